@@ -1,0 +1,40 @@
+# Libraries from Debian's packages (installed by scripts/setup).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS base)
+# wxWidgets' find module sets global variables for one component set only: keep
+# the base set here (logic libraries) and look up the GUI set separately.
+set(FOLIVEX_WX_BASE_LIBRARIES ${wxWidgets_LIBRARIES})
+set(FOLIVEX_WX_BASE_DEFINITIONS ${wxWidgets_DEFINITIONS})
+set(FOLIVEX_WX_BASE_INCLUDE_DIRS ${wxWidgets_INCLUDE_DIRS})
+set(FOLIVEX_WX_BASE_CXX_FLAGS ${wxWidgets_CXX_FLAGS})
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS webview core base)
+
+add_library(folivex_wxbase INTERFACE)
+target_include_directories(folivex_wxbase SYSTEM INTERFACE ${FOLIVEX_WX_BASE_INCLUDE_DIRS})
+target_compile_definitions(folivex_wxbase INTERFACE ${FOLIVEX_WX_BASE_DEFINITIONS})
+target_compile_options(folivex_wxbase INTERFACE ${FOLIVEX_WX_BASE_CXX_FLAGS})
+target_link_libraries(folivex_wxbase INTERFACE ${FOLIVEX_WX_BASE_LIBRARIES})
+add_library(Folivex::wxbase ALIAS folivex_wxbase)
+
+add_library(folivex_wxgui INTERFACE)
+target_include_directories(folivex_wxgui SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+target_compile_definitions(folivex_wxgui INTERFACE ${wxWidgets_DEFINITIONS})
+target_compile_options(folivex_wxgui INTERFACE ${wxWidgets_CXX_FLAGS})
+target_link_libraries(folivex_wxgui INTERFACE ${wxWidgets_LIBRARIES})
+add_library(Folivex::wxgui ALIAS folivex_wxgui)
+
+pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
+pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
+pkg_check_modules(LIBXSLT REQUIRED IMPORTED_TARGET libxslt libexslt)
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+pkg_check_modules(SDBUSCPP REQUIRED IMPORTED_TARGET sdbus-c++)
+pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET libcrypto)
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

@@ -1,0 +1,26 @@
+# folivex_add_test(NAME <name> SOURCES ... [LIBS ...] [LABELS gui|dbus|net ...])
+# One GoogleTest program per module, registered with CTest as a whole program.
+# Labels: gui (opens windows, needs a display), dbus (needs a session bus),
+# net (starts a loopback HTTP server).
+enable_testing()
+set(FOLIVEX_TEST_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+
+function(folivex_add_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FOLIVEX_TEST_OUTPUT_DIRECTORY})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} folivex_test_main)
+  if("gui" IN_LIST T_LABELS)
+    target_link_libraries(${T_NAME} PRIVATE folivex_test_gui)
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES
+    TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "FOLIVEX_SOURCE_DIR=${CMAKE_SOURCE_DIR};FOLIVEX_BUILD_HOME=${FOLIVEX_PROGRAM_FOLDER};FOLIVEX_CORPUS=${CMAKE_SOURCE_DIR}/../shared/corpus")
+  if(T_LABELS)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()

@@ -1,0 +1,36 @@
+// wxWidgets start-up for gui tests: one application object for the whole test
+// program, initialised without running its main loop; tests run their own
+// event loops (modal dialogs, wxYield) as a user session would.
+#include "tests/support/TestMain.h"
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+namespace {
+
+class GuiTestApp : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+
+bool StartGui(int& argc, char** argv) {
+  wxApp::SetInstance(new GuiTestApp());
+  if (!wxEntryStart(argc, argv)) return false;
+  return wxTheApp->CallOnInit();
+}
+
+void StopGui() {
+  wxTheApp->OnExit();
+  wxEntryCleanup();
+}
+
+// Registered before main runs: linking this library is what makes a test a
+// gui test.
+const bool registered = [] {
+  auto& hooks = Folivex::Test::TestGuiHooks();
+  hooks.start = StartGui;
+  hooks.stop = StopGui;
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include "tests/support/LoopbackHttpServer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace Folivex::Test {
+
+LoopbackHttpServer::LoopbackHttpServer() : server_(std::make_unique<httplib::Server>()) {}
+
+LoopbackHttpServer::~LoopbackHttpServer() { Stop(); }
+
+void LoopbackHttpServer::Get(const std::string& pattern, Handler handler) {
+  server_->Get(pattern, std::move(handler));
+}
+
+void LoopbackHttpServer::Post(const std::string& pattern, Handler handler) {
+  server_->Post(pattern, std::move(handler));
+}
+
+void LoopbackHttpServer::Start() {
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) throw std::runtime_error("cannot bind a loopback port");
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // This httplib has no wait_until_ready: poll until the accept loop runs.
+  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void LoopbackHttpServer::Stop() {
+  if (thread_.joinable()) {
+    server_->stop();
+    thread_.join();
+  }
+}
+
+std::string LoopbackHttpServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+}  // namespace Folivex::Test

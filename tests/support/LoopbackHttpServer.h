@@ -1,0 +1,45 @@
+#pragma once
+// A real HTTP server on 127.0.0.1 for the tests of the online services'
+// protocols. It listens on a free port chosen by the system, serves on a thread
+// of its own and stops when the object goes away.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace Folivex::Test {
+
+class LoopbackHttpServer {
+ public:
+  using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+  LoopbackHttpServer();
+  ~LoopbackHttpServer();
+  LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+  LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+  // Routes must be added before Start.
+  void Get(const std::string& pattern, Handler handler);
+  void Post(const std::string& pattern, Handler handler);
+
+  void Start();
+  void Stop();
+
+  int Port() const { return port_; }
+  // "http://127.0.0.1:<port>"
+  std::string BaseUrl() const;
+
+ private:
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+}  // namespace Folivex::Test
