@@ -5,7 +5,6 @@
 
 #include <clocale>
 #include <cstdio>
-#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -20,9 +19,8 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
   testing::InitGoogleTest(&argc, argv);
 
-  bool listing = false;
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--gtest_list_tests") == 0) listing = true;
+  // InitGoogleTest has taken its own flags out of argv: ask it instead.
+  const bool listing = GTEST_FLAG_GET(list_tests);
 
   auto& gui = Folivex::Test::TestGuiHooks();
   if (gui.start && !listing) {
