@@ -1,0 +1,124 @@
+#include "Platform/DBusConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Platform/Process.h"
+#include "Platform/tests/dbus/Echo_proxy.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/TempProgramFolder.h"
+
+using namespace std::chrono_literals;
+using Platform::CProcess;
+using Platform::DBusConnection;
+
+namespace {
+
+// Far longer than a server needs to start: only a broken one reaches it.
+constexpr auto kDeadline = 20s;
+
+constexpr const char* kEchoName = "org.folivex.Test.Echo";
+
+class EchoClient : public sdbus::ProxyInterfaces<org::folivex::Test::Echo_proxy> {
+ public:
+  EchoClient(sdbus::IConnection& connection, const std::string& name)
+      : ProxyInterfaces(connection, name, "/org/folivex/Test/Echo") {
+    registerProxy();
+  }
+  ~EchoClient() { unregisterProxy(); }
+
+  // The signals received, once at least `count` have arrived or the
+  // deadline has passed.
+  std::vector<std::pair<std::string, int>> WaitForSignals(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    arrived_.wait_for(lock, kDeadline, [&] { return received_.size() >= count; });
+    return received_;
+  }
+
+ private:
+  void onAnnounced(const std::string& text, const int32_t& count) override {
+    // On the connection's event-loop thread.
+    std::lock_guard lock(mutex_);
+    received_.emplace_back(text, count);
+    arrived_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::vector<std::pair<std::string, int>> received_;
+};
+
+class DBusConnectionTest : public ::testing::Test {
+ protected:
+  CProcess StartServer(const std::string& name) {
+    CProcess server;
+    EXPECT_TRUE(server.Start(FOLIVEX_DBUS_SERVER, {name})) << server.Error();
+    return server;
+  }
+
+  static void Quit(CProcess& server, const std::string& name, DBusConnection& connection) {
+    EchoClient(connection.Get(), name).Quit();
+    ASSERT_TRUE(server.Wait(kDeadline));
+    EXPECT_EQ(server.ExitCode(), 0);
+  }
+
+  Folivex::Test::PrivateBus bus_;
+  DBusConnection connection_;
+};
+
+TEST_F(DBusConnectionTest, CallsAndSignalsReachTheOtherProcess) {
+  CProcess server = StartServer(kEchoName);
+  ASSERT_TRUE(connection_.WaitForName(kEchoName, kDeadline));
+  connection_.StartEventLoop();
+
+  EchoClient client(connection_.Get(), kEchoName);
+  EXPECT_EQ(client.Echo("文献 Reference"), "回声：文献 Reference");
+  client.Announce("一", 1);
+  client.Announce("二", 2);
+  const std::vector<std::pair<std::string, int>> expected{{"一", 1}, {"二", 2}};
+  EXPECT_EQ(client.WaitForSignals(2), expected);
+
+  client.Quit();
+  ASSERT_TRUE(server.Wait(kDeadline));
+  EXPECT_EQ(server.ExitCode(), 0);
+  EXPECT_FALSE(connection_.HasOwner(kEchoName)) << "the name goes with its server";
+}
+
+TEST_F(DBusConnectionTest, TakenNameIsRefused) {
+  CProcess first = StartServer(kEchoName);
+  ASSERT_TRUE(connection_.WaitForName(kEchoName, kDeadline));
+
+  EXPECT_FALSE(connection_.RequestName(kEchoName));
+  CProcess second = StartServer(kEchoName);
+  ASSERT_TRUE(second.Wait(kDeadline));
+  EXPECT_EQ(second.ExitCode(), 3);
+
+  EXPECT_TRUE(connection_.RequestName("org.folivex.Test.Other"));
+  EXPECT_TRUE(connection_.RequestName("org.folivex.Test.Other")) << "asking again for one's own name";
+  Quit(first, kEchoName, connection_);
+}
+
+TEST_F(DBusConnectionTest, WaitForAMissingNameEndsAtTheTimeOut) {
+  EXPECT_FALSE(connection_.WaitForName("org.folivex.Test.Nobody", 50ms));
+  EXPECT_FALSE(connection_.HasOwner("org.folivex.Test.Nobody"));
+}
+
+TEST_F(DBusConnectionTest, MalformedNamesCannotBeTaken) {
+  for (const char* name : {"", "no-dots", "org..folivex", "org.folivex/Test"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(connection_.RequestName(name), sdbus::Error);
+    EXPECT_FALSE(connection_.HasOwner(name));
+  }
+}
+
+TEST(DBusConnectionWithoutBusTest, MissingSessionBusIsAnErrorNotTheSystemBus) {
+  Folivex::Test::ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/folivex-bus");
+  EXPECT_THROW(DBusConnection(), sdbus::Error);
+}
+
+}  // namespace
