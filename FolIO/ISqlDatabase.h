@@ -71,6 +71,8 @@ struct ISqlDatabase : IDispatch {
     virtual HRESULT GetFileName(std::string* fileName) = 0;
     // The row id of the last row inserted through this connection.
     virtual HRESULT GetLastInsertId(std::int64_t* id) = 0;
+    // The rows the last INSERT, UPDATE or DELETE changed.
+    virtual HRESULT GetChanges(std::int32_t* count) = 0;
 
     virtual HRESULT BeginTrans() = 0;
     virtual HRESULT CommitTrans() = 0;
@@ -81,15 +83,21 @@ struct ISqlDatabase : IDispatch {
     virtual HRESULT Execute(const std::string& sql) = 0;
     virtual HRESULT Execute(const std::string& sql, const SqlParams& params) = 0;
     // The first column of the first row as text; empty when there is no
-    // row or the value is NULL. One statement.
+    // row or the value is NULL. One statement: a text that holds a second
+    // one is refused (E_INVALIDARG), here and in Query and ExecuteForEach.
     virtual HRESULT ExecuteScalar(const std::string& sql, std::string* value) = 0;
     virtual HRESULT ExecuteScalar(const std::string& sql, const SqlParams& params, std::string* value) = 0;
     // A forward-only record set positioned on the first row. One statement.
     virtual HRESULT Query(const std::string& sql, ISqlRecordset** recordset) = 0;
     virtual HRESULT Query(const std::string& sql, const SqlParams& params, ISqlRecordset** recordset) = 0;
+    // Query for a text kept outside the program (a stored WHERE text): only
+    // one statement that reads (SELECT over tables and functions) is
+    // prepared; one that would write, attach a file or change a setting is
+    // refused with E_ACCESSDENIED before anything runs.
+    virtual HRESULT QuerySelect(const std::string& sql, const SqlParams& params, ISqlRecordset** recordset) = 0;
     // Ends a record set's statement before the set is released.
     virtual HRESULT QueryDone(ISqlRecordset* recordset) = 0;
-    // Runs the statements and hands every result row to the call-back.
+    // Runs one statement and hands every result row to the call-back.
     // S_OK after the last row, S_FALSE when the call-back stopped it.
     virtual HRESULT ExecuteForEach(const std::string& sql, SqlRowCallback callback, void* context) = 0;
     virtual HRESULT ExecuteForEach(const std::string& sql, const SqlParams& params, SqlRowCallback callback,

@@ -1,0 +1,104 @@
+#include "FolIO/DatabaseFile.h"
+
+#include "FolIO/ISqlDatabase.h"
+#include "FolIO/SqlDatabase.h"
+#include "Platform/ComError.h"
+#include "Platform/Guid.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace FolIO {
+
+namespace {
+
+constexpr const char* kSource = "DatabaseFile";
+
+std::string NowText()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+// A file name beside `target` that no other maker uses.
+std::string TemporaryBeside(const std::string& target)
+{
+    std::string pattern = target + ".new-XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0)
+        ThrowIfFailed(STG_E_ACCESSDENIED, "cannot create a file beside " + target + ": " + std::strerror(errno),
+                      kSource);
+    close(fd);
+    return pattern;
+}
+
+void RemoveDatabaseFiles(const std::string& path)
+{
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        std::filesystem::remove(path + suffix, ignored);
+}
+
+void WriteIdentity(const std::string& path)
+{
+    CComPtr<SqlDatabase> database = MakeComObject<SqlDatabase>();
+    ThrowIfFailed(database->Open(path, ""), ISqlDatabase::kIID);
+    SqlConnection db{CComPtr<ISqlDatabase>(database.Get())};
+    SqlTransaction transaction(db);
+    const char* upsert = "INSERT INTO Sysinfo(SID,Content1) VALUES(?,?) "
+                         "ON CONFLICT(SID) DO UPDATE SET Content1=excluded.Content1";
+    db.Execute(upsert, {Variant("TID"), Variant(FormatGuid(NewGuid()))});
+    db.Execute(upsert, {Variant("TCreateTime"), Variant(NowText())});
+    transaction.Commit();
+    // Closing folds the WAL back into the file, so the file alone is the
+    // whole database when it is moved into place.
+    ThrowIfFailed(database->Close(), ISqlDatabase::kIID);
+}
+
+} // namespace
+
+bool IsDatabaseFile(const std::string& path)
+{
+    static constexpr char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    std::ifstream in(path, std::ios::binary);
+    char header[sizeof kHeader] = {};
+    return in.read(header, sizeof header) && std::memcmp(header, kHeader, sizeof kHeader) == 0;
+}
+
+void CreateDatabaseFromTemplate(const std::string& templatePath, const std::string& targetPath)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(templatePath, error))
+        ThrowIfFailed(STG_E_FILENOTFOUND, "the database template does not exist: " + templatePath, kSource);
+    if (!IsDatabaseFile(templatePath))
+        ThrowIfFailed(SQL_E_NOTADB, "the database template is not a database: " + templatePath, kSource);
+
+    const std::string temporary = TemporaryBeside(targetPath);
+    try {
+        if (!std::filesystem::copy_file(templatePath, temporary, std::filesystem::copy_options::overwrite_existing,
+                                        error))
+            ThrowIfFailed(STG_E_WRITEFAULT, "cannot copy the database template: " + error.message(), kSource);
+        WriteIdentity(temporary);
+        // A journal left by an earlier database of this name would be
+        // replayed into the new one.
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            std::filesystem::remove(targetPath + suffix, error);
+        std::filesystem::rename(temporary, targetPath, error);
+        if (error)
+            ThrowIfFailed(STG_E_WRITEFAULT, "cannot put the new database in place: " + error.message(), kSource);
+    } catch (...) {
+        RemoveDatabaseFiles(temporary);
+        throw;
+    }
+}
+
+} // namespace FolIO

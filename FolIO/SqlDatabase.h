@@ -1,0 +1,86 @@
+#pragma once
+// SqlDatabase: the `Database` class, one SQLite connection (ISqlDatabase).
+//
+// Opening switches the file to WAL, so the worker connections of loader
+// threads read while this one writes, and a crash or kill in the middle of
+// a transaction leaves the last committed state. The SQL functions MatchWord
+// and RemoveBlank are registered on every connection.
+
+#include "FolIO/ISqlDatabase.h"
+#include "Platform/ComObject.h"
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace FolIO {
+class SqlRecordset;
+class SqlStatement;
+}
+
+class SqlDatabase final : public CComObjectRoot<ISqlDatabase, ISupportErrorInfo> {
+public:
+    SqlDatabase() = default;
+    ~SqlDatabase() override;
+
+    HRESULT Open(const std::string& fileName, const std::string& password) override;
+    HRESULT Close() override;
+    HRESULT GetFileName(std::string* fileName) override;
+    HRESULT GetLastInsertId(std::int64_t* id) override;
+    HRESULT GetChanges(std::int32_t* count) override;
+
+    HRESULT BeginTrans() override;
+    HRESULT CommitTrans() override;
+    HRESULT RollbackTrans() override;
+
+    HRESULT Execute(const std::string& sql) override;
+    HRESULT Execute(const std::string& sql, const SqlParams& params) override;
+    HRESULT ExecuteScalar(const std::string& sql, std::string* value) override;
+    HRESULT ExecuteScalar(const std::string& sql, const SqlParams& params, std::string* value) override;
+    HRESULT Query(const std::string& sql, ISqlRecordset** recordset) override;
+    HRESULT Query(const std::string& sql, const SqlParams& params, ISqlRecordset** recordset) override;
+    HRESULT QuerySelect(const std::string& sql, const SqlParams& params, ISqlRecordset** recordset) override;
+    HRESULT QueryDone(ISqlRecordset* recordset) override;
+    HRESULT ExecuteForEach(const std::string& sql, SqlRowCallback callback, void* context) override;
+    HRESULT ExecuteForEach(const std::string& sql, const SqlParams& params, SqlRowCallback callback,
+                           void* context) override;
+
+    HRESULT OpenWorkerConnection(ISqlDatabase** worker) override;
+    HRESULT Interrupt() override;
+    HRESULT SetBusyTimeout(std::int32_t milliseconds) override;
+
+    HRESULT InterfaceSupportsErrorInfo(const IID& iid) override;
+
+    // Record sets of this connection tell it when they start and end, so that
+    // Close can end their statements first.
+    void Attach(FolIO::SqlRecordset* recordset);
+    void Detach(FolIO::SqlRecordset* recordset);
+
+private:
+    HRESULT OpenConnection(const std::string& path, bool readOnly);
+    // The open connection, or null with E_UNEXPECTED as error info.
+    sqlite3* Connection(const char* source);
+    HRESULT RunScript(sqlite3* db, const std::string& sql, const SqlParams& params);
+    HRESULT RunQuery(const std::string& sql, const SqlParams& params, bool selectOnly, ISqlRecordset** recordset);
+    // Prepares and binds exactly one statement.
+    HRESULT PrepareSingle(sqlite3* db, const std::string& sql, const SqlParams& params, bool selectOnly,
+                          FolIO::SqlStatement& statement);
+    // Runs a fixed statement of the layer itself (BEGIN, SAVEPOINT ...).
+    HRESULT RunControl(sqlite3* db, const std::string& sql, const char* source);
+
+    // Guards the connection's life and the transaction levels; statements
+    // themselves run under SQLite's own connection mutex.
+    std::recursive_mutex mutex_;
+    std::atomic<sqlite3*> db_{nullptr};
+    std::string path_;
+    bool readOnly_ = false;
+    std::int32_t busyTimeout_ = 5000;
+    // One entry per open BeginTrans level: true when that level is a
+    // savepoint inside an outer transaction.
+    std::vector<bool> levels_;
+    std::set<FolIO::SqlRecordset*> recordsets_;
+};

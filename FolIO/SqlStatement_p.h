@@ -1,0 +1,59 @@
+#pragma once
+// What the SQL layer's classes share about one SQLite statement: owning it,
+// stepping it with the connection's message kept, binding Variants and
+// reading columns as Variants.
+
+#include "FolIO/ISqlDatabase.h"
+
+#include <sqlite3.h>
+
+#include <string>
+
+namespace FolIO {
+
+// One prepared statement, finalized with its owner.
+class SqlStatement {
+public:
+    SqlStatement() = default;
+    explicit SqlStatement(sqlite3_stmt* stmt) noexcept : stmt_(stmt) {}
+    SqlStatement(SqlStatement&& other) noexcept;
+    SqlStatement& operator=(SqlStatement&& other) noexcept;
+    SqlStatement(const SqlStatement&) = delete;
+    SqlStatement& operator=(const SqlStatement&) = delete;
+    ~SqlStatement() { sqlite3_finalize(stmt_); }
+
+    sqlite3_stmt* Get() const noexcept { return stmt_; }
+    explicit operator bool() const noexcept { return stmt_ != nullptr; }
+    void Finalize() noexcept;
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// A failed SQLite call as the engine reports it.
+struct SqlFailure {
+    HRESULT hr = S_OK;
+    std::string message;
+};
+
+// The HRESULT for an SQLite result code.
+HRESULT HResultFromSqlite(int rc);
+
+// Prepares the first statement of [*tail, end) and moves *tail past it. A
+// text with only blanks and comments gives an empty statement.
+SqlFailure Prepare(sqlite3* db, const char** tail, const char* end, SqlStatement& statement);
+
+// sqlite3_step, keeping the connection's message of a failure before
+// another thread's call can replace it. Returns SQLITE_ROW, SQLITE_DONE or
+// the error code with `failure` filled.
+int Step(sqlite3_stmt* stmt, SqlFailure& failure);
+
+// Binds the statement's "?" marks to params[next...] and advances `next`.
+// E_INVALIDARG when there are fewer values than marks or a value has a type
+// SQL cannot take.
+SqlFailure Bind(sqlite3_stmt* stmt, const SqlParams& params, std::size_t& next);
+
+// The column of the current row as a Variant (see ISqlRecordset).
+Variant ColumnValue(sqlite3_stmt* stmt, int column);
+
+} // namespace FolIO
