@@ -1,0 +1,323 @@
+#include "Folivex/core/OperateConfig.h"
+
+#include <sys/stat.h>
+
+#include "Platform/ComError.h"
+#include "Platform/OleDate.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Platform/WindowMessages.h"
+#include "SRC/CatchSite.h"
+#include "SRC/ErrorManager.h"
+
+namespace {
+
+// Sent to the main frame, which marks the record-update manager so that it
+// builds its plug-in lists again from the new order before its next run. The
+// number is the one the main frame's message map expects.
+constexpr UINT WM_RESET_UPDATE_PLUGINS = WM_USER + 178;
+
+// A missing LAST_TODAY_DATE reads as ten days back, so that the news window
+// counts as due.
+constexpr double kDaysBeforeNewsIsDue = 10.0;
+
+constexpr const char* kDisplayEmptyFieldPath = "CONFIG/DISPLAY_EMPTY_FIELD";
+constexpr const char* kDisplayFactorPath = "CONFIG/DISPLAY_FACTOR";
+constexpr const char* kProxyPath = "CONFIG/SETUP/PROXY";
+constexpr const char* kNormalPath = "CONFIG/SETUP/NORMAL";
+constexpr const char* kReadMarkPath = "CONFIG/SETUP/READ_MARK";
+constexpr const char* kColorPath = "CONFIG/SETUP/COLOR";
+constexpr const char* kFolderPath = "CONFIG/SETUP/FOLDER";
+constexpr const char* kLiteratureListPath = "CONFIG/SETUP/LITERATURE_LIST/HEADER/SHOW";
+constexpr const char* kFontPath = "CONFIG/SETUP/FONT/";
+constexpr const char* kUpdatePath = "CONFIG/UPDATE";
+constexpr const char* kSearchPluginOrderPath = "CONFIG/SETUP/SEARCHPLUGIN/ORDER";
+constexpr const char* kAppealHostPath = "CONFIG/APPEAL_INFO/@HOST";
+constexpr const char* kRssViewStylePath = "CONFIG/RSSVIEW/STYLE";
+constexpr const char* kSearchRepeatPath = "CONFIG/SEARCH_REPEAT";
+constexpr const char* kFieldListPath = "CONFIG/FIELDLIST";
+
+// Font keys and colour names become a step of a path: only a plain element
+// name may, so that no caller's text turns into a query of its own.
+std::string ChildPath(std::string_view base, std::string_view name) {
+  const std::string step(name);
+  if (xmlValidateName(reinterpret_cast<const xmlChar*>(step.c_str()), 0) != 0)
+    throw CComError(E_INVALIDARG, "Not an element name: " + step);
+  return std::string(base) + step;
+}
+
+bool SameFlags(const tagSearchRepeat& a, const tagSearchRepeat& b) {
+  return a.Latest == b.Latest && a.WithFullFile == b.WithFullFile && a.WithPic == b.WithPic &&
+         a.WithNote == b.WithNote && a.DeleteToRecycle == b.DeleteToRecycle;
+}
+
+// Every field the cache knows has the same flag in the new record; fields
+// only the new record names are not stored, so they change nothing.
+bool SameSearchRepeat(const tagSearchRepeat& cached, const tagSearchRepeat& info) {
+  if (!SameFlags(cached, info)) return false;
+  for (const auto& [name, checked] : cached.Fields) {
+    const auto it = info.Fields.find(name);
+    if (it == info.Fields.end() || it->second != checked) return false;
+  }
+  return true;
+}
+
+std::unique_ptr<COperateConfig>& Holder() {
+  static std::unique_ptr<COperateConfig> config;
+  return config;
+}
+
+}  // namespace
+
+COperateConfig::COperateConfig() : fieldList_(*this) {}
+
+COperateConfig::~COperateConfig() = default;
+
+bool COperateConfig::Load(const std::filesystem::path& path) {
+  if (path.empty()) return false;
+  return CatchAtSite(
+      CATCH_SITE_LOG_ONLY(),
+      [&] {
+        doc_ = ReadXmlFile(path);
+        if (!doc_) {
+          SetLastErrorText("无法加载文件：%s", path.c_str());
+          return false;
+        }
+        if (!fieldList_.Load(GetXmlNode(Document(), kFieldListPath, true))) return false;
+        path_ = path;
+        return true;
+      },
+      false);
+}
+
+bool COperateConfig::Save(const std::filesystem::path& path) {
+  const std::filesystem::path target = path.empty() ? path_ : path;
+  if (target.empty()) return false;
+  return CatchAtSite(
+      CATCH_SITE_LOG_ONLY(),
+      [&] {
+        if (!doc_) throw CComError(E_POINTER, "No configuration document is loaded.");
+        // A file the user made read-only stays as it is, although renaming
+        // over it would succeed.
+        struct stat st {};
+        if (::stat(target.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR))
+          throw CComError(E_ACCESSDENIED, "The file is read-only: " + target.string());
+        if (!WriteXmlFile(target, DumpXmlDocument(doc_.get())))
+          throw CComError(STG_E_WRITEFAULT, "Cannot write " + target.string());
+        return true;
+      },
+      false);
+}
+
+void COperateConfig::RemoveListener(int kind, const Acf::DelegateImplBase* node) {
+  VisitEvent(kind, [&](auto& event) { event.Remove(node); });
+}
+
+xmlNodePtr COperateConfig::Document() const { return doc_ ? AsXmlNode(doc_.get()) : nullptr; }
+
+xmlNodePtr COperateConfig::Section(const char* path) const { return GetXmlNode(Document(), path, true); }
+
+template <class T>
+const T& COperateConfig::Cached(std::optional<T>& cache, const char* path) {
+  if (!cache) {
+    T info;
+    ConfigSections::Read(Section(path), info);
+    cache = std::move(info);
+  }
+  return *cache;
+}
+
+// A section never read is written even when the file holds the same values:
+// there is nothing to compare with.
+template <class T>
+void COperateConfig::Store(std::optional<T>& cache, const char* path, const T& info,
+                           Acf::Delegate<void(const T&)>& event) {
+  if (cache && *cache == info) return;
+  cache = info;
+  ConfigSections::Write(Section(path), *cache);
+  event.Invoke(*cache);
+  Save();
+}
+
+// ------------------------------------------------------------- switches
+
+bool COperateConfig::GetDisplayEmptyField() { return GetXmlBool(Document(), kDisplayEmptyFieldPath, true); }
+
+void COperateConfig::SetDisplayEmptyField(bool display) { SetDisplaySwitch(kDisplayEmptyFieldPath, display); }
+
+bool COperateConfig::GetDisplayFactor() { return GetXmlBool(Document(), kDisplayFactorPath, true); }
+
+void COperateConfig::SetDisplayFactor(bool display) { SetDisplaySwitch(kDisplayFactorPath, display); }
+
+void COperateConfig::SetDisplaySwitch(const char* path, bool display) {
+  if (GetXmlBool(Document(), path, true) == display) return;
+  SetXmlBool(Document(), path, display);
+  displaySwitchEvent_.Invoke(display);
+  Save();
+}
+
+// ------------------------------------------------------------- sections
+
+void COperateConfig::GetProxyInfo(tagProxyInfo& info) {
+  if (!proxy_) {
+    tagProxyInfo read;
+    ConfigSections::Read(Section(kProxyPath), read);
+    if (auto password = passwordStore_.Read()) read.Password = std::move(*password);
+    proxy_ = std::move(read);
+  }
+  info = *proxy_;
+}
+
+void COperateConfig::SetProxyInfo(const tagProxyInfo& info) {
+  if (proxy_ && *proxy_ == info) return;
+  // First, so that a password that cannot be kept changes nothing at all.
+  if (!passwordStore_.Write(info.Password))
+    throw CComError(STG_E_WRITEFAULT, "Cannot store the proxy password in " + CProxyPasswordStore::GetPath().string());
+  proxy_ = info;
+  ConfigSections::Write(Section(kProxyPath), *proxy_);
+  proxyEvent_.Invoke(*proxy_);
+  Save();
+}
+
+void COperateConfig::GetNormalInfo(tagNormalInfo& info) {
+  if (!normal_) {
+    tagNormalInfo read;
+    ConfigSections::Read(Section(kNormalPath), read, OleDateNow() - kDaysBeforeNewsIsDue);
+    normal_ = read;
+  }
+  info = *normal_;
+}
+
+void COperateConfig::SetNormalInfo(const tagNormalInfo& info) {
+  if (normal_ && *normal_ == info) return;
+  normal_ = info;
+  ConfigSections::Write(Section(kNormalPath), *normal_, OleDateNow());
+  normalEvent_.Invoke(*normal_);
+  Save();
+}
+
+void COperateConfig::GetReadMark(tagReadMark& info) { info = Cached(readMark_, kReadMarkPath); }
+
+void COperateConfig::SetReadMark(const tagReadMark& info) { Store(readMark_, kReadMarkPath, info, readMarkEvent_); }
+
+int COperateConfig::GetColor(std::string_view name) {
+  return GetXmlInt(Document(), ChildPath(std::string(kColorPath) + "/", name), 0);
+}
+
+void COperateConfig::GetListColor(tagListColor& info) { info = Cached(listColor_, kColorPath); }
+
+void COperateConfig::SetListColor(const tagListColor& info) { Store(listColor_, kColorPath, info, listColorEvent_); }
+
+void COperateConfig::GetFolderDisplay(tagFolderDisplay& info) { info = Cached(folderDisplay_, kFolderPath); }
+
+void COperateConfig::SetFolderDisplay(const tagFolderDisplay& info) {
+  Store(folderDisplay_, kFolderPath, info, folderDisplayEvent_);
+}
+
+void COperateConfig::GetLiteratureList(tagLiteratureList& info) {
+  info = Cached(literatureList_, kLiteratureListPath);
+}
+
+void COperateConfig::SetLiteratureList(const tagLiteratureList& info) {
+  Store(literatureList_, kLiteratureListPath, info, literatureListEvent_);
+}
+
+void COperateConfig::GetFontInfo(std::string_view key, tagFontInfo& info) {
+  auto it = fonts_.find(key);
+  if (it == fonts_.end()) {
+    tagFontInfo read;
+    ConfigSections::Read(GetXmlNode(Document(), ChildPath(kFontPath, key), true), read);
+    it = fonts_.emplace(std::string(key), read).first;
+  }
+  info = it->second;
+}
+
+void COperateConfig::SetFontInfo(std::string_view key, const tagFontInfo& info) {
+  const std::string path = ChildPath(kFontPath, key);
+  const auto it = fonts_.find(key);
+  if (it != fonts_.end() && it->second == info) return;
+  ConfigSections::Write(GetXmlNode(Document(), path, true), info);
+  const std::string name(key);
+  fonts_[name] = info;
+  fontEvent_.Invoke(name, info);
+  Save();
+}
+
+void COperateConfig::GetUpdateInfo(tagUpdateInfo& info) { info = Cached(update_, kUpdatePath); }
+
+void COperateConfig::SetUpdateInfo(const tagUpdateInfo& info) {
+  if (update_ && *update_ == info) return;
+  Store(update_, kUpdatePath, info, updateEvent_);
+  PushUpdateInfo(*update_);
+}
+
+// The server switches its schedule off before it takes a new timer, and
+// takes the timer before it switches on, so it never runs on a stale one.
+void COperateConfig::PushUpdateInfo(const tagUpdateInfo& info) {
+  if (!updateSink_ || !updateSink_->Connect()) return;
+  IUpdateInfoSink& server = *updateSink_;
+  ThrowIfFailed(server.SetOneCount(info.UpRange));
+  ThrowIfFailed(server.SetShowUpdateTip(info.ShowTip));
+  bool running = false;
+  ThrowIfFailed(server.GetUseAutoUpdate(&running));
+  if (running == info.Use) {
+    ThrowIfFailed(server.SetPolicyTimer(info.Cycle, info.Week, info.Time));
+  } else if (info.Use) {
+    ThrowIfFailed(server.SetPolicyTimer(info.Cycle, info.Week, info.Time));
+    ThrowIfFailed(server.SetUseAutoUpdate(true));
+  } else {
+    ThrowIfFailed(server.SetUseAutoUpdate(false));
+    ThrowIfFailed(server.SetPolicyTimer(info.Cycle, info.Week, info.Time));
+  }
+}
+
+// -------------------------------------------------------- uncached keys
+
+std::string COperateConfig::GetSearchPluginOrder() {
+  return GetXmlNodeText(GetXmlNode(Document(), kSearchPluginOrderPath, true));
+}
+
+void COperateConfig::SetSearchPluginOrder(std::string_view order) {
+  xmlNodePtr element = GetXmlNode(Document(), kSearchPluginOrderPath, true);
+  if (element && GetXmlNodeText(element) == order) return;
+  SetXmlNodeText(element, order);
+  Save();
+  SendMessage(GetRegisteredWindow(WindowNumbers::MainFrame), WM_RESET_UPDATE_PLUGINS, 0, 0);
+}
+
+std::string COperateConfig::GetAppealHost() {
+  if (!appealHost_) appealHost_ = GetXmlText(Document(), kAppealHostPath, "");
+  return *appealHost_;
+}
+
+int COperateConfig::GetRssViewStyle() { return GetXmlInt(Document(), kRssViewStylePath, 0); }
+
+void COperateConfig::SetRssViewStyle(int style) {
+  SetXmlInt(Document(), kRssViewStylePath, style);
+  Save();
+}
+
+void COperateConfig::GetSearchRepeat(tagSearchRepeat& info) { info = Cached(searchRepeat_, kSearchRepeatPath); }
+
+void COperateConfig::SetSearchRepeat(const tagSearchRepeat& info) {
+  if (searchRepeat_ && SameSearchRepeat(*searchRepeat_, info)) return;
+  searchRepeat_ = info;
+  ConfigSections::Write(Section(kSearchRepeatPath), *searchRepeat_);
+  Save();
+}
+
+bool COperateConfig::IsMainField(std::string_view name) {
+  if (name.empty()) return false;
+  const std::string path = std::string(kFieldListPath) + "/FIELD[@NAME=" + XPathLiteral(name) + "]";
+  xmlNodePtr field = SelectXmlNode(Document(), path);
+  return field && GetXmlBool(field, "@MAIN", false);
+}
+
+// ---------------------------------------------------------------- holder
+
+COperateConfig& GetOperateConfig() {
+  auto& config = Holder();
+  if (!config) config = std::make_unique<COperateConfig>();
+  return *config;
+}
+
+void COperateConfigHolder::Reset() { Holder().reset(); }
