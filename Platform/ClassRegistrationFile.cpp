@@ -4,6 +4,7 @@
 #include "Platform/Guid.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -136,6 +137,8 @@ std::vector<std::string> LinesOf(const ClassEntry& entry)
 // but cannot be read.
 std::optional<std::string> ReadRegistration(const fs::path& path)
 {
+    if (path.empty())
+        return std::nullopt;
     std::error_code ec;
     if (!fs::exists(path, ec))
         return ec ? std::nullopt : std::optional<std::string>(std::string());
@@ -216,6 +219,8 @@ template<class Change>
 HRESULT ChangeRegistration(Change change)
 {
     const fs::path path = ClassRegistrationFilePath();
+    if (path.empty())
+        return WriteFailure("the user has no home folder");
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
     if (ec)
@@ -251,7 +256,15 @@ fs::path ClassRegistrationFilePath()
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
         return fs::path(config) / "folivex" / "classes.reg";
     const char* home = std::getenv("HOME");
-    return fs::path(home && *home ? home : "/tmp") / ".config" / "folivex" / "classes.reg";
+    if (!home || *home != '/') {
+        // Never a shared folder such as /tmp: whoever can write the file
+        // decides which library this program loads.
+        const passwd* user = ::getpwuid(::getuid());
+        home = user ? user->pw_dir : nullptr;
+    }
+    if (!home || *home != '/')
+        return {};
+    return fs::path(home) / ".config" / "folivex" / "classes.reg";
 }
 
 HRESULT RegisterClassEntry(const ClassEntry& entry)

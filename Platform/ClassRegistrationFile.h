@@ -37,7 +37,8 @@ struct ClassEntry {
 };
 
 // FOLIVEX_CLASS_REGISTRY when set, else $XDG_CONFIG_HOME/folivex/classes.reg,
-// else ~/.config/folivex/classes.reg.
+// else ~/.config/folivex/classes.reg; empty when the user has no home folder
+// (nothing is then registered).
 std::filesystem::path ClassRegistrationFilePath();
 
 // Adds the entry, replacing any earlier entry of its CLSID whole. Values may

@@ -69,11 +69,7 @@ HRESULT CClassRegistry::GetClassObject(const CLSID& clsid, const IID& iid, void*
         return REGDB_E_CLASSNOTREG;
 
     std::string error;
-    void* library = nullptr;
-    {
-        std::lock_guard lock(mutex_);
-        library = LoadLibrary(entry->inprocServer, error);
-    }
+    void* library = LoadLibrary(entry->inprocServer, error);
     if (!library)
         return Fail(CO_E_DLLNOTFOUND, error);
     const auto getClassObject = reinterpret_cast<DllGetClassObjectFunction>(::dlsym(library, "DllGetClassObject"));
@@ -139,11 +135,7 @@ HRESULT CClassRegistry::UnregisterServerLibrary(const std::string& libraryPath)
 HRESULT CClassRegistry::CallServerEntry(const std::string& libraryPath, const char* entryName)
 {
     std::string error;
-    void* library = nullptr;
-    {
-        std::lock_guard lock(mutex_);
-        library = LoadLibrary(libraryPath, error);
-    }
+    void* library = LoadLibrary(libraryPath, error);
     if (!library)
         return Fail(CO_E_DLLNOTFOUND, error);
     const auto entry = reinterpret_cast<DllRegisterServerFunction>(::dlsym(library, entryName));
@@ -160,14 +152,20 @@ void* CClassRegistry::LoadLibrary(const std::string& path, std::string& error)
         error = "the component library path is not a full path: " + path;
         return nullptr;
     }
-    if (auto it = libraries_.find(path); it != libraries_.end())
-        return it->second;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = libraries_.find(path); it != libraries_.end())
+            return it->second;
+    }
+    // Opened without the lock: a library's start-up code may register its
+    // classes here. Opening one twice only counts it twice.
     void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         const char* reason = ::dlerror();
         error = "cannot load the component library " + path + ": " + (reason ? reason : "unknown error");
         return nullptr;
     }
+    std::lock_guard lock(mutex_);
     libraries_.emplace(path, library);
     return library;
 }

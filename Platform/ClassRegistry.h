@@ -20,7 +20,8 @@
 //   HRESULT DllGetClassObject(const CLSID&, const IID&, void**);
 //   HRESULT DllRegisterServer();    // writes its entries (RegisterClassEntry)
 //   HRESULT DllUnregisterServer();  // removes them
-// and finds its own path for the InprocServer value with ModulePathOf.
+// (COM_SERVER_EXPORT declares them) and finds its own path for the
+// InprocServer value with ModulePathOf.
 
 #include "Platform/ClassFactory.h"
 #include "Platform/ClassRegistrationFile.h"
@@ -33,6 +34,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#define COM_SERVER_EXPORT extern "C" __attribute__((visibility("default")))
 
 using DllGetClassObjectFunction = HRESULT (*)(const CLSID&, const IID&, void**);
 using DllRegisterServerFunction = HRESULT (*)();
@@ -72,7 +75,8 @@ private:
         std::vector<std::string> progIds;
     };
 
-    // The library's handle; null with the reason in `error`.
+    // The library's handle, opened once and kept; null with the reason in
+    // `error`. Takes the lock itself.
     void* LoadLibrary(const std::string& path, std::string& error);
     HRESULT CallServerEntry(const std::string& libraryPath, const char* entryName);
 

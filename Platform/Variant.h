@@ -21,8 +21,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
+
+static_assert(sizeof(long) == 8 && !std::is_same_v<long long, std::int64_t>,
+              "Variant's constructors assume an LP64 platform");
 
 using VARTYPE = std::uint16_t;
 
@@ -90,8 +94,11 @@ public:
     Variant(B value) : vt_(VT_BOOL), value_(value) {}
     Variant(std::int32_t value) : vt_(VT_I4), value_(std::int64_t{value}) {}
     Variant(std::int64_t value) : vt_(VT_I8), value_(value) {}
+    // long long is another type than std::int64_t here (SQLite's integers).
+    Variant(long long value) : vt_(VT_I8), value_(std::int64_t{value}) {}
     Variant(std::uint32_t value) : vt_(VT_UI4), value_(std::uint64_t{value}) {}
     Variant(std::uint64_t value) : vt_(VT_UI8), value_(value) {}
+    Variant(unsigned long long value) : vt_(VT_UI8), value_(std::uint64_t{value}) {}
     Variant(float value) : vt_(VT_R4), value_(double{value}) {}
     Variant(double value) : vt_(VT_R8), value_(value) {}
     Variant(std::string value) : vt_(VT_BSTR), value_(std::move(value)) {}

@@ -59,6 +59,23 @@ protected:
     ScopedEnv env_;
 };
 
+TEST(ClassRegistrationFilePath, OverrideThenConfigFolderThenHome)
+{
+    ScopedEnv override("FOLIVEX_CLASS_REGISTRY", "/srv/test/classes.reg");
+    ScopedEnv config("XDG_CONFIG_HOME", "/home/u/.cfg");
+    ScopedEnv home("HOME", "/home/u");
+    EXPECT_EQ(ClassRegistrationFilePath(), "/srv/test/classes.reg");
+    {
+        ScopedEnv noOverride("FOLIVEX_CLASS_REGISTRY", nullptr);
+        EXPECT_EQ(ClassRegistrationFilePath(), "/home/u/.cfg/folivex/classes.reg");
+        ScopedEnv relativeConfig("XDG_CONFIG_HOME", "relative");
+        EXPECT_EQ(ClassRegistrationFilePath(), "/home/u/.config/folivex/classes.reg") << "a relative config folder is ignored";
+        ScopedEnv noHome("HOME", nullptr);
+        const fs::path fallback = ClassRegistrationFilePath();
+        EXPECT_TRUE(fallback.empty() || fallback.string().find("/tmp") != 0) << "never a shared folder: " << fallback;
+    }
+}
+
 TEST_F(ClassRegistryTest, RunTimeClassesByClsidProgIdAndClsidText)
 {
     registry.RegisterCreatableClass<CCounter>(kCounterClass, {"FolivexTest.Counter.1"});

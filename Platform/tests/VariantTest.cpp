@@ -20,6 +20,8 @@ TEST(Variant, ConstructorsPickTheAutomationType)
         {"bool", Variant(true), VT_BOOL},
         {"int", Variant(5), VT_I4},
         {"int64", Variant(std::int64_t{5}), VT_I8},
+        {"long long", Variant(5LL), VT_I8},
+        {"unsigned long long", Variant(5ULL), VT_UI8},
         {"unsigned", Variant(5u), VT_UI4},
         {"uint64", Variant(std::uint64_t{5}), VT_UI8},
         {"float", Variant(1.5f), VT_R4},

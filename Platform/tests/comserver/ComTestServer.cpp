@@ -20,9 +20,7 @@ public:
 
 } // namespace
 
-extern "C" {
-
-__attribute__((visibility("default"))) HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object)
+COM_SERVER_EXPORT HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object)
 {
     if (!object)
         return E_POINTER;
@@ -32,7 +30,7 @@ __attribute__((visibility("default"))) HRESULT DllGetClassObject(const CLSID& cl
     return MakeComObject<CClassFactory<CTestGreeter>>()->QueryInterface(iid, object);
 }
 
-__attribute__((visibility("default"))) HRESULT DllRegisterServer()
+COM_SERVER_EXPORT HRESULT DllRegisterServer()
 {
     ClassEntry entry;
     entry.clsid = CLSID_TestGreeter;
@@ -44,9 +42,7 @@ __attribute__((visibility("default"))) HRESULT DllRegisterServer()
     return RegisterClassEntry(entry);
 }
 
-__attribute__((visibility("default"))) HRESULT DllUnregisterServer()
+COM_SERVER_EXPORT HRESULT DllUnregisterServer()
 {
     return UnregisterClassEntry(CLSID_TestGreeter);
 }
-
-} // extern "C"
