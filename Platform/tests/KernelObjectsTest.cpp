@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -42,6 +43,15 @@ class KernelObjectsTest : public ::testing::Test {
     CProcess child;
     EXPECT_TRUE(child.Start(FOLIVEX_PLATFORM_CHILD, arguments)) << child.Error();
     EXPECT_TRUE(ready.Wait(kChildDeadline)) << "the child did not report";
+    // The child may be killed next: let it close the ready event first, or
+    // the event's semaphore would outlive both.
+    ready.Close();
+    const auto end = std::chrono::steady_clock::now() + kChildDeadline;
+    while (std::chrono::steady_clock::now() < end) {
+      CNamedEvent probe;
+      if (!probe.Open("ready")) break;
+      std::this_thread::sleep_for(1ms);
+    }
     return child;
   }
 
