@@ -42,10 +42,11 @@ class CKernelObject {
   CKernelObject& operator=(const CKernelObject&) = delete;
 
   bool IsOpen() const { return lockFd_ >= 0; }
-  // After a successful create: another process held the object already, so
-  // this handle was joined to it (ERROR_ALREADY_EXISTS).
+  // After a successful create: another handle, in this or another process,
+  // held the object already, so this one was joined to it
+  // (ERROR_ALREADY_EXISTS).
   bool AlreadyExisted() const { return alreadyExisted_; }
-  // Why the last create or open failed.
+  // Why the last call that returned false failed.
   const std::string& Error() const { return error_; }
   const std::string& Name() const { return name_; }
 
