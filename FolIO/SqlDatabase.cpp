@@ -344,12 +344,18 @@ HRESULT SqlDatabase::RunScript(sqlite3* db, const std::string& sql, const SqlPar
         failure = FolIO::Bind(statement.Get(), params, next);
         if (failure.hr != S_OK)
             continue;
+        // Values left over once the last statement is bound: refused before
+        // that statement runs.
+        if (next != params.size() && FolIO::IsBlankSql(std::string_view(tail, static_cast<std::size_t>(end - tail)))) {
+            failure = {E_INVALIDARG, "more values were given than the text has \"?\" marks"};
+            continue;
+        }
         int rc = SQLITE_ROW;
         while (rc == SQLITE_ROW)
             rc = FolIO::Step(statement.Get(), failure);
     }
     if (failure.hr == S_OK && next != params.size())
-        failure = {E_INVALIDARG, "more values were given than the text has \"?\" marks"};
+        failure = {E_INVALIDARG, "values were given for a text without statements"};
 
     if (whole) {
         const bool ended = sqlite3_get_autocommit(db) != 0;

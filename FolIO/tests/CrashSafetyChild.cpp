@@ -1,0 +1,70 @@
+// The process that the crash-safety test kills: it writes records into a
+// database without end and reports its progress on standard output, one
+// byte per step, so the test can kill it in the middle of a change.
+//
+//   folio_crash_child <database> transaction   one transaction that never
+//                                              commits; a byte per 1000 rows
+//   folio_crash_child <database> batches       texts of 500 inserts, each
+//                                              its own transaction; a byte
+//                                              after each text
+
+#include "FolIO/SqlDatabase.h"
+
+#include <unistd.h>
+
+#include <clocale>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const std::string kAbstract(1500, 'a');
+
+void Report()
+{
+    const char step = '.';
+    if (write(STDOUT_FILENO, &step, 1) != 1)
+        _exit(3);
+}
+
+int WriteOneEndlessTransaction(ISqlDatabase* db)
+{
+    if (FAILED(db->BeginTrans()))
+        return 1;
+    for (long row = 1;; ++row) {
+        if (FAILED(db->Execute("INSERT INTO Literature(Title,Abstract) VALUES(?,?)",
+                               {Variant("未提交的题录 " + std::to_string(row)), Variant(kAbstract)})))
+            return 1;
+        if (row % 1000 == 0)
+            Report();
+    }
+}
+
+int WriteBatches(ISqlDatabase* db)
+{
+    std::string text;
+    for (int i = 0; i < 500; ++i)
+        text += "INSERT INTO Literature(Title,Abstract) VALUES('批量题录','" + kAbstract + "');";
+    while (true) {
+        if (FAILED(db->Execute(text)))
+            return 1;
+        Report();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    if (argc != 3)
+        return 2;
+    CComPtr<SqlDatabase> db = MakeComObject<SqlDatabase>();
+    if (FAILED(db->Open(argv[1], "")))
+        return 1;
+    if (std::strcmp(argv[2], "transaction") == 0)
+        return WriteOneEndlessTransaction(db);
+    if (std::strcmp(argv[2], "batches") == 0)
+        return WriteBatches(db);
+    return 2;
+}

@@ -1,0 +1,98 @@
+// A process killed in the middle of a change leaves a database that is whole
+// and holds either the state before the change or the state after it.
+
+#include "FolIO/ISqlDatabase.h"
+#include "FolIO/tests/SqlFixtures.h"
+#include "tests/support/TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+// Starts the child on the database, waits until it has reported `steps`
+// steps and kills it with SIGKILL.
+void KillChildAfter(const std::filesystem::path& database, const char* mode, int steps)
+{
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        execl(FOLIO_CRASH_CHILD, FOLIO_CRASH_CHILD, database.c_str(), mode, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    int seen = 0;
+    char step;
+    while (seen < steps && read(pipeFds[0], &step, 1) == 1)
+        ++seen;
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(pipeFds[0]);
+    ASSERT_EQ(seen, steps) << "the child ended before it was killed";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+class CrashSafetyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path_ = folder_.Path() / "crash.fvd";
+        FolIO::Test::MakeTemplateDatabase(path_);
+        CComPtr<ISqlDatabase> db = FolIO::Test::OpenSqlDatabase(path_);
+        ASSERT_EQ(db->Execute("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n WHERE x<10) "
+                              "INSERT INTO Literature(Title) SELECT '已有题录' FROM n"),
+                  S_OK);
+    }
+
+    // The record count after an integrity check of the file that the killed
+    // process left.
+    long CountAfterCheck()
+    {
+        CComPtr<ISqlDatabase> db = FolIO::Test::OpenSqlDatabase(path_);
+        std::string check;
+        EXPECT_EQ(db->ExecuteScalar("PRAGMA integrity_check", &check), S_OK);
+        EXPECT_EQ(check, "ok");
+        std::string count;
+        EXPECT_EQ(db->ExecuteScalar("SELECT count(*) FROM Literature", &count), S_OK);
+        return std::stol(count);
+    }
+
+    Folivex::Test::TempProgramFolder folder_;
+    std::filesystem::path path_;
+};
+
+TEST_F(CrashSafetyTest, KillInsideALargeTransactionKeepsTheOldState)
+{
+    // 20,000 uncommitted rows of 1.5 KB: more than SQLite keeps in memory,
+    // so the change has reached the file's log when the process dies.
+    KillChildAfter(path_, "transaction", 20);
+    std::error_code error;
+    EXPECT_GT(std::filesystem::file_size(path_.string() + "-wal", error), 1u << 20)
+        << "the unfinished change must have reached the file for the test to mean anything";
+    EXPECT_EQ(CountAfterCheck(), 10);
+}
+
+TEST_F(CrashSafetyTest, KillBetweenAndDuringTextsKeepsWholeTexts)
+{
+    for (const int steps : {1, 3, 7}) {
+        SCOPED_TRACE(steps);
+        const long before = CountAfterCheck();
+        KillChildAfter(path_, "batches", steps);
+        const long after = CountAfterCheck();
+        EXPECT_GE(after - before, steps * 500L);
+        EXPECT_EQ((after - before) % 500, 0) << "a text of 500 inserts lands whole or not at all";
+    }
+}
+
+} // namespace

@@ -1,0 +1,453 @@
+// The SQL layer as its callers use it: statements, values, record sets, row
+// call-backs, parameters, transactions, the worker connection, interrupts
+// and files that are not databases.
+
+#include "FolIO/ISqlDatabase.h"
+#include "FolIO/SqlDatabase.h"
+#include "FolIO/tests/SqlFixtures.h"
+#include "Platform/ClassRegistry.h"
+#include "tests/support/TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+using FolIO::Test::FileBytes;
+using FolIO::Test::MakeDatabaseFromSql;
+using FolIO::Test::OpenSqlDatabase;
+
+namespace {
+
+constexpr const char* kSchema = "CREATE TABLE Item(ID integer primary key autoincrement, Name text, "
+                                "Born datetime, Score real, Data blob, Big integer);"
+                                "INSERT INTO Item(Name) VALUES('one');"
+                                "INSERT INTO Item(Name) VALUES('two');";
+
+class SqlDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path_ = folder_.Path() / "test.fvd";
+        MakeDatabaseFromSql(path_, kSchema);
+        db_ = OpenSqlDatabase(path_);
+    }
+
+    std::string Scalar(const std::string& sql, const SqlParams& params = {})
+    {
+        std::string value;
+        EXPECT_EQ(db_->ExecuteScalar(sql, params, &value), S_OK) << sql;
+        return value;
+    }
+
+    std::string Names() { return Scalar("SELECT group_concat(Name, ',') FROM (SELECT Name FROM Item ORDER BY ID)"); }
+
+    // The description a failing call left, as the COM error carries it.
+    static std::string ErrorText(HRESULT hr)
+    {
+        try {
+            ThrowIfFailed(hr, ISqlDatabase::kIID);
+        } catch (const CComError& error) {
+            return error.Description();
+        }
+        return {};
+    }
+
+    Folivex::Test::TempProgramFolder folder_;
+    std::filesystem::path path_;
+    CComPtr<ISqlDatabase> db_;
+};
+
+TEST_F(SqlDatabaseTest, TextOfSeveralStatementsRunsWholeOrNotAtAll)
+{
+    struct Case {
+        const char* label;
+        const char* sql;
+        bool succeeds;
+        const char* names;
+    };
+    const Case cases[] = {
+        {"all statements run", "INSERT INTO Item(Name) VALUES('a');INSERT INTO Item(Name) VALUES('b');", true,
+         "one,two,a,b"},
+        {"semicolon inside a text", "INSERT INTO Item(Name) VALUES('a;b');  -- done;\n", true, "one,two,a;b"},
+        {"failure in the middle undoes the first", "INSERT INTO Item(Name) VALUES('a');INSERT INTO Nope VALUES(1);"
+                                                   "INSERT INTO Item(Name) VALUES('b');",
+         false, "one,two"},
+        {"transaction statements in the text", "begin transaction;UPDATE Item SET Name='x' WHERE ID=1;"
+                                               "commit transaction;",
+         true, "x,two"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(db_->Execute("DELETE FROM Item;INSERT INTO Item(ID,Name) VALUES(1,'one'),(2,'two');"), S_OK);
+        EXPECT_EQ(SUCCEEDED(db_->Execute(c.sql)), c.succeeds);
+        EXPECT_EQ(Names(), c.names);
+    }
+}
+
+TEST_F(SqlDatabaseTest, FailingStatementGivesSqliteMessage)
+{
+    const HRESULT hr = db_->Execute("SELECT * FROM Nope");
+    EXPECT_EQ(hr, E_FAIL);
+    EXPECT_NE(ErrorText(hr).find("no such table: Nope"), std::string::npos);
+}
+
+TEST_F(SqlDatabaseTest, ScalarGivesFirstValueAsText)
+{
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Item"), "2");
+    EXPECT_EQ(Scalar("SELECT Name FROM Item WHERE ID=99"), "");
+    EXPECT_EQ(Scalar("SELECT Born FROM Item WHERE ID=1"), "");
+    EXPECT_EQ(Scalar("SELECT 0.5;"), "0.5");
+}
+
+TEST_F(SqlDatabaseTest, SingleStatementOperationsRefuseASecondStatement)
+{
+    const std::string sql = "SELECT Name FROM Item; DELETE FROM Item";
+    std::string value;
+    EXPECT_EQ(db_->ExecuteScalar(sql, &value), E_INVALIDARG);
+    CComPtr<ISqlRecordset> recordset;
+    EXPECT_EQ(db_->Query(sql, &recordset), E_INVALIDARG);
+    const SqlRowCallback any = [](void*, int, const char* const*, const int*) { return 1; };
+    EXPECT_EQ(db_->ExecuteForEach(sql, any, nullptr), E_INVALIDARG);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Item"), "2");
+}
+
+TEST_F(SqlDatabaseTest, RecordSetGivesValuesByColumnType)
+{
+    const std::vector<std::uint8_t> bytes = {0, 1, 2, 255};
+    ASSERT_EQ(db_->Execute("UPDATE Item SET Born=?, Score=?, Data=?, Big=? WHERE ID=1",
+                           {Variant::Date(40179.5), Variant(2.25), Variant(bytes), Variant(std::int64_t{1} << 40)}),
+              S_OK);
+    CComPtr<ISqlRecordset> rs;
+    ASSERT_EQ(db_->Query("SELECT ID, Name, Born, Score, Data, Big FROM Item ORDER BY ID", &rs), S_OK);
+
+    Variant v;
+    ASSERT_EQ(rs->GetValue(Variant::Integer(VT_INT, 0), &v), S_OK);
+    EXPECT_EQ(v, Variant(1));
+    rs->GetValue(Variant(1), &v);
+    EXPECT_EQ(v, Variant("one"));
+    rs->GetValue(Variant(2), &v);
+    EXPECT_EQ(v, Variant::Date(40179.5));
+    rs->GetValue(Variant(3), &v);
+    EXPECT_EQ(v, Variant(2.25));
+    rs->GetValue(Variant(4), &v);
+    EXPECT_EQ(v, Variant(bytes));
+    rs->GetValue(Variant(5), &v);
+    EXPECT_EQ(v, Variant(std::int64_t{1} << 40));
+    EXPECT_EQ(rs->GetValue(Variant(6), &v), DISP_E_BADINDEX);
+    EXPECT_EQ(rs->GetValue(Variant("0"), &v), DISP_E_BADINDEX);
+
+    EXPECT_EQ(rs->MoveNext(), S_OK);
+    rs->GetValue(Variant(2), &v);
+    EXPECT_TRUE(v.IsNull());
+    std::int32_t count = 0;
+    EXPECT_EQ(rs->RecordCount(&count), S_OK);
+    EXPECT_EQ(count, 2);
+    rs->GetValue(Variant(1), &v);
+    EXPECT_EQ(v, Variant("two")) << "counting keeps the current row";
+
+    VARIANT_BOOL eof = VARIANT_FALSE;
+    EXPECT_EQ(rs->MoveNext(), S_FALSE);
+    rs->IsEOF(&eof);
+    EXPECT_EQ(eof, VARIANT_TRUE);
+    EXPECT_EQ(rs->GetValue(Variant(0), &v), E_UNEXPECTED);
+}
+
+TEST_F(SqlDatabaseTest, RecordSetOfClosedConnectionReadsAsEnded)
+{
+    CComPtr<ISqlRecordset> rs;
+    ASSERT_EQ(db_->Query("SELECT Name FROM Item", &rs), S_OK);
+    EXPECT_EQ(db_->Close(), S_OK);
+    VARIANT_BOOL eof = VARIANT_FALSE;
+    rs->IsEOF(&eof);
+    EXPECT_EQ(eof, VARIANT_TRUE);
+    EXPECT_EQ(db_->Close(), S_FALSE);
+}
+
+TEST_F(SqlDatabaseTest, ForEachHandsRowsAsTextsAndStopsWhenAsked)
+{
+    ASSERT_EQ(db_->Execute("UPDATE Item SET Score=1.5 WHERE ID=2"), S_OK);
+    struct Seen {
+        std::vector<std::string> rows;
+        std::size_t stopAfter;
+    };
+    const SqlRowCallback collect = [](void* context, int n, const char* const* values, const int* lengths) {
+        auto* seen = static_cast<Seen*>(context);
+        std::string row;
+        for (int i = 0; i < n; ++i)
+            row += (values[i] ? std::string(values[i], static_cast<std::size_t>(lengths[i])) : "<null>") + "|";
+        seen->rows.push_back(row);
+        return seen->rows.size() < seen->stopAfter ? 1 : 0;
+    };
+    Seen all{{}, 100};
+    EXPECT_EQ(db_->ExecuteForEach("SELECT Name, Score FROM Item ORDER BY ID", collect, &all), S_OK);
+    EXPECT_EQ(all.rows, (std::vector<std::string>{"one|<null>|", "two|1.5|"}));
+
+    Seen first{{}, 1};
+    EXPECT_EQ(db_->ExecuteForEach("SELECT Name FROM Item ORDER BY ID", collect, &first), S_FALSE);
+    EXPECT_EQ(first.rows, (std::vector<std::string>{"one|"}));
+}
+
+TEST_F(SqlDatabaseTest, ParametersKeepEveryTextAsItStands)
+{
+    const std::string texts[] = {
+        "O'Brien \"the\" ; -- x",
+        "x'); DROP TABLE Item; --",
+        "高血压患者的随访研究（综述）",
+        std::string("bytes \x01\x7f\xc3\xa9 end"),
+        "",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        ASSERT_EQ(db_->Execute("INSERT INTO Item(Name) VALUES(?)", {Variant(text)}), S_OK);
+        std::int64_t id = 0;
+        db_->GetLastInsertId(&id);
+        EXPECT_EQ(Scalar("SELECT Name FROM Item WHERE ID=?", {Variant(id)}), text);
+        EXPECT_EQ(Scalar("SELECT count(*) FROM Item WHERE Name=?", {Variant(text)}), "1");
+    }
+    EXPECT_EQ(Scalar("SELECT count(*) FROM sqlite_master WHERE name='Item'"), "1");
+}
+
+TEST_F(SqlDatabaseTest, ParameterCountMustMatchAndNothingRunsOtherwise)
+{
+    EXPECT_EQ(db_->Execute("INSERT INTO Item(Name) VALUES(?)", {}), E_INVALIDARG);
+    EXPECT_EQ(db_->Execute("INSERT INTO Item(Name) VALUES(?)", {Variant("a"), Variant("b")}), E_INVALIDARG);
+    EXPECT_EQ(db_->Execute("INSERT INTO Item(Name) VALUES(?);INSERT INTO Item(Name) VALUES(?)", {Variant("a")}),
+              E_INVALIDARG);
+    EXPECT_EQ(db_->Execute("INSERT INTO Item(Name) VALUES(?)", {Variant(CComPtr<IUnknown>())}), E_INVALIDARG);
+    EXPECT_EQ(Names(), "one,two");
+    // Values go to the marks statement after statement.
+    EXPECT_EQ(db_->Execute("INSERT INTO Item(Name) VALUES(?);UPDATE Item SET Name=? WHERE ID=?",
+                           {Variant("three"), Variant("uno"), Variant(1)}),
+              S_OK);
+    EXPECT_EQ(Names(), "uno,two,three");
+}
+
+TEST_F(SqlDatabaseTest, TransactionRolledBackAfterAnErrorKeepsTheOldState)
+{
+    ASSERT_EQ(db_->BeginTrans(), S_OK);
+    ASSERT_EQ(db_->Execute("INSERT INTO Item(Name) VALUES('three')"), S_OK);
+    EXPECT_TRUE(FAILED(db_->Execute("INSERT INTO Nope VALUES(1)")));
+    EXPECT_EQ(db_->RollbackTrans(), S_OK);
+    EXPECT_EQ(Names(), "one,two");
+    EXPECT_EQ(db_->RollbackTrans(), S_FALSE);
+    EXPECT_EQ(db_->CommitTrans(), E_UNEXPECTED);
+}
+
+TEST_F(SqlDatabaseTest, NestedTransactionsUndoOnlyTheirOwnPart)
+{
+    ASSERT_EQ(db_->BeginTrans(), S_OK);
+    db_->Execute("INSERT INTO Item(Name) VALUES('outer')");
+    ASSERT_EQ(db_->BeginTrans(), S_OK);
+    db_->Execute("INSERT INTO Item(Name) VALUES('inner')");
+    EXPECT_EQ(db_->RollbackTrans(), S_OK);
+    ASSERT_EQ(db_->BeginTrans(), S_OK);
+    db_->Execute("INSERT INTO Item(Name) VALUES('kept')");
+    EXPECT_EQ(db_->CommitTrans(), S_OK);
+    EXPECT_EQ(db_->CommitTrans(), S_OK);
+    EXPECT_EQ(Names(), "one,two,outer,kept");
+}
+
+TEST_F(SqlDatabaseTest, RollbackEndsATransactionBegunByText)
+{
+    ASSERT_EQ(db_->Execute("begin transaction"), S_OK);
+    db_->Execute("DELETE FROM Item");
+    EXPECT_EQ(db_->RollbackTrans(), S_OK);
+    EXPECT_EQ(Names(), "one,two");
+    EXPECT_EQ(db_->Execute("begin transaction"), S_OK) << "no transaction is left open";
+    EXPECT_EQ(db_->Execute("commit transaction"), S_OK);
+}
+
+TEST_F(SqlDatabaseTest, ScopedTransactionRollsBackWhenAnErrorPasses)
+{
+    const SqlConnection db(db_);
+    try {
+        SqlTransaction transaction(db);
+        db.Execute("INSERT INTO Item(Name) VALUES(?)", {Variant("lost")});
+        db.Execute("INSERT INTO Nope VALUES(1)");
+        transaction.Commit();
+        FAIL() << "the failing statement must throw";
+    } catch (const CComError& error) {
+        EXPECT_EQ(error.Error(), E_FAIL);
+        EXPECT_EQ(error.Guid(), ISqlDatabase::kIID);
+    }
+    EXPECT_EQ(Names(), "one,two");
+    SqlTransaction transaction(db);
+    db.Execute("INSERT INTO Item(Name) VALUES(?)", {Variant("kept")});
+    transaction.Commit();
+    EXPECT_EQ(db.LastInsertId(), 3);
+    EXPECT_EQ(Names(), "one,two,kept");
+}
+
+TEST_F(SqlDatabaseTest, WorkerConnectionReadsCommittedStateWhileWriterWrites)
+{
+    CComPtr<ISqlDatabase> worker;
+    ASSERT_EQ(db_->OpenWorkerConnection(&worker), S_OK);
+    std::string name;
+    worker->GetFileName(&name);
+    EXPECT_EQ(name, path_.string());
+
+    ASSERT_EQ(db_->BeginTrans(), S_OK);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(db_->Execute("INSERT INTO Item(Name) VALUES(?)", {Variant("row " + std::to_string(i))}), S_OK);
+
+    // The worker reads on its own thread, unblocked by the open write.
+    auto read = std::async(std::launch::async, [&] {
+        int rows = 0;
+        const SqlRowCallback count = [](void* context, int, const char* const*, const int*) {
+            ++*static_cast<int*>(context);
+            return 1;
+        };
+        const HRESULT hr = worker->ExecuteForEach("SELECT Name FROM Item", count, &rows);
+        return hr == S_OK ? rows : -1;
+    });
+    EXPECT_EQ(read.get(), 2);
+    ASSERT_EQ(db_->CommitTrans(), S_OK);
+
+    std::string count;
+    EXPECT_EQ(worker->ExecuteScalar("SELECT count(*) FROM Item", &count), S_OK);
+    EXPECT_EQ(count, "1002");
+    EXPECT_EQ(worker->Execute("DELETE FROM Item"), E_ACCESSDENIED);
+}
+
+TEST_F(SqlDatabaseTest, InterruptStopsTheRunningStatement)
+{
+    // From the row call-back, on the same thread.
+    const SqlRowCallback interrupt = [](void* context, int, const char* const*, const int*) {
+        static_cast<ISqlDatabase*>(context)->Interrupt();
+        return 1;
+    };
+    const std::string endless = "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n) SELECT x FROM n";
+    EXPECT_EQ(db_->ExecuteForEach(endless, interrupt, db_.Get()), E_ABORT);
+
+    // From another thread, while a statement that never ends by itself runs.
+    auto running = std::async(std::launch::async, [&] {
+        std::string value;
+        return db_->ExecuteScalar("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n) "
+                                  "SELECT count(*) FROM n",
+                                  &value);
+    });
+    while (running.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        db_->Interrupt();
+    EXPECT_EQ(running.get(), E_ABORT);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Item"), "2") << "the connection works on";
+}
+
+TEST_F(SqlDatabaseTest, QuerySelectRunsOnlyReading)
+{
+    CComPtr<ISqlRecordset> rs;
+    EXPECT_EQ(db_->QuerySelect("SELECT Name FROM Item WHERE ID IN (SELECT ID FROM Item WHERE Name=?)",
+                               {Variant("two")}, &rs),
+              S_OK);
+    const struct {
+        const char* label;
+        const char* sql;
+        HRESULT expected;
+    } refused[] = {
+        {"delete", "DELETE FROM Item", E_ACCESSDENIED},
+        {"attach", "ATTACH DATABASE 'other.db' AS other", E_ACCESSDENIED},
+        {"pragma", "PRAGMA journal_mode=DELETE", E_ACCESSDENIED},
+        {"transaction", "BEGIN", E_ACCESSDENIED},
+        {"second statement", "SELECT 1; DELETE FROM Item", E_INVALIDARG},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.label);
+        CComPtr<ISqlRecordset> none;
+        EXPECT_EQ(db_->QuerySelect(c.sql, {}, &none), c.expected);
+        EXPECT_FALSE(none);
+    }
+    EXPECT_EQ(Names(), "one,two");
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "other.db"));
+    EXPECT_EQ(db_->Execute("UPDATE Item SET Name='uno' WHERE ID=1"), S_OK) << "the guard ends with the query";
+}
+
+TEST_F(SqlDatabaseTest, CommandBindsTheValuesAddedToItsParameters)
+{
+    CComPtr<ISqlCommand> command;
+    ASSERT_EQ(CreateInstance(CLSID_ECommand, &command), S_OK);
+    CComPtr<ISqlDatabase> db;
+    ASSERT_EQ(CreateInstance(CLSID_Database, &db), S_OK);
+    ASSERT_EQ(db->Open(path_.string(), ""), S_OK);
+    std::string value;
+    EXPECT_EQ(command->ExecuteScalar("SELECT 1", &value), E_POINTER);
+    ASSERT_EQ(command->SetDatabase(db), S_OK);
+
+    CComPtr<ISqlParameters> params;
+    ASSERT_EQ(command->Parameters(&params), S_OK);
+    Variant slot("三");
+    params->Add(&slot);
+    slot = Variant("changed after adding");
+    EXPECT_EQ(command->Execute("INSERT INTO Item(Name) VALUES(?);"), S_OK);
+    params->Clear();
+    Variant id(3);
+    params->Add(&id);
+    EXPECT_EQ(command->ExecuteScalar("SELECT Name FROM Item WHERE ID=?;", &value), S_OK);
+    EXPECT_EQ(value, "三");
+    CComPtr<ISqlRecordset> rs;
+    EXPECT_EQ(command->ExecuteQuery("SELECT Name FROM Item WHERE ID=?;", &rs), S_OK);
+}
+
+TEST(SqlDatabaseFileTest, FileThatIsNotADatabaseIsRefusedAndLeftUntouched)
+{
+    Folivex::Test::TempProgramFolder folder;
+    std::string pageOfNoise(4096, '\0');
+    for (std::size_t i = 0; i < pageOfNoise.size(); ++i)
+        pageOfNoise[i] = static_cast<char>((i * 7919) % 251);
+    const struct {
+        const char* label;
+        std::string bytes;
+    } cases[] = {
+        {"empty file", ""},
+        {"text file", "TY  - JOUR\nTI  - 高血压\nER  - \n"},
+        {"noise", pageOfNoise},
+        {"database header with a broken body", std::string("SQLite format 3\0", 16) + pageOfNoise},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto path = folder.WriteFile(std::string(c.label) + ".fvd", c.bytes);
+        CComPtr<ISqlDatabase> db = MakeComObject<SqlDatabase>();
+        const HRESULT hr = db->Open(path.string(), "");
+        EXPECT_EQ(hr, SQL_E_NOTADB);
+        try {
+            ThrowIfFailed(hr, ISqlDatabase::kIID);
+        } catch (const CComError& error) {
+            EXPECT_NE(error.Description().find(path.string()), std::string::npos) << error.Description();
+        }
+        EXPECT_EQ(FileBytes(path), c.bytes);
+        EXPECT_FALSE(std::filesystem::exists(path.string() + "-wal"));
+        EXPECT_FALSE(std::filesystem::exists(path.string() + "-journal"));
+    }
+
+    CComPtr<ISqlDatabase> db = MakeComObject<SqlDatabase>();
+    const auto missing = folder.Path() / "missing.fvd";
+    EXPECT_EQ(db->Open(missing.string(), ""), STG_E_FILENOTFOUND);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(db->Open("", ""), E_INVALIDARG);
+    std::string ignored;
+    EXPECT_EQ(db->ExecuteScalar("SELECT 1", &ignored), E_UNEXPECTED);
+}
+
+TEST(SqlDatabaseFileTest, OpeningSwitchesTheFileToWal)
+{
+    Folivex::Test::TempProgramFolder folder;
+    const auto path = folder.Path() / "journal.fvd";
+    MakeDatabaseFromSql(path, "PRAGMA journal_mode=DELETE; CREATE TABLE T(X);");
+    CComPtr<ISqlDatabase> db = OpenSqlDatabase(path);
+    std::string mode;
+    db->ExecuteScalar("PRAGMA journal_mode", &mode);
+    EXPECT_EQ(mode, "wal");
+    std::string name;
+    CComPtr<ISqlDatabase> relative = MakeComObject<SqlDatabase>();
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    EXPECT_EQ(relative->Open("journal.fvd", ""), S_OK);
+    std::filesystem::current_path(cwd);
+    relative->GetFileName(&name);
+    EXPECT_EQ(name, path.string()) << "the file name is the full path";
+    EXPECT_EQ(relative->Open(path.string(), ""), E_UNEXPECTED);
+    EXPECT_EQ(MakeComObject<SqlDatabase>()->Open(path.string(), "secret"), E_INVALIDARG);
+}
+
+} // namespace
