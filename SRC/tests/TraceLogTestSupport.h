@@ -1,0 +1,66 @@
+#pragma once
+// Reading trace log files back in tests.
+
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Platform/ProgramFolder.h"
+#include "Platform/TextCodec.h"
+
+namespace TraceLogTest {
+
+inline std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The file's text after its byte-order mark, as UTF-8.
+inline std::string ReadLog(const std::filesystem::path& file) {
+  const std::string bytes = ReadBytes(file);
+  if (bytes.size() < 2) return {};
+  return Platform::ToUtf8(std::string_view(bytes).substr(2), "UTF-16LE").value_or("<not UTF-16LE>");
+}
+
+// "yyyy-mm-dd" of the local date `daysAgo` days before now.
+inline std::string LocalDateText(int daysAgo = 0) {
+  const std::time_t when = std::time(nullptr) - static_cast<std::time_t>(daysAgo) * 24 * 3600;
+  std::tm tm{};
+  localtime_r(&when, &tm);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &tm);
+  return text;
+}
+
+inline std::filesystem::path LogFilePath(int processId) {
+  return Platform::GetProgramFolder() / "Log" /
+         (Platform::GetExecutableBaseName() + "_" + LocalDateText() + "_" + std::to_string(processId) + ".log");
+}
+
+// Records end with an empty line.
+inline std::vector<std::string> SplitRecords(const std::string& text) {
+  std::vector<std::string> records;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find("\n\n", start)) != std::string::npos; start = end + 2) {
+    records.push_back(text.substr(start, end + 1 - start));
+  }
+  return records;
+}
+
+// The value of a detail line ("\tKey=value") of one record.
+inline std::string DetailValue(const std::string& record, const std::string& key) {
+  const std::string prefix = "\n\t" + key + "=";
+  const auto at = record.find(prefix);
+  if (at == std::string::npos) return {};
+  const auto begin = at + prefix.size();
+  return record.substr(begin, record.find('\n', begin) - begin);
+}
+
+}  // namespace TraceLogTest
