@@ -55,7 +55,7 @@ wxEvtHandler& Waker() {
   return *handler;
 }
 
-bool UiThreadRunning() { return wxTheApp != nullptr; }
+bool UiThreadRunning() { return wxAppConsole::GetInstance() != nullptr; }
 
 void Finish(SendState& send, SendState::Stage stage, LRESULT result) {
   std::lock_guard lock(send.mutex);

@@ -45,7 +45,7 @@ class WindowMessages : public testing::Test {
   void SetUp() override {
     // Wake-up calls left by earlier tests find an empty queue; clear them so
     // that HasPendingEvents tells about this test only.
-    wxTheApp->ProcessPendingEvents();
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
   }
   void TearDown() override {
     Platform::DispatchPendingMessages();
@@ -189,7 +189,7 @@ TEST_F(WindowMessages, ShutdownReleasesWaitingWorker) {
   LRESULT result = -1;
   std::thread worker([&] { result = SendMessage(target.GetSafeHwnd(), WM_TEST, 1, 1); });
   // The worker's message is queued once the wake-up call is pending.
-  while (!wxTheApp->HasPendingEvents()) std::this_thread::yield();
+  while (!wxAppConsole::GetInstance()->HasPendingEvents()) std::this_thread::yield();
   Platform::ShutdownMessageQueue();
   worker.join();
   EXPECT_EQ(result, 0);
