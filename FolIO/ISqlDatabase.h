@@ -64,6 +64,11 @@ struct ISqlDatabase : IDispatch {
     // SQL_E_NOTADB; neither is created or changed. The files carry no
     // password of their own: a non-empty password is E_INVALIDARG.
     virtual HRESULT Open(const std::string& fileName, const std::string& password) = 0;
+    // Opens an existing file for reading only and leaves its journal mode
+    // as it is, so a file in a folder without write access (the shipped
+    // system data) opens and no file is created beside it. Writes fail with
+    // E_ACCESSDENIED.
+    virtual HRESULT OpenReadOnly(const std::string& fileName) = 0;
     // Closes the file; record sets still open read as ended. S_FALSE when
     // nothing was open.
     virtual HRESULT Close() = 0;

@@ -76,6 +76,13 @@ HRESULT SqlDatabase::Open(const std::string& fileName, const std::string& passwo
     return OpenConnection(fileName, false);
 }
 
+HRESULT SqlDatabase::OpenReadOnly(const std::string& fileName)
+{
+    if (fileName.empty())
+        return Fail(E_INVALIDARG, "no database file was named");
+    return OpenConnection(fileName, true);
+}
+
 HRESULT SqlDatabase::OpenConnection(const std::string& fileName, bool readOnly)
 {
     return FolIO::EngineCall(kSource, [&]() -> HRESULT {

@@ -28,6 +28,7 @@ public:
     ~SqlDatabase() override;
 
     HRESULT Open(const std::string& fileName, const std::string& password) override;
+    HRESULT OpenReadOnly(const std::string& fileName) override;
     HRESULT Close() override;
     HRESULT GetFileName(std::string* fileName) override;
     HRESULT GetLastInsertId(std::int64_t* id) override;

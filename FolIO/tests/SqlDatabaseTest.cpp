@@ -450,4 +450,24 @@ TEST(SqlDatabaseFileTest, OpeningSwitchesTheFileToWal)
     EXPECT_EQ(MakeComObject<SqlDatabase>()->Open(path.string(), "secret"), E_INVALIDARG);
 }
 
+TEST(SqlDatabaseFileTest, ReadOnlyOpenLeavesTheFileAlone)
+{
+    Folivex::Test::TempProgramFolder folder;
+    const auto path = folder.Path() / "Magazine.fvs";
+    MakeDatabaseFromSql(path, "PRAGMA journal_mode=DELETE; CREATE TABLE T(X); INSERT INTO T VALUES(1);");
+    const std::string bytes = FileBytes(path);
+    CComPtr<ISqlDatabase> db = MakeComObject<SqlDatabase>();
+    ASSERT_EQ(db->OpenReadOnly(path.string()), S_OK);
+    std::string value;
+    EXPECT_EQ(db->ExecuteScalar("SELECT X FROM T", &value), S_OK);
+    EXPECT_EQ(value, "1");
+    EXPECT_EQ(db->Execute("INSERT INTO T VALUES(2)"), E_ACCESSDENIED);
+    db->ExecuteScalar("PRAGMA journal_mode", &value);
+    EXPECT_EQ(value, "delete");
+    db->Close();
+    EXPECT_EQ(FileBytes(path), bytes);
+    EXPECT_FALSE(std::filesystem::exists(path.string() + "-wal"));
+    EXPECT_EQ(MakeComObject<SqlDatabase>()->OpenReadOnly(folder.WriteFile("notes.txt", "text").string()), SQL_E_NOTADB);
+}
+
 } // namespace
