@@ -167,7 +167,16 @@ void SetXmlNodeText(xmlNodePtr node, std::string_view text) {
   switch (node->type) {
     case XML_ATTRIBUTE_NODE:
       // Setting through the owner element keeps the attribute node itself.
-      if (node->parent) xmlSetNsProp(node->parent, reinterpret_cast<xmlAttrPtr>(node)->ns, node->name, X(value));
+      if (node->parent) {
+        xmlSetNsProp(node->parent, reinterpret_cast<xmlAttrPtr>(node)->ns, node->name, X(value));
+      } else {
+        xmlFreeNodeList(node->children);
+        node->children = node->last = nullptr;
+        if (xmlNodePtr text = xmlNewDocTextLen(node->doc, X(value), static_cast<int>(value.size()))) {
+          text->parent = node;
+          node->children = node->last = text;
+        }
+      }
       return;
     case XML_ELEMENT_NODE: {
       xmlNodeSetContent(node, nullptr);

@@ -1,0 +1,155 @@
+#include "SRC/DomDocument.h"
+
+#include <gtest/gtest.h>
+
+#include "Platform/ComError.h"
+#include "SRC/XmlHelper.h"
+#include "tests/support/TempProgramFolder.h"
+
+namespace {
+
+using Folivex::Test::SourceFolder;
+using Folivex::Test::TempProgramFolder;
+
+std::filesystem::path Fixture(const char* name) { return SourceFolder() / "SRC/tests/data/xml" / name; }
+
+TEST(DomDocument, LoadRemembersOnlyASuccessfulPath) {
+  CDomDocument doc;
+  ASSERT_TRUE(doc.Load(Fixture("userconfig.xml")));
+  EXPECT_EQ(doc.GetPath(), Fixture("userconfig.xml"));
+  EXPECT_EQ(doc.GetRoot().GetAttribute("id").GetWideText(), "root");
+
+  EXPECT_FALSE(doc.Load(Fixture("missing.xml")));
+  EXPECT_EQ(doc.GetPath(), Fixture("userconfig.xml"));
+  EXPECT_TRUE(doc.GetRoot().IsNull()) << "a failed load leaves an empty document";
+
+  EXPECT_FALSE(doc.LoadXml("<a><b></a>"));
+  EXPECT_TRUE(doc.LoadXml("<a><b/></a>"));
+  EXPECT_EQ(doc.GetRoot().GetXml(), "<a><b/></a>");
+}
+
+TEST(DomDocument, UntrustedDocumentsReachNoOtherFileAndDoNotExpand) {
+  CDomDocument doc;
+  EXPECT_FALSE(doc.Load(Fixture("billion-laughs.xml")));
+  for (const char* name : {"xxe-entity.xml", "xxe-dtd.xml"}) {
+    if (!doc.Load(Fixture(name))) continue;
+    EXPECT_EQ(doc.GetRoot().GetText().GetWideText().find("TOP-SECRET"), std::string::npos) << name;
+    EXPECT_EQ(doc.GetRoot().GetXml().find("FROM-EXTERNAL-DTD"), std::string::npos) << name;
+  }
+}
+
+TEST(DomDocument, BuildsARequestDocument) {
+  CDomDocument doc;
+  ASSERT_TRUE(doc.Create());
+  CDomNode root = doc.CreateRoot("root");
+  CDomNode records = root.AppendElement("records");
+  CDomNode record = records.AppendElement("record");
+  EXPECT_EQ(record.SetAttributeString("title", "中文 & \"quotes\""), S_OK);
+  EXPECT_EQ(record.SetAttributeInt("id", 5), S_OK);
+  EXPECT_EQ(record.SetAttributeDouble("score", 0.5), S_OK);
+  EXPECT_EQ(record.SetText("a\x01" "b\tc\nd"), S_OK);
+  root.AppendChild(doc.CreateAttribute("version", "4.0"));
+  EXPECT_EQ(root.GetXml(),
+            "<root version=\"4.0\"><records><record title=\"中文 &amp; &quot;quotes&quot;\" id=\"5\" score=\"0.5\">"
+            "a b\tc\nd</record></records></root>");
+  EXPECT_THROW(doc.CreateRoot("second"), CComError);
+  EXPECT_THROW(doc.CreateElement("not a name"), CComError);
+
+  EXPECT_EQ(doc.SelectNodes("/root/records/record").GetLength(), 1);
+  EXPECT_EQ(doc.SelectSingleNode("/root/records/record/@score").GetText().GetWideText(), "0.5");
+  const std::string title = "中文 & \"quotes\"";
+  EXPECT_EQ(doc.SelectSingleNode("//record[@title=" + XPathLiteral(title) + "]"), record);
+  EXPECT_THROW(doc.SelectSingleNode("//record[@title="), CComError);
+}
+
+TEST(DomDocument, AttributesAndTexts) {
+  CDomDocument doc;
+  ASSERT_TRUE(doc.LoadXml(R"(<r a="x"><c>one<d>two</d></c></r>)"));
+  CDomNode root = doc.GetRoot();
+  EXPECT_EQ(root.GetAttribute("a").GetWideText(), "x");
+  const CXmlValue absent = root.GetAttribute("missing");
+  EXPECT_TRUE(absent.GetValue().IsNull());
+  EXPECT_EQ(absent.GetWideText(), "");
+  CDomNode text = root.GetChildNodes().GetItem(0).GetChildNodes().GetItem(0);
+  EXPECT_TRUE(text.GetAttribute("a").GetValue().IsEmpty()) << "not an element";
+  EXPECT_EQ(text.SetAttributeString("a", "b"), E_FAIL);
+  EXPECT_EQ(root.GetText().GetWideText(), "onetwo");
+  EXPECT_EQ(root.GetText().GetValue().Type(), VT_BSTR);
+  EXPECT_EQ(root.SetText(Variant(std::int32_t{42})), S_OK);
+  EXPECT_EQ(root.GetXml(), R"(<r a="x">42</r>)");
+  EXPECT_EQ(root.SetAttribute("ctl", Variant("a\x02z")), S_OK);
+  EXPECT_EQ(root.GetAttribute("ctl").GetWideText(), "a z") << "the document must stay loadable";
+}
+
+TEST(DomDocument, NodesStayValidWhileHeld) {
+  CDomNode kept;
+  CDomNode child;
+  {
+    CDomDocument doc;
+    ASSERT_TRUE(doc.LoadXml("<r><a><b/>text</a><z/></r>"));
+    CDomNode a = doc.SelectSingleNode("/r/a");
+    child = doc.SelectSingleNode("/r/a/b");
+    RemoveXmlChildren(a);
+    EXPECT_EQ(a.GetChildNodes().GetLength(), 0);
+    EXPECT_EQ(child.GetXml(), "<b/>") << "a removed node is still there while held";
+    doc.SelectSingleNode("/r/z").AppendChild(child);
+    kept = doc.GetRoot();
+    CDomNode loose = doc.CreateElement("never-linked");
+    a.AppendElement("c").SetText("replaced");
+    a.SetText("plain");
+    RemoveXmlChildren(doc.SelectSingleNode("/r/z/b"));  // a node without children
+  }
+  EXPECT_EQ(kept.GetXml(), "<r><a>plain</a><z><b/></z></r>") << "the document outlives its wrapper";
+  EXPECT_EQ(kept.GetOwnerDocument().GetRoot(), kept);
+}
+
+TEST(DomDocument, AppendingBetweenDocumentsAndIntoItself) {
+  CDomDocument one, two;
+  ASSERT_TRUE(one.LoadXml("<one><x>1</x></one>"));
+  ASSERT_TRUE(two.LoadXml("<two/>"));
+  CDomNode copy = two.GetRoot().AppendChild(one.SelectSingleNode("/one/x"));
+  EXPECT_EQ(two.GetRoot().GetXml(), "<two><x>1</x></two>");
+  EXPECT_EQ(one.GetRoot().GetXml(), "<one><x>1</x></one>") << "another document's node is copied";
+  EXPECT_NE(copy, one.SelectSingleNode("/one/x"));
+
+  CDomNode root = one.GetRoot();
+  EXPECT_THROW(one.SelectSingleNode("/one/x").AppendChild(root), CComError);
+  EXPECT_THROW(root.AppendChild(root), CComError);
+
+}
+
+TEST(DomDocument, AnAppendedTextNodeIsNotMergedAway) {
+  CDomDocument doc;
+  ASSERT_TRUE(doc.LoadXml("<r><p>one</p><s>two</s></r>"));
+  CDomNode s = doc.SelectSingleNode("/r/s");
+  CDomNode two = s.GetChildNodes().GetItem(0);
+  RemoveXmlChildren(s);
+  CDomNode p = doc.SelectSingleNode("/r/p");
+  EXPECT_EQ(p.AppendChild(two), two);
+  EXPECT_EQ(p.GetChildNodes().GetLength(), 2);
+  EXPECT_EQ(two.GetText().GetWideText(), "two");
+  EXPECT_EQ(p.GetText().GetWideText(), "onetwo");
+}
+
+TEST(DomDocument, EmptyWrappersAnswerEmpty) {
+  CDomDocument doc;
+  EXPECT_TRUE(doc.GetRoot().IsNull());
+  EXPECT_TRUE(doc.SelectSingleNode("/a").IsNull());
+  EXPECT_EQ(doc.SelectNodes("/a").GetLength(), 0);
+  EXPECT_TRUE(doc.CreateElement("a").IsNull());
+  CDomNode node;
+  EXPECT_EQ(node.SetText("x"), E_FAIL);
+  EXPECT_EQ(node.SetAttributeInt("a", 1), E_FAIL);
+  EXPECT_EQ(node.GetXml(), "");
+  EXPECT_TRUE(node.GetAttribute("a").GetValue().IsEmpty());
+  EXPECT_TRUE(node.GetOwnerDocument().IsNull());
+  EXPECT_EQ(node.GetChildNodes().GetLength(), 0);
+  RemoveXmlChildren(node);
+  CDomNodeList list;
+  EXPECT_TRUE(list.GetItem(0).IsNull());
+  ASSERT_TRUE(doc.LoadXml("<a/>"));
+  EXPECT_TRUE(doc.SelectNodes("/a").GetItem(1).IsNull());
+  EXPECT_TRUE(doc.SelectNodes("/a").GetItem(-1).IsNull());
+}
+
+}  // namespace
