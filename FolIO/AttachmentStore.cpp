@@ -1,0 +1,113 @@
+#include "FolIO/AttachmentStore.h"
+
+#include "Platform/ComError.h"
+
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+namespace FolIO {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// File systems here limit a name to 255 bytes.
+constexpr std::size_t kMaxNameBytes = 255;
+
+[[noreturn]] void RefuseName(std::string_view name)
+{
+    throw CComError(E_INVALIDARG, "附件文件名无效：“" + std::string(name) + "”");
+}
+
+[[noreturn]] void FileFailure(const std::string& what, const fs::path& path)
+{
+    throw CComError(STG_E_WRITEFAULT, what + "：" + path.string());
+}
+
+} // namespace
+
+AttachmentStore::AttachmentStore(const fs::path& databaseFile)
+    : folder_(databaseFile.parent_path() / (databaseFile.stem().string() + "_mdb"))
+{
+}
+
+void AttachmentStore::CheckFileName(std::string_view name)
+{
+    if (name.empty() || name == "." || name == ".." || name.size() > kMaxNameBytes)
+        RefuseName(name);
+    for (const char c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+            RefuseName(name);
+}
+
+fs::path AttachmentStore::FreePath(std::string_view name) const
+{
+    CheckFileName(name);
+    std::error_code error;
+    fs::create_directories(folder_, error);
+    if (error)
+        FileFailure("不能创建附件文件夹", folder_);
+    const fs::path wanted(std::string{name});
+    fs::path candidate = folder_ / wanted;
+    const std::string stem = wanted.stem().string();
+    const std::string extension = wanted.extension().string();
+    for (int n = 1; fs::exists(fs::symlink_status(candidate)); ++n)
+        candidate = folder_ / (stem + "(" + std::to_string(n) + ")" + extension);
+    return candidate;
+}
+
+std::string AttachmentStore::StoreFile(const fs::path& source, std::string_view name) const
+{
+    if (!fs::is_regular_file(source))
+        throw CComError(STG_E_FILENOTFOUND, "附件文件不存在：" + source.string());
+    const fs::path target = FreePath(name);
+    std::error_code error;
+    fs::copy_file(source, target, fs::copy_options::none, error);
+    if (error)
+        FileFailure("不能复制附件文件", target);
+    return target.filename().string();
+}
+
+std::string AttachmentStore::StoreStream(IStream* source, std::string_view name) const
+{
+    if (!source)
+        throw CComError(E_POINTER, "附件数据为空");
+    const fs::path target = FreePath(name);
+    std::ofstream out(target, std::ios::binary);
+    if (!out)
+        FileFailure("不能写入附件文件", target);
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        ULONG read = 0;
+        const HRESULT hr = source->Read(buffer.data(), static_cast<ULONG>(buffer.size()), &read);
+        if (FAILED(hr)) {
+            out.close();
+            fs::remove(target);
+            ThrowIfFailed(hr, "不能读取附件数据");
+        }
+        if (read == 0)
+            break;
+        out.write(buffer.data(), read);
+    }
+    out.close();
+    if (!out) {
+        fs::remove(target);
+        FileFailure("不能写入附件文件", target);
+    }
+    return target.filename().string();
+}
+
+fs::path AttachmentStore::PathOf(std::string_view name) const
+{
+    CheckFileName(name);
+    return folder_ / fs::path(std::string{name});
+}
+
+void AttachmentStore::Remove(std::string_view name) const
+{
+    std::error_code error;
+    fs::remove(PathOf(name), error);
+}
+
+} // namespace FolIO

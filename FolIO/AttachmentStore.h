@@ -1,0 +1,48 @@
+#pragma once
+// The attachment folder of a database: "<name>_mdb" beside the database
+// file ("lab.fvd" keeps its files in "lab_mdb"). The engine keeps its own
+// copies of full texts and pictures there, so that a database and its
+// folder can be backed up and moved together.
+//
+// Only plain file names are kept here. A name from outside that would reach
+// another folder ("../x", "/etc/x", "a/b", "a\b") is refused, so nothing a
+// caller or a record holds can make the engine write, read or delete a file
+// outside the attachment folder.
+
+#include "Platform/IStream.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace FolIO {
+
+class AttachmentStore {
+public:
+    explicit AttachmentStore(const std::filesystem::path& databaseFile);
+
+    const std::filesystem::path& Folder() const { return folder_; }
+
+    // Throws CComError E_INVALIDARG unless `name` is a plain file name.
+    static void CheckFileName(std::string_view name);
+
+    // Copies a file into the folder (made when missing) under `name`, or
+    // under "name(1).ext", "name(2).ext", ... when that is taken. Returns the
+    // name the copy got.
+    std::string StoreFile(const std::filesystem::path& source, std::string_view name) const;
+    // The same with the bytes of a stream from its current position.
+    std::string StoreStream(IStream* source, std::string_view name) const;
+
+    // The full path of a kept file (the name is checked).
+    std::filesystem::path PathOf(std::string_view name) const;
+    // Deletes a kept file; a file that is gone already is no error.
+    void Remove(std::string_view name) const;
+
+private:
+    // A free name in the folder for `name`, the folder made when missing.
+    std::filesystem::path FreePath(std::string_view name) const;
+
+    std::filesystem::path folder_;
+};
+
+} // namespace FolIO

@@ -1,0 +1,79 @@
+#pragma once
+// The rows of `Folder`: reading a folder, walking the tree up and down, and
+// the changes that only touch folder rows (add, move, into and out of the
+// recycle bin). What happens to the records of folders is RecordFiling's.
+//
+// The tree is walked with guards against loops and orphans, so a damaged
+// file (a parent that points below itself, a parent that is gone) gives
+// finite answers instead of hanging the program.
+
+#include "FolIO/ISqlDatabase.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace FolIO {
+
+using Ids = std::vector<std::int32_t>;
+
+struct FolderRow {
+    std::int32_t id = 0;
+    std::string name;
+    std::int32_t parentId = 0;
+    std::int32_t order = 0;
+    double createTime = 0;
+    double modifyTime = 0;
+    std::string remark;
+    std::string sortText;
+    std::int32_t formerParentId = 0;
+    std::int32_t formerOrder = 0;
+};
+
+class FolderTree {
+public:
+    explicit FolderTree(const SqlConnection& sql) : sql_(sql) {}
+
+    std::optional<FolderRow> Read(std::int32_t id) const;
+    bool Exists(std::int32_t id) const;
+    // Throws E_INVALIDARG naming the id when there is no such folder.
+    void Require(std::int32_t id) const;
+
+    // Children in sibling order (OrderNum, then id).
+    Ids Children(std::int32_t id) const;
+    // Every folder below `id`, parents before their children.
+    Ids Below(std::int32_t id) const;
+    // `id` followed by Below(id).
+    Ids Subtree(std::int32_t id) const;
+    // The chain of parents from `id` up to the root (without `id`).
+    Ids Ancestors(std::int32_t id) const;
+    bool IsBelow(std::int32_t id, std::int32_t ancestor) const;
+    // The recycle bin or a folder below it.
+    bool InRecycleBin(std::int32_t id) const;
+    // One of the alert folders 6 to 10 or a folder below one.
+    bool InAlertFolder(std::int32_t id) const;
+    // Every folder but the recycle bin and what lies in it.
+    Ids LiveFolders() const;
+
+    // A new child, last among its siblings; its id.
+    std::int32_t Add(std::int32_t parent, const std::string& name) const;
+    // Makes `id` the last child of `parent`.
+    void MoveUnder(std::int32_t id, std::int32_t parent) const;
+    // Into the recycle bin, remembering the place to come back to.
+    void MoveToRecycleBin(std::int32_t id) const;
+    // Back to the remembered place.
+    void Restore(std::int32_t id) const;
+    // Deletes the rows of these folders (their records are not touched).
+    void DeleteRows(const Ids& ids) const;
+    void Touch(std::int32_t id) const;
+
+private:
+    const SqlConnection& sql_;
+};
+
+// The JSON array text "[1,2,3]" that binds an id list to one "?" of
+// "IN (SELECT value FROM json_each(?))": any length, never spliced into SQL.
+Variant IdArray(const Ids& ids);
+
+} // namespace FolIO

@@ -1,0 +1,75 @@
+#pragma once
+// Filing records into folders: moving, linking, copying, deleting into the
+// recycle bin and for good, restoring, and the folder operations that carry
+// records with them (deleting a folder for good, merging and copying
+// folders, emptying the recycle bin).
+//
+// A record lies in every folder that has a `FolderNexus` row for it. A
+// deletion into the recycle bin turns the record's row of a folder into a
+// row of folder 99 that remembers the folder (FromFOID), which is where a
+// restore puts it back. A record that is left in no folder at all is
+// deleted with its note, attachments and class labels.
+//
+// The caller runs every operation inside one transaction and calls
+// Committed after the commit: files of deleted attachments are removed only
+// then, and files copied for a transaction that did not commit are removed
+// again when the object goes.
+
+#include "FolIO/AttachmentStore.h"
+#include "FolIO/FolderTree.h"
+
+#include <string>
+#include <vector>
+
+namespace FolIO {
+
+class RecordFiling {
+public:
+    RecordFiling(const SqlConnection& sql, AttachmentStore store);
+    ~RecordFiling();
+    RecordFiling(const RecordFiling&) = delete;
+    RecordFiling& operator=(const RecordFiling&) = delete;
+
+    void Move(const Ids& ids, std::int32_t from, std::int32_t to);
+    void Link(const Ids& ids, std::int32_t to);
+    // The new records' ids, in the order of `ids`.
+    Ids Copy(const Ids& ids, std::int32_t to, bool withFiles);
+    // mode: kDeleteToRecycleBin, kDeleteForGood or kDeleteFromFolderOnly.
+    void Delete(const Ids& ids, std::int32_t folder, std::int32_t mode);
+    // folder -1: every recycle-bin row of the records.
+    // False when some could not go back (their folder is gone).
+    bool Restore(const Ids& ids, std::int32_t folder);
+    void UnlinkFavourites(const Ids& ids);
+    void ClearRecycleBin();
+
+    void DeleteFolderForGood(std::int32_t folder);
+    void CopyFolder(std::int32_t source, std::int32_t target, bool withSubfolders);
+    void MergeFolder(std::int32_t source, std::int32_t target);
+
+    // The transaction committed: removes the files of deleted attachments
+    // that no attachment names any more.
+    void Committed();
+
+private:
+    Ids ExistingRecords(const Ids& ids) const;
+    void AddRow(std::int32_t folder, std::int32_t liid) const;
+    // Turns the rows of the records in `folders` into recycle-bin rows.
+    void RecycleRows(const Ids& liids, const Ids& folders) const;
+    void DeleteRows(const Ids& liids, const Ids& folders) const;
+    // Deletes those of the records that lie in no folder any more.
+    void DeleteOrphans(const Ids& liids);
+    void DeleteRecords(const Ids& liids);
+    std::int32_t CopyRecord(std::int32_t liid, std::int32_t to, bool withFiles);
+    void CopyAdjuncts(std::int32_t from, std::int32_t to, bool withFiles);
+    Ids RecordsIn(const Ids& folders) const;
+    void RequireFilingTarget(std::int32_t to) const;
+
+    const SqlConnection& sql_;
+    FolderTree tree_;
+    AttachmentStore store_;
+    std::vector<std::string> removedFiles_;
+    std::vector<std::string> copiedFiles_;
+    bool committed_ = false;
+};
+
+} // namespace FolIO
