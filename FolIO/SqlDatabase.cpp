@@ -52,11 +52,11 @@ SqlDatabase::~SqlDatabase()
     Close();
 }
 
-sqlite3* SqlDatabase::Connection(const char* source)
+sqlite3* SqlDatabase::Connection()
 {
     sqlite3* db = db_.load();
     if (!db)
-        SetErrorInfo("the database is not open", source);
+        SetErrorInfo("the database is not open", kSource);
     return db;
 }
 
@@ -163,7 +163,7 @@ HRESULT SqlDatabase::GetFileName(std::string* fileName)
     if (!fileName)
         return E_POINTER;
     std::lock_guard lock(mutex_);
-    if (!Connection(kSource))
+    if (!Connection())
         return E_UNEXPECTED;
     *fileName = path_;
     return S_OK;
@@ -173,7 +173,7 @@ HRESULT SqlDatabase::GetLastInsertId(std::int64_t* id)
 {
     if (!id)
         return E_POINTER;
-    sqlite3* db = Connection(kSource);
+    sqlite3* db = Connection();
     if (!db)
         return E_UNEXPECTED;
     *id = sqlite3_last_insert_rowid(db);
@@ -184,7 +184,7 @@ HRESULT SqlDatabase::GetChanges(std::int32_t* count)
 {
     if (!count)
         return E_POINTER;
-    sqlite3* db = Connection(kSource);
+    sqlite3* db = Connection();
     if (!db)
         return E_UNEXPECTED;
     *count = sqlite3_changes(db);
@@ -218,7 +218,7 @@ HRESULT SqlDatabase::OpenWorkerConnection(ISqlDatabase** worker)
     std::int32_t timeout = 0;
     {
         std::lock_guard lock(mutex_);
-        if (!Connection(kSource))
+        if (!Connection())
             return E_UNEXPECTED;
         path = path_;
         timeout = busyTimeout_;
@@ -247,7 +247,7 @@ HRESULT SqlDatabase::RunControl(sqlite3* db, const std::string& sql, const char*
 HRESULT SqlDatabase::BeginTrans()
 {
     std::lock_guard lock(mutex_);
-    sqlite3* db = Connection(kSource);
+    sqlite3* db = Connection();
     if (!db)
         return E_UNEXPECTED;
     // A transaction that ended behind the levels' back (a failed commit
@@ -269,7 +269,7 @@ HRESULT SqlDatabase::BeginTrans()
 HRESULT SqlDatabase::CommitTrans()
 {
     std::lock_guard lock(mutex_);
-    sqlite3* db = Connection(kSource);
+    sqlite3* db = Connection();
     if (!db)
         return E_UNEXPECTED;
     if (sqlite3_get_autocommit(db)) {
@@ -291,7 +291,7 @@ HRESULT SqlDatabase::CommitTrans()
 HRESULT SqlDatabase::RollbackTrans()
 {
     std::lock_guard lock(mutex_);
-    sqlite3* db = Connection(kSource);
+    sqlite3* db = Connection();
     if (!db)
         return E_UNEXPECTED;
     if (sqlite3_get_autocommit(db)) {
@@ -317,7 +317,7 @@ HRESULT SqlDatabase::Execute(const std::string& sql)
 
 HRESULT SqlDatabase::Execute(const std::string& sql, const SqlParams& params)
 {
-    sqlite3* db = Connection(kSource);
+    sqlite3* db = Connection();
     if (!db)
         return E_UNEXPECTED;
     return FolIO::EngineCall(kSource, [&] { return RunScript(db, sql, params); });
@@ -396,7 +396,7 @@ HRESULT SqlDatabase::PrepareSingle(sqlite3* db, const std::string& sql, const Sq
         sqlite3_set_authorizer(db, nullptr, nullptr);
         sqlite3_mutex_leave(mutex);
         if (failure.hr == E_ACCESSDENIED || (statement && !sqlite3_stmt_readonly(statement.Get())))
-            return Fail(E_ACCESSDENIED, "only a statement that reads can run here: " + failure.message);
+            return Fail(E_ACCESSDENIED, "only a statement that reads can run on a stored text");
     } else
         failure = FolIO::Prepare(db, &tail, end, statement);
     if (failure.hr != S_OK)
@@ -424,7 +424,7 @@ HRESULT SqlDatabase::ExecuteScalar(const std::string& sql, const SqlParams& para
     if (!value)
         return E_POINTER;
     value->clear();
-    sqlite3* db = Connection(kSource);
+    sqlite3* db = Connection();
     if (!db)
         return E_UNEXPECTED;
     return FolIO::EngineCall(kSource, [&]() -> HRESULT {
@@ -464,7 +464,7 @@ HRESULT SqlDatabase::RunQuery(const std::string& sql, const SqlParams& params, b
     if (!recordset)
         return E_POINTER;
     *recordset = nullptr;
-    sqlite3* db = Connection(kSource);
+    sqlite3* db = Connection();
     if (!db)
         return E_UNEXPECTED;
     return FolIO::EngineCall(kSource, [&]() -> HRESULT {
@@ -503,7 +503,7 @@ HRESULT SqlDatabase::ExecuteForEach(const std::string& sql, const SqlParams& par
 {
     if (!callback)
         return E_POINTER;
-    sqlite3* db = Connection(kSource);
+    sqlite3* db = Connection();
     if (!db)
         return E_UNEXPECTED;
     return FolIO::EngineCall(kSource, [&]() -> HRESULT {

@@ -64,7 +64,7 @@ public:
 private:
     HRESULT OpenConnection(const std::string& path, bool readOnly);
     // The open connection, or null with E_UNEXPECTED as error info.
-    sqlite3* Connection(const char* source);
+    sqlite3* Connection();
     HRESULT RunScript(sqlite3* db, const std::string& sql, const SqlParams& params);
     HRESULT RunQuery(const std::string& sql, const SqlParams& params, bool selectOnly, ISqlRecordset** recordset);
     // Prepares and binds exactly one statement.
