@@ -87,6 +87,10 @@ void CreateDatabaseFromTemplate(const std::string& templatePath, const std::stri
         if (!std::filesystem::copy_file(templatePath, temporary, std::filesystem::copy_options::overwrite_existing,
                                         error))
             ThrowIfFailed(STG_E_WRITEFAULT, "cannot copy the database template: " + error.message(), kSource);
+        // The copy takes the template's permissions; an installed template
+        // may be read-only, a database must not be.
+        std::filesystem::permissions(temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add, error);
         WriteIdentity(temporary);
         // A journal left by an earlier database of this name would be
         // replayed into the new one.

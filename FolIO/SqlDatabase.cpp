@@ -8,6 +8,7 @@
 #include "FolIO/SqlStatement_p.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
@@ -94,6 +95,8 @@ HRESULT SqlDatabase::OpenConnection(const std::string& fileName, bool readOnly)
         const std::string path = std::filesystem::absolute(fileName, error).lexically_normal().string();
         if (!std::filesystem::exists(path, error))
             return Fail(STG_E_FILENOTFOUND, "the database file does not exist: " + path);
+        if (access(path.c_str(), R_OK) != 0)
+            return Fail(E_ACCESSDENIED, "the database file cannot be read: " + path);
         // Checked before SQLite sees the file: SQLite takes an empty or
         // foreign file for a new database and would write into it.
         if (!FolIO::IsDatabaseFile(path))

@@ -194,6 +194,17 @@ TEST_F(SchemaTest, FailedCreationLeavesNothingBehind)
     EXPECT_EQ(NamedValue(OpenSqlDatabase(existing), "Version"), "4.0") << "a good template replaces the file";
 }
 
+TEST_F(SchemaTest, DatabaseFromReadOnlyTemplateCanBeWritten)
+{
+    namespace fs = std::filesystem;
+    const auto readOnly = folder_.Path() / "NewUserTab.fvt";
+    fs::copy_file(Folivex::Test::BuildProgramFolder() / "NewUserTab.fvt", readOnly);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const auto path = folder_.Path() / "writable.fvd";
+    FolIO::CreateDatabaseFromTemplate(readOnly.string(), path.string());
+    EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
 TEST_F(SchemaTest, Version3FixtureLacksWhatTheUpgradeAdds)
 {
     const auto path = folder_.Path() / "old.fvd";
