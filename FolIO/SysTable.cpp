@@ -18,7 +18,7 @@ CComPtr<ISqlDatabase> OpenDataFile(const std::string& path)
         throw CComError(STG_E_FILENOTFOUND, "文件未找到：" + path, kSource);
     CComPtr<ISqlDatabase> database;
     ThrowIfFailed(CreateInstance(CLSID_Database, &database), ISqlDatabase::kIID);
-    const HRESULT hr = database->Open(path, std::string());
+    const HRESULT hr = database->OpenReadOnly(path);
     if (FAILED(hr)) {
         const auto info = TakeErrorInfo();
         throw CComError(hr, "无法打开系统数据文件：" + path + (info ? "（" + info->description + "）" : ""), kSource);

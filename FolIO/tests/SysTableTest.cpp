@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using Folivex::Test::BuildProgramFolder;
@@ -38,6 +40,13 @@ TEST_F(SysTableTest, BuiltDataFilesHoldTheJournalsAndHeadings)
     EXPECT_GE(std::stoi(journals.Scalar("SELECT count(*) FROM MagazineCN WHERE Factor is not null")), 15);
     EXPECT_EQ(journals.Scalar("SELECT Factor FROM MagazineCN WHERE ISSN=?", {Variant("1279-287X")}), "1.954");
     EXPECT_GE(std::stoi(SqlConnection(mesh).Scalar("SELECT count(*) FROM MeSH")), 30);
+
+    // The files are only read: an installed program folder may not be
+    // writable, so nothing may appear beside them.
+    for (const char* name : {"Magazine.fvs-wal", "Magazine.fvs-shm", "MeSH.fvs-wal", "MeSH.fvs-journal"})
+        EXPECT_FALSE(std::filesystem::exists(folder_.Path() / name)) << name;
+    EXPECT_TRUE(FAILED(journals->Execute("DELETE FROM MagazineEN")));
+    TakeErrorInfo();
 }
 
 TEST_F(SysTableTest, DatabasesAreThereOnlyAfterTheFilesLoaded)
