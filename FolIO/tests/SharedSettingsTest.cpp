@@ -1,5 +1,7 @@
 #include "FolIO/SharedSettings.h"
 
+#include "FolIO/IUserTable.h"
+
 #include "Platform/ComError.h"
 #include "Platform/Process.h"
 #include "tests/support/TempProgramFolder.h"
@@ -245,6 +247,34 @@ TEST_F(SharedSettingsTest, OpenDatabaseIsNoneUntilTheMainProgramNamesAnExistingF
 
     ASSERT_EQ(settings->SetOpenDatabase(""), S_OK);
     EXPECT_EQ(settings->GetOpenDatabase(&database), S_FALSE);
+}
+
+TEST_F(SharedSettingsTest, DatabasesOpenThroughUserTable)
+{
+    const auto opened = folder_.Path() / "DB" / "文献库.fvd";
+    std::filesystem::create_directories(opened.parent_path());
+    std::filesystem::copy_file(Folivex::Test::BuildProgramFolder() / "NewUserTab.fvt", opened);
+    auto settings = Open();
+    ASSERT_EQ(settings->SetOpenDatabase(opened.string()), S_OK);
+
+    CComPtr<IUnknown> database;
+    ASSERT_EQ(settings->GetOpenDatabase(&database), S_OK) << TakeErrorInfo().value_or(ErrorInfo{}).description;
+    CComQIPtr<IUserTable> table(database.Get());
+    ASSERT_TRUE(table);
+    std::string path;
+    ASSERT_EQ(table->GetFilePath(&path), S_OK);
+    EXPECT_EQ(path, opened.string());
+
+    // Without an open database a caller falls back to the program's default.
+    CComPtr<IUnknown> fallback;
+    EXPECT_EQ(settings->GetFallbackDatabase(&fallback), STG_E_FILENOTFOUND);
+    const auto info = TakeErrorInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->description, "文件未找到：" + (folder_.Path() / "DB" / "Reference.fvd").string());
+    std::filesystem::copy_file(opened, folder_.Path() / "DB" / "Reference.fvd");
+    ASSERT_EQ(settings->GetFallbackDatabase(&fallback), S_OK);
+    CComQIPtr<IUserTable> fallbackTable(fallback.Get());
+    ASSERT_TRUE(fallbackTable);
 }
 
 TEST_F(SharedSettingsTest, ProgramFolderIsTheProgramsOwn)
