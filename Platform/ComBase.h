@@ -25,6 +25,7 @@
 
 using HRESULT = std::int32_t;
 using ULONG = std::uint32_t;
+using DWORD = std::uint32_t;
 
 constexpr HRESULT MakeHResult(std::uint32_t code) { return static_cast<HRESULT>(code); }
 

@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <string>
 
-using DWORD = std::uint32_t;
-
 enum : DWORD { STREAM_SEEK_SET = 0, STREAM_SEEK_CUR = 1, STREAM_SEEK_END = 2 };
 enum : DWORD { STATFLAG_DEFAULT = 0, STATFLAG_NONAME = 1 };
 enum : DWORD { STGTY_STORAGE = 1, STGTY_STREAM = 2 };
