@@ -46,6 +46,22 @@ int AllowReadingOnly(void*, int action, const char*, const char*, const char*, c
     }
 }
 
+// A statement of the cache for one operation: it goes back to the cache
+// when the operation ends, however it ends.
+class Borrowed {
+public:
+    Borrowed(FolIO::SqlStatementCache& cache, const std::string& sql) : cache_(cache), sql_(sql) {}
+    ~Borrowed() { cache_.Put(sql_, std::move(statement)); }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+
+    SqlStatement statement;
+
+private:
+    FolIO::SqlStatementCache& cache_;
+    const std::string& sql_;
+};
+
 } // namespace
 
 SqlDatabase::~SqlDatabase()
@@ -143,6 +159,7 @@ HRESULT SqlDatabase::Close()
         return S_FALSE;
     for (FolIO::SqlRecordset* recordset : recordsets_)
         recordset->Finish();
+    cache_.Clear();
     // An open transaction is rolled back by the close.
     sqlite3_close_v2(db);
     levels_.clear();
@@ -332,6 +349,8 @@ HRESULT SqlDatabase::RunScript(sqlite3* db, const std::string& sql, const SqlPar
     // that fails halfway changes nothing; inside an open transaction they
     // form a savepoint, so the caller's transaction stays usable.
     const std::vector<std::string_view> statements = FolIO::SplitSqlStatements(sql);
+    if (statements.size() == 1)
+        return RunSingle(db, sql, params);
     bool whole = statements.size() > 1;
     for (const std::string_view statement : statements)
         whole = whole && !FolIO::ControlsTransaction(statement);
@@ -382,8 +401,19 @@ HRESULT SqlDatabase::RunScript(sqlite3* db, const std::string& sql, const SqlPar
     return failure.hr == S_OK ? S_OK : Fail(failure);
 }
 
-HRESULT SqlDatabase::PrepareSingle(sqlite3* db, const std::string& sql, const SqlParams& params, bool selectOnly,
-                                   SqlStatement& statement)
+HRESULT SqlDatabase::RunSingle(sqlite3* db, const std::string& sql, const SqlParams& params)
+{
+    Borrowed kept(cache_, sql);
+    if (const HRESULT hr = PrepareSingle(db, sql, params, false, kept.statement); FAILED(hr))
+        return hr;
+    SqlFailure failure;
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW)
+        rc = FolIO::Step(kept.statement.Get(), failure);
+    return rc == SQLITE_DONE ? S_OK : Fail(failure);
+}
+
+HRESULT SqlDatabase::PrepareChecked(sqlite3* db, const std::string& sql, bool selectOnly, SqlStatement& statement)
 {
     const char* tail = sql.data();
     const char* end = sql.data() + sql.size();
@@ -406,10 +436,25 @@ HRESULT SqlDatabase::PrepareSingle(sqlite3* db, const std::string& sql, const Sq
         return Fail(failure);
     if (!statement)
         return Fail(E_INVALIDARG, "the SQL text holds no statement");
-    if (!FolIO::IsBlankSql(std::string_view(tail, static_cast<std::size_t>(end - tail))))
+    if (!FolIO::IsBlankSql(std::string_view(tail, static_cast<std::size_t>(end - tail)))) {
+        statement.Finalize();
         return Fail(E_INVALIDARG, "the SQL text holds more than one statement");
+    }
+    return S_OK;
+}
+
+HRESULT SqlDatabase::PrepareSingle(sqlite3* db, const std::string& sql, const SqlParams& params, bool selectOnly,
+                                   SqlStatement& statement)
+{
+    // Stored texts are never kept: their guard belongs to the prepare.
+    if (!selectOnly)
+        statement = cache_.Take(sql);
+    if (!statement) {
+        if (const HRESULT hr = PrepareChecked(db, sql, selectOnly, statement); FAILED(hr))
+            return hr;
+    }
     std::size_t next = 0;
-    failure = FolIO::Bind(statement.Get(), params, next);
+    const SqlFailure failure = FolIO::Bind(statement.Get(), params, next);
     if (failure.hr != S_OK)
         return Fail(failure);
     if (next != params.size())
@@ -431,15 +476,16 @@ HRESULT SqlDatabase::ExecuteScalar(const std::string& sql, const SqlParams& para
     if (!db)
         return E_UNEXPECTED;
     return FolIO::EngineCall(kSource, [&]() -> HRESULT {
-        SqlStatement statement;
-        if (const HRESULT hr = PrepareSingle(db, sql, params, false, statement); FAILED(hr))
+        Borrowed kept(cache_, sql);
+        if (const HRESULT hr = PrepareSingle(db, sql, params, false, kept.statement); FAILED(hr))
             return hr;
+        sqlite3_stmt* statement = kept.statement.Get();
         SqlFailure failure;
-        const int rc = FolIO::Step(statement.Get(), failure);
-        if (rc == SQLITE_ROW && sqlite3_column_count(statement.Get()) > 0) {
+        const int rc = FolIO::Step(statement, failure);
+        if (rc == SQLITE_ROW && sqlite3_column_count(statement) > 0) {
             // Numbers come as SQLite writes them, whatever the locale.
-            if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.Get(), 0)))
-                value->assign(text, static_cast<std::size_t>(sqlite3_column_bytes(statement.Get(), 0)));
+            if (const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)))
+                value->assign(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
             return S_OK;
         }
         return rc == SQLITE_DONE || rc == SQLITE_ROW ? S_OK : Fail(failure);
@@ -510,10 +556,10 @@ HRESULT SqlDatabase::ExecuteForEach(const std::string& sql, const SqlParams& par
     if (!db)
         return E_UNEXPECTED;
     return FolIO::EngineCall(kSource, [&]() -> HRESULT {
-        SqlStatement statement;
-        if (const HRESULT hr = PrepareSingle(db, sql, params, false, statement); FAILED(hr))
+        Borrowed kept(cache_, sql);
+        if (const HRESULT hr = PrepareSingle(db, sql, params, false, kept.statement); FAILED(hr))
             return hr;
-        sqlite3_stmt* stmt = statement.Get();
+        sqlite3_stmt* stmt = kept.statement.Get();
         // One pair of arrays for the whole query: rows cost no allocation
         // of the layer's own.
         const int columns = sqlite3_column_count(stmt);

@@ -7,6 +7,7 @@
 // and RemoveBlank are registered on every connection.
 
 #include "FolIO/ISqlDatabase.h"
+#include "FolIO/SqlStatement_p.h"
 #include "Platform/ComObject.h"
 
 #include <atomic>
@@ -19,7 +20,6 @@ struct sqlite3;
 
 namespace FolIO {
 class SqlRecordset;
-class SqlStatement;
 }
 
 class SqlDatabase final : public CComObjectRoot<ISqlDatabase, ISupportErrorInfo> {
@@ -66,8 +66,11 @@ private:
     // The open connection, or null with E_UNEXPECTED as error info.
     sqlite3* Connection();
     HRESULT RunScript(sqlite3* db, const std::string& sql, const SqlParams& params);
+    HRESULT RunSingle(sqlite3* db, const std::string& sql, const SqlParams& params);
     HRESULT RunQuery(const std::string& sql, const SqlParams& params, bool selectOnly, ISqlRecordset** recordset);
-    // Prepares and binds exactly one statement.
+    // Prepares exactly one statement, refusing a text that holds more.
+    HRESULT PrepareChecked(sqlite3* db, const std::string& sql, bool selectOnly, FolIO::SqlStatement& statement);
+    // Takes a kept statement or prepares one, and binds it.
     HRESULT PrepareSingle(sqlite3* db, const std::string& sql, const SqlParams& params, bool selectOnly,
                           FolIO::SqlStatement& statement);
     // Runs a fixed statement of the layer itself (BEGIN, SAVEPOINT ...).
@@ -84,4 +87,5 @@ private:
     // savepoint inside an outer transaction.
     std::vector<bool> levels_;
     std::set<FolIO::SqlRecordset*> recordsets_;
+    FolIO::SqlStatementCache cache_;
 };

@@ -22,6 +22,37 @@ void SqlStatement::Finalize() noexcept
     sqlite3_finalize(std::exchange(stmt_, nullptr));
 }
 
+SqlStatement SqlStatementCache::Take(const std::string& sql)
+{
+    std::lock_guard lock(mutex_);
+    for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
+        if (entry->first == sql) {
+            SqlStatement statement = std::move(entry->second);
+            entries_.erase(entry);
+            return statement;
+        }
+    }
+    return {};
+}
+
+void SqlStatementCache::Put(const std::string& sql, SqlStatement statement)
+{
+    if (!statement)
+        return;
+    sqlite3_reset(statement.Get());
+    sqlite3_clear_bindings(statement.Get());
+    std::lock_guard lock(mutex_);
+    entries_.emplace_front(sql, std::move(statement));
+    if (entries_.size() > kCapacity)
+        entries_.pop_back();
+}
+
+void SqlStatementCache::Clear()
+{
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+}
+
 HRESULT HResultFromSqlite(int rc)
 {
     switch (rc & 0xFF) {

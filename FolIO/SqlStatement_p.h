@@ -7,7 +7,10 @@
 
 #include <sqlite3.h>
 
+#include <list>
+#include <mutex>
 #include <string>
+#include <utility>
 
 namespace FolIO {
 
@@ -28,6 +31,27 @@ public:
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Prepared statements kept by their text, so that a statement run again and
+// again (an import's inserts, the object model's look-ups) is prepared once:
+// preparing costs as much as running a small insert. A statement is taken
+// out while it runs, so two threads never share one, and is reset before it
+// goes back, so a kept statement never holds a read open.
+class SqlStatementCache {
+public:
+    // The kept statement of that text, or an empty one.
+    SqlStatement Take(const std::string& sql);
+    void Put(const std::string& sql, SqlStatement statement);
+    void Clear();
+
+private:
+    // Enough for every statement of one operation of the object model or an
+    // import; the least recently used goes first.
+    static constexpr std::size_t kCapacity = 64;
+
+    std::mutex mutex_;
+    std::list<std::pair<std::string, SqlStatement>> entries_;
 };
 
 // A failed SQLite call as the engine reports it.

@@ -190,6 +190,20 @@ TEST_F(SqlDatabaseTest, ForEachHandsRowsAsTextsAndStopsWhenAsked)
     EXPECT_EQ(first.rows, (std::vector<std::string>{"one|"}));
 }
 
+TEST_F(SqlDatabaseTest, StatementsKeptForReuseHoldNothingOpen)
+{
+    const std::string select = "SELECT Name FROM Item ORDER BY ID";
+    const SqlRowCallback first = [](void*, int, const char* const*, const int*) { return 0; };
+    ASSERT_EQ(db_->ExecuteForEach(select, first, nullptr), S_FALSE);
+    EXPECT_EQ(Scalar(select), "one");
+    // A statement left standing on a row would lock the table.
+    EXPECT_EQ(db_->Execute("DROP TABLE Item"), S_OK);
+    ASSERT_EQ(db_->Execute("CREATE TABLE Item(ID integer primary key, Name text, Extra text);"
+                           "INSERT INTO Item VALUES(1,'new',NULL);"),
+              S_OK);
+    EXPECT_EQ(Scalar(select), "new") << "a kept statement follows the changed schema";
+}
+
 TEST_F(SqlDatabaseTest, ParametersKeepEveryTextAsItStands)
 {
     const std::string texts[] = {
