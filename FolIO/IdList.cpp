@@ -31,10 +31,12 @@ std::vector<std::int32_t> ParseIdList(std::string_view text)
 {
     std::vector<std::int32_t> ids;
     std::string_view rest = Trim(text);
-    if (!rest.empty() && rest.back() == ',')
-        rest = Trim(rest.substr(0, rest.size() - 1));
     if (rest.empty())
         return ids;
+    if (rest.back() == ',')
+        rest = Trim(rest.substr(0, rest.size() - 1));
+    if (rest.empty())
+        RefuseList(text);
     for (;;) {
         const std::size_t comma = rest.find(',');
         const std::string_view item = Trim(rest.substr(0, comma));

@@ -23,7 +23,14 @@ target_sources(FolIO PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/UserTable.cpp
 )
 list(APPEND FOLIO_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ClassLabelTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/CollectionTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/FolderTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/RecordAttachmentStoreTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/RecordFilingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/RecordIdListTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/RecordTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/RowsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/UserTableFixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/UserTableTest.cpp
 )
