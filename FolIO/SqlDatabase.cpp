@@ -132,6 +132,8 @@ HRESULT SqlDatabase::OpenConnection(const std::string& fileName, bool readOnly)
         // Reading the schema proves the file is a readable database before
         // anything is written to it.
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_CORRUPT)
+            rc = SQLITE_NOTADB;
         if (rc != SQLITE_OK)
             return refuse(rc);
         if (!readOnly && !sqlite3_db_readonly(db, "main")) {
