@@ -95,6 +95,11 @@ public:
     {
         return templates ? Answer("ImportManage.SetTemplates") : E_POINTER;
     }
+    HRESULT ShowFilterManager(HWND) override { return E_NOTIMPL; }
+    HRESULT CreateTask(const Variant&, IUserTable*, IPluginTask**) override { return E_NOTIMPL; }
+    HRESULT FindImportFilter(const std::string&, IPlugin**) override { return E_NOTIMPL; }
+    HRESULT GetPlugin(const GUID&, IPlugin**) override { return E_NOTIMPL; }
+    HRESULT GetPlugins(IUnknownCollection**) override { return E_NOTIMPL; }
 };
 
 class FakeExportManage final : public CComObjectRoot<IExportManage> {
