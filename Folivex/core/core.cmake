@@ -9,6 +9,7 @@ set(CORE_TEST_LIBS folivex_core folivex_test_support)
 include(${CMAKE_CURRENT_LIST_DIR}/fields.cmake OPTIONAL)
 include(${CMAKE_CURRENT_LIST_DIR}/config.cmake OPTIONAL)
 include(${CMAKE_CURRENT_LIST_DIR}/sysmanager.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/automation.cmake OPTIONAL)
 
 get_target_property(_core_sources folivex_core SOURCES)
 if(NOT _core_sources)
