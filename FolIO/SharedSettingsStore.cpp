@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <memory>
 #include <sys/file.h>
 #include <unistd.h>
@@ -68,8 +69,10 @@ std::filesystem::path SharedSettingsStore::DefaultPath()
         config = xdg;
     else if (const char* home = std::getenv("HOME"); home && *home)
         config = std::filesystem::path(home) / ".config";
+    else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
+        config = std::filesystem::path(user->pw_dir) / ".config";
     else
-        config = std::filesystem::temp_directory_path();
+        throw CComError(E_FAIL, "找不到用户的配置文件夹", kSource);
     return config / "folivex" / "SharedSettings.json";
 }
 
