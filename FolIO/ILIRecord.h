@@ -96,6 +96,13 @@ struct ILIRecord : IDispatch {
     // refused) and the link is that copy; without it the link is `data`.
     virtual HRESULT AddAdjunct(const std::string& title, const Variant& data, const std::string& fileName,
                                std::int32_t tag, ILIAdjunct** adjunct) = 0;
+
+    // Takes over the fields of a fetched record (an IIORecord): every text
+    // that is not empty and differs from the record's, except the record's
+    // own bookkeeping (ids, times, read state, tag, type, note, attachments,
+    // folders); a field's formatted companion is cleared with it. `changed`
+    // (may be null) gets the number of fields taken; Save stores them.
+    virtual HRESULT UpdateFrom(IUnknown* fetched, std::int32_t* changed) = 0;
 };
 
 // The note of a record: plain text (the `Content` the searches read) and the

@@ -8,6 +8,7 @@
 #include "FolIO/LINote.h"
 #include "FolIO/SqlRows_p.h"
 #include "FolIO/UserTable.h"
+#include "FolIO/plugin/IIORecordset.h"
 #include "Platform/OleDate.h"
 
 #include <algorithm>
@@ -75,6 +76,22 @@ std::string TextOf(const Variant& value)
     if (const auto number = value.ToInt64())
         return std::to_string(*number);
     throw CComError(DISP_E_TYPEMISMATCH, "笔记必须是文本");
+}
+
+// A value as the text a user sees, to tell whether a fetched text differs.
+std::string ShownText(const Variant& value)
+{
+    if (value.Type() == VT_BSTR)
+        return value.StringValue();
+    if (const auto number = FolIO::IntegerArgument(value))
+        return std::to_string(*number);
+    return {};
+}
+
+// The record's own bookkeeping, which a fetched record never overwrites.
+bool IsBookkeeping(std::int32_t id)
+{
+    return id <= FolIO::kFieldType || id == FolIO::kFieldNote || id >= FolIO::kFieldFirstAttachments;
 }
 
 std::int32_t FolderIdOfObject(ILIFolder* folder)
@@ -496,5 +513,41 @@ HRESULT CLIRecord::AddAdjunct(const std::string& title, const Variant& data, con
             throw CComError(E_FAIL, "请先保存记录的基本信息");
         auto added = CLIAdjunct::Add(database_, liid_, title, data, fileName, tag);
         return adjunct ? HandOut(added, adjunct) : S_OK;
+    });
+}
+
+HRESULT CLIRecord::UpdateFrom(IUnknown* fetched, std::int32_t* changed)
+{
+    if (changed)
+        *changed = 0;
+    CComQIPtr<IIORecord> source(fetched);
+    if (!source)
+        return E_INVALIDARG;
+    return EngineCall("LIRecord", [&] {
+        std::int32_t count = 0;
+        ThrowIfFailed(source->GetFieldCount(&count), IIORecord::kIID);
+        std::int32_t taken = 0;
+        for (std::int32_t i = 0; i < count; ++i) {
+            std::string name;
+            Variant value;
+            ThrowIfFailed(source->GetFieldName(i, &name), IIORecord::kIID);
+            ThrowIfFailed(source->GetFieldValue(i, &value), IIORecord::kIID);
+            const auto field = FolIO::FindField(name);
+            if (!field || IsBookkeeping(field->id) || value.Type() != VT_BSTR || value.StringValue().empty())
+                continue;
+            const auto current = values_.find(field->id);
+            if (current != values_.end() && ShownText(current->second) == value.StringValue())
+                continue;
+            if (const std::int32_t companion = FolIO::FormattedCompanion(field->id)) {
+                values_[companion] = Variant(std::string());
+                dirty_.insert(companion);
+            }
+            values_[field->id] = value;
+            dirty_.insert(field->id);
+            ++taken;
+        }
+        if (changed)
+            *changed = taken;
+        return S_OK;
     });
 }

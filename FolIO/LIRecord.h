@@ -41,6 +41,7 @@ public:
     HRESULT CountAdjuncts(AdjunctCounts* counts) override;
     HRESULT AddAdjunct(const std::string& title, const Variant& data, const std::string& fileName, std::int32_t tag,
                        ILIAdjunct** adjunct) override;
+    HRESULT UpdateFrom(IUnknown* fetched, std::int32_t* changed) override;
 
 private:
     // A field by id or by name, or the name of a value kept in the object.

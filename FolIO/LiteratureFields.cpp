@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <utility>
 
 namespace FolIO {
 
@@ -80,6 +81,18 @@ std::optional<LiteratureField> FindField(std::string_view name)
         if (SameName(field.column, name))
             return field;
     return std::nullopt;
+}
+
+std::int32_t FormattedCompanion(std::int32_t id)
+{
+    constexpr std::pair<std::int32_t, std::int32_t> kCompanions[] = {
+        {7, 59},  {8, 60},  {9, 61},  {10, 62}, {12, 63}, {13, 64}, {14, 65}, {15, 66},
+        {16, 67}, {17, 68}, {49, 69}, {54, 70}, {55, 71}, {56, 72}, {57, 73}, {58, 74},
+    };
+    for (const auto& [field, companion] : kCompanions)
+        if (field == id)
+            return companion;
+    return 0;
 }
 
 const LiteratureField* StoredColumns(std::size_t* count)

@@ -43,6 +43,10 @@ std::optional<LiteratureField> FindField(std::int32_t id);
 // the column `EMail`.
 std::optional<LiteratureField> FindField(std::string_view name);
 
+// The formatted companion of a field (Title 7 has FmtTitle 59, ...); 0 for
+// a field without one.
+std::int32_t FormattedCompanion(std::int32_t id);
+
 // Every stored column in table order, for reading a whole row.
 const LiteratureField* StoredColumns(std::size_t* count);
 

@@ -1,6 +1,8 @@
 #include "FolIO/tests/UserTableFixture.h"
 
 #include "FolIO/tests/SqlFixtures.h"
+#include "FolIO/plugin/IIORecordset.h"
+#include "Platform/ComObject.h"
 #include "Platform/MemoryStream.h"
 
 #include <filesystem>
@@ -9,6 +11,36 @@ namespace FolIO::Test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A record as a search plug-in hands it over: names and texts.
+class CFetchedRecord final : public CComObjectRoot<IIORecord> {
+public:
+    explicit CFetchedRecord(std::vector<std::pair<std::string, Variant>> fields) : fields_(std::move(fields)) {}
+    HRESULT GetFieldCount(std::int32_t* count) override
+    {
+        *count = static_cast<std::int32_t>(fields_.size());
+        return S_OK;
+    }
+    HRESULT GetFieldName(std::int32_t index, std::string* name) override
+    {
+        *name = fields_.at(static_cast<std::size_t>(index)).first;
+        return S_OK;
+    }
+    HRESULT GetFieldValue(std::int32_t index, Variant* value) override
+    {
+        *value = fields_.at(static_cast<std::size_t>(index)).second;
+        return S_OK;
+    }
+    HRESULT GetField(const std::string&, Variant*) override { return E_NOTIMPL; }
+    HRESULT PutField(const std::string&, const Variant&) override { return E_NOTIMPL; }
+    HRESULT AddField(const std::string&, const Variant&) override { return E_NOTIMPL; }
+    HRESULT Trim() override { return E_NOTIMPL; }
+    HRESULT FillDefaultType() override { return E_NOTIMPL; }
+    HRESULT ClearFormatted() override { return E_NOTIMPL; }
+
+private:
+    std::vector<std::pair<std::string, Variant>> fields_;
+};
 
 class RecordTest : public UserTableFixture {
 protected:
@@ -75,6 +107,39 @@ TEST_F(RecordTest, FieldsRoundTripThroughTheDatabase)
     EXPECT_EQ(Field(record, Variant(7)), Variant("改过的标题"));
     EXPECT_EQ(Field(record, Variant(16)), Variant());
     EXPECT_EQ(Field(record, Variant(23)), Variant("中华心血管病杂志")) << "unchanged fields stay";
+}
+
+TEST_F(RecordTest, UpdateFromTakesNewTextsOnly)
+{
+    const std::int32_t liid = NewRecord(2, "旧标题");
+    auto record = Record(liid);
+    record->PutField(Variant(59), Variant("<b>旧标题</b>"));
+    record->PutField(Variant(27), Variant(2019));
+    record->PutField(Variant("Author"), Variant("王五"));
+    record->Save();
+
+    auto fetched = MakeComObject<CFetchedRecord>(std::vector<std::pair<std::string, Variant>>{
+        {"Title", Variant("新标题")},
+        {"PubYear", Variant("2019")},
+        {"Author", Variant("")},
+        {"Type", Variant("{041D4F77-279E-4405-0002-4388361B9CFF}")},
+        {"NOID", Variant("不进笔记")},
+        {"Magazine", Variant("柳叶刀")},
+        {"Unknown", Variant("x")},
+    });
+    std::int32_t changed = -1;
+    ASSERT_EQ(record->UpdateFrom(fetched, &changed), S_OK);
+    EXPECT_EQ(changed, 2) << "the title and the journal; same year, empty author, type and note stay";
+    ASSERT_EQ(record->Save(), S_OK);
+    auto stored = Record(liid);
+    EXPECT_EQ(Field(stored, Variant(7)), Variant("新标题"));
+    EXPECT_EQ(Field(stored, Variant(59)), Variant("")) << "the formatted title no longer belongs to the title";
+    EXPECT_EQ(Field(stored, Variant(16)), Variant("王五"));
+    EXPECT_EQ(Field(stored, Variant(23)), Variant("柳叶刀"));
+    EXPECT_EQ(Field(stored, Variant(6)), Variant());
+    CComPtr<ILINote> note;
+    EXPECT_EQ(stored->GetNote(&note), S_FALSE);
+    EXPECT_EQ(record->UpdateFrom(Folder(2), &changed), E_INVALIDARG);
 }
 
 TEST_F(RecordTest, BadFieldsAreRefused)
