@@ -175,7 +175,11 @@ public:
     HRESULT GetRecordNote(ILINote**) override { return E_NOTIMPL; }
     HRESULT GetAdjuncts(IUnknownCollection**) override { return E_NOTIMPL; }
     HRESULT CountAdjuncts(AdjunctCounts*) override { return E_NOTIMPL; }
-    HRESULT AddAdjunct(const std::string&, const Variant&, const std::string&, std::int32_t, ILIAdjunct**) override { return E_NOTIMPL; }
+    HRESULT AddAdjunct(const std::string&, const Variant&, const std::string&, std::int32_t, ILIAdjunct**) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT UpdateFrom(IUnknown*, std::int32_t*) override { return E_NOTIMPL; }
 
     Variant Field(const std::string& name) const
     {
