@@ -81,6 +81,13 @@ public:
     {
         return templates ? Answer("CitManager.LoadFormats") : E_POINTER;
     }
+    HRESULT GetFormats(ICitFormats**) override { return E_NOTIMPL; }
+    HRESULT GetFormatByName(const std::string&, ICitFormat**) override { return E_NOTIMPL; }
+    HRESULT GetFormatById(const GUID&, ICitFormat**) override { return E_NOTIMPL; }
+    HRESULT ChooseFormat(std::int32_t, GUID*) override { return E_NOTIMPL; }
+    HRESULT ShowManager(std::int32_t) override { return E_NOTIMPL; }
+    HRESULT FormatRecord(ILIRecord*, const GUID&, std::int32_t, Variant*) override { return E_NOTIMPL; }
+    HRESULT FormatRecords(ILIRecordCollection*, const GUID&, std::int32_t, Variant*) override { return E_NOTIMPL; }
 };
 
 class FakeImportManage final : public CComObjectRoot<IImportManage> {
@@ -118,6 +125,8 @@ public:
     {
         return citManager ? Answer("ExportManage.SetCitManager") : E_POINTER;
     }
+    HRESULT GetFormats(IUnknownCollection**) override { return E_NOTIMPL; }
+    HRESULT Export(IClientConnector*, IUserTable*) override { return E_NOTIMPL; }
 };
 
 class FakeSysTable final : public CComObjectRoot<ISysTable> {
