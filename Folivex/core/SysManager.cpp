@@ -13,8 +13,7 @@
 #include "SRC/TraceLog.h"
 
 #include <libxml/parser.h>
-#include <libxslt/xsltutils.h>
-#include <libxslt/transform.h>
+#include <libxslt/xsltInternals.h>
 
 #include <memory>
 #include <system_error>
