@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
+#include "Folivex/core/WindowNumbers.h"
 #include "Platform/ComError.h"
 #include "Platform/OleDate.h"
-#include "Folivex/core/WindowNumbers.h"
 #include "Platform/WindowMessages.h"
 #include "SRC/CatchSite.h"
 #include "SRC/ErrorManager.h"
@@ -245,7 +245,7 @@ void COperateConfig::SetFontInfo(std::string_view key, const tagFontInfo& info) 
 void COperateConfig::GetUpdateInfo(tagUpdateInfo& info) { info = Cached(update_, kUpdatePath); }
 
 void COperateConfig::SetUpdateInfo(const tagUpdateInfo& info) {
-  if (update_ && *update_ == info) return;
+  if (update_ && *update_ == info) return;  // the server need not hear it either
   Store(update_, kUpdatePath, info, updateEvent_);
   PushUpdateInfo(*update_);
 }
