@@ -350,9 +350,14 @@ HRESULT SqlDatabase::RunScript(sqlite3* db, const std::string& sql, const SqlPar
     // Several statements run as one transaction of their own, so a text
     // that fails halfway changes nothing; inside an open transaction they
     // form a savepoint, so the caller's transaction stays usable.
-    const std::vector<std::string_view> statements = FolIO::SplitSqlStatements(sql);
-    if (statements.size() == 1)
-        return RunSingle(db, sql, params);
+    // A kept statement is known to be the whole text: no need to read it.
+    Borrowed kept(cache_, sql);
+    kept.statement = cache_.Take(sql);
+    std::vector<std::string_view> statements;
+    if (!kept.statement)
+        statements = FolIO::SplitSqlStatements(sql);
+    if (kept.statement || statements.size() == 1)
+        return RunSingle(db, sql, params, kept.statement);
     bool whole = statements.size() > 1;
     for (const std::string_view statement : statements)
         whole = whole && !FolIO::ControlsTransaction(statement);
@@ -403,15 +408,14 @@ HRESULT SqlDatabase::RunScript(sqlite3* db, const std::string& sql, const SqlPar
     return failure.hr == S_OK ? S_OK : Fail(failure);
 }
 
-HRESULT SqlDatabase::RunSingle(sqlite3* db, const std::string& sql, const SqlParams& params)
+HRESULT SqlDatabase::RunSingle(sqlite3* db, const std::string& sql, const SqlParams& params, SqlStatement& statement)
 {
-    Borrowed kept(cache_, sql);
-    if (const HRESULT hr = PrepareSingle(db, sql, params, false, kept.statement); FAILED(hr))
+    if (const HRESULT hr = PrepareSingle(db, sql, params, false, statement); FAILED(hr))
         return hr;
     SqlFailure failure;
     int rc = SQLITE_ROW;
     while (rc == SQLITE_ROW)
-        rc = FolIO::Step(kept.statement.Get(), failure);
+        rc = FolIO::Step(statement.Get(), failure);
     return rc == SQLITE_DONE ? S_OK : Fail(failure);
 }
 
@@ -449,7 +453,7 @@ HRESULT SqlDatabase::PrepareSingle(sqlite3* db, const std::string& sql, const Sq
                                    SqlStatement& statement)
 {
     // Stored texts are never kept: their guard belongs to the prepare.
-    if (!selectOnly)
+    if (!selectOnly && !statement)
         statement = cache_.Take(sql);
     if (!statement) {
         if (const HRESULT hr = PrepareChecked(db, sql, selectOnly, statement); FAILED(hr))

@@ -66,11 +66,13 @@ private:
     // The open connection, or null with E_UNEXPECTED as error info.
     sqlite3* Connection();
     HRESULT RunScript(sqlite3* db, const std::string& sql, const SqlParams& params);
-    HRESULT RunSingle(sqlite3* db, const std::string& sql, const SqlParams& params);
+    // Runs a text of one statement with the kept statement given, if any.
+    HRESULT RunSingle(sqlite3* db, const std::string& sql, const SqlParams& params, FolIO::SqlStatement& statement);
     HRESULT RunQuery(const std::string& sql, const SqlParams& params, bool selectOnly, ISqlRecordset** recordset);
     // Prepares exactly one statement, refusing a text that holds more.
     HRESULT PrepareChecked(sqlite3* db, const std::string& sql, bool selectOnly, FolIO::SqlStatement& statement);
-    // Takes a kept statement or prepares one, and binds it.
+    // Takes a kept statement (unless one is given) or prepares one, and
+    // binds it.
     HRESULT PrepareSingle(sqlite3* db, const std::string& sql, const SqlParams& params, bool selectOnly,
                           FolIO::SqlStatement& statement);
     // Runs a fixed statement of the layer itself (BEGIN, SAVEPOINT ...).
