@@ -1,0 +1,29 @@
+#include "FolIO/import/ImportResult.h"
+
+namespace FolIO {
+
+std::string ImportIssue::Text() const
+{
+    if (line == 0)
+        return message;
+    return "第" + std::to_string(line) + "行：" + message;
+}
+
+void ImportResult::Warn(std::size_t line, ImportLoss loss, std::string message)
+{
+    warnings.push_back({line, loss, std::move(message)});
+}
+
+void ImportResult::Skip(std::size_t line, ImportLoss loss, std::string message)
+{
+    ++skipped;
+    Warn(line, loss, std::move(message));
+}
+
+void ImportResult::Fail(std::size_t line, std::string message)
+{
+    records.clear();
+    error = ImportIssue{line, ImportLoss::Lost, std::move(message)};
+}
+
+} // namespace FolIO

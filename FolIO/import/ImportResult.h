@@ -1,0 +1,50 @@
+#pragma once
+// What an import filter read from one file or text: the records it could
+// read, what it had to change, leave out or drop on the way, each with the
+// line it happened on, or, for a source it could not read at all, the one
+// error that says where it broke. A failed read holds no records, so an
+// import stores either what the result holds or nothing.
+
+#include "FolIO/import/ImportRecord.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace FolIO {
+
+// How much of the source a problem cost, from harmless to lost.
+enum class ImportLoss {
+    None,      // noted only: text outside records, an empty record left out
+    Corrected, // read in another form or kept elsewhere ("备注"), nothing lost
+    Lost,      // part of the source is not in any record
+};
+
+struct ImportIssue {
+    // 1-based line of the source; 0 when the problem has no line.
+    std::size_t line = 0;
+    ImportLoss loss = ImportLoss::None;
+    std::string message;
+
+    // The message with its line, as the import reports it to the user.
+    std::string Text() const;
+};
+
+struct ImportResult {
+    std::vector<ImportRecord> records;
+    std::vector<ImportIssue> warnings;
+    std::optional<ImportIssue> error;
+    // Records the filter found but could not take, each with a warning.
+    std::size_t skipped = 0;
+
+    bool Failed() const { return error.has_value(); }
+
+    void Warn(std::size_t line, ImportLoss loss, std::string message);
+    // A record that is left out.
+    void Skip(std::size_t line, ImportLoss loss, std::string message);
+    // The source cannot be read: every record read so far is dropped.
+    void Fail(std::size_t line, std::string message);
+};
+
+} // namespace FolIO

@@ -1,0 +1,188 @@
+#include "FolIO/import/PeriodicalTextReader.h"
+
+#include "FolIO/import/RecordBuilder.h"
+#include "FolIO/import/TextInput.h"
+#include "FolIO/import/TypeMap.h"
+
+#include <iterator>
+
+namespace FolIO {
+
+namespace {
+
+using enum Target;
+
+constexpr std::string_view kOpen = "【";
+constexpr std::string_view kClose = "】";
+
+constexpr TagRule kRules[] = {
+    {"题名", Field, "Title"},
+    {"标题", Field, "Title"},
+    {"篇名", Field, "Title"},
+    {"英文题名", Field, "TITrans"},
+    {"英文篇名", Field, "TITrans"},
+    {"翻译标题", Field, "TITrans"},
+    {"作者", Field, "Author", Join::List},
+    {"著者", Field, "Author", Join::List},
+    {"英文作者", Field, "AuthorTrans", Join::List},
+    {"翻译作者", Field, "AuthorTrans", Join::List},
+    {"机构", Field, "AuthorAddress", Join::List},
+    {"作者机构", Field, "AuthorAddress", Join::List},
+    {"作者单位", Field, "AuthorAddress", Join::List},
+    {"单位", Field, "AuthorAddress", Join::List},
+    {"刊名", Field, "Magazine"},
+    {"期刊", Field, "Magazine"},
+    {"期刊名称", Field, "Magazine"},
+    {"英文刊名", Field, "MagazineTrans"},
+    {"翻译期刊名称", Field, "MagazineTrans"},
+    {"期刊缩写", Field, "MagazineAB"},
+    {"年", Year},
+    {"年份", Year},
+    {"出版年", Year},
+    {"卷", Field, "Vol"},
+    {"期", Field, "Issue"},
+    {"页码", Field, "PageNum"},
+    {"页", Field, "PageNum"},
+    {"页数", Field, "TotalPage"},
+    {"总页数", Field, "TotalPage"},
+    {"关键词", Field, "Keyword", Join::List},
+    {"关键字", Field, "Keyword", Join::List},
+    {"英文关键词", Field, "KWTrans", Join::List},
+    {"翻译关键词", Field, "KWTrans", Join::List},
+    {"主题词", Field, "Theme", Join::List},
+    {"文摘", Field, "Abstract", Join::Lines},
+    {"摘要", Field, "Abstract", Join::Lines},
+    {"英文文摘", Field, "ABTrans", Join::Lines},
+    {"英文摘要", Field, "ABTrans", Join::Lines},
+    {"翻译摘要", Field, "ABTrans", Join::Lines},
+    {"ISSN", Issn},
+    {"DOI", Doi},
+    {"基金", Field, "Fund", Join::List},
+    {"语种", Field, "Language"},
+    {"出版日期", Field, "PubDate"},
+    {"出版者", Field, "Publisher"},
+    {"出版地", Field, "PubPlace"},
+    {"参考文献", Field, "Refs", Join::Lines, Join::Lines},
+    {"被引次数", Field, "BerefCount"},
+    {"数据库", Field, "DBName"},
+    {"备注", Field, "Remark", Join::Lines, Join::Lines},
+    {"网址", Attachment, {}, Join::List, Join::List, kAdjunctLink},
+    {"链接", Attachment, {}, Join::List, Join::List, kAdjunctLink},
+    {"URL", Attachment, {}, Join::List, Join::List, kAdjunctLink},
+    // Every record is a journal article; the type caption says no more.
+    {"文献类型", Skip},
+    {"类型", Skip},
+    {"序号", Skip},
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "1.", "12、" or "[3]" alone on a line. Digits alone are not enough: a
+// wrapped abstract may put a number on a line of its own.
+bool IsSerialLine(std::string_view line)
+{
+    const bool bracket = line.starts_with("[");
+    if (bracket)
+        line.remove_prefix(1);
+    std::size_t digits = 0;
+    while (digits < line.size() && IsDigit(line[digits]))
+        ++digits;
+    if (digits == 0)
+        return false;
+    const std::string_view rest = line.substr(digits);
+    return bracket ? rest == "]" : rest == "." || rest == "、";
+}
+
+// "【题 名】value": the caption without blanks, and the value.
+bool ParseFieldLine(std::string_view line, std::string* caption, std::string_view* value)
+{
+    if (!line.starts_with(kOpen))
+        return false;
+    const std::size_t close = line.find(kClose);
+    if (close == std::string_view::npos)
+        return false;
+    caption->clear();
+    std::string_view inner = line.substr(kOpen.size(), close - kOpen.size());
+    while (!inner.empty()) {
+        if (inner.front() == ' ' || inner.front() == '\t') {
+            inner.remove_prefix(1);
+        } else if (inner.starts_with("\xE3\x80\x80")) {
+            inner.remove_prefix(3);
+        } else {
+            caption->push_back(inner.front());
+            inner.remove_prefix(1);
+        }
+    }
+    *value = Trim(line.substr(close + kClose.size()));
+    return !caption->empty();
+}
+
+class PeriodicalRun {
+public:
+    explicit PeriodicalRun(ImportResult& result) : result_(result), builder_(result) {}
+
+    void Read(std::string_view text)
+    {
+        LineReader lines(text);
+        std::string_view line;
+        std::string caption;
+        while (lines.Next(&line)) {
+            const std::size_t number = lines.Number();
+            const std::string_view trimmed = Trim(number == 1 && line.starts_with("\xEF\xBB\xBF") ? line.substr(3) : line);
+            std::string_view value;
+            if (trimmed.empty() || IsSerialLine(trimmed)) {
+                if (builder_.InRecord())
+                    EndRecord();
+                continue;
+            }
+            if (!ParseFieldLine(trimmed, &caption, &value)) {
+                if (builder_.InRecord())
+                    builder_.Continue(trimmed);
+                continue;
+            }
+            const TagRule* rule = FindRule(std::begin(kRules), std::end(kRules), caption);
+            const bool isTitle = rule && rule->column == "Title";
+            if (builder_.InRecord() && isTitle && hasTitle_)
+                EndRecord();
+            if (!builder_.InRecord()) {
+                builder_.Begin(number);
+                beginLine_ = number;
+                hasTitle_ = false;
+            }
+            hasTitle_ = hasTitle_ || isTitle;
+            builder_.Tag(rule, caption, value, number);
+        }
+        if (builder_.InRecord())
+            EndRecord();
+        if (result_.records.empty())
+            result_.Fail(1, "没有找到期刊记录（“【题名】……”形式的字段）");
+    }
+
+private:
+    void EndRecord()
+    {
+        ImportRecord record;
+        if (!builder_.Finish(&record)) {
+            result_.Skip(beginLine_, ImportLoss::None, "空记录，已跳过");
+            return;
+        }
+        record.type.assign(kJournalArticleType);
+        result_.records.push_back(std::move(record));
+    }
+
+    ImportResult& result_;
+    RecordBuilder builder_;
+    std::size_t beginLine_ = 0;
+    bool hasTitle_ = false;
+};
+
+} // namespace
+
+ImportResult PeriodicalTextReader::ReadText(std::string_view text) const
+{
+    ImportResult result;
+    PeriodicalRun(result).Read(text);
+    return result;
+}
+
+} // namespace FolIO

@@ -1,0 +1,25 @@
+#pragma once
+// The filter of the periodical plug-in's exported records. The plug-in
+// fetches one result page of the Chinese periodical database as text,
+// decodes it and hands it over; every record it gets back is a journal
+// article that its result list shows by "Title", "Author", "Magazine" and
+// the year.
+//
+// The text holds one field per line, "【题名】value": the caption in
+// lenticular brackets (blanks inside it do not count, "【题 名】" is
+// "【题名】"), the value after it. Lines without a caption continue the
+// field before them. A record ends at a blank line, at a line that holds
+// only its serial number ("1.", "2、", "[3]"), or where a second title
+// begins. Captions are the database's ("刊名", "文摘", "机构") or the
+// literature type's own ("期刊", "摘要", "作者单位").
+
+#include "FolIO/import/ImportReader.h"
+
+namespace FolIO {
+
+class PeriodicalTextReader final : public ImportReader {
+public:
+    ImportResult ReadText(std::string_view text) const override;
+};
+
+} // namespace FolIO

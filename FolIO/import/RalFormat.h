@@ -1,0 +1,69 @@
+#pragma once
+// RAL, the exchange format of records with their notes, attachments and
+// folders: the backup upload writes it, the restore of a backup, ".ral"
+// files and the journal service's article replies are read from it. The
+// reader and the writer below are its one definition; docs/ral-format.md
+// describes it for people.
+//
+//   <RAL>
+//     <Records pathstring="Count=2;\Heart:7;\Heart\Valves:7,9;">
+//       <Record ID="7">
+//         <Type>{041D4F77-279E-4405-0002-4388361B9CFF}</Type>
+//         <Title>...</Title> ... one element per `Literature` column
+//         <Note><Content>...</Content><FmtContent>...</FmtContent></Note>
+//         <Adjunct Tag="1"><Title/><Link/><Describe/><Data>base64</Data></Adjunct>
+//       </Record>
+//     </Records>
+//   </RAL>
+//
+// `pathstring` lists, after the number of ids it names, the folders below
+// the import's target ("\" is the target itself) with the `ID`s of the
+// records that go there, in the text the folder tree builds for an export.
+
+#include "FolIO/import/ImportReader.h"
+#include "Platform/IStream.h"
+#include "SRC/XMLWrite.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace FolIO {
+
+class RalReader final : public ImportReader {
+public:
+    // A RAL text already in UTF-8 (the journal page hands over its reply so);
+    // an encoding named in its declaration is not applied again.
+    ImportResult ReadText(std::string_view text) const override;
+    // A RAL file in the encoding its declaration names (UTF-8 without one).
+    ImportResult ReadFile(const std::filesystem::path& path) const override;
+};
+
+// Writes records as a RAL document into a stream (which it empties first),
+// one record at a time. Writing throws CComError when the stream fails.
+class RalWriter {
+public:
+    // `pathString` becomes the `pathstring` of `Records`; none when empty.
+    RalWriter(IStream* stream, std::string_view pathString);
+    RalWriter(const RalWriter&) = delete;
+    RalWriter& operator=(const RalWriter&) = delete;
+
+    // The record's `sourceId` becomes its `ID` (none for 0). An attachment
+    // with data is written with its bytes.
+    void Write(const ImportRecord& record);
+    // Ends the document; false when the stream did not take it.
+    bool Finish();
+
+private:
+    void WriteText(std::string_view element, std::string_view text);
+    void WriteAttachment(const ImportAttachment& attachment);
+
+    CXMLWrite writer_;
+    CXMLAttrib attributes_;
+};
+
+// The `pathstring` of records: every record with a source id under each of
+// its folder paths (the target itself when it has none).
+std::string MakeRalPathString(const std::vector<ImportRecord>& records);
+
+} // namespace FolIO

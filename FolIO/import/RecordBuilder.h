@@ -1,0 +1,105 @@
+#pragma once
+// Builds records from the tag lines of the tagged formats (RIS, Web of
+// Science, MEDLINE, the periodical export). Each format describes its tags
+// with a table of TagRule; the builder joins repeated tags and continuation
+// lines the way the rule says, and keeps what no rule places in the
+// record's "备注" (`Remark`) as "TAG: value" lines, so that nothing a source
+// holds is lost.
+
+#include "FolIO/import/ImportResult.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace FolIO {
+
+enum class Join : std::uint8_t {
+    First, // one value; a different later one goes to the remark
+    List,  // items joined by ";", each item once; ";" inside a value splits it
+    Words, // appended after one blank (none next to Chinese text)
+    Lines, // paragraphs joined by "\r\n", each paragraph once
+};
+
+enum class Target : std::uint8_t {
+    Field,      // the rule's column
+    Fallback,   // the rule's column when no Field rule filled it
+    Note,       // the record's note
+    Year,       // `PubYear`, and `PubDate` when the value holds more
+    StartPage,  // `PageNum` with EndPage: "start-end"
+    EndPage,
+    Doi,        // `DOI` without "doi:", resolver address or "[doi]"
+    Issn,       // `ISSN` without "(Print)", "(Linking)" and the like
+    Attachment, // attachments of the rule's kind, one per ";"-separated item
+    Type,       // kept for the reader, which decides the literature type
+    Skip,       // bookkeeping of the source database, not part of a reference
+};
+
+struct TagRule {
+    std::string_view tag;
+    Target target;
+    std::string_view column = {};
+    // How a repeated tag joins the value before it.
+    Join join = Join::First;
+    // How continuation lines join: Words for wrapped text, Lines for lines
+    // kept apart, List when each line is one more item.
+    Join wrap = Join::Words;
+    // The attachment kind of an Attachment rule.
+    std::int32_t kind = 0;
+};
+
+// The rule of a tag in a table, null when the table has none.
+const TagRule* FindRule(const TagRule* begin, const TagRule* end, std::string_view tag);
+
+class RecordBuilder {
+public:
+    explicit RecordBuilder(ImportResult& result) : result_(result) {}
+
+    // Starts a record on the given line (ending any record not finished).
+    void Begin(std::size_t line);
+    bool InRecord() const { return inRecord_; }
+
+    // A tag line's value; a null rule keeps it in the remark.
+    void Tag(const TagRule* rule, std::string_view tag, std::string_view value, std::size_t line);
+    // A line that continues the last tag's value.
+    void Continue(std::string_view text);
+
+    // The values of the Type rules, in order.
+    const std::vector<std::string>& TypeCodes() const { return typeCodes_; }
+
+    // Ends the record. False when it holds nothing but its type: such a
+    // record is not worth importing.
+    bool Finish(ImportRecord* record);
+
+private:
+    void Flush();
+    void Commit(const TagRule& rule, std::string_view tag, std::string_view value);
+    void Place(std::string_view column, Join join, std::string_view tag, std::string_view value);
+    void ToRemark(std::string_view tag, std::string_view value);
+    void Year(std::string_view tag, std::string_view value);
+    void Attach(std::int32_t kind, std::string_view value);
+
+    ImportResult& result_;
+    ImportRecord record_;
+    bool inRecord_ = false;
+    std::vector<ImportField> fallbacks_;
+    std::vector<std::string> typeCodes_;
+    std::string startPage_;
+    std::string endPage_;
+    // The tag line waiting for its continuation lines.
+    const TagRule* pendingRule_ = nullptr;
+    std::string pendingTag_;
+    std::string pendingValue_;
+    std::size_t pendingLine_ = 0;
+    bool pending_ = false;
+    // Unknown tags already reported once in this source.
+    std::vector<std::string> reportedTags_;
+};
+
+// Appends `value` to `text` as the join says; false when a List or Lines
+// join found it there already.
+bool JoinInto(std::string& text, std::string_view value, Join join);
+
+} // namespace FolIO

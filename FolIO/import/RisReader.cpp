@@ -1,0 +1,194 @@
+#include "FolIO/import/RisReader.h"
+
+#include "FolIO/import/RecordBuilder.h"
+#include "FolIO/import/TextInput.h"
+#include "FolIO/import/TypeMap.h"
+
+#include <iterator>
+
+namespace FolIO {
+
+namespace {
+
+using enum Target;
+
+// The RIS tags and where they go, with the tags that Web of Science writes
+// into its RIS exports. Tags of no rule (reference ids, captions, research
+// notes of other programs, ...) are kept in the remark.
+constexpr TagRule kRules[] = {
+    {"TY", Type},
+    {"TI", Field, "Title"},
+    {"T1", Field, "Title"},
+    {"CT", Field, "Title"},
+    {"TT", Field, "TITrans"},
+    {"T2", Field, "Magazine"},
+    {"JF", Field, "Magazine"},
+    {"JO", Field, "Magazine"},
+    {"BT", Field, "Magazine"},
+    {"JA", Field, "MagazineAB"},
+    {"JI", Field, "MagazineAB"},
+    {"J9", Field, "MagazineAB"},
+    {"J1", Field, "MagazineAB"},
+    {"J2", Field, "MagazineAB"},
+    {"AU", Field, "Author", Join::List, Join::List},
+    {"A1", Field, "Author", Join::List, Join::List},
+    {"A2", Field, "Editor", Join::List, Join::List},
+    {"A3", Field, "Editor", Join::List, Join::List},
+    {"ED", Field, "Editor", Join::List, Join::List},
+    {"A4", Field, "Translator", Join::List, Join::List},
+    {"TA", Field, "AuthorTrans", Join::List, Join::List},
+    {"AD", Field, "AuthorAddress", Join::List},
+    {"PY", Year},
+    {"Y1", Year},
+    {"DA", Field, "PubDate"},
+    {"Y2", Field, "AccessTime"},
+    {"SP", StartPage},
+    {"EP", EndPage},
+    {"VL", Field, "Vol"},
+    {"VO", Field, "Vol"},
+    {"IS", Field, "Issue"},
+    {"CP", Field, "Issue"},
+    {"CY", Field, "PubPlace"},
+    {"PP", Field, "PubPlace"},
+    {"PB", Field, "Publisher"},
+    {"PU", Field, "Publisher"},
+    {"PI", Field, "PubPlace"},
+    {"FU", Field, "Fund", Join::List},
+    {"SN", Field, "ISSN", Join::List},
+    {"ET", Field, "Version"},
+    {"LA", Field, "Language", Join::List},
+    {"KW", Field, "Keyword", Join::List, Join::List},
+    {"AB", Field, "Abstract", Join::Lines},
+    {"N2", Field, "Abstract", Join::Lines},
+    {"N1", Note, {}, Join::Lines, Join::Lines},
+    {"DO", Doi},
+    {"UR", Attachment, {}, Join::List, Join::List, kAdjunctLink},
+    {"L2", Attachment, {}, Join::List, Join::List, kAdjunctLink},
+    {"L1", Attachment, {}, Join::List, Join::List, kAdjunctFullText},
+    {"L3", Attachment, {}, Join::List, Join::List, kAdjunctRelatedFile},
+    {"L4", Attachment, {}, Join::List, Join::List, kAdjunctPicture},
+    {"AN", Field, "AccessNum"},
+    {"CN", Field, "AccessNum"},
+    {"DB", Field, "DBName"},
+    {"DP", Field, "DBProvider"},
+    {"M3", Field, "WorksType"},
+    {"LB", Field, "Label"},
+    {"U1", Field, "Custom1"},
+    {"U2", Field, "Custom2"},
+    {"U3", Field, "Custom3"},
+    {"U4", Field, "Custom4"},
+    {"U5", Field, "Custom5"},
+};
+
+bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool IsTagChar(char c) { return IsUpper(c) || (c >= '0' && c <= '9'); }
+
+// "XY  - value", "XY - value" and "XY  -" (an empty value).
+bool ParseTagLine(std::string_view line, std::string_view* tag, std::string_view* value)
+{
+    if (line.size() < 4 || !IsUpper(line[0]) || !IsTagChar(line[1]) || line[2] != ' ')
+        return false;
+    std::size_t dash = 3;
+    while (dash < line.size() && dash < 5 && line[dash] == ' ')
+        ++dash;
+    if (dash >= line.size() || line[dash] != '-')
+        return false;
+    *tag = line.substr(0, 2);
+    *value = Trim(line.substr(dash + 1));
+    return true;
+}
+
+class RisRun {
+public:
+    explicit RisRun(ImportResult& result) : result_(result), builder_(result) {}
+
+    void Read(std::string_view text)
+    {
+        LineReader lines(text);
+        std::string_view line;
+        while (lines.Next(&line)) {
+            const std::size_t number = lines.Number();
+            if (number == 1 && line.starts_with("\xEF\xBB\xBF"))
+                line.remove_prefix(3);
+            std::string_view tag, value;
+            if (!ParseTagLine(line, &tag, &value)) {
+                if (builder_.InRecord())
+                    builder_.Continue(line);
+                continue;
+            }
+            if (tag == "TY") {
+                if (builder_.InRecord()) {
+                    result_.Warn(number, ImportLoss::Corrected, "上一条记录没有结束标记“ER”，在此处结束");
+                    EndRecord();
+                }
+                builder_.Begin(number);
+                lastBegin_ = number;
+                strayReported_ = false;
+            } else if (tag == "ER") {
+                if (builder_.InRecord())
+                    EndRecord();
+                continue;
+            } else if (!builder_.InRecord()) {
+                Stray(number, tag);
+                continue;
+            }
+            builder_.Tag(FindRule(std::begin(kRules), std::end(kRules), tag), tag, value, number);
+        }
+        if (builder_.InRecord()) {
+            result_.Warn(lines.Number(), ImportLoss::Corrected, "最后一条记录没有结束标记“ER”，在文件末尾结束");
+            EndRecord();
+        }
+        if (result_.records.empty())
+            result_.Fail(firstStray_ ? firstStray_ : 1,
+                         firstStray_ ? "字段不在记录中：RIS记录应以“TY  - ”开始" : "没有找到RIS记录（以“TY  - ”开始的记录）");
+    }
+
+private:
+    void EndRecord()
+    {
+        ImportRecord record;
+        if (!builder_.Finish(&record)) {
+            result_.Skip(lastBegin_, ImportLoss::None, "空记录，已跳过");
+            return;
+        }
+        const std::string code = builder_.TypeCodes().empty() ? std::string() : builder_.TypeCodes().front();
+        std::string_view type = LiteratureTypeOfRis(code);
+        if (type.empty()) {
+            result_.Warn(record.line, ImportLoss::Corrected,
+                         code.empty() ? "记录没有文献类型，已作为通用类型导入"
+                                      : "未知的文献类型“" + code + "”，已作为通用类型导入");
+            type = kGeneralType;
+        }
+        record.type.assign(type);
+        result_.records.push_back(std::move(record));
+    }
+
+    // A tag line outside any record: it cannot be placed, so the loss is
+    // reported once for each run of such lines.
+    void Stray(std::size_t line, std::string_view tag)
+    {
+        if (!firstStray_)
+            firstStray_ = line;
+        if (strayReported_)
+            return;
+        strayReported_ = true;
+        result_.Warn(line, ImportLoss::Lost, "字段“" + std::string(tag) + "”不在任何记录中（记录应以“TY  - ”开始），已忽略");
+    }
+
+    ImportResult& result_;
+    RecordBuilder builder_;
+    std::size_t lastBegin_ = 0;
+    std::size_t firstStray_ = 0;
+    bool strayReported_ = false;
+};
+
+} // namespace
+
+ImportResult RisReader::ReadText(std::string_view text) const
+{
+    ImportResult result;
+    RisRun(result).Read(text);
+    return result;
+}
+
+} // namespace FolIO

@@ -1,0 +1,18 @@
+#pragma once
+// The RIS filter: text of "TY  - JOUR" ... "ER  - " records as reference
+// managers, databases and Chinese periodical sites export them (with one
+// blank before the dash as well as two). A record runs from its "TY" line to
+// its "ER" line; text outside records is passed over; a "TY" inside a record
+// that has no "ER" yet begins the next record. Lines without a tag continue
+// the field before them.
+
+#include "FolIO/import/ImportReader.h"
+
+namespace FolIO {
+
+class RisReader final : public ImportReader {
+public:
+    ImportResult ReadText(std::string_view text) const override;
+};
+
+} // namespace FolIO

@@ -1,0 +1,323 @@
+#include "FolIO/import/RisReader.h"
+
+#include "FolIO/LiteratureFields.h"
+#include "FolIO/import/TypeMap.h"
+#include "FolIO/import/tests/ImportTestSupport.h"
+#include "Platform/TextCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace FolIO;
+using ImportTest::Corpus;
+using ImportTest::Describe;
+using ImportTest::Fixture;
+using ImportTest::WorstLoss;
+
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(RisReaderTest, ChinesePeriodicalExportKeepsEveryField)
+{
+    const ImportResult result = RisReader().ReadFile(Fixture("chinese-periodical.ris"));
+    ASSERT_FALSE(result.Failed()) << Describe(result);
+    ASSERT_EQ(result.records.size(), 3u);
+    EXPECT_TRUE(result.warnings.empty()) << Describe(result);
+
+    const ImportRecord& article = result.records[0];
+    EXPECT_EQ(article.type, kJournalArticleType);
+    EXPECT_EQ(article.line, 1u);
+    EXPECT_EQ(article.Get("Title"), "二甲双胍对2型糖尿病患者胰岛素抵抗的影响");
+    EXPECT_EQ(article.Get("Author"), "王晓明;李红;张伟");
+    EXPECT_EQ(article.Get("AuthorAddress"), "北京协和医院内分泌科;中国医学科学院基础医学研究所");
+    EXPECT_EQ(article.Get("Magazine"), "中华内分泌代谢杂志");
+    EXPECT_EQ(article.Get("Keyword"), "2型糖尿病;二甲双胍;胰岛素抵抗");
+    EXPECT_EQ(article.Get("PubYear"), "2019");
+    EXPECT_EQ(article.Get("PageNum"), "289-294");
+    EXPECT_EQ(article.Get("Issue"), "04");
+    EXPECT_EQ(article.Get("AccessNum"), "11-2177/R");
+    EXPECT_EQ(article.Get("DOI"), "10.3760/cma.j.issn.1000-6699.2019.04.004");
+    // A line wrapped inside Chinese text joins without a blank.
+    EXPECT_EQ(article.Get("Abstract"), "目的　探讨二甲双胍对2型糖尿病患者胰岛素抵抗的影响。方法　选取2017年1月至2018年6月"
+                                       "收治的2型糖尿病患者120例，随机分为两组。结果　治疗后观察组HOMA-IR显著降低（P<0.05）。");
+
+    const ImportRecord& thesis = result.records[1];
+    EXPECT_EQ(thesis.type, kThesisType);
+    EXPECT_EQ(thesis.Get("Editor"), "刘建国");
+    EXPECT_EQ(thesis.Get("Keyword"), "深度学习;肺结节;计算机辅助诊断");
+    EXPECT_EQ(thesis.Get("WorksType"), "博士");
+
+    const ImportRecord& paper = result.records[2];
+    EXPECT_EQ(paper.type, kConferencePaperType);
+    EXPECT_EQ(paper.Get("Author"), "赵磊;孙丽");
+    EXPECT_EQ(paper.Get("PubYear"), "2018");
+    EXPECT_EQ(paper.Get("PubDate"), "2018/10/12");
+    EXPECT_EQ(paper.Get("PubPlace"), "上海");
+    EXPECT_EQ(paper.note.content, "会议摘要");
+}
+
+TEST(RisReaderTest, EveryEncodingAndLineEndReadsTheSameRecords)
+{
+    const std::string utf8 = ImportTest::ReadBytes(Fixture("chinese-periodical.ris"));
+    const std::string gbk = Platform::FromUtf8(utf8, "GBK").value();
+    const struct {
+        const char* label;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" + utf8},
+        {"UTF-8 with CRLF", ReplaceAll(utf8, "\n", "\r\n")},
+        {"GBK", gbk},
+        {"GBK with CRLF", ReplaceAll(gbk, "\n", "\r\n")},
+        {"UTF-16LE with byte-order mark", [&] {
+             std::u16string wide = Platform::Utf8ToUtf16(utf8);
+             std::string bytes = "\xFF\xFE";
+             for (char16_t c : wide) {
+                 bytes += static_cast<char>(c & 0xFF);
+                 bytes += static_cast<char>(c >> 8);
+             }
+             return bytes;
+         }()},
+    };
+    const ImportResult expected = RisReader().ReadText(utf8);
+    Folivex::Test::TempProgramFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ImportResult result = RisReader().ReadFile(folder.WriteFile("export.ris", c.bytes));
+        ASSERT_EQ(result.records.size(), expected.records.size()) << Describe(result);
+        for (std::size_t i = 0; i < expected.records.size(); ++i) {
+            EXPECT_EQ(result.records[i].type, expected.records[i].type);
+            ASSERT_EQ(result.records[i].fields.size(), expected.records[i].fields.size());
+            for (const ImportField& field : expected.records[i].fields)
+                EXPECT_EQ(result.records[i].Get(field.column), field.value) << field.column;
+        }
+    }
+}
+
+TEST(RisReaderTest, DamagedStructureKeepsWhatCanBeRead)
+{
+    const struct {
+        const char* label;
+        std::string text;
+        std::size_t records;
+        std::size_t skipped;
+        ImportLoss worst;
+    } cases[] = {
+        {"well formed", "TY  - JOUR\nTI  - A\nER  - \n", 1, 0, ImportLoss::None},
+        {"last record without ER", "TY  - JOUR\nTI  - A\nER  - \nTY  - BOOK\nTI  - B\n", 2, 0, ImportLoss::Corrected},
+        {"TY inside a record without ER", "TY  - JOUR\nTI  - A\nTY  - BOOK\nTI  - B\nER  - \n", 2, 0,
+         ImportLoss::Corrected},
+        {"text before, between and after records",
+         "Record #1 of 2\nProvider: x\n1.\nTY  - JOUR\nTI  - A\nER  - \n\n2.\nTY  - JOUR\nTI  - B\nER  - \ntrailer\n", 2,
+         0, ImportLoss::None},
+        {"tag line after ER is lost, not added to the next record",
+         "TY  - JOUR\nTI  - A\nER  - \nNL  - note\nTY  - JOUR\nTI  - B\nER  - \n", 2, 0, ImportLoss::Lost},
+        {"empty record between good ones", "TY  - JOUR\nTI  - A\nER  - \nTY  - GEN\nER  - \nTY  - JOUR\nTI  - B\nER  - \n",
+         2, 1, ImportLoss::None},
+        {"unknown type", "TY  - ZZZZ\nTI  - A\nER  - \n", 1, 0, ImportLoss::Corrected},
+        {"unknown tag kept in the remark", "TY  - JOUR\nTI  - A\nJP  - CRISPR\nER  - \n", 1, 0, ImportLoss::Corrected},
+        {"no year in the year tag", "TY  - JOUR\nTI  - A\nPY  - 10 15\nER  - \n", 1, 0, ImportLoss::Corrected},
+        {"ER inside a continuation line is text", "TY  - JOUR\nN2  - first,\nER then more\nER  - \n", 1, 0,
+         ImportLoss::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ImportResult result = RisReader().ReadText(c.text);
+        EXPECT_FALSE(result.Failed()) << Describe(result);
+        EXPECT_EQ(result.records.size(), c.records) << Describe(result);
+        EXPECT_EQ(result.skipped, c.skipped);
+        EXPECT_EQ(WorstLoss(result), c.worst) << Describe(result);
+    }
+}
+
+TEST(RisReaderTest, SourcesWithoutRecordsFailWithTheirPosition)
+{
+    const struct {
+        const char* label;
+        std::string text;
+        std::size_t line;
+    } cases[] = {
+        {"empty text", "", 1},
+        {"prose", "This is not a reference list.\nNor is this.\n", 1},
+        {"tags without TY", "\n\nJF  - Journal\nT1  - Title\nER  - \n", 3},
+        {"only empty records", "TY  - JOUR\nER  - \nTY  - BOOK\nER  - \n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ImportResult result = RisReader().ReadText(c.text);
+        ASSERT_TRUE(result.Failed());
+        EXPECT_TRUE(result.records.empty());
+        EXPECT_EQ(result.error->line, c.line);
+        EXPECT_FALSE(result.error->message.empty());
+    }
+
+    Folivex::Test::TempProgramFolder folder;
+    const ImportResult binary = RisReader().ReadFile(folder.WriteFile("x.ris", std::string("TY  - JOUR\n\0\x01", 13)));
+    ASSERT_TRUE(binary.Failed());
+    EXPECT_EQ(binary.error->line, 2u);
+    EXPECT_TRUE(RisReader().ReadFile(folder.Path() / "missing.ris").Failed());
+}
+
+TEST(RisReaderTest, ValuesAreJoinedTheWayTheirFieldNeeds)
+{
+    const struct {
+        const char* label;
+        std::string body;
+        std::string column;
+        std::string expected;
+    } cases[] = {
+        {"authors of repeated tags", "AU  - Smith, J\nA1  - Doe, K\n", "Author", "Smith, J;Doe, K"},
+        {"authors split at semicolons, each once", "AU  - Smith, J; Doe, K;\nAU  - Doe, K\n", "Author", "Smith, J;Doe, K"},
+        {"keywords on continuation lines", "KW  - first\nsecond\nthird\n", "Keyword", "first;second;third"},
+        {"wrapped title", "TI  - A long\n      title\n", "Title", "A long title"},
+        {"second title kept in the remark", "TI  - One\nT1  - Two\n", "Remark", "T1: Two"},
+        {"same title twice", "TI  - One\nT1  - One\n", "Remark", ""},
+        {"abstract and identical N2 once", "AB  - Text.\nN2  - Text.\n", "Abstract", "Text."},
+        {"start and end page", "SP  - 49\nEP  - 52\n", "PageNum", "49-52"},
+        {"page range in SP", "SP  - 49-52\nEP  - 52\n", "PageNum", "49-52"},
+        {"year and date", "PY  - 2001/09/01/\n", "PubDate", "2001/09/01"},
+        {"year of a date", "Y1  - 2015/october\n", "PubYear", "2015"},
+        {"bare year has no date", "PY  - 2016\n", "PubDate", ""},
+        {"DOI from a resolver address", "DO  - http://dx.doi.org/10.1002/cpp.2398\n", "DOI", "10.1002/cpp.2398"},
+        {"DOI with prefix", "DO  - doi:10.1201/b19107-2\n", "DOI", "10.1201/b19107-2"},
+        {"value that is no DOI", "DO  - none\n", "Remark", "DO: none"},
+        {"single blank before the dash", "AU - 张三\nKW - 甲;乙;\n", "Keyword", "甲;乙"},
+        {"value without blank after the dash", "VL  -27\n", "Vol", "27"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ImportResult result = RisReader().ReadText("TY  - JOUR\n" + c.body + "ER  - \n");
+        ASSERT_EQ(result.records.size(), 1u) << Describe(result);
+        EXPECT_EQ(result.records[0].Get(c.column), c.expected);
+    }
+}
+
+TEST(RisReaderTest, LinksBecomeAttachmentsAndNotesStayLineByLine)
+{
+    const ImportResult result = RisReader().ReadText("TY  - JOUR\n"
+                                                     "UR  - http://a.example; http://b.example\n"
+                                                     "UR  - http://a.example\n"
+                                                     "L1  - file:///home/u/paper.pdf\n"
+                                                     "N1  - None\n"
+                                                     "N1  - None\n"
+                                                     "      indented\n"
+                                                     "ER  - \n");
+    ASSERT_EQ(result.records.size(), 1u);
+    const auto& attachments = result.records[0].attachments;
+    ASSERT_EQ(attachments.size(), 3u);
+    EXPECT_EQ(attachments[0].Kind(), kAdjunctLink);
+    EXPECT_EQ(attachments[0].link, "http://a.example");
+    EXPECT_EQ(attachments[1].link, "http://b.example");
+    EXPECT_EQ(attachments[2].Kind(), kAdjunctFullText);
+    EXPECT_EQ(attachments[2].title, "paper.pdf");
+    EXPECT_EQ(result.records[0].note.content, "None\r\nNone\r\nindented");
+}
+
+// The record counts and values below are read off the files themselves.
+TEST(RisReaderTest, CorpusFilesImportWithTheirRecords)
+{
+    const struct {
+        const char* file;
+        std::size_t records;
+        std::size_t skipped;
+        std::size_t index;
+        std::map<std::string, std::string> values;
+    } cases[] = {
+        {"asreview_baseline_empty_values.ris", 4, 0, 0, {{"Title", "Title of reference"}}},
+        // 61 TY lines: two of them carry nothing but their type.
+        {"asreview_baseline_reference_types.ris", 59, 2, 0, {{"Remark", ""}}},
+        {"asreview_baseline_tag-notes.ris", 12, 0, 0, {{"Title", "Only title"}}},
+        {"asreview_faulty_year.ris", 1, 0, 0, {{"PubYear", ""}, {"Remark", "PY: 10 15"}}},
+        {"asreview_ovid_psycinfo.ris", 6, 0, 0,
+         {{"DOI", "10.1002/cpp.2398"}, {"Publisher", "John Wiley & Sons"}, {"ISSN", "1063-3995"}}},
+        {"asreview_proquest.ris", 6, 0, 0, {{"DOI", "10.1002/jts.22387"}, {"PubYear", "2019"}}},
+        {"asreview_pubmed_zotero.ris", 6, 0, 0,
+         {{"Magazine", "Przeglad gastroenterologiczny"}, {"MagazineAB", "Prz Gastroenterol"}, {"PageNum", "121-128"}}},
+        {"asreview_ris_issue_1099.txt", 7, 0, 0, {{"PageNum", "271-278"}, {"Issue", "3"}}},
+        {"asreview_ris_issue_992.txt", 19, 0, 0, {{"Vol", "11"}, {"PageNum", "1-5"}}},
+        {"asreview_web_of_science.txt", 10, 0, 0,
+         {{"Author", "Alceste, F;Luke, TJ;Kassin, SM"}, {"ISSN", "2211-3681;2211-369X"}, {"Publisher", "ELSEVIER SCIENCE INC"}}},
+        {"jabref_RisImporterTest1.ris", 3, 8, 0, {{"Magazine", "Empirical Software Engineering"}}},
+        {"jabref_RisImporterTest4a.ris", 1, 0, 0, {{"Publisher", "HarperPerennial"}, {"PubPlace", "New York"}}},
+        {"jabref_RisImporterTest4b.ris", 1, 0, 0, {{"Editor", "Robinson, W. F.;Huxtable, C. R. R."}}},
+        {"jabref_RisImporterTest4c.ris", 1, 0, 0, {{"Vol", "50(2)"}, {"PageNum", "49-52"}}},
+        {"jabref_RisImporterTest5b.ris", 1, 0, 0, {{"ISSN", "1873-3441"}, {"PubYear", "2009"}}},
+        {"jabref_RisImporterTest6.ris", 1, 0, 0, {{"DOI", "10.1155/2013/219840"}, {"PubDate", "2013/04/18"}}},
+        {"jabref_RisImporterTest7.ris", 1, 0, 0, {{"Author", "Smith, Bob;Doe, Jan;Brown, Judy"}, {"PubYear", "2015"}}},
+        {"jabref_RisImporterTest9.ris", 1, 0, 0, {{"Magazine", "Neuron"}, {"PageNum", "280-284"}}},
+        {"jabref_RisImporterTestDOI.ris", 1, 0, 0, {{"ISSN", "0915-5287;2187-5626"}}},
+        {"jabref_RisImporterTestDate1.1.ris", 1, 0, 0, {{"PubYear", "2005"}, {"PubDate", "2005/07/15"}}},
+        {"jabref_RisImporterTestDoiAndJournalTitle.ris", 1, 0, 0, {{"DOI", "10.1201/b19107-2"}, {"Magazine", "Journal"}}},
+        {"jabref_RisImporterTestScience.ris", 1, 0, 0, {{"Magazine", "Acta Materialia"}, {"Issue", ""}}},
+        {"jabref_RisImporterTestScopus.ris", 1, 0, 0, {{"DOI", "10.1016/j.jmps.2004.03.010"}, {"Vol", "52"}}},
+        {"rispy_example_basic.ris", 1, 0, 0,
+         {{"Title", "A Mathematical Theory of Communication"}, {"Author", "Shannon,Claude E."}, {"PageNum", "379-423"}}},
+        {"rispy_example_bom.ris", 1, 0, 0, {{"DOI", "10.1186/s40981-020-0316-0"}}},
+        {"rispy_example_custom_list_tags.ris", 1, 0, 0, {{"ISSN", "12345;ABCDEFG;666666"}}},
+        {"rispy_example_extraneous_data.ris", 2, 0, 1, {{"Title", "The title of the reference"}}},
+        {"rispy_example_full.ris", 2, 0, 0, {{"Keyword", "Pippi;Nordwind;Piraten"}, {"MagazineAB", "lorem"}}},
+        {"rispy_example_full_without_whitespace.ris", 2, 0, 0, {{"Keyword", "Pippi;Nordwind;Piraten"}}},
+        {"rispy_example_multi_unknown_tags.ris", 1, 0, 0, {{"Remark", "JP: CRISPR\r\nDC: Direct Current"}}},
+        {"rispy_example_multiline.ris", 3, 0, 2,
+         {{"Abstract", "first line, ER then second line and at the end the last line"}}},
+        {"rispy_example_single_unknown_tag.ris", 1, 0, 0, {{"Remark", "JP: CRISPR\r\nJP: Direct Current"}}},
+        {"rispy_example_urls.ris", 4, 0, 0, {{"Vol", "27"}}},
+        {"rispy_example_utf_chars.ris", 1, 0, 0, {{"Magazine", "Gynecology, Obstetrics and Perinatology"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ImportResult result = RisReader().ReadFile(Corpus(std::string("ris/") + c.file));
+        ASSERT_FALSE(result.Failed()) << Describe(result);
+        ASSERT_EQ(result.records.size(), c.records) << Describe(result);
+        EXPECT_EQ(result.skipped, c.skipped);
+        for (const auto& [column, value] : c.values)
+            EXPECT_EQ(result.records[c.index].Get(column), value) << column;
+        for (const ImportRecord& record : result.records) {
+            EXPECT_FALSE(record.type.empty());
+            for (const ImportField& field : record.fields) {
+                const auto stored = FindField(field.column);
+                ASSERT_TRUE(stored && stored->storage != FieldStorage::Note &&
+                            stored->storage != FieldStorage::Attachments && stored->storage != FieldStorage::Folders)
+                    << field.column;
+            }
+        }
+    }
+
+    const ImportResult corrupted = RisReader().ReadFile(Corpus("ris/jabref_RisImporterCorrupted.ris"));
+    ASSERT_TRUE(corrupted.Failed());
+    EXPECT_EQ(corrupted.error->line, 2u);
+}
+
+TEST(RisReaderTest, ReferenceTypesLeadToTheirLiteratureTypes)
+{
+    const ImportResult result = RisReader().ReadFile(Corpus("ris/asreview_baseline_reference_types.ris"));
+    std::map<std::string, std::string> typeOf;
+    for (const ImportRecord& record : result.records) {
+        const std::string_view note = record.note.content;
+        typeOf[std::string(note.substr(note.find(':') + 2))] = record.type;
+    }
+    ASSERT_EQ(typeOf.size(), 59u);
+    const std::pair<const char*, std::string_view> expected[] = {
+        {"Journal Article", kJournalArticleType},   {"Full Journal", kJournalArticleType},
+        {"In Press Article", kJournalArticleType},  {"Magazine Article", kJournalArticleType},
+        {"Book", kBookType},                        {"Edited Book", kBookType},
+        {"Book Section", kBookChapterType},         {"Electronic Book Section", kBookChapterType},
+        {"Thesis", kThesisType},                    {"Conference Paper", kConferencePaperType},
+        {"Conference Proceeding", kConferencePaperType}, {"Patent", kPatentType},
+        {"Newspaper Article", kNewspaperArticleType}, {"Web Page", kWebPageType},
+        {"Blog", kWebPageType},                     {"Map", kGeneralType},
+        {"Generic", kGeneralType},                  {"Podcast", kGeneralType},
+    };
+    for (const auto& [name, type] : expected)
+        EXPECT_EQ(typeOf[name], type) << name;
+}
+
+} // namespace
