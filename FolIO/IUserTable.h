@@ -57,15 +57,17 @@ enum SpecialNodeCode : std::int32_t {
     kLastSpecialNode = 60,
 };
 
-// DeleteRecords modes.
+// DeleteRecords modes. A record leaves the folder it lies in; a record the
+// folder only shows from a folder below it (the root shows every record)
+// leaves those folders below.
 enum DeleteRecordsMode : std::int32_t {
-    // Out of the folder into the recycle bin; RestoreRecords puts them back.
+    // Into the recycle bin; RestoreRecords puts them back.
     kDeleteToRecycleBin = 0,
-    // Out of the folder for good (folder 0: out of every folder); a record
-    // that then lies in no folder is deleted with its note, attachments and
-    // class labels.
+    // For good (folder 0: out of every folder); a record that then lies in
+    // no folder is deleted with its note, attachments and class labels.
     kDeleteForGood = 1,
-    // Out of that folder only.
+    // Out of that folder only (not the folders below); a record left in no
+    // folder is deleted as with kDeleteForGood.
     kDeleteFromFolderOnly = -1,
 };
 
@@ -143,8 +145,9 @@ struct IUserTable : IDispatch {
     // ReadStatus := value (ReadTime := now) for every record of the list.
     virtual HRESULT SetReadStatus(const std::string& ids, std::int32_t value) = 0;
 
-    // Takes the records out of folder `from` and files them into `to`.
-    // From the recycle bin, this is how a deletion is undone.
+    // Takes the records out of folder `from` (as a deletion takes them) and
+    // files them into `to`. From the recycle bin, this is how a deletion is
+    // undone; into it, it is a deletion into the recycle bin.
     virtual HRESULT MoveRecords(const std::string& ids, std::int32_t from, std::int32_t to) = 0;
     // Files copies of the records into `to`; flag 1 copies the files of
     // full texts and pictures too. `newIds` gets the copies' LIIDs.

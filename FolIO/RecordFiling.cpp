@@ -159,6 +159,21 @@ void RecordFiling::DeleteRecords(const Ids& liids)
     sql_.Execute("DELETE FROM Literature WHERE " + In("LIID"), {ids});
 }
 
+template<class Action>
+void RecordFiling::ForRowsLeaving(const Ids& liids, std::int32_t folder, Action&& action) const
+{
+    const Ids direct = ReadIds(sql_, "SELECT DISTINCT LIID FROM FolderNexus WHERE FOID=? AND " + In("LIID"),
+                               {Variant(folder), IdArray(liids)});
+    action(direct, Ids{folder});
+    const Ids shown = Without(liids, direct);
+    if (shown.empty())
+        return;
+    Ids below = tree_.Below(folder);
+    if (!tree_.InRecycleBin(folder))
+        below = Without(below, tree_.Subtree(kRecycleBinFolder));
+    action(shown, below);
+}
+
 void RecordFiling::RequireFilingTarget(std::int32_t to) const
 {
     tree_.Require(to);
@@ -193,10 +208,7 @@ void RecordFiling::Move(const Ids& ids, std::int32_t from, std::int32_t to)
                              {Variant(kRecycleBinFolder), Variant(liid)});
         }
     } else {
-        Ids folders = tree_.Subtree(from);
-        if (!tree_.InRecycleBin(from))
-            folders = Without(folders, tree_.Subtree(kRecycleBinFolder));
-        DeleteRows(liids, folders);
+        ForRowsLeaving(liids, from, [&](const Ids& records, const Ids& folders) { DeleteRows(records, folders); });
     }
     for (const std::int32_t liid : liids)
         AddRow(to, liid);
@@ -295,17 +307,13 @@ void RecordFiling::Delete(const Ids& ids, std::int32_t folder, std::int32_t mode
         DeleteOrphans(liids);
         return;
     }
-    const bool inBin = tree_.InRecycleBin(folder);
-    Ids folders = tree_.Subtree(folder);
-    if (!inBin)
-        folders = Without(folders, tree_.Subtree(kRecycleBinFolder));
     if (mode == kDeleteToRecycleBin) {
         // Records of the recycle bin are there already.
-        if (!inBin)
-            RecycleRows(liids, folders);
+        if (!tree_.InRecycleBin(folder))
+            ForRowsLeaving(liids, folder, [&](const Ids& records, const Ids& folders) { RecycleRows(records, folders); });
         return;
     }
-    DeleteRows(liids, folders);
+    ForRowsLeaving(liids, folder, [&](const Ids& records, const Ids& folders) { DeleteRows(records, folders); });
     DeleteOrphans(liids);
 }
 

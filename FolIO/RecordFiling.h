@@ -63,6 +63,12 @@ private:
     void CopyAdjuncts(std::int32_t from, std::int32_t to, bool withFiles);
     Ids RecordsIn(const Ids& folders) const;
     void RequireFilingTarget(std::int32_t to) const;
+    // Runs `action` (records, folders) on the rows by which records leave
+    // `folder`: a record that lies in the folder itself leaves just that
+    // folder; a record shown there from a folder below it (the root and the
+    // lists with subfolders show those) leaves the folders below it.
+    template<class Action>
+    void ForRowsLeaving(const Ids& liids, std::int32_t folder, Action&& action) const;
 
     const SqlConnection& sql_;
     FolderTree tree_;

@@ -70,6 +70,16 @@ TEST_F(RecordFilingTest, DeletingFromAFolderTakesItsSubfoldersAlong)
     EXPECT_EQ(RecordsIn(sub), IdVector{});
     ASSERT_EQ(db->RestoreRecords(List({deep}), -1), S_OK);
     EXPECT_EQ(FoldersOf(deep), IdVector{sub});
+
+    // A record that lies in the folder itself leaves only that folder.
+    ASSERT_EQ(db->LinkRecords(List({deep}), a), S_OK);
+    ASSERT_EQ(db->MoveRecords(List({deep}), a, b), S_OK);
+    EXPECT_EQ(FoldersOf(deep), (IdVector{sub, b}));
+    ASSERT_EQ(db->DeleteRecords(List({deep, r3}), kRootFolder, kDeleteToRecycleBin), S_OK)
+        << "the root shows every record";
+    EXPECT_EQ(FoldersOf(deep), IdVector{kRecycleBinFolder});
+    ASSERT_EQ(db->RestoreRecords(List({deep}), b), S_OK);
+    EXPECT_EQ(FoldersOf(deep), (IdVector{b, kRecycleBinFolder})) << "restored from one folder only";
 }
 
 TEST_F(RecordFilingTest, DeletingForGoodAndFromAllFolders)
