@@ -1,0 +1,170 @@
+#pragma once
+// The program's private window messages that cross subsystems, and the
+// blocks they carry.
+//
+// A sender finds its target by a window number (WindowNumbers.h) and speaks
+// to it only by these numbers, and the targets are written by other
+// subsystems: a number that changed on one side would reach a handler that
+// reads its wParam as something else. Several numbers have two meanings;
+// the target tells them apart. Every block is passed by pointer in wParam,
+// owned by the sender and read or filled only during the send.
+//
+// Each entry says who sends it to whom.
+
+#include "FolIO/ICollections.h"
+#include "Platform/ComPtr.h"
+#include "Platform/WindowMessages.h"
+#include "SRC/DomNode.h"
+
+#include <cstdint>
+#include <string>
+
+// The command message (WM_COMMAND), as the main frame routes it by command
+// id to the active view and its own table: wParam the command id.
+constexpr UINT WM_COMMAND = 0x0111;
+
+// Command of the main frame that the automation object's ActiveWord sends;
+// nothing handles it yet ("返回Word").
+constexpr WPARAM ID_RETURN_TO_WORD = 33223;
+
+// --- main frame (window 9) ----------------------------------------------
+
+// The automation object, to the main frame: select ribbon tab wParam (11 to
+// 17); answers -1 for other values.
+constexpr UINT WM_SELECT_RIBBON_TAB = WM_USER + 172;
+constexpr WPARAM kRibbonTabLiterature = 11;
+constexpr WPARAM kRibbonTabFulltextRequests = 15;
+
+// A second start of the program (through the first instance's automation
+// service) or the start-up itself, to the main frame: a file name waits in
+// the single-instance mapping; ".ris" and ".ral" files are imported, a
+// database file is refused. wParam 0, lParam 0. Another process asks for it,
+// so its meaning cannot change between versions that meet on one desktop.
+constexpr UINT WM_OPEN_HANDED_FILE = WM_USER + 1034;
+
+// The database switch and close, to the main frame: may the running
+// background tasks be stopped? Answers 1 when none is left running. (The
+// same number is the search plug-in page's busy message.)
+constexpr UINT WM_QUERY_STOP_TASKS = WM_USER + 156;
+
+// --- record editor (window 4) -------------------------------------------
+
+// The database switch, to the record editor: a changed record is offered for
+// saving; answers 0 when the user cancels.
+constexpr UINT WM_CAN_LEAVE_RECORD = WM_USER + 110;
+
+// --- full-text request list (window 29) ---------------------------------
+
+// The automation object's AppealCome, to the full-text request list: start a
+// full-text request for record wParam.
+constexpr UINT WM_APPEAL_SELECT = WM_USER + 126;
+
+// --- literature list (window 30) ----------------------------------------
+
+// The folder tree, searches and the automation object, to the literature
+// list: wParam points to a ListShowRequest. Answers 1 when accepted, 0 when
+// the user kept the current record.
+constexpr UINT WM_SHOW_RECORDS = WM_USER + 129;
+
+// The automation object and the export provider, to the literature list:
+// wParam a std::string* that receives the ids of the selected rows
+// (WM_GET_SELECTED_IDS) or of all rows (WM_GET_LISTED_IDS) joined by ",",
+// lParam an int* (or 0) that receives their number. Nothing is written when
+// there is no such row.
+constexpr UINT WM_GET_SELECTED_IDS = WM_USER + 1100;
+constexpr UINT WM_GET_LISTED_IDS = WM_USER + 1103;
+
+// --- folder tree (window 17) --------------------------------------------
+
+// The export provider, to the folder tree: lParam a std::string* (or 0)
+// that receives "Count=%d;" followed by the path-and-ids text of the
+// selected node (WM_GET_SELECTED_FOLDER_INFO) or of the root
+// (WM_GET_ALL_FOLDERS_INFO); wParam an ILIRecordCollection** (or 0) that
+// receives the node's records.
+constexpr UINT WM_GET_SELECTED_FOLDER_INFO = WM_USER + 1104;
+constexpr UINT WM_GET_ALL_FOLDERS_INFO = WM_USER + 1105;
+
+// The export provider, to the folder tree: wParam a std::string* that
+// receives the path of the selected folder; nothing when no folder node is
+// selected.
+constexpr UINT WM_GET_SELECTED_FOLDER_NAME = WM_USER + 1106;
+
+// The main frame and the export provider, to the folder tree: wParam an
+// std::int32_t* that receives the id of the selected folder or the code of
+// the selected virtual node; nothing when no node is selected.
+constexpr UINT WM_GET_SELECTED_FOLDER_ID = WM_USER + 1107;
+
+// Imports, background tasks and the automation object, to the folder tree:
+// wParam a folder id: reload that folder's node (55: the saved search
+// strategies); wParam 0: lParam a folder id whose records are shown again
+// when it is the selected one.
+constexpr UINT WM_REFRESH_FOLDER = WM_USER + 1108;
+
+// The automation object, the record editor's folder links and the local
+// search, to the folder tree: wParam points to a FolderSelectRequest.
+constexpr UINT WM_SELECT_FOLDER = WM_USER + 1109;
+
+// The export provider, to the folder tree and then the literature list:
+// wParam points to a RecordsetRequest, which the window that owns the kind
+// fills.
+constexpr UINT WM_GET_EXPORT_RECORDSET = WM_USER + 1110;
+
+// --- blocks ---------------------------------------------------------------
+
+// What the literature list is asked to show (WM_SHOW_RECORDS).
+struct ListShowRequest {
+    enum Kind : std::uint8_t {
+        kClear = 0,
+        kRecord = 4,       // recordId
+        kIdList = 5,       // idList
+        kNode = 6,         // nodeCode
+        kIdQuery = 7,      // idQuery
+        kFilteredNode = 8, // nodeCode narrowed by filterText
+    };
+
+    std::uint8_t kind = kClear;
+    // Load again even when the same records are shown.
+    std::int32_t force = 0;
+    // The category tab (0-4) to select first; -1 keeps the current one.
+    std::int32_t tab = 0;
+    // Receives WM_SEARCH_COUNT when the load has finished.
+    HWND notifyWindow;
+    // The record to make current when rows arrive: a LIID, 0 the first row,
+    // -1 none.
+    std::int32_t selectRecord = 0;
+    // Handed to the record editor: the word-processor add-in asked for it.
+    std::int32_t wordNotify = 0;
+    std::int32_t recordId = 0;
+    // A folder id or a virtual-node code (50-60).
+    std::int32_t nodeCode = 0;
+    // LIIDs joined by ",".
+    std::string idList;
+    // A sub-query that yields LIIDs ("SELECT LIID FROM Literature WHERE (").
+    std::string idQuery;
+    std::int32_t includeSubfolders = 0;
+    std::string filterText;
+};
+
+// WM_SELECT_FOLDER: the tree brings its page into view and selects the
+// node, making the record current in it when forced.
+struct FolderSelectRequest {
+    std::int32_t force = 0;
+    // 0 for none.
+    std::int32_t recordId = 0;
+    // A folder id or a virtual-node code.
+    std::int32_t folderId = 0;
+};
+
+// WM_GET_EXPORT_RECORDSET: the records of an export source kind (1 the whole
+// database, 2 the selected records, 4 the listed records, 8 the selected
+// tree node) and, when asked, the folders as XML.
+struct RecordsetRequest {
+    std::int32_t sourceKind = 0;
+    bool wantsRecords = false;
+    // The answering window stores the collection here.
+    CComPtr<ILIRecordCollection> records;
+    bool wantsXml = false;
+    // The element under which the tree appends its nested `folder`
+    // elements (name, remark, recordid).
+    CDomNode xmlParent;
+};
