@@ -29,10 +29,13 @@ constexpr std::string_view kDocumentFilterId = "{4BDE1F7D-C946-45a4-B374-BB576A9
 constexpr std::string_view kPdfFilterId = "{A6203201-D0A3-45c0-81A9-D9B87A2AA514}";
 // MEDLINE tagged text (PubMed's ".nbib" and MEDLINE ".txt" files). No
 // caller names a role for this id; the engine gives it this one.
-constexpr std::string_view kMedlineFilterId = "{79472292-0761-4bfa-A7F6-74C676CA0684}";
+constexpr std::string_view kMedlineFilterId = "{33D71290-DC9D-42af-A485-68B435085BC0}";
 
 // The RAL export filter: the backup upload looks for this id among the
-// export plug-ins. It stands in the same table as the import filters.
+// export plug-ins. It stands in the same table as the import filters, as do
+// the concise, detailed and RIS export plug-ins
+// {79472292-0761-4bfa-A7F6-74C676CA0684}, {CA063721-792D-4719-96A3-10ADBF60C6B1}
+// and {7DF1EA44-900B-4031-943E-40E6E23563D2} (FolIO/export/ExportPluginIds.h).
 constexpr std::string_view kRalExportFilterId = "{3B117AF2-6D68-45fd-A78D-72C14146B99B}";
 
 // Search plug-ins, loaded from ".ipm" libraries and handed out by id.
@@ -48,12 +51,11 @@ constexpr std::string_view kGoogleScholarPluginId = "{FE125530-24A4-499F-A471-E9
 // The shared table also holds the patent literature type id, kPatentType of
 // TypeMap.h.
 
-// The shared table holds ten more ids that no caller gives a role; the
+// The shared table holds seven more ids that no caller gives a role; the
 // engine keeps them free for filters and plug-ins to come:
-// {CA063721-792D-4719-96A3-10ADBF60C6B1}, {7DF1EA44-900B-4031-943E-40E6E23563D2},
-// {33D71290-DC9D-42af-A485-68B435085BC0}, {977D7597-E46A-4ae3-88DA-614D3B44577A},
-// {074F2916-BA20-40CE-AF14-0E1124092A87}, {CC699F2E-ADA0-4049-9632-5CA2AECFDB4A},
-// {CF2ABD44-5A7E-4B1F-875F-9F74C6819B69}, {E522C8D5-E651-42CD-9DF1-1B53C6A7C8BA},
-// {879C586A-BCFF-420D-97D6-22F9B56DBEB4}, {1A7A6236-6782-4D10-B83F-B5FD31F8A04A}.
+// {977D7597-E46A-4ae3-88DA-614D3B44577A}, {074F2916-BA20-40CE-AF14-0E1124092A87},
+// {CC699F2E-ADA0-4049-9632-5CA2AECFDB4A}, {CF2ABD44-5A7E-4B1F-875F-9F74C6819B69},
+// {E522C8D5-E651-42CD-9DF1-1B53C6A7C8BA}, {879C586A-BCFF-420D-97D6-22F9B56DBEB4},
+// {1A7A6236-6782-4D10-B83F-B5FD31F8A04A}.
 
 } // namespace FolIO

@@ -144,6 +144,7 @@ void RecordBuilder::Begin(std::size_t line)
     typeCodes_.clear();
     startPage_.clear();
     endPage_.clear();
+    pageTag_.clear();
     pending_ = false;
     inRecord_ = true;
 }
@@ -221,10 +222,12 @@ void RecordBuilder::Commit(const TagRule& rule, std::string_view tag, std::strin
         Year(tag, value);
         break;
     case Target::StartPage:
-        if (startPage_.empty())
+        if (startPage_.empty()) {
             startPage_.assign(value);
-        else
+            pageTag_.assign(tag);
+        } else {
             ToRemark(tag, value);
+        }
         break;
     case Target::EndPage:
         if (endPage_.empty())
@@ -265,12 +268,13 @@ void RecordBuilder::Place(std::string_view column, Join join, std::string_view t
         record_.fields.push_back({column, {}});
         field = &record_.fields.back();
     }
+    bool conflict = false;
     switch (join) {
     case Join::First:
         if (field->value.empty())
             field->value.assign(value);
-        else if (field->value != value)
-            ToRemark(tag, value);
+        else
+            conflict = field->value != value;
         break;
     case Join::List:
         ForEachItem(value, [&](std::string_view item) { JoinInto(field->value, item, Join::List); });
@@ -282,6 +286,9 @@ void RecordBuilder::Place(std::string_view column, Join join, std::string_view t
     }
     if (field->value.empty())
         record_.Set(column, {});
+    // Last: the remark may be a new field, which moves the others.
+    if (conflict)
+        ToRemark(tag, value);
 }
 
 void RecordBuilder::ToRemark(std::string_view tag, std::string_view value)
@@ -358,7 +365,7 @@ bool RecordBuilder::Finish(ImportRecord* record)
         std::string pages = startPage_;
         if (!endPage_.empty() && startPage_.find('-') == std::string::npos && endPage_ != startPage_)
             pages += (pages.empty() ? "" : "-") + endPage_;
-        Place("PageNum", Join::First, "SP", pages);
+        Place("PageNum", Join::First, pageTag_.empty() ? std::string_view("EP") : pageTag_, pages);
     }
     const bool hasData = !record_.fields.empty() || !record_.note.Empty() || !record_.attachments.empty();
     if (hasData)

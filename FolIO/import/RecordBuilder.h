@@ -88,6 +88,7 @@ private:
     std::vector<std::string> typeCodes_;
     std::string startPage_;
     std::string endPage_;
+    std::string pageTag_;
     // The tag line waiting for its continuation lines.
     const TagRule* pendingRule_ = nullptr;
     std::string pendingTag_;

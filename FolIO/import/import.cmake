@@ -25,5 +25,6 @@ folivex_add_test(NAME import_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/RalFormatTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/PeriodicalTextReaderTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentReaderTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ImportReaderTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ImportFuzzTest.cpp
   LIBS FolIO folivex_test_support)

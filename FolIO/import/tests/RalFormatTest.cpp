@@ -271,8 +271,8 @@ TEST(RalFormatTest, NamesAndEntitiesFromOutsideStayHarmless)
     const ImportResult external = RalReader().ReadText(
         "<!DOCTYPE RAL [<!ENTITY x SYSTEM \"file://" + secret.string() +
         "\">]><RAL><Records><Record><Title>a&x;b</Title></Record></Records></RAL>");
-    for (const ImportRecord& record : external.records)
-        EXPECT_EQ(record.Get("Title").find("TOP-SECRET"), std::string_view::npos);
+    ASSERT_EQ(external.records.size(), 1u) << Describe(external);
+    EXPECT_EQ(external.records[0].Get("Title"), "ab");
 
     // Ten levels of ten references each: 10^10 characters if expanded.
     std::string bomb = "<!DOCTYPE RAL [<!ENTITY a \"aaaaaaaaaa\">";
@@ -284,8 +284,8 @@ TEST(RalFormatTest, NamesAndEntitiesFromOutsideStayHarmless)
     }
     bomb += "]><RAL><Records><Record><Title>&k;</Title></Record></Records></RAL>";
     const ImportResult expanded = RalReader().ReadText(bomb);
-    for (const ImportRecord& record : expanded.records)
-        EXPECT_LT(record.Get("Title").size(), 1000000u);
+    ASSERT_TRUE(expanded.Failed());
+    EXPECT_EQ(expanded.error->line, 1u);
 }
 
 } // namespace
