@@ -1,0 +1,204 @@
+#include "FolIO/importmanage/ImportManage.h"
+
+#include "FolIO/Collections.h"
+#include "FolIO/EngineCall_p.h"
+#include "FolIO/importmanage/FilterDetection.h"
+#include "FolIO/importmanage/PluginLoader.h"
+#include "FolIO/importmanage/PluginTask.h"
+#include "FolIO/importmanage/TaskStream.h"
+#include "FolIO/plugin/IPluginTask.h"
+#include "Platform/ClassRegistry.h"
+#include "Platform/Guid.h"
+#include "Platform/ProgramFolder.h"
+
+#include <set>
+
+namespace FolIO {
+
+namespace {
+
+constexpr const char* kSource = "ImportManage";
+
+} // namespace
+
+ImportManage::ImportManage() : filters_(MakeImportFilters()) {}
+
+HRESULT ImportManage::SetProgramFolder(const std::string& programFolder)
+{
+    std::lock_guard lock(mutex_);
+    programFolder_ = programFolder;
+    plugins_.reset();
+    return S_OK;
+}
+
+HRESULT ImportManage::SetTemplates(ITemplates* templates)
+{
+    if (!templates)
+        return E_POINTER;
+    std::lock_guard lock(mutex_);
+    templates_ = templates;
+    return S_OK;
+}
+
+HRESULT ImportManage::ShowFilterManager(HWND)
+{
+    SetErrorInfo("导入过滤器管理窗口不可用：没有加载窗口库", kSource);
+    return E_NOTIMPL;
+}
+
+HRESULT ImportManage::CreateTask(const Variant& what, IUserTable* database, IPluginTask** task)
+{
+    if (!task)
+        return E_POINTER;
+    *task = nullptr;
+    return EngineCall(kSource, [&] {
+        CComPtr<IPlugin> plugin;
+        switch (what.Type()) {
+        case VT_EMPTY:
+        case VT_NULL:
+            break;
+        case VT_BSTR: {
+            const std::optional<GUID> id = TryParseGuid(what.StringValue());
+            if (!id)
+                throw CComError(E_INVALIDARG, "“" + what.StringValue() + "”不是导入过滤器或插件的编号");
+            plugin = Find(*id);
+            if (!plugin)
+                throw CComError(CLASS_E_CLASSNOTAVAILABLE, "没有编号为" + what.StringValue() + "的导入过滤器或插件");
+            break;
+        }
+        case VT_UNKNOWN:
+        case VT_DISPATCH: {
+            const CComPtr<IUnknown>& object = what.ObjectValue();
+            if (const CComQIPtr<IStream> stream(object.Get()); stream)
+                return HandOut(LoadTask(stream, database), task);
+            plugin = CComQIPtr<IPlugin>(object.Get());
+            if (!plugin)
+                throw CComError(E_INVALIDARG, "导入任务只能由导入过滤器、插件或保存的导入任务生成");
+            break;
+        }
+        default:
+            throw CComError(E_INVALIDARG, "导入任务只能由导入过滤器、插件或保存的导入任务生成");
+        }
+        return HandOut(MakeComObject<PluginTask>(CComPtr<ImportManage>(this), plugin, database), task);
+    });
+}
+
+CComPtr<IPluginTask> ImportManage::LoadTask(IStream* stream, IUserTable* database)
+{
+    const SavedTask saved = TaskStream::Read(stream);
+    CComPtr<IPlugin> plugin;
+    if (!saved.pluginId.empty()) {
+        const std::optional<GUID> id = TryParseGuid(saved.pluginId);
+        if (!id)
+            throw CComError(E_INVALIDARG, "保存的导入任务已损坏或不是导入任务");
+        plugin = Find(*id);
+        if (!plugin)
+            throw CComError(CLASS_E_CLASSNOTAVAILABLE, "保存的导入任务所用的插件" + saved.pluginId + "没有加载");
+    }
+    const auto task = MakeComObject<PluginTask>(CComPtr<ImportManage>(this), plugin, database);
+    task->Restore(saved);
+    return task;
+}
+
+HRESULT ImportManage::FindImportFilter(const std::string& content, IPlugin** filter)
+{
+    if (!filter)
+        return E_POINTER;
+    *filter = nullptr;
+    const std::string_view id = FilterIdForText(content);
+    for (const CComPtr<ImportFilter>& candidate : filters_)
+        if (!id.empty() && SameGuidText(candidate->IdText(), id)) {
+            HandOut(candidate, filter);
+            return S_OK;
+        }
+    return S_FALSE;
+}
+
+HRESULT ImportManage::GetPlugin(const GUID& id, IPlugin** plugin)
+{
+    if (!plugin)
+        return E_POINTER;
+    *plugin = nullptr;
+    return EngineCall(kSource, [&] {
+        const CComPtr<IPlugin> found = Find(id);
+        HandOut(found, plugin);
+        return found ? S_OK : S_FALSE;
+    });
+}
+
+HRESULT ImportManage::GetPlugins(IUnknownCollection** plugins)
+{
+    if (!plugins)
+        return E_POINTER;
+    *plugins = nullptr;
+    return EngineCall(kSource, [&] {
+        const auto collection = MakeUnknownCollection();
+        for (const CComPtr<ImportFilter>& filter : filters_)
+            collection->Append(static_cast<IPlugin*>(filter.Get()));
+        for (const CComPtr<IPlugin>& plugin : Plugins())
+            collection->Append(plugin);
+        return HandOut(collection, plugins);
+    });
+}
+
+HRESULT ImportManage::InterfaceSupportsErrorInfo(const IID& iid)
+{
+    return iid == IImportManage::kIID ? S_OK : S_FALSE;
+}
+
+const ImportFilter* ImportManage::FilterOf(IPlugin* plugin) const
+{
+    for (const CComPtr<ImportFilter>& filter : filters_)
+        if (static_cast<IPlugin*>(filter.Get()) == plugin)
+            return filter.Get();
+    return nullptr;
+}
+
+CComPtr<ITemplates> ImportManage::Templates() const
+{
+    std::lock_guard lock(mutex_);
+    return templates_;
+}
+
+CComPtr<IPlugin> ImportManage::Find(const GUID& id)
+{
+    for (const CComPtr<ImportFilter>& filter : filters_)
+        if (filter->Id() == id)
+            return CComPtr<IPlugin>(filter.Get());
+    for (const CComPtr<IPlugin>& plugin : Plugins()) {
+        GUID pluginId;
+        if (SUCCEEDED(plugin->get_ID(&pluginId)) && pluginId == id)
+            return plugin;
+    }
+    return nullptr;
+}
+
+std::vector<CComPtr<IPlugin>> ImportManage::Plugins()
+{
+    std::filesystem::path folder;
+    {
+        std::lock_guard lock(mutex_);
+        if (plugins_)
+            return *plugins_;
+        folder = programFolder_.empty() ? Platform::GetProgramFolder() : programFolder_;
+    }
+    std::set<GUID> taken;
+    for (const CComPtr<ImportFilter>& filter : filters_)
+        taken.insert(filter->Id());
+    std::vector<CComPtr<IPlugin>> loaded = PluginLoader::Load(PluginLoader::PluginFolder(folder), taken);
+    std::lock_guard lock(mutex_);
+    if (!plugins_)
+        plugins_ = std::move(loaded);
+    return *plugins_;
+}
+
+namespace {
+
+const bool kRegistered = [] {
+    CClassRegistry::Instance().RegisterCreatableClass<ImportManage>(CLSID_ImportManage, {"FolIO.ImportManage"});
+    return true;
+}();
+
+} // namespace
+
+} // namespace FolIO

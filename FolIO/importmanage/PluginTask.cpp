@@ -1,0 +1,489 @@
+#include "FolIO/importmanage/PluginTask.h"
+
+#include "FolIO/EngineCall_p.h"
+#include "FolIO/IdList.h"
+#include "FolIO/import/ImportFilterIds.h"
+#include "FolIO/importmanage/DatabaseImport.h"
+#include "FolIO/importmanage/IORecord.h"
+#include "FolIO/importmanage/IORecordset.h"
+#include "FolIO/importmanage/ImportSource.h"
+#include "FolIO/importmanage/PdfUpdate.h"
+#include "FolIO/importmanage/TargetFolder.h"
+#include "FolIO/plugin/ISearchSetting.h"
+#include "FolIO/plugin/TaskValues.h"
+#include "Platform/Guid.h"
+#include "Platform/MemoryStream.h"
+#include "SRC/ErrorManager.h"
+
+namespace FolIO {
+
+namespace {
+
+constexpr const char* kSource = "PluginTask";
+// Where an import goes when the caller chose no folder.
+constexpr std::int32_t kDefaultImportFolder = 2;
+// A report of a partly failed import names this many problems, then says
+// how many more there were.
+constexpr std::size_t kReportedIssues = 20;
+
+bool IsTaskMode(std::int32_t mode)
+{
+    return mode == kTaskModeImport || mode == kTaskModeAutoUpdate || mode == kTaskModeJournalArticles;
+}
+
+// The problems that cost data, as one text for the user; empty when the
+// import lost nothing.
+std::string LossReport(std::size_t stored, const std::vector<ImportIssue>& issues)
+{
+    std::vector<const ImportIssue*> losses;
+    for (const ImportIssue& issue : issues)
+        if (issue.loss == ImportLoss::Lost)
+            losses.push_back(&issue);
+    if (losses.empty())
+        return {};
+    std::string text = "导入了" + std::to_string(stored) + "条题录，有" + std::to_string(losses.size()) + "处内容没有导入：";
+    for (std::size_t i = 0; i < losses.size() && i < kReportedIssues; ++i)
+        text += "\n" + losses[i]->Text();
+    if (losses.size() > kReportedIssues)
+        text += "\n……";
+    return text;
+}
+
+[[noreturn]] void FailedRead(const ImportSource& source, const ImportResult& result)
+{
+    throw CComError(E_FAIL, source.Name() + "无法导入，没有导入任何题录：" + result.error->Text());
+}
+
+} // namespace
+
+class PluginTask::RunScope {
+public:
+    explicit RunScope(PluginTask& task) : task_(task)
+    {
+        std::lock_guard lock(task_.mutex_);
+        task_.running_ = true;
+        task_.importedInRun_ = false;
+        task_.importedIds_.clear();
+        task_.lastRecords_.clear();
+        task_.resultRecords_ = nullptr;
+        task_.cancel_ = false;
+    }
+    ~RunScope()
+    {
+        std::lock_guard lock(task_.mutex_);
+        task_.running_ = false;
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    PluginTask& task_;
+};
+
+PluginTask::PluginTask(CComPtr<ImportManage> manage, CComPtr<IPlugin> plugin, IUserTable* database)
+    : manage_(std::move(manage)),
+      plugin_(std::move(plugin)),
+      filter_(manage_->FilterOf(plugin_)),
+      search_(plugin_.QueryInterface<IImportPlugin>()),
+      database_(database),
+      mode_(kTaskModeImport)
+{
+    if (plugin_ && !filter_ && !search_)
+        throw CComError(E_INVALIDARG, "这个插件既不是导入过滤器，也不是检索插件");
+}
+
+void PluginTask::Restore(const SavedTask& saved)
+{
+    if (!IsTaskMode(saved.mode))
+        throw CComError(E_INVALIDARG, "保存的导入任务已损坏或不是导入任务");
+    CComPtr<ILIFolder> target;
+    if (database_ && saved.targetFolder != 0) {
+        ThrowIfFailed(database_->GetFolder(saved.targetFolder, &target), IUserTable::kIID);
+        try {
+            if (target)
+                CheckImportTarget(target, database_);
+        } catch (const CComError&) {
+            target = nullptr;
+        }
+    }
+    {
+        std::lock_guard lock(mutex_);
+        mode_ = saved.mode;
+        values_ = saved.values;
+        target_ = target;
+    }
+    if (search_ && !saved.pluginPart.empty())
+        ThrowIfFailed(search_->LoadPolicy(CMemoryStream::Create(saved.pluginPart), this), IImportPlugin::kIID);
+}
+
+HRESULT PluginTask::GetPlugin(IPlugin** plugin)
+{
+    if (!plugin)
+        return E_POINTER;
+    plugin_.CopyTo(plugin);
+    return plugin_ ? S_OK : S_FALSE;
+}
+
+HRESULT PluginTask::GetDatabase(IUserTable** database)
+{
+    if (!database)
+        return E_POINTER;
+    const CComPtr<IUserTable> held = Database();
+    held.CopyTo(database);
+    return held ? S_OK : S_FALSE;
+}
+
+HRESULT PluginTask::GetTargetFolder(ILIFolder** folder)
+{
+    if (!folder)
+        return E_POINTER;
+    std::lock_guard lock(mutex_);
+    target_.CopyTo(folder);
+    return target_ ? S_OK : S_FALSE;
+}
+
+HRESULT PluginTask::SetTargetFolder(ILIFolder* folder)
+{
+    return EngineCall(kSource, [&] {
+        CComPtr<IUserTable> database = Database();
+        if (folder) {
+            CheckImportTarget(folder, database);
+            if (!database)
+                ThrowIfFailed(folder->GetDatabase(&database), ILIFolder::kIID);
+        }
+        std::lock_guard lock(mutex_);
+        target_ = folder;
+        database_ = database;
+        return S_OK;
+    });
+}
+
+HRESULT PluginTask::GetImportedCount(std::int32_t* count)
+{
+    if (!count)
+        return E_POINTER;
+    std::lock_guard lock(mutex_);
+    *count = static_cast<std::int32_t>(importedIds_.size());
+    return S_OK;
+}
+
+HRESULT PluginTask::GetValue(const std::string& name, Variant* value)
+{
+    if (!value)
+        return E_POINTER;
+    std::lock_guard lock(mutex_);
+    const auto it = values_.find(name);
+    *value = it == values_.end() ? Variant() : it->second;
+    return S_OK;
+}
+
+HRESULT PluginTask::PutValue(const std::string& name, const Variant& value)
+{
+    std::lock_guard lock(mutex_);
+    if (value.IsEmpty())
+        values_.erase(name);
+    else
+        values_.insert_or_assign(name, value);
+    return S_OK;
+}
+
+HRESULT PluginTask::GetImportManage(IImportManage** manage)
+{
+    if (!manage)
+        return E_POINTER;
+    return HandOut(manage_, manage);
+}
+
+HRESULT PluginTask::Cancel()
+{
+    cancel_ = true;
+    return S_OK;
+}
+
+HRESULT PluginTask::SavePolicy(IStream* stream)
+{
+    return EngineCall(kSource, [&] {
+        SavedTask saved;
+        saved.pluginId = PluginIdText();
+        {
+            std::lock_guard lock(mutex_);
+            saved.mode = mode_;
+            saved.values = values_;
+            if (target_)
+                ThrowIfFailed(target_->GetId(&saved.targetFolder), ILIFolder::kIID);
+        }
+        if (search_) {
+            const auto part = CMemoryStream::Create();
+            ThrowIfFailed(search_->SavePolicy(part, this), IImportPlugin::kIID);
+            saved.pluginPart = part->Bytes();
+        }
+        TaskStream::Write(stream, saved);
+        return S_OK;
+    });
+}
+
+HRESULT PluginTask::PreviewRecords(std::int32_t, IIORecordset*, std::int32_t)
+{
+    PutValue(std::string(TaskValue::kPreviewSelected), Variant());
+    SetErrorInfo("选择题录的窗口不可用：没有加载窗口库", kSource);
+    return E_NOTIMPL;
+}
+
+HRESULT PluginTask::RunWithWindow(std::int32_t count, HWND, std::int32_t)
+{
+    return Run(count);
+}
+
+HRESULT PluginTask::Run(std::int32_t count)
+{
+    return EngineCall(kSource, [&] {
+        RunScope scope(*this);
+        return search_ ? RunSearch(search_, count) : RunImport(count);
+    });
+}
+
+HRESULT PluginTask::RunImport(std::int32_t count)
+{
+    const ImportSource source = [&] {
+        std::lock_guard lock(mutex_);
+        return ImportSource::FromValues(values_);
+    }();
+    ImportResult result = source.Read(filter_, manage_->Filters());
+    if (result.Failed())
+        FailedRead(source, result);
+    if (count >= 0 && result.records.size() > static_cast<std::size_t>(count))
+        result.records.resize(static_cast<std::size_t>(count));
+    return Store(std::move(result.records), std::move(result.warnings), source.File());
+}
+
+HRESULT PluginTask::RunSearch(IImportPlugin* search, std::int32_t count)
+{
+    ThrowIfFailed(search->SearchWithSetting(this, count), IImportPlugin::kIID);
+    if (cancel_)
+        throw CComError(E_ABORT, "检索已取消");
+    {
+        std::lock_guard lock(mutex_);
+        if (importedInRun_)
+            return S_OK;
+    }
+    CComPtr<IIORecordset> found;
+    ThrowIfFailed(search->GetSelectedRecordset(this, count, &found), IImportPlugin::kIID);
+    auto records = MakeComObject<IORecordset>(RecordsOf(found, count));
+    {
+        std::lock_guard lock(mutex_);
+        resultRecords_ = records.Get();
+    }
+    return IsRecordUpdate() ? S_OK : StoreSet(records);
+}
+
+HRESULT PluginTask::Store(std::vector<ImportRecord> records, std::vector<ImportIssue> issues,
+                          const std::filesystem::path& sourceFile)
+{
+    const CComPtr<IUserTable> database = Database();
+    if (!database)
+        throw CComError(E_UNEXPECTED, "导入任务没有数据库");
+    const CComPtr<ILIFolder> folder = ImportFolder();
+    ImportOutcome outcome = DatabaseImport(database, folder, manage_->Templates(), sourceFile).Store(records, cancel_);
+    issues.insert(issues.end(), outcome.issues.begin(), outcome.issues.end());
+    {
+        std::lock_guard lock(mutex_);
+        if (!(running_ && importedInRun_))
+            importedIds_.clear();
+        importedIds_.insert(importedIds_.end(), outcome.ids.begin(), outcome.ids.end());
+        importedInRun_ = running_;
+        if (!search_)
+            lastRecords_ = std::move(records);
+    }
+    const std::string report = LossReport(outcome.ids.size(), issues);
+    if (report.empty())
+        return S_OK;
+    SetLastErrorText("%s", report.c_str());
+    return S_FALSE;
+}
+
+HRESULT PluginTask::StoreSet(IIORecordset* records)
+{
+    std::vector<ImportRecord> converted;
+    for (const CComPtr<IIORecord>& record : RecordsOf(records))
+        converted.push_back(ReadIORecord(record));
+    return Store(std::move(converted), {});
+}
+
+HRESULT PluginTask::GetResultRecords(std::int32_t count, IIORecordset** records)
+{
+    if (!records)
+        return E_POINTER;
+    *records = nullptr;
+    return EngineCall(kSource, [&] {
+        CComPtr<IIORecordset> held;
+        std::vector<ImportRecord> ran;
+        {
+            std::lock_guard lock(mutex_);
+            held = resultRecords_;
+            ran = lastRecords_;
+        }
+        if (search_) {
+            CComPtr<IIORecordset> selected;
+            ThrowIfFailed(search_->GetSelectedRecordset(this, count, &selected), IImportPlugin::kIID);
+            if (selected && !RecordsOf(selected, 1).empty())
+                held = selected;
+        } else if (!held) {
+            if (ran.empty()) {
+                const ImportSource source = [&] {
+                    std::lock_guard lock(mutex_);
+                    return ImportSource::FromValues(values_);
+                }();
+                ImportResult result = source.Read(filter_, manage_->Filters());
+                if (result.Failed())
+                    FailedRead(source, result);
+                ran = std::move(result.records);
+            }
+            std::vector<CComPtr<IIORecord>> made;
+            for (ImportRecord& record : ran)
+                made.push_back(MakeComObject<IORecord>(std::move(record)));
+            held = MakeComObject<IORecordset>(std::move(made)).Get();
+        }
+        if (!held)
+            held = MakeComObject<IORecordset>().Get();
+        {
+            std::lock_guard lock(mutex_);
+            resultRecords_ = held;
+        }
+        if (count >= 0)
+            held = MakeComObject<IORecordset>(RecordsOf(held, count)).Get();
+        return HandOut(held, records);
+    });
+}
+
+HRESULT PluginTask::ImportRecords(IIORecordset* records)
+{
+    if (!records)
+        return E_INVALIDARG;
+    return EngineCall(kSource, [&] {
+        {
+            std::lock_guard lock(mutex_);
+            resultRecords_ = records;
+        }
+        return StoreSet(records);
+    });
+}
+
+HRESULT PluginTask::GetResultText(std::string* text)
+{
+    if (!text)
+        return E_POINTER;
+    std::lock_guard lock(mutex_);
+    *text = JoinIds(importedIds_);
+    return S_OK;
+}
+
+HRESULT PluginTask::SetMode(std::int32_t mode)
+{
+    if (!IsTaskMode(mode)) {
+        SetErrorInfo("导入任务的模式只能是1、2或3：" + std::to_string(mode), kSource);
+        return E_INVALIDARG;
+    }
+    std::lock_guard lock(mutex_);
+    mode_ = mode;
+    return S_OK;
+}
+
+HRESULT PluginTask::GetSearchSetting(IUnknown** setting)
+{
+    if (!setting)
+        return E_POINTER;
+    std::lock_guard lock(mutex_);
+    setting_.CopyTo(setting);
+    return setting_ ? S_OK : S_FALSE;
+}
+
+HRESULT PluginTask::SetSearchSetting(IUnknown* setting)
+{
+    std::lock_guard lock(mutex_);
+    setting_ = setting;
+    return S_OK;
+}
+
+HRESULT PluginTask::SetDatabase(IUserTable* database)
+{
+    return EngineCall(kSource, [&] {
+        std::lock_guard lock(mutex_);
+        if (target_ && (!database || !database_ || DatabasePath(database) != DatabasePath(database_)))
+            target_ = nullptr;
+        database_ = database;
+        return S_OK;
+    });
+}
+
+HRESULT PluginTask::RunPdfUpdate()
+{
+    return EngineCall(kSource, [&] {
+        if (!filter_ || !SameGuidText(filter_->IdText(), kPdfFilterId))
+            throw CComError(E_INVALIDARG, "只有PDF导入任务能从PDF全文更新题录");
+        const CComPtr<IUserTable> database = Database();
+        if (!database)
+            throw CComError(E_UNEXPECTED, "导入任务没有数据库");
+        Variant ids;
+        GetValue(std::string(TaskValue::kPdfUpdateId), &ids);
+        return PdfUpdate(database, filter_->Reader()).Run(ids);
+    });
+}
+
+HRESULT PluginTask::QueryService(const GUID& service, const IID& iid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    std::lock_guard lock(mutex_);
+    if (service != ISearchSetting::kIID || !setting_)
+        return E_NOINTERFACE;
+    return setting_->QueryInterface(iid, object);
+}
+
+HRESULT PluginTask::InterfaceSupportsErrorInfo(const IID& iid)
+{
+    return iid == IPluginTask::kIID ? S_OK : S_FALSE;
+}
+
+CComPtr<ILIFolder> PluginTask::ImportFolder() const
+{
+    CComPtr<IUserTable> database;
+    {
+        std::lock_guard lock(mutex_);
+        if (target_)
+            return target_;
+        database = database_;
+    }
+    CComPtr<ILIFolder> folder;
+    ThrowIfFailed(database->GetFolder(kDefaultImportFolder, &folder), IUserTable::kIID);
+    if (!folder)
+        throw CComError(E_FAIL, "数据库中没有默认的导入文件夹");
+    return folder;
+}
+
+CComPtr<IUserTable> PluginTask::Database() const
+{
+    std::lock_guard lock(mutex_);
+    return database_;
+}
+
+bool PluginTask::IsRecordUpdate() const
+{
+    std::lock_guard lock(mutex_);
+    const auto it = values_.find(TaskValue::kSearchType);
+    const auto type = it == values_.end() ? std::nullopt : IntegerArgument(it->second);
+    return type == kSearchUpdateFromList || type == kSearchUpdateInBackground;
+}
+
+std::string PluginTask::PluginIdText() const
+{
+    if (filter_)
+        return filter_->IdText();
+    if (!plugin_)
+        return {};
+    GUID id;
+    ThrowIfFailed(plugin_->get_ID(&id), IPlugin::kIID);
+    return FormatGuid(id);
+}
+
+} // namespace FolIO

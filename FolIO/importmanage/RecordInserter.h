@@ -1,0 +1,79 @@
+#pragma once
+// RecordInserter: stores import records into one database, inside the
+// transaction its caller holds (DatabaseImport).
+//
+// A record becomes a row of `Literature` (the literature type checked
+// against the templates, numbers and dates read in the C locale, creation
+// and change time now unless the record brings its own), its note, its
+// attachments and its place in the target folder or in folders below it
+// that its folder paths name (made when missing). The rows go in through
+// the SQL layer's kept statements: one fixed insert text for every record,
+// folder links collected and written many to a statement, because an
+// import of tens of thousands of records spends its time there.
+//
+// An attachment is copied into the attachment folder only from bytes the
+// source brings, or from the imported file itself (a dropped document is its
+// record's full text); any other path a source names stays a link, so that
+// a downloaded file cannot make the engine copy another local file into the
+// database's folder.
+//
+// Problems that cost part of a record (a number that is no number, an
+// attachment that cannot be kept) are reported as issues with the record's
+// line; the rest of the record is stored.
+
+#include "FolIO/ILIFolder.h"
+#include "FolIO/ITemplates.h"
+#include "FolIO/import/ImportResult.h"
+#include "Platform/ComPtr.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CUserTable;
+
+namespace FolIO {
+
+class RecordInserter {
+public:
+    // `templates` may be null: then any GUID is taken as a type.
+    // `sourceFile` is the file the user chose to import (empty for a text):
+    // the one local file an attachment may ask to be copied from.
+    RecordInserter(CUserTable& database, ILIFolder* target, ITemplates* templates,
+                   std::filesystem::path sourceFile);
+
+    // Stores the record and returns its LIID.
+    std::int32_t Insert(const ImportRecord& record, std::vector<ImportIssue>& issues);
+    // Writes the folder links still collected. Call before committing.
+    void Flush();
+    // The files copied into the attachment folder so far, for the caller to
+    // remove when its transaction does not commit.
+    const std::vector<std::filesystem::path>& KeptFiles() const { return keptFiles_; }
+
+private:
+    bool IsSourceFile(const std::string& link) const;
+    std::string LiteratureType(const ImportRecord& record, std::vector<ImportIssue>& issues) const;
+    std::int32_t InsertRow(const ImportRecord& record, std::vector<ImportIssue>& issues);
+    void InsertNote(std::int32_t liid, const ImportNote& note);
+    void InsertAttachments(std::int32_t liid, const ImportRecord& record, std::vector<ImportIssue>& issues);
+    // The folder of a chain of names below the target, made when missing.
+    std::int32_t FolderOf(const std::vector<std::string>& path);
+    void Link(std::int32_t folder, std::int32_t liid);
+
+    CUserTable& database_;
+    CComPtr<ILIFolder> target_;
+    std::filesystem::path sourceFile_;
+    std::int32_t targetId_ = 0;
+    // The known literature types; empty when any GUID is taken.
+    std::set<GUID> types_;
+    double now_;
+    std::map<std::vector<std::string>, std::int32_t> folders_;
+    std::vector<std::pair<std::int32_t, std::int32_t>> links_;
+    std::vector<std::filesystem::path> keptFiles_;
+};
+
+} // namespace FolIO

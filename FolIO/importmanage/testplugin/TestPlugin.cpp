@@ -1,0 +1,350 @@
+// A search plug-in for the import manager's tests, built as "TestPlugin.ipm".
+// Its search finds three fixed records, made with its own record and record
+// set classes, so the engine has to take them through the contract alone.
+// Task values steer it: "__DefField_Title__" becomes the first record's
+// title, "__DefField_All__" = "cancel" makes the search cancel its task.
+// The saved strategy is the name of the task's search setting.
+
+#include "FolIO/plugin/IIORecordset.h"
+#include "FolIO/plugin/IPlugin.h"
+#include "FolIO/plugin/IPluginCollection.h"
+#include "FolIO/plugin/IPluginTask.h"
+#include "FolIO/plugin/ISearchSetting.h"
+#include "FolIO/plugin/TaskValues.h"
+#include "Platform/ComObject.h"
+
+#include <cstring>
+#include <strings.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr GUID kTestPluginId = GuidLiteral("{ACF716F1-F73F-465E-B090-E0C98364D936}");
+constexpr GUID kJournalArticleType = GuidLiteral("{041D4F77-279E-4405-0002-4388361B9CFF}");
+constexpr const char* kJournalArticleText = "{041D4F77-279E-4405-0002-4388361B9CFF}";
+
+class Record final : public CComObjectRoot<IIORecord> {
+public:
+    HRESULT GetFieldCount(std::int32_t* count) override
+    {
+        *count = static_cast<std::int32_t>(fields_.size());
+        return S_OK;
+    }
+    HRESULT GetFieldName(std::int32_t index, std::string* name) override
+    {
+        if (index < 0 || static_cast<std::size_t>(index) >= fields_.size())
+            return E_INVALIDARG;
+        *name = fields_[static_cast<std::size_t>(index)].first;
+        return S_OK;
+    }
+    HRESULT GetFieldValue(std::int32_t index, Variant* value) override
+    {
+        if (index < 0 || static_cast<std::size_t>(index) >= fields_.size())
+            return E_INVALIDARG;
+        *value = fields_[static_cast<std::size_t>(index)].second;
+        return S_OK;
+    }
+    HRESULT GetField(const std::string& name, Variant* value) override
+    {
+        *value = Variant();
+        for (const auto& [fieldName, fieldValue] : fields_)
+            if (strcasecmp(fieldName.c_str(), name.c_str()) == 0) {
+                *value = fieldValue;
+                break;
+            }
+        return S_OK;
+    }
+    HRESULT PutField(const std::string& name, const Variant& value) override
+    {
+        std::erase_if(fields_, [&](const auto& field) { return strcasecmp(field.first.c_str(), name.c_str()) == 0; });
+        return AddField(name, value);
+    }
+    HRESULT AddField(const std::string& name, const Variant& value) override
+    {
+        if (!value.IsEmpty())
+            fields_.emplace_back(name, value);
+        return S_OK;
+    }
+    HRESULT Trim() override { return S_OK; }
+    HRESULT FillDefaultType() override { return S_OK; }
+    HRESULT ClearFormatted() override { return S_OK; }
+
+private:
+    std::vector<std::pair<std::string, Variant>> fields_;
+};
+
+class Recordset final : public CComObjectRoot<IIORecordset> {
+public:
+    std::int32_t Count() const { return static_cast<std::int32_t>(records_.size()); }
+
+    HRESULT get_Count(std::int32_t* count) override
+    {
+        *count = static_cast<std::int32_t>(records_.size());
+        return S_OK;
+    }
+    HRESULT get_Item(std::int32_t index, IUnknown** record) override
+    {
+        if (!record)
+            return E_POINTER;
+        if (index < 0 || static_cast<std::size_t>(index) >= records_.size())
+            return E_INVALIDARG;
+        return records_[static_cast<std::size_t>(index)].CopyTo(record);
+    }
+    HRESULT Add(IUnknown* record) override
+    {
+        if (!record)
+            return E_INVALIDARG;
+        records_.emplace_back(record);
+        return S_OK;
+    }
+    HRESULT Remove(const Variant&) override { return E_NOTIMPL; }
+    HRESULT Clear() override
+    {
+        records_.clear();
+        return S_OK;
+    }
+    HRESULT Append(IIORecordset*) override { return E_NOTIMPL; }
+    HRESULT ForEach(std::int32_t) override { return S_OK; }
+
+private:
+    std::vector<CComPtr<IUnknown>> records_;
+};
+
+class Setting final : public CComObjectRoot<ISearchSetting> {
+public:
+    explicit Setting(std::string name) : name_(std::move(name)) {}
+
+    HRESULT Load(IUnknown*) override { return S_OK; }
+    HRESULT Save(IUnknown*) override { return S_OK; }
+    HRESULT QueryFlag(std::int32_t, VARIANT_BOOL* flag) override
+    {
+        if (flag)
+            *flag = VARIANT_FALSE;
+        return S_OK;
+    }
+    HRESULT GetColumns(std::string* columns) override
+    {
+        *columns = "检索策略";
+        return S_OK;
+    }
+    HRESULT GetColumnValue(const std::string&, Variant* value) override
+    {
+        *value = Variant(name_);
+        return S_OK;
+    }
+    HRESULT SetValue(const std::string&, const Variant*) override { return S_FALSE; }
+    HRESULT Clone(ISearchSetting** copy) override
+    {
+        *copy = MakeComObject<Setting>(name_).Detach();
+        return S_OK;
+    }
+    HRESULT get_Name(std::string* name) override
+    {
+        *name = name_;
+        return S_OK;
+    }
+    HRESULT put_Name(const std::string& name) override
+    {
+        name_ = name;
+        return S_OK;
+    }
+    HRESULT get_Remark(std::string* remark) override
+    {
+        remark->clear();
+        return S_OK;
+    }
+    HRESULT put_Remark(const std::string&) override { return S_OK; }
+
+private:
+    std::string name_;
+};
+
+CComPtr<Record> MakeRecord(std::initializer_list<std::pair<const char*, Variant>> fields)
+{
+    auto record = MakeComObject<Record>();
+    for (const auto& [name, value] : fields)
+        record->AddField(name, value);
+    return record;
+}
+
+std::string TextValue(IPluginTask* task, std::string_view name)
+{
+    Variant value;
+    task->GetValue(std::string(name), &value);
+    return value.Type() == VT_BSTR ? value.StringValue() : std::string();
+}
+
+class Plugin final : public CComObjectRoot<IImportPlugin> {
+public:
+    HRESULT get_Name(std::string* name) override
+    {
+        if (!name)
+            return E_POINTER;
+        *name = "测试检索插件";
+        return S_OK;
+    }
+    HRESULT get_ID(GUID* id) override
+    {
+        if (!id)
+            return E_POINTER;
+        *id = kTestPluginId;
+        return S_OK;
+    }
+    HRESULT get_Description(std::string* description) override { return get_Name(description); }
+    HRESULT SetPath(std::int32_t flag, const char* folder) override
+    {
+        if (flag == 0 || !folder)
+            return E_INVALIDARG;
+        folder_ = folder;
+        return S_OK;
+    }
+    HRESULT GetFlag1(VARIANT_BOOL* flag) override { return Answer(flag, VARIANT_TRUE); }
+    HRESULT NotImplemented1(const Variant&, const Variant&, const Variant&, const Variant&) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT GetFlag2(VARIANT_BOOL* flag) override { return Answer(flag, VARIANT_FALSE); }
+    HRESULT NotImplemented2(const Variant&, const Variant&) override { return E_NOTIMPL; }
+    HRESULT GetFlag3(VARIANT_BOOL* flag) override { return Answer(flag, VARIANT_TRUE); }
+    HRESULT GetFlag4(VARIANT_BOOL* flag) override { return Answer(flag, VARIANT_FALSE); }
+    HRESULT NotImplemented3(const Variant&) override { return E_NOTIMPL; }
+    HRESULT get_TypeID(std::int32_t, GUID* type) override
+    {
+        *type = kJournalArticleType;
+        return S_OK;
+    }
+    HRESULT GetFlag5(VARIANT_BOOL* flag) override { return Answer(flag, VARIANT_TRUE); }
+
+    HRESULT LoadPolicy(IStream* stream, IPluginTask* task) override
+    {
+        std::uint32_t size = 0;
+        ULONG read = 0;
+        if (FAILED(stream->Read(&size, sizeof size, &read)) || read != sizeof size)
+            return E_FAIL;
+        std::string name(size, '\0');
+        if (FAILED(stream->Read(name.data(), size, &read)) || read != size)
+            return E_FAIL;
+        return task->SetSearchSetting(MakeComObject<Setting>(name).Get());
+    }
+    HRESULT SavePolicy(IStream* stream, IPluginTask* task) override
+    {
+        CComPtr<IUnknown> held;
+        task->GetSearchSetting(&held);
+        std::string name;
+        if (const CComQIPtr<ISearchSetting> setting(held.Get()); setting)
+            setting->get_Name(&name);
+        const auto size = static_cast<std::uint32_t>(name.size());
+        stream->Write(&size, sizeof size, nullptr);
+        return stream->Write(name.data(), size, nullptr);
+    }
+
+    HRESULT SearchWithSetting(IPluginTask* task, std::int32_t limit) override
+    {
+        if (TextValue(task, TaskValue::kDefaultAll) == "cancel")
+            task->Cancel();
+        std::string title = TextValue(task, TaskValue::kDefaultTitle);
+        if (title.empty())
+            title = "插件题录一";
+        const CComPtr<Record> found[] = {
+            MakeRecord({{"Type", Variant(kJournalArticleText)},
+                        {"Title", Variant(title)},
+                        {"Author", Variant("张三;李四")},
+                        {"Magazine", Variant("中华医学杂志")},
+                        {"PubYear", Variant(2020)},
+                        {"NOID", Variant("插件笔记")},
+                        {"ExUrl", Variant("https://example.org/1")}}),
+            MakeRecord({{"Title", Variant("插件题录二")}, {"ExAllFolder", Variant("插件\\子目录")}}),
+            MakeRecord({{"title", Variant("Plugin record three")}, {"Keyword", Variant("a;b")}}),
+        };
+        auto records = MakeComObject<Recordset>();
+        for (const CComPtr<Record>& record : found)
+            if (limit < 0 || records->Count() < limit)
+                records->Add(record);
+        return task->PutValue(std::string(TaskValue::kSelectedRecordset), Variant(CComPtr<IUnknown>(records.Get())));
+    }
+
+    HRESULT Accept(const Variant&, const Variant&, const Variant&, const Variant&, const Variant&, const Variant&,
+                   const Variant&) override
+    {
+        return S_OK;
+    }
+
+    HRESULT GetSelectedRecordset(IPluginTask* task, std::int32_t, IIORecordset** records) override
+    {
+        *records = nullptr;
+        const std::string name(TaskValue::kSelectedRecordset);
+        Variant value;
+        task->GetValue(name, &value);
+        task->PutValue(name, Variant(CComPtr<IUnknown>()));
+        if (value.Type() != VT_UNKNOWN)
+            return S_OK;
+        if (!value.ObjectValue()) {
+            *records = MakeComObject<Recordset>().Detach();
+            return S_OK;
+        }
+        return value.ObjectValue()->QueryInterface(records);
+    }
+
+    HRESULT QueryObject(const Variant&, const Variant&, const Variant&, IUnknown** object) override
+    {
+        if (object)
+            *object = nullptr;
+        return E_NOINTERFACE;
+    }
+
+protected:
+    HRESULT QueryOtherInterface(const IID& iid, void** object) override
+    {
+        if (iid != IPlugin::kIID)
+            return E_NOINTERFACE;
+        *object = static_cast<IPlugin*>(this);
+        AddRef();
+        return S_OK;
+    }
+
+private:
+    static HRESULT Answer(VARIANT_BOOL* flag, VARIANT_BOOL value)
+    {
+        if (!flag)
+            return E_POINTER;
+        *flag = value;
+        return S_OK;
+    }
+
+    std::string folder_;
+};
+
+class Collection final : public CComObjectRoot<IPluginCollection> {
+public:
+    void Append(IPlugin* plugin) { plugins_.emplace_back(plugin); }
+
+    HRESULT get_Count(std::int32_t* count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = static_cast<std::int32_t>(plugins_.size());
+        return S_OK;
+    }
+    HRESULT get_Item(std::int32_t index, IPlugin** plugin) override
+    {
+        if (!plugin)
+            return E_POINTER;
+        if (index < 0 || static_cast<std::size_t>(index) >= plugins_.size())
+            return E_INVALIDARG;
+        return plugins_[static_cast<std::size_t>(index)].CopyTo(plugin);
+    }
+
+private:
+    std::vector<CComPtr<IPlugin>> plugins_;
+};
+
+} // namespace
+
+PLUGIN_EXPORT int GetPlugins(IPluginCollection** out)
+{
+    auto collection = MakeComObject<Collection>();
+    collection->Append(MakeComObject<Plugin>());
+    *out = collection.Detach();
+    return 0;
+}

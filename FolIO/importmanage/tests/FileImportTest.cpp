@@ -1,0 +1,396 @@
+// Imports of files and texts through filter tasks into a real database.
+
+#include "FolIO/ICollections.h"
+#include "FolIO/ILIRecord.h"
+#include "FolIO/IdList.h"
+#include "FolIO/import/ImportFilterIds.h"
+#include "FolIO/importmanage/tests/ImportFixture.h"
+#include "FolIO/plugin/IIORecordset.h"
+#include "FolIO/plugin/TaskValues.h"
+#include "Platform/ComError.h"
+#include "Platform/MemoryStream.h"
+#include "SRC/ErrorManager.h"
+
+#include <fstream>
+
+namespace FolIO::Test {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr std::int32_t kDefaultImportFolder = 2;
+
+struct CorpusCase {
+    const char* label;
+    const char* file;
+    const char* filterId;
+    std::size_t records;
+    // The first record's title, as the file writes it.
+    const char* firstTitle;
+};
+
+// The counts are the file's records that hold a field: empty records are
+// left out, and MEDLINE records need no PMID line.
+const CorpusCase kCorpus[] = {
+    {"RisAllReferenceTypesCrlfBom", "ris/asreview_baseline_reference_types.ris", kRisFilterId.data(), 59, nullptr},
+    {"RisPubMedThroughZotero", "ris/asreview_pubmed_zotero.ris", kRisFilterId.data(), 6,
+     "The importance of cognitive flexibility and flexibility in coping with stress for the quality of life in "
+     "inflammatory bowel disease patients during biological therapy. A preliminary report."},
+    {"RisOvidNumberedRecords", "ris/asreview_ovid_psycinfo.ris", kRisFilterId.data(), 6, nullptr},
+    {"MedlineMultipleEntries", "medline/jabref_MedlinePlainImporterTestMultipleEntries.txt", kMedlineFilterId.data(), 7,
+     nullptr},
+    {"MedlinePubMedResult", "medline/biopython_pubmed_result2.txt", kMedlineFilterId.data(), 4, nullptr},
+};
+
+class CorpusImport : public ImportFixture, public ::testing::WithParamInterface<CorpusCase> {};
+
+std::string Name(const ::testing::TestParamInfo<CorpusCase>& info)
+{
+    return info.param.label;
+}
+
+void WriteFile(const std::filesystem::path& path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+constexpr const char* kTwoRisRecords = "TY  - JOUR\nTI  - First title\nAU  - Smith, John\nPY  - 2001\nER  - \n"
+                                       "TY  - BOOK\nTI  - Second title\nER  - \n";
+
+} // namespace
+
+TEST_P(CorpusImport, StoresEveryRecordIntoTheTargetFolderInOneImport)
+{
+    const CorpusCase& c = GetParam();
+    const std::int32_t folder = AddFolder(1, "导入");
+    CComPtr<IPluginTask> task = Task(Variant(c.filterId));
+    ASSERT_TRUE(task);
+    ASSERT_EQ(task->SetMode(kTaskModeImport), S_OK);
+    ASSERT_EQ(task->SetTargetFolder(Folder(folder)), S_OK);
+    ASSERT_EQ(task->PutValue(std::string(TaskValue::kSourceType), Variant(kSourceFile)), S_OK);
+    ASSERT_EQ(task->PutValue(std::string(TaskValue::kFileName), Variant(Corpus(c.file).string())), S_OK);
+
+    ASSERT_TRUE(SUCCEEDED(task->Run(kAllRecords))) << ErrorManager::GetErrorText();
+
+    std::int32_t count = 0;
+    std::string ids;
+    ASSERT_EQ(task->GetImportedCount(&count), S_OK);
+    ASSERT_EQ(task->GetResultText(&ids), S_OK);
+    EXPECT_EQ(static_cast<std::size_t>(count), c.records);
+    EXPECT_EQ(ParseIdList(ids).size(), c.records);
+    std::string lastImport;
+    ASSERT_EQ(db->GetNamedValue("LastImportIDs", &lastImport), S_OK);
+    EXPECT_EQ(lastImport, ids);
+    const std::vector<std::string> titles = Titles(folder);
+    ASSERT_EQ(titles.size(), c.records);
+    if (c.firstTitle) {
+        EXPECT_EQ(titles.front(), c.firstTitle);
+    }
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Literature WHERE Type IS NULL OR Type=''"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusImport, ::testing::ValuesIn(kCorpus), Name);
+
+TEST_F(ImportFixture, FieldsOfARealRecordReachTheirColumns)
+{
+    CComPtr<IPluginTask> task = Task(Variant(kRisFilterId.data()));
+    task->PutValue(std::string(TaskValue::kFileName), Variant(Corpus("ris/asreview_pubmed_zotero.ris").string()));
+    ASSERT_TRUE(SUCCEEDED(task->Run(kAllRecords)));
+    std::string ids;
+    task->GetResultText(&ids);
+    const std::string first = std::to_string(ParseIdList(ids).front());
+
+    EXPECT_EQ(Scalar("SELECT PubYear FROM Literature WHERE LIID=" + first), "2019");
+    EXPECT_EQ(Scalar("SELECT DOI FROM Literature WHERE LIID=" + first), "10.5114/pg.2018.81081");
+    EXPECT_EQ(Scalar("SELECT Author FROM Literature WHERE LIID=" + first).substr(0, 13), "Rudnik, Agata");
+    EXPECT_EQ(Scalar("SELECT Type FROM Literature WHERE LIID=" + first), "{041D4F77-279E-4405-0002-4388361B9CFF}");
+    // New records are unread and were made now.
+    EXPECT_EQ(Scalar("SELECT ReadStatus FROM Literature WHERE LIID=" + first), "0");
+    EXPECT_EQ(Scalar("SELECT CreateTime>40000 AND ModifyTime=CreateTime FROM Literature WHERE LIID=" + first), "1");
+}
+
+TEST_F(ImportFixture, WithoutATargetFolderRecordsGoToFolderTwo)
+{
+    CComPtr<IPluginTask> task = TextTask(kRisFilterId.data(), kTwoRisRecords);
+    ASSERT_EQ(task->Run(kAllRecords), S_OK);
+    EXPECT_EQ(Titles(kDefaultImportFolder), (std::vector<std::string>{"First title", "Second title"}));
+}
+
+TEST_F(ImportFixture, ACountBoundsTheRecordsImported)
+{
+    CComPtr<IPluginTask> task = TextTask(kRisFilterId.data(), kTwoRisRecords);
+    ASSERT_EQ(task->Run(1), S_OK);
+    EXPECT_EQ(Titles(kDefaultImportFolder), std::vector<std::string>{"First title"});
+}
+
+struct BrokenCase {
+    const char* label;
+    const char* filterId;
+    // Written into the file to import; empty for a file that is missing.
+    std::string_view bytes;
+    // A piece of the error text that says where the import broke.
+    const char* where;
+};
+
+class BrokenSource : public ImportFixture, public ::testing::WithParamInterface<BrokenCase> {};
+
+const BrokenCase kBroken[] = {
+    {"MissingFile", kRisFilterId.data(), {}, "找不到要导入的文件"},
+    {"BinaryFile", kRisFilterId.data(), "TY  - JOUR\nTI  - A\n\0\0\0\x01\nER  - \n"sv, "第3行"},
+    {"RisWithoutRecords", kRisFilterId.data(), "Nothing here\nat all\n"sv, "第1行"},
+    {"RalThatIsNotXml", kRalFilterId.data(), "<RAL><Records><Record ID=\"1\"><Title>x</Records>"sv, "第1行"},
+};
+
+TEST_P(BrokenSource, ImportsNothingAndSaysWhereItBroke)
+{
+    const BrokenCase& c = GetParam();
+    // A record from before, so that "LastImportIDs" has a value to keep.
+    ASSERT_EQ(TextTask(kRisFilterId.data(), kTwoRisRecords)->Run(kAllRecords), S_OK);
+    const std::string before = Snapshot();
+
+    const std::filesystem::path file = home.Path() / "broken.txt";
+    if (!c.bytes.empty())
+        WriteFile(file, c.bytes);
+    CComPtr<IPluginTask> task = Task(Variant(c.filterId));
+    task->PutValue(std::string(TaskValue::kFileName), Variant(file.string()));
+
+    const HRESULT hr = task->Run(kAllRecords);
+    EXPECT_TRUE(FAILED(hr));
+    const std::optional<ErrorInfo> info = TakeErrorInfo();
+    ASSERT_TRUE(info);
+    EXPECT_NE(info->description.find("没有导入任何题录"), std::string::npos) << info->description;
+    EXPECT_NE(info->description.find(c.where), std::string::npos) << info->description;
+    std::int32_t count = -1;
+    task->GetImportedCount(&count);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Broken, BrokenSource, ::testing::ValuesIn(kBroken),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ImportFixture, PartlyBadSourceImportsTheGoodRecordsAndReportsTheRest)
+{
+    const std::string text = std::string(kTwoRisRecords) + "AU  - Stray, Line\n" +
+                             "TY  - JOUR\nTI  - Third title\nER  - \n";
+    CComPtr<IPluginTask> task = TextTask(kRisFilterId.data(), text);
+    ASSERT_EQ(task->Run(kAllRecords), S_FALSE);
+    EXPECT_EQ(Titles(kDefaultImportFolder), (std::vector<std::string>{"First title", "Second title", "Third title"}));
+    const std::string report = ErrorManager::GetErrorText();
+    EXPECT_NE(report.find("导入了3条题录"), std::string::npos) << report;
+    EXPECT_NE(report.find("第9行"), std::string::npos) << report;
+}
+
+TEST_F(ImportFixture, AValueThatIsNoNumberIsLeftOutOfItsRecordOnly)
+{
+    const std::string ral = "<RAL><Records><Record ID=\"1\"><Title>Year unknown</Title><PubYear>199x</PubYear>"
+                            "<Vol>12</Vol></Record></Records></RAL>";
+    CComPtr<IPluginTask> task = TextTask(kRalFilterId.data(), ral);
+    ASSERT_EQ(task->Run(kAllRecords), S_FALSE);
+    EXPECT_EQ(Scalar("SELECT Title||'|'||IFNULL(PubYear,'null')||'|'||Vol FROM Literature"), "Year unknown|null|12");
+    EXPECT_NE(ErrorManager::GetErrorText().find("199x"), std::string::npos);
+}
+
+TEST_F(ImportFixture, LastImportIdsNameTheRecordsOfTheLatestImport)
+{
+    CComPtr<IPluginTask> first = TextTask(kRisFilterId.data(), kTwoRisRecords);
+    ASSERT_EQ(first->Run(kAllRecords), S_OK);
+    CComPtr<IPluginTask> second = TextTask(kRisFilterId.data(), "TY  - JOUR\nTI  - Later\nER  - \n");
+    ASSERT_EQ(second->Run(kAllRecords), S_OK);
+
+    std::string ids;
+    std::string lastImport;
+    second->GetResultText(&ids);
+    db->GetNamedValue("LastImportIDs", &lastImport);
+    EXPECT_EQ(lastImport, ids);
+    EXPECT_EQ(Scalar("SELECT Title FROM Literature WHERE LIID=" + lastImport), "Later");
+}
+
+struct SourceCase {
+    const char* label;
+    // Whether the task names the file of two records in "__FS_FileName".
+    bool file;
+    std::vector<std::pair<const char*, Variant>> values;
+    // Whether "__FS_Object" holds the two records as the web page capture
+    // hands a text over.
+    bool stream;
+    HRESULT expected;
+    std::size_t records;
+};
+
+class SourceValues : public ImportFixture, public ::testing::WithParamInterface<SourceCase> {};
+
+const SourceCase kSources[] = {
+    {"FileWithTypeI4", true, {{"__FS_Type", Variant(0)}}, false, S_OK, 2},
+    {"FileNameAlone", true, {}, false, S_OK, 2},
+    {"TextWithTypeInt",
+     false,
+     {{"__FS_Type", Variant::Integer(VT_INT, 2)}, {"__FS_Content", Variant(kTwoRisRecords)}},
+     false,
+     S_OK,
+     2},
+    {"ContentAlone", false, {{"__FS_Content", Variant(kTwoRisRecords)}}, false, S_OK, 2},
+    {"Utf16StreamWithTypeI4", false, {{"__FS_Type", Variant(3)}}, true, S_OK, 2},
+    {"EmptyFileName", false, {{"__FS_Type", Variant(0)}, {"__FS_FileName", Variant("")}}, false, E_INVALIDARG, 0},
+    {"NothingNamed", false, {}, false, E_INVALIDARG, 0},
+    {"UnknownSourceType", false, {{"__FS_Type", Variant(5)}, {"__FS_Content", Variant("x")}}, false, E_INVALIDARG, 0},
+    {"SourceTypeAsText", true, {{"__FS_Type", Variant("0")}}, false, E_INVALIDARG, 0},
+};
+
+TEST_P(SourceValues, NameWhatTheImportReads)
+{
+    const SourceCase& c = GetParam();
+    const std::filesystem::path file = home.Path() / "records.ris";
+    WriteFile(file, kTwoRisRecords);
+    CComPtr<IPluginTask> task = Task(Variant());
+    if (c.file)
+        task->PutValue(std::string(TaskValue::kFileName), Variant(file.string()));
+    for (const auto& [name, value] : c.values)
+        task->PutValue(name, value);
+    if (c.stream) {
+        // The web page capture's form: UTF-16LE after a byte-order mark.
+        std::vector<std::uint8_t> bytes{0xFF, 0xFE};
+        for (const char c8 : std::string(kTwoRisRecords)) {
+            bytes.push_back(static_cast<std::uint8_t>(c8));
+            bytes.push_back(0);
+        }
+        auto stream = CMemoryStream::Create(bytes);
+        stream->Seek(0, STREAM_SEEK_END, nullptr);
+        task->PutValue(std::string(TaskValue::kObject), Variant(CComPtr<IUnknown>(stream.Get())));
+    }
+    EXPECT_EQ(task->Run(kAllRecords), c.expected);
+    EXPECT_EQ(Titles(kDefaultImportFolder).size(), c.records);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, SourceValues, ::testing::ValuesIn(kSources),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ImportFixture, TheEngineChoosesTheFilterWhenTheTaskNamesNone)
+{
+    const std::filesystem::path medline = home.Path() / "pubmed.txt";
+    std::filesystem::copy_file(Corpus("medline/biopython_pubmed_result2.txt"), medline);
+    CComPtr<IPluginTask> byContent = Task(Variant());
+    byContent->PutValue(std::string(TaskValue::kFileName), Variant(medline.string()));
+    EXPECT_TRUE(SUCCEEDED(byContent->Run(kAllRecords)));
+    std::int32_t count = 0;
+    byContent->GetImportedCount(&count);
+    EXPECT_EQ(count, 4);
+
+    CComPtr<IPluginTask> unknown = Task(Variant());
+    unknown->PutValue(std::string(TaskValue::kContent), Variant("Just a paragraph of text.\n"));
+    EXPECT_EQ(unknown->Run(kAllRecords), E_FAIL);
+    const std::optional<ErrorInfo> info = TakeErrorInfo();
+    ASSERT_TRUE(info);
+    EXPECT_NE(info->description.find("无法识别"), std::string::npos) << info->description;
+}
+
+TEST_F(ImportFixture, FindImportFilterKnowsAFormatByItsFirstLines)
+{
+    const struct {
+        const char* text;
+        std::string_view filterId;
+    } cases[] = {
+        {"\xEF\xBB\xBFTY  - JOUR\r\nTI  - x\r\nER  - \r\n", kRisFilterId},
+        {"\n\nTY - JOUR\nTI - 中文题名\nER - \n", kRisFilterId},
+        {"PMID- 12345\nTI  - x\n", kMedlineFilterId},
+        {"FN Clarivate Analytics Web of Science\nVR 1.0\nPT J\n", kWebOfScienceFilterId},
+        {"<?xml version=\"1.0\"?>\n<RAL><Records/></RAL>", kRalFilterId},
+        {"【题名】肝癌的治疗\n【作者】张三\n", kPeriodicalTextFilterId},
+        {"<html><body>page</body></html>", {}},
+        {"Plain words only.", {}},
+    };
+    for (const auto& c : cases) {
+        CComPtr<IPlugin> filter;
+        const HRESULT hr = manage->FindImportFilter(c.text, &filter);
+        if (c.filterId.empty()) {
+            EXPECT_EQ(hr, S_FALSE) << c.text;
+            EXPECT_FALSE(filter) << c.text;
+            continue;
+        }
+        ASSERT_EQ(hr, S_OK) << c.text;
+        GUID id;
+        filter->get_ID(&id);
+        EXPECT_EQ(id, *TryParseGuid(c.filterId)) << c.text;
+    }
+
+    // The filter object makes a task as its id would (the web page capture).
+    CComPtr<IPlugin> ris;
+    ASSERT_EQ(manage->FindImportFilter(kTwoRisRecords, &ris), S_OK);
+    CComPtr<IPluginTask> task = Task(Variant::Dispatch(CComPtr<IUnknown>(ris.Get())));
+    task->PutValue(std::string(TaskValue::kContent), Variant(kTwoRisRecords));
+    EXPECT_EQ(task->Run(kAllRecords), S_OK);
+    EXPECT_EQ(Titles(kDefaultImportFolder).size(), 2u);
+}
+
+TEST_F(ImportFixture, ResultRecordsOfAnUnrunTaskAreReadWithoutStoringThem)
+{
+    CComPtr<IPluginTask> task = TextTask(kRisFilterId.data(), kTwoRisRecords);
+    const std::string before = Snapshot();
+    CComPtr<IIORecordset> records;
+    ASSERT_EQ(task->GetResultRecords(kAllRecords, &records), S_OK);
+    std::int32_t count = 0;
+    records->get_Count(&count);
+    ASSERT_EQ(count, 2);
+    CComPtr<IUnknown> item;
+    records->get_Item(1, &item);
+    Variant title;
+    item.QueryInterface<IIORecord>()->GetField("title", &title);
+    EXPECT_EQ(title.StringValue(), "Second title");
+    EXPECT_EQ(Snapshot(), before);
+
+    // The set goes into the database as the periodical plug-in hands it over.
+    ASSERT_EQ(task->ImportRecords(records), S_OK);
+    EXPECT_EQ(Titles(kDefaultImportFolder), (std::vector<std::string>{"First title", "Second title"}));
+}
+
+TEST_F(ImportFixture, RalRecordsKeepTheirFoldersNotesAndCarriedFiles)
+{
+    const std::int32_t target = AddFolder(1, "恢复");
+    // "aGVsbG8=" is "hello".
+    const std::string ral =
+        "<RAL><Records pathstring=\"Count=2;\\心脏:7;\\心脏\\瓣膜:7,9;\">"
+        "<Record ID=\"7\"><Title>Valves</Title><Note><Content>读过</Content></Note>"
+        "<Adjunct Tag=\"32769\"><Title>全文</Title><Link>valves.pdf</Link><Data>aGVsbG8=</Data></Adjunct></Record>"
+        "<Record ID=\"9\"><Title>Leaflets</Title>"
+        "<Adjunct Tag=\"32769\"><Title>secret</Title><Link>/etc/passwd</Link></Adjunct></Record>"
+        "</Records></RAL>";
+    CComPtr<IPluginTask> task = TextTask(kRalFilterId.data(), ral);
+    ASSERT_EQ(task->SetTargetFolder(Folder(target)), S_OK);
+    ASSERT_TRUE(SUCCEEDED(task->Run(kAllRecords))) << ErrorManager::GetErrorText();
+
+    const std::string heart = Scalar("SELECT FOID FROM Folder WHERE Name='心脏' AND ParentID=" + std::to_string(target));
+    const std::string valves = Scalar("SELECT FOID FROM Folder WHERE Name='瓣膜' AND ParentID=" + heart);
+    ASSERT_FALSE(valves.empty());
+    EXPECT_EQ(Titles(std::stoi(heart)), std::vector<std::string>{"Valves"});
+    EXPECT_EQ(Titles(std::stoi(valves)), (std::vector<std::string>{"Valves", "Leaflets"}));
+    EXPECT_TRUE(Titles(target).empty());
+    EXPECT_EQ(Scalar("SELECT Content FROM Note JOIN Literature USING(NOID) WHERE Title='Valves'"), "读过");
+
+    // The carried bytes are kept in the attachment folder; a path the file
+    // only names stays a link and nothing is copied from it.
+    const std::filesystem::path kept = databasePath.parent_path() / (databasePath.stem().string() + "_mdb");
+    const std::string link = Scalar("SELECT Link FROM Adjunct JOIN Literature USING(LIID) WHERE Literature.Title='Valves'");
+    std::ifstream copy(kept / link, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "hello");
+    EXPECT_EQ(Scalar("SELECT Link||'|'||Tag FROM Adjunct JOIN Literature USING(LIID) WHERE Literature.Title='Leaflets'"),
+              "/etc/passwd|1");
+    EXPECT_FALSE(std::filesystem::exists(kept / "passwd"));
+}
+
+TEST_F(ImportFixture, ADroppedDocumentIsKeptAsItsRecordsFullText)
+{
+    const std::filesystem::path document = home.Path() / "综述.docx";
+    WriteFile(document, "not really a word file");
+    CComPtr<IPluginTask> task = Task(Variant(kDocumentFilterId.data()));
+    task->PutValue(std::string(TaskValue::kFileName), Variant(document.string()));
+    ASSERT_TRUE(SUCCEEDED(task->Run(kAllRecords))) << ErrorManager::GetErrorText();
+
+    EXPECT_EQ(Titles(kDefaultImportFolder), std::vector<std::string>{"综述"});
+    const std::filesystem::path kept = databasePath.parent_path() / (databasePath.stem().string() + "_mdb");
+    EXPECT_TRUE(std::filesystem::exists(kept / "综述.docx"));
+    EXPECT_EQ(Scalar("SELECT Tag&15 FROM Adjunct"), "1");
+}
+
+} // namespace FolIO::Test
