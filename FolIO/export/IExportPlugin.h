@@ -51,7 +51,7 @@ struct IExportPlugin : IPlugin {
     // (VT_BSTR) is written as a file of the format, replacing one there only
     // when the whole file was written; `result` gets the number of records
     // (VT_I4). Any integer target gives in `result` the printable page of
-    // the records (VT_BSTR, HTML in UTF-8). E_INVALIDARG when no records were
-    // named.
+    // the records (VT_BSTR, HTML in UTF-8; the RAL export gives its document
+    // text). E_INVALIDARG when no records were named.
     virtual HRESULT Export(IUserTable* database, const Variant& target, Variant* result) = 0;
 };

@@ -23,8 +23,6 @@ constexpr CLSID CLSID_FolderChooser = GuidLiteral("{B49B43BB-A496-462C-9140-D910
 enum FolderChooserOption : std::int32_t {
     // The root folder (the whole database) may be chosen.
     kChooserAllowRoot = 0x2,
-    // A button makes a new folder below the selected one.
-    kChooserNewFolder = 0x8,
     // The tree opens with every folder unfolded.
     kChooserExpandAll = 0x10000,
 };

@@ -1,0 +1,92 @@
+#pragma once
+// A citation format's definition, read from its file in the program
+// folder's "CitFormats" folder. One XML file per format:
+//
+//   <CITFORMAT ID="{GUID}" NAME="Vancouver" LISTED="true" NUMBER="%d. ">
+//     <AUTHORS FORM="SURNAME_INITIALS" MAX="6" KEEP="6" SEPARATOR=", "
+//              ETAL=", et al." ETAL_ZH=", 等"/>
+//     <LAYOUT TYPE="{journal GUID};{...}" LANGUAGE="zh">
+//       <GROUP SUFFIX=". "><FIELD NAME="Author"/></GROUP>
+//       <GROUP SUFFIX="."><FIELD NAME="MagazineAB|Magazine"/>
+//         <FIELD NAME="PubYear" DELIMITER=". "/> ...</GROUP>
+//     </LAYOUT>
+//     <LAYOUT> (any other type and language) </LAYOUT>
+//   </CITFORMAT>
+//
+// A reference is its layout's groups in order. A FIELD gives the first of
+// its columns that has a value, with PREFIX and SUFFIX around it and, when
+// an earlier field of its group was written, DELIMITER before it. A GROUP
+// whose fields are all empty is left out with its PREFIX and SUFFIX, so a
+// missing field takes its punctuation with it. The layout of a record is
+// the first that names its literature type and language, else its type,
+// else its language, else the one that names neither.
+//
+// KIND="FIELDS" lists every shown field of the record's literature type with
+// its caption instead (the detailed output); KIND="RIS" gives the record's
+// RIS text. Such formats have no LAYOUT.
+
+#include "FolIO/citation/AuthorList.h"
+#include "Platform/ComBase.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace FolIO {
+
+enum class StyleKind {
+    Layout,
+    Fields,
+    Ris,
+};
+
+struct StyleField {
+    // `Literature` column names, the first with a value counts.
+    std::vector<std::string> columns;
+    std::string prefix;
+    std::string suffix;
+    std::string delimiter;
+};
+
+struct StyleGroup {
+    std::string prefix;
+    std::string suffix;
+    std::vector<StyleField> fields;
+};
+
+struct StyleLayout {
+    // Literature type GUIDs; empty: every type.
+    std::vector<GUID> types;
+    // true: Chinese references, false: the others, nullopt: both.
+    std::optional<bool> chinese;
+    std::vector<StyleGroup> groups;
+};
+
+struct CitationStyle {
+    GUID id;
+    std::string name;
+    bool listed = false;
+    StyleKind kind = StyleKind::Layout;
+    // The number before each reference of a list, "%d" standing for it;
+    // empty when the format does not number its references.
+    std::string numbering;
+    AuthorRule authors;
+    std::vector<StyleLayout> layouts;
+    std::filesystem::path file;
+
+    // Null when no layout fits (a format without a catch-all layout).
+    const StyleLayout* LayoutFor(const GUID& type, bool chinese) const;
+    // The numbering text for the n-th reference (from 1).
+    std::string NumberText(int n) const;
+};
+
+// Reads a definition file. A file that cannot be read or does not define a
+// format throws CComError naming the file and what is wrong with it.
+CitationStyle LoadCitationStyle(const std::filesystem::path& file);
+
+// Writes the listed mark into a definition file, leaving the rest as it
+// was; the old file stays whole when writing fails. False then.
+bool SaveListedMark(const std::filesystem::path& file, bool listed);
+
+} // namespace FolIO

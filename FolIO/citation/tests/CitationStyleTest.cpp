@@ -1,0 +1,120 @@
+#include "FolIO/citation/CitationStyle.h"
+
+#include "FolIO/ICitManager.h"
+#include "Platform/ComError.h"
+#include "tests/support/TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using FolIO::CitationStyle;
+using FolIO::LoadCitationStyle;
+using FolIO::SaveListedMark;
+using FolIO::StyleKind;
+using Folivex::Test::SourceFolder;
+using Folivex::Test::TempProgramFolder;
+
+constexpr GUID kJournal = GuidLiteral("{041D4F77-279E-4405-0002-4388361B9CFF}");
+constexpr GUID kBook = GuidLiteral("{041D4F77-279E-4405-0003-4388361B9CFF}");
+
+std::filesystem::path Shipped(const char* name) { return SourceFolder() / "data/program/CitFormats" / name; }
+
+TEST(CitationStyleTest, ShippedDefinitionsLoad)
+{
+    struct Case {
+        const char* file;
+        GUID id;
+        StyleKind kind;
+        bool listed;
+    } cases[] = {
+        {"Concise.xml", kConciseFormatId, StyleKind::Layout, false},
+        {"Detailed.xml", kDetailedFormatId, StyleKind::Fields, false},
+        {"RIS.xml", kRisFormatId, StyleKind::Ris, false},
+        {"GBT7714-2015.xml", GuidLiteral("{C6F29C4F-2135-4EFF-A8FF-82896E682C73}"), StyleKind::Layout, true},
+        {"Vancouver.xml", GuidLiteral("{42A77700-8C0D-4793-BBA5-94AF3E92A003}"), StyleKind::Layout, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const CitationStyle style = LoadCitationStyle(Shipped(c.file));
+        EXPECT_EQ(style.id, c.id);
+        EXPECT_EQ(style.kind, c.kind);
+        EXPECT_EQ(style.listed, c.listed);
+        EXPECT_FALSE(style.name.empty());
+        if (c.kind == StyleKind::Layout) {
+            EXPECT_NE(style.LayoutFor(GUID_NULL, false), nullptr) << "a catch-all layout";
+            EXPECT_NE(style.LayoutFor(GUID_NULL, true), nullptr);
+        }
+    }
+}
+
+TEST(CitationStyleTest, LayoutOfTypeAndLanguageBeatsTheOthers)
+{
+    TempProgramFolder home;
+    const auto file = home.WriteFile("CitFormats/t.xml", R"(<CITFORMAT ID="{00000000-0000-0000-0000-000000000001}" NAME="t">
+  <LAYOUT><GROUP PREFIX="any"/></LAYOUT>
+  <LAYOUT LANGUAGE="zh"><GROUP PREFIX="zh"/></LAYOUT>
+  <LAYOUT TYPE="{041D4F77-279E-4405-0002-4388361B9CFF}"><GROUP PREFIX="journal"/></LAYOUT>
+  <LAYOUT TYPE="{041D4F77-279E-4405-0003-4388361B9CFF};{041D4F77-279E-4405-0002-4388361B9CFF}" LANGUAGE="zh"><GROUP PREFIX="journal zh"/></LAYOUT>
+</CITFORMAT>)");
+    const CitationStyle style = LoadCitationStyle(file);
+    const auto prefix = [&](const GUID& type, bool chinese) { return style.LayoutFor(type, chinese)->groups[0].prefix; };
+    EXPECT_EQ(prefix(kJournal, true), "journal zh");
+    EXPECT_EQ(prefix(kBook, true), "journal zh");
+    EXPECT_EQ(prefix(kJournal, false), "journal");
+    EXPECT_EQ(prefix(kBook, false), "any");
+    EXPECT_EQ(prefix(GUID_NULL, true), "zh");
+}
+
+TEST(CitationStyleTest, BadDefinitionsAreRefusedNamingTheFile)
+{
+    struct Case {
+        const char* label;
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"not XML", "<CITFORMAT", "不是有效的XML文件"},
+        {"other root", "<TEMPLATES/>", "根元素应为CITFORMAT"},
+        {"id not a GUID", R"(<CITFORMAT ID="abc" NAME="x"><LAYOUT/></CITFORMAT>)", "不是GUID"},
+        {"no name", R"(<CITFORMAT ID="{00000000-0000-0000-0000-000000000001}"><LAYOUT/></CITFORMAT>)", "NAME"},
+        {"unknown field", R"(<CITFORMAT ID="{00000000-0000-0000-0000-000000000001}" NAME="x"><LAYOUT><GROUP><FIELD NAME="Title|Nonsense"/></GROUP></LAYOUT></CITFORMAT>)",
+         "“Nonsense”不是文献字段"},
+        {"unknown kind", R"(<CITFORMAT ID="{00000000-0000-0000-0000-000000000001}" NAME="x" KIND="PDF"/>)", "KIND"},
+        {"layout format without layout", R"(<CITFORMAT ID="{00000000-0000-0000-0000-000000000001}" NAME="x"/>)", "没有LAYOUT"},
+        {"text in a layout", R"(<CITFORMAT ID="{00000000-0000-0000-0000-000000000001}" NAME="x"><LAYOUT><FIELD NAME="Title"/></LAYOUT></CITFORMAT>)",
+         "只能有GROUP"},
+        {"negative count", R"(<CITFORMAT ID="{00000000-0000-0000-0000-000000000001}" NAME="x"><AUTHORS MAX="-1"/><LAYOUT/></CITFORMAT>)",
+         "MAX"},
+    };
+    TempProgramFolder home;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto file = home.WriteFile("bad.xml", c.text);
+        try {
+            LoadCitationStyle(file);
+            ADD_FAILURE() << "loaded";
+        } catch (const CComError& error) {
+            EXPECT_EQ(error.Error(), E_INVALIDARG);
+            EXPECT_NE(error.Text().find(file.string()), std::string::npos) << error.Text();
+            EXPECT_NE(error.Text().find(c.says), std::string::npos) << error.Text();
+        }
+    }
+}
+
+TEST(CitationStyleTest, ListedMarkIsWrittenBackAndNothingElseChanges)
+{
+    TempProgramFolder home;
+    const auto file = home.Path() / "Vancouver.xml";
+    std::filesystem::copy_file(Shipped("Vancouver.xml"), file, std::filesystem::copy_options::overwrite_existing);
+    const CitationStyle before = LoadCitationStyle(file);
+    ASSERT_TRUE(SaveListedMark(file, false));
+    const CitationStyle after = LoadCitationStyle(file);
+    EXPECT_FALSE(after.listed);
+    EXPECT_EQ(after.id, before.id);
+    EXPECT_EQ(after.name, before.name);
+    EXPECT_EQ(after.layouts.size(), before.layouts.size());
+    EXPECT_EQ(after.authors.etAlChinese, before.authors.etAlChinese);
+    EXPECT_FALSE(SaveListedMark(home.Path() / "missing.xml", true));
+}
+
+} // namespace

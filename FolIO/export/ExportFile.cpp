@@ -1,0 +1,117 @@
+#include "FolIO/export/ExportFile.h"
+
+#include "Platform/ComError.h"
+#include "Platform/ComObject.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace FolIO {
+
+namespace {
+
+// A write-only stream over an open file, enough for the XML writer: write,
+// seek and size.
+class FileStream final : public CComObjectRoot<IStream> {
+public:
+    explicit FileStream(std::FILE* file) : file_(file) {}
+    ~FileStream() override { Close(); }
+
+    bool Close()
+    {
+        if (!file_)
+            return true;
+        const bool flushed = std::fflush(file_) == 0 && ::fsync(fileno(file_)) == 0;
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        return flushed && closed;
+    }
+
+    HRESULT Read(void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+
+    HRESULT Write(const void* buffer, ULONG size, ULONG* written) override
+    {
+        if (!file_)
+            return E_UNEXPECTED;
+        const std::size_t done = std::fwrite(buffer, 1, size, file_);
+        if (written)
+            *written = static_cast<ULONG>(done);
+        return done == size ? S_OK : STG_E_MEDIUMFULL;
+    }
+
+    HRESULT Seek(std::int64_t move, DWORD origin, std::uint64_t* newPosition) override
+    {
+        if (!file_)
+            return E_UNEXPECTED;
+        const int whence = origin == STREAM_SEEK_SET ? SEEK_SET : origin == STREAM_SEEK_CUR ? SEEK_CUR : SEEK_END;
+        if (::fseeko(file_, move, whence) != 0)
+            return STG_E_SEEKERROR;
+        if (newPosition)
+            *newPosition = static_cast<std::uint64_t>(::ftello(file_));
+        return S_OK;
+    }
+
+    HRESULT SetSize(std::uint64_t size) override
+    {
+        if (!file_)
+            return E_UNEXPECTED;
+        return std::fflush(file_) == 0 && ::ftruncate(fileno(file_), static_cast<off_t>(size)) == 0 ? S_OK
+                                                                                                    : STG_E_WRITEFAULT;
+    }
+
+    HRESULT CopyTo(IStream*, std::uint64_t, std::uint64_t*, std::uint64_t*) override { return E_NOTIMPL; }
+    HRESULT Commit(DWORD) override { return S_OK; }
+    HRESULT Revert() override { return E_NOTIMPL; }
+    HRESULT LockRegion(std::uint64_t, std::uint64_t, DWORD) override { return E_NOTIMPL; }
+    HRESULT UnlockRegion(std::uint64_t, std::uint64_t, DWORD) override { return E_NOTIMPL; }
+    HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
+
+private:
+    std::FILE* file_;
+};
+
+[[noreturn]] void CannotWrite(const std::filesystem::path& target)
+{
+    throw CComError(STG_E_WRITEFAULT, "无法写入文件“" + target.string() + "”");
+}
+
+} // namespace
+
+ExportFile::ExportFile(std::filesystem::path target) : target_(std::move(target))
+{
+    temporary_ = target_;
+    temporary_ += ".part";
+    std::FILE* file = std::fopen(temporary_.c_str(), "wb");
+    if (!file)
+        throw CComError(STG_E_ACCESSDENIED, "无法创建文件“" + target_.string() + "”");
+    stream_ = CComPtr<IStream>(MakeComObject<FileStream>(file));
+}
+
+ExportFile::~ExportFile()
+{
+    if (committed_)
+        return;
+    stream_ = nullptr;
+    std::error_code error;
+    std::filesystem::remove(temporary_, error);
+}
+
+void ExportFile::Write(std::string_view text)
+{
+    if (FAILED(stream_->Write(text.data(), static_cast<ULONG>(text.size()), nullptr)))
+        CannotWrite(target_);
+}
+
+void ExportFile::Commit()
+{
+    if (!static_cast<FileStream*>(stream_.Get())->Close())
+        CannotWrite(target_);
+    std::error_code error;
+    std::filesystem::rename(temporary_, target_, error);
+    if (error)
+        CannotWrite(target_);
+    committed_ = true;
+}
+
+} // namespace FolIO

@@ -1,0 +1,133 @@
+#include "FolIO/export/ExportManage.h"
+
+#include "FolIO/Collections.h"
+#include "FolIO/EngineCall_p.h"
+#include "FolIO/export/ExportPluginIds.h"
+#include "FolIO/export/RalExportPlugin.h"
+#include "FolIO/export/RisExportPlugin.h"
+#include "Platform/ClassRegistry.h"
+
+namespace FolIO {
+
+namespace {
+
+constexpr const char* kSource = "ExportManage";
+
+} // namespace
+
+ExportManage::ExportManage()
+{
+    for (const auto& [id, format, name, description] :
+         {std::tuple{kConciseExportId, kConciseFormatId, "简洁输出格式", "题录的简洁格式（文本文件）"},
+          std::tuple{kDetailedExportId, kDetailedFormatId, "详细输出格式", "题录的全部字段（文本文件）"}}) {
+        auto plugin = MakeComObject<CitationExportPlugin>(id, format, name, description, nullptr);
+        citationPlugins_.push_back(plugin.Get());
+        plugins_.emplace_back(plugin.Get());
+    }
+    plugins_.emplace_back(MakeComObject<RisExportPlugin>().Get());
+    plugins_.emplace_back(MakeComObject<RalExportPlugin>().Get());
+}
+
+// The program folder and the templates are the citation manager's concern
+// here: the plug-ins need neither.
+HRESULT ExportManage::SetProgramFolder(const std::string&)
+{
+    return S_OK;
+}
+
+HRESULT ExportManage::SetTemplates(ITemplates* templates)
+{
+    return templates ? S_OK : E_POINTER;
+}
+
+HRESULT ExportManage::SetCitManager(ICitManager* citManager)
+{
+    if (!citManager)
+        return E_POINTER;
+    for (CitationExportPlugin* plugin : citationPlugins_)
+        plugin->SetCitManager(citManager);
+    return S_OK;
+}
+
+HRESULT ExportManage::GetFormats(IUnknownCollection** plugins)
+{
+    if (!plugins)
+        return E_POINTER;
+    return EngineCall(kSource, [&] {
+        auto collection = MakeUnknownCollection();
+        for (const auto& plugin : plugins_)
+            collection->Append(plugin.Get());
+        return HandOut(collection, plugins);
+    });
+}
+
+HRESULT ExportManage::Export(IClientConnector* provider, IUserTable* database)
+{
+    if (!provider || !database)
+        return E_POINTER;
+    return EngineCall(kSource, [&]() -> HRESULT {
+        Variant type;
+        ThrowIfFailed(provider->GetExportType(&type), IClientConnector::kIID);
+        CComPtr<IExportDialog> dialog;
+        ThrowIfFailed(CreateInstance(CLSID_ExportDialog, &dialog), "无法显示导出窗口", kSource);
+        CComPtr<IUnknownCollection> plugins;
+        ThrowIfFailed(GetFormats(&plugins));
+        ExportChoice choice;
+        const HRESULT shown = dialog->ShowDialog(plugins.Get(), type.ToInt32().value_or(kExportFromLibrary), &choice);
+        ThrowIfFailed(shown, IExportDialog::kIID);
+        if (shown != S_OK)
+            return S_FALSE;
+        const HRESULT hr = ExportTo(provider, database, choice);
+        ThrowIfFailed(hr, IExportManage::kIID);
+        return hr;
+    });
+}
+
+HRESULT ExportManage::ExportTo(IClientConnector* provider, IUserTable* database, const ExportChoice& choice)
+{
+    if (!provider || !database)
+        return E_POINTER;
+    return EngineCall(kSource, [&]() -> HRESULT {
+        IExportPlugin* plugin = Find(choice.plugin);
+        if (!plugin)
+            throw CComError(E_INVALIDARG, "没有这种导出格式");
+        std::int32_t kind = 0;
+        ThrowIfFailed(provider->GetSourceKind(&kind), IClientConnector::kIID);
+        Variant ids;
+        std::string description;
+        HRESULT hr = provider->GetRecordIds(kind, &ids, &description);
+        ThrowIfFailed(hr, IClientConnector::kIID);
+        if (hr != S_OK)
+            return S_FALSE;
+        CComPtr<ILIRecordCollection> records;
+        ThrowIfFailed(provider->GetRecordset(kind, &records, nullptr), IClientConnector::kIID);
+        std::int32_t count = 0;
+        if (records)
+            ThrowIfFailed(records->GetCount(&count), ILIRecordCollection::kIID);
+        if (count == 0)
+            return S_FALSE;
+        ThrowIfFailed(plugin->SetParam(Variant(std::int32_t{kExportParamRecords}),
+                                       Variant(CComPtr<IUnknown>(records.Get()))),
+                      IExportPlugin::kIID);
+        ThrowIfFailed(plugin->SetParam(Variant(std::int32_t{kExportParamDescription}), Variant(description)),
+                      IExportPlugin::kIID);
+        ThrowIfFailed(plugin->SetParam(Variant(std::int32_t{kExportParamWithFiles}),
+                                       Variant(std::int32_t{choice.withFiles ? 1 : 0})),
+                      IExportPlugin::kIID);
+        Variant written;
+        ThrowIfFailed(plugin->Export(database, Variant(choice.path), &written), IExportPlugin::kIID);
+        return S_OK;
+    });
+}
+
+IExportPlugin* ExportManage::Find(const GUID& id) const
+{
+    for (const auto& plugin : plugins_) {
+        GUID pluginId;
+        if (SUCCEEDED(plugin->get_ID(&pluginId)) && pluginId == id)
+            return plugin.Get();
+    }
+    return nullptr;
+}
+
+} // namespace FolIO

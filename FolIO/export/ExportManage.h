@@ -1,0 +1,36 @@
+#pragma once
+// ExportManage: the export plug-ins and the export that the program starts
+// with its record callback (IExportManage.h).
+
+#include "FolIO/IExportManage.h"
+#include "FolIO/export/CitationExportPlugin.h"
+#include "FolIO/export/IExportDialog.h"
+#include "Platform/ComObject.h"
+
+#include <vector>
+
+namespace FolIO {
+
+class ExportManage final : public CComObjectRoot<IExportManage> {
+public:
+    ExportManage();
+
+    HRESULT SetProgramFolder(const std::string& programFolder) override;
+    HRESULT SetTemplates(ITemplates* templates) override;
+    HRESULT SetCitManager(ICitManager* citManager) override;
+    HRESULT GetFormats(IUnknownCollection** plugins) override;
+    HRESULT Export(IClientConnector* provider, IUserTable* database) override;
+
+    // What Export does once the user has chosen: asks the provider for its
+    // records and lets the chosen plug-in write them. S_FALSE when the
+    // provider names no records.
+    HRESULT ExportTo(IClientConnector* provider, IUserTable* database, const ExportChoice& choice);
+
+private:
+    IExportPlugin* Find(const GUID& id) const;
+
+    std::vector<CComPtr<IExportPlugin>> plugins_;
+    std::vector<CitationExportPlugin*> citationPlugins_;
+};
+
+} // namespace FolIO

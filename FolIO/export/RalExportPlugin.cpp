@@ -1,0 +1,73 @@
+#include "FolIO/export/RalExportPlugin.h"
+
+#include "FolIO/ILIRecord.h"
+#include "FolIO/export/ExportPluginIds.h"
+#include "FolIO/export/RecordSnapshot.h"
+#include "FolIO/import/RalFormat.h"
+#include "Platform/ComError.h"
+#include "Platform/MemoryStream.h"
+#include "SRC/TraceLog.h"
+
+namespace FolIO {
+
+namespace {
+
+std::string StreamText(const CMemoryStream& stream)
+{
+    const auto& bytes = stream.Bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void Finish(RalWriter& writer)
+{
+    if (!writer.Finish())
+        throw CComError(STG_E_WRITEFAULT, "无法写完RAL文件");
+}
+
+} // namespace
+
+RalExportPlugin::RalExportPlugin() : ExportPlugin(kRalExportId, "RAL格式", "RAL交换文件（*.ral），含笔记和附件") {}
+
+std::string RalExportPlugin::RecordText(ILIRecord* record)
+{
+    const CComPtr<CMemoryStream> stream = CMemoryStream::Create();
+    RalWriter writer(stream.Get(), {});
+    writer.Write(SnapshotRecord(record, {true, false}));
+    Finish(writer);
+    return StreamText(*stream);
+}
+
+std::int32_t RalExportPlugin::WriteFile(ExportFile& file, ILIRecordCollection* records)
+{
+    return Write(file.Stream(), records);
+}
+
+std::string RalExportPlugin::Page(ILIRecordCollection* records)
+{
+    const CComPtr<CMemoryStream> stream = CMemoryStream::Create();
+    Write(stream.Get(), records);
+    return StreamText(*stream);
+}
+
+std::int32_t RalExportPlugin::Write(IStream* stream, ILIRecordCollection* records)
+{
+    RalWriter writer(stream, Description());
+    const SnapshotOptions options{true, WithFiles()};
+    std::int32_t count = 0, written = 0;
+    ThrowIfFailed(records->GetCount(&count), ILIRecordCollection::kIID);
+    for (std::int32_t i = 0; i < count; ++i) {
+        CComPtr<ILIRecord> record;
+        ThrowIfFailed(records->GetItem(i, &record), ILIRecordCollection::kIID);
+        if (!record)
+            continue;
+        std::vector<std::string> unreadable;
+        writer.Write(SnapshotRecord(record.Get(), options, &unreadable));
+        for (const std::string& path : unreadable)
+            TRACE_LOG(TraceLevel::Warning, "附件文件“%s”无法读取，只导出了它的路径", path.c_str());
+        ++written;
+    }
+    Finish(writer);
+    return written;
+}
+
+} // namespace FolIO

@@ -1,0 +1,142 @@
+// ExportManage: its plug-ins, and the export the program starts with its
+// record callback (a fake one here) and the export dialog (scripted).
+
+#include "FolIO/export/tests/ExportTestFixture.h"
+
+#include "FolIO/export/ExportPluginIds.h"
+#include "FolIO/export/IExportDialog.h"
+#include "FolIO/import/RalFormat.h"
+#include "FolIO/import/RisReader.h"
+#include "Platform/ClassRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace FolIO;
+using FolIO::Test::FakeProvider;
+
+std::function<HRESULT(IUnknownCollection*, std::int32_t, ExportChoice*)>& DialogScript()
+{
+    static std::function<HRESULT(IUnknownCollection*, std::int32_t, ExportChoice*)> script;
+    return script;
+}
+
+class ScriptedExportDialog final : public CComObjectRoot<IExportDialog> {
+public:
+    HRESULT ShowDialog(IUnknownCollection* plugins, std::int32_t exportType, ExportChoice* choice) override
+    {
+        return DialogScript()(plugins, exportType, choice);
+    }
+};
+
+class ExportManageTest : public Test::ExportFixture {
+protected:
+    void SetUp() override
+    {
+        ExportFixture::SetUp();
+        first = Article(1, "first");
+        second = Article(1, "second");
+        provider.ids = std::to_string(first) + "," + std::to_string(second);
+        provider.extra = "Count=2;\\:" + provider.ids;
+        provider.records = Records({first, second});
+    }
+    void TearDown() override { CClassRegistry::Instance().RevokeClassObject(CLSID_ExportDialog); }
+
+    ExportChoice Choice(const GUID& plugin, const char* file) const
+    {
+        return {plugin, (home.Path() / file).string(), false};
+    }
+
+    std::int32_t first = 0;
+    std::int32_t second = 0;
+    FakeProvider provider;
+};
+
+TEST_F(ExportManageTest, PluginsInTheirOrderAnswerTheirIdsThroughIPlugin)
+{
+    CComPtr<IUnknownCollection> plugins;
+    ASSERT_EQ(exportManage->GetFormats(&plugins), S_OK);
+    std::vector<GUID> ids;
+    for (const auto& plugin : Elements<IPlugin>(plugins.Get())) {
+        ASSERT_TRUE(plugin);
+        GUID id;
+        ASSERT_EQ(plugin->get_ID(&id), S_OK);
+        ids.push_back(id);
+        std::string name;
+        EXPECT_EQ(plugin->get_Name(&name), S_OK);
+        EXPECT_FALSE(name.empty());
+        EXPECT_TRUE(plugin.QueryInterface<IExportPlugin>());
+    }
+    EXPECT_EQ(ids, (std::vector<GUID>{kConciseExportId, kDetailedExportId, kRisExportId, kRalExportId}));
+}
+
+TEST_F(ExportManageTest, SelectedRecordsAreAskedForAndWritten)
+{
+    ASSERT_EQ(exportManage->ExportTo(&provider, db.Get(), Choice(kRalExportId, "selected.ral")), S_OK);
+    EXPECT_EQ(provider.calls, (std::vector<std::string>{"GetSourceKind", "GetRecordIds 2 extra", "GetRecordset 2 records"}));
+    const ImportResult result = RalReader().ReadFile(home.Path() / "selected.ral");
+    ASSERT_EQ(result.records.size(), 2u);
+    EXPECT_EQ(result.records[0].Get("Title"), "first");
+    EXPECT_EQ(result.records[1].Get("Title"), "second");
+    EXPECT_EQ(result.records[0].folderPaths, (std::vector<std::vector<std::string>>{{}})) << "the target itself";
+}
+
+TEST_F(ExportManageTest, NothingSelectedWritesNothing)
+{
+    const auto file = home.WriteFile("kept.ris", "old");
+    provider.ids.clear();
+    EXPECT_EQ(exportManage->ExportTo(&provider, db.Get(), Choice(kRisExportId, "kept.ris")), S_FALSE);
+    provider.ids = "1";
+    provider.records = nullptr;
+    EXPECT_EQ(exportManage->ExportTo(&provider, db.Get(), Choice(kRisExportId, "kept.ris")), S_FALSE)
+        << "ids but no collection";
+    EXPECT_EQ(home.ReadFile("kept.ris"), "old");
+}
+
+TEST_F(ExportManageTest, FailuresOfTheCallbackAndBadChoicesReachTheCaller)
+{
+    provider.failIds = E_FAIL;
+    EXPECT_EQ(exportManage->ExportTo(&provider, db.Get(), Choice(kRisExportId, "x.ris")), E_FAIL);
+    provider.failIds = S_OK;
+    EXPECT_EQ(exportManage->ExportTo(&provider, db.Get(), Choice(GUID_NULL, "x.ris")), E_INVALIDARG);
+    EXPECT_EQ(exportManage->ExportTo(&provider, db.Get(), {kRisExportId, (home.Path() / "no/such/x.ris").string()}),
+              STG_E_ACCESSDENIED);
+    const auto info = TakeErrorInfo();
+    ASSERT_TRUE(info);
+    EXPECT_NE(info->description.find("no/such/x.ris"), std::string::npos) << info->description;
+    EXPECT_FALSE(std::filesystem::exists(home.Path() / "x.ris"));
+    EXPECT_EQ(exportManage->Export(nullptr, db.Get()), E_POINTER);
+    EXPECT_EQ(exportManage->Export(&provider, nullptr), E_POINTER);
+}
+
+TEST_F(ExportManageTest, ExportShowsTheDialogAndWritesTheChosenFormat)
+{
+    EXPECT_EQ(exportManage->Export(&provider, db.Get()), REGDB_E_CLASSNOTREG) << "no window library";
+
+    CClassRegistry::Instance().RegisterCreatableClass<ScriptedExportDialog>(CLSID_ExportDialog);
+    std::int32_t shownType = 0;
+    std::int32_t offered = 0;
+    DialogScript() = [&](IUnknownCollection* plugins, std::int32_t exportType, ExportChoice* choice) {
+        shownType = exportType;
+        plugins->get_Count(&offered);
+        *choice = Choice(kRisExportId, "chosen.ris");
+        return S_OK;
+    };
+    provider.exportType = kExportFromStatistics;
+    ASSERT_EQ(exportManage->Export(&provider, db.Get()), S_OK);
+    EXPECT_EQ(shownType, kExportFromStatistics);
+    EXPECT_EQ(offered, 4);
+    const ImportResult result = RisReader().ReadText(home.ReadFile("chosen.ris"));
+    ASSERT_EQ(result.records.size(), 2u);
+    EXPECT_EQ(result.records[1].Get("Title"), "second");
+
+    DialogScript() = [](IUnknownCollection*, std::int32_t, ExportChoice*) { return S_FALSE; };
+    provider.calls.clear();
+    EXPECT_EQ(exportManage->Export(&provider, db.Get()), S_FALSE);
+    EXPECT_EQ(provider.calls, (std::vector<std::string>{"GetExportType"})) << "cancelled before any record was read";
+}
+
+} // namespace

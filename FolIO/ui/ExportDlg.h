@@ -1,0 +1,40 @@
+#pragma once
+// The export dialog: the export format, the file to write and, for RAL,
+// whether the attachments' files go along. "确定" needs a file name.
+
+#include "FolIO/export/IExportDialog.h"
+
+#include <wx/dialog.h>
+
+#include <string>
+#include <vector>
+
+class wxCheckBox;
+class wxChoice;
+class wxTextCtrl;
+
+namespace FolIO {
+
+struct ExportFormatEntry {
+    GUID id;
+    std::string name;
+};
+
+class ExportDlg final : public wxDialog {
+public:
+    ExportDlg(wxWindow* parent, std::vector<ExportFormatEntry> formats, std::int32_t exportType);
+
+    ExportChoice Choice() const;
+
+private:
+    void OnFormatChanged();
+    void OnBrowse();
+    void OnOk();
+
+    std::vector<ExportFormatEntry> formats_;
+    wxChoice* format_ = nullptr;
+    wxTextCtrl* path_ = nullptr;
+    wxCheckBox* withFiles_ = nullptr;
+};
+
+} // namespace FolIO
