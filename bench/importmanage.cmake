@@ -1,6 +1,8 @@
 # Importing a 10,000-record RIS file and its RAL form into a new database
 # through an import task: records per second.
-if(NOT FOLIO_IMPORT_WIP)
+get_target_property(_importmanage_filters FolIO SOURCES)
+list(FILTER _importmanage_filters INCLUDE REGEX "/import/ImportReader\\.cpp$")
+if(NOT _importmanage_filters)
   return()
 endif()
 add_executable(importmanage_bench ${CMAKE_CURRENT_LIST_DIR}/ImportManageBench.cpp)

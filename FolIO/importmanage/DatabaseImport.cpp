@@ -29,7 +29,7 @@ DatabaseImport::DatabaseImport(IUserTable* database, ILIFolder* target, ITemplat
         throw CComError(E_INVALIDARG, "导入的目标不是本程序打开的文献数据库");
 }
 
-ImportOutcome DatabaseImport::Store(const std::vector<ImportRecord>& records, const std::atomic<bool>& cancel) const
+ImportOutcome DatabaseImport::Store(std::vector<ImportRecord> records, const std::atomic<bool>& cancel) const
 {
     auto& database = dynamic_cast<CUserTable&>(*database_);
     const auto lock = database.Lock();
@@ -38,7 +38,7 @@ ImportOutcome DatabaseImport::Store(const std::vector<ImportRecord>& records, co
     try {
         SqlTransaction transaction(database.Sql());
         outcome.ids.reserve(records.size());
-        for (const ImportRecord& record : records) {
+        for (ImportRecord& record : records) {
             if (cancel)
                 throw CComError(E_ABORT, "导入已取消，没有导入任何题录");
             outcome.ids.push_back(inserter.Insert(record, outcome.issues));

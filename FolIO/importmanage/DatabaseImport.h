@@ -33,9 +33,10 @@ public:
     DatabaseImport(IUserTable* database, ILIFolder* target, ITemplates* templates,
                    std::filesystem::path sourceFile = {});
 
-    // Throws CComError: E_ABORT when `cancel` was set before the commit,
-    // the failing call's error otherwise.
-    ImportOutcome Store(const std::vector<ImportRecord>& records, const std::atomic<bool>& cancel) const;
+    // The records' values are moved into the database. Throws CComError:
+    // E_ABORT when `cancel` was set before the commit, the failing call's
+    // error otherwise.
+    ImportOutcome Store(std::vector<ImportRecord> records, const std::atomic<bool>& cancel) const;
 
 private:
     CComPtr<IUserTable> database_;

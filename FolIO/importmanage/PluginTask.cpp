@@ -64,7 +64,6 @@ public:
         task_.running_ = true;
         task_.importedInRun_ = false;
         task_.importedIds_.clear();
-        task_.lastRecords_.clear();
         task_.resultRecords_ = nullptr;
         task_.cancel_ = false;
     }
@@ -283,7 +282,7 @@ HRESULT PluginTask::Store(std::vector<ImportRecord> records, std::vector<ImportI
     if (!database)
         throw CComError(E_UNEXPECTED, "导入任务没有数据库");
     const CComPtr<ILIFolder> folder = ImportFolder();
-    ImportOutcome outcome = DatabaseImport(database, folder, manage_->Templates(), sourceFile).Store(records, cancel_);
+    ImportOutcome outcome = DatabaseImport(database, folder, manage_->Templates(), sourceFile).Store(std::move(records), cancel_);
     issues.insert(issues.end(), outcome.issues.begin(), outcome.issues.end());
     {
         std::lock_guard lock(mutex_);
@@ -291,8 +290,6 @@ HRESULT PluginTask::Store(std::vector<ImportRecord> records, std::vector<ImportI
             importedIds_.clear();
         importedIds_.insert(importedIds_.end(), outcome.ids.begin(), outcome.ids.end());
         importedInRun_ = running_;
-        if (!search_)
-            lastRecords_ = std::move(records);
     }
     const std::string report = LossReport(outcome.ids.size(), issues);
     if (report.empty())
@@ -316,39 +313,27 @@ HRESULT PluginTask::GetResultRecords(std::int32_t count, IIORecordset** records)
     *records = nullptr;
     return EngineCall(kSource, [&] {
         CComPtr<IIORecordset> held;
-        std::vector<ImportRecord> ran;
-        {
-            std::lock_guard lock(mutex_);
-            held = resultRecords_;
-            ran = lastRecords_;
-        }
         if (search_) {
-            CComPtr<IIORecordset> selected;
-            ThrowIfFailed(search_->GetSelectedRecordset(this, count, &selected), IImportPlugin::kIID);
-            if (selected && !RecordsOf(selected, 1).empty())
-                held = selected;
-        } else if (!held) {
-            if (ran.empty()) {
-                const ImportSource source = [&] {
-                    std::lock_guard lock(mutex_);
-                    return ImportSource::FromValues(values_);
-                }();
-                ImportResult result = source.Read(filter_, manage_->Filters());
-                if (result.Failed())
-                    FailedRead(source, result);
-                ran = std::move(result.records);
-            }
+            ThrowIfFailed(search_->GetSelectedRecordset(this, count, &held), IImportPlugin::kIID);
+            std::lock_guard lock(mutex_);
+            if (held && !RecordsOf(held, 1).empty())
+                resultRecords_ = held;
+            held = resultRecords_;
+        } else {
+            const ImportSource source = [&] {
+                std::lock_guard lock(mutex_);
+                return ImportSource::FromValues(values_);
+            }();
+            ImportResult result = source.Read(filter_, manage_->Filters());
+            if (result.Failed())
+                FailedRead(source, result);
             std::vector<CComPtr<IIORecord>> made;
-            for (ImportRecord& record : ran)
-                made.push_back(MakeComObject<IORecord>(std::move(record)));
+            for (ImportRecord& record : result.records)
+                made.push_back(MakeComObject<IORecord>(std::move(record)).Get());
             held = MakeComObject<IORecordset>(std::move(made)).Get();
         }
         if (!held)
             held = MakeComObject<IORecordset>().Get();
-        {
-            std::lock_guard lock(mutex_);
-            resultRecords_ = held;
-        }
         if (count >= 0)
             held = MakeComObject<IORecordset>(RecordsOf(held, count)).Get();
         return HandOut(held, records);

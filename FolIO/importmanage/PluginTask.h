@@ -91,8 +91,7 @@ private:
     bool running_ = false;
     bool importedInRun_ = false;
     std::vector<std::int32_t> importedIds_;
-    // The records of the last filter run, made into a record set when asked.
-    std::vector<ImportRecord> lastRecords_;
+    // The records a search found or handed over last.
     CComPtr<IIORecordset> resultRecords_;
 };
 

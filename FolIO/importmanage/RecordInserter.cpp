@@ -9,7 +9,9 @@
 #include "Platform/MemoryStream.h"
 #include "Platform/OleDate.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 #include <unordered_map>
 
 namespace FolIO {
@@ -19,19 +21,14 @@ namespace {
 // Folder links are written this many to a statement: one kept statement
 // for the full batches, and SQLite's limit of bound values is far away.
 constexpr std::size_t kLinkBatch = 100;
-// `LITag`, a bookkeeping column that may not be NULL.
-constexpr std::int32_t kFieldLiTag = 5;
 
-// The `Literature` columns an import writes, in one insert text, and where
-// each field's value goes in it.
+// The `Literature` columns an import can write, and where each one's value
+// goes in an insert text.
 struct ColumnPlan {
     std::vector<LiteratureField> columns;
     // By the name exactly as the table spells it: filters name columns so.
     std::unordered_map<std::string_view, std::size_t> index;
-    std::string sql;
     std::size_t type = 0;
-    // Columns that may not be NULL, with the value a new record starts with.
-    std::vector<std::pair<std::size_t, std::int32_t>> zeros;
     std::size_t modifyTime = 0;
     std::size_t createTime = 0;
 
@@ -53,8 +50,6 @@ const ColumnPlan& Plan()
         ColumnPlan p;
         std::size_t count = 0;
         const LiteratureField* stored = StoredColumns(&count);
-        std::string names;
-        std::string marks;
         for (std::size_t i = 0; i < count; ++i) {
             const LiteratureField& field = stored[i];
             if (field.id == kFieldLiid)
@@ -62,18 +57,13 @@ const ColumnPlan& Plan()
             const std::size_t at = p.columns.size();
             p.columns.push_back(field);
             p.index.emplace(field.column, at);
-            names += (names.empty() ? "" : ",") + std::string(field.column);
-            marks += marks.empty() ? "?" : ",?";
             if (field.id == kFieldType)
                 p.type = at;
             else if (field.id == kFieldModifyTime)
                 p.modifyTime = at;
             else if (field.id == kFieldCreateTime)
                 p.createTime = at;
-            else if (field.id == kFieldReadStatus || field.id == kFieldReadTime || field.id == kFieldLiTag)
-                p.zeros.emplace_back(at, 0);
         }
-        p.sql = "INSERT INTO Literature(" + names + ") VALUES(" + marks + ")";
         return p;
     }();
     return plan;
@@ -97,6 +87,24 @@ std::optional<double> ReadDate(std::string_view text)
     if (result.ec == std::errc() && result.ptr == text.data() + text.size())
         return value;
     return ParseOleDateText(text);
+}
+
+// The value a column takes from a field's text, which a text column takes
+// over (the text is moved); nullopt for a number or date it does not hold.
+std::optional<Variant> ColumnValue(FieldStorage storage, std::string& text)
+{
+    switch (storage) {
+    case FieldStorage::Integer:
+        if (const auto number = ReadInteger(text))
+            return Variant(static_cast<long long>(*number));
+        return std::nullopt;
+    case FieldStorage::Date:
+        if (const auto date = ReadDate(text))
+            return Variant::Date(*date);
+        return std::nullopt;
+    default:
+        return Variant(std::move(text));
+    }
 }
 
 std::string AttachmentTitle(const ImportAttachment& attachment)
@@ -157,45 +165,64 @@ std::string RecordInserter::LiteratureType(const ImportRecord& record, std::vect
     return general;
 }
 
-std::int32_t RecordInserter::InsertRow(const ImportRecord& record, std::vector<ImportIssue>& issues)
+std::int32_t RecordInserter::InsertRow(ImportRecord& record, std::vector<ImportIssue>& issues)
 {
     const ColumnPlan& plan = Plan();
-    SqlParams params(plan.columns.size());
-    for (const auto& [at, value] : plan.zeros)
-        params[at] = Variant(value);
-    params[plan.modifyTime] = Variant::Date(now_);
-    params[plan.createTime] = Variant::Date(now_);
-    params[plan.type] = Variant(LiteratureType(record, issues));
-
-    for (const ImportField& field : record.fields) {
+    std::vector<std::pair<std::size_t, Variant>> values;
+    values.reserve(record.fields.size() + 3);
+    values.emplace_back(plan.type, Variant(LiteratureType(record, issues)));
+    ColumnSet columns;
+    columns.set(plan.type);
+    for (ImportField& field : record.fields) {
         const std::size_t at = plan.Find(field.column);
         if (at == std::string::npos || at == plan.type) {
             issues.push_back({record.line, ImportLoss::Lost, "字段“" + std::string(field.column) + "”不是题录的字段，没有导入"});
             continue;
         }
-        switch (plan.columns[at].storage) {
-        case FieldStorage::Integer:
-            if (const auto number = ReadInteger(field.value))
-                params[at] = Variant(static_cast<long long>(*number));
-            else
-                issues.push_back({record.line, ImportLoss::Lost,
-                                  "“" + std::string(field.column) + "”的值“" + field.value + "”不是数字，没有导入"});
-            break;
-        case FieldStorage::Date:
-            if (const auto date = ReadDate(field.value))
-                params[at] = Variant::Date(*date);
-            else
-                issues.push_back({record.line, ImportLoss::Lost,
-                                  "“" + std::string(field.column) + "”的值“" + field.value + "”不是日期，没有导入"});
-            break;
-        default:
-            params[at] = Variant(field.value);
-            break;
+        if (columns.test(at))
+            continue;
+        std::optional<Variant> value = ColumnValue(plan.columns[at].storage, field.value);
+        if (!value) {
+            issues.push_back({record.line, ImportLoss::Lost,
+                              "“" + std::string(field.column) + "”的值“" + field.value + "”不是" +
+                                  (plan.columns[at].storage == FieldStorage::Date ? "日期" : "数字") + "，没有导入"});
+            continue;
         }
+        values.emplace_back(at, std::move(*value));
+        columns.set(at);
     }
+    // A record that brings its own times keeps them; the columns it does
+    // not name keep the table's defaults.
+    for (const std::size_t at : {plan.modifyTime, plan.createTime})
+        if (!columns.test(at)) {
+            values.emplace_back(at, Variant::Date(now_));
+            columns.set(at);
+        }
+    std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    SqlParams params;
+    params.reserve(values.size());
+    for (auto& [at, value] : values)
+        params.push_back(std::move(value));
     const SqlConnection& sql = database_.Sql();
-    sql.Execute(plan.sql, params);
+    sql.Execute(InsertText(columns), params);
     return static_cast<std::int32_t>(sql.LastInsertId());
+}
+
+const std::string& RecordInserter::InsertText(const ColumnSet& columns)
+{
+    auto [it, added] = insertTexts_.try_emplace(columns);
+    if (added) {
+        const ColumnPlan& plan = Plan();
+        std::string names;
+        std::string marks;
+        for (std::size_t at = 0; at < plan.columns.size(); ++at)
+            if (columns.test(at)) {
+                names += (names.empty() ? "" : ",") + std::string(plan.columns[at].column);
+                marks += marks.empty() ? "?" : ",?";
+            }
+        it->second = "INSERT INTO Literature(" + names + ") VALUES(" + marks + ")";
+    }
+    return it->second;
 }
 
 void RecordInserter::InsertNote(std::int32_t liid, const ImportNote& note)
@@ -280,7 +307,7 @@ void RecordInserter::Flush()
     links_.clear();
 }
 
-std::int32_t RecordInserter::Insert(const ImportRecord& record, std::vector<ImportIssue>& issues)
+std::int32_t RecordInserter::Insert(ImportRecord& record, std::vector<ImportIssue>& issues)
 {
     const std::int32_t liid = InsertRow(record, issues);
     if (!record.note.Empty())

@@ -7,9 +7,11 @@
 // and change time now unless the record brings its own), its note, its
 // attachments and its place in the target folder or in folders below it
 // that its folder paths name (made when missing). The rows go in through
-// the SQL layer's kept statements: one fixed insert text for every record,
-// folder links collected and written many to a statement, because an
-// import of tens of thousands of records spends its time there.
+// the SQL layer's kept statements: one insert text for each set of columns
+// that records fill (a column a record leaves empty costs SQLite as much
+// as a filled one), folder links collected and written many to a
+// statement, because an import of tens of thousands of records spends its
+// time there.
 //
 // An attachment is copied into the attachment folder only from bytes the
 // source brings, or from the imported file itself (a dropped document is its
@@ -26,11 +28,13 @@
 #include "FolIO/import/ImportResult.h"
 #include "Platform/ComPtr.h"
 
+#include <bitset>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -46,8 +50,9 @@ public:
     RecordInserter(CUserTable& database, ILIFolder* target, ITemplates* templates,
                    std::filesystem::path sourceFile);
 
-    // Stores the record and returns its LIID.
-    std::int32_t Insert(const ImportRecord& record, std::vector<ImportIssue>& issues);
+    // Stores the record and returns its LIID. The record's field values are
+    // moved into the database.
+    std::int32_t Insert(ImportRecord& record, std::vector<ImportIssue>& issues);
     // Writes the folder links still collected. Call before committing.
     void Flush();
     // The files copied into the attachment folder so far, for the caller to
@@ -57,7 +62,11 @@ public:
 private:
     bool IsSourceFile(const std::string& link) const;
     std::string LiteratureType(const ImportRecord& record, std::vector<ImportIssue>& issues) const;
-    std::int32_t InsertRow(const ImportRecord& record, std::vector<ImportIssue>& issues);
+    // The columns of one insert, by their place among the importable ones.
+    using ColumnSet = std::bitset<96>;
+
+    std::int32_t InsertRow(ImportRecord& record, std::vector<ImportIssue>& issues);
+    const std::string& InsertText(const ColumnSet& columns);
     void InsertNote(std::int32_t liid, const ImportNote& note);
     void InsertAttachments(std::int32_t liid, const ImportRecord& record, std::vector<ImportIssue>& issues);
     // The folder of a chain of names below the target, made when missing.
@@ -72,6 +81,7 @@ private:
     std::set<GUID> types_;
     double now_;
     std::map<std::vector<std::string>, std::int32_t> folders_;
+    std::unordered_map<ColumnSet, std::string> insertTexts_;
     std::vector<std::pair<std::int32_t, std::int32_t>> links_;
     std::vector<std::filesystem::path> keptFiles_;
 };

@@ -1,6 +1,10 @@
 # The import manager: import tasks over the import filters, the search
 # plug-ins of the ".ipm" libraries, and the storing of imported records.
-if(NOT FOLIO_IMPORT_WIP)
+# It builds on the import filters: without them (still switched off) there is
+# nothing to build.
+get_target_property(_importmanage_filters FolIO SOURCES)
+list(FILTER _importmanage_filters INCLUDE REGEX "/import/ImportReader\\.cpp$")
+if(NOT _importmanage_filters)
   return()
 endif()
 

@@ -74,9 +74,9 @@ struct IPluginTask : IDispatch {
     // imported, except for a record update ("__Search_Type__" 3 or 4),
     // whose records only become the result records.
     virtual HRESULT Run(std::int32_t count) = 0;
-    // The records of the last run or of the plug-in's selection; for an
-    // import filter task that has not run, the records its source holds,
-    // read without storing them. At most `count` (-1: all).
+    // For a search plug-in, its selection or the records its last run or
+    // ImportRecords handed over; for an import filter, the records its
+    // source holds, read without storing them. At most `count` (-1: all).
     virtual HRESULT GetResultRecords(std::int32_t count, IIORecordset** records) = 0;
     // Stores the records into the target folder, in one transaction.
     virtual HRESULT ImportRecords(IIORecordset* records) = 0;
