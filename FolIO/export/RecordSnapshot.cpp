@@ -9,7 +9,6 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace FolIO {
 
@@ -54,9 +53,13 @@ bool ReadFileBytes(const std::string& path, std::string& bytes)
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error))
         return false;
+    const auto size = std::filesystem::file_size(path, error);
     std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    if (error || !in)
+        return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<std::uintmax_t>(in.gcount()) == size;
 }
 
 void TakeNote(ILIRecord* record, ImportRecord& snapshot)
