@@ -40,10 +40,23 @@ HRESULT ImportManage::SetTemplates(ITemplates* templates)
     return S_OK;
 }
 
-HRESULT ImportManage::ShowFilterManager(HWND)
+HRESULT ImportManage::ShowFilterManager(HWND owner)
 {
-    SetErrorInfo("导入过滤器管理窗口不可用：没有加载窗口库", kSource);
-    return E_NOTIMPL;
+    return EngineCall(kSource, [&] {
+        CComPtr<IUnknownCollection> plugins;
+        ThrowIfFailed(GetPlugins(&plugins), IImportManage::kIID);
+        ThrowIfFailed(Windows()->ShowFilterManager(owner, plugins), IImportWindows::kIID);
+        return S_OK;
+    });
+}
+
+CComPtr<IImportWindows> ImportManage::Windows()
+{
+    CComPtr<IImportWindows> windows;
+    const HRESULT hr = CreateInstance(CLSID_ImportWindows, &windows);
+    if (FAILED(hr))
+        throw CComError(hr, "导入窗口不可用：没有加载窗口库");
+    return windows;
 }
 
 HRESULT ImportManage::CreateTask(const Variant& what, IUserTable* database, IPluginTask** task)
@@ -150,6 +163,14 @@ const ImportFilter* ImportManage::FilterOf(IPlugin* plugin) const
 {
     for (const CComPtr<ImportFilter>& filter : filters_)
         if (static_cast<IPlugin*>(filter.Get()) == plugin)
+            return filter.Get();
+    return nullptr;
+}
+
+const ImportFilter* ImportManage::FilterOf(const GUID& id) const
+{
+    for (const CComPtr<ImportFilter>& filter : filters_)
+        if (filter->Id() == id)
             return filter.Get();
     return nullptr;
 }

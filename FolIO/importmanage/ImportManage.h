@@ -2,10 +2,12 @@
 // ImportManage: the `ImportManage` class (IImportManage). It holds the
 // engine's import filters and the search plug-ins of the program's plug-in
 // folder, loaded on first need (not at start-up, which only names the
-// folder), and makes the import tasks that run them.
+// folder), and makes the import tasks that run them. Its filter manager is
+// a window of the window library (IImportWindows.h).
 
 #include "FolIO/IImportManage.h"
 #include "FolIO/ITemplates.h"
+#include "FolIO/importmanage/IImportWindows.h"
 #include "FolIO/importmanage/ImportFilter.h"
 #include "Platform/ComError.h"
 #include "Platform/ComObject.h"
@@ -36,7 +38,13 @@ public:
     const std::vector<CComPtr<ImportFilter>>& Filters() const { return filters_; }
     // The engine's filter behind a plug-in object; null for a search plug-in.
     const ImportFilter* FilterOf(IPlugin* plugin) const;
+    // The engine's filter of an id; null for none.
+    const ImportFilter* FilterOf(const GUID& id) const;
     CComPtr<ITemplates> Templates() const;
+
+    // The windows of the window library; throws CComError
+    // REGDB_E_CLASSNOTREG when it is not loaded.
+    static CComPtr<IImportWindows> Windows();
 
 private:
     // The filter or plug-in of an id; null when none has it.

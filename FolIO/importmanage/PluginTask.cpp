@@ -1,5 +1,6 @@
 #include "FolIO/importmanage/PluginTask.h"
 
+#include "FolIO/Collections.h"
 #include "FolIO/EngineCall_p.h"
 #include "FolIO/IdList.h"
 #include "FolIO/import/ImportFilterIds.h"
@@ -221,33 +222,68 @@ HRESULT PluginTask::SavePolicy(IStream* stream)
     });
 }
 
-HRESULT PluginTask::PreviewRecords(std::int32_t, IIORecordset*, std::int32_t)
+HRESULT PluginTask::PreviewRecords(std::int32_t count, IIORecordset* records, std::int32_t)
 {
-    PutValue(std::string(TaskValue::kPreviewSelected), Variant());
-    SetErrorInfo("选择题录的窗口不可用：没有加载窗口库", kSource);
-    return E_NOTIMPL;
+    const std::string selected(TaskValue::kPreviewSelected);
+    PutValue(selected, Variant());
+    if (!records)
+        return E_INVALIDARG;
+    return EngineCall(kSource, [&] {
+        const auto shown = MakeComObject<IORecordset>(RecordsOf(records, count));
+        std::int32_t index = -1;
+        const HRESULT hr = ImportManage::Windows()->ChooseRecord(HWND(), shown, &index);
+        ThrowIfFailed(hr, IImportWindows::kIID);
+        if (hr == S_OK)
+            PutValue(selected, Variant(index));
+        return hr;
+    });
 }
 
-HRESULT PluginTask::RunWithWindow(std::int32_t count, HWND, std::int32_t)
+HRESULT PluginTask::RunWithWindow(std::int32_t count, HWND owner, std::int32_t)
 {
-    return Run(count);
+    if (search_ || NamesSource())
+        return Run(count);
+    return EngineCall(kSource, [&] {
+        const auto filters = MakeUnknownCollection();
+        for (const CComPtr<ImportFilter>& filter : manage_->Filters())
+            filters->Append(static_cast<IPlugin*>(filter.Get()));
+        std::string file;
+        GUID chosen = GUID_NULL;
+        const HRESULT hr = ImportManage::Windows()->ChooseSource(owner, filters, &file, &chosen);
+        ThrowIfFailed(hr, IImportWindows::kIID);
+        if (hr != S_OK)
+            return hr;
+        PutValue(std::string(TaskValue::kSourceType), Variant(kSourceFile));
+        PutValue(std::string(TaskValue::kFileName), Variant(file));
+        RunScope scope(*this);
+        return RunImport(count, chosen == GUID_NULL ? filter_ : manage_->FilterOf(chosen));
+    });
+}
+
+bool PluginTask::NamesSource() const
+{
+    std::lock_guard lock(mutex_);
+    for (const std::string_view name : {TaskValue::kFileName, TaskValue::kContent, TaskValue::kObject})
+        if (const auto it = values_.find(name); it != values_.end() && !it->second.IsEmpty())
+            return true;
+    return false;
 }
 
 HRESULT PluginTask::Run(std::int32_t count)
 {
     return EngineCall(kSource, [&] {
         RunScope scope(*this);
-        return search_ ? RunSearch(search_, count) : RunImport(count);
+        return search_ ? RunSearch(search_, count) : RunImport(count, filter_);
     });
 }
 
-HRESULT PluginTask::RunImport(std::int32_t count)
+HRESULT PluginTask::RunImport(std::int32_t count, const ImportFilter* filter)
 {
     const ImportSource source = [&] {
         std::lock_guard lock(mutex_);
         return ImportSource::FromValues(values_);
     }();
-    ImportResult result = source.Read(filter_, manage_->Filters());
+    ImportResult result = source.Read(filter, manage_->Filters());
     if (result.Failed())
         FailedRead(source, result);
     if (count >= 0 && result.records.size() > static_cast<std::size_t>(count))

@@ -61,7 +61,9 @@ private:
     // A run from start to end: what the plug-in imports during it adds up.
     class RunScope;
 
-    HRESULT RunImport(std::int32_t count);
+    HRESULT RunImport(std::int32_t count, const ImportFilter* filter);
+    // Whether the named values say what to import.
+    bool NamesSource() const;
     HRESULT RunSearch(IImportPlugin* search, std::int32_t count);
     // Stores records into the target folder and keeps the result; S_FALSE
     // when the source or the storing lost something (`issues`).

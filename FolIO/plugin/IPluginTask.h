@@ -62,11 +62,13 @@ struct IPluginTask : IDispatch {
     virtual HRESULT Cancel() = 0;
     // Writes the task into the stream at its position.
     virtual HRESULT SavePolicy(IStream* stream) = 0;
-    // Lets the user choose one record of the set; the chosen index goes into
-    // "__Preview_Selected__" (VT_I4), which is removed when nobody chose.
+    // Lets the user choose one record of the set (at most `count`; -1: all)
+    // in a window: S_OK with the chosen index in "__Preview_Selected__"
+    // (VT_I4), S_FALSE when cancelled, which removes that value.
     virtual HRESULT PreviewRecords(std::int32_t count, IIORecordset* records, std::int32_t flag) = 0;
-    // Run with an owner window: the engine's import window where the window
-    // library is present, otherwise the same as Run.
+    // Run with an owner window. When the named values say nothing to import
+    // (the general import command), a window asks for the file and its
+    // filter first (S_FALSE when cancelled); otherwise the same as Run.
     virtual HRESULT RunWithWindow(std::int32_t count, HWND owner, std::int32_t flag) = 0;
     // Runs the task without a window. `count` bounds the records (-1: all):
     // an import filter imports what the named values describe; a search

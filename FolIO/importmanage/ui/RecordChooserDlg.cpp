@@ -1,0 +1,45 @@
+#include "FolIO/importmanage/ui/RecordChooserDlg.h"
+
+#include <wx/button.h>
+#include <wx/listctrl.h>
+#include <wx/sizer.h>
+
+namespace FolIO {
+
+RecordChooserDlg::RecordChooserDlg(wxWindow* parent, const std::vector<RecordRow>& rows)
+    : wxDialog(parent, wxID_ANY, wxString::FromUTF8("选择题录"), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+{
+    list_ = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(640, 300), wxLC_REPORT | wxLC_SINGLE_SEL);
+    list_->SetName("records");
+    list_->AppendColumn(wxString::FromUTF8("题名"), wxLIST_FORMAT_LEFT, 300);
+    list_->AppendColumn(wxString::FromUTF8("作者"), wxLIST_FORMAT_LEFT, 140);
+    list_->AppendColumn(wxString::FromUTF8("出版物"), wxLIST_FORMAT_LEFT, 140);
+    list_->AppendColumn(wxString::FromUTF8("年份"), wxLIST_FORMAT_LEFT, 50);
+    for (const RecordRow& record : rows) {
+        const long row = list_->InsertItem(list_->GetItemCount(), wxString::FromUTF8(record.title));
+        list_->SetItem(row, 1, wxString::FromUTF8(record.author));
+        list_->SetItem(row, 2, wxString::FromUTF8(record.magazine));
+        list_->SetItem(row, 3, wxString::FromUTF8(record.year));
+    }
+    auto* ok = new wxButton(this, wxID_OK, wxString::FromUTF8("确定"));
+    auto* cancel = new wxButton(this, wxID_CANCEL, wxString::FromUTF8("取消"));
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    buttons->Add(ok, 0, wxRIGHT, 8);
+    buttons->Add(cancel);
+    auto* layout = new wxBoxSizer(wxVERTICAL);
+    layout->Add(list_, 1, wxEXPAND | wxALL, 12);
+    layout->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
+    SetSizerAndFit(layout);
+
+    ok->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(Chosen() >= 0); });
+    list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { EndModal(wxID_OK); });
+}
+
+int RecordChooserDlg::Chosen() const
+{
+    return static_cast<int>(list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+}
+
+} // namespace FolIO
