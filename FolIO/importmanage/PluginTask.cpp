@@ -23,8 +23,8 @@ namespace {
 constexpr const char* kSource = "PluginTask";
 // Where an import goes when the caller chose no folder.
 constexpr std::int32_t kDefaultImportFolder = 2;
-// A report of a partly failed import names this many problems, then says
-// how many more there were.
+// A report of a partly failed import names this many problems; a file with
+// a broken tag on every record would otherwise fill a message box.
 constexpr std::size_t kReportedIssues = 20;
 
 bool IsTaskMode(std::int32_t mode)
