@@ -27,6 +27,18 @@ constexpr UINT WM_COMMAND = 0x0111;
 // nothing handles it yet ("返回Word").
 constexpr WPARAM ID_RETURN_TO_WORD = 33223;
 
+// --- windows of every page -------------------------------------------------
+
+// The main frame, to all its descendant windows: colour theme wParam (1-8)
+// was applied; lists, tabs and banners refresh their look. lParam 0.
+constexpr UINT WM_THEME_CHANGED = WM_USER + 102;
+
+// Page switches (the left and right panes, the upper right window, the
+// folder tree's window), to the page window that becomes visible: wParam 1,
+// lParam 0. The right pane takes it itself with wParam a layout selector
+// (1-5) and lParam 14 or 0.
+constexpr UINT WM_ACTIVATE_PAGE = WM_USER + 122;
+
 // --- main frame (window 9) ----------------------------------------------
 
 // The automation object, to the main frame: select ribbon tab wParam (11 to
@@ -74,7 +86,29 @@ constexpr UINT WM_SHOW_RECORDS = WM_USER + 129;
 constexpr UINT WM_GET_SELECTED_IDS = WM_USER + 1100;
 constexpr UINT WM_GET_LISTED_IDS = WM_USER + 1103;
 
+// The record loader, to the literature list, posted: rows were added, moved
+// or taken out. wParam the number of the load that changed them (an older
+// number is a stale load and is dropped), lParam 1 when the load or search
+// has finished, else 0.
+constexpr UINT WM_LIST_COUNT_CHANGED = WM_USER + 136;
+
+// --- literature panel (window 28) ---------------------------------------
+
+// The record set, to the literature panel, posted: wParam a category tab
+// 0-4, lParam its number of records; -1, -1 resets the counts.
+constexpr UINT WM_CATEGORY_COUNT = WM_USER + 132;
+
+// --- the window a show request names --------------------------------------
+
+// The record set, to ListShowRequest::notifyWindow, posted once when its
+// load has finished: wParam the number of records loaded.
+constexpr UINT WM_SEARCH_COUNT = WM_USER + 135;
+
 // --- folder tree (window 17) --------------------------------------------
+
+// The literature list, to the folder tree, sent after read marks changed or
+// rows left the list: the tree repaints its counts of new records.
+constexpr UINT WM_FOLDER_TREE_REPAINT = WM_USER + 155;
 
 // The export provider, to the folder tree: lParam a std::string* (or 0)
 // that receives "Count=%d;" followed by the path-and-ids text of the
