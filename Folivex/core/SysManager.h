@@ -30,6 +30,8 @@
 #include <mutex>
 #include <string>
 
+struct IOpenDatabasePrompts;
+
 // Class ids of the components other deliverables serve; stored in their
 // class registrations, so they cannot change.
 namespace SysManagerClasses {
@@ -88,6 +90,15 @@ public:
     // (OnOpenDB, then the opened listeners). The other programs of the
     // system learn its path through the shared settings.
     void ReplaceDatabase(const CComPtr<IUserTable>& database);
+    // Opens the database file and, once the record editor and the background
+    // tasks let the old one go and its password and schema version are
+    // settled, makes it current (SysManagerOpen.cpp). 1 opened; -1 refused
+    // or cancelled; 0 when the engine failed, with nothing shown and the
+    // current database kept.
+    int OpenDatabase(const std::string& path);
+    // The dialogs OpenDatabase asks through; without them a database that
+    // needs a password or an upgrade question is refused.
+    void SetOpenDatabasePrompts(IOpenDatabasePrompts* prompts) { openPrompts_ = prompts; }
     // The current database; null before the first one was opened.
     CComPtr<IUserTable> GetDatabase() const;
     // The current database's file as its connection reports it; empty
@@ -139,6 +150,7 @@ private:
     void AnnounceOpenDatabase(const std::string& path);
 
     SysManagerHooks hooks_;
+    IOpenDatabasePrompts* openPrompts_ = nullptr;
     mutable std::mutex databaseLock_;
     CComPtr<IUserTable> m_pUserTable;
     std::filesystem::path m_programFolder;

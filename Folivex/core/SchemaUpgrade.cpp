@@ -1,0 +1,121 @@
+#include "Folivex/core/SchemaUpgrade.h"
+
+#include "FolIO/ISqlDatabase.h"
+#include "Platform/ComError.h"
+#include "Platform/ComPtr.h"
+
+namespace {
+
+// What version 4.0 added to the database, in the order the statements must
+// run. Databases of both versions live on users' disks, so the text is a
+// stored-data format: the tables, columns, indexes and strategy rows it makes
+// are what version-4 code reads, and a new database made from the template
+// has the same.
+constexpr const char* kUpgradeStatements =
+    "CREATE TABLE ClassLabel(\n"
+    "\tCLID integer primary key autoincrement not null,\n"
+    "\tTitle text null,\n"
+    "\tLabelIndex integer\n"
+    ");"
+    "CREATE UNIQUE INDEX ClassLabel_PK on ClassLabel(CLID);"
+    "CREATE TABLE ClassLabelNexus(\n"
+    "\tCLNID integer primary key autoincrement not null,\n"
+    "\tCLID integer not null,\n"
+    "\tLIID integer not null\n"
+    ");"
+    "CREATE INDEX ClassLabelNexus_1_FK on ClassLabelNexus(CLNID);"
+    "ALTER TABLE Literature ADD DOI text;"
+    "ALTER TABLE Literature ADD BerefCount integer;"
+    "ALTER TABLE Literature ADD RefCount integer;"
+    "ALTER TABLE Literature ADD Remark text;"
+    "ALTER TABLE Literature ADD Fund text;"
+    "CREATE TABLE AtUpdHistory(\n"
+    "\tAHID integer primary key autoincrement not null,\n"
+    "\tUPID integer not null,\n"
+    "\tUpdateTime datetime not null default '0',\n"
+    "\tPolicy text not null,\n"
+    "\tUpdCount integer not null default '0',\n"
+    "\tFOID integer null,\n"
+    "\tUpdateIDs text null\n"
+    ");"
+    "CREATE UNIQUE INDEX AtUpdHistory_PK on AtUpdHistory ( AHID);"
+    "CREATE INDEX AtUpdHistory_FK on AtUpdHistory ( UPID);"
+    "INSERT INTO Sysinfo (SID,Content1,Content2,Content3) VALUES ('SearchPolicyList_有笔记的文献',"
+    "'{13E89FCC-1BDA-4be9-8AC9-FBC138A8B521}','有笔记的文献','<ITEM><TreeOrList Check=\"0\"/><List/><Tree/>"
+    "<TreeExpressionForUser></TreeExpressionForUser><PubYear Check=\"0\" Start=\"\" End=\"\"/><Checks FullFile=\"0\" "
+    "Abstract=\"0\" HasNote=\"1\" Favorite=\"0\" Time=\"0\" TType=\"创建时间\" T1=\"41442.6052314815\" "
+    "T2=\"41442.6052314815\"/><ReadStatus/><ClassLabel/></ITEM>');"
+    "INSERT INTO Sysinfo (SID,Content1,Content2,Content3) VALUES ('SearchPolicyList_有全文的文献',"
+    "'{13E89FCC-1BDA-4be9-8AC9-FBC138A8B521}','有全文的文献','<ITEM><TreeOrList Check=\"0\"/><List/><Tree/>"
+    "<TreeExpressionForUser></TreeExpressionForUser><PubYear Check=\"0\" Start=\"\" End=\"\"/><Checks FullFile=\"1\" "
+    "Abstract=\"0\" HasNote=\"0\" Favorite=\"0\" Time=\"0\" TType=\"创建时间\" T1=\"41442.6052314815\" "
+    "T2=\"41442.6052314815\"/><ReadStatus/><ClassLabel/></ITEM>');"
+    "INSERT INTO Sysinfo (SID,Content1,Content2,Content3) VALUES ('SearchPolicyList_所有文献',"
+    "'{13E89FCC-1BDA-4be9-8AC9-FBC138A8B521}','所有文献','<ITEM><TreeOrList Check=\"0\"/><List/><Tree/>"
+    "<TreeExpressionForUser></TreeExpressionForUser><PubYear Check=\"0\" Start=\"\" End=\"\"/><Checks FullFile=\"0\" "
+    "Abstract=\"0\" HasNote=\"0\" Favorite=\"0\" Time=\"0\" TType=\"创建时间\" T1=\"41442.6052314815\" "
+    "T2=\"41442.6052314815\"/><ReadStatus/><ClassLabel/></ITEM>');";
+
+// The version mark goes through the same connection and transaction as the
+// upgrade: a database marked "4.0" always has the upgrade's tables, and one
+// whose upgrade failed keeps its old mark and asks again next time.
+constexpr const char* kMarkVersion =
+    "INSERT INTO Sysinfo(SID,Content1) VALUES('Version',?) ON CONFLICT(SID) DO UPDATE SET Content1=excluded.Content1";
+
+// Rolls the upgrade back unless it was committed, on every way out.
+class UpgradeTransaction {
+public:
+    explicit UpgradeTransaction(ISqlDatabase* database) : database_(database) {}
+    ~UpgradeTransaction()
+    {
+        if (database_)
+            database_->RollbackTrans();
+    }
+    UpgradeTransaction(const UpgradeTransaction&) = delete;
+    UpgradeTransaction& operator=(const UpgradeTransaction&) = delete;
+
+    HRESULT Commit()
+    {
+        const HRESULT hr = database_->CommitTrans();
+        if (hr == S_OK)
+            database_ = nullptr;
+        return hr;
+    }
+
+private:
+    ISqlDatabase* database_;
+};
+
+// True for S_OK; false for another success result; throws for a failure
+// (before the transaction's rollback runs, so the engine's text is kept).
+bool Succeeded(HRESULT hr)
+{
+    if (FAILED(hr))
+        ThrowIfFailed(hr, ISqlDatabase::kIID);
+    return hr == S_OK;
+}
+
+} // namespace
+
+bool UpgradeDatabaseSchema(IUserTable* database)
+{
+    if (!database)
+        ThrowIfFailed(E_POINTER, "no database to upgrade");
+    CComPtr<IUnknown> connection;
+    ThrowIfFailed(database->GetConnection(&connection), IUserTable::kIID);
+    return UpgradeDatabaseSchema(SqlConnection(connection.Get()).Get());
+}
+
+bool UpgradeDatabaseSchema(ISqlDatabase* connection)
+{
+    if (!connection)
+        ThrowIfFailed(E_POINTER, "no database connection");
+    if (!Succeeded(connection->BeginTrans()))
+        return false;
+    UpgradeTransaction transaction(connection);
+    if (!Succeeded(connection->Execute(kUpgradeStatements)))
+        return false;
+    if (!Succeeded(connection->Execute(kMarkVersion, {Variant(kCurrentSchemaVersion)})))
+        return false;
+    return Succeeded(transaction.Commit());
+}

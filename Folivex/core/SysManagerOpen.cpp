@@ -1,0 +1,216 @@
+// CSysManager::OpenDatabase: switching the program to another literature
+// database file. The questions to the record editor and the background
+// tasks come first, because leaving the old database may need the user (a
+// changed record to save, a running task to stop); the new file is opened,
+// its password, schema version and upgrade settled, and only then is the old
+// database let go, so a file that fails on the way leaves the program on the
+// database it had.
+
+#include "Folivex/core/SysManager.h"
+
+#include "FolIO/DatabaseFile.h"
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/SchemaUpgrade.h"
+#include "Folivex/core/SysManagerOpen.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Platform/ClassRegistry.h"
+#include "Platform/ComError.h"
+#include "Platform/PrivateProfile.h"
+#include "Platform/Profile.h"
+#include "Platform/ProgramFolder.h"
+#include "Platform/WindowMessages.h"
+
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <cctype>
+#include <charconv>
+#include <optional>
+
+namespace {
+
+enum OpenResult : int {
+    kOpenFailed = 0,
+    kOpened = 1,
+    kRefused = -1,
+};
+
+// The installer names a database here that it wants upgraded without a
+// question (read like a Windows path buffer of 259 characters).
+constexpr const char* kSerialFile = "Serial.ini";
+constexpr const char* kUpdateSection = "UpdateDB";
+constexpr const char* kUpdatePathKey = "DBPath";
+constexpr std::size_t kUpdatePathBuffer = 260;
+
+// The registry profile of the program; "HistoryDB" maps each database's
+// identity ("TID") to the file it was last opened from.
+constexpr const char* kProfileCompany = "Brambly";
+constexpr const char* kProfileApplication = "Folivex 4.0";
+constexpr const char* kHistorySection = "HistoryDB";
+
+// Cleared by every open, so that the search plug-ins do not offer an import
+// folder remembered for another database.
+constexpr const char* kPluginImportPath = "IMPORTPATH_PLUGIN";
+
+constexpr const char* kUpgradeCaption = "升级数据库";
+constexpr const char* kUpgradeFailed = "升级数据库失败。";
+
+// A window that is not there (no record editor yet, a test without the
+// main frame) has nothing to object.
+bool WindowAgrees(int number, UINT message)
+{
+    const HWND window = GetRegisteredWindow(number);
+    return !window || SendMessage(window, message, 0, 0) != 0;
+}
+
+// The leading decimal number of a text, 0 when it has none: "4.0" is 4,
+// "3.1" is 3, "abc" and "" are 0.
+long LeadingNumber(const std::string& text)
+{
+    std::size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+    if (at < text.size() && text[at] == '+')
+        ++at;
+    long value = 0;
+    std::from_chars(text.data() + at, text.data() + text.size(), value);
+    return value;
+}
+
+bool SamePathIgnoringCase(const std::string& a, const std::string& b)
+{
+    return icu::UnicodeString::fromUTF8(a).caseCompare(icu::UnicodeString::fromUTF8(b), U_FOLD_CASE_DEFAULT) == 0;
+}
+
+std::string NamedValue(IUserTable* database, const std::string& name)
+{
+    std::string value;
+    ThrowIfFailed(database->GetNamedValue(name, &value), IUserTable::kIID);
+    return value;
+}
+
+class DatabaseOpening {
+public:
+    DatabaseOpening(CSysManager& manager, IOpenDatabasePrompts* prompts, std::string path)
+        : manager_(manager), prompts_(prompts), path_(std::move(path))
+    {
+    }
+
+    int Run()
+    {
+        if (manager_.GetDatabase() && !OldDatabaseMayGo())
+            return kRefused;
+        ThrowIfFailed(CreateInstance(CLSID_UserTable, &database_), IUserTable::kIID);
+        if (!OpenWithPassword() || !VersionAccepted())
+            return kRefused;
+        RememberInHistory();
+        ThrowIfFailed(database_->SetNamedValue(kPluginImportPath, ""), IUserTable::kIID);
+        manager_.ReplaceDatabase(database_);
+        return kOpened;
+    }
+
+private:
+    bool OldDatabaseMayGo() const
+    {
+        return WindowAgrees(WindowNumbers::EditHtmView, WM_CAN_LEAVE_RECORD)
+            && WindowAgrees(WindowNumbers::MainFrame, WM_QUERY_STOP_TASKS);
+    }
+
+    // The engine opens a database that has a password only with it, and
+    // refuses the empty one with E_ACCESSDENIED; a file that cannot be read
+    // at all is refused the same way, and asking it for a password would
+    // not help.
+    bool OpenWithPassword()
+    {
+        const HRESULT hr = database_->Open(path_, "");
+        if (SUCCEEDED(hr))
+            return true;
+        if (hr != E_ACCESSDENIED || !FolIO::IsDatabaseFile(path_))
+            ThrowIfFailed(hr, IUserTable::kIID);
+        TakeErrorInfo();
+        if (!prompts_)
+            return false;
+        std::optional<CComError> failure;
+        const bool right = prompts_->AskPassword([&](const std::string& typed) {
+            const HRESULT tried = database_->Open(path_, typed);
+            if (SUCCEEDED(tried))
+                return PasswordTry::kRight;
+            if (tried == E_ACCESSDENIED) {
+                TakeErrorInfo();
+                return PasswordTry::kWrong;
+            }
+            try {
+                ThrowIfFailed(tried, IUserTable::kIID);
+            } catch (const CComError& error) {
+                failure = error;
+            }
+            return PasswordTry::kFailed;
+        });
+        if (failure)
+            throw *failure;
+        return right;
+    }
+
+    bool VersionAccepted()
+    {
+        const std::string version = NamedValue(database_.Get(), "Version");
+        const long number = version.empty() ? 0 : LeadingNumber(version);
+        if (number == 4)
+            return true;
+        if (number > 4) {
+            Warn("打开文件失败：不能打开版本号是" + version + "的数据库。", "版本兼容问题");
+            return false;
+        }
+        return Upgrade();
+    }
+
+    bool Upgrade()
+    {
+        const auto serial = Platform::ProgramPath(kSerialFile);
+        const std::string marked =
+            GetPrivateProfileString(kUpdateSection, kUpdatePathKey, "", kUpdatePathBuffer, serial);
+        const bool silent = !marked.empty() && SamePathIgnoringCase(marked, path_);
+        if (!silent && !(prompts_ && prompts_->ConfirmUpgrade(path_)))
+            return false;
+        if (!UpgradeDatabaseSchema(database_.Get())) {
+            Warn(kUpgradeFailed, kUpgradeCaption);
+            return false;
+        }
+        if (silent)
+            WritePrivateProfileString(kUpdateSection, kUpdatePathKey, "", serial);
+        return true;
+    }
+
+    void RememberInHistory() const
+    {
+        const std::string tid = NamedValue(database_.Get(), "TID");
+        if (!tid.empty())
+            Platform::Profile(kProfileCompany, kProfileApplication).WriteProfileString(kHistorySection, tid, path_);
+    }
+
+    void Warn(const std::string& text, const std::string& caption) const
+    {
+        if (prompts_)
+            prompts_->ShowWarning(text, caption);
+    }
+
+    CSysManager& manager_;
+    IOpenDatabasePrompts* prompts_;
+    std::string path_;
+    CComPtr<IUserTable> database_;
+};
+
+} // namespace
+
+int CSysManager::OpenDatabase(const std::string& path)
+{
+    // The callers choose what a failure means (start-up tries the next
+    // database), so nothing is shown or logged here.
+    try {
+        return DatabaseOpening(*this, openPrompts_, path).Run();
+    } catch (const CComError&) {
+        return kOpenFailed;
+    } catch (const std::exception&) {
+        return kOpenFailed;
+    }
+}
