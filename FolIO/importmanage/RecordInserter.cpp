@@ -9,7 +9,6 @@
 #include "Platform/MemoryStream.h"
 #include "Platform/OleDate.h"
 
-#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <unordered_map>
@@ -153,25 +152,23 @@ bool RecordInserter::IsSourceFile(const std::string& link) const
     return std::filesystem::equivalent(sourceFile_, link, error);
 }
 
-std::string RecordInserter::LiteratureType(const ImportRecord& record, std::vector<ImportIssue>& issues) const
+std::string RecordInserter::LiteratureType(ImportRecord& record, std::vector<ImportIssue>& issues) const
 {
-    const std::string general = FormatGuid(kGeneralTemplateGuid);
     if (record.type.empty())
-        return general;
+        return FormatGuid(kGeneralTemplateGuid);
     const std::optional<GUID> id = TryParseGuid(record.type);
     if (id && (types_.empty() || types_.contains(*id)))
-        return record.type;
+        return std::move(record.type);
     issues.push_back({record.line, ImportLoss::Corrected, "文献类型“" + record.type + "”未知，按通用类型导入"});
-    return general;
+    return FormatGuid(kGeneralTemplateGuid);
 }
 
 std::int32_t RecordInserter::InsertRow(ImportRecord& record, std::vector<ImportIssue>& issues)
 {
     const ColumnPlan& plan = Plan();
-    std::vector<std::pair<std::size_t, Variant>> values;
-    values.reserve(record.fields.size() + 3);
-    values.emplace_back(plan.type, Variant(LiteratureType(record, issues)));
     ColumnSet columns;
+    slots_.resize(plan.columns.size());
+    slots_[plan.type] = Variant(LiteratureType(record, issues));
     columns.set(plan.type);
     for (ImportField& field : record.fields) {
         const std::size_t at = plan.Find(field.column);
@@ -188,21 +185,21 @@ std::int32_t RecordInserter::InsertRow(ImportRecord& record, std::vector<ImportI
                                   (plan.columns[at].storage == FieldStorage::Date ? "日期" : "数字") + "，没有导入"});
             continue;
         }
-        values.emplace_back(at, std::move(*value));
+        slots_[at] = std::move(*value);
         columns.set(at);
     }
     // A record that brings its own times keeps them; the columns it does
     // not name keep the table's defaults.
     for (const std::size_t at : {plan.modifyTime, plan.createTime})
         if (!columns.test(at)) {
-            values.emplace_back(at, Variant::Date(now_));
+            slots_[at] = Variant::Date(now_);
             columns.set(at);
         }
-    std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     SqlParams params;
-    params.reserve(values.size());
-    for (auto& [at, value] : values)
-        params.push_back(std::move(value));
+    params.reserve(columns.count());
+    for (std::size_t at = 0; at < plan.columns.size(); ++at)
+        if (columns.test(at))
+            params.push_back(std::move(slots_[at]));
     const SqlConnection& sql = database_.Sql();
     sql.Execute(InsertText(columns), params);
     return static_cast<std::int32_t>(sql.LastInsertId());

@@ -26,6 +26,7 @@
 #include "FolIO/ILIFolder.h"
 #include "FolIO/ITemplates.h"
 #include "FolIO/import/ImportResult.h"
+#include "Platform/Variant.h"
 #include "Platform/ComPtr.h"
 
 #include <bitset>
@@ -61,7 +62,8 @@ public:
 
 private:
     bool IsSourceFile(const std::string& link) const;
-    std::string LiteratureType(const ImportRecord& record, std::vector<ImportIssue>& issues) const;
+    // The record's type, moved out of it when it is known.
+    std::string LiteratureType(ImportRecord& record, std::vector<ImportIssue>& issues) const;
     // The columns of one insert, by their place among the importable ones.
     using ColumnSet = std::bitset<96>;
 
@@ -82,6 +84,9 @@ private:
     double now_;
     std::map<std::vector<std::string>, std::int32_t> folders_;
     std::unordered_map<ColumnSet, std::string> insertTexts_;
+    // A value for each importable column, by its place; only the filled
+    // ones of the record at hand are read.
+    std::vector<Variant> slots_;
     std::vector<std::pair<std::int32_t, std::int32_t>> links_;
     std::vector<std::filesystem::path> keptFiles_;
 };
