@@ -39,8 +39,12 @@ wxImage OnBlack(const wxImage& picture) {
 }  // namespace
 
 wxImage LoadPicture(const std::filesystem::path& file) {
+  // The application may have added the handlers itself; adding them twice
+  // only logs noise.
   static std::once_flag handlers;
-  std::call_once(handlers, [] { wxInitAllImageHandlers(); });
+  std::call_once(handlers, [] {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxInitAllImageHandlers();
+  });
   wxLogNull quiet;
   wxImage picture;
   if (!picture.LoadFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_ANY)) return wxImage();
