@@ -6,16 +6,13 @@
 #include <wx/dcmemory.h>
 #include <wx/utils.h>
 
+#include "Folivex/core/PrivateMessages.h"
 #include "Folivex/shell/BitmapHandling.h"
 #include "Folivex/shell/ProgramFileLookup.h"
 #include "Platform/MessageWindow.h"
 #include "Platform/Process.h"
 
 namespace {
-
-// The main window sends its descendants the new colour theme (1 to 8) in
-// wParam when the user picks one.
-constexpr UINT kThemeChangedMessage = WM_USER + 102;
 
 wxColour ColourOf(std::uint32_t rgb) { return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
@@ -34,7 +31,7 @@ bool CAdWnd::Create(wxWindow* parent, wxWindowID id, const wxPoint& position, co
   Bind(wxEVT_PAINT, &CAdWnd::OnPaint, this);
   Bind(wxEVT_LEFT_DOWN, &CAdWnd::OnLeftDown, this);
   messages_ = std::make_unique<Platform::MessageWindow>(this, [this](UINT message, WPARAM wParam, LPARAM) {
-    if (message == kThemeChangedMessage) SetColorTheme(static_cast<int>(wParam));
+    if (message == WM_THEME_CHANGED) SetColorTheme(static_cast<int>(wParam));
     return LRESULT(0);
   });
   return true;

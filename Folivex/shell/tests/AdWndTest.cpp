@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Folivex/core/PrivateMessages.h"
 #include "Platform/MessageWindow.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -78,9 +79,9 @@ TEST_F(AdWndTest, ThemeMessageChangesTheBackground) {
   EXPECT_EQ(banner_->Background(), wxColour(243, 243, 247));
   const HWND handle = Platform::MessageWindow::FromWindow(banner_);
   ASSERT_TRUE(handle);
-  SendMessage(handle, WM_USER + 102, 3);
+  SendMessage(handle, WM_THEME_CHANGED, 3);
   EXPECT_EQ(banner_->Background(), wxColour(145, 153, 164));
-  SendMessage(handle, WM_USER + 102, 9);
+  SendMessage(handle, WM_THEME_CHANGED, 9);
   EXPECT_EQ(banner_->Background(), wxColour(145, 153, 164));
 }
 
