@@ -44,6 +44,7 @@ list(APPEND SHELL_GUI_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/OpenDatabaseDialogsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/NewDatabaseDialogTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/PasswordDialogsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/StartChoiceDialogsTest.cpp
 )
 list(APPEND SHELL_GUI_TEST_LIBS PkgConfig::SQLITE3)
 # The tests make their databases from the build's template.
