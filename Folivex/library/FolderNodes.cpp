@@ -253,6 +253,10 @@ void CFolderNodeList::RemoveFoldersBelow(std::int32_t folderId) {
   EraseWhere([&](const FolderNodeData& node) { return node.IsFolder() && IsFolderBelow(node.folder.Get(), folderId); });
 }
 
+void CFolderNodeList::RemoveAllBut(const FolderNodeData* kept) {
+  std::erase_if(nodes_, [&](const std::unique_ptr<FolderNodeData>& node) { return node.get() != kept; });
+}
+
 void CFolderNodeList::EraseWhere(const std::function<bool(const FolderNodeData&)>& test) {
   // Every engine question is asked before anything is taken out, so a
   // failing one leaves the list whole.

@@ -139,6 +139,9 @@ class CFolderNodeList {
   void RemoveNodeAndBelow(const FolderNodeData* node);
   // Takes out every folder node below the folder of that id.
   void RemoveFoldersBelow(std::int32_t folderId);
+  // Takes out every node but one (the root, when everything below it is
+  // built again).
+  void RemoveAllBut(const FolderNodeData* kept);
   void Clear() { nodes_.clear(); }
 
   std::size_t size() const { return nodes_.size(); }

@@ -4,8 +4,7 @@
 // cross-subsystem messages does not carry, with the block that travels with
 // WM_RECORD_CHANGED. The windows of the literature page and of the record
 // view speak to each other only by these numbers, so a number keeps its
-// meaning for good. Messages the record set posts are in
-// RecordSetMessages_p.h.
+// meaning for good. The others are in Folivex/core/PrivateMessages.h.
 
 #include "Platform/ComBase.h"
 #include "Platform/WindowMessages.h"
@@ -13,12 +12,6 @@
 #include <cstdint>
 
 namespace LibraryMessages {
-
-// The main frame, to all its descendants: wParam the new colour theme (1-8).
-inline constexpr UINT WM_COLOR_THEME = WM_USER + 102;
-// Page switches, to the page's windows: the page became visible or changed
-// its layout. For the folder tree a non-zero wParam forces a rebuild.
-inline constexpr UINT WM_ACTIVATE_PAGE = WM_USER + 122;
 
 // --- to the literature list ----------------------------------------------
 

@@ -13,3 +13,21 @@ list(APPEND LIBRARY_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/PaintManagerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ReportCellsTest.cpp
 )
+list(APPEND LIBRARY_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/FolderNodesTest.cpp
+)
+
+target_sources(folivex_library_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/LIFolderView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LIReportWnd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LibraryImages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LibraryPage.cpp
+)
+
+list(APPEND LIBRARY_GUI_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/LibraryViewsFixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/FolderViewPageTest.cpp
+  ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
+)
+list(APPEND LIBRARY_GUI_TEST_LIBS PkgConfig::SQLITE3)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies library_gui_tests folio_user_template folivex_data)

@@ -1,0 +1,535 @@
+#include "Folivex/library/LIReportWnd.h"
+
+#include "Folivex/core/OperateConfig.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/library/LibraryImages.h"
+#include "Folivex/library/LibraryMessages.h"
+#include "Folivex/library/ListShowRequest.h"
+#include "SRC/CatchSite.h"
+
+#include <wx/imaglist.h>
+#include <wx/msgdlg.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+
+using namespace LibraryMessages;
+
+namespace {
+
+// The row timer: a keyboard walk through the list makes only the row where
+// it stops current.
+constexpr int kRowTimerMs = 500;
+constexpr int kNoRestore = -2;
+constexpr int kDefaultNumberWidth = 35;
+constexpr int kIconColumnWidth = 20;
+constexpr const char* kNumberColumnSection = "NumColumn";
+constexpr const char* kThemeSection = "Face";
+
+COLORREF ToColorRef(const wxColour& colour) { return RGB(colour.Red(), colour.Green(), colour.Blue()); }
+wxColour ToColour(COLORREF colour) { return wxColour(GetRValue(colour), GetGValue(colour), GetBValue(colour)); }
+
+ReportSystemColors SystemColors() {
+  ReportSystemColors system;
+  system.window = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+  system.windowText = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+  system.highlight = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+  system.buttonFace = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+  system.buttonText = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
+  return system;
+}
+
+CComPtr<ITemplates> Types() { return GetSysManager()->m_pTemplates; }
+CComPtr<ITemplate> GeneralType() { return GetSysManager()->m_pCurTemplate; }
+
+std::vector<CLIReportWnd*>& LiveLists() {
+  static std::vector<CLIReportWnd*> lists;
+  return lists;
+}
+
+// The window that shows the rows (the header is the other child): the
+// pointer moves over it.
+wxWindow* RowsWindow(wxWindow* list) {
+  for (wxWindow* child : list->GetChildren())
+    if (child->GetClassInfo()->GetClassName() != wxString("wxListHeaderWindow")) return child;
+  return nullptr;
+}
+
+template <class T>
+T* FromWParam(WPARAM wParam) {
+  return reinterpret_cast<T*>(wParam);
+}
+
+}  // namespace
+
+CLIReportWnd::CLIReportWnd(wxWindow* parent, wxWindowID id, Platform::Profile profile)
+    : profile_(std::move(profile)),
+      paint_(SystemColors()),
+      cells_(*this, Types(), GeneralType()),
+      rowTimer_(this),
+      messages_(this, WindowNumbers::LIReportWnd,
+                [this](UINT m, WPARAM w, LPARAM l) { return OnMessage(m, w, l); }) {
+  Create(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_NONE);
+  LiveLists().push_back(this);
+  SetListWindow(messages_.GetSafeHwnd());
+
+  CatchAtSite(CATCH_SITE(this), [&] {
+    images_ = MakeListRowImages();
+    SetImageList(images_.get(), wxIMAGE_LIST_SMALL);
+    CSysManager* manager = GetSysManager();
+    databaseToken_ = ListenerToken(
+        manager, manager->AddListener(kDatabaseOpened, this, &CLIReportWnd::OnDatabaseOpened), kDatabaseOpened);
+
+    COperateConfig& config = GetOperateConfig();
+    tagListColor colors;
+    config.GetListColor(colors);
+    paint_.SetListColor(colors);
+    tagFontInfo font;
+    config.GetFontInfo("LIST", font);
+    OnFont("LIST", font);
+    tagReadMark marks;
+    config.GetReadMark(marks);
+    OnReadMark(marks);
+    tagLiteratureList header;
+    config.GetLiteratureList(header);
+    ReinitColumn(header.Num, header.ReadMark, header.Abstract);
+    cellTips_ = header.FullText;
+    ApplyTheme(profile_.GetProfileInt(kThemeSection, "Theme", 1));
+
+    configListeners_ = {
+        {kConfigLiteratureList, config.AddListener(kConfigLiteratureList, this, &CLIReportWnd::OnListHeaderChanged)},
+        {kConfigListColor, config.AddListener(kConfigListColor, this, &CLIReportWnd::OnListColor)},
+        {kConfigFont, config.AddListener(kConfigFont, this, &CLIReportWnd::OnFont)},
+        {kConfigReadMark, config.AddListener(kConfigReadMark, this, &CLIReportWnd::OnReadMark)},
+    };
+  });
+  SetItemCount(0);
+
+  Bind(wxEVT_LIST_ITEM_FOCUSED, &CLIReportWnd::OnFocused, this);
+  Bind(wxEVT_TIMER, &CLIReportWnd::OnRowTimer, this, rowTimer_.GetId());
+  if (wxWindow* rows = RowsWindow(this)) rows->Bind(wxEVT_MOTION, &CLIReportWnd::OnMotion, this);
+}
+
+CLIReportWnd::~CLIReportWnd() {
+  // The toolkit still reports on its rows while it takes them down: no
+  // handler of this object may run then.
+  Unbind(wxEVT_LIST_ITEM_FOCUSED, &CLIReportWnd::OnFocused, this);
+  if (wxWindow* rows = RowsWindow(this)) rows->Unbind(wxEVT_MOTION, &CLIReportWnd::OnMotion, this);
+  rowTimer_.Stop();
+  SaveDisplayInfo();
+  for (const auto& [kind, node] : configListeners_) GetOperateConfig().RemoveListener(kind, node);
+  databaseToken_.Remove();
+  std::erase(LiveLists(), this);
+}
+
+CLIReportWnd* CLIReportWnd::GetRegistered() {
+  const HWND registered = GetRegisteredWindow(WindowNumbers::LIReportWnd);
+  for (CLIReportWnd* list : LiveLists())
+    if (registered && list->messages_.GetSafeHwnd() == registered) return list;
+  return nullptr;
+}
+
+// --- messages ----------------------------------------------------------------
+
+LRESULT CLIReportWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SHOW_RECORDS:
+      return OnShowReocrd(FromWParam<const ListShowRequest>(wParam));
+    case WM_SELECT_CATEGORY:
+      OnTabSelect(static_cast<int>(wParam));
+      return 0;
+    case WM_LIST_COUNT_CHANGED:
+      // A refresh of a load that a newer one replaced brings nothing.
+      if (wParam == GetLoadGeneration()) OnChangeCount();
+      return 0;
+    case WM_RECORD_SAVED:
+      OnUpdateRecord(wParam == 1, static_cast<std::int32_t>(lParam));
+      return 0;
+    case WM_SELECT_RECORD:
+      SelectRecord(static_cast<std::int32_t>(wParam), lParam != 0);
+      return 0;
+    case WM_ACTIVATE_PAGE:
+      OnActivatePage();
+      return 0;
+    case WM_RELOAD_LIST: {
+      const int focused = GetFocusedRow();
+      if (focused >= 0) restore_ = GetRecordId(focused);
+      restoreStart_ = 0;
+      Reload();
+      return 0;
+    }
+    case WM_QUICK_SEARCH:
+      if (!IsLoaded()) {
+        wxMessageBox(wxString::FromUTF8("记录还未全部加载，现在不能进行快速检索，请稍候再试！"),
+                     wxString::FromUTF8("消息"), wxOK | wxICON_INFORMATION, this);
+      } else if (const auto* text = FromWParam<const std::string>(wParam)) {
+        SetSearchText(*text);
+      }
+      return 0;
+    case WM_FACTORS_RELOADED:
+      RefreshFactors();
+      Refresh();
+      return 0;
+    case WM_THEME_CHANGED:
+      ApplyTheme(static_cast<int>(wParam));
+      return 0;
+    case WM_GET_SELECTED_IDS:
+    case WM_GET_LISTED_IDS: {
+      std::vector<int> rows;
+      if (message == WM_GET_SELECTED_IDS) {
+        rows = GetSelectedRows();
+      } else {
+        rows.resize(static_cast<std::size_t>(GetShownCount()));
+        for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int>(i);
+      }
+      if (rows.empty()) return 0;
+      if (auto* ids = FromWParam<std::string>(wParam)) *ids = GetIdListText(rows);
+      if (auto* count = reinterpret_cast<int*>(lParam)) *count = static_cast<int>(rows.size());
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+LRESULT CLIReportWnd::OnShowReocrd(const ListShowRequest* request) {
+  if (!request) return 0;
+  // The current record is let go first: the user may keep it.
+  if (request->selectRecord >= 0 && !ShowRecordAt(-1, false, true)) return 0;
+  if (request->tab != -1)
+    SendMessage(GetRegisteredWindow(WindowNumbers::LiteratureDlg), WM_SELECT_TAB, static_cast<WPARAM>(request->tab));
+  SetNotifyWindow(request->notifyWindow);
+  restore_ = request->selectRecord;
+  restoreStart_ = 0;
+  ClearSelection();
+  const ShowRequestContext context = ShowRequestContext::Current();
+  CatchAtSite(CATCH_SITE(this), [&] { LoadShowRequest(*this, *request, context); });
+  if (request->kind == ListShowRequest::kNode)
+    CatchAtSite(CATCH_SITE(this),
+                [&] { ShowSortColumn(RestoreFolderSort(*this, context.database.Get(), request->nodeCode)); });
+  return 1;
+}
+
+void CLIReportWnd::OnChangeCount() {
+  CatchAtSite(CATCH_SITE(this), [&] {
+    const int selected = GetSelectedItemCount();
+    const int rows = GetShownCount();
+    const int before = GetItemCount();
+    // While a load only adds rows the view keeps its scroll position and
+    // selection; anything else shows the list anew.
+    const bool grown = rows > 0 && before > 0 && rows >= before;
+    if (!grown) ClearSelection();
+    SetItemCount(rows);
+    Refresh();
+    if (rows == 0) {
+      currentRow_ = -1;
+      ShowRecordAt(-1, true, true);
+      return;
+    }
+    if (restore_ < 0) return;
+    if (selected > 0 && grown) {
+      restore_ = kNoRestore;
+      restoreStart_ = 0;
+      return;
+    }
+    const int row = restore_ == 0 ? 0 : FindRowIndexFrom(restore_, restoreStart_);
+    if (row < 0) {
+      restoreStart_ = rows;
+      return;
+    }
+    restore_ = kNoRestore;
+    restoreStart_ = 0;
+    FocusRow(row);
+    ShowRowRecord(row, true);
+  });
+}
+
+void CLIReportWnd::OnTabSelect(int category) {
+  CatchAtSite(CATCH_SITE(this), [&] {
+    const int previous = currentRow_;
+    SelectCategory(category);
+    if (GetShownCount() == 0) {
+      ShowRecordAt(-1, true, true);
+      return;
+    }
+    FocusRow(0);
+    if (!ShowRecordAt(0, true, true) && previous >= 0 && previous < GetItemCount()) {
+      FocusRow(previous);
+      currentRow_ = previous;
+    }
+  });
+}
+
+void CLIReportWnd::OnUpdateRecord(bool wasNew, std::int32_t liid) {
+  CatchAtSite(CATCH_SITE(this), [&] {
+    if (!wasNew) {
+      ReloadRecord(liid);
+      Refresh();
+      return;
+    }
+    AddRecord(liid);
+    SetItemCount(GetShownCount());
+    const int row = FindRowIndex(liid);
+    if (row >= 0) {
+      FocusRow(row);
+      currentRow_ = row;
+    }
+    Refresh();
+  });
+}
+
+void CLIReportWnd::SelectRecord(std::int32_t liid, bool show) {
+  const int row = FindRowIndex(liid);
+  if (row < 0) return;
+  FocusRow(row);
+  if (show) ShowRowRecord(row, true);
+}
+
+void CLIReportWnd::OnActivatePage() {
+  SetFocus();
+  RecordChangeRequest request;
+  request.show = 1;
+  request.sourceNode = GetSourceNodeCode();
+  if (GetShownCount() > 0) {
+    int row = GetFocusedRow();
+    if (row < 0) {
+      row = 0;
+      FocusRow(row);
+    }
+    request.kind = RecordChangeRequest::kRecordId;
+    request.recordId = GetRecordId(row);
+  }
+  SendMessage(GetRegisteredWindow(WindowNumbers::LIFrameWnd), WM_RECORD_CHANGED, reinterpret_cast<WPARAM>(&request));
+  if (request.record) request.record->Release();
+}
+
+void CLIReportWnd::OnDatabaseOpened(IUserTable*) {
+  cells_.SetTypes(Types(), GeneralType());
+  Clear();
+  ShowRecordAt(-1, false, true);
+}
+
+// --- the current record ------------------------------------------------------
+
+LRESULT CLIReportWnd::ShowRecordAt(int row, bool show, bool askSave) {
+  RecordChangeRequest request;
+  const std::int32_t liid = row >= 0 ? GetRecordId(row) : 0;
+  request.kind = row >= 0 ? RecordChangeRequest::kRecordId : RecordChangeRequest::kNoRecord;
+  request.recordId = liid;
+  request.show = show ? 1 : 0;
+  request.askSave = askSave ? 1 : 0;
+  request.sourceNode = GetSourceNodeCode();
+  currentRow_ = row;
+
+  // Without a page frame there is no record being edited to keep.
+  const HWND frame = GetRegisteredWindow(WindowNumbers::LIFrameWnd);
+  const LRESULT answer = frame ? SendMessage(frame, WM_RECORD_CHANGED, reinterpret_cast<WPARAM>(&request)) : 1;
+
+  const LRESULT tab = SendMessage(GetRegisteredWindow(WindowNumbers::LowRightTabsView), TCM_GETCURSEL);
+  if (tab == 2)
+    SendMessage(GetRegisteredWindow(WindowNumbers::NoteWnd), WM_RECORD_CHANGED, static_cast<WPARAM>(liid));
+  else if (tab > 2)
+    SendMessage(GetRegisteredWindow(WindowNumbers::AdjunctWnd), WM_RECORD_CHANGED, static_cast<WPARAM>(liid));
+  SendMessage(GetRegisteredWindow(WindowNumbers::NoteDlg), WM_RECORD_CHANGED, static_cast<WPARAM>(liid));
+  if (request.record) request.record->Release();
+  return answer;
+}
+
+LRESULT CLIReportWnd::ShowRowRecord(int row, bool show) {
+  const int previous = currentRow_;
+  const LRESULT answer = ShowRecordAt(row, show, true);
+  if (!answer) {
+    currentRow_ = previous;
+    if (previous >= 0 && previous < GetItemCount()) FocusRow(previous);
+  }
+  return answer;
+}
+
+std::string CLIReportWnd::GetSortText() const { return FormatFolderSortText(GetCurrentSort()); }
+
+// --- rows ----------------------------------------------------------------------
+
+wxString CLIReportWnd::OnGetItemText(long item, long column) const {
+  if (column < 0 || column >= static_cast<long>(columns_.size())) return {};
+  const ReportCellMetrics cell = cells_.GetItemMetrics(static_cast<int>(item), columns_[column]);
+  return wxString::FromUTF8(cell.text);
+}
+
+int CLIReportWnd::OnGetItemColumnImage(long item, long column) const {
+  if (column < 0 || column >= static_cast<long>(columns_.size())) return -1;
+  const int data = columns_[column];
+  if (data != kReadMarkIconField && data != kAbstractIconField) return -1;
+  return cells_.GetItemMetrics(static_cast<int>(item), data).icon;
+}
+
+wxItemAttr* CLIReportWnd::OnGetItemAttr(long item) const {
+  const int row = static_cast<int>(item);
+  const bool bold = cells_.GetItemMetrics(row, kReadMarkIconField).bold;
+  return &rowAttrs_[(bold ? 2 : 0) + row % 2];
+}
+
+void CLIReportWnd::OnCurrentListChanged() {
+  SetItemCount(GetShownCount());
+  Refresh();
+}
+
+std::vector<int> CLIReportWnd::GetSelectedRows() const {
+  std::vector<int> rows;
+  for (long item = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); item >= 0;
+       item = GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+    rows.push_back(static_cast<int>(item));
+  return rows;
+}
+
+int CLIReportWnd::GetFocusedRow() const {
+  return static_cast<int>(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED));
+}
+
+void CLIReportWnd::FocusRow(int row) {
+  quietFocus_ = true;
+  ClearSelection();
+  SetItemState(row, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
+  EnsureVisible(row);
+  quietFocus_ = false;
+}
+
+void CLIReportWnd::ClearSelection() {
+  quietFocus_ = true;
+  for (const int row : GetSelectedRows()) SetItemState(row, 0, wxLIST_STATE_SELECTED);
+  quietFocus_ = false;
+}
+
+void CLIReportWnd::OnFocused(wxListEvent& event) {
+  event.Skip();
+  if (quietFocus_) return;
+  rowTimer_.StartOnce(kRowTimerMs);
+}
+
+void CLIReportWnd::OnRowTimer(wxTimerEvent&) {
+  const int row = GetFocusedRow();
+  if (row >= 0 && GetItemState(row, wxLIST_STATE_SELECTED) && row != currentRow_) ShowRowRecord(row, true);
+}
+
+void CLIReportWnd::OnMotion(wxMouseEvent& event) {
+  event.Skip();
+  if (!cellTips_) return;
+  auto* window = static_cast<wxWindow*>(event.GetEventObject());
+  int flags = 0;
+  long column = -1;
+  const long row = HitTest(event.GetPosition(), flags, &column);
+  std::string tip;
+  if (row >= 0 && column >= 0 && column < static_cast<long>(columns_.size()))
+    tip = cells_.GetItemTip(static_cast<int>(row), columns_[column], readMarks_);
+  if (window->GetToolTipText() != wxString::FromUTF8(tip)) {
+    if (tip.empty())
+      window->UnsetToolTip();
+    else
+      window->SetToolTip(wxString::FromUTF8(tip));
+  }
+}
+
+// --- display settings -----------------------------------------------------------
+
+void CLIReportWnd::OnListColor(const tagListColor& colors) {
+  paint_.SetListColor(colors);
+  ApplyPaint();
+}
+
+void CLIReportWnd::OnFont(const std::string& key, const tagFontInfo& info) {
+  if (key != "LIST") return;
+  wxFont font(wxFontInfo(info.Size)
+                  .FaceName(wxString::FromUTF8(info.Name))
+                  .Bold(info.Bold)
+                  .Italic(info.Italic)
+                  .Underlined(info.Underline));
+  if (!font.IsOk()) return;
+  if (font == GetFont()) return;
+  SetFont(font);
+  ApplyPaint();
+}
+
+void CLIReportWnd::OnReadMark(const tagReadMark& marks) {
+  readMarks_ = {marks.Tag1, marks.Tag2, marks.Tag3, marks.Tag4, marks.Tag5};
+}
+
+void CLIReportWnd::OnListHeaderChanged(const tagLiteratureList& header) {
+  cellTips_ = header.FullText;
+  ReinitColumn(header.Num, header.ReadMark, header.Abstract);
+}
+
+void CLIReportWnd::ApplyTheme(int theme) {
+  paint_.SetTheme(theme);
+  ApplyPaint();
+}
+
+void CLIReportWnd::ApplyPaint() {
+  paint_.RefreshMetrics();
+  SetBackgroundColour(ToColour(paint_.GetBackColor()));
+  SetForegroundColour(ToColour(paint_.GetTextColor()));
+  wxFont bold = GetFont();
+  bold.MakeBold();
+  for (int i = 0; i < 4; ++i) {
+    rowAttrs_[i] = wxItemAttr();
+    rowAttrs_[i].SetBackgroundColour(ToColour(paint_.GetRowBackColor(i % 2)));
+    rowAttrs_[i].SetTextColour(ToColour(paint_.GetTextColor()));
+    if (i >= 2) rowAttrs_[i].SetFont(bold);
+  }
+  Refresh();
+}
+
+// --- columns -------------------------------------------------------------------
+
+void CLIReportWnd::ReinitColumn(bool number, bool readMark, bool abstract) {
+  CatchAtSite(CATCH_SITE(this), [&] {
+    DeleteAllColumns();
+    columns_.clear();
+    auto add = [&](int data, const std::string& caption, int width) {
+      InsertColumn(static_cast<long>(columns_.size()), wxString::FromUTF8(caption), wxLIST_FORMAT_LEFT, width);
+      columns_.push_back(data);
+    };
+    if (number)
+      add(kNumberColumn, "", profile_.GetProfileInt(kNumberColumnSection, "Width", kDefaultNumberWidth));
+    if (readMark) add(kReadMarkIconField, "", kIconColumnWidth);
+    if (abstract) add(kAbstractIconField, "", kIconColumnWidth);
+    std::vector<tagFieldInfo> fields;
+    GetOperateConfig().GetFieldList().GetDisplayFields(fields);
+    for (const tagFieldInfo& field : fields) add(field.FieldId, field.Caption, field.Width);
+    ShowSortColumn(GetCurrentSort());
+  });
+}
+
+void CLIReportWnd::ShowSortColumn(const RowSortKey& key) {
+  // The load order shows on the number column.
+  const int data = key.fieldId == -1 ? kNumberColumn : key.fieldId;
+  const auto found = std::find(columns_.begin(), columns_.end(), data);
+  if (found == columns_.end())
+    RemoveSortIndicator();
+  else
+    ShowSortIndicator(static_cast<int>(found - columns_.begin()), key.ascending);
+}
+
+void CLIReportWnd::SaveDisplayInfo() {
+  CatchAtSite(CATCH_SITE(this), [&] {
+    CFieldList& list = GetOperateConfig().GetFieldList();
+    auto& fields = list.GetFields();
+    for (tagFieldInfo& field : fields) field.Display = false;
+    int specials = 0;
+    for (std::size_t position = 0; position < columns_.size(); ++position) {
+      const int data = columns_[position];
+      const int width = GetColumnWidth(static_cast<int>(position));
+      if (data < 1) {
+        ++specials;
+        if (data == kNumberColumn) profile_.WriteProfileInt(kNumberColumnSection, "Width", width);
+        continue;
+      }
+      for (tagFieldInfo& field : fields) {
+        if (field.FieldId != data) continue;
+        field.Display = true;
+        field.Width = width;
+        field.Order = static_cast<int>(position) - specials;
+      }
+    }
+    list.Save();
+  });
+}
