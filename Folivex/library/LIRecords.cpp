@@ -1,9 +1,10 @@
 #include "Folivex/library/LIRecords.h"
 
+#include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
+#include "Folivex/library/BatchCompleter.h"
 #include "Folivex/library/RecordArena.h"
-#include "Folivex/library/RecordSetMessages_p.h"
 #include "Folivex/library/RowMarks.h"
 #include "SRC/CatchSite.h"
 
@@ -12,8 +13,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-
-using namespace RecordSetMessages;
 
 namespace {
 
@@ -57,22 +56,23 @@ struct CLIRecords::LoadJob {
 
     std::atomic<bool> stop{false};
 
-    void SetConnection(CComPtr<ISqlDatabase> worker)
+    // A connection the run reads on, so that a stop can interrupt it.
+    void AddConnection(CComPtr<ISqlDatabase> connection)
     {
         std::lock_guard guard(mutex_);
-        connection_ = std::move(worker);
+        connections_.push_back(std::move(connection));
     }
-    // Makes the worker's running statement stop.
+    // Makes the statements the run is reading stop.
     void Interrupt()
     {
         std::lock_guard guard(mutex_);
-        if (connection_)
-            connection_->Interrupt();
+        for (const auto& connection : connections_)
+            connection->Interrupt();
     }
     void Finish()
     {
         std::lock_guard guard(mutex_);
-        connection_ = nullptr;
+        connections_.clear();
         finished_ = true;
         done_.notify_all();
     }
@@ -86,7 +86,7 @@ private:
     std::mutex mutex_;
     std::condition_variable done_;
     bool finished_ = false;
-    CComPtr<ISqlDatabase> connection_;
+    std::vector<CComPtr<ISqlDatabase>> connections_;
 };
 
 CLIRecords::CLIRecords(DatabaseSource database)
@@ -407,39 +407,51 @@ void ReportWorkerFailure(const CatchSite& site, std::exception_ptr failure)
 void CLIRecords::WorkQuery(LoadJob& job)
 {
     try {
-        CComPtr<ISqlDatabase> worker;
-        ThrowIfFailed(job.database->OpenWorkerConnection(&worker), ISqlDatabase::kIID);
-        job.SetConnection(worker);
+        CComPtr<ISqlDatabase> reading;
+        CComPtr<ISqlDatabase> completing;
+        ThrowIfFailed(job.database->OpenWorkerConnection(&reading), ISqlDatabase::kIID);
+        ThrowIfFailed(job.database->OpenWorkerConnection(&completing), ISqlDatabase::kIID);
+        job.AddConnection(reading);
+        job.AddConnection(completing);
         if (job.stop)
             return;
-        const SqlConnection connection(worker);
-        CRowDecoder decoder(*job.arena, &LookupJournalFactor);
+        const SqlConnection connection(reading);
+        CBatchCompleter completer(completing, *job.arena, job.favouriteIds,
+                                  [&](std::vector<LiteratureRow*>& batch) { return MergeBatch(job, batch); });
+        CRowDecoder decoder(*job.arena);
         std::vector<LiteratureRow*> pending;
         pending.reserve(kBatch);
         std::size_t batchSize = kFirstBatch;
-        bool merging = true;
         int wrongColumns = 0;
+        std::int32_t lastLiid = 0;
         connection.ForEach(job.sql, job.params, [&](int columns, const char* const* values, const int* lengths) {
-            if (job.stop || !merging)
+            if (job.stop || completer.Stopped())
                 return 0;
             if (columns != kListColumnCount) {
                 wrongColumns = columns;
                 return 0;
             }
+            // A record filed twice in the folder that drives the read.
+            const std::int32_t liid = ColumnInteger(values[0], static_cast<std::size_t>(lengths[0]));
+            if (liid == lastLiid)
+                return 1;
+            lastLiid = liid;
             pending.push_back(decoder.Decode(values, lengths));
             if (pending.size() == batchSize) {
-                MarkRows(connection, pending, job.favouriteIds);
-                merging = MergeBatch(job, pending);
+                completer.Add(std::move(pending));
+                pending = {};
+                pending.reserve(kBatch);
                 batchSize = kBatch;
             }
             return 1;
         });
-        if (job.stop || !merging)
+        if (job.stop || completer.Stopped())
             return;
         if (wrongColumns)
             ThrowIfFailed(E_UNEXPECTED, "the list query gave " + std::to_string(wrongColumns) + " columns");
-        MarkRows(connection, pending, job.favouriteIds);
-        if (!MergeBatch(job, pending))
+        completer.Add(std::move(pending));
+        completer.Finish();
+        if (job.stop || completer.Stopped())
             return;
         std::int32_t first = 0;
         std::int32_t last = -1;
@@ -476,6 +488,8 @@ bool CLIRecords::MergeBatch(LoadJob& job, std::vector<LiteratureRow*>& batch)
     std::lock_guard guard(lock_);
     if (job.stop || job.generation != generation_)
         return false;
+    if (batch.empty())
+        return true;
     for (LiteratureRow* row : batch) {
         if (!loaded_.empty() && row->LIID < loaded_.back()->LIID)
             loadedSorted_ = false;
@@ -542,6 +556,8 @@ bool CLIRecords::FlushSearchMatches(LoadJob& job, std::vector<LiteratureRow*>& m
     std::lock_guard guard(lock_);
     if (job.stop || job.generation != generation_)
         return false;
+    if (matches.empty())
+        return true;
     for (LiteratureRow* row : matches)
         AppendByFlags(searchLists_, row);
     matches.clear();
@@ -741,4 +757,9 @@ void CLIRecords::SetCurrentSort(const RowSortKey& key)
         return;
     current_->sortField = key.fieldId;
     current_->ascending = key.ascending;
+    // A load that ended before the order was set is sorted now.
+    if (loadedFlag_ && key.fieldId != -1) {
+        const RowSortKey keys[] = {key, {kTitleField, key.ascending}};
+        SortRows(current_->rows, keys);
+    }
 }

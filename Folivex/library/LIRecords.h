@@ -12,12 +12,14 @@
 // the one the list window shows.
 //
 // Loading and searching run on one worker thread at a time. A load reads on
-// the engine's worker connection (a read-only second connection) and hands
-// its rows over in batches: after the first 20, so that the list shows
+// the engine's worker connections (read-only, beside the program's own) and
+// hands its rows over in batches: after the first 20, so that the list shows
 // records at once, then after every 1000, and at the end. Each batch is
-// completed (attachment marks, favourites) before it joins the lists. At the
-// end the class labels of all rows come from one grouped query, the current
-// list is sorted by its remembered order and the counts are announced.
+// completed (impact factors, attachment marks, favourites) before it joins
+// the lists, on a second thread while the reading goes on
+// (CBatchCompleter). At the end the class labels of all rows come from one
+// grouped query, the current list is sorted by its remembered order and the
+// counts are announced.
 //
 // The worker never touches a window. Progress goes out as posted messages
 // through the window-message layer: WM_LIST_COUNT_CHANGED to the list window
@@ -28,7 +30,7 @@
 // number of records loaded.
 //
 // A new load replaces the running one: it sets the running worker's stop
-// flag, interrupts its statement and waits for it, and every batch is
+// flag, interrupts its statements and waits for it, and every batch is
 // merged only while its load's generation is still the current one, so no
 // row of an earlier load reaches the lists of a later one.
 //

@@ -41,6 +41,19 @@ std::string ContainsPattern(std::string_view text)
     return pattern;
 }
 
+// The column of the record layout a template's field name stands for, in
+// the layout's own spelling; empty for a name it does not know.
+std::string ColumnOf(const std::string& name)
+{
+    if (name == "Fund")
+        return name; // a column of the record that the list does not load
+    const int id = GetFieldIdByName(name);
+    if (id < 0)
+        return {};
+    const auto column = GetFieldNameById(id);
+    return column ? std::string(*column) : std::string();
+}
+
 std::string JoinedIds(const std::vector<std::int32_t>& ids) { return FolIO::JoinIds(ids); }
 
 } // namespace
@@ -56,7 +69,12 @@ SqlParams ListWhere::Params() const
 
 std::string ListQuerySql(const ListWhere& where)
 {
-    std::string sql = kListSelect;
+    std::string sql = "SELECT ";
+    sql += LiteratureListColumns;
+    sql += " FROM ";
+    if (!where.driver.empty())
+        sql += where.driver + " CROSS JOIN ";
+    sql += "Literature LEFT JOIN Note ON Literature.NOID=Note.NOID";
     if (!where.empty())
         sql += ' ' + where.text;
     return sql;
@@ -64,9 +82,8 @@ std::string ListQuerySql(const ListWhere& where)
 
 ListWhere FolderWhere(std::int32_t folderId)
 {
-    return {"WHERE Literature.LIID IN (SELECT FolderNexus.LIID FROM FolderNexus WHERE FolderNexus.FOID=" +
-                std::to_string(folderId) + ")",
-            {}};
+    return {"WHERE FolderNexus.FOID=" + std::to_string(folderId) + " AND Literature.LIID=FolderNexus.LIID", {},
+            "FolderNexus"};
 }
 
 std::string FolderProbe(std::int32_t folderId)
@@ -80,6 +97,7 @@ ListWhere FoldersWhere(const std::vector<std::int32_t>& folderIds)
         return FolderWhere(folderIds.front());
     return {"WHERE Literature.LIID IN (SELECT FolderNexus.LIID FROM FolderNexus WHERE FolderNexus.FOID IN (" +
                 JoinedIds(folderIds) + "))",
+            {},
             {}};
 }
 
@@ -92,7 +110,7 @@ std::string FoldersProbe(const std::vector<std::int32_t>& folderIds)
 
 ListWhere IdListWhere(const std::string& idsOrSubQuery)
 {
-    return {"WHERE Literature.LIID IN (" + idsOrSubQuery + ")", {}};
+    return {"WHERE Literature.LIID IN (" + idsOrSubQuery + ")", {}, {}};
 }
 
 std::string IdListText(const std::vector<std::int32_t>& ids) { return JoinedIds(ids); }
@@ -116,7 +134,7 @@ ListWhere VirtualNodeWhere(std::int32_t code, int day, bool narrowed)
     default:
         return {};
     }
-    return {narrowed ? "WHERE (" + rule + ")" : "WHERE " + rule, {}};
+    return {narrowed ? "WHERE (" + rule + ")" : "WHERE " + rule, {}, {}};
 }
 
 ListWhere QuickFilterWhere(std::string_view text, const std::vector<std::string>& fieldNames)
@@ -124,7 +142,7 @@ ListWhere QuickFilterWhere(std::string_view text, const std::vector<std::string>
     if (text.empty())
         return {};
     const std::string pattern = ContainsPattern(text);
-    ListWhere filter{"(", {}};
+    ListWhere filter{"(", {}, {}};
     bool first = true;
     for (const std::string& name : fieldNames) {
         if (IsUnfiltered(name))
@@ -135,11 +153,10 @@ ListWhere QuickFilterWhere(std::string_view text, const std::vector<std::string>
         } else {
             // Only columns of the record layout, by their own spelling: a
             // template file names the fields, and its text is not SQL.
-            const int id = GetFieldIdByName(name);
-            const auto column = id < 0 ? std::nullopt : GetFieldNameById(id);
-            if (!column)
+            std::string column = ColumnOf(name);
+            if (column.empty())
                 continue;
-            term = " Literature." + std::string(*column) + " LIKE ? ESCAPE '\\'";
+            term = " Literature." + column + " LIKE ? ESCAPE '\\'";
         }
         filter.text += (first ? "" : " OR") + term;
         filter.values.push_back(pattern);
@@ -182,8 +199,7 @@ ListWhere Narrowed(ListWhere where, const ListWhere& filter)
 
 void CheckReadOnlyWhere(const SqlConnection& database, const ListWhere& where)
 {
-    const std::string sql =
-        "SELECT Literature.LIID FROM Literature LEFT JOIN Note ON Literature.NOID=Note.NOID " + where.text + " LIMIT 0";
+    const std::string sql = ListQuerySql(where) + " LIMIT 0";
     CComPtr<ISqlRecordset> rows;
     ThrowIfFailed(database->QuerySelect(sql, where.Params(), &rows), ISqlDatabase::kIID);
     database->QueryDone(rows);

@@ -2,7 +2,8 @@
 // The WHERE parts of list loads: folders, virtual nodes, id lists, sub-queries
 // and the quick filter.
 //
-// Every list load runs kListSelect followed by one of these. What comes from
+// Every list load selects LiteratureListColumns of the records that one of
+// these chooses, each joined with its note. What comes from
 // outside never becomes SQL text: id lists are parsed into integers first, a
 // quick-filter text is a bound value (with "%" and "_" escaped, so that it
 // matches as it is typed), and the texts the program keeps as SQL (the last
@@ -23,16 +24,23 @@ struct IUserTable;
 struct ListWhere {
     std::string text;
     std::vector<std::string> values;
+    // A table whose rows drive the read, joined before Literature (empty:
+    // Literature is read by itself).
+    std::string driver;
 
     bool empty() const { return text.empty(); }
     SqlParams Params() const;
     friend bool operator==(const ListWhere&, const ListWhere&) = default;
 };
 
-// kListSelect followed by the WHERE clause.
+// The list's SELECT with the WHERE clause.
 std::string ListQuerySql(const ListWhere& where);
 
 // The records of one folder, and the probe that tells whether it has any.
+// The folder's rows in FolderNexus drive the read, so that the first records
+// arrive at once however large the folder is (a sub-query would be read
+// whole first); they come in LIID order, a record filed twice (the recycle
+// bin keeps one row per folder it came from) in consecutive rows.
 ListWhere FolderWhere(std::int32_t folderId);
 std::string FolderProbe(std::int32_t folderId);
 // The records of several folders (one id gives the single-folder forms).

@@ -41,7 +41,7 @@ ListWhere SlotWhere(IUserTable* database, std::int32_t code)
     const auto separator = text.find(kQuerySeparator);
     if (separator == std::string::npos)
         return {};
-    return {text.substr(0, separator), {}};
+    return {text.substr(0, separator), {}, {}};
 }
 
 SqlConnection Connection(IUserTable* database)

@@ -28,8 +28,6 @@
     "Literature.Remark,Note.Content"
 
 const char* const LiteratureListColumns = FOLIVEX_LIST_COLUMNS;
-const char* const kListSelect =
-    "SELECT " FOLIVEX_LIST_COLUMNS " FROM Literature LEFT JOIN Note ON Literature.NOID=Note.NOID";
 
 #undef FOLIVEX_LIST_COLUMNS
 
@@ -50,19 +48,14 @@ enum ListColumn : int {
     kColReadTime = 4,
     kColLiTag = 5,
     kColFirstText = 6,
-    kColMagazine = 22,
-    kColMagazineAb = 23,
     kColPubYear = 26,
     kColTotalVol = 27,
     kColTotalPage = 31,
-    kColIssn = 49,
 };
 
-std::string_view Column(const char* const* values, const int* lengths, int column)
-{
-    const char* text = values[column];
-    return text ? std::string_view(text, static_cast<std::size_t>(lengths[column])) : std::string_view();
-}
+constexpr int kMagazineSlot = RowTextSlot(23);
+constexpr int kMagazineAbSlot = RowTextSlot(24);
+constexpr int kIssnSlot = RowTextSlot(50);
 
 const char* SkipBlanks(const char* text, const char* end)
 {
@@ -111,47 +104,60 @@ double ColumnDouble(const char* text, std::size_t length)
 }
 
 // Journals repeat from record to record, and a look-up in the journal table
-// folds the key's case first, so each decoder remembers its answers. It is
+// folds the key's case first, so the answers are remembered. The memory is
 // bounded because ISSNs can be as many as records.
-struct CRowDecoder::FactorCache {
+struct CRowFactors::Cache {
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+    };
     static constexpr std::size_t kLimit = 4096;
     // Per kind: key -> factor text in the arena (null: the table has none).
-    std::unordered_map<std::string, const char*> answers[3];
+    std::unordered_map<std::string, const char*, Hash, std::equal_to<>> answers[3];
 };
 
-CRowDecoder::CRowDecoder(RecordArena& arena, FactorLookup factor)
-    : arena_(arena), factor_(factor), cache_(std::make_unique<FactorCache>())
+CRowFactors::CRowFactors(RecordArena& arena, Lookup lookup)
+    : arena_(arena), lookup_(lookup), cache_(std::make_unique<Cache>())
 {
 }
 
-CRowDecoder::~CRowDecoder() = default;
+CRowFactors::~CRowFactors() = default;
 
-std::optional<std::string_view> CRowDecoder::LookupFactor(const char* const* values, const int* lengths)
+const char* CRowFactors::Find(std::string_view key, int kind)
 {
-    if (!factor_)
-        return std::nullopt;
+    auto& answers = cache_->answers[kind];
+    if (const auto found = answers.find(key); found != answers.end())
+        return found->second;
+    if (answers.size() >= Cache::kLimit)
+        answers.clear();
+    const auto factor = lookup_(key, kind);
+    const char* text = factor ? arena_.CopyText(*factor) : nullptr;
+    answers.emplace(std::string(key), text);
+    return text;
+}
+
+void CRowFactors::Fill(LiteratureRow& row)
+{
+    row.Factor = nullptr;
+    row.FactorValue = 0;
+    if (!lookup_)
+        return;
     const std::pair<int, int> steps[] = {
-        {kColIssn, kFactorByIssn},
-        {kColMagazineAb, kFactorByAbbreviation},
-        {kColMagazine, kFactorByTitle},
-        {kColMagazine, kFactorByAbbreviation},
+        {kIssnSlot, kFactorByIssn},
+        {kMagazineAbSlot, kFactorByAbbreviation},
+        {kMagazineSlot, kFactorByTitle},
+        {kMagazineSlot, kFactorByAbbreviation},
     };
-    for (const auto& [column, kind] : steps) {
-        const std::string_view key = Column(values, lengths, column);
-        if (key.empty())
+    for (const auto& [slot, kind] : steps) {
+        const char* key = row.Text(slot);
+        if (!key)
             continue;
-        auto& answers = cache_->answers[kind];
-        auto found = answers.find(std::string(key));
-        if (found == answers.end()) {
-            if (answers.size() >= FactorCache::kLimit)
-                answers.clear();
-            const auto factor = factor_(key, kind);
-            found = answers.emplace(std::string(key), factor ? arena_.CopyText(*factor) : nullptr).first;
+        if (const char* factor = Find(key, kind)) {
+            row.Factor = factor;
+            row.FactorValue = ColumnDouble(factor, std::strlen(factor));
+            return;
         }
-        if (found->second)
-            return std::string_view(found->second);
     }
-    return std::nullopt;
 }
 
 namespace {
@@ -190,9 +196,7 @@ void FillTexts(LiteratureRow& row, char* block, const char* const* values, const
 
 std::size_t ColumnLength(const int* lengths, int column) { return static_cast<std::size_t>(lengths[column]); }
 
-} // namespace
-
-void CRowDecoder::Fill(LiteratureRow& row, char* block, const char* const* values, const int* lengths)
+void FillRow(LiteratureRow& row, char* block, const char* const* values, const int* lengths)
 {
     row.LIID = ColumnInteger(values[kColLiid], ColumnLength(lengths, kColLiid));
     row.ReadStatus = ColumnInteger(values[kColReadStatus], ColumnLength(lengths, kColReadStatus));
@@ -204,14 +208,13 @@ void CRowDecoder::Fill(LiteratureRow& row, char* block, const char* const* value
     row.TotalVol = ColumnInteger(values[kColTotalVol], ColumnLength(lengths, kColTotalVol));
     row.TotalPage = ColumnInteger(values[kColTotalPage], ColumnLength(lengths, kColTotalPage));
     FillTexts(row, block, values, lengths);
-    const auto factor = LookupFactor(values, lengths);
-    row.Factor = factor ? factor->data() : nullptr;
-    row.FactorValue = factor ? ColumnDouble(factor->data(), factor->size()) : 0;
 }
+
+} // namespace
 
 void CRowDecoder::DecodeInto(LiteratureRow& row, const char* const* values, const int* lengths)
 {
-    Fill(row, static_cast<char*>(arena_.Allocate(TextBlockSize(values, lengths))), values, lengths);
+    FillRow(row, static_cast<char*>(arena_.Allocate(TextBlockSize(values, lengths))), values, lengths);
 }
 
 LiteratureRow* CRowDecoder::Decode(const char* const* values, const int* lengths)
@@ -219,7 +222,7 @@ LiteratureRow* CRowDecoder::Decode(const char* const* values, const int* lengths
     // The row and its texts in one allocation: one lock of the arena per row.
     void* memory = arena_.Allocate(sizeof(LiteratureRow) + TextBlockSize(values, lengths));
     auto* row = new (memory) LiteratureRow;
-    Fill(*row, static_cast<char*>(memory) + sizeof(LiteratureRow), values, lengths);
+    FillRow(*row, static_cast<char*>(memory) + sizeof(LiteratureRow), values, lengths);
     return row;
 }
 

@@ -21,8 +21,6 @@
 
 class RecordArena;
 
-// The SELECT of every list load, followed by the load's WHERE part.
-extern const char* const kListSelect;
 // "Literature.LIID,Literature.ReadStatus,...,Note.Content": the 62 columns in
 // the order of the decoder.
 extern const char* const LiteratureListColumns;
@@ -93,35 +91,47 @@ std::int32_t ColumnInteger(const char* text, std::size_t length);
 // locale; 0 for none and for a value that is not a finite number.
 double ColumnDouble(const char* text, std::size_t length);
 
-// Turns result rows of the list projection into rows of one arena, looking
-// each record's impact factor up in the journal table.
+// Turns result rows of the list projection into rows of one arena.
 class CRowDecoder {
 public:
-    // `factor(key, kind)` is the journal look-up (kind 2 ISSN, 1
-    // abbreviation, 0 title); an empty function looks nothing up.
-    using FactorLookup = std::optional<std::string> (*)(std::string_view key, int kind);
+    explicit CRowDecoder(RecordArena& arena) : arena_(arena) {}
 
-    CRowDecoder(RecordArena& arena, FactorLookup factor);
-    ~CRowDecoder();
-    CRowDecoder(const CRowDecoder&) = delete;
-    CRowDecoder& operator=(const CRowDecoder&) = delete;
-
-    // A new row from the 62 column texts (null for NULL) and their lengths.
+    // A new row from the 62 column texts (null for NULL) and their lengths;
+    // no marks, no factor.
     LiteratureRow* Decode(const char* const* values, const int* lengths);
     // Decodes into an existing row: numbers and texts are replaced, the
-    // flags, favourite mark and class labels stay. The old texts stay in the
-    // arena, so pointers handed out before remain valid.
+    // flags, favourite mark, factor and class labels stay. The old texts stay
+    // in the arena, so pointers handed out before remain valid.
     void DecodeInto(LiteratureRow& row, const char* const* values, const int* lengths);
 
 private:
-    struct FactorCache;
+    RecordArena& arena_;
+};
 
-    std::optional<std::string_view> LookupFactor(const char* const* values, const int* lengths);
-    void Fill(LiteratureRow& row, char* block, const char* const* values, const int* lengths);
+// Looks rows' journals up in the journal impact-factor table: by ISSN, else
+// by the journal's abbreviation, else by its title, else by the title as an
+// abbreviation; the first factor found is the row's. One per thread.
+class CRowFactors {
+public:
+    // `lookup(key, kind)` is the journal look-up (kind 2 ISSN, 1
+    // abbreviation, 0 title).
+    using Lookup = std::optional<std::string> (*)(std::string_view key, int kind);
+
+    CRowFactors(RecordArena& arena, Lookup lookup);
+    ~CRowFactors();
+    CRowFactors(const CRowFactors&) = delete;
+    CRowFactors& operator=(const CRowFactors&) = delete;
+
+    void Fill(LiteratureRow& row);
+
+private:
+    struct Cache;
+
+    const char* Find(std::string_view key, int kind);
 
     RecordArena& arena_;
-    FactorLookup factor_;
-    std::unique_ptr<FactorCache> cache_;
+    Lookup lookup_;
+    std::unique_ptr<Cache> cache_;
 };
 
 // The factor of the process's journal table (GetJournalFactorTable).

@@ -1,7 +1,10 @@
 #include "Folivex/library/RecordArena.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -11,20 +14,30 @@ constexpr std::size_t kFirstChunk = std::size_t{1} << 20;
 constexpr std::size_t kLargestChunk = std::size_t{64} << 20;
 constexpr std::size_t kAlignment = alignof(std::max_align_t);
 
+constexpr std::size_t kHugePageChunk = std::size_t{4} << 20;
+
 constexpr std::size_t RoundUp(std::size_t bytes) { return (bytes + kAlignment - 1) & ~(kAlignment - 1); }
 
 } // namespace
 
 RecordArena::RecordArena() : chunkSize_(kFirstChunk) {}
 
-RecordArena::~RecordArena() = default;
-
-void RecordArena::NewChunk(std::size_t bytes)
+RecordArena::~RecordArena()
 {
-    chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
+    for (const Chunk& chunk : chunks_)
+        munmap(chunk.memory, chunk.size);
+}
+
+std::byte* RecordArena::MapChunk(std::size_t bytes)
+{
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        throw std::bad_alloc();
+    if (bytes >= kHugePageChunk)
+        madvise(memory, bytes, MADV_HUGEPAGE);
+    chunks_.push_back({memory, bytes});
     reserved_ += bytes;
-    next_ = chunks_.back().get();
-    left_ = bytes;
+    return static_cast<std::byte*>(memory);
 }
 
 void* RecordArena::Allocate(std::size_t bytes)
@@ -34,14 +47,10 @@ void* RecordArena::Allocate(std::size_t bytes)
     if (bytes > left_) {
         // A text larger than a quarter chunk gets a chunk of its own, so the
         // tail of the current chunk is not thrown away for it.
-        if (bytes > chunkSize_ / 4) {
-            auto chunk = std::make_unique_for_overwrite<std::byte[]>(bytes);
-            void* memory = chunk.get();
-            chunks_.push_back(std::move(chunk));
-            reserved_ += bytes;
-            return memory;
-        }
-        NewChunk(chunkSize_);
+        if (bytes > chunkSize_ / 4)
+            return MapChunk(bytes);
+        next_ = MapChunk(chunkSize_);
+        left_ = chunkSize_;
         chunkSize_ = std::min(chunkSize_ * 2, kLargestChunk);
     }
     void* memory = next_;

@@ -7,9 +7,12 @@
 // The loader thread allocates the rows it decodes while the user-interface
 // thread may allocate texts for a single changed record, so Allocate is safe
 // from any thread.
+//
+// Chunks are mapped from the system directly and, when large, asked for in
+// huge pages: a load of a million records fills two gigabytes, and taking
+// them a small page at a time costs about a second of page faults.
 
 #include <cstddef>
-#include <memory>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -29,10 +32,15 @@ public:
     std::size_t GetReservedBytes() const;
 
 private:
-    void NewChunk(std::size_t bytes);
+    struct Chunk {
+        void* memory;
+        std::size_t size;
+    };
+
+    std::byte* MapChunk(std::size_t bytes);
 
     mutable std::mutex lock_;
-    std::vector<std::unique_ptr<std::byte[]>> chunks_;
+    std::vector<Chunk> chunks_;
     std::byte* next_ = nullptr;
     std::size_t left_ = 0;
     std::size_t reserved_ = 0;

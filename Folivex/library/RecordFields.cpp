@@ -85,29 +85,86 @@ void ReplaceText(LiteratureRow& row, int slot, std::string_view text, RecordAren
 // --- sort keys -----------------------------------------------------------
 //
 // Sorting a million rows by title calls the comparison some 20 million
-// times; ComparePinyin converts both texts to UTF-16 on every call. So each
-// row gets, once per sort, a key of two 64-bit words per sort field that
-// orders as the comparison does: for numbers the whole value, for texts the
-// first six UTF-16 units, each as a 17-bit code (0 for "no more text",
-// otherwise 1 + the unit, or 1 + 0x10000 + its pinyin rank for an ideograph,
-// so that every ideograph follows every other character). Rows whose keys
-// tie and whose texts are longer than six units are compared in full.
+// times, and ComparePinyin converts both texts to UTF-16 on every call; the
+// rows themselves lie all over memory. So each row gets, once per sort, one
+// key of bytes that orders as the comparison by every sort key does, and
+// the sort moves and compares these keys, held inline in its entries.
+//
+// A text becomes the codes of its UTF-16 units in collation order (the
+// units that are not ideographs by value, then the ideographs by pinyin
+// rank: 65536 codes, none 0), each written as UTF-8 writes a character, so
+// that bytes compare as codes do, and a terminating 0 so that a text sorts
+// before the texts it begins. Numbers are written as big-endian unsigned
+// values of the same order. A descending key has its bytes inverted (and the
+// terminator becomes 0xFF). Keys longer than an entry holds are compared in
+// full when their beginnings tie.
 
-constexpr int kKeyUnits = 6;
-constexpr int kUnitBits = 17;
+constexpr std::size_t kInlineKey = 54;
+constexpr char32_t kIdeographCodes = 0x10000 - kPinyinRankCount;
 
-// The first `max` UTF-16 units of a zero-terminated UTF-8 text, decoded as
-// ComparePinyin decodes it (an invalid sequence is one U+FFFD); returns how
-// many were decoded, at most `max`.
-int LeadingUnits(const char* text, char16_t* out, int max)
+struct SortEntry {
+    LiteratureRow* row;
+    unsigned char key[kInlineKey];
+    std::uint8_t length;
+    bool truncated;
+};
+static_assert(sizeof(SortEntry) == 64);
+
+class KeyWriter {
+public:
+    explicit KeyWriter(SortEntry& entry) : entry_(entry)
+    {
+        entry_.length = 0;
+        entry_.truncated = false;
+    }
+
+    bool Full() const { return entry_.truncated; }
+    void Byte(unsigned char byte)
+    {
+        if (entry_.length == kInlineKey) {
+            entry_.truncated = true;
+            return;
+        }
+        entry_.key[entry_.length++] = invert_ ? static_cast<unsigned char>(~byte) : byte;
+    }
+    void Number(std::uint64_t value, int bytes)
+    {
+        for (int i = bytes - 1; i >= 0; --i)
+            Byte(static_cast<unsigned char>(value >> (8 * i)));
+    }
+    void Code(char32_t code)
+    {
+        if (code < 0x80) {
+            Byte(static_cast<unsigned char>(code));
+        } else if (code < 0x800) {
+            Byte(static_cast<unsigned char>(0xC0 | (code >> 6)));
+            Byte(static_cast<unsigned char>(0x80 | (code & 0x3F)));
+        } else {
+            Byte(static_cast<unsigned char>(0xE0 | (code >> 12)));
+            Byte(static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F)));
+            Byte(static_cast<unsigned char>(0x80 | (code & 0x3F)));
+        }
+    }
+    void SetDescending(bool descending) { invert_ = descending; }
+
+private:
+    SortEntry& entry_;
+    bool invert_ = false;
+};
+
+// The units of a zero-terminated UTF-8 text as ComparePinyin decodes them
+// (an invalid sequence is one U+FFFD), handed to `unit` until it returns
+// false.
+template<class F>
+void ForEachUnit(const char* text, F&& unit)
 {
     constexpr char16_t kReplacement = 0xFFFD;
-    int count = 0;
     std::size_t i = 0;
-    while (count < max && text[i] != '\0') {
+    while (text[i] != '\0') {
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
-            out[count++] = lead;
+            if (!unit(char16_t{lead}))
+                return;
             ++i;
             continue;
         }
@@ -121,7 +178,8 @@ int LeadingUnits(const char* text, char16_t* out, int max)
         } else if ((lead & 0xF8) == 0xF0) {
             extra = 3, cp = lead & 0x07, minimum = 0x10000;
         } else {
-            out[count++] = kReplacement;
+            if (!unit(kReplacement))
+                return;
             ++i;
             continue;
         }
@@ -131,45 +189,29 @@ int LeadingUnits(const char* text, char16_t* out, int max)
             ++n;
         }
         if (n < extra || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out[count++] = kReplacement;
+            if (!unit(kReplacement))
+                return;
             i += 1 + n;
             continue;
         }
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            out[count++] = static_cast<char16_t>(0xD800 + (cp >> 10));
-            if (count < max)
-                out[count++] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-            else
-                ++count; // the second half exists: the text is longer than max
-        } else {
-            out[count++] = static_cast<char16_t>(cp);
+            if (!unit(static_cast<char16_t>(0xD800 + (cp >> 10))) ||
+                !unit(static_cast<char16_t>(0xDC00 + (cp & 0x3FF))))
+                return;
+        } else if (!unit(static_cast<char16_t>(cp))) {
+            return;
         }
         i += 1 + extra;
     }
-    return count;
 }
 
-std::uint64_t UnitCode(char16_t unit)
+char32_t CollationCode(char16_t unit)
 {
     const int rank = PinyinRank(unit);
-    return 1 + (rank < 0 ? std::uint64_t{unit} : 0x10000 + static_cast<std::uint64_t>(rank));
-}
-
-// Returns whether the key decides alone (the whole value is in it).
-bool TextKey(const char* text, std::uint64_t key[2])
-{
-    key[0] = key[1] = 0;
-    if (!text)
-        return true;
-    char16_t units[kKeyUnits + 1];
-    const int count = LeadingUnits(text, units, kKeyUnits + 1);
-    for (int i = 0; i < std::min(count, kKeyUnits); ++i) {
-        const int word = i / 3;
-        const int shift = kUnitBits * (2 - i % 3);
-        key[word] |= UnitCode(units[i]) << shift;
-    }
-    return count <= kKeyUnits;
+    if (rank >= 0)
+        return kIdeographCodes + static_cast<char32_t>(rank);
+    return unit < kPinyinRankFirst ? unit : unit - static_cast<char32_t>(kPinyinRankCount);
 }
 
 // Doubles as unsigned integers of the same order (no NaN reaches a row).
@@ -179,40 +221,30 @@ std::uint64_t OrderedDouble(double value)
     return (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
 }
 
-bool FieldKey(const LiteratureRow& row, int fieldId, std::uint64_t key[2])
+void WriteKey(KeyWriter& writer, const LiteratureRow& row, int fieldId)
 {
-    key[1] = 0;
-    if (const std::int32_t* value = IntegerField(row, fieldId)) {
-        key[0] = static_cast<std::uint32_t>(*value);
-        return true;
-    }
-    if (const double* date = DateField(row, fieldId)) {
-        key[0] = OrderedDouble(*date);
-        return true;
-    }
+    if (const std::int32_t* value = IntegerField(row, fieldId))
+        return writer.Number(static_cast<std::uint32_t>(*value), 4);
+    if (const double* date = DateField(row, fieldId))
+        return writer.Number(OrderedDouble(*date), 8);
     switch (fieldId) {
     case kFactorFieldId:
-        key[0] = OrderedDouble(row.FactorValue);
-        return true;
+        return writer.Number(OrderedDouble(row.FactorValue), 8);
     case kReadMarkIconField:
-        key[0] = static_cast<std::uint32_t>(GetIconIndex(row, 0));
-        return true;
+        return writer.Number(static_cast<std::uint32_t>(GetIconIndex(row, 0)), 4);
     case kAbstractIconField:
-        key[0] = static_cast<std::uint32_t>(GetIconIndex(row, 1));
-        return true;
+        return writer.Number(static_cast<std::uint32_t>(GetIconIndex(row, 1)), 4);
     default:
-        return TextKey(GetFieldText(row, fieldId), key);
+        break;
     }
+    if (const char* text = GetFieldText(row, fieldId)) {
+        ForEachUnit(text, [&](char16_t unit) {
+            writer.Code(CollationCode(unit));
+            return !writer.Full();
+        });
+    }
+    writer.Byte(0);
 }
-
-constexpr std::size_t kKeyedFields = 2;
-
-struct SortEntry {
-    LiteratureRow* row;
-    std::uint64_t key[2 * kKeyedFields];
-    // Bit k: key k holds its field's whole value.
-    unsigned exact;
-};
 
 char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -336,36 +368,35 @@ void SortRows(std::vector<LiteratureRow*>& rows, std::span<const RowSortKey> key
 {
     if (keys.empty() || rows.size() < 2)
         return;
-    const std::size_t keyed = std::min(keys.size(), kKeyedFields);
     std::vector<SortEntry> entries(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SortEntry& entry = entries[i];
         entry.row = rows[i];
-        entry.exact = 0;
-        for (std::size_t k = 0; k < keyed; ++k)
-            if (FieldKey(*entry.row, keys[k].fieldId, entry.key + 2 * k))
-                entry.exact |= 1u << k;
-    }
-    const auto compareKey = [&](const SortEntry& a, const SortEntry& b, std::size_t k) {
-        if (k < keyed) {
-            const std::uint64_t* x = a.key + 2 * k;
-            const std::uint64_t* y = b.key + 2 * k;
-            if (x[0] != y[0])
-                return x[0] < y[0] ? -1 : 1;
-            if (x[1] != y[1])
-                return x[1] < y[1] ? -1 : 1;
-            if (a.exact & b.exact & (1u << k))
-                return 0;
+        KeyWriter writer(entry);
+        for (const RowSortKey& key : keys) {
+            if (writer.Full())
+                break;
+            writer.SetDescending(!key.ascending);
+            WriteKey(writer, *entry.row, key.fieldId);
         }
-        return LiteratureRowCompare(*a.row, *b.row, keys[k].fieldId);
-    };
-    std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
-        for (std::size_t k = 0; k < keys.size(); ++k) {
-            const int order = compareKey(a, b, k);
+    }
+    const auto fullOrder = [&](const SortEntry& a, const SortEntry& b) {
+        for (const RowSortKey& key : keys) {
+            const int order = LiteratureRowCompare(*a.row, *b.row, key.fieldId);
             if (order != 0)
-                return keys[k].ascending ? order < 0 : order > 0;
+                return key.ascending ? order < 0 : order > 0;
         }
         return false;
+    };
+    std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+        const std::size_t common = std::min(a.length, b.length);
+        if (const int order = std::memcmp(a.key, b.key, common); order != 0)
+            return order < 0;
+        if (a.length != b.length)
+            return a.length < b.length;
+        // The same bytes end the same keys in both, so both are complete or
+        // neither is.
+        return a.truncated && fullOrder(a, b);
     });
     for (std::size_t i = 0; i < rows.size(); ++i)
         rows[i] = entries[i].row;

@@ -7,15 +7,13 @@
 #include "FolIO/IdList.h"
 #include "Folivex/core/JournalFactorTable.h"
 #include "Folivex/core/LiteratureFieldTable.h"
+#include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/RecordArena.h"
 #include "Folivex/library/RecordBlock.h"
-#include "Folivex/library/RecordSetMessages_p.h"
 #include "Folivex/library/RowMarks.h"
 
 #include <algorithm>
-
-using namespace RecordSetMessages;
 
 namespace {
 
@@ -68,10 +66,13 @@ const std::int32_t kFlagCategories[][2] = {
 std::vector<LiteratureRow*> CLIRecords::ReadRows(const std::string& where)
 {
     std::vector<LiteratureRow*> rows;
-    CRowDecoder decoder(*arena_, &LookupJournalFactor);
-    Connection().ForEach(ListQuerySql({where, {}}), {}, [&](int columns, const char* const* values, const int* lengths) {
-        if (columns == kListColumnCount)
+    CRowDecoder decoder(*arena_);
+    CRowFactors factors(*arena_, &LookupJournalFactor);
+    Connection().ForEach(ListQuerySql({where, {}, {}}), {}, [&](int columns, const char* const* values, const int* lengths) {
+        if (columns == kListColumnCount) {
             rows.push_back(decoder.Decode(values, lengths));
+            factors.Fill(*rows.back());
+        }
         return 1;
     });
     return rows;
@@ -281,13 +282,14 @@ void CLIRecords::ReloadRecord(std::int32_t liid)
     if (!row)
         return;
     const SqlConnection database = Connection();
-    CRowDecoder decoder(*arena_, &LookupJournalFactor);
-    database.ForEach(ListQuerySql({"WHERE Literature.LIID=" + std::to_string(liid), {}}), {},
+    CRowDecoder decoder(*arena_);
+    database.ForEach(ListQuerySql({"WHERE Literature.LIID=" + std::to_string(liid), {}, {}}), {},
                      [&](int columns, const char* const* values, const int* lengths) {
                          if (columns == kListColumnCount)
                              decoder.DecodeInto(*row, values, lengths);
                          return 0;
                      });
+    CRowFactors(*arena_, &LookupJournalFactor).Fill(*row);
     const std::int32_t oldFlags = row->Flags;
     MarkRows(database, {row}, {});
     const bool matched = searchMode_ && std::find(searchLists_[0].rows.begin(), searchLists_[0].rows.end(), row) !=

@@ -41,14 +41,30 @@ void MarkRows(const SqlConnection& database, const std::vector<LiteratureRow*>& 
     std::sort(byLiid.begin(), byLiid.end(), [](const LiteratureRow* a, const LiteratureRow* b) {
         return a->LIID < b->LIID;
     });
-    std::string ids;
-    for (LiteratureRow* row : byLiid) {
+    for (LiteratureRow* row : byLiid)
         row->Flags = (IsReview(*row) ? kRowReview : 0) | (row->ReadStatus == 2 ? kRowEssence : 0);
-        if (!ids.empty())
-            ids += ',';
-        ids += std::to_string(row->LIID);
+
+    // A batch of a folder holds neighbouring ids as a rule: then one range
+    // of each index is read, by a statement prepared once per load. Ids far
+    // apart go as a list bound as one value. Rows of other records in the
+    // range are skipped.
+    const std::int64_t first = byLiid.front()->LIID;
+    const std::int64_t last = byLiid.back()->LIID;
+    const bool dense = last - first < 4 * static_cast<std::int64_t>(byLiid.size());
+    std::string ids;
+    SqlParams params;
+    if (dense) {
+        ids = "BETWEEN ? AND ?";
+        params = {Variant(first), Variant(last)};
+    } else {
+        std::string array = "[";
+        for (const LiteratureRow* row : byLiid)
+            array += (array.size() > 1 ? "," : "") + std::to_string(row->LIID);
+        ids = "IN (SELECT value FROM json_each(?))";
+        params = {Variant(array + "]")};
     }
-    database.ForEach("SELECT LIID, Tag FROM Adjunct WHERE TableID=1 AND LIID IN (" + ids + ") ORDER BY LIID", {},
+
+    database.ForEach("SELECT LIID, Tag FROM Adjunct WHERE TableID=1 AND LIID " + ids, params,
                      [&](int, const char* const* values, const int* lengths) {
                          const std::int32_t tag = Integer(values, lengths, 1);
                          std::int32_t flag = 0;
@@ -65,9 +81,8 @@ void MarkRows(const SqlConnection& database, const std::vector<LiteratureRow*>& 
         return;
     for (LiteratureRow* row : byLiid)
         row->Favourite = false;
-    database.ForEach("SELECT LIID FROM FolderNexus WHERE LIID IN (" + ids + ") AND FOID IN(" + favouriteFolderIds +
-                         ")",
-                     {}, [&](int, const char* const* values, const int* lengths) {
+    database.ForEach("SELECT LIID FROM FolderNexus WHERE LIID " + ids + " AND FOID IN (" + favouriteFolderIds + ")",
+                     params, [&](int, const char* const* values, const int* lengths) {
                          ForEachRowOf(byLiid, Integer(values, lengths, 0),
                                       [](LiteratureRow& row) { row.Favourite = true; });
                          return 1;
