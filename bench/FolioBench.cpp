@@ -10,8 +10,8 @@
 // connection and once through the plain SQLite API, with the same work per
 // value. The engine's read must stay within 1.3 times the plain one.
 
-#include "FolIO/DatabaseFile.h"
 #include "FolIO/SqlDatabase.h"
+#include "bench/DatabaseGenerator.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -19,7 +19,6 @@
 #include <clocale>
 #include <filesystem>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -41,80 +40,6 @@ constexpr const char* kListSelect =
     "Literature.Remark,Note.Content FROM Literature LEFT JOIN Note ON Literature.NOID=Note.NOID "
     "WHERE Literature.LIID IN (SELECT FolderNexus.LIID FROM FolderNexus WHERE FolderNexus.FOID=2)";
 
-const std::vector<std::string> kChineseWords = {
-    "高血压", "糖尿病", "患者", "临床", "研究", "分析", "治疗", "效果", "观察", "老年", "儿童", "护理", "干预",
-    "随访", "影响", "因素", "评价", "手术", "术后", "并发症", "慢性", "急性", "心力衰竭", "冠心病", "脑卒中",
-    "肿瘤", "化疗", "预后", "相关性", "机制", "表达", "检测", "诊断", "价值", "回顾性", "前瞻性", "多中心"};
-const std::vector<std::string> kEnglishWords = {
-    "hypertension", "diabetes", "patients", "clinical", "study", "analysis", "treatment", "outcome",
-    "randomized", "controlled", "trial", "cohort", "elderly", "children", "intervention", "follow-up",
-    "risk", "factors", "evaluation", "surgery", "postoperative", "complications", "chronic", "acute",
-    "heart", "failure", "coronary", "stroke", "cancer", "chemotherapy", "prognosis", "expression"};
-const std::vector<std::string> kChineseNames = {"张伟", "王芳", "李娜", "刘洋", "陈静", "杨磊", "赵敏", "黄勇",
-                                                "周杰", "吴霞", "徐涛", "孙丽", "马超", "朱红", "胡军", "郭燕"};
-const std::vector<std::string> kEnglishNames = {"Smith J", "Johnson M", "Williams R", "Brown K", "Jones A",
-                                                "Garcia L", "Miller D", "Davis S", "Wang X", "Li Y",
-                                                "Zhang H", "Chen Q", "Kim S", "Lee J", "Müller T", "Rossi P"};
-const std::vector<std::string> kChineseJournals = {"中华医学杂志", "中华内科杂志", "中国循环杂志",
-                                                   "中华护理杂志", "中华外科杂志", "中国全科医学"};
-const std::vector<std::string> kEnglishJournals = {"The Lancet", "N Engl J Med", "JAMA", "BMJ",
-                                                   "Circulation", "Diabetes Care"};
-
-class RecordGenerator {
-public:
-    std::string Pick(const std::vector<std::string>& words) { return words[random_() % words.size()]; }
-    int Between(int low, int high) { return low + static_cast<int>(random_() % static_cast<unsigned>(high - low + 1)); }
-
-    std::string Phrase(const std::vector<std::string>& words, int count, const char* separator)
-    {
-        std::string text;
-        for (int i = 0; i < count; ++i)
-            text += (i ? separator : "") + Pick(words);
-        return text;
-    }
-
-    // Words until the text has at least `bytes` bytes.
-    std::string Text(const std::vector<std::string>& words, std::size_t bytes, const char* separator)
-    {
-        std::string text;
-        while (text.size() < bytes)
-            text += (text.empty() ? "" : separator) + Pick(words);
-        return text;
-    }
-
-    SqlParams Record(long index)
-    {
-        const bool chinese = index % 2 == 0;
-        const auto& words = chinese ? kChineseWords : kEnglishWords;
-        const char* blank = chinese ? "" : " ";
-        const int year = Between(1995, 2024);
-        return {
-            Variant("{041D4F77-279E-4405-0002-4388361B9CFF}"),
-            Variant(Phrase(words, Between(6, 14), blank)),
-            Variant(chinese ? Phrase(kEnglishWords, Between(6, 12), " ") : std::string()),
-            Variant(Text(words, static_cast<std::size_t>(Between(1024, 2048)), chinese ? "，" : " ")),
-            Variant(Phrase(words, Between(3, 6), ";")),
-            Variant(Phrase(chinese ? kChineseNames : kEnglishNames, Between(2, 8), ";")),
-            Variant(Pick(chinese ? kChineseJournals : kEnglishJournals)),
-            Variant(year),
-            Variant(std::to_string(Between(1, 60))),
-            Variant(std::to_string(Between(1, 12))),
-            Variant(std::to_string(Between(1, 900)) + "-" + std::to_string(Between(901, 999))),
-            Variant(std::to_string(Between(1000, 9999)) + "-" + std::to_string(Between(1000, 9999))),
-            Variant("10." + std::to_string(Between(1000, 9999)) + "/j." + std::to_string(index)),
-            Variant(chinese ? "中文" : "English"),
-            Variant(Variant::Date(36000.0 + index % 9000)),
-        };
-    }
-
-private:
-    std::mt19937 random_{20240601};
-};
-
-constexpr const char* kInsert =
-    "INSERT INTO Literature(Type,Title,TITrans,Abstract,Keyword,Author,Magazine,PubYear,Vol,Issue,PageNum,ISSN,DOI,"
-    "Language,CreateTime) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
-
 std::filesystem::path BenchFolder()
 {
     const auto folder = std::filesystem::temp_directory_path() / "folio_bench";
@@ -122,28 +47,9 @@ std::filesystem::path BenchFolder()
     return folder;
 }
 
-// Makes a database of `records` records through the engine, in one
-// transaction, every record in folder 2 and every tenth with a note.
 void MakeDatabase(const std::filesystem::path& path, long records)
 {
-    std::filesystem::remove(path);
-    FolIO::CreateDatabaseFromTemplate(FOLIVEX_USER_TEMPLATE, path.string());
-    CComPtr<SqlDatabase> database = MakeComObject<SqlDatabase>();
-    ThrowIfFailed(database->Open(path.string(), ""), ISqlDatabase::kIID);
-    const SqlConnection db{CComPtr<ISqlDatabase>(database)};
-    RecordGenerator generator;
-    SqlTransaction transaction(db);
-    for (long i = 0; i < records; ++i) {
-        db.Execute(kInsert, generator.Record(i));
-        const std::int64_t liid = db.LastInsertId();
-        db.Execute("INSERT INTO FolderNexus(FOID,LIID) VALUES(2,?)", {Variant(liid)});
-        if (i % 10 == 0) {
-            db.Execute("INSERT INTO Note(LIID,Content) VALUES(?,?)", {Variant(liid), Variant("笔记：值得细读。")});
-            db.Execute("UPDATE Literature SET NOID=? WHERE LIID=?", {Variant(db.LastInsertId()), Variant(liid)});
-        }
-    }
-    transaction.Commit();
-    database->Close();
+    Bench::MakeLiteratureDatabase(FOLIVEX_USER_TEMPLATE, path, records);
 }
 
 // The database of a size, made once per run.
