@@ -63,6 +63,24 @@ bool Create(int line, const CLSID& clsid, CComPtr<I>& target, const char* expres
     return true;
 }
 
+// A component that another deliverable serves and this build does not
+// install at all (its class is registered nowhere) is left out with a
+// warning, so that the program starts without it; one that is installed but
+// fails still stops the start.
+bool IsInstalled(int line, const CLSID& clsid, const char* expression)
+{
+    CComPtr<IClassFactory> factory;
+    const HRESULT hr =
+        CClassRegistry::Instance().GetClassObject(clsid, IClassFactory::kIID, reinterpret_cast<void**>(&factory));
+    if (FAILED(hr))
+        TakeErrorInfo();
+    if (hr != REGDB_E_CLASSNOTREG)
+        return true;
+    TraceLogPrintf(TraceLogLocation{"SysManager", line, "CSysManager::Init", TraceLevel::Warning},
+                   "Not installed;%s", expression);
+    return false;
+}
+
 bool FileExists(const std::filesystem::path& path)
 {
     std::error_code error;
@@ -209,6 +227,8 @@ bool CSysManager::LoadTemplates()
 
 bool CSysManager::CreateCitManager()
 {
+    if (!IsInstalled(__LINE__, CLSID_CitManager, "m_pCitManager.CreateInstance(CLSID_CitManager)"))
+        return true;
     if (!Create(__LINE__, CLSID_CitManager, m_pCitManager, "m_pCitManager.CreateInstance(CLSID_CitManager)",
                 "无法创建CitManager对象"))
         return false;
@@ -221,6 +241,8 @@ bool CSysManager::CreateCitManager()
 
 bool CSysManager::CreateImportManage()
 {
+    if (!IsInstalled(__LINE__, CLSID_ImportManage, "m_pImportManage.CreateInstance(__uuidof(FolIOLib::ImportManage))"))
+        return true;
     if (!Create(__LINE__, CLSID_ImportManage, m_pImportManage,
                 "m_pImportManage.CreateInstance(__uuidof(FolIOLib::ImportManage))", "无法创建ImportManage对象"))
         return false;
@@ -231,6 +253,8 @@ bool CSysManager::CreateImportManage()
 
 bool CSysManager::CreateExportManage()
 {
+    if (!IsInstalled(__LINE__, CLSID_ExportManage, "m_pExportManage.CreateInstance(__uuidof(FolIOLib::ExportManage))"))
+        return true;
     if (!Create(__LINE__, CLSID_ExportManage, m_pExportManage,
                 "m_pExportManage.CreateInstance(__uuidof(FolIOLib::ExportManage))", "无法创建ExportManage对象"))
         return false;
@@ -247,6 +271,8 @@ HRESULT CSysManager::OpenFeed(IUnknown* rssManager, const std::filesystem::path&
 
 bool CSysManager::OpenFeedDatabase()
 {
+    if (!IsInstalled(__LINE__, SysManagerClasses::RssManager, "m_pRssManager.CreateInstance(RssLib::CLSID_RssManager)"))
+        return true;
     if (!Create(__LINE__, SysManagerClasses::RssManager, m_pRssManager,
                 "m_pRssManager.CreateInstance(RssLib::CLSID_RssManager)", "无法创建RssManager对象"))
         return false;

@@ -183,6 +183,24 @@ TEST_F(SysManagerTest, MissingAutomationObjectIsNoReasonToStop)
     EXPECT_EQ(std::ranges::count(Events(), std::string("create FvManager")), 0);
 }
 
+TEST_F(SysManagerTest, ComponentsThisBuildDoesNotInstallAreLeftOut)
+{
+    const ScopedEnv noRegistrations("FOLIVEX_CLASS_REGISTRY", (folder_.Path() / "classes.reg").c_str());
+    for (const CLSID& clsid : {CLSID_CitManager, CLSID_ImportManage, CLSID_ExportManage, SysManagerClasses::RssManager})
+        CClassRegistry::Instance().RevokeClassObject(clsid);
+    CSysManager manager;
+    manager.SetHooks(Hooks());
+    ASSERT_TRUE(manager.Init([] { Note("pump"); })) << ErrorManager::GetErrorText();
+    EXPECT_FALSE(manager.m_pCitManager);
+    EXPECT_FALSE(manager.m_pImportManage);
+    EXPECT_FALSE(manager.m_pExportManage);
+    EXPECT_FALSE(manager.m_pRssManager);
+    ASSERT_TRUE(manager.m_pCurTemplate);
+    EXPECT_EQ(Events().back(), "SysTable.GetJournalDatabase");
+    for (const char* component : {"create CitManager", "create ImportManage", "create ExportManage", "create RssManager"})
+        EXPECT_EQ(std::ranges::count(Events(), std::string(component)), 0) << component;
+}
+
 struct InitFailure {
     const char* label;
     std::function<void(SysManagerFixture&)> plant;

@@ -1,0 +1,56 @@
+#pragma once
+// How the main frame finds the owner of a command.
+//
+// A ribbon command goes first to the registered window that owns its id
+// range (the literature list, the record editor, the folder tree, the
+// statistics tree, the full-text request list), then to the frame's own
+// table, then to the application's. Enabling follows the same order, so the
+// owning window decides about its commands; while it is not registered
+// (its subsystem is not there, or not created yet), or does not take a
+// command, that command falls through to tables that do not have it and
+// stays disabled: no button is enabled that nobody carries out.
+//
+// The windows answer through the window-message layer: WM_COMMAND carries
+// out command wParam (1 when done, 0 to let the frame's table have it), and
+// WM_UPDATE_COMMAND_UI asks whether command wParam is enabled.
+
+#include <functional>
+#include <optional>
+
+#include "Platform/WindowMessages.h"
+
+// Below WM_USER, so that it never meets the program's private numbers. A
+// window answers kCommandEnabled or kCommandDisabled for the commands it
+// takes, and 0 for the others, which then go on down the chain.
+constexpr UINT WM_UPDATE_COMMAND_UI = 0x0363;
+inline constexpr LRESULT kCommandEnabled = 1;
+inline constexpr LRESULT kCommandDisabled = 2;
+
+namespace CommandRouting {
+
+// The window number (WindowNumbers.h) that takes the command first; 0 for a
+// command no window owns.
+int TargetWindow(int commandId);
+
+// The links of the chain. For the frame and the application: whether the
+// command is enabled, nullopt when the command is not in their table; and
+// carrying it out, false when it is not theirs.
+struct Chain {
+  std::function<bool(int window)> isRegistered;
+  std::function<LRESULT(int window, int commandId)> askWindow;
+  std::function<bool(int window, int commandId)> sendCommand;
+  std::function<std::optional<bool>(int commandId)> frameState;
+  std::function<bool(int commandId)> frameExecute;
+  std::function<std::optional<bool>(int commandId)> applicationState;
+  std::function<bool(int commandId)> applicationExecute;
+};
+
+// The live windows of the process, asked through the message layer; the
+// frame and application links are left to the caller.
+Chain RegisteredWindowChain();
+
+bool IsEnabled(int commandId, const Chain& chain);
+// False when nobody carried the command out.
+bool Execute(int commandId, const Chain& chain);
+
+}  // namespace CommandRouting

@@ -1,0 +1,77 @@
+#include "Folivex/shell/LeftView.h"
+
+#include <algorithm>
+
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/shell/AdWnd.h"
+#include "Folivex/shell/LILeftFolderWnd.h"
+#include "Folivex/shell/LeftViewBanner.h"
+#include "Folivex/shell/PlaceholderPage.h"
+#include "Folivex/shell/RibbonTheme.h"
+#include "Platform/ProgramFolder.h"
+
+CLeftView::CLeftView(wxWindow* parent, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN),
+      messages_(this, WindowNumbers::LeftView, {}) {
+  panes_[kSearchTree] = new CPlaceholderPage(this, 1051, "在线检索树");
+  panes_[kFolderTreeHost] = new CLILeftFolderWnd(this, 1052, false);
+  panes_[kAnalyzeTree] = new CPlaceholderPage(this, 1053, "文献分析树", false);
+  panes_[kFeedTree] = new CPlaceholderPage(this, 1054, "RSS频道树", false);
+  panes_[kJournalTree] = new CPlaceholderPage(this, 1056, "期刊学科树", false);
+  current_ = panes_[kSearchTree];
+  CreateBanner();
+  Bind(wxEVT_SIZE, &CLeftView::OnSize, this);
+}
+
+void CLeftView::CreateBanner() {
+  banner_ = new CAdWnd(RibbonTheme::CurrentTheme());
+  if (!banner_->Create(this, kBannerId)) {
+    delete banner_;
+    banner_ = nullptr;
+    return;
+  }
+  const LeftViewBanner::Settings settings = LeftViewBanner::ReadSettings(Platform::GetProgramFolder());
+  for (const LeftViewBanner::Item& item : settings.items)
+    banner_->AddItem(item.file, item.link, item.tip, item.movieHeight, item.movieWidth);
+  banner_->StartRotation(settings.interval);
+  banner_->ShowNextItem();
+}
+
+void CLeftView::SwitchPage(int tabId) {
+  wxWindow* pane = nullptr;
+  switch (tabId) {
+    case 11:
+    case 13:
+      pane = panes_[kFolderTreeHost];
+      break;
+    case 12:
+      pane = panes_[kSearchTree];
+      break;
+    case 14:
+      pane = panes_[kAnalyzeTree];
+      break;
+    case 16:
+      pane = panes_[kJournalTree];
+      break;
+    case 17:
+      pane = panes_[kFeedTree];
+      break;
+    default:
+      return;
+  }
+  if (pane == current_) return;
+  current_->Hide();
+  current_ = pane;
+  SendMessage(Platform::MessageWindow::FromWindow(pane), WM_ACTIVATE_PAGE, 1, 0);
+  pane->Show();
+}
+
+void CLeftView::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  if (!banner_) return;
+  const wxSize client = GetClientSize();
+  const int bannerHeight = banner_->GetContentHeight();
+  for (wxWindow* pane : panes_) pane->SetSize(client.x, std::max(0, client.y - bannerHeight));
+  banner_->SetSize(0, client.y - bannerHeight, client.x + 2, bannerHeight);
+}

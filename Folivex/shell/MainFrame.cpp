@@ -1,0 +1,349 @@
+#include "Folivex/shell/MainFrame.h"
+
+#include <wx/menu.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/panel.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+
+#include "Folivex/core/FvManager.h"
+#include "Folivex/core/IAppManager.h"
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/shell/CommandIds.h"
+#include "Folivex/shell/FileUtilities.h"
+#include "Folivex/shell/FolivexApp.h"
+#include "Folivex/shell/FolivexAppProfile.h"
+#include "Folivex/shell/LeftView.h"
+#include "Folivex/shell/MainFrameViewState.h"
+#include "Folivex/shell/RecentFiles.h"
+#include "Folivex/shell/RibbonBar.h"
+#include "Folivex/shell/RibbonLayout.h"
+#include "Folivex/shell/RibbonQuickAccessBar.h"
+#include "Folivex/shell/RibbonTheme.h"
+#include "Folivex/shell/RightView.h"
+#include "Folivex/shell/SingleInstance.h"
+#include "Folivex/shell/SplitterWnd.h"
+#include "Folivex/shell/WindowPlacement.h"
+#include "Platform/Process.h"
+#include "Platform/ProgramFolder.h"
+
+namespace {
+
+// The record tab view of the literature page (window 10) answers with its
+// selected tab, as a tab control does.
+constexpr UINT TCM_GETCURSEL = 0x130B;
+// The portal program starts a while after the window, not during start-up.
+constexpr int kSiblingProgramDelay = 6000;
+constexpr const char* kUpdateServerInstance = "FolAtUpd2.0";
+
+wxString Text(const std::string& text) { return wxString::FromUTF8(text); }
+
+}  // namespace
+
+CMainFrame::CMainFrame() {
+  siblingTimer_.Bind(wxEVT_TIMER, [](wxTimerEvent&) { StartSiblingProgram(); });
+}
+
+CMainFrame::~CMainFrame() {
+  siblingTimer_.Stop();
+  CFvManager::SetHooks({});
+}
+
+bool CMainFrame::LoadFrame() {
+  if (!Create(nullptr, wxID_ANY, Text(kTitle), wxDefaultPosition, wxSize(1100, 760),
+              wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN))
+    return false;
+  return OnCreateClient() && OnCreate();
+}
+
+bool CMainFrame::OnCreateClient() {
+  messages_ = std::make_unique<Platform::MessageWindow>(
+      this, WindowNumbers::MainFrame, [this](UINT m, WPARAM w, LPARAM l) { return OnMessage(m, w, l); });
+  splitter_ = new ST_SplitterWnd(0);
+  splitter_->SetProfileSection("MainSplitterWnd");
+  const bool created = splitter_->CreatePanes(
+      this, [this](wxWindow* parent, wxWindowID id) { return left_ = new CLeftView(parent, id); },
+      [this](wxWindow* parent, wxWindowID id) { return right_ = new CRightView(parent, id); }, true);
+  if (created) splitter_->LoadPaneSizes();
+  return created;
+}
+
+bool CMainFrame::OnCreate() {
+  wxStatusBar* status = CreateStatusBar(4);
+  if (!status) return false;
+  const int widths[] = {-1, 48, 48, 48};
+  status->SetStatusWidths(4, widths);
+
+  quickAccess_ = new CRibbonQuickAccessBar(this);
+  quickAccess_->SetDropdownMenuMaker([this](int toolId) {
+    return MakeDropdownMenu(toolId == CRibbonQuickAccessBar::kMenuToolId ? 0 : toolId);
+  });
+  ribbon_ = new CRibbonBar(this);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(quickAccess_, 0, wxEXPAND);
+  sizer->Add(ribbon_, 0, wxEXPAND);
+  sizer->Add(splitter_, 1, wxEXPAND);
+  SetSizer(sizer);
+
+  Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
+  Bind(wxEVT_MENU, &CMainFrame::OnMenuCommand, this);
+  Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, &CMainFrame::OnRibbonButton, this);
+  Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &CMainFrame::OnRibbonDropdown, this);
+  Bind(wxEVT_RIBBONPANEL_EXTBUTTON_ACTIVATED, &CMainFrame::OnRibbonOptionButton, this);
+  Bind(wxEVT_RIBBONBAR_HELP_CLICK, &CMainFrame::OnRibbonHelp, this);
+  Bind(wxEVT_RIBBONBAR_PAGE_CHANGED, &CMainFrame::OnRibbonPageChanged, this);
+
+  SetAutomationHooks();
+  ApplyTheme(RibbonTheme::CurrentTheme());
+  RestorePlacement();
+  LoadQuickAccessControls();
+  if (const int stored = MainFrameViewState::Load(Platform::ProgramPath("userconfig.xml")).tabId; stored != 0)
+    currentTabId_ = stored;
+  SelectStoredTab();
+  Layout();
+  UpdateCommands();
+  siblingTimer_.StartOnce(kSiblingProgramDelay);
+  return true;
+}
+
+void CMainFrame::SetAutomationHooks() {
+  // Other programs raise the window through the automation object, for
+  // example a second start of the program.
+  FvManagerHooks hooks;
+  hooks.activateWindow = [this](HWND) {
+    if (IsIconized()) Iconize(false);
+    Raise();
+  };
+  hooks.isWindowEnabled = [this](HWND) { return IsEnabled(); };
+  hooks.setFocus = [this](HWND) { SetFocus(); };
+  CFvManager::SetHooks(std::move(hooks));
+}
+
+void CMainFrame::RestorePlacement() {
+  const Platform::Profile profile = AppProfile();
+  if (const auto rect = WindowPlacement::Load(profile, WindowPlacement::kMainFrameSection))
+    SetSize(rect->left, rect->top, rect->width, rect->height);
+}
+
+void CMainFrame::LoadQuickAccessControls() {
+  quickAccess_->SetQuickAccessControls(
+      MainFrameViewState::Load(Platform::ProgramPath("userconfig.xml")).quickAccess);
+}
+
+void CMainFrame::SelectStoredTab() {
+  // Selecting a tab from the program raises no change notification: the
+  // frame switches the panes itself.
+  if (ribbon_->SelectTab(currentTabId_)) OnRibbonTabChanged(currentTabId_);
+}
+
+int CMainFrame::GetCurRibbonTabId() const { return ribbon_ ? ribbon_->GetCurrentTabId() : 0; }
+
+LRESULT CMainFrame::OnSelectRibbonTab(WPARAM tabId) {
+  if (tabId < static_cast<WPARAM>(RibbonLayout::kFirstTab) || tabId > static_cast<WPARAM>(RibbonLayout::kLastTab))
+    return -1;
+  const int id = static_cast<int>(tabId);
+  if (GetCurRibbonTabId() != id && ribbon_->SelectTab(id)) OnRibbonTabChanged(id);
+  return 0;
+}
+
+void CMainFrame::OnRibbonTabChanged(int tabId) {
+  if (tabId <= 0) return;
+  // The full-text request tab has no navigation tree: the whole left pane
+  // goes while it is current.
+  if ((tabId == RibbonLayout::kFulltextTab) != (previousTabId_ == RibbonLayout::kFulltextTab))
+    splitter_->TogglePane(0);
+  left_->SwitchPage(tabId);
+  right_->SwitchPage(tabId);
+  previousTabId_ = currentTabId_ = tabId;
+}
+
+void CMainFrame::ApplyTheme(int theme) {
+  RibbonTheme::SetCurrentTheme(theme);
+  ribbon_->ApplyTheme(theme);
+  AppProfile().WriteProfileInt(RibbonTheme::kProfileSection, RibbonTheme::kProfileEntry, theme);
+  Refresh();
+}
+
+void CMainFrame::OnThemeCommand(int theme) {
+  ApplyTheme(theme);
+  BroadcastThemeChanged(this, theme);
+}
+
+void CMainFrame::BroadcastThemeChanged(wxWindow* window, int theme) {
+  for (wxWindow* child : window->GetChildren()) {
+    SendMessage(Platform::MessageWindow::FromWindow(child), WM_THEME_CHANGED, static_cast<WPARAM>(theme), 0);
+    BroadcastThemeChanged(child, theme);
+  }
+}
+
+LRESULT CMainFrame::OnQueryStopTasks() {
+  // No background task runs in this program yet: nothing to stop.
+  return 1;
+}
+
+LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_SELECT_RIBBON_TAB:
+      return OnSelectRibbonTab(wParam);
+    case WM_QUERY_STOP_TASKS:
+      return OnQueryStopTasks();
+    case WM_COMMAND:
+      return ExecuteCommand(static_cast<int>(wParam)) ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+CommandRouting::Chain CMainFrame::Chain() const {
+  CommandRouting::Chain chain = CommandRouting::RegisteredWindowChain();
+  chain.frameState = [this](int id) { return OwnCommandState(id); };
+  chain.frameExecute = [this](int id) { return const_cast<CMainFrame*>(this)->ExecuteOwnCommand(id); };
+  chain.applicationState = [](int id) {
+    CFolivexApp* app = GetFolivexApp();
+    return app ? app->CommandState(id) : std::nullopt;
+  };
+  chain.applicationExecute = [](int id) {
+    CFolivexApp* app = GetFolivexApp();
+    return app && app->OnCommand(id);
+  };
+  return chain;
+}
+
+std::optional<bool> CMainFrame::OwnCommandState(int commandId) const {
+  if (commandId == CommandIds::kToggleAdvancedGroups) return true;
+  if (commandId >= CommandIds::kThemeFirst && commandId <= CommandIds::kThemeLast) return true;
+  return std::nullopt;
+}
+
+bool CMainFrame::ExecuteOwnCommand(int commandId) {
+  if (commandId == CommandIds::kToggleAdvancedGroups) {
+    ribbon_->ToggleAdvancedGroups();
+    Layout();
+    return true;
+  }
+  if (commandId >= CommandIds::kThemeFirst && commandId <= CommandIds::kThemeLast) {
+    OnThemeCommand(commandId);
+    return true;
+  }
+  return false;
+}
+
+bool CMainFrame::ExecuteCommand(int commandId) {
+  if (!IsCommandEnabled(commandId)) return false;
+  return CommandRouting::Execute(commandId, Chain());
+}
+
+bool CMainFrame::IsCommandEnabled(int commandId) const { return CommandRouting::IsEnabled(commandId, Chain()); }
+
+void CMainFrame::UpdateCommands() {
+  const CommandRouting::Chain chain = Chain();
+  for (int id : ribbon_->GetCommands()) ribbon_->EnableCommand(id, CommandRouting::IsEnabled(id, chain));
+  for (int id : quickAccess_->GetCommands()) {
+    const bool enabled = CommandRouting::IsEnabled(id, chain);
+    if (quickAccess_->GetToolEnabled(id) != enabled) quickAccess_->EnableTool(id, enabled);
+  }
+}
+
+void CMainFrame::AppendMenuItems(wxMenu& menu, const std::vector<RibbonLayout::MenuItem>& items) {
+  for (const RibbonLayout::MenuItem& item : items) {
+    if (item.id == 0) {
+      auto* sub = new wxMenu;
+      AppendMenuItems(*sub, item.items);
+      menu.AppendSubMenu(sub, Text(item.caption));
+      continue;
+    }
+    const int menuItemId = kFirstMenuItem + static_cast<int>(menuCommands_.size());
+    menuCommands_.push_back(item.id);
+    const bool theme = item.id >= CommandIds::kThemeFirst && item.id <= CommandIds::kThemeLast;
+    wxMenuItem* added = theme ? menu.AppendCheckItem(menuItemId, Text(item.caption))
+                              : menu.Append(menuItemId, Text(item.caption));
+    if (theme) added->Check(item.id == RibbonTheme::CurrentTheme());
+    added->Enable(IsCommandEnabled(item.id));
+  }
+}
+
+std::unique_ptr<wxMenu> CMainFrame::MakeDropdownMenu(int controlId) {
+  std::vector<RibbonLayout::MenuItem> items;
+  if (controlId == 0) {
+    items = RibbonLayout::TabRowMenu();
+  } else if (controlId == CommandIds::kOpenDatabase) {
+    const CRecentFileList& recent = GetRecentDatabases().RecentFileList();
+    std::vector<std::string> files;
+    for (int i = 0; i < recent.GetSize(); ++i) files.push_back(recent[i]);
+    std::error_code error;
+    items = RibbonLayout::RecentDatabaseItems(files, std::filesystem::current_path(error));
+  } else {
+    items = RibbonLayout::DropdownItems(controlId);
+  }
+  menuCommands_.clear();
+  auto menu = std::make_unique<wxMenu>();
+  AppendMenuItems(*menu, items);
+  return menu;
+}
+
+int CMainFrame::MenuItemCommand(int menuItemId) const {
+  const int index = menuItemId - kFirstMenuItem;
+  return index >= 0 && static_cast<std::size_t>(index) < menuCommands_.size()
+             ? menuCommands_[static_cast<std::size_t>(index)]
+             : 0;
+}
+
+void CMainFrame::OnIdle(wxIdleEvent& event) {
+  event.Skip();
+  UpdateCommands();
+}
+
+void CMainFrame::OnMenuCommand(wxCommandEvent& event) {
+  const int command = MenuItemCommand(event.GetId());
+  if (!ExecuteCommand(command != 0 ? command : event.GetId())) event.Skip();
+}
+
+void CMainFrame::OnRibbonButton(wxRibbonButtonBarEvent& event) { ExecuteCommand(event.GetId()); }
+
+void CMainFrame::OnRibbonDropdown(wxRibbonButtonBarEvent& event) {
+  std::unique_ptr<wxMenu> menu = MakeDropdownMenu(event.GetId());
+  if (menu->GetMenuItemCount() > 0) event.PopupMenu(menu.get());
+}
+
+void CMainFrame::OnRibbonOptionButton(wxRibbonPanelEvent&) { ExecuteCommand(CommandIds::kImportFilters); }
+
+void CMainFrame::OnRibbonHelp(wxRibbonBarEvent&) { ExecuteCommand(CommandIds::kHelp); }
+
+void CMainFrame::OnRibbonPageChanged(wxRibbonBarEvent& event) {
+  if (event.GetPage()) OnRibbonTabChanged(event.GetPage()->GetId());
+}
+
+void CMainFrame::StoreViewState() {
+  Platform::Profile profile = AppProfile();
+  const wxRect rect = GetRect();
+  WindowPlacement::Save(profile, WindowPlacement::kMainFrameSection,
+                        WindowRect{rect.x, rect.y, rect.width, rect.height});
+  const bool secondRecordTab =
+      SendMessage(GetRegisteredWindow(WindowNumbers::LowRightTabsView), TCM_GETCURSEL) == 1;
+  MainFrameViewState::Save(Platform::ProgramPath("userconfig.xml"), currentTabId_,
+                           quickAccess_->GetQuickAccessControls(), secondRecordTab);
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+  if (OnQueryStopTasks() == 0 && event.CanVeto()) {
+    event.Veto();
+    return;
+  }
+  StoreViewState();
+  // An updater that replaces the program needs the auto-update server gone
+  // as well; it is asked to quit, and whatever it answers the close goes on.
+  if (Platform::IsProcessRunning("zedurura.exe") && IsInstanceRunning(kUpdateServerInstance)) {
+    if (IUnknown* server = GetSysManager()->GetUpdateManager(true)) {
+      CComPtr<IAppManager> manager;
+      if (SUCCEEDED(server->QueryInterface(&manager)) && manager) manager->Quit(0, "程序需要卸载，请求退出");
+    }
+  }
+  // Programs that still hold the automation object must not keep the
+  // program alive behind a closed window.
+  ResetAutomationObjectCount();
+  siblingTimer_.Stop();
+  Destroy();
+}

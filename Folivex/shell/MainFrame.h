@@ -1,0 +1,114 @@
+#pragma once
+// CMainFrame: the program's only top-level window. Above, the quick-access
+// row and the ribbon with its seven tabs; below, the main splitter with the
+// navigation pane (CLeftView) and the work pane (CRightView); at the bottom
+// the status bar. A tab switch switches both panes to that tab's pages.
+//
+// Commands from the ribbon, its drop-downs and the quick-access row go to
+// the registered window that owns their range, then to the frame's own
+// table, then to the application (CommandRouting.h); at idle time the same
+// order decides which of them are enabled.
+//
+// Registered as window 9 once its client area exists. Closing asks the
+// background tasks first, then stores the window placement ("MainFrm"), the
+// tab and quick-access controls (userconfig.xml); the splitters store their
+// pane sizes as they are destroyed with the frame.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include "Folivex/shell/CommandRouting.h"
+#include "Folivex/shell/RibbonLayout.h"
+#include "Platform/MessageWindow.h"
+
+class CLeftView;
+class CRibbonBar;
+class CRibbonQuickAccessBar;
+class CRightView;
+class ST_SplitterWnd;
+class wxMenu;
+class wxRibbonBarEvent;
+class wxRibbonButtonBarEvent;
+class wxRibbonPanelEvent;
+
+class CMainFrame : public wxFrame {
+ public:
+  static constexpr const char* kTitle = "医学Folivex";
+
+  CMainFrame();
+  ~CMainFrame() override;
+
+  // Creates the window with its panes, ribbon and bars, and restores its
+  // placement, quick-access controls and tab. False when it cannot.
+  bool LoadFrame();
+
+  // The selected ribbon tab's id, 0 when none is selected.
+  int GetCurRibbonTabId() const;
+  // WM_SELECT_RIBBON_TAB: -1 for a tab outside 11-17, else 0.
+  LRESULT OnSelectRibbonTab(WPARAM tabId);
+  void OnRibbonTabChanged(int tabId);
+  // Shows the colour theme (1-8) and makes it the application's.
+  void ApplyTheme(int theme);
+  // May the background tasks be stopped: 1 when none is left running.
+  LRESULT OnQueryStopTasks();
+
+  bool ExecuteCommand(int commandId);
+  bool IsCommandEnabled(int commandId) const;
+  // Enables and disables the ribbon's and the bars' commands (idle time).
+  void UpdateCommands();
+  // The menu of a drop-down control: the recent databases of 5203, the
+  // fixed lists of 1244 and 5008, and the menu "菜单" (0). Menu items
+  // cannot carry the larger command ids: they are numbered from
+  // kFirstMenuItem, and MenuItemCommand tells which command an item stands
+  // for until the next menu is made.
+  std::unique_ptr<wxMenu> MakeDropdownMenu(int controlId);
+  int MenuItemCommand(int menuItemId) const;
+  static constexpr int kFirstMenuItem = wxID_HIGHEST + 100;
+
+  CRibbonBar* GetRibbon() const { return ribbon_; }
+  CRibbonQuickAccessBar* GetQuickAccessBar() const { return quickAccess_; }
+  ST_SplitterWnd* GetMainSplitter() const { return splitter_; }
+  CLeftView* GetLeftView() const { return left_; }
+  CRightView* GetRightView() const { return right_; }
+
+ private:
+  bool OnCreateClient();
+  bool OnCreate();
+  void SetAutomationHooks();
+  void RestorePlacement();
+  void LoadQuickAccessControls();
+  void SelectStoredTab();
+  CommandRouting::Chain Chain() const;
+  std::optional<bool> OwnCommandState(int commandId) const;
+  bool ExecuteOwnCommand(int commandId);
+  void OnThemeCommand(int theme);
+  void BroadcastThemeChanged(wxWindow* window, int theme);
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void StoreViewState();
+
+  void OnClose(wxCloseEvent& event);
+  void OnIdle(wxIdleEvent& event);
+  void OnMenuCommand(wxCommandEvent& event);
+  void OnRibbonButton(wxRibbonButtonBarEvent& event);
+  void OnRibbonDropdown(wxRibbonButtonBarEvent& event);
+  void OnRibbonOptionButton(wxRibbonPanelEvent& event);
+  void OnRibbonHelp(wxRibbonBarEvent& event);
+  void OnRibbonPageChanged(wxRibbonBarEvent& event);
+
+  ST_SplitterWnd* splitter_ = nullptr;
+  CLeftView* left_ = nullptr;
+  CRightView* right_ = nullptr;
+  CRibbonBar* ribbon_ = nullptr;
+  CRibbonQuickAccessBar* quickAccess_ = nullptr;
+  void AppendMenuItems(wxMenu& menu, const std::vector<RibbonLayout::MenuItem>& items);
+
+  std::vector<int> menuCommands_;
+  int previousTabId_ = 0;
+  int currentTabId_ = 11;
+  wxTimer siblingTimer_;
+  std::unique_ptr<Platform::MessageWindow> messages_;
+};

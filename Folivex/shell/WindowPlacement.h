@@ -1,0 +1,32 @@
+#pragma once
+// Where the main window was when it closed: the profile section "MainFrm"
+// with "Left", "Top", "Width" and "Height" (screen pixels). The next start
+// puts the window there, unless a value is missing or makes no window (a
+// negative edge, or a width or height of 0 or less): then it keeps the
+// toolkit's default place.
+
+#include <optional>
+
+#include "Platform/Profile.h"
+
+struct WindowRect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const WindowRect&, const WindowRect&) = default;
+};
+
+namespace WindowPlacement {
+
+inline constexpr const char* kMainFrameSection = "MainFrm";
+
+std::optional<WindowRect> Load(const Platform::Profile& profile, const char* section);
+bool Save(Platform::Profile& profile, const char* section, const WindowRect& rect);
+
+// On a screen of exactly 1024 x 768 pixels the frame is widened by 10 pixels
+// to the left, so that its borders fall outside the screen and the client
+// area gets the whole width.
+WindowRect FitToSmallScreen(const WindowRect& frame, int screenWidth, int screenHeight);
+
+}  // namespace WindowPlacement

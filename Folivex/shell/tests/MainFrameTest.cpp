@@ -1,0 +1,271 @@
+// The main frame on its own: its ribbon, the routing of commands to the
+// registered windows, the tab switches of both panes, the theme commands,
+// the drop-downs and the quick-access controls.
+#include "Folivex/shell/MainFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/shell/CommandIds.h"
+#include "Folivex/shell/LeftView.h"
+#include "Folivex/shell/PlaceholderPage.h"
+#include "Folivex/shell/RecentFiles.h"
+#include "Folivex/shell/RibbonBar.h"
+#include "Folivex/shell/RibbonQuickAccessBar.h"
+#include "Folivex/shell/RibbonTheme.h"
+#include "Folivex/shell/RightView.h"
+#include "Folivex/shell/SplitterWnd.h"
+#include "Platform/MessageWindow.h"
+#include "Platform/Profile.h"
+#include "tests/support/TempProgramFolder.h"
+
+namespace {
+
+using Folivex::Test::ScopedEnv;
+using Folivex::Test::TempProgramFolder;
+
+bool DispatchUntil(const std::function<bool()>& done) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    wxYield();
+    wxMilliSleep(5);
+  }
+  return true;
+}
+
+// A window of a later part of the program, registered under its number: it
+// notes the messages it gets and answers the command queries as told.
+class FakeWindow {
+ public:
+  FakeWindow(wxWindow* parent, int number)
+      : panel_(new wxPanel(parent)),
+        messages_(panel_, number, [this](UINT message, WPARAM wParam, LPARAM lParam) {
+          received.push_back({message, wParam, lParam});
+          if (message == WM_UPDATE_COMMAND_UI)
+            return disabled.contains(static_cast<int>(wParam)) ? kCommandDisabled : kCommandEnabled;
+          return message == WM_COMMAND ? LRESULT{1} : LRESULT{0};
+        }) {
+    panel_->Hide();
+  }
+  ~FakeWindow() { panel_->Destroy(); }
+
+  struct Message {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+
+  int Count(UINT message) const {
+    return static_cast<int>(std::ranges::count_if(received, [&](const Message& m) { return m.message == message; }));
+  }
+
+  std::vector<Message> received;
+  std::set<int> disabled;
+
+ private:
+  wxPanel* panel_;
+  Platform::MessageWindow messages_;
+};
+
+class MainFrameTest : public testing::Test {
+ protected:
+  MainFrameTest() {
+    folder_.WriteFile("userconfig.xml",
+                      "<userconfig><FIRSTRUN>0</FIRSTRUN><SETUP><QuickAccessControl><ControlID>5203</ControlID>"
+                      "<ControlID>3044</ControlID></QuickAccessControl></SETUP></userconfig>");
+    frame_ = new CMainFrame;
+    EXPECT_TRUE(frame_->LoadFrame());
+    frame_->Show();
+    EXPECT_TRUE(DispatchUntil([&] { return frame_->GetMainSplitter()->GetClientSize().x > 500; }));
+  }
+  ~MainFrameTest() override {
+    if (frame_) frame_->Destroy();
+    wxYield();
+  }
+
+  CPlaceholderPage* LeftPane(CLeftView::Pane pane) const {
+    return dynamic_cast<CPlaceholderPage*>(frame_->GetLeftView()->GetPane(pane));
+  }
+
+  TempProgramFolder folder_;
+  ScopedEnv profileDir_{"FOLIVEX_PROFILE_DIR", folder_.Path().c_str()};
+  Platform::Profile profile_{"Brambly", "Folivex 4.0"};
+  CMainFrame* frame_ = nullptr;
+};
+
+TEST_F(MainFrameTest, OpensOnTheFirstTabWithItsPanes) {
+  CRibbonBar* ribbon = frame_->GetRibbon();
+  std::vector<wxString> labels;
+  for (int i = 0; i < 7; ++i) labels.push_back(ribbon->GetPage(i)->GetLabel());
+  EXPECT_EQ(labels, (std::vector<wxString>{wxString::FromUTF8("文献管理"), wxString::FromUTF8("文献检索"),
+                                           wxString::FromUTF8("论文写作"), wxString::FromUTF8("文献分析"),
+                                           wxString::FromUTF8("全文求助"), wxString::FromUTF8("期刊抢先读"), "RSS"}));
+  EXPECT_EQ(ribbon->GetPageCount(), 7u);
+  EXPECT_EQ(frame_->GetCurRibbonTabId(), 11);
+  EXPECT_EQ(frame_->GetTitle(), wxString::FromUTF8("医学Folivex"));
+  EXPECT_EQ(frame_->GetLeftView()->GetCurrentPane(), frame_->GetLeftView()->GetPane(CLeftView::kFolderTreeHost));
+  EXPECT_EQ(frame_->GetRightView()->GetCurrentChild(), frame_->GetRightView()->GetChild(CRightView::kAnalyzeSplitter));
+  EXPECT_TRUE(frame_->GetRightView()->GetAnalyzeSplitter()->IsPaneHidden(0)) << "no chart on tab 11";
+  EXPECT_EQ(frame_->GetRightView()->GetLiteratureLayout(), 1);
+  EXPECT_EQ(GetRegisteredWindow(WindowNumbers::MainFrame), Platform::MessageWindow::FromWindow(frame_));
+  EXPECT_TRUE(GetRegisteredWindow(WindowNumbers::LeftView));
+  EXPECT_TRUE(GetRegisteredWindow(WindowNumbers::RightView));
+  EXPECT_TRUE(GetRegisteredWindow(WindowNumbers::LILeftFolderWnd));
+  EXPECT_TRUE(GetRegisteredWindow(WindowNumbers::LIFolderView)) << "the folder tree in its page";
+  EXPECT_TRUE(GetRegisteredWindow(WindowNumbers::LIReportWnd)) << "the literature list above the record pane";
+  EXPECT_TRUE(GetRegisteredWindow(WindowNumbers::HighRightWnd));
+  EXPECT_FALSE(GetRegisteredWindow(WindowNumbers::EditHtmView)) << "placeholders do not register";
+  EXPECT_EQ(frame_->GetStatusBar()->GetFieldsCount(), 4);
+}
+
+TEST_F(MainFrameTest, CommandsAreDisabledUntilTheirWindowRegisters) {
+  EXPECT_FALSE(frame_->IsCommandEnabled(CommandIds::kNewRecord));
+  EXPECT_FALSE(frame_->GetRibbon()->IsCommandEnabled(CommandIds::kNewRecord));
+  EXPECT_TRUE(frame_->GetRibbon()->IsCommandEnabled(CommandIds::kToggleAdvancedGroups));
+  EXPECT_FALSE(frame_->ExecuteCommand(CommandIds::kNewRecord));
+  {
+    FakeWindow list(frame_, WindowNumbers::LIReportWnd);
+    list.disabled.insert(CommandIds::kClassLabels);
+    frame_->UpdateCommands();
+    EXPECT_TRUE(frame_->GetRibbon()->IsCommandEnabled(CommandIds::kNewRecord));
+    EXPECT_FALSE(frame_->GetRibbon()->IsCommandEnabled(CommandIds::kClassLabels));
+    EXPECT_FALSE(frame_->GetRibbon()->IsCommandEnabled(CommandIds::kSaveRecord)) << "the editor is not there";
+    EXPECT_TRUE(frame_->ExecuteCommand(CommandIds::kNewRecord));
+    EXPECT_EQ(list.Count(WM_COMMAND), 1);
+    EXPECT_EQ(list.received.back().wParam, static_cast<WPARAM>(CommandIds::kNewRecord));
+  }
+  frame_->UpdateCommands();
+  EXPECT_FALSE(frame_->GetRibbon()->IsCommandEnabled(CommandIds::kNewRecord)) << "gone with its window";
+
+  FakeWindow tree(frame_, WindowNumbers::LIFolderView);
+  EXPECT_TRUE(frame_->ExecuteCommand(5250));
+  EXPECT_EQ(tree.Count(WM_COMMAND), 1);
+  EXPECT_FALSE(frame_->IsCommandEnabled(11207)) << "past the full-text range: nobody has it";
+}
+
+TEST_F(MainFrameTest, TabSwitchesMoveBothPanes) {
+  ST_SplitterWnd* mainSplitter = frame_->GetMainSplitter();
+  CRightView* right = frame_->GetRightView();
+  CLeftView* left = frame_->GetLeftView();
+
+  EXPECT_EQ(SendMessage(GetRegisteredWindow(WindowNumbers::MainFrame), WM_SELECT_RIBBON_TAB, 15), 0);
+  EXPECT_EQ(frame_->GetCurRibbonTabId(), 15);
+  EXPECT_TRUE(mainSplitter->IsPaneHidden(0)) << "the full-text tab has no tree";
+  EXPECT_EQ(left->GetCurrentPane(), left->GetPane(CLeftView::kFolderTreeHost)) << "the tree stays in place";
+  EXPECT_EQ(right->GetLiteratureLayout(), 3);
+
+  frame_->OnSelectRibbonTab(11);
+  EXPECT_FALSE(mainSplitter->IsPaneHidden(0));
+  frame_->OnSelectRibbonTab(12);
+  EXPECT_FALSE(mainSplitter->IsPaneHidden(0));
+  EXPECT_EQ(left->GetCurrentPane(), left->GetPane(CLeftView::kSearchTree));
+  EXPECT_EQ(right->GetCurrentChild(), right->GetChild(CRightView::kOnlineSearch));
+
+  frame_->OnSelectRibbonTab(14);
+  EXPECT_FALSE(right->GetAnalyzeSplitter()->IsPaneHidden(0)) << "the chart beside the records";
+  EXPECT_EQ(right->GetLiteratureLayout(), 2);
+  EXPECT_EQ(left->GetCurrentPane(), left->GetPane(CLeftView::kAnalyzeTree));
+
+  const int activations = LeftPane(CLeftView::kFeedTree)->GetActivationCount();
+  frame_->OnSelectRibbonTab(17);
+  frame_->OnSelectRibbonTab(17);
+  EXPECT_EQ(LeftPane(CLeftView::kFeedTree)->GetActivationCount(), activations + 1) << "told once";
+  EXPECT_TRUE(right->GetChild(CRightView::kFeedPage)->IsShown());
+  EXPECT_FALSE(right->GetChild(CRightView::kOnlineSearch)->IsShown());
+
+  frame_->OnSelectRibbonTab(16);
+  EXPECT_EQ(left->GetCurrentPane(), left->GetPane(CLeftView::kJournalTree));
+  EXPECT_EQ(right->GetCurrentChild(), right->GetChild(CRightView::kJournalArticles));
+
+  EXPECT_EQ(frame_->OnSelectRibbonTab(10), -1);
+  EXPECT_EQ(frame_->OnSelectRibbonTab(18), -1);
+  EXPECT_EQ(frame_->GetCurRibbonTabId(), 16);
+}
+
+TEST_F(MainFrameTest, CollapseGroupShowsTheAdvancedGroups) {
+  CRibbonBar* ribbon = frame_->GetRibbon();
+  EXPECT_FALSE(ribbon->IsGroupShown(11, 6));
+  EXPECT_FALSE(ribbon->IsGroupShown(11, 8));
+  EXPECT_EQ(ribbon->GetGroupCaption(11, 5), ">>");
+  ASSERT_TRUE(frame_->ExecuteCommand(CommandIds::kToggleAdvancedGroups));
+  EXPECT_TRUE(ribbon->IsGroupShown(11, 6));
+  EXPECT_TRUE(ribbon->IsGroupShown(11, 7));
+  EXPECT_TRUE(ribbon->IsGroupShown(11, 8));
+  EXPECT_EQ(ribbon->GetGroupCaption(11, 5), "<<");
+  EXPECT_EQ(ribbon->GetGroupCaption(11, 8), "数据库操作");
+  frame_->ExecuteCommand(CommandIds::kToggleAdvancedGroups);
+  EXPECT_FALSE(ribbon->IsGroupShown(11, 7));
+}
+
+TEST_F(MainFrameTest, ThemeCommandReachesTheProfileAndEveryWindow) {
+  struct Listener {
+    explicit Listener(wxWindow* parent)
+        : panel(new wxPanel(parent)), messages(panel, [this](UINT message, WPARAM wParam, LPARAM) {
+            if (message == WM_THEME_CHANGED) themes.push_back(static_cast<int>(wParam));
+            return LRESULT{0};
+          }) {}
+    wxPanel* panel;
+    Platform::MessageWindow messages;
+    std::vector<int> themes;
+  };
+  Listener deep(frame_->GetRightView()->GetChild(CRightView::kOnlineSearch));
+  ASSERT_TRUE(frame_->ExecuteCommand(8));
+  EXPECT_EQ(deep.themes, std::vector<int>{8});
+  EXPECT_EQ(profile_.GetProfileInt("Face", "Theme", 0), 8);
+  EXPECT_EQ(RibbonTheme::CurrentTheme(), 8);
+
+  const std::unique_ptr<wxMenu> menu = frame_->MakeDropdownMenu(0);
+  const auto itemOf = [&](int command) -> wxMenuItem* {
+    for (int id = CMainFrame::kFirstMenuItem; frame_->MenuItemCommand(id) != 0; ++id)
+      if (frame_->MenuItemCommand(id) == command) return menu->FindItem(id);
+    return nullptr;
+  };
+  ASSERT_TRUE(itemOf(8));
+  EXPECT_TRUE(itemOf(8)->IsChecked());
+  EXPECT_FALSE(itemOf(1)->IsChecked());
+  ASSERT_TRUE(itemOf(CommandIds::kAbout));
+  EXPECT_EQ(itemOf(CommandIds::kAbout)->GetItemLabelText(), wxString::FromUTF8("关于"));
+  frame_->ExecuteCommand(1);
+}
+
+TEST_F(MainFrameTest, DropdownsAreMadeAnewEachTime) {
+  CRecentFileList& recent = GetRecentDatabases().RecentFileList();
+  const auto clear = [&] {
+    while (!recent[0].empty()) recent.Remove(0);
+  };
+  clear();
+  recent.Add((folder_.Path() / "甲.fvd").string());
+  recent.Add((folder_.Path() / "乙.fvd").string());
+  for (int round = 0; round < 2; ++round) {
+    const std::unique_ptr<wxMenu> menu = frame_->MakeDropdownMenu(CommandIds::kOpenDatabase);
+    ASSERT_EQ(menu->GetMenuItemCount(), 2u);
+    EXPECT_EQ(frame_->MenuItemCommand(menu->FindItemByPosition(0)->GetId()), CommandIds::kRecentFileFirst);
+    EXPECT_TRUE(menu->FindItemByPosition(0)->GetItemLabelText().EndsWith(wxString::FromUTF8("乙.fvd")));
+  }
+  clear();
+  EXPECT_EQ(frame_->MakeDropdownMenu(CommandIds::kOpenDatabase)->GetMenuItemCount(), 0u);
+  EXPECT_EQ(frame_->MakeDropdownMenu(CommandIds::kFindReplace)->GetMenuItemCount(), 2u);
+}
+
+TEST_F(MainFrameTest, QuickAccessControlsComeFromUserConfig) {
+  CRibbonQuickAccessBar* bar = frame_->GetQuickAccessBar();
+  EXPECT_EQ(bar->GetQuickAccessControls(), (std::vector<int>{5203, 3044}));
+  EXPECT_EQ(bar->FindById(5203)->GetKind(), wxITEM_DROPDOWN);
+  EXPECT_EQ(bar->FindById(3044)->GetKind(), wxITEM_NORMAL);
+  EXPECT_TRUE(bar->FindById(CommandIds::kGuide));
+}
+
+}  // namespace
