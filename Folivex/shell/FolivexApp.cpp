@@ -113,7 +113,7 @@ bool CFolivexApp::InitInstance(const std::vector<std::string>& arguments) {
 
   if (!Init(splash)) return false;
   splash.PumpMessages();
-  if (!StartDatabase(splash)) return false;
+  if (!StartDatabase()) return false;
   splash.PumpMessages();
   if (!CreateMainFrame()) return false;
   splash.WaitUntilDone();
@@ -197,7 +197,7 @@ bool CFolivexApp::Init(CWelcomeWindow& splash) {
   return true;
 }
 
-bool CFolivexApp::StartDatabase(CWelcomeWindow&) {
+bool CFolivexApp::StartDatabase() {
   InstallOpenDatabaseDialogs();
   GetRecentDatabases().Read(AppProfile());
   startChoiceDialogs_ = std::make_unique<CStartChoiceDialogs>();

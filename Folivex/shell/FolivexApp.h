@@ -66,7 +66,7 @@ class CFolivexApp {
   bool RegisterSwitch(FolivexCommandLine::Action action);
   bool HandToFirstInstance();
   bool StartAutomationServer();
-  bool StartDatabase(CWelcomeWindow& splash);
+  bool StartDatabase();
   bool CreateMainFrame();
   void StartFilm(const std::filesystem::path& command);
   void StartUpdater();
