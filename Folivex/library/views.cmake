@@ -15,6 +15,7 @@ list(APPEND LIBRARY_TEST_SOURCES
 )
 list(APPEND LIBRARY_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/FolderNodesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/LIReportWndRecordTest.cpp
 )
 
 target_sources(folivex_library_ui PRIVATE
@@ -27,6 +28,8 @@ target_sources(folivex_library_ui PRIVATE
 list(APPEND LIBRARY_GUI_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/LibraryViewsFixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/FolderViewPageTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/FolderViewSelectionTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/LIReportWndTest.cpp
   ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
 )
 list(APPEND LIBRARY_GUI_TEST_LIBS PkgConfig::SQLITE3)
