@@ -192,6 +192,7 @@ void FillTexts(LiteratureRow& row, char* block, const char* const* values, const
         offset += static_cast<std::uint32_t>(length + 1);
     }
     row.texts = block;
+    row.textsSize = offset;
 }
 
 std::size_t ColumnLength(const int* lengths, int column) { return static_cast<std::size_t>(lengths[column]); }

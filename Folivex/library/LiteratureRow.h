@@ -77,9 +77,12 @@ struct LiteratureRow {
     // The titles of the record's class labels joined by "," (field 180).
     const char* ClassLabel = nullptr;
     // The texts: textOffset[slot] is where a field's text starts in `texts`;
-    // 0 means no text (the block starts with a byte no text uses).
+    // 0 means no text (the block starts with a byte no text uses). The
+    // texts follow each other, each with its terminating zero, up to
+    // textsSize: a search looks through all of them at once.
     const char* texts = nullptr;
     std::uint32_t textOffset[kRowTextSlots] = {};
+    std::uint32_t textsSize = 0;
 
     const char* Text(int slot) const { return textOffset[slot] ? texts + textOffset[slot] : nullptr; }
 };

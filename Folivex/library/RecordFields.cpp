@@ -80,6 +80,7 @@ void ReplaceText(LiteratureRow& row, int slot, std::string_view text, RecordAren
     }
     std::copy(std::begin(offsets), std::end(offsets), row.textOffset);
     row.texts = block;
+    row.textsSize = offset;
 }
 
 // --- sort keys -----------------------------------------------------------
@@ -428,47 +429,34 @@ bool SearchPattern::FoundIn(const char* text) const
 {
     if (!text)
         return false;
-    if (folded_.empty())
-        return true;
-    const std::size_t length = std::strlen(text);
-    const std::size_t size = folded_.size();
-    if (length < size)
-        return false;
-    const auto matchesAt = [&](const char* start) {
-        for (std::size_t i = 0; i < size; ++i)
-            if (FoldAscii(start[i]) != folded_[i])
-                return false;
-        return true;
-    };
-    // Candidate starts run from `text` to `last`; the anchor byte of a match
-    // lies `anchor_` bytes after its start.
-    const char* from = text + anchor_;
-    const char* end = text + (length - size) + anchor_ + 1;
-    const auto next = [&](const char* at, char c) {
-        return static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)));
-    };
-    const char* lower = next(from, anchorLower_);
-    const char* upper = anchorUpper_ == anchorLower_ ? nullptr : next(from, anchorUpper_);
-    while (lower || upper) {
-        const bool takeLower = lower && (!upper || lower < upper);
-        const char* hit = takeLower ? lower : upper;
-        if (matchesAt(hit - anchor_))
-            return true;
-        if (takeLower)
-            lower = hit + 1 < end ? next(hit + 1, anchorLower_) : nullptr;
-        else
-            upper = hit + 1 < end ? next(hit + 1, anchorUpper_) : nullptr;
-    }
-    return false;
+    return FindIn(text, std::strlen(text), [](std::size_t) { return true; });
 }
 
 bool MatchesSearchText(const LiteratureRow& row, const SearchPattern& pattern)
 {
-    const auto searched = [&](int first, int last) {
-        for (int id = first; id <= last; ++id)
-            if (pattern.FoundIn(row.Text(RowTextSlot(id))))
+    // Type (6), the counts and the remark (76 to 78) are not searched.
+    const auto searched = [](int slot) {
+        return slot != RowTextSlot(6) && slot < RowTextSlot(76);
+    };
+    if (pattern.IsEmpty()) {
+        for (int slot = 0; slot < kRowTextSlots; ++slot)
+            if (searched(slot) && row.textOffset[slot])
                 return true;
         return false;
-    };
-    return searched(7, 52) || searched(54, 58) || searched(75, 75);
+    }
+    if (!row.texts)
+        return false;
+    // One pass through all texts of the row; a match in a text that is not
+    // searched does not count. No match crosses a text's terminating zero.
+    return pattern.FindIn(row.texts, row.textsSize, [&](std::size_t at) {
+        int slot = -1;
+        std::uint32_t start = 0;
+        for (int i = 0; i < kRowTextSlots; ++i) {
+            if (row.textOffset[i] && row.textOffset[i] <= at && row.textOffset[i] >= start) {
+                start = row.textOffset[i];
+                slot = i;
+            }
+        }
+        return slot >= 0 && searched(slot);
+    });
 }

@@ -11,6 +11,7 @@
 #include "Folivex/library/LiteratureRow.h"
 
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -72,6 +73,10 @@ public:
     // True when the text holds the pattern (any text holds the empty one); a
     // null text holds nothing.
     bool FoundIn(const char* text) const;
+    // Whether the bytes hold the pattern at a position `accept(offset)`
+    // takes; the empty pattern is held at offset 0.
+    template<class Accept>
+    bool FindIn(const char* text, std::size_t length, Accept&& accept) const;
 
 private:
     std::string text_;
@@ -82,6 +87,43 @@ private:
     char anchorLower_ = 0;
     char anchorUpper_ = 0;
 };
+
+template<class Accept>
+bool SearchPattern::FindIn(const char* text, std::size_t length, Accept&& accept) const
+{
+    const std::size_t size = folded_.size();
+    if (size == 0)
+        return accept(0);
+    if (length < size)
+        return false;
+    const auto matchesAt = [&](const char* start) {
+        for (std::size_t i = 0; i < size; ++i) {
+            const char c = start[i];
+            if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != folded_[i])
+                return false;
+        }
+        return true;
+    };
+    // A match starts between `text` and `text + length - size`; its anchor
+    // byte lies `anchor_` bytes after its start.
+    const char* end = text + (length - size) + anchor_ + 1;
+    const auto next = [&](const char* at, char c) {
+        return at < end ? static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at))) : nullptr;
+    };
+    const char* lower = next(text + anchor_, anchorLower_);
+    const char* upper = anchorUpper_ == anchorLower_ ? nullptr : next(text + anchor_, anchorUpper_);
+    while (lower || upper) {
+        const bool takeLower = lower && (!upper || lower < upper);
+        const char* hit = takeLower ? lower : upper;
+        if (matchesAt(hit - anchor_) && accept(static_cast<std::size_t>(hit - anchor_ - text)))
+            return true;
+        if (takeLower)
+            lower = next(hit + 1, anchorLower_);
+        else
+            upper = next(hit + 1, anchorUpper_);
+    }
+    return false;
+}
 
 // Whether the search text occurs in one of the row's searched fields: ids 7
 // to 52 (the note's content included, and the text forms of the years,

@@ -293,6 +293,13 @@ TEST(SearchMatch, SearchesTheListedFieldsOnly)
     LiteratureRow& labelled = *rows.Make({});
     labelled.ClassLabel = "hypertension";
     EXPECT_FALSE(MatchesSearchText(labelled, pattern));
+
+    // Unsearched fields around searched ones, and a match that would run
+    // from one field into the next.
+    LiteratureRow& mixed = *rows.Make({{6, "hypertension"}, {7, "hyper"}, {8, "tension"}, {78, "HYPERTENSION"}});
+    EXPECT_FALSE(MatchesSearchText(mixed, pattern));
+    SetFieldText(mixed, 8, "essential hypertension", rows.arena);
+    EXPECT_TRUE(MatchesSearchText(mixed, pattern));
 }
 
 } // namespace
