@@ -8,6 +8,7 @@
 #include "Folivex/library/ListShowRequest.h"
 #include "SRC/CatchSite.h"
 
+#include <wx/dcclient.h>
 #include <wx/imaglist.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
@@ -48,11 +49,17 @@ std::vector<CLIReportWnd*>& LiveLists() {
   return lists;
 }
 
-// The window that shows the rows (the header is the other child): the
-// pointer moves over it.
-wxWindow* RowsWindow(wxWindow* list) {
+// The toolkit's windows of the rows and of the header. Their classes are the
+// toolkit's own, so they are known by address.
+wxWindow* RowsWindow(wxListCtrl* list) {
   for (wxWindow* child : list->GetChildren())
-    if (child->GetClassInfo()->GetClassName() != wxString("wxListHeaderWindow")) return child;
+    if (static_cast<void*>(child) == static_cast<void*>(list->m_mainWin)) return child;
+  return nullptr;
+}
+
+wxWindow* HeaderWindow(wxListCtrl* list) {
+  for (wxWindow* child : list->GetChildren())
+    if (static_cast<void*>(child) == static_cast<void*>(list->m_headerWin)) return child;
   return nullptr;
 }
 
@@ -109,6 +116,7 @@ CLIReportWnd::CLIReportWnd(wxWindow* parent, wxWindowID id, Platform::Profile pr
   Bind(wxEVT_LIST_ITEM_FOCUSED, &CLIReportWnd::OnFocused, this);
   Bind(wxEVT_TIMER, &CLIReportWnd::OnRowTimer, this, rowTimer_.GetId());
   if (wxWindow* rows = RowsWindow(this)) rows->Bind(wxEVT_MOTION, &CLIReportWnd::OnMotion, this);
+  if (wxWindow* header = HeaderWindow(this)) header->Bind(wxEVT_PAINT, &CLIReportWnd::OnPaintHeader, this);
 }
 
 CLIReportWnd::~CLIReportWnd() {
@@ -116,6 +124,7 @@ CLIReportWnd::~CLIReportWnd() {
   // handler of this object may run then.
   Unbind(wxEVT_LIST_ITEM_FOCUSED, &CLIReportWnd::OnFocused, this);
   if (wxWindow* rows = RowsWindow(this)) rows->Unbind(wxEVT_MOTION, &CLIReportWnd::OnMotion, this);
+  if (wxWindow* header = HeaderWindow(this)) header->Unbind(wxEVT_PAINT, &CLIReportWnd::OnPaintHeader, this);
   rowTimer_.Stop();
   SaveDisplayInfo();
   for (const auto& [kind, node] : configListeners_) GetOperateConfig().RemoveListener(kind, node);
@@ -416,17 +425,71 @@ void CLIReportWnd::OnMotion(wxMouseEvent& event) {
   if (!cellTips_) return;
   auto* window = static_cast<wxWindow*>(event.GetEventObject());
   int flags = 0;
-  long column = -1;
-  const long row = HitTest(event.GetPosition(), flags, &column);
+  const long row = HitTest(event.GetPosition(), flags);
+  const int column = ColumnAt(event.GetPosition().x);
   std::string tip;
-  if (row >= 0 && column >= 0 && column < static_cast<long>(columns_.size()))
-    tip = cells_.GetItemTip(static_cast<int>(row), columns_[column], readMarks_);
+  if (row >= 0 && column >= 0) tip = cells_.GetItemTip(static_cast<int>(row), columns_[column], readMarks_);
   if (window->GetToolTipText() != wxString::FromUTF8(tip)) {
     if (tip.empty())
       window->UnsetToolTip();
     else
       window->SetToolTip(wxString::FromUTF8(tip));
   }
+}
+
+void CLIReportWnd::OnPaintHeader(wxPaintEvent& event) {
+  auto* header = static_cast<wxWindow*>(event.GetEventObject());
+  wxPaintDC dc(header);
+  const wxSize size = header->GetClientSize();
+  const HeaderGradient gradient = paint_.GetHeaderGradient();
+  const wxColour face = ToColour(gradient.from);
+  dc.SetBrush(wxBrush(face));
+  dc.SetPen(*wxTRANSPARENT_PEN);
+  dc.DrawRectangle(0, 0, size.x, size.y);
+
+  int pixelsPerUnit = 0;
+  GetScrollPixelsPerUnit(&pixelsPerUnit, nullptr);
+  int x = -GetViewStart().x * pixelsPerUnit;
+  dc.SetFont(header->GetFont());
+  dc.SetTextForeground(ToColour(paint_.GetHeaderTextColor()));
+  const int sorted = GetSortIndicator();
+  for (int column = 0; column < GetColumnCount(); ++column) {
+    const wxRect cell(x, 0, GetColumnWidth(column), size.y);
+    x += cell.width;
+    if (cell.GetRight() < 0) continue;
+    dc.GradientFillLinear(cell, face, ToColour(gradient.to), wxSOUTH);
+    dc.SetPen(wxPen(ToColour(CReportListPaintManager::kHeaderBottomLine)));
+    dc.DrawLine(cell.GetLeft(), cell.GetBottom(), cell.GetRight() + 1, cell.GetBottom());
+    dc.SetPen(wxPen(ToColour(CReportListPaintManager::kHeaderDivider)));
+    dc.DrawLine(cell.GetRight(), cell.GetTop() + 2, cell.GetRight(), cell.GetBottom() - 4);
+    wxRect text = cell.Deflate(4, 0);
+    if (column == sorted) {
+      const int middle = text.GetRight() - 5;
+      const int top = cell.GetTop() + cell.height / 2 - 2;
+      const bool ascending = IsAscendingSortIndicator();
+      const wxPoint triangle[] = {{middle - 4, ascending ? top + 4 : top}, {middle + 4, ascending ? top + 4 : top},
+                                  {middle, ascending ? top : top + 4}};
+      dc.SetBrush(wxBrush(ToColour(paint_.GetHeaderTextColor())));
+      dc.SetPen(*wxTRANSPARENT_PEN);
+      dc.DrawPolygon(3, triangle);
+      text.width -= 12;
+    }
+    wxListItem item;
+    item.SetMask(wxLIST_MASK_TEXT);
+    GetColumn(column, item);
+    dc.DrawLabel(wxControl::Ellipsize(item.GetText(), dc, wxELLIPSIZE_END, text.width), text,
+                 wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+  }
+}
+
+int CLIReportWnd::ColumnAt(int x) const {
+  int unscrolled = 0;
+  CalcUnscrolledPosition(x, 0, &unscrolled, nullptr);
+  for (int column = 0, left = 0; column < static_cast<int>(columns_.size()); ++column) {
+    left += GetColumnWidth(column);
+    if (unscrolled < left) return column;
+  }
+  return -1;
 }
 
 // --- display settings -----------------------------------------------------------
@@ -476,6 +539,7 @@ void CLIReportWnd::ApplyPaint() {
     if (i >= 2) rowAttrs_[i].SetFont(bold);
   }
   Refresh();
+  if (wxWindow* header = HeaderWindow(this)) header->Refresh();
 }
 
 // --- columns -------------------------------------------------------------------

@@ -94,6 +94,10 @@ class CLIReportWnd : public wxListCtrl, public CLIRecords {
   void OnFocused(wxListEvent& event);
   void OnRowTimer(wxTimerEvent& event);
   void OnMotion(wxMouseEvent& event);
+  // The column headers in the colour theme's look.
+  void OnPaintHeader(wxPaintEvent& event);
+  // The column under a point of the rows' window; -1 right of the last.
+  int ColumnAt(int x) const;
 
   // Focuses and selects a row without starting the row timer.
   void FocusRow(int row);

@@ -75,9 +75,12 @@ class CReportListPaintManager {
   COLORREF GetSelectedNoFocusColor() const { return selectedNoFocusColor_; }
   COLORREF GetSelectedTextColor() const { return selectedTextColor_; }
 
-  // The fill of the column headers in the current theme's look.
+  // The fill of the column headers in the current theme's look, the line
+  // under them and the one between two cells.
   HeaderGradient GetHeaderGradient() const { return normal_; }
   COLORREF GetHeaderTextColor() const { return system_.buttonText; }
+  static constexpr COLORREF kHeaderBottomLine = RGB(101, 147, 207);
+  static constexpr COLORREF kHeaderDivider = RGB(154, 198, 255);
 
  private:
   ReportSystemColors system_;

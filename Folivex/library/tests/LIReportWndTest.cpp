@@ -132,6 +132,22 @@ TEST_F(LIReportWndTest, RowsLookAsTheSettingsSay) {
   EXPECT_EQ(list->OnGetItemColumnImage(1, Column(kReadMarkIconField)), 1);
   EXPECT_EQ(list->OnGetItemColumnImage(0, Column(kTitle)), -1);
 
+  // The read mark's cell explains itself.
+  wxWindow* rows = nullptr;
+  for (wxWindow* child : list->GetChildren())
+    if (static_cast<void*>(child) == static_cast<void*>(list->m_mainWin)) rows = child;
+  ASSERT_TRUE(rows);
+  wxRect cell;
+  ASSERT_TRUE(list->GetSubItemRect(0, Column(kReadMarkIconField), cell));
+  wxMouseEvent move(wxEVT_MOTION);
+  move.SetPosition(cell.GetPosition() - rows->GetPosition() + wxPoint(cell.width / 2, cell.height / 2));
+  move.SetEventObject(rows);
+  rows->GetEventHandler()->ProcessEvent(move);
+  EXPECT_EQ(rows->GetToolTipText().utf8_string(), "该篇文献还没有被阅读");
+  move.SetPosition(move.GetPosition() + wxPoint(0, cell.height));
+  rows->GetEventHandler()->ProcessEvent(move);
+  EXPECT_EQ(rows->GetToolTipText().utf8_string(), "已经阅读并且评价一般");
+
   Send(WM_THEME_CHANGED, 3);
   EXPECT_EQ(list->GetPaintManager().GetTheme(), 3);
   EXPECT_EQ(list->GetPaintManager().GetHeaderGradient().from, RGB(201, 205, 210));
