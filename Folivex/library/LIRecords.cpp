@@ -12,7 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 
 namespace {
 
@@ -26,6 +25,7 @@ constexpr std::size_t kBatch = 1000;
 constexpr std::size_t kSearchStride = 256;
 
 constexpr int kTitleField = 7;
+
 void AppendIds(std::string& text, const std::vector<LiteratureRow*>& rows)
 {
     for (const LiteratureRow* row : rows) {
@@ -75,6 +75,11 @@ struct CLIRecords::LoadJob {
         connections_.clear();
         finished_ = true;
         done_.notify_all();
+    }
+    bool IsFinished()
+    {
+        std::lock_guard guard(mutex_);
+        return finished_;
     }
     bool WaitFinished(std::chrono::milliseconds timeout)
     {
@@ -127,12 +132,8 @@ void CLIRecords::LoadFolder(std::int32_t folderId, bool force)
     const ListWhere where = FolderWhere(folderId);
     {
         std::lock_guard guard(lock_);
-        if (!force && sourceNode_ == folderId && query_ == where) {
-            // A load of it under way announces itself when it ends.
-            if (loadedFlag_)
-                AnnounceFinishedLocked();
+        if (!force && sourceNode_ == folderId && query_ == where && AnnounceLoadedLocked())
             return;
-        }
         sourceNode_ = folderId;
         query_ = where;
     }
@@ -148,11 +149,8 @@ void CLIRecords::LoadWhere(const ListWhere& where, bool force)
 {
     {
         std::lock_guard guard(lock_);
-        if (!force && query_ == where) {
-            if (loadedFlag_)
-                AnnounceFinishedLocked();
+        if (!force && query_ == where && AnnounceLoadedLocked())
             return;
-        }
         query_ = where;
     }
     Load(false, {});
@@ -379,6 +377,17 @@ void CLIRecords::AnnounceFinishedLocked()
         PostMessage(notifyWindow_, WM_SEARCH_COUNT, loaded_.size(), 0);
         notifyWindow_ = HWND();
     }
+}
+
+bool CLIRecords::AnnounceLoadedLocked()
+{
+    if (loadedFlag_) {
+        AnnounceFinishedLocked();
+        return true;
+    }
+    // A load of it under way announces itself when it ends; one that failed
+    // is read again.
+    return job_ && !job_->IsFinished();
 }
 
 void CLIRecords::AnnounceChangeLocked()

@@ -236,6 +236,9 @@ private:
     static void AppendByFlags(CategoryList* lists, LiteratureRow* row);
     void AnnounceCountsLocked();
     void AnnounceFinishedLocked();
+    // The rows of the present query are announced again, or are still
+    // coming; false when they have to be read again.
+    bool AnnounceLoadedLocked();
     void AnnounceChangeLocked();
     // Single records (RecordSetUpdates.cpp).
     std::vector<LiteratureRow*> ReadRows(const std::string& where);

@@ -236,6 +236,12 @@ TEST_F(RecordSet, AFailingLoadIsReportedAndStillReleasesTheWaitingWindow)
     ASSERT_EQ(waiter.Of(WM_SEARCH_COUNT).size(), 1u);
     EXPECT_EQ(waiter.Of(WM_SEARCH_COUNT)[0].wParam, 0u);
     EXPECT_FALSE(records->IsLoaded());
+
+    // Asked again, a failed load is read again, not taken as loaded.
+    const std::uint64_t failed = records->GetLoadGeneration();
+    records->SetNotifyWindow(waiter.GetSafeHwnd());
+    records->LoadWhere({"WHERE Literature.NoSuchColumn=1", {}, {}}, false);
+    EXPECT_GT(records->GetLoadGeneration(), failed);
 }
 
 TEST_F(RecordSet, SearchesTheLoadedRowsAndEndsTheSearchWithAnEmptyText)
