@@ -316,6 +316,9 @@ void CLIReportWnd::OnActivatePage() {
 void CLIReportWnd::OnDatabaseOpened(IUserTable*) {
   cells_.SetTypes(Types(), GeneralType());
   Clear();
+  ClearSelection();
+  SetItemCount(GetShownCount());
+  Refresh();
   ShowRecordAt(-1, false, true);
 }
 

@@ -6,6 +6,7 @@
 #include "Folivex/library/tests/LibraryViewsFixture.h"
 
 #include "Folivex/core/OperateConfig.h"
+#include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
 
 namespace LibraryViewsTest {
@@ -230,6 +231,19 @@ TEST_F(FolderViewSelection, RefreshingAFolderReadsItsSubtreeAgain) {
   Send(WM_REFRESH_FOLDER, 0, 4);
   Send(WM_REFRESH_FOLDER, 4711);
   EXPECT_EQ(Requests().size(), 1u);
+}
+
+TEST_F(FolderViewSelection, AnOpenedDatabaseRebuildsTheTree) {
+  SelectAndRest(4);
+  const std::int32_t folder = AddFolder(3, "新建目录");
+  fakeList->Forget();
+  GetSysManager()->ReplaceDatabase(db);
+  EXPECT_TRUE(Item(folder).IsOk());
+  EXPECT_EQ(SelectedId(), 2);
+  Settle();
+  ASSERT_EQ(Requests().size(), 1u);
+  EXPECT_EQ(Requests()[0].nodeCode, 2);
+  EXPECT_EQ(Requests()[0].force, 1);
 }
 
 TEST_F(FolderViewSelection, VirtualNodesExplainThemselves) {

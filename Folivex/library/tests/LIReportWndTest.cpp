@@ -5,6 +5,7 @@
 #include "Folivex/library/tests/LibraryViewsFixture.h"
 
 #include "Folivex/core/OperateConfig.h"
+#include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/RecordFields.h"
 #include "Folivex/library/ReportLIRecord.h"
@@ -177,6 +178,45 @@ TEST_F(LIReportWndTest, OtherWindowsGetTheListedAndSelectedIds) {
   Send(WM_SELECT_RECORD, static_cast<WPARAM>(records[3]), 1);
   EXPECT_EQ(list->GetFocusedRow(), 3);
   EXPECT_EQ(LastChange(), records[3]);
+}
+
+TEST_F(LIReportWndTest, ReloadsAndSavedRecordsKeepTheirRowCurrent) {
+  const Ids records = AddRecords(3, 10);
+  ASSERT_EQ(ShowFolder(3, 0), 1);
+  ASSERT_TRUE(WaitForList());
+  Send(WM_SELECT_RECORD, static_cast<WPARAM>(records[6]), 1);
+  ASSERT_EQ(LastChange(), records[6]);
+
+  Execute("UPDATE Literature SET Title='重新载入' WHERE LIID=" + std::to_string(records[6]));
+  pageFrame->Forget();
+  Send(WM_RELOAD_LIST);
+  ASSERT_TRUE(DispatchUntil([&] { return LastChange() == records[6]; }));
+  EXPECT_EQ(list->GetFocusedRow(), 6);
+  EXPECT_EQ(list->GetRecordFieldText(records[6], kTitle), "重新载入");
+
+  const Ids added = AddRecords(3, 1);
+  pageFrame->Forget();
+  Send(WM_RECORD_SAVED, 1, added[0]);
+  EXPECT_EQ(list->GetItemCount(), 11);
+  EXPECT_EQ(list->GetRecordId(list->GetFocusedRow()), added[0]);
+  EXPECT_TRUE(pageFrame->Of(WM_RECORD_CHANGED).empty()) << "the editor shows the saved record already";
+
+  Execute("UPDATE Literature SET Title='已保存' WHERE LIID=" + std::to_string(records[2]));
+  Send(WM_RECORD_SAVED, 0, records[2]);
+  EXPECT_EQ(list->OnGetItemText(2, Column(kTitle)).utf8_string(), "已保存");
+}
+
+TEST_F(LIReportWndTest, AnotherDatabaseEmptiesTheList) {
+  AddRecords(3, 5);
+  ASSERT_EQ(ShowFolder(3, 0), 1);
+  ASSERT_TRUE(WaitForList());
+  pageFrame->Forget();
+  GetSysManager()->ReplaceDatabase(db);
+  EXPECT_EQ(list->GetItemCount(), 0);
+  const auto changes = pageFrame->Of(WM_RECORD_CHANGED);
+  ASSERT_FALSE(changes.empty());
+  EXPECT_EQ(changes.back().change->kind, RecordChangeRequest::kNoRecord);
+  EXPECT_EQ(changes.back().change->show, 0);
 }
 
 TEST_F(LIReportWndTest, CategoryTabsShowTheirRowsAndMakeTheFirstCurrent) {
