@@ -60,6 +60,8 @@ class CFolivexApp {
   bool OnCommand(int commandId);
 
   CMainFrame* GetMainFrame() const { return mainFrame_.get(); }
+  // The single-instance objects; null before the start reached them.
+  CSingleInstance* GetSingleInstance() const { return instance_.get(); }
   const std::filesystem::path& GetUserConfigPath() const { return userConfig_; }
 
  private:

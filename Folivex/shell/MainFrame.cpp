@@ -23,6 +23,7 @@
 #include "Folivex/shell/RibbonQuickAccessBar.h"
 #include "Folivex/shell/RibbonTheme.h"
 #include "Folivex/shell/RightView.h"
+#include "Folivex/shell/HandedFileImport.h"
 #include "Folivex/shell/SingleInstance.h"
 #include "Folivex/shell/SplitterWnd.h"
 #include "Folivex/shell/WindowPlacement.h"
@@ -184,12 +185,22 @@ LRESULT CMainFrame::OnQueryStopTasks() {
   return 1;
 }
 
+LRESULT CMainFrame::OnOpenHandedFileMessage() {
+  CFolivexApp* app = GetFolivexApp();
+  if (!app || !app->GetSingleInstance()) return 0;
+  CHandedFileImport target(this);
+  OnOpenHandedFile(*app->GetSingleInstance(), target);
+  return 1;
+}
+
 LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_SELECT_RIBBON_TAB:
       return OnSelectRibbonTab(wParam);
     case WM_QUERY_STOP_TASKS:
       return OnQueryStopTasks();
+    case WM_OPEN_HANDED_FILE:
+      return OnOpenHandedFileMessage();
     case WM_COMMAND:
       return ExecuteCommand(static_cast<int>(wParam)) ? 1 : 0;
     default:

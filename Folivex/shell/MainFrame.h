@@ -55,6 +55,8 @@ class CMainFrame : public wxFrame {
   void ApplyTheme(int theme);
   // May the background tasks be stopped: 1 when none is left running.
   LRESULT OnQueryStopTasks();
+  // A second start handed over a file: import or refuse it.
+  LRESULT OnOpenHandedFileMessage();
 
   bool ExecuteCommand(int commandId);
   bool IsCommandEnabled(int commandId) const;

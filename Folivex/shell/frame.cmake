@@ -21,6 +21,7 @@ find_library(FOLIVEX_WX_RIBBON_LIBRARY NAMES wx_gtk3u_ribbon-3.2 REQUIRED)
 target_sources(folivex_shell_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ContainView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FolivexApp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HandedFileImport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HighRightWnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LILeftFolderWnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LeftView.cpp
@@ -32,7 +33,9 @@ target_sources(folivex_shell_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RightView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SplitterWnd.cpp
 )
-target_link_libraries(folivex_shell_ui PUBLIC folivex_library_ui ${FOLIVEX_WX_RIBBON_LIBRARY})
+# The engine's dialogs (folder chooser, filters, formats) are created by class
+# id only: the program links their library so that it loads and registers them.
+target_link_libraries(folivex_shell_ui PUBLIC folivex_library_ui FolIO_ui ${FOLIVEX_WX_RIBBON_LIBRARY})
 
 add_executable(Folivex ${CMAKE_CURRENT_LIST_DIR}/FolivexAppMain.cpp)
 target_link_libraries(Folivex PRIVATE folivex_shell_ui)

@@ -21,7 +21,12 @@
 #include "Folivex/shell/MainFrame.h"
 #include "Folivex/shell/RibbonBar.h"
 #include "Folivex/shell/RightView.h"
+#include "Folivex/shell/SingleInstance.h"
 #include "Folivex/shell/SplitterWnd.h"
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "FolIO/ISqlDatabase.h"
+#include <wx/treectrl.h>
 #include "Folivex/shell/tests/ModalWatchdog.h"
 #include "Platform/Profile.h"
 #include "Platform/WindowMessages.h"
@@ -179,3 +184,60 @@ TEST_F(AppStartTest, FailingStartShowsItsTextAndEnds) {
 }
 
 }  // namespace
+
+// A second start handed a RIS file over: the user picks a folder and the
+// records land there; any other file is refused with a message.
+TEST_F(AppStartTest, HandedFileIsImportedIntoTheChosenFolderOrRefused) {
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  const fs::path ris = folder_.WriteFile("handed.ris",
+                                         "TY  - JOUR\r\nTI  - 心房颤动的导管消融\r\nAU  - 王晓明\r\nPY  - 2019\r\nER  - \r\n"
+                                         "TY  - JOUR\r\nTI  - Catheter ablation of atrial fibrillation\r\nER  - \r\n");
+  CSingleInstance* instance = app_->GetSingleInstance();
+  ASSERT_TRUE(instance);
+
+  instance->WriteHandedFile(ris.string());
+  {
+    std::string chooser;
+    Folivex::Test::OnModal<wxDialog> choose([&](wxDialog& dialog) {
+      chooser = dialog.GetTitle().utf8_string();
+      auto* tree = dynamic_cast<wxTreeCtrl*>(wxWindow::FindWindowByName("folders", &dialog));
+      if (!tree) {
+        dialog.EndModal(wxID_CANCEL);
+        return;
+      }
+      std::function<void(wxTreeItemId)> visit = [&](wxTreeItemId item) {
+        if (tree->GetItemText(item).utf8_string() == "临时题录") tree->SelectItem(item);
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk();
+             child = tree->GetNextChild(item, cookie))
+          visit(child);
+      };
+      visit(tree->GetRootItem());
+      wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+      ok.SetEventObject(dialog.FindWindow(wxID_OK));
+      dialog.FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+    });
+    EXPECT_EQ(::SendMessage(GetRegisteredWindow(WindowNumbers::MainFrame), WM_OPEN_HANDED_FILE, 0, 0), 1);
+    EXPECT_EQ(choose.Count(), 1) << chooser;
+  }
+  CComPtr<IUserTable> database = GetSysManager()->GetDatabase();
+  CComPtr<IUnknown> unknown;
+  ASSERT_EQ(database->GetConnection(&unknown), S_OK);
+  SqlConnection sql(unknown.Get());
+  EXPECT_EQ(sql.Scalar("SELECT COUNT(*) FROM FolderNexus WHERE FOID=3"), "2");
+
+  instance->WriteHandedFile((folder_.Path() / "other.fvd").string());
+  std::string shown;
+  {
+    Folivex::Test::OnModal<wxDialog> refuse([&](wxDialog& box) {
+      shown = box.GetName().utf8_string();
+      box.EndModal(wxID_OK);
+    });
+    ::SendMessage(GetRegisteredWindow(WindowNumbers::MainFrame), WM_OPEN_HANDED_FILE, 0, 0);
+    EXPECT_EQ(refuse.Count(), 1) << "the refusal is shown";
+  }
+  EXPECT_EQ(sql.Scalar("SELECT COUNT(*) FROM Literature"), "2") << "nothing imported from a database file";
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
