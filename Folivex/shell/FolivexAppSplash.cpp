@@ -1,6 +1,8 @@
 #include "Folivex/shell/FolivexAppSplash.h"
 
+#include <charconv>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -24,11 +26,7 @@ bool IsFile(const std::filesystem::path& path) {
 // What a shell would start rather than open.
 bool IsProgram(const std::filesystem::path& path) { return access(path.c_str(), X_OK) == 0; }
 
-std::string LogoKey(int number) {
-  char key[32];
-  std::snprintf(key, sizeof key, "logo%d", number);
-  return key;
-}
+std::string LogoKey(int number) { return "logo" + std::to_string(number); }
 
 void AddLogo(Settings& settings, const std::filesystem::path& programFolder, const std::string& value) {
   if (value.empty()) return;
@@ -61,12 +59,25 @@ Settings ReadSettings(const std::filesystem::path& programFolder) {
   const std::string film = GetPrivateProfileString("Video", "Path", "", kNameBuffer, file);
   if (!film.empty()) settings.filmCommand = FindFileIgnoringCase(programFolder, film);
 
+  // The section is read once: "count" comes from the file and may be any
+  // number, so the pictures are taken from the "logoN" keys that exist.
+  std::set<int> logos;
+  for (const auto& entry : GetPrivateProfileSection("Splash", file)) {
+    const std::string& key = entry.first;
+    if (key.size() <= 4 || strncasecmp(key.c_str(), "logo", 4) != 0) continue;
+    int number = 0;
+    const auto [end, error] = std::from_chars(key.data() + 4, key.data() + key.size(), number);
+    if (error != std::errc() || end != key.data() + key.size() || number < 1 || number > count) continue;
+    logos.insert(number);
+  }
+
   if (strcasecmp(mode.c_str(), "loop") == 0) {
-    AddLogo(settings, programFolder, GetPrivateProfileString("Splash", LogoKey(current), "", kNameBuffer, file));
+    if (logos.contains(current))
+      AddLogo(settings, programFolder, GetPrivateProfileString("Splash", LogoKey(current), "", kNameBuffer, file));
     const int next = current >= count ? 1 : current + 1;
     WritePrivateProfileString("Splash", "current", std::to_string(next), file);
   } else {
-    for (int number = 1; number <= count; ++number)
+    for (int number : logos)
       AddLogo(settings, programFolder, GetPrivateProfileString("Splash", LogoKey(number), "", kNameBuffer, file));
   }
   return settings;

@@ -51,6 +51,16 @@ TEST_F(AppSplashTest, LoopModeShowsOnePictureAndMovesOn) {
   EXPECT_EQ(GetPrivateProfileString("Splash", "current", "", Ini()), "2");
 }
 
+// "count" is read from the file as it stands: a huge one must not make the
+// start walk through billions of keys.
+TEST_F(AppSplashTest, HugeCountTakesOnlyTheLogosThatExist) {
+  folder_.WriteFile("Private/fvxbanner.ini",
+                    "[Splash]\ncount=2000000000\nlogo2=Face\\b.bmp\nlogo1=Face\\a.bmp\nlogo3000000000=Face\\a.bmp\n");
+  for (const char* name : {"Face/a.bmp", "Face/b.bmp"}) folder_.WriteFile(name, "BM");
+  EXPECT_EQ(Names(FolivexAppSplash::ReadSettings(folder_.Path())),
+            (std::vector<std::string>{"Face/a.bmp", "Face/b.bmp"}));
+}
+
 TEST_F(AppSplashTest, ListModeSkipsMissingFilesAndKnowsPrograms) {
   folder_.WriteFile("Private/fvxbanner.ini",
                     "[Splash]\ncount=4\nlogo1=Face\\a.bmp\nlogo2=Face\\missing.bmp\nlogo3=\nlogo4=film\\play\n");
