@@ -14,6 +14,7 @@
 #include "tests/support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
+#include <wx/debug.h>
 
 #include <filesystem>
 #include <functional>
@@ -90,6 +91,7 @@ class LibraryViewsFixture : public ::testing::Test {
   CLIReportWnd* list = nullptr;
   std::optional<FakeWindow> pageFrame;
   std::optional<FakeWindow> fakeList;
+  wxAssertHandler_t previousAssertHandler = nullptr;
 };
 
 }  // namespace LibraryViewsTest
