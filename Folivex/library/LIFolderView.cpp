@@ -665,8 +665,12 @@ void CLIFolderView::OnLeftUp(wxMouseEvent& event) {
   if (!item.IsOk() || !(flags & (wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMLABEL))) return;
   const FolderNodeData* node = GetItemNodeData(item);
   if (!node || node->kind == kStrategyNode) return;
-  // A click always shows the node afresh, also the one already shown.
-  CallAfter([this, item] { ShowNodeRecords(item, 0, true); });
+  // A click always shows the node afresh, also the one already shown. The
+  // item is looked up again: the tree may have been rebuilt meanwhile.
+  const std::int32_t id = node->id;
+  CallAfter([this, id] {
+    if (const wxTreeItemId clicked = FindItemByIdFromRoot(id); clicked.IsOk()) ShowNodeRecords(clicked, 0, true);
+  });
 }
 
 void CLIFolderView::OnDoubleClick(wxMouseEvent& event) {
