@@ -1,5 +1,7 @@
 #include "Folivex/library/LIReportWnd.h"
 
+#include <optional>
+
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
@@ -212,11 +214,21 @@ LRESULT CLIReportWnd::OnShowReocrd(const ListShowRequest* request) {
   restore_ = request->selectRecord;
   restoreStart_ = 0;
   ClearSelection();
-  const ShowRequestContext context = ShowRequestContext::Current();
-  CatchAtSite(CATCH_SITE(this), [&] { LoadShowRequest(*this, *request, context); });
+  // A request that cannot be shown answers 0, so the tree puts its
+  // selection back instead of showing a node whose records are not listed.
+  std::optional<ShowRequestContext> context;
+  const bool loaded = CatchAtSite(
+      CATCH_SITE(this),
+      [&] {
+        context.emplace(ShowRequestContext::Current());
+        LoadShowRequest(*this, *request, *context);
+        return true;
+      },
+      false);
+  if (!loaded) return 0;
   if (request->kind == ListShowRequest::kNode)
     CatchAtSite(CATCH_SITE(this),
-                [&] { ShowSortColumn(RestoreFolderSort(*this, context.database.Get(), request->nodeCode)); });
+                [&] { ShowSortColumn(RestoreFolderSort(*this, context->database.Get(), request->nodeCode)); });
   return 1;
 }
 

@@ -78,6 +78,21 @@ TEST_F(LIReportWndTest, APageFrameThatKeepsItsRecordRefusesTheRequest) {
   EXPECT_EQ(list->GetFocusedRow(), -1) << "no record was wanted";
 }
 
+// A request whose query cannot run answers 0, so the tree takes its
+// selection back, and the rows listed before stay.
+TEST_F(LIReportWndTest, ARequestThatCannotBeShownAnswersZero) {
+  const Ids records = AddRecords(3, 5);
+  ASSERT_EQ(ShowFolder(3, -1), 1);
+  ASSERT_TRUE(WaitForList());
+
+  ListShowRequest request;
+  request.kind = ListShowRequest::kIdQuery;
+  request.idQuery = "DELETE FROM Literature";
+  EXPECT_EQ(Send(WM_SHOW_RECORDS, reinterpret_cast<WPARAM>(&request)), 0);
+  Settle(100);
+  EXPECT_EQ(ListedIds(), records);
+}
+
 TEST_F(LIReportWndTest, ARefusedRowChangeGivesTheFocusBack) {
   const Ids records = AddRecords(3, 30);
   FakeWindow tabs(WindowNumbers::LowRightTabsView);
