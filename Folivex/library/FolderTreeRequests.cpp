@@ -1,9 +1,13 @@
 #include "Folivex/library/FolderTreeRequests.h"
 
+#include "Folivex/library/FolderChildren.h"
+
 #include "Platform/ComError.h"
 
 #include <exception>
 #include <vector>
+
+using namespace FolderChildren;
 
 namespace {
 
@@ -11,32 +15,6 @@ namespace {
 // favourites, whose records all lie in other folders as well.
 constexpr std::int32_t kWholeDatabaseKind = 1;
 constexpr std::int32_t kSelectedNodeKind = 8;
-
-template <class T>
-std::vector<CComPtr<T>> Elements(IUnknownCollection* collection) {
-  std::vector<CComPtr<T>> items;
-  if (!collection) return items;
-  std::int32_t count = 0;
-  ThrowIfFailed(collection->get_Count(&count), IUnknownCollection::kIID);
-  for (std::int32_t i = 0; i < count; ++i) {
-    CComPtr<IUnknown> item;
-    ThrowIfFailed(collection->get_Item(i, &item), IUnknownCollection::kIID);
-    if (auto element = item.QueryInterface<T>()) items.push_back(std::move(element));
-  }
-  return items;
-}
-
-std::vector<CComPtr<ILIFolder>> ChildFolders(ILIFolder* folder) {
-  CComPtr<IUnknownCollection> children;
-  ThrowIfFailed(folder->GetChildFolders(&children), ILIFolder::kIID);
-  return Elements<ILIFolder>(children.Get());
-}
-
-std::vector<CComPtr<ILISpecialFolder>> ChildNodes(ILISpecialFolder* node) {
-  CComPtr<IUnknownCollection> children;
-  ThrowIfFailed(node->GetChildren(&children), ILISpecialFolder::kIID);
-  return Elements<ILISpecialFolder>(children.Get());
-}
 
 std::vector<std::int32_t> RecordIds(ILIRecordCollection* records) {
   std::vector<std::int32_t> ids;

@@ -1,5 +1,7 @@
 #include "Folivex/library/LIFolderView.h"
 
+#include "Folivex/library/FolderChildren.h"
+
 #include "FolIO/ICollections.h"
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/PrivateMessages.h"
@@ -18,6 +20,7 @@
 #include <vector>
 
 using namespace LibraryMessages;
+using namespace FolderChildren;
 
 namespace {
 
@@ -36,32 +39,6 @@ class NodeItem : public wxTreeItemData {
  private:
   FolderNodeData* node_;
 };
-
-template <class T>
-std::vector<CComPtr<T>> Elements(IUnknownCollection* collection) {
-  std::vector<CComPtr<T>> items;
-  std::int32_t count = 0;
-  if (!collection) return items;
-  ThrowIfFailed(collection->get_Count(&count), IUnknownCollection::kIID);
-  for (std::int32_t i = 0; i < count; ++i) {
-    CComPtr<IUnknown> item;
-    ThrowIfFailed(collection->get_Item(i, &item), IUnknownCollection::kIID);
-    if (auto element = item.QueryInterface<T>()) items.push_back(std::move(element));
-  }
-  return items;
-}
-
-std::vector<CComPtr<ILISpecialFolder>> TopSpecialNodes(IUserTable* database) {
-  CComPtr<IUnknownCollection> tops;
-  ThrowIfFailed(database->GetSpecialFolders(&tops), IUserTable::kIID);
-  return Elements<ILISpecialFolder>(tops.Get());
-}
-
-std::vector<CComPtr<ILISpecialFolder>> ChildNodes(ILISpecialFolder* node) {
-  CComPtr<IUnknownCollection> children;
-  ThrowIfFailed(node->GetChildren(&children), ILISpecialFolder::kIID);
-  return Elements<ILISpecialFolder>(children.Get());
-}
 
 std::int32_t CodeOf(ILISpecialFolder* node) {
   std::int32_t code = 0;
