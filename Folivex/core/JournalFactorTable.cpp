@@ -3,12 +3,11 @@
 #include "FolIO/ILIRecord.h"
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/ISysTable.h"
+#include "FolIO/SqlFunctions.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Platform/ComError.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
@@ -19,31 +18,10 @@ namespace {
 
 constexpr int kKinds = 3;
 
-// The key with every letter in its case-folded form, so that comparing
-// folded keys byte by byte is the case-insensitive comparison. Bytes that
-// are not UTF-8 are kept as they are.
-std::string FoldCase(std::string_view text)
-{
-    std::string folded;
-    folded.reserve(text.size());
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    std::int32_t i = 0;
-    while (i < length) {
-        const std::int32_t start = i;
-        UChar32 c = 0;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0) {
-            folded.append(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
-            continue;
-        }
-        std::uint8_t buffer[U8_MAX_LENGTH];
-        std::int32_t n = 0;
-        U8_APPEND_UNSAFE(buffer, n, u_foldCase(c, U_FOLD_CASE_DEFAULT));
-        folded.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
-    }
-    return folded;
-}
+// The key with every letter in lower case, so that comparing keys byte by
+// byte is the case-insensitive comparison; the same folding the database's
+// RemoveBlank applies.
+std::string FoldCase(std::string_view text) { return FolIO::RemoveBlank(text, FolIO::kFoldCase); }
 
 std::string_view Column(const char* const* values, const int* lengths, int index)
 {
