@@ -128,7 +128,7 @@ public:
         std::string caption;
         while (lines.Next(&line)) {
             const std::size_t number = lines.Number();
-            const std::string_view trimmed = Trim(number == 1 && line.starts_with("\xEF\xBB\xBF") ? line.substr(3) : line);
+            const std::string_view trimmed = Trim(line);
             std::string_view value;
             if (trimmed.empty() || IsSerialLine(trimmed)) {
                 if (builder_.InRecord())

@@ -108,8 +108,6 @@ public:
         std::string_view line;
         while (lines.Next(&line)) {
             const std::size_t number = lines.Number();
-            if (number == 1 && line.starts_with("\xEF\xBB\xBF"))
-                line.remove_prefix(3);
             std::string_view tag, value;
             if (!ParseTagLine(line, &tag, &value)) {
                 if (builder_.InRecord())

@@ -173,8 +173,6 @@ private:
         std::string_view line;
         while (lines.Next(&line)) {
             const std::size_t number = lines.Number();
-            if (number == 1 && line.starts_with("\xEF\xBB\xBF"))
-                line.remove_prefix(3);
             std::string_view tag, value;
             if (!ParseWebOfScienceLine(line, &tag, &value)) {
                 if (builder_.InRecord())
@@ -209,8 +207,6 @@ private:
         std::string_view line;
         while (lines.Next(&line)) {
             const std::size_t number = lines.Number();
-            if (number == 1 && line.starts_with("\xEF\xBB\xBF"))
-                line.remove_prefix(3);
             if (Trim(line).empty()) {
                 if (builder_.InRecord())
                     EndRecord();

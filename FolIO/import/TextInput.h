@@ -25,7 +25,9 @@ std::optional<std::string> DecodeSource(std::string_view bytes, ImportResult& re
 // counted from 1. The views point into the text.
 class LineReader {
 public:
-    explicit LineReader(std::string_view text) : text_(text) {}
+    // A UTF-8 byte-order mark before the first line is not part of it.
+    explicit LineReader(std::string_view text)
+        : text_(text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text) {}
 
     bool Next(std::string_view* line);
     // The number of the line Next gave last.

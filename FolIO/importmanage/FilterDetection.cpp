@@ -54,8 +54,6 @@ std::string_view FilterIdForExtension(const std::filesystem::path& file)
 
 std::string_view FilterIdForText(std::string_view text)
 {
-    if (text.starts_with("\xEF\xBB\xBF"))
-        text.remove_prefix(3);
     LineReader lines(text);
     std::string_view line;
     while (lines.Number() < kLinesLooked && lines.Next(&line)) {
