@@ -1,0 +1,569 @@
+#include "SRC/Download.h"
+
+#include "FolIO/ISharedSettings.h"
+#include "Platform/ClassRegistry.h"
+#include "Platform/ComError.h"
+#include "SRC/ErrorManager.h"
+#include "SRC/FileStream.h"
+#include "SRC/GzipDecoder.h"
+#include "SRC/MultipartBody.h"
+#include "SRC/ParseURL.h"
+#include "SRC/ReplyHeaders.h"
+#include "SRC/StreamHelper.h"
+#include "SRC/TraceLog.h"
+
+#include <curl/curl.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace {
+
+constexpr char kAgent[] = "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 5.1;)";
+constexpr char kUploadAgent[] = "BmP2P";
+constexpr char kDownloadFunction[] = "CDownload::DownloadToStream";
+constexpr char kUploadFunction[] = "CDownload::HttpPostMultiFile";
+// Each read hands over up to this much; a larger buffer costs memory per
+// object and gains nothing measurable on loopback.
+constexpr long kReceiveBuffer = 128 * 1024;
+
+// The last failure of this thread, for GetWinInetErrorText(-1).
+thread_local CURLcode tLastCode = CURLE_OK;
+thread_local std::string tLastDetail;
+
+using Clock = std::chrono::steady_clock;
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+CURL* Handle(void* curl) {
+  return static_cast<CURL*>(curl);
+}
+
+void Trace(const char* function, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Trace(const char* function, const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  TraceLogPrintf(TraceLogLocation{__FILE__, __LINE__, function, TraceLevel::Error}, "%s", text);
+}
+
+std::string Format(const char* format, int value) {
+  char text[128];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+struct SlistDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
+
+void Append(HeaderList& list, const std::string& line) {
+  if (curl_slist* grown = curl_slist_append(list.get(), line.c_str())) {
+    list.release();
+    list.reset(grown);
+  }
+}
+
+// Adds each non-empty line of a CRLF- or LF-separated header text.
+void AppendLines(HeaderList& list, const std::string& text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    auto end = text.find('\n', start);
+    if (end == std::string::npos)
+      end = text.size();
+    std::string line = text.substr(start, end - start);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+      line.pop_back();
+    if (!line.empty())
+      Append(list, line);
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+// One request's state, shared with libcurl's callbacks.
+struct CDownload::Transfer {
+  enum class Stop { None, Aborted, Stalled, IdleEnd, NotGzip, GzipInit, GzipData, TargetFailed, ReplyFull };
+
+  CDownload& owner;
+  const char* function;
+  // Takes the body of a 200 or 206 reply; false when it cannot.
+  std::function<bool(const std::uint8_t*, std::size_t)> bodySink;
+  // Called once when the body of the final reply begins.
+  std::function<void(const CReplyHeaders&)> bodyStart;
+
+  CReplyHeaders headers;
+  bool bodyStarted = false;
+  Stop stop = Stop::None;
+  int zlibCode = 0;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  Clock::time_point lastActivity = Clock::now();
+  curl_off_t lastDown = 0;
+  curl_off_t lastUp = 0;
+
+  Transfer(CDownload& o, const char* f) : owner(o), function(f) {}
+
+  bool Accepts() const { return headers.Status() == 200 || headers.Status() == 206; }
+
+  static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
+    auto& t = *static_cast<Transfer*>(self);
+    const size_t length = size * count;
+    t.headers.AddLine(std::string_view(data, length));
+    if (t.headers.Status() / 100 != 1)
+      t.bodyStarted = false;
+    if (t.headers.Complete() && t.headers.Status() / 100 == 3 && !t.headers.Location().empty()) {
+      char* current = nullptr;
+      curl_easy_getinfo(Handle(t.owner.curl_), CURLINFO_EFFECTIVE_URL, &current);
+      t.owner.redirectUrl_ = CParseURL::Resolve(current ? current : "", t.headers.Location());
+    }
+    return length;
+  }
+
+  static size_t OnBody(char* data, size_t size, size_t count, void* self) {
+    auto& t = *static_cast<Transfer*>(self);
+    const size_t length = size * count;
+    if (t.owner.abortFlag_->load()) {
+      t.stop = Stop::Aborted;
+      return 0;
+    }
+    t.lastActivity = Clock::now();
+    if (!t.Accepts())
+      return length;  // the body of a refusal is not the caller's data
+    if (!t.bodyStarted) {
+      t.bodyStarted = true;
+      t.bodyStart(t.headers);
+    }
+    if (!t.bodySink(reinterpret_cast<const std::uint8_t*>(data), length))
+      return 0;
+    return length;
+  }
+
+  static int OnProgress(void* self, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
+    auto& t = *static_cast<Transfer*>(self);
+    if (t.owner.abortFlag_->load()) {
+      t.stop = Stop::Aborted;
+      return 1;
+    }
+    const auto now = Clock::now();
+    if (down != t.lastDown || up != t.lastUp) {
+      t.lastDown = down;
+      t.lastUp = up;
+      t.lastActivity = now;
+      return 0;
+    }
+    const auto silent = now - t.lastActivity;
+    // In a body of unknown length silence is its end; anywhere else
+    // (connecting, waiting for the reply, a body that said its length) it
+    // is a stall.
+    const bool unknownLength = t.bodyStarted && t.headers.ContentLength() < 0;
+    if (unknownLength && silent > t.owner.idleTimeout_) {
+      t.stop = Stop::IdleEnd;
+      return 1;
+    }
+    if (!unknownLength && silent > t.owner.timeout_) {
+      t.stop = Stop::Stalled;
+      return 1;
+    }
+    return 0;
+  }
+};
+
+CDownload::CDownload(DownloadStopFlag abortFlag)
+    : abortFlag_(abortFlag ? std::move(abortFlag) : std::make_shared<std::atomic<bool>>(false)) {
+  InitCurlOnce();
+}
+
+CDownload::~CDownload() {
+  if (curl_)
+    curl_easy_cleanup(Handle(curl_));
+}
+
+CDownload::ProxySettings CDownload::ReadProxySettings(ProxySettings fallback) {
+  CComPtr<ISharedSettings> settings;
+  if (FAILED(CreateInstance(CLSID_SharedSettings, &settings)) || !settings)
+    return fallback;
+  CComPtr<ISharedProxySettings> proxy;
+  ThrowIfFailed(settings->GetProxySettings(&proxy));
+  if (!proxy)
+    return fallback;
+  ProxySettings result;
+  std::int32_t number = 0;
+  ThrowIfFailed(proxy->GetType(&number));
+  result.type = number;
+  ThrowIfFailed(proxy->GetServer(&result.server));
+  ThrowIfFailed(proxy->GetPort(&number));
+  result.port = number;
+  ThrowIfFailed(proxy->GetUserName(&result.userName));
+  ThrowIfFailed(proxy->GetPassword(&result.password));
+  return result;
+}
+
+bool CDownload::OpenSession() {
+  if (curl_)
+    return true;
+  proxy_ = ReadProxySettings(proxy_);
+  curl_ = curl_easy_init();
+  if (!curl_) {
+    SetLastErrorText("%s", curl_easy_strerror(CURLE_FAILED_INIT));
+    return false;
+  }
+  return true;
+}
+
+void CDownload::ApplyProxy(const ProxySettings& proxy) {
+  CURL* curl = Handle(curl_);
+  if (proxy.type == 0) {
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");  // also past proxy variables of the environment
+  } else if (proxy.type == 2) {
+    char text[512];
+    std::snprintf(text, sizeof text, "http://%s:%d", proxy.server.c_str(), proxy.port);
+    curl_easy_setopt(curl, CURLOPT_PROXY, text);
+  }
+  // Type 1 leaves libcurl to the environment's proxy variables. Credentials
+  // go only to a proxy in use, and only once it asks for them: libcurl
+  // answers the first 407 by sending the request again with them, once.
+  if (proxy.type != 0 && (!proxy.userName.empty() || !proxy.password.empty())) {
+    curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxy.userName.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxy.password.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
+  }
+}
+
+int CDownload::Perform(Transfer& transfer) {
+  CURL* curl = Handle(curl_);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout_.count()));
+  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBuffer);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  transfer.lastActivity = Clock::now();
+  const CURLcode code = curl_easy_perform(curl);
+  if (code != CURLE_OK) {
+    tLastCode = code;
+    tLastDetail = transfer.errorBuffer;
+  }
+  return code;
+}
+
+bool CDownload::DownloadToStream(const std::string& url, IStream* target, const void* postData, int postLength,
+                                 bool resume) {
+  CStreamHelper stream(target);
+  redirectUrl_.clear();
+  CParseURL parts;
+  if (!target || !parts.Parse(url) || !parts.IsWebService())
+    return false;
+  if (!OpenSession())
+    return false;
+  CURL* curl = Handle(curl_);
+  curl_easy_reset(curl);
+  curl_easy_setopt(curl, CURLOPT_URL, parts.GetUrl().c_str());
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, kAgent);
+  ApplyProxy(proxy_);
+
+  const bool post = postData && postLength > 0;
+  if (post) {
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postData);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(postLength));
+  } else {
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  }
+
+  // With resume the rest is asked for; without, the target starts empty.
+  std::uint64_t resumeFrom = 0;
+  if (resume) {
+    resumeFrom = stream.GetSize();
+    stream.Seek(0, STREAM_SEEK_END);
+    if (resumeFrom != 0) {
+      const std::string range = std::to_string(resumeFrom) + "-";
+      curl_easy_setopt(curl, CURLOPT_RANGE, range.c_str());
+    }
+  } else {
+    stream.Seek(0, STREAM_SEEK_SET);
+    stream.SetSize(0);
+  }
+
+  HeaderList headers;
+  if (acceptGzip_)
+    Append(headers, "Accept-Encoding: gzip");
+  Append(headers, "Content-Type: application/x-www-form-urlencoded");
+  Append(headers, "Pragma: no-cache");
+  Append(headers, "Expect:");
+  AppendLines(headers, extraHeaders_);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+
+  Transfer transfer(*this, kDownloadFunction);
+  std::optional<CGzipDecoder> gzip;
+  std::int64_t total = -1;
+  bool targetFailed = false;
+  auto writeTarget = [&](const std::uint8_t* data, std::size_t size) {
+    if (stream.Write(data, static_cast<ULONG>(size)) != size) {
+      targetFailed = true;
+      return false;
+    }
+    return true;
+  };
+  transfer.bodyStart = [&](const CReplyHeaders& reply) {
+    // A server that ignored the range sends the whole body again: it
+    // replaces what the target held, or the file would hold the start twice.
+    if (resumeFrom != 0 && reply.Status() == 200) {
+      stream.Seek(0, STREAM_SEEK_SET);
+      stream.SetSize(0);
+    }
+    total = reply.ContentLength();
+    gzip.reset();
+    if (strcasecmp(reply.ContentEncoding().c_str(), "gzip") == 0)
+      gzip.emplace(writeTarget);
+    if (progress_)
+      progress_(0, total, progressUser_);
+  };
+  transfer.bodySink = [&](const std::uint8_t* data, std::size_t size) {
+    if (gzip) {
+      switch (gzip->Feed(data, size)) {
+        case CGzipDecoder::Result::Ok: break;
+        case CGzipDecoder::Result::NotGzip: transfer.stop = Transfer::Stop::NotGzip; return false;
+        case CGzipDecoder::Result::InitFailed:
+          transfer.stop = Transfer::Stop::GzipInit;
+          transfer.zlibCode = gzip->ZlibCode();
+          return false;
+        case CGzipDecoder::Result::DataError:
+          transfer.stop = gzip->SinkFailed() ? Transfer::Stop::TargetFailed : Transfer::Stop::GzipData;
+          transfer.zlibCode = gzip->ZlibCode();
+          return false;
+      }
+    } else if (!writeTarget(data, size)) {
+      transfer.stop = Transfer::Stop::TargetFailed;
+      return false;
+    }
+    if (progress_)
+      progress_(static_cast<std::int64_t>(size), total, progressUser_);
+    return true;
+  };
+
+  const auto code = static_cast<CURLcode>(Perform(transfer));
+  std::string error;
+  using Stop = Transfer::Stop;
+  const bool finished = code == CURLE_OK || transfer.stop == Stop::IdleEnd;
+  if (!finished) {
+    switch (transfer.stop) {
+      case Stop::Aborted: error = "用户中止下载"; break;
+      case Stop::Stalled: error = curl_easy_strerror(CURLE_OPERATION_TIMEDOUT); break;
+      case Stop::NotGzip: error = "下载数据错误，非Gzip"; break;
+      case Stop::GzipInit: error = Format("初始化解压错误：%d", transfer.zlibCode); break;
+      case Stop::GzipData: error = Format("解压数据错误:%d！", transfer.zlibCode); break;
+      default: break;
+    }
+    if (transfer.stop == Stop::Stalled || transfer.stop == Stop::TargetFailed || transfer.stop == Stop::None) {
+      long connectCode = 0;
+      curl_easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &connectCode);
+      if (connectCode == 407) {
+        error = GetHttpStatusText(407);
+      } else if (transfer.stop == Stop::None) {
+        const bool connecting = code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST ||
+                                code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_UNSUPPORTED_PROTOCOL ||
+                                code == CURLE_TOO_MANY_REDIRECTS || code == CURLE_PEER_FAILED_VERIFICATION ||
+                                code == CURLE_SSL_CONNECT_ERROR;
+        Trace(kDownloadFunction, connecting ? "请求链接错误：%d" : code == CURLE_SEND_ERROR ? "发送请求数据错误：%d"
+                                                                                            : "等待读取数据错误：%d",
+              static_cast<int>(code));
+      } else if (transfer.stop == Stop::Stalled) {
+        Trace(kDownloadFunction, "等待读取数据失败");
+      }
+    }
+    if (!error.empty() && transfer.stop != Stop::Stalled)
+      Trace(kDownloadFunction, "%s", error.c_str());
+  } else if (transfer.headers.Status() == 0) {
+    error = "查询返回状态失败";
+    Trace(kDownloadFunction, "%s", error.c_str());
+  } else if (!transfer.Accepts()) {
+    error = GetHttpStatusText(transfer.headers.Status());
+  } else {
+    if (!transfer.bodyStarted)
+      transfer.bodyStart(transfer.headers);
+    // A gzip body that stopped before its trailer was cut short.
+    if (gzip && !gzip->Finished() && transfer.headers.ContentLength() != 0) {
+      error = Format("解压数据错误:%d！", Z_BUF_ERROR);
+      Trace(kDownloadFunction, "%s", error.c_str());
+    }
+  }
+
+  if (error.empty() && finished) {
+    responseHeaders_ = transfer.headers.RawText();
+    charset_ = transfer.headers.Charset();
+    contentDisposition_ = transfer.headers.ContentDisposition();
+    return true;
+  }
+  SetLastErrorText("%s", error.empty() ? GetWinInetErrorText(-1).c_str() : error.c_str());
+  return false;
+}
+
+bool CDownload::DownloadToFile(const std::string& url, const std::string& path, bool resume) {
+  const int fd = CFileStream::OpenForWriting(path);
+  if (fd < 0)
+    return false;
+  CFileStream file(fd, path);
+  return DownloadToStream(url, &file, nullptr, 0, resume);
+}
+
+bool CDownload::DownloadWithHeaders(const std::string& url, const std::string& headers, const void* postData,
+                                    int postLength, IStream* target, std::string& responseHeaders) {
+  extraHeaders_ = headers;
+  if (!DownloadToStream(url, target, postData, postLength, false))
+    return false;
+  responseHeaders = responseHeaders_;
+  return true;
+}
+
+int CDownload::HttpPostMultiFile(const std::string& url, const char* headerText,
+                                 const std::map<std::string, std::string>& fields,
+                                 const std::vector<std::string>& files, char* reply, int* replyLength) {
+  const int capacity = replyLength ? *replyLength : 0;
+  if (replyLength)
+    *replyLength = 0;
+  CParseURL parts;
+  if (!parts.Parse(url) || !parts.IsWebService())
+    return 0;
+  // Every upload reads the proxy anew: a backup may run long after the
+  // object was made.
+  proxy_ = ReadProxySettings(proxy_);
+  if (!curl_ && !(curl_ = curl_easy_init())) {
+    SetLastErrorText("%s", curl_easy_strerror(CURLE_FAILED_INIT));
+    return CURLE_FAILED_INIT;
+  }
+
+  // A file that cannot be read fails the upload before anything is sent:
+  // the service would take a backup without it for a whole one.
+  const MultipartBody body = BuildMultipartBody(fields, files);
+  if (!body.unreadableFile.empty()) {
+    SetLastErrorText("无法打开文件：%s", body.unreadableFile.c_str());
+    Trace(kUploadFunction, "无法打开文件：%s", body.unreadableFile.c_str());
+    return 0;
+  }
+
+  CURL* curl = Handle(curl_);
+  curl_easy_reset(curl);
+  curl_easy_setopt(curl, CURLOPT_URL, parts.GetUrl().c_str());
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, kUploadAgent);
+  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.bytes.data());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.bytes.size()));
+  ApplyProxy(proxy_);
+  HeaderList headers;
+  Append(headers, "Accept: */*");
+  Append(headers, "Connection: keep-alive");
+  Append(headers, std::string("Content-Type: multipart/form-data; boundary=") + kMultipartBoundary);
+  Append(headers, "Pragma: no-cache");
+  Append(headers, "Expect:");
+  if (headerText && *headerText)
+    AppendLines(headers, headerText);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+
+  Transfer transfer(*this, kUploadFunction);
+  int stored = 0;
+  transfer.bodyStart = [](const CReplyHeaders&) {};
+  transfer.bodySink = [&](const std::uint8_t* data, std::size_t size) {
+    if (transfer.headers.Status() != 200)
+      return true;
+    // The reply is kept while it stays below the capacity, room for the
+    // terminator the caller may add; the rest is not read.
+    const std::size_t room = capacity > stored + 1 ? static_cast<std::size_t>(capacity - stored - 1) : 0;
+    const std::size_t take = std::min(room, size);
+    if (take != 0 && reply)
+      std::memcpy(reply + stored, data, take);
+    stored += static_cast<int>(take);
+    if (take < size) {
+      transfer.stop = Transfer::Stop::ReplyFull;
+      return false;
+    }
+    return true;
+  };
+
+  const auto code = static_cast<CURLcode>(Perform(transfer));
+  if (replyLength)
+    *replyLength = stored;
+  const bool finished = code == CURLE_OK || transfer.stop == Transfer::Stop::ReplyFull ||
+                        transfer.stop == Transfer::Stop::IdleEnd;
+  std::string error;
+  int result = 0;
+  if (!finished) {
+    result = transfer.stop == Transfer::Stop::Aborted ? 0 : static_cast<int>(code);
+    if (transfer.stop == Transfer::Stop::Aborted)
+      error = "用户中止下载";
+    Trace(kUploadFunction, "发送请求数据错误：%d", static_cast<int>(code));
+  } else if (transfer.headers.Status() == 0) {
+    error = "查询返回状态失败";
+    Trace(kUploadFunction, "%s", error.c_str());
+  } else if (transfer.headers.Status() == 200 || transfer.headers.Status() == 206) {
+    result = transfer.headers.Status();
+  } else {
+    error = GetHttpStatusText(transfer.headers.Status());
+  }
+  if (result != 200)
+    SetLastErrorText("%s", error.empty() ? GetWinInetErrorText(-1).c_str() : error.c_str());
+  return result;
+}
+
+std::string CDownload::GetHttpStatusText(int status) {
+  static const std::map<int, const char*> kTexts = {
+      {400, "语法问题"},
+      {401, "访问拒绝"},
+      {402, "必须完整"},
+      {403, "请求被禁止"},
+      {404, "对象没有找到"},
+      {405, "方法不允许"},
+      {406, "客户端没有响应"},
+      {407, "代理需要验证"},
+      {408, "等等请求时服务器断开连接"},
+      {409, "有冲突用户应该进行检查"},
+      {410, "资源不可用"},
+      {411, "服务器拒绝接受没有长度的请求"},
+      {412, "放弃请求失败的条件"},
+      {413, "请求太大"},
+      {414, "请求的URI太长"},
+      {415, "不支持media类型"},
+      {449, "在作了适当动作后重试"},
+      {500, "服务器内部错误"},
+      {501, "服务器不支持请求的功能"},
+      {502, "从网关收到错误应答"},
+      {503, "过载"},
+      {504, "等待网关时请求断开"},
+      {505, "不支持http的版本"},
+  };
+  if (const auto found = kTexts.find(status); found != kTexts.end())
+    return found->second;
+  return Format("未知的HTTP返回状态：%d", status);
+}
+
+std::string CDownload::GetWinInetErrorText(long code) {
+  if (code == -1) {
+    if (tLastCode == CURLE_OK)
+      return {};
+    return tLastDetail.empty() ? curl_easy_strerror(tLastCode) : tLastDetail;
+  }
+  if (code <= 0 || code >= CURL_LAST)
+    return {};
+  return curl_easy_strerror(static_cast<CURLcode>(code));
+}

@@ -1,0 +1,131 @@
+#pragma once
+// CDownload: the program's one HTTP client. It fetches a URL with GET or
+// POST into any IStream (memory or file), decodes gzip bodies as they
+// arrive, resumes a partial file with a range request, hands back the raw
+// reply headers on request, and uploads files as a multipart/form-data POST.
+//
+// Each user (a backup thread, a download dialog, a page import) makes its own
+// object for one job on its own thread and runs one request at a time; the
+// object keeps one libcurl handle, so its keep-alive connections serve the
+// next request. Proxy settings come from the shared settings object, as every
+// program of the system uses the same proxy.
+//
+// A failure returns false (a result other than 200 for the upload), writes a
+// trace record and leaves its text as the last error text
+// (ErrorManager::GetErrorText), which the calling dialogs show. The target
+// keeps what arrived before a failure.
+//
+// Another thread stops a transfer by setting the stop flag (GetAbortFlag,
+// or the owner's own flag given to the constructor); the transfer notices it
+// within a second at most, also while it waits for data.
+
+#include "Platform/IStream.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using DownloadStopFlag = std::shared_ptr<std::atomic<bool>>;
+
+// Called with (0, total) when a body starts, then with each run of bytes
+// received; total is -1 when the reply did not say its length.
+using DownloadProgressProc = void (*)(std::int64_t bytes, std::int64_t total, std::uintptr_t user);
+
+class CDownload {
+ public:
+  // Every wait of a request (connecting, sending, a known-length body that
+  // stops coming) gives up after this long, unless the caller sets another.
+  static constexpr std::chrono::milliseconds kDefaultTimeout{30000};
+  // A body of unknown length that stays silent this long is taken as complete.
+  static constexpr std::chrono::milliseconds kDefaultIdleTimeout{30000};
+  // Redirects are followed this often, to http and https only.
+  static constexpr long kMaxRedirects = 10;
+
+  // With a flag, setting it stops this object's transfers (the owner's stop
+  // button); without one the object makes its own.
+  explicit CDownload(DownloadStopFlag abortFlag = nullptr);
+  virtual ~CDownload();
+  CDownload(const CDownload&) = delete;
+  CDownload& operator=(const CDownload&) = delete;
+
+  // POST when postData is given with a length above 0, else GET. Without
+  // resume the target is emptied first; with resume a non-empty target asks
+  // for the rest ("Range: bytes=<size>-"), a 206 reply is appended and a 200
+  // reply replaces what the target held. URLs other than http and https
+  // return false with no text.
+  bool DownloadToStream(const std::string& url, IStream* target, const void* postData = nullptr,
+                        int postLength = 0, bool resume = false);
+  // Opens (or creates) the file and downloads into it; false without a text
+  // when the file cannot be opened.
+  bool DownloadToFile(const std::string& url, const std::string& path, bool resume = false);
+  // Adds `headers` (CRLF-separated lines) to this and every later request of
+  // the object and, on success, hands back the reply's raw headers.
+  bool DownloadWithHeaders(const std::string& url, const std::string& headers, const void* postData,
+                           int postLength, IStream* target, std::string& responseHeaders);
+
+  // Uploads the fields (in key order) and the files (in list order) as one
+  // multipart/form-data POST. `reply` holds *replyLength bytes on entry; the
+  // reply is stored while it fits below that capacity and *replyLength
+  // receives the stored count. Returns 200 on success, 206 when the service
+  // answered 206 (no reply read), 0 for a refused URL, an unreadable file or
+  // another status, and libcurl's error code when the exchange failed.
+  int HttpPostMultiFile(const std::string& url, const char* headerText,
+                        const std::map<std::string, std::string>& fields, const std::vector<std::string>& files,
+                        char* reply, int* replyLength);
+
+  static std::string GetHttpStatusText(int status);
+  // libcurl's text for one of its error codes; -1 stands for the last
+  // failure of the calling thread, with libcurl's detail when it gave one.
+  static std::string GetWinInetErrorText(long code);
+
+  const std::string& GetContentDisposition() const { return contentDisposition_; }
+  const std::string& GetRedirectUrl() const { return redirectUrl_; }
+  const std::string& GetCharset() const { return charset_; }
+  const std::string& GetResponseHeaders() const { return responseHeaders_; }
+  const std::string& GetExtraHeaders() const { return extraHeaders_; }
+
+  void SetProgress(DownloadProgressProc progress, std::uintptr_t user) {
+    progress_ = progress;
+    progressUser_ = user;
+  }
+  void SetTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
+  void SetIdleTimeout(std::chrono::milliseconds timeout) { idleTimeout_ = timeout; }
+  void SetAcceptGzip(bool accept) { acceptGzip_ = accept; }
+  const DownloadStopFlag& GetAbortFlag() const { return abortFlag_; }
+
+ private:
+  struct Transfer;
+  struct ProxySettings {
+    int type = 1;  // 0 direct, 1 the environment's proxy, 2 the server below
+    std::string server;
+    int port = 0;
+    std::string userName;
+    std::string password;
+  };
+
+  bool OpenSession();
+  static ProxySettings ReadProxySettings(ProxySettings fallback);
+  void ApplyProxy(const ProxySettings& proxy);
+  // Runs one request on the handle; the options of the request are set.
+  // Returns libcurl's result.
+  int Perform(Transfer& transfer);
+
+  DownloadStopFlag abortFlag_;
+  void* curl_ = nullptr;  // the reused easy handle, made by OpenSession
+  ProxySettings proxy_;
+
+  std::string contentDisposition_;
+  std::string redirectUrl_;
+  std::string charset_;
+  std::string extraHeaders_;
+  std::string responseHeaders_;
+  bool acceptGzip_ = true;
+  DownloadProgressProc progress_ = nullptr;
+  std::uintptr_t progressUser_ = 0;
+  std::chrono::milliseconds timeout_ = kDefaultTimeout;
+  std::chrono::milliseconds idleTimeout_ = kDefaultIdleTimeout;
+};

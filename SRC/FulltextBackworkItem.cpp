@@ -1,0 +1,73 @@
+#include "SRC/FulltextBackworkItem.h"
+
+#include "Platform/ProgramFolder.h"
+#include "SRC/FreeFileDownload.h"
+#include "SRC/FulltextDownloadState.h"
+#include "SRC/TraceLog.h"
+
+#include <dlfcn.h>
+
+#include <string>
+
+FulltextBackworkItem::FulltextBackworkItem(std::uint32_t recordId, std::shared_ptr<FulltextDownloadState> manager)
+    : recordId_(recordId), manager_(std::move(manager)) {}
+
+FulltextBackworkItem::~FulltextBackworkItem() = default;
+
+void* FulltextBackworkItem::FindDownloadPdf() {
+  // Only a plug-in the engine has loaded already counts: loading it here
+  // would run its code outside the engine's plug-in checks.
+  const std::string path = (Platform::GetProgramFolder() / "Plugins" / "Ncbiscan.ipm").string();
+  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (!module)
+    return nullptr;
+  void* function = ::dlsym(module, "DownloadPDF");
+  ::dlclose(module);  // drops only the reference RTLD_NOLOAD took
+  return function;
+}
+
+void FulltextBackworkItem::OnBeforeRun() {
+  running_ = shared_from_this();
+}
+
+void FulltextBackworkItem::Run() {
+  std::shared_ptr<FulltextBackworkItem> self = std::move(running_);
+  try {
+    // An item cancelled before it began does not start its download.
+    void* downloadPdf = cancel_.load() ? nullptr : FindDownloadPdf();
+    const FreeFileDownloadFactory factory = downloadPdf ? GetFreeFileDownloadFactory() : nullptr;
+    IFreeFileDownload* download = nullptr;
+    if (factory) {
+      std::lock_guard guard(downloadLock_);
+      if (!cancel_.load()) {
+        download_ = factory(downloadPdf, std::to_string(recordId_));
+        download = download_.get();
+      }
+    }
+    if (download) {
+      download->StartThread();
+      download->WaitForThread();
+      if (download->GetDownloadedCount() > 0)
+        status_ = kDownloaded;
+    }
+  } catch (const std::exception& error) {
+    TRACE_LOG(TraceLevel::Exception, "Exception:%s[Exception:5]", error.what());
+  } catch (...) {
+    TRACE_LOG(TraceLevel::Exception, "Exception:unknown[Exception:0]");
+  }
+  int pending = kPending;
+  status_.compare_exchange_strong(pending, kFailed);
+  manager_->OnItemDone(*this);
+}
+
+bool FulltextBackworkItem::IsSame(IRunObject* other) {
+  auto* item = dynamic_cast<FulltextBackworkItem*>(other);
+  return item && item->recordId_ == recordId_;
+}
+
+void FulltextBackworkItem::Cancel() {
+  cancel_ = true;
+  std::lock_guard guard(downloadLock_);
+  if (download_)
+    download_->Stop();
+}

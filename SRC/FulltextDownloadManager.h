@@ -1,0 +1,53 @@
+#pragma once
+// CFulltextDownloadManager: the main frame's full-text download task
+// (background task kind 1). It downloads the full texts of records one at
+// a time on its own pool, counts the successes and posts WM_TASK_FINISHED
+// (kind 1) to the main frame when the last listed record is done; the frame
+// then reads the counts and clears the manager.
+//
+// The lists live in a state shared with the items under one lock, which is
+// never held while the pool is stopped (a finishing item takes it).
+
+#include "Platform/WindowMessages.h"
+#include "SRC/ThreadPoolEx.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+class FulltextBackworkItem;
+struct FulltextDownloadState;
+
+class CFulltextDownloadManager {
+ public:
+  CFulltextDownloadManager();
+  ~CFulltextDownloadManager();
+  CFulltextDownloadManager(const CFulltextDownloadManager&) = delete;
+  CFulltextDownloadManager& operator=(const CFulltextDownloadManager&) = delete;
+
+  // The window WM_TASK_FINISHED goes to.
+  void SetMainWindow(HWND window);
+  // Queues the records in order. One already downloaded since the last
+  // Clear, or still waiting or running, is not queued again.
+  void AddItems(const std::vector<std::uint32_t>& recordIds);
+  // Called by an item at the end of its run, on the pool's worker.
+  void OnItemDone(FulltextBackworkItem* item);
+  // True while a listed record has not finished.
+  bool IsRunning() const;
+  // Stops the pool: the running download is cancelled, queued records stay
+  // listed as pending.
+  void Stop();
+  // Stops the pool and forgets every record and count.
+  void Clear();
+
+  // Finished items and listed records since the last Clear ("全文下载中(%d/%d)").
+  int GetDoneCount() const;
+  int GetItemCount() const;
+  // The records whose full text arrived, in ascending order.
+  std::set<std::uint32_t> GetSuccessIds() const;
+
+ private:
+  std::shared_ptr<FulltextDownloadState> state_;
+  CThreadPoolEx pool_;
+};

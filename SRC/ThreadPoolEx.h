@@ -1,0 +1,56 @@
+#pragma once
+// CThreadPoolEx: a fixed number of worker threads that run IRunObject items
+// in queue order. Idle workers sleep on a condition variable; an item runs
+// outside the pool's lock.
+//
+// Stopping cancels the running items, drops the queued ones and gives each
+// worker 1000 ms (and 10 ms more) to end. A worker still inside Run after
+// that is left to finish on its own and logged: a thread is never killed, as
+// that would leave locks held and objects half-written. What such a worker
+// uses of the pool lives in a state it shares, so it outlives the pool.
+
+#include <memory>
+
+class IRunObject;
+
+class CThreadPoolEx {
+ public:
+  // How long Stop waits for each worker, then once more before giving up.
+  static constexpr int kStopWaitMs = 1000;
+  static constexpr int kStopGraceMs = 10;
+
+  // With startNow, throws the integer 1 when the workers cannot be started.
+  explicit CThreadPoolEx(int workers, bool startNow = false);
+  virtual ~CThreadPoolEx();
+  CThreadPoolEx(const CThreadPoolEx&) = delete;
+  CThreadPoolEx& operator=(const CThreadPoolEx&) = delete;
+
+  // The number of workers the next Start makes.
+  void SetWorkerCount(int workers) { workerCount_ = workers; }
+  int GetWorkerCount() const { return workerCount_; }
+
+  // Starts the workers; true and nothing more when they run already.
+  bool Start();
+  // Queues the item at the back when position is 1, else at the front, and
+  // wakes an idle worker.
+  void AddTask(IRunObject* item, int position);
+  // Cancels what runs, drops what waits and ends the workers; the pool can
+  // be started again.
+  void Stop();
+  bool IsStarted() const { return static_cast<bool>(state_); }
+
+ private:
+  struct State;
+  struct Worker;
+
+  static void WorkerProc(std::shared_ptr<State> state, std::shared_ptr<Worker> worker);
+  // Under the lock: hands out the first queued item and marks the worker busy.
+  static IRunObject* TakeTask(State& state, Worker& worker);
+  static void SetIdle(State& state, Worker& worker);
+  // Drops the queue of a pool that was never started (or is stopping).
+  static void CancelAndDrop(State& state);
+
+  int workerCount_;
+  std::shared_ptr<State> state_;  // null while stopped
+  std::shared_ptr<State> pending_;  // the queue of a pool not started yet
+};

@@ -1,0 +1,540 @@
+// The HTTP client against real peers on 127.0.0.1: a library server for the
+// ordinary replies and a small Python peer for what a library server does not
+// send (single-byte writes, stalls, a cut body, a proxy asking for
+// credentials). Proxy settings come from the real shared settings object over
+// a file of the test's own.
+
+#include "SRC/Download.h"
+
+#include "FolIO/SharedSettingsStore.h"
+#include "FolIO/ISharedSettings.h"
+#include "Platform/ClassRegistry.h"
+#include "Platform/MemoryStream.h"
+#include "SRC/ErrorManager.h"
+#include "SRC/tests/GzipTestData.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <json/json.h>
+
+#include <csignal>
+#include <fstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Folivex::Test::LoopbackHttpServer;
+using Folivex::Test::ScopedEnv;
+using Folivex::Test::TempProgramFolder;
+using namespace std::chrono_literals;
+
+const std::string kBody = [] {
+  std::string body;
+  for (int i = 0; i < 3000; ++i)
+    body += "记录" + std::to_string(i) + ";";
+  return body;
+}();
+
+std::string AsText(const std::vector<std::uint8_t>& bytes) {
+  return {bytes.begin(), bytes.end()};
+}
+
+// The Python peer, started for one test and killed after it.
+class PythonPeer {
+ public:
+  explicit PythonPeer(const std::filesystem::path& record) : record_(record) {
+    const char* script = std::getenv("FOLIVEX_DOWNLOAD_PEER");
+    if (!script)
+      throw std::runtime_error("FOLIVEX_DOWNLOAD_PEER is not set");
+    int out[2];
+    if (::pipe(out) != 0)
+      throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      // The system interpreter starts fastest; any python3 on the path will do.
+      ::execl("/usr/bin/python3", "python3", script, record.c_str(), static_cast<char*>(nullptr));
+      ::execlp("python3", "python3", script, record.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    char line[32] = {};
+    std::size_t got = 0;
+    while (got < sizeof line - 1) {
+      const ssize_t n = ::read(out[0], line + got, 1);
+      if (n <= 0 || line[got] == '\n')
+        break;
+      ++got;
+    }
+    ::close(out[0]);
+    port_ = std::atoi(line);
+    if (port_ == 0)
+      throw std::runtime_error("the peer did not start");
+  }
+  ~PythonPeer() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  int Port() const { return port_; }
+
+  // The requests the peer saw, in order.
+  std::vector<Json::Value> Requests() const {
+    std::vector<Json::Value> requests;
+    std::ifstream file(record_);
+    std::string line;
+    while (std::getline(file, line)) {
+      Json::Value value;
+      std::istringstream(line) >> value;
+      requests.push_back(value);
+    }
+    return requests;
+  }
+
+ private:
+  std::filesystem::path record_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+class DownloadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    settingsEnv_.emplace("FOLIVEX_SHARED_SETTINGS", (folder_.Path() / "SharedSettings.json").c_str());
+    // The real settings object of the engine library.
+    ASSERT_FALSE(FolIO::SharedSettingsStore::DefaultPath().empty());
+    SetProxy(0, "", 0, "", "");
+    SetLastErrorText("%s", "nothing yet");
+  }
+
+  void SetProxy(int type, const std::string& server, int port, const std::string& user, const std::string& password) {
+    CComPtr<ISharedSettings> settings;
+    ASSERT_EQ(CreateInstance(CLSID_SharedSettings, &settings), S_OK);
+    CComPtr<ISharedProxySettings> proxy;
+    ASSERT_EQ(settings->GetProxySettings(&proxy), S_OK);
+    ASSERT_EQ(proxy->SetType(type), S_OK);
+    ASSERT_EQ(proxy->SetServer(server), S_OK);
+    ASSERT_EQ(proxy->SetPort(port), S_OK);
+    ASSERT_EQ(proxy->SetUserName(user), S_OK);
+    ASSERT_EQ(proxy->SetPassword(password), S_OK);
+  }
+
+  PythonPeer& Peer() {
+    if (!peer_)
+      peer_.emplace(folder_.Path() / "requests.jsonl");
+    return *peer_;
+  }
+
+  TempProgramFolder folder_;
+  std::optional<ScopedEnv> settingsEnv_;
+  LoopbackHttpServer server_;
+  std::optional<PythonPeer> peer_;
+};
+
+TEST_F(DownloadTest, StatusTextsAreTheLastErrorAndTheTargetIsUntouched) {
+  server_.Get(R"(/status/(\d+))", [](const httplib::Request& request, httplib::Response& response) {
+    response.status = std::stoi(request.matches[1]);
+    response.set_content("refusal page", "text/html");
+  });
+  server_.Start();
+  const struct {
+    int status;
+    const char* text;
+  } cases[] = {
+      {400, "语法问题"}, {403, "请求被禁止"}, {404, "对象没有找到"}, {407, "代理需要验证"},
+      {500, "服务器内部错误"}, {503, "过载"}, {418, "未知的HTTP返回状态：418"},
+  };
+  for (const auto& c : cases) {
+    CDownload download;
+    auto target = CMemoryStream::Create();
+    EXPECT_FALSE(download.DownloadToStream(server_.BaseUrl() + "/status/" + std::to_string(c.status), target))
+        << c.status;
+    EXPECT_EQ(ErrorManager::GetErrorText(), c.text);
+    EXPECT_TRUE(target->Bytes().empty()) << "the refusal page is not the caller's data";
+    EXPECT_EQ(CDownload::GetHttpStatusText(c.status), c.text);
+  }
+}
+
+TEST_F(DownloadTest, PlainAndGzipBodiesWithTheirHeaders) {
+  std::vector<std::string> acceptEncodings;
+  server_.Get("/plain", [&](const httplib::Request& request, httplib::Response& response) {
+    acceptEncodings.push_back(request.get_header_value("Accept-Encoding"));
+    response.set_header("Content-Disposition", "attachment; filename=\"paper.pdf\"");
+    response.set_content(kBody, "application/x-folivex; charset= \"GBK\" ");
+  });
+  server_.Get("/gzip", [](const httplib::Request&, httplib::Response& response) {
+    const auto member = GzipTest::Member(kBody, 8);
+    response.set_header("Content-Encoding", "gzip");
+    response.set_content(std::string(member.begin(), member.end()), "application/octet-stream");
+  });
+  server_.Get("/deflate", [](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Content-Encoding", "deflate");
+    response.set_content("not decoded", "application/octet-stream");
+  });
+  server_.Start();
+
+  CDownload download;
+  std::int64_t progressed = 0;
+  download.SetProgress([](std::int64_t bytes, std::int64_t, std::uintptr_t user) {
+    *reinterpret_cast<std::int64_t*>(user) += bytes;
+  }, reinterpret_cast<std::uintptr_t>(&progressed));
+  auto target = CMemoryStream::Create(std::vector<std::uint8_t>(50, 'z'));
+  ASSERT_TRUE(download.DownloadToStream(server_.BaseUrl() + "/plain", target));
+  EXPECT_EQ(AsText(target->Bytes()), kBody) << "without resume the target starts empty";
+  EXPECT_EQ(progressed, static_cast<std::int64_t>(kBody.size()));
+  EXPECT_EQ(download.GetCharset(), "GBK");
+  EXPECT_EQ(download.GetContentDisposition(), "attachment; filename=\"paper.pdf\"");
+  EXPECT_EQ(download.GetResponseHeaders().rfind("HTTP/1.1 200 OK\r\n", 0), 0u);
+  ASSERT_EQ(acceptEncodings.size(), 1u);
+  EXPECT_EQ(acceptEncodings[0], "gzip");
+
+  ASSERT_TRUE(download.DownloadToStream(server_.BaseUrl() + "/gzip", target));
+  EXPECT_EQ(AsText(target->Bytes()), kBody);
+  ASSERT_TRUE(download.DownloadToStream(server_.BaseUrl() + "/deflate", target));
+  EXPECT_EQ(AsText(target->Bytes()), "not decoded");
+}
+
+TEST_F(DownloadTest, ExtraHeadersPostAndEmptyPost) {
+  std::vector<std::string> seen;
+  auto record = [&](const httplib::Request& request, httplib::Response& response) {
+    seen.push_back(request.method + " " + request.get_header_value("X-Folivex") + " " + request.body);
+    response.set_header("X-Reply", "yes");
+    response.set_content("ok", "application/octet-stream");
+  };
+  server_.Get("/form", record);
+  server_.Post("/form", record);
+  server_.Start();
+
+  CDownload download;
+  auto target = CMemoryStream::Create();
+  std::string reply;
+  const std::string form = "a=1&b=%E4%B8%AD";
+  ASSERT_TRUE(download.DownloadWithHeaders(server_.BaseUrl() + "/form", "X-Folivex: one\r\n", form.data(),
+                                           static_cast<int>(form.size()), target, reply));
+  EXPECT_NE(reply.find("X-Reply: yes\r\n"), std::string::npos);
+  ASSERT_TRUE(download.DownloadToStream(server_.BaseUrl() + "/form", target, form.data(), 0));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], "POST one a=1&b=%E4%B8%AD");
+  EXPECT_EQ(seen[1], "GET one ") << "a length of 0 sends a GET; the extra headers stay";
+}
+
+TEST_F(DownloadTest, GzipFailuresKeepWhatArrived) {
+  server_.Get("/not-gzip", [](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Content-Encoding", "gzip");
+    response.set_content("<html>plain</html>", "application/octet-stream");
+  });
+  server_.Get("/bad-crc", [](const httplib::Request&, httplib::Response& response) {
+    auto member = GzipTest::Member(kBody);
+    member[member.size() - 6] ^= 0x55;
+    response.set_header("Content-Encoding", "gzip");
+    response.set_content(std::string(member.begin(), member.end()), "application/octet-stream");
+  });
+  server_.Get("/no-trailer", [](const httplib::Request&, httplib::Response& response) {
+    auto member = GzipTest::Member(kBody);
+    member.resize(member.size() - 8);
+    response.set_header("Content-Encoding", "gzip");
+    response.set_content(std::string(member.begin(), member.end()), "application/octet-stream");
+  });
+  server_.Start();
+  const struct {
+    const char* path;
+    const char* text;
+  } cases[] = {
+      {"/not-gzip", "下载数据错误，非Gzip"},
+      {"/bad-crc", "解压数据错误:-3！"},
+      {"/no-trailer", "解压数据错误:-5！"},
+  };
+  for (const auto& c : cases) {
+    CDownload download;
+    auto target = CMemoryStream::Create();
+    EXPECT_FALSE(download.DownloadToStream(server_.BaseUrl() + c.path, target)) << c.path;
+    EXPECT_EQ(ErrorManager::GetErrorText(), c.text) << c.path;
+    if (std::string(c.path) != "/not-gzip") {
+      EXPECT_EQ(AsText(target->Bytes()), kBody) << "what arrived stays: " << c.path;
+    }
+  }
+}
+
+TEST_F(DownloadTest, GzipHeaderSplitOverSingleByteReads) {
+  for (const int flags : {0, 2, 4, 8, 16, 2 | 4 | 8 | 16}) {
+    CDownload download;
+    auto target = CMemoryStream::Create();
+    ASSERT_TRUE(download.DownloadToStream(Peer().Url("/split-gzip?" + std::to_string(flags)), target)) << flags;
+    std::string expected;
+    for (int i = 0; i < 40; ++i)
+      expected += "The quick brown fox jumps over the lazy dog. ";
+    EXPECT_EQ(AsText(target->Bytes()), expected) << flags;
+  }
+}
+
+TEST_F(DownloadTest, ResumeAppendsOn206AndStartsOverOn200) {
+  std::vector<std::string> ranges;
+  // The library server answers a range with 206 and the rest.
+  server_.Get("/partial", [&](const httplib::Request& request, httplib::Response& response) {
+    ranges.push_back(request.get_header_value("Range"));
+    response.set_content("0123456789", "application/octet-stream");
+  });
+  server_.Start();
+
+  const auto path = folder_.WriteFile("paper.pdf", "012");
+  CDownload download;
+  ASSERT_TRUE(download.DownloadToFile(server_.BaseUrl() + "/partial", path.string(), true));
+  EXPECT_EQ(folder_.ReadFile("paper.pdf"), "0123456789");
+  ASSERT_EQ(ranges.size(), 1u);
+  EXPECT_EQ(ranges[0], "bytes=3-");
+  ASSERT_TRUE(download.DownloadToFile(server_.BaseUrl() + "/partial", path.string(), false));
+  EXPECT_EQ(folder_.ReadFile("paper.pdf"), "0123456789");
+  EXPECT_EQ(ranges.back(), "") << "without resume the whole file is asked for";
+  // An empty target asks for everything.
+  folder_.WriteFile("new.pdf", "");
+  ASSERT_TRUE(download.DownloadToFile(server_.BaseUrl() + "/partial", (folder_.Path() / "new.pdf").string(), true));
+  EXPECT_EQ(ranges.back(), "");
+  EXPECT_EQ(folder_.ReadFile("new.pdf"), "0123456789");
+
+  // A server that ignores the range: its 200 replaces, never doubles.
+  folder_.WriteFile("paper.pdf", "012");
+  ASSERT_TRUE(download.DownloadToFile(Peer().Url("/whole"), path.string(), true));
+  EXPECT_EQ(folder_.ReadFile("paper.pdf"), "0123456789");
+  EXPECT_EQ(Peer().Requests().back()["headers"]["Range"].asString(), "bytes=3-");
+
+  // A file that cannot be opened fails without a text.
+  EXPECT_FALSE(download.DownloadToFile(server_.BaseUrl() + "/partial", (folder_.Path() / "no/such/dir").string()));
+  EXPECT_EQ(ErrorManager::GetErrorText(), "nothing yet");
+}
+
+TEST_F(DownloadTest, UnknownLengthEndsAtTheCloseOrAfterSilence) {
+  server_.Get("/chunked", [](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider("application/octet-stream", [](std::size_t offset, httplib::DataSink& sink) {
+      if (offset < kBody.size())
+        sink.write(kBody.data() + offset, std::min<std::size_t>(1000, kBody.size() - offset));
+      else
+        sink.done();
+      return true;
+    });
+  });
+  server_.Start();
+  CDownload download;
+  auto target = CMemoryStream::Create();
+  ASSERT_TRUE(download.DownloadToStream(server_.BaseUrl() + "/chunked", target));
+  EXPECT_EQ(AsText(target->Bytes()), kBody);
+
+  download.SetIdleTimeout(500ms);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(download.DownloadToStream(Peer().Url("/stall-unknown"), target));
+  EXPECT_EQ(AsText(target->Bytes()), "0123456789");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+TEST_F(DownloadTest, StallsAndCutRepliesFailInsteadOfHangingOrSucceeding) {
+  const struct {
+    const char* path;
+    const char* kept;
+  } cases[] = {
+      {"/stall-known", "0123456789"},
+      {"/stall-reply", ""},
+      {"/cut", "0123456789"},
+  };
+  for (const auto& c : cases) {
+    CDownload download;
+    download.SetTimeout(700ms);
+    auto target = CMemoryStream::Create();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(download.DownloadToStream(Peer().Url(c.path), target)) << c.path;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << c.path;
+    EXPECT_EQ(AsText(target->Bytes()), c.kept) << c.path;
+    EXPECT_FALSE(ErrorManager::GetErrorText().empty()) << c.path;
+    EXPECT_NE(ErrorManager::GetErrorText(), "nothing yet") << c.path;
+  }
+}
+
+TEST_F(DownloadTest, StopFlagAbortsARunningTransfer) {
+  std::atomic<bool> serverStop{false};
+  server_.Get("/slow", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider("application/octet-stream", [&](std::size_t, httplib::DataSink& sink) {
+      std::this_thread::sleep_for(20ms);
+      sink.write("0123456789", 10);
+      return !serverStop.load();
+    });
+  });
+  server_.Start();
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  CDownload download(stop);
+  struct Progress {
+    std::int64_t bytes = 0;
+    DownloadStopFlag flag;
+  } progress{0, stop};
+  download.SetProgress([](std::int64_t bytes, std::int64_t, std::uintptr_t user) {
+    auto& p = *reinterpret_cast<Progress*>(user);
+    p.bytes += bytes;
+    if (p.bytes >= 50)
+      p.flag->store(true);  // the owner's stop button
+  }, reinterpret_cast<std::uintptr_t>(&progress));
+  auto target = CMemoryStream::Create();
+  EXPECT_FALSE(download.DownloadToStream(server_.BaseUrl() + "/slow", target));
+  serverStop = true;
+  EXPECT_EQ(ErrorManager::GetErrorText(), "用户中止下载");
+  EXPECT_GE(target->Bytes().size(), 50u);
+}
+
+TEST_F(DownloadTest, RedirectsOnlyToWebAddressesAndNotForEver) {
+  server_.Get("/to-file", [](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect("file:///etc/passwd");
+  });
+  server_.Get("/loop", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/loop"); });
+  server_.Get("/moved", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/here"); });
+  server_.Get("/here", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("arrived", "application/octet-stream");
+  });
+  server_.Start();
+  CDownload download;
+  auto target = CMemoryStream::Create();
+  ASSERT_TRUE(download.DownloadToStream(server_.BaseUrl() + "/moved", target));
+  EXPECT_EQ(AsText(target->Bytes()), "arrived");
+  EXPECT_EQ(download.GetRedirectUrl(), server_.BaseUrl() + "/here");
+
+  EXPECT_FALSE(download.DownloadToStream(server_.BaseUrl() + "/to-file", target));
+  EXPECT_EQ(download.GetRedirectUrl(), "file:///etc/passwd");
+  EXPECT_TRUE(target->Bytes().empty());
+  EXPECT_FALSE(ErrorManager::GetErrorText().empty());
+  EXPECT_FALSE(download.DownloadToStream(server_.BaseUrl() + "/loop", target));
+  EXPECT_NE(ErrorManager::GetErrorText(), "nothing yet");
+
+  // Other schemes are refused before anything happens, with no text.
+  SetLastErrorText("%s", "nothing yet");
+  for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "not a url"})
+    EXPECT_FALSE(download.DownloadToStream(url, target)) << url;
+  EXPECT_EQ(ErrorManager::GetErrorText(), "nothing yet");
+}
+
+TEST_F(DownloadTest, ProxyTypesSeenByTheirPeers) {
+  std::vector<std::string> direct;
+  server_.Get("/direct", [&](const httplib::Request& request, httplib::Response& response) {
+    direct.push_back(request.get_header_value("Proxy-Authorization"));
+    response.set_content("direct", "application/octet-stream");
+  });
+  server_.Start();
+  const std::string proxyUrl = "http://127.0.0.1:" + std::to_string(Peer().Port());
+  ScopedEnv environmentProxy("http_proxy", proxyUrl.c_str());
+  ScopedEnv noProxy("no_proxy", nullptr);
+  ScopedEnv noProxyUpper("NO_PROXY", nullptr);
+  const std::string target = server_.BaseUrl() + "/direct";
+
+  // 0: straight to the server past the environment's proxy, credentials kept back.
+  SetProxy(0, "", 0, "user", "pw");
+  auto stream = CMemoryStream::Create();
+  ASSERT_TRUE(CDownload().DownloadToStream(target, stream));
+  EXPECT_EQ(AsText(stream->Bytes()), "direct");
+  ASSERT_EQ(direct.size(), 1u);
+  EXPECT_EQ(direct[0], "");
+  EXPECT_TRUE(Peer().Requests().empty());
+
+  // 1: the environment's proxy.
+  SetProxy(1, "", 0, "", "");
+  ASSERT_TRUE(CDownload().DownloadToStream(target, stream));
+  EXPECT_EQ(AsText(stream->Bytes()), "proxied");
+  // 2: the named proxy, which asks for credentials once.
+  SetProxy(2, "127.0.0.1", Peer().Port(), "user", "pw");
+  ASSERT_TRUE(CDownload().DownloadToStream("http://example.test/auth", stream));
+  EXPECT_EQ(AsText(stream->Bytes()), "proxied");
+  auto requests = Peer().Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0]["line"].asString(), "GET " + target + " HTTP/1.1");
+  EXPECT_EQ(requests[1]["line"].asString(), "GET http://example.test/auth HTTP/1.1");
+  EXPECT_FALSE(requests[1]["headers"].isMember("Proxy-Authorization"));
+  EXPECT_EQ(requests[2]["headers"]["Proxy-Authorization"].asString(), "Basic dXNlcjpwdw==");
+
+  // A proxy that refuses the credentials: one re-send, then its text.
+  ASSERT_FALSE(CDownload().DownloadToStream("http://example.test/refuse", stream));
+  EXPECT_EQ(ErrorManager::GetErrorText(), "代理需要验证");
+  EXPECT_EQ(Peer().Requests().size(), 5u);
+  // Without credentials the first 407 is the answer.
+  SetProxy(2, "127.0.0.1", Peer().Port(), "", "");
+  ASSERT_FALSE(CDownload().DownloadToStream("http://example.test/auth", stream));
+  EXPECT_EQ(ErrorManager::GetErrorText(), "代理需要验证");
+  EXPECT_EQ(Peer().Requests().size(), 6u);
+}
+
+std::string FromHex(const std::string& hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
+
+TEST_F(DownloadTest, MultipartBodyByteForByte) {
+  const auto first = folder_.WriteFile("backup.zip", std::string("PK\x03\x04\0zip", 8));
+  const auto second = folder_.WriteFile("more.zip", "second");
+
+  CDownload download;
+  char buffer[64] = {};
+  int length = sizeof buffer;
+  const std::map<std::string, std::string> fields = {{"b", "2"}, {"a", "1"}};
+  ASSERT_EQ(download.HttpPostMultiFile(Peer().Url("/upload?200&12"), "X-Token: t\r\n", fields,
+                                       {first.string(), second.string()}, buffer, &length),
+            200);
+  EXPECT_EQ(std::string(buffer, length), "rrrrrrrrrrrr");
+  auto requests = Peer().Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const std::string boundary = "--VEZ-MULTIPARTS-FORM-DATA-BOUNDARY";
+  const std::string expected =
+      boundary + "\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1\r\n" +
+      boundary + "\r\nContent-Disposition: form-data; name=\"b\"\r\n\r\n2\r\n" +
+      boundary + "\r\nContent-Disposition: form-data; name=\"folfile\"; filename=\"backup.zip\"\r\n"
+                 "Content-Type: application/zip\r\n\r\n" + std::string("PK\x03\x04\0zip", 8) + "\r\n" +
+      boundary + "\r\nContent-Disposition: form-data; name=\"folfile\"; filename=\"more.zip\"\r\n"
+                 "Content-Type: application/zip\r\n\r\nsecond\r\n" +
+      boundary + "--\r\n";
+  EXPECT_EQ(FromHex(requests[0]["body"].asString()), expected);
+  EXPECT_EQ(requests[0]["line"].asString(), "POST /upload?200&12 HTTP/1.0");
+  const auto& headers = requests[0]["headers"];
+  EXPECT_EQ(headers["Content-Type"].asString(), "multipart/form-data; boundary=VEZ-MULTIPARTS-FORM-DATA-BOUNDARY");
+  EXPECT_EQ(headers["X-Token"].asString(), "t");
+  EXPECT_EQ(headers["User-Agent"].asString(), "BmP2P");
+  EXPECT_FALSE(headers.isMember("Expect"));
+
+  // A reply longer than the capacity is cut below it; 206 reads no reply.
+  length = sizeof buffer;
+  ASSERT_EQ(download.HttpPostMultiFile(Peer().Url("/upload?200&200"), nullptr, fields, {}, buffer, &length), 200);
+  EXPECT_EQ(length, 63);
+  length = sizeof buffer;
+  EXPECT_EQ(download.HttpPostMultiFile(Peer().Url("/upload?206&20"), nullptr, fields, {}, buffer, &length), 206);
+  EXPECT_EQ(length, 0);
+  EXPECT_EQ(download.HttpPostMultiFile(Peer().Url("/upload?500&0"), nullptr, fields, {}, buffer, &length), 0);
+  EXPECT_EQ(ErrorManager::GetErrorText(), "服务器内部错误");
+
+  // A file that cannot be read: nothing is sent.
+  const auto sent = Peer().Requests().size();
+  length = sizeof buffer;
+  EXPECT_EQ(download.HttpPostMultiFile(Peer().Url("/upload?200&1"), nullptr, fields,
+                                       {first.string(), (folder_.Path() / "gone.zip").string()}, buffer, &length),
+            0);
+  EXPECT_EQ(Peer().Requests().size(), sent);
+  EXPECT_NE(ErrorManager::GetErrorText().find("gone.zip"), std::string::npos);
+  SetLastErrorText("%s", "nothing yet");
+  EXPECT_EQ(download.HttpPostMultiFile("ftp://127.0.0.1/x", nullptr, fields, {}, buffer, &length), 0);
+  EXPECT_EQ(ErrorManager::GetErrorText(), "nothing yet");
+}
+
+TEST_F(DownloadTest, ConnectionFailureGivesLibcurlsText) {
+  // A port that nothing listens on: bind one and close it again.
+  int port = 0;
+  {
+    LoopbackHttpServer closed;
+    closed.Start();
+    port = closed.Port();
+  }
+  CDownload download;
+  auto target = CMemoryStream::Create();
+  EXPECT_FALSE(download.DownloadToStream("http://127.0.0.1:" + std::to_string(port) + "/", target));
+  EXPECT_EQ(ErrorManager::GetErrorText(), CDownload::GetWinInetErrorText(-1));
+  EXPECT_FALSE(ErrorManager::GetErrorText().empty());
+  EXPECT_EQ(CDownload::GetWinInetErrorText(0), "");
+  EXPECT_EQ(CDownload::GetWinInetErrorText(7), "Couldn't connect to server");
+}
+
+}  // namespace

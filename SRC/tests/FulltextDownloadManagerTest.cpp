@@ -1,0 +1,208 @@
+#include "SRC/FulltextDownloadManager.h"
+
+#include "SRC/BackgroundTasks.h"
+#include "SRC/FreeFileDownload.h"
+#include "tests/support/TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+#include <wx/init.h>
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The main frame: counts the finished messages of kind 1.
+class Frame final : public Platform::MessageTarget {
+ public:
+  int finished = 0;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM) override {
+    if (message == WM_TASK_FINISHED && wParam == kTaskFulltextDownload)
+      ++finished;
+    return 0;
+  }
+};
+
+// Stands in for the online services' download object: it calls the
+// plug-in's export on a thread, or waits at a gate until stopped.
+struct Downloads {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool hold = false;  // downloads wait until stopped or released
+  int started = 0;
+  int stopped = 0;
+
+  void Release() {
+    std::lock_guard guard(lock);
+    hold = false;
+    changed.notify_all();
+  }
+};
+
+class TestDownload final : public IFreeFileDownload {
+ public:
+  TestDownload(Downloads& shared, void* function, std::string ids)
+      : shared_(shared), function_(reinterpret_cast<int (*)(const char*)>(function)), ids_(std::move(ids)) {}
+  void StartThread() override {
+    {
+      std::lock_guard guard(shared_.lock);
+      ++shared_.started;
+      shared_.changed.notify_all();
+    }
+    thread_ = std::thread([this] {
+      std::unique_lock guard(shared_.lock);
+      shared_.changed.wait(guard, [&] { return !shared_.hold || stop_; });
+      if (!stop_)
+        count_ = function_(ids_.c_str());
+    });
+  }
+  void WaitForThread() override { thread_.join(); }
+  int GetDownloadedCount() override { return count_; }
+  void Stop() override {
+    std::lock_guard guard(shared_.lock);
+    stop_ = true;
+    ++shared_.stopped;
+    shared_.changed.notify_all();
+  }
+
+ private:
+  Downloads& shared_;
+  int (*function_)(const char*);
+  std::string ids_;
+  std::thread thread_;
+  bool stop_ = false;
+  int count_ = 0;
+};
+
+class FulltextDownloadManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(messages_.IsOk());
+    SetFreeFileDownloadFactory([this](DownloadPdfFunction function, const std::string& ids) {
+      return std::make_unique<TestDownload>(downloads_, function, ids);
+    });
+  }
+  void TearDown() override {
+    SetFreeFileDownloadFactory(nullptr);
+    if (plugin_)
+      ::dlclose(plugin_);
+  }
+
+  // Loads the stand-in plug-in from the program folder, as the engine does.
+  void LoadPlugin() {
+    std::filesystem::create_directories(folder_.Path() / "Plugins");
+    const auto path = folder_.Path() / "Plugins" / "Ncbiscan.ipm";
+    std::filesystem::copy_file(TEST_NCBISCAN, path);
+    plugin_ = ::dlopen(path.c_str(), RTLD_NOW);
+    ASSERT_NE(plugin_, nullptr);
+  }
+
+  // Runs posted messages until the frame got `count` finished messages.
+  void WaitForFinished(int count) {
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (frame_.finished < count && std::chrono::steady_clock::now() < end) {
+      Platform::DispatchPendingMessages();
+      std::this_thread::sleep_for(2ms);
+    }
+    // Anything more would arrive now.
+    std::this_thread::sleep_for(50ms);
+    Platform::DispatchPendingMessages();
+  }
+
+  wxInitializer messages_;
+  Folivex::Test::TempProgramFolder folder_;
+  Frame frame_;
+  Downloads downloads_;
+  void* plugin_ = nullptr;
+};
+
+TEST_F(FulltextDownloadManagerTest, WithoutThePluginEveryRecordFailsAndTheBatchStillEnds) {
+  CFulltextDownloadManager manager;
+  manager.SetMainWindow(frame_.GetSafeHwnd());
+  manager.AddItems({11, 12, 13});
+  WaitForFinished(1);
+  EXPECT_EQ(frame_.finished, 1);
+  EXPECT_EQ(manager.GetDoneCount(), 3);
+  EXPECT_EQ(manager.GetItemCount(), 3);
+  EXPECT_TRUE(manager.GetSuccessIds().empty());
+  EXPECT_FALSE(manager.IsRunning());
+  EXPECT_EQ(downloads_.started, 0);
+}
+
+TEST_F(FulltextDownloadManagerTest, ThreeRecordsTwoSuccessesOneFinishedMessage) {
+  LoadPlugin();
+  CFulltextDownloadManager manager;
+  manager.SetMainWindow(frame_.GetSafeHwnd());
+  manager.AddItems({1, 2, 3});
+  WaitForFinished(1);
+  EXPECT_EQ(frame_.finished, 1);
+  EXPECT_EQ(manager.GetDoneCount(), 3);
+  EXPECT_EQ(manager.GetSuccessIds(), (std::set<std::uint32_t>{1, 3}));
+
+  // A record already downloaded is not fetched again; a failed one is.
+  manager.AddItems({1, 2});
+  WaitForFinished(2);
+  EXPECT_EQ(frame_.finished, 2);
+  EXPECT_EQ(downloads_.started, 4);
+  EXPECT_EQ(manager.GetItemCount(), 3);
+  EXPECT_EQ(manager.GetDoneCount(), 3);
+
+  manager.Clear();
+  EXPECT_EQ(manager.GetItemCount(), 0);
+  EXPECT_TRUE(manager.GetSuccessIds().empty());
+}
+
+TEST_F(FulltextDownloadManagerTest, PendingRecordIsNotQueuedTwice) {
+  LoadPlugin();
+  downloads_.hold = true;
+  CFulltextDownloadManager manager;
+  manager.SetMainWindow(frame_.GetSafeHwnd());
+  manager.AddItems({5, 6});
+  manager.AddItems({5, 6, 7});
+  EXPECT_EQ(manager.GetItemCount(), 3);
+  downloads_.Release();
+  WaitForFinished(1);
+  EXPECT_EQ(frame_.finished, 1);
+  EXPECT_EQ(downloads_.started, 3);
+  EXPECT_EQ(manager.GetDoneCount(), 3);
+}
+
+TEST_F(FulltextDownloadManagerTest, StopCancelsTheDownloadAndKeepsQueuedRecordsPending) {
+  LoadPlugin();
+  downloads_.hold = true;
+  CFulltextDownloadManager manager;
+  manager.SetMainWindow(frame_.GetSafeHwnd());
+  manager.AddItems({21, 22, 23});
+  {
+    std::unique_lock guard(downloads_.lock);
+    downloads_.changed.wait_for(guard, 10s, [&] { return downloads_.started == 1; });
+  }
+  const auto start = std::chrono::steady_clock::now();
+  manager.Stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 900ms) << "the cancelled download ends at once";
+  EXPECT_EQ(downloads_.stopped, 1);
+  EXPECT_TRUE(manager.IsRunning()) << "queued records stay listed as pending";
+  EXPECT_EQ(manager.GetDoneCount(), 1);
+  EXPECT_TRUE(manager.GetSuccessIds().empty());
+
+  // Asking again queues the records the stop dropped.
+  downloads_.Release();
+  manager.AddItems({22, 23});
+  WaitForFinished(1);
+  EXPECT_EQ(frame_.finished, 1);
+  EXPECT_EQ(manager.GetSuccessIds(), (std::set<std::uint32_t>{22, 23}));
+  manager.Clear();
+  EXPECT_FALSE(manager.IsRunning());
+}
+
+}  // namespace

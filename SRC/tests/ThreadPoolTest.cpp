@@ -1,0 +1,174 @@
+#include "SRC/ThreadPoolEx.h"
+#include "SRC/RunObject.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A gate that items wait at until the test opens it.
+class Gate {
+ public:
+  void Open() {
+    std::lock_guard guard(lock_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock guard(lock_);
+    changed_.wait(guard, [&] { return open_; });
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  bool open_ = false;
+};
+
+// Records its name into a shared journal when it runs.
+class JournalItem final : public IRunObject {
+ public:
+  JournalItem(std::string name, std::vector<std::string>& journal, std::mutex& lock, bool autoDelete = false,
+              Gate* gate = nullptr, std::atomic<int>* destroyed = nullptr)
+      : name_(std::move(name)), journal_(journal), lock_(lock), autoDelete_(autoDelete), gate_(gate),
+        destroyed_(destroyed) {}
+
+  void OnBeforeRun() override {}
+  void Run() override {
+    {
+      std::lock_guard guard(lock_);
+      journal_.push_back(name_);
+    }
+    started.store(true);
+    if (gate_)
+      gate_->Wait();  // stuck: ignores Cancel until the test opens the gate
+  }
+  bool IsAutoDelete() override { return autoDelete_; }
+  void Destroy() override {
+    if (destroyed_)
+      ++*destroyed_;
+    delete this;
+  }
+  bool IsSame(IRunObject* other) override { return other == this; }
+  void Cancel() override { cancelled.store(true); }
+
+  std::atomic<bool> started{false};
+  std::atomic<bool> cancelled{false};
+
+ private:
+  std::string name_;
+  std::vector<std::string>& journal_;
+  std::mutex& lock_;
+  bool autoDelete_;
+  Gate* gate_;
+  std::atomic<int>* destroyed_;
+};
+
+void WaitFor(const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (!condition() && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(1ms);
+}
+
+TEST(CThreadPoolEx, StopOfAPoolNeverStartedOnlyDropsItsQueue) {
+  std::vector<std::string> journal;
+  std::mutex lock;
+  std::atomic<int> destroyed{0};
+  CThreadPoolEx pool(2);
+  JournalItem kept("kept", journal, lock);
+  pool.AddTask(new JournalItem("dropped", journal, lock, true, nullptr, &destroyed), 1);
+  pool.AddTask(&kept, 1);
+  const auto start = std::chrono::steady_clock::now();
+  pool.Stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
+  EXPECT_EQ(destroyed, 1);
+  // Nothing queued survives into a later start.
+  ASSERT_TRUE(pool.Start());
+  pool.Stop();
+  EXPECT_TRUE(journal.empty());
+}
+
+TEST(CThreadPoolEx, FrontInsertionRunsBeforeWaitingTasks) {
+  std::vector<std::string> journal;
+  std::mutex lock;
+  Gate gate;
+  CThreadPoolEx pool(1, true);
+  JournalItem busy("busy", journal, lock, false, &gate);
+  pool.AddTask(&busy, 1);
+  WaitFor([&] { return busy.started.load(); });
+  std::atomic<int> destroyed{0};
+  pool.AddTask(new JournalItem("a", journal, lock, true, nullptr, &destroyed), 1);
+  pool.AddTask(new JournalItem("b", journal, lock, true, nullptr, &destroyed), 1);
+  pool.AddTask(new JournalItem("first", journal, lock, true, nullptr, &destroyed), 0);
+  gate.Open();
+  WaitFor([&] { return destroyed.load() == 3; });
+  pool.Stop();
+  EXPECT_EQ(journal, (std::vector<std::string>{"busy", "first", "a", "b"}));
+}
+
+TEST(CThreadPoolEx, EveryTaskRunsOnceUnderLoad) {
+  // Many producers against few workers: a wake-up lost between a worker's
+  // look at the queue and its sleep would leave tasks behind.
+  std::vector<std::string> journal;
+  std::mutex lock;
+  std::atomic<int> destroyed{0};
+  CThreadPoolEx pool(4, true);
+  std::vector<std::thread> producers;
+  for (int p = 0; p < 3; ++p)
+    producers.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i) {
+        pool.AddTask(new JournalItem("t", journal, lock, true, nullptr, &destroyed), i % 2);
+        if (i % 100 == 0)
+          std::this_thread::sleep_for(1ms);  // let workers fall idle now and then
+      }
+    });
+  for (auto& producer : producers)
+    producer.join();
+  WaitFor([&] { return destroyed.load() == 6000; });
+  pool.Stop();
+  EXPECT_EQ(destroyed, 6000);
+  EXPECT_EQ(journal.size(), 6000u);
+}
+
+TEST(CThreadPoolEx, StuckItemIsGivenUpAfterAboutOneSecond) {
+  std::vector<std::string> journal;
+  std::mutex lock;
+  auto gate = std::make_shared<Gate>();
+  std::atomic<int> destroyed{0};
+  CThreadPoolEx pool(2, true);
+  auto* stuck = new JournalItem("stuck", journal, lock, true, gate.get(), &destroyed);
+  pool.AddTask(stuck, 1);
+  WaitFor([&] { return stuck->started.load(); });
+  pool.AddTask(new JournalItem("queued", journal, lock, true, nullptr, &destroyed), 1);
+  // The second worker may take "queued" first; make sure the queue is
+  // empty or the item dropped either way.
+  const auto start = std::chrono::steady_clock::now();
+  pool.Stop();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, 900ms);
+  EXPECT_LT(took, 2500ms);
+  EXPECT_TRUE(stuck->cancelled.load());
+  EXPECT_FALSE(pool.IsStarted());
+
+  // The pool starts again while the stuck run goes on; that run still ends
+  // on its own and destroys its item.
+  ASSERT_TRUE(pool.Start());
+  std::atomic<int> later{0};
+  pool.AddTask(new JournalItem("later", journal, lock, true, nullptr, &later), 1);
+  WaitFor([&] { return later.load() == 1; });
+  gate->Open();
+  WaitFor([&] { return destroyed.load() == 2; });
+  EXPECT_EQ(destroyed, 2);
+  pool.Stop();
+}
+
+}  // namespace

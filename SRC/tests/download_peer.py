@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""A loopback peer for the HTTP client's tests: replies that a library
+server does not give (writes split into single bytes, bodies that stall or
+stop short) and a proxy that asks for credentials.
+
+Usage: download_peer.py <record file>. Prints its port, then serves on
+127.0.0.1 until killed. Each request is appended to the record file as one
+JSON line: {"line": request line, "headers": {name: value}, "body": hex}.
+"""
+import json
+import socketserver
+import sys
+import time
+import zlib
+
+RECORD = sys.argv[1]
+BODY = b"The quick brown fox jumps over the lazy dog. " * 40
+PROXY_CREDENTIALS = "Basic dXNlcjpwdw=="  # user:pw
+
+
+def gzip_member(flags):
+    header = bytes([0x1F, 0x8B, 8, flags, 0, 0, 0, 0, 0, 3])
+    if flags & 4:
+        header += bytes([5, 0]) + b"extra"
+    if flags & 8:
+        header += b"name.txt\0"
+    if flags & 16:
+        header += b"a comment\0"
+    if flags & 2:
+        header += bytes([0xAB, 0xCD])
+    compress = zlib.compressobj(9, zlib.DEFLATED, -15)
+    data = compress.compress(BODY) + compress.flush()
+    trailer = (zlib.crc32(BODY) & 0xFFFFFFFF).to_bytes(4, "little") + len(BODY).to_bytes(4, "little")
+    return header + data + trailer
+
+
+class Handler(socketserver.StreamRequestHandler):
+    def send(self, data):
+        self.wfile.write(data)
+        self.wfile.flush()
+
+    def reply(self, status, headers, body=b""):
+        text = "HTTP/1.1 %s\r\n" % status
+        for name, value in headers:
+            text += "%s: %s\r\n" % (name, value)
+        self.send(text.encode() + b"\r\n" + body)
+
+    def handle(self):
+        while True:
+            line = self.rfile.readline()
+            if not line:
+                return
+            line = line.decode("latin-1").rstrip("\r\n")
+            headers = {}
+            while True:
+                h = self.rfile.readline().decode("latin-1").rstrip("\r\n")
+                if not h:
+                    break
+                name, _, value = h.partition(":")
+                headers[name.strip()] = value.strip()
+            length = int(headers.get("Content-Length", "0"))
+            body = self.rfile.read(length) if length else b""
+            with open(RECORD, "a") as record:
+                record.write(json.dumps({"line": line, "headers": headers, "body": body.hex()}) + "\n")
+            if not self.answer(line.split(" ")[1], headers):
+                return
+
+    def answer(self, target, headers):
+        """Returns False when the connection is to be closed."""
+        if target.startswith("http://"):
+            return self.proxy(target, headers)
+        path, _, query = target.partition("?")
+        if path == "/split-gzip":
+            member = gzip_member(int(query or "0"))
+            self.reply("200 OK", [("Content-Length", len(member)), ("Content-Encoding", "gzip")])
+            # The header and the first deflate bytes arrive one by one.
+            for i in range(min(48, len(member))):
+                self.send(member[i:i + 1])
+                time.sleep(0.005)
+            self.send(member[48:])
+            return True
+        if path == "/stall-known":
+            self.reply("200 OK", [("Content-Length", 100)], b"0123456789")
+            time.sleep(30)
+            return False
+        if path == "/stall-unknown":
+            self.reply("200 OK", [("Connection", "close")], b"0123456789")
+            time.sleep(30)
+            return False
+        if path == "/stall-reply":
+            time.sleep(30)
+            return False
+        if path == "/whole":
+            # A server that ignores the range it was asked for.
+            self.reply("200 OK", [("Content-Length", 10)], b"0123456789")
+            return True
+        if path == "/upload":
+            # ?<status>&<reply length>
+            status, _, size = query.partition("&")
+            body = b"r" * int(size or "0")
+            self.reply("%s Reply" % status, [("Content-Length", len(body))], body)
+            return True
+        if path == "/cut":
+            self.reply("200 OK", [("Content-Length", 100)], b"0123456789")
+            return False
+        self.reply("404 Not Found", [("Content-Length", 0)])
+        return True
+
+    def proxy(self, target, headers):
+        auth = headers.get("Proxy-Authorization")
+        wants = "/auth" in target or "/refuse" in target
+        if wants and ("/refuse" in target or auth != PROXY_CREDENTIALS):
+            self.reply("407 Proxy Authentication Required",
+                       [("Proxy-Authenticate", 'Basic realm="peer"'), ("Content-Length", 0)])
+            return True
+        body = b"proxied"
+        self.reply("200 OK", [("Content-Length", len(body))], body)
+        return True
+
+
+class Server(socketserver.ThreadingTCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+if __name__ == "__main__":
+    server = Server(("127.0.0.1", 0), Handler)
+    print(server.server_address[1], flush=True)
+    server.serve_forever()
