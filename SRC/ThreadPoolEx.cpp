@@ -135,21 +135,24 @@ void CThreadPoolEx::Stop() {
 
   // One worker after the other, each with its own wait, as a stuck worker
   // must not shorten the time the next one gets.
-  for (auto& [id, worker] : workers) {
+  for (const auto& entry : workers) {
+    const Worker& worker = *entry.second;
     std::unique_lock guard(state->lock);
-    state->ended.wait_for(guard, std::chrono::milliseconds(kStopWaitMs), [&] { return worker->ended; });
+    state->ended.wait_for(guard, std::chrono::milliseconds(kStopWaitMs), [&] { return worker.ended; });
   }
-  for (auto& [id, worker] : workers) {
+  for (const auto& entry : workers) {
+    Worker& worker = *entry.second;
     bool ended = false;
     {
       std::unique_lock guard(state->lock);
-      ended = state->ended.wait_for(guard, std::chrono::milliseconds(kStopGraceMs), [&] { return worker->ended; });
+      ended = state->ended.wait_for(guard, std::chrono::milliseconds(kStopGraceMs), [&] { return worker.ended; });
     }
     if (ended) {
-      worker->thread.join();
+      worker.thread.join();
     } else {
-      TRACE_LOG(TraceLevel::Warning, "工作线程%d未能在%d毫秒内结束，不再等待", id, kStopWaitMs + kStopGraceMs);
-      worker->thread.detach();
+      TRACE_LOG(TraceLevel::Warning, "工作线程%d未能在%d毫秒内结束，不再等待", entry.first,
+                kStopWaitMs + kStopGraceMs);
+      worker.thread.detach();
     }
   }
   std::lock_guard guard(state->lock);

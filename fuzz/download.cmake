@@ -1,0 +1,10 @@
+# Readers of the HTTP client's outside bytes: the gzip body decoder and the
+# reply-header reader (with the URL reader over redirect targets).
+folivex_add_fuzzer(NAME gzip_decoder
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/GzipDecoderFuzz.cpp
+  LIBS src_common
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/gzip)
+folivex_add_fuzzer(NAME reply_headers
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ReplyHeadersFuzz.cpp
+  LIBS src_common
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/headers)
