@@ -16,3 +16,14 @@ add_custom_target(folio_user_template ALL DEPENDS ${FOLIVEX_USER_TEMPLATE})
 if(TARGET folio_tests)
   add_dependencies(folio_tests folio_user_template)
 endif()
+
+# The feed database template "NewRssTab.fvr", made the same way.
+set(FOLIVEX_RSS_TEMPLATE ${FOLIVEX_PROGRAM_FOLDER}/NewRssTab.fvr)
+add_custom_command(OUTPUT ${FOLIVEX_RSS_TEMPLATE}
+  COMMAND folio_makedb ${CMAKE_CURRENT_LIST_DIR}/schema/RssTab.sql ${FOLIVEX_RSS_TEMPLATE}
+  DEPENDS folio_makedb ${CMAKE_CURRENT_LIST_DIR}/schema/RssTab.sql
+  COMMENT "Making NewRssTab.fvr")
+add_custom_target(rss_template ALL DEPENDS ${FOLIVEX_RSS_TEMPLATE})
+if(TARGET rss_tests)
+  add_dependencies(rss_tests rss_template)
+endif()
