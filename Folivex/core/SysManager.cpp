@@ -11,6 +11,7 @@
 #include "SRC/CatchSite.h"
 #include "SRC/ErrorManager.h"
 #include "SRC/TraceLog.h"
+#include "rss/IRssManager.h"
 
 #include <libxml/parser.h>
 #include <libxslt/xsltInternals.h>
@@ -262,6 +263,14 @@ bool CSysManager::CreateExportManage()
     ThrowIfFailed(m_pExportManage->SetCitManager(m_pCitManager), IExportManage::kIID);
     ThrowIfFailed(m_pExportManage->SetProgramFolder(m_programFolder.string()), IExportManage::kIID);
     return true;
+}
+
+HRESULT OpenRssFeedDatabase(IUnknown* rssManager, const std::string& path)
+{
+    CComQIPtr<IRssManager> manager(rssManager);
+    if (!manager)
+        return E_NOINTERFACE;
+    return manager->Open(path);
 }
 
 HRESULT CSysManager::OpenFeed(IUnknown* rssManager, const std::filesystem::path& path) const

@@ -69,6 +69,10 @@ struct SysManagerHooks {
     std::function<bool(const std::filesystem::path& program)> startUpdateServer;
 };
 
+// IRssManager::Open of the feed engine's manager: the program's
+// openFeedDatabase hook. E_NOINTERFACE for an object that is no feed manager.
+HRESULT OpenRssFeedDatabase(IUnknown* rssManager, const std::string& path);
+
 class CSysManager {
 public:
     CSysManager();

@@ -10,3 +10,8 @@ list(APPEND CORE_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/SysManagerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/JournalFactorTableTest.cpp
 )
+
+# The system manager's tests start the real feed engine as well.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/tests/SysManagerTest.cpp PROPERTIES
+  COMPILE_DEFINITIONS "FOLIVEX_RSS_LIBRARY=\"$<TARGET_FILE:Rss>\"")
+cmake_language(DEFER CALL add_dependencies core_tests Rss rss_template)

@@ -17,6 +17,7 @@
 #include "Folivex/shell/AppCommands.h"
 #include "Folivex/shell/CommandIds.h"
 #include "Folivex/shell/ExceptionBox.h"
+#include "Folivex/shell/FeedEngineRegistration.h"
 #include "Folivex/shell/FolivexAppFirstRun.h"
 #include "Folivex/shell/FolivexAppProfile.h"
 #include "Folivex/shell/FolivexAppSplash.h"
@@ -61,6 +62,7 @@ void ShowStartFailure(const std::string& text, const std::string& caption, std::
 
 SysManagerHooks MakeSysManagerHooks() {
   SysManagerHooks hooks;
+  hooks.openFeedDatabase = OpenRssFeedDatabase;
   hooks.fireCloseDB = FireFvManagerCloseDB;
   hooks.fireOpenDB = FireFvManagerOpenDB;
   hooks.showMessage = [](const std::string& text) {
@@ -99,6 +101,7 @@ bool CFolivexApp::InitInstance(const std::vector<std::string>& arguments) {
   if (!instance_->Create(true)) return HandToFirstInstance();
 
   if (!StartAutomationServer()) return false;
+  RegisterFeedEngineIfMissing(programFolder_);
 
   const FolivexAppSplash::Settings splashSettings = FolivexAppSplash::ReadSettings(programFolder_);
   CWelcomeWindow splash;
@@ -149,6 +152,7 @@ bool CFolivexApp::RegisterSwitch(FolivexCommandLine::Action action) {
   } else if (FAILED(UnregisterClassEntry(SysManagerClasses::FvManager))) {
     TakeErrorInfo();
   }
+  if (!RegisterFeedEngine(programFolder_, action == FolivexCommandLine::Action::kUnregister)) TakeErrorInfo();
   return false;
 }
 

@@ -18,6 +18,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/opendb.cmake OPTIONAL)
 include(${CMAKE_CURRENT_LIST_DIR}/frame.cmake OPTIONAL)
 include(${CMAKE_CURRENT_LIST_DIR}/controls.cmake OPTIONAL)
 include(${CMAKE_CURRENT_LIST_DIR}/tasks.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/feedengine.cmake OPTIONAL)
 
 foreach(_lib folivex_shell folivex_shell_ui)
   get_target_property(_srcs ${_lib} SOURCES)

@@ -6,6 +6,7 @@
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/tests/SysManagerFakes.h"
 #include "SRC/ErrorManager.h"
+#include "rss/IRssManager.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -308,6 +309,43 @@ TEST_F(SysManagerTest, BrokenFeedDatabaseIsReplacedByTheEmptyTemplateOnce)
             EXPECT_EQ(NameOf(manager.m_pRssManager), c.feedManager) << c.label;
         }
     }
+}
+
+TEST_F(SysManagerTest, StartUpOpensTheStoreThroughTheFeedEngineAndReplacesADamagedOne)
+{
+    const ScopedEnv registrations("FOLIVEX_CLASS_REGISTRY", (folder_.Path() / "classes.reg").c_str());
+    CClassRegistry::Instance().RevokeClassObject(SysManagerClasses::RssManager);
+    ASSERT_EQ(CClassRegistry::Instance().RegisterServerLibrary(FOLIVEX_RSS_LIBRARY), S_OK);
+    folder_.CopyFromBuild("NewRssTab.fvr");
+    SysManagerHooks hooks = Hooks();
+    hooks.openFeedDatabase = OpenRssFeedDatabase;
+    const std::string recovery = "message RSS数据库文件已损坏或被转移，将自动新建空白RSS数据库文件";
+    {
+        CSysManager manager;
+        manager.SetHooks(hooks);
+        ASSERT_TRUE(manager.Init()) << ErrorManager::GetErrorText();
+        EXPECT_EQ(std::ranges::count(Events(), recovery), 1);
+        EXPECT_NE(folder_.ReadFile("DB/RssTab.fvr"), "坏了的订阅数据库");
+        CComQIPtr<IRssManager> rss(manager.m_pRssManager.Get());
+        ASSERT_TRUE(rss);
+        CComPtr<IRssFolder> folder;
+        EXPECT_EQ(rss->AddFolder("新闻", &folder), S_OK);
+    }
+    // The repaired store opens as it is on the next start.
+    Events().clear();
+    CSysManager manager;
+    manager.SetHooks(hooks);
+    ASSERT_TRUE(manager.Init()) << ErrorManager::GetErrorText();
+    EXPECT_EQ(std::ranges::count(Events(), recovery), 0);
+    CComQIPtr<IRssManager> rss(manager.m_pRssManager.Get());
+    ASSERT_TRUE(rss);
+    CComPtr<IRssFolderCollection> roots;
+    ASSERT_EQ(rss->get_RootFolders(&roots), S_OK);
+    std::int32_t count = 0;
+    roots->get_Count(&count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(OpenRssFeedDatabase(manager.m_pSysTable.Get(), "x"), E_NOINTERFACE);
+    ASSERT_EQ(CClassRegistry::Instance().UnregisterServerLibrary(FOLIVEX_RSS_LIBRARY), S_OK);
 }
 
 // Listeners of the tests: each notes its name, the database it was given
