@@ -283,27 +283,34 @@ HRESULT CRssChannel::put_Description(const std::string& newVal)
     });
 }
 
+HRESULT CRssChannel::LoadItems(const std::string& sql, std::vector<CComPtr<IRssItem>>& list)
+{
+    CComPtr<ISqlRecordset> recordset;
+    ThrowIfFailed(database_->Query(sql, &recordset), ISqlDatabase::kIID);
+    for (; !IsEof(recordset); MoveNext(recordset)) {
+        CComPtr<CRssItem> item = MakeComObject<CRssItem>();
+        if (const HRESULT hr = item->InitFromRecordset(manager_, recordset); FAILED(hr))
+            return hr;
+        list.emplace_back(item.Get());
+    }
+    return S_OK;
+}
+
 HRESULT CRssChannel::get_Items(IRssItemCollection** pVal)
 {
     if (!pVal)
         return E_POINTER;
     *pVal = nullptr;
     return Run([&] {
-        CComPtr<ISqlRecordset> recordset;
-        ThrowIfFailed(database_->Query(FormatSql("SELECT ITID, CNID, State, DownTime, Title, Link, Description, "
-                                                 "Author, Category, Comments, Enclosure, Guid, PubDate FROM Item "
-                                                 "WHERE CNID=%d ORDER BY DownTime DESC;",
-                                                 static_cast<int>(id_)),
-                                       &recordset),
-                      ISqlDatabase::kIID);
         std::vector<CComPtr<IRssItem>> items;
-        for (; !IsEof(recordset); MoveNext(recordset)) {
-            CComPtr<CRssItem> item = MakeComObject<CRssItem>();
-            if (const HRESULT hr = item->InitFromRecordset(manager_, recordset); FAILED(hr)) {
-                PublishComErrorInfo();
-                return hr;
-            }
-            items.emplace_back(item.Get());
+        const HRESULT hr = LoadItems(FormatSql("SELECT ITID, CNID, State, DownTime, Title, Link, Description, Author, "
+                                               "Category, Comments, Enclosure, Guid, PubDate FROM Item WHERE CNID=%d "
+                                               "ORDER BY DownTime DESC;",
+                                               static_cast<int>(id_)),
+                                     items);
+        if (FAILED(hr)) {
+            PublishComErrorInfo();
+            return hr;
         }
         return MakeRssCollection<IRssItemCollection, IRssItem>(std::move(items), pVal);
     });

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Platform/ComObject.h"
 #include "rss/CommandWrap.h"
@@ -44,6 +45,9 @@ public:
     HRESULT Init(CRssManager* manager, CRssFolder* parent, ULONG id);
     // Takes the current row of a channel SELECT.
     HRESULT InitFromRecordset(CRssManager* manager, CRssFolder* parent, ISqlRecordset* recordset);
+
+    // Runs an item SELECT and appends a new item object per row.
+    HRESULT LoadItems(const std::string& sql, std::vector<CComPtr<IRssItem>>& list);
 
     ULONG Id() const { return id_; }
     CRssManager* Manager() const { return manager_; }

@@ -35,7 +35,9 @@ bool RegisterFeedEngine(const std::filesystem::path& programFolder, bool unregis
 
 bool RegisterFeedEngineIfMissing(const std::filesystem::path& programFolder)
 {
-    if (FindClassEntry(RssLib::CLSID_RssManager))
+    // An entry whose library is gone (a program folder moved or deleted)
+    // serves nothing: it counts as unknown.
+    if (const auto entry = FindClassEntry(RssLib::CLSID_RssManager); entry && IsInstalled(entry->inprocServer))
         return false;
     CComPtr<IClassFactory> served;
     if (SUCCEEDED(CClassRegistry::Instance().GetClassObject(RssLib::CLSID_RssManager, IClassFactory::kIID,

@@ -15,6 +15,7 @@ inline constexpr const char* kFeedEngineLibrary = "libRss.so";
 // the thread's error info).
 bool RegisterFeedEngine(const std::filesystem::path& programFolder, bool unregister);
 
-// Registers the library when the class "Rss.RssManager" is unknown and the
-// library is there. True when it registered.
+// Registers the library when the class "Rss.RssManager" is unknown (or
+// registered to a library file that no longer exists) and the library is
+// there. True when it registered.
 bool RegisterFeedEngineIfMissing(const std::filesystem::path& programFolder);

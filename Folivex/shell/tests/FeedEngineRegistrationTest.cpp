@@ -23,6 +23,12 @@ TEST(FeedEngineRegistration, StartUpRegistersAnInstalledEngineOnceAndTheSwitchRe
     // Not installed: nothing to register.
     EXPECT_FALSE(RegisterFeedEngineIfMissing(folder.Path()));
     EXPECT_FALSE(FindClassEntry(RssLib::CLSID_RssManager));
+    // A registration left by a program folder that is gone counts as none.
+    ClassEntry stale;
+    stale.clsid = RssLib::CLSID_RssManager;
+    stale.progId = "Rss.RssManager.2";
+    stale.inprocServer = (folder.Path() / "gone" / kFeedEngineLibrary).string();
+    ASSERT_EQ(RegisterClassEntry(stale), S_OK);
 
     const fs::path library = folder.Path() / kFeedEngineLibrary;
     fs::copy_file(FOLIVEX_RSS_LIBRARY, library);

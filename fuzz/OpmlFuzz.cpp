@@ -1,0 +1,71 @@
+// The OPML loader over any file: its outlines, titles and date, or a reason.
+
+#include <clocale>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+#include "Platform/ComError.h"
+#include "rss/OPML.h"
+
+namespace {
+
+std::string FilePath()
+{
+    static const std::string path = "/tmp/fuzz_opml_" + std::to_string(getpid()) + ".opml";
+    return path;
+}
+
+void Walk(IOutlineCollection* outlines, int depth)
+{
+    std::int32_t count = 0;
+    outlines->get_Count(&count);
+    for (std::int32_t i = 0; i < count && depth < 64; ++i) {
+        CComPtr<IOutline> outline;
+        if (FAILED(outlines->get_Item(i, &outline)))
+            std::abort();
+        std::string text;
+        ULONG number = 0;
+        outline->get_Title(&text);
+        outline->get_XmlUrl(&text);
+        outline->get_IntervalTime(&number);
+        CComPtr<IOutlineCollection> children;
+        if (SUCCEEDED(outline->get_Outlines(&children)))
+            Walk(children, depth + 1);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    setenv("TZ", "UTC", 1);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FILE* file = std::fopen(FilePath().c_str(), "wb");
+    if (!file)
+        return 0;
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+
+    CComPtr<IOPML> opml = MakeComObject<COPML>();
+    if (FAILED(opml->Load(Variant(FilePath())))) {
+        if (!TakeErrorInfo())
+            std::abort();
+        return 0;
+    }
+    Variant created;
+    opml->get_Created(&created);
+    CComPtr<IOutlineCollection> outlines;
+    if (SUCCEEDED(opml->get_Outlines(&outlines)))
+        Walk(outlines, 0);
+    return 0;
+}

@@ -1,0 +1,28 @@
+// The feed reader over any bytes: items or a reason, within bounds.
+
+#include <clocale>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "rss/NodeText.h"
+#include "rss/RssReader.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    CRssReader reader;
+    const bool ok = reader.LoadBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!ok && reader.ErrorText().empty())
+        std::abort();
+    for (const tagRssItem& item : reader.Items())
+        if (item.Title.size() > kMaxNodeTextBytes || item.Link.size() > kMaxNodeTextBytes)
+            std::abort();
+    return 0;
+}
