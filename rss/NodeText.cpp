@@ -73,6 +73,20 @@ private:
     std::size_t visits_ = 0;
 };
 
+// The node a path selects. A plain attribute step ("@title"), which outlines
+// read for every property, is looked up directly instead of through XPath.
+xmlNodePtr Target(xmlNodePtr node, std::string_view path)
+{
+    if (path.empty())
+        return node;
+    if (path.size() > 1 && path[0] == '@' && node->type == XML_ELEMENT_NODE &&
+        path.find_first_of("/[]()@*:|=", 1) == std::string_view::npos) {
+        const std::string name(path.substr(1));
+        return reinterpret_cast<xmlNodePtr>(xmlHasProp(node, reinterpret_cast<const xmlChar*>(name.c_str())));
+    }
+    return SelectXmlNode(node, path);
+}
+
 } // namespace
 
 std::string CollectNodeText(xmlNodePtr node)
@@ -100,7 +114,7 @@ std::string GetNodeText(xmlNodePtr node, std::string_view path, std::string_view
 {
     if (!node)
         return std::string(defaultValue);
-    xmlNodePtr target = path.empty() ? node : SelectXmlNode(node, path);
+    xmlNodePtr target = Target(node, path);
     if (!target)
         return std::string(defaultValue);
     std::string text = CollectNodeText(target);
@@ -111,7 +125,7 @@ int GetNodeInt(xmlNodePtr node, std::string_view path, int defaultValue)
 {
     if (!node)
         return defaultValue;
-    xmlNodePtr target = path.empty() ? node : SelectXmlNode(node, path);
+    xmlNodePtr target = Target(node, path);
     if (!target)
         return defaultValue;
     const std::string text = CollectNodeText(target);
