@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace FolIO {
 
@@ -12,8 +13,11 @@ namespace {
 char32_t NextCodePoint(std::string_view text, std::size_t& pos)
 {
     const auto lead = static_cast<unsigned char>(text[pos]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (length == 1 || pos + length > text.size()) {
+    const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 1;
+    bool whole = length > 1 && pos + length <= text.size();
+    for (std::size_t i = 1; whole && i < length; ++i)
+        whole = (static_cast<unsigned char>(text[pos + i]) & 0xC0) == 0x80;
+    if (!whole) {
         ++pos;
         return lead;
     }
@@ -53,39 +57,160 @@ std::vector<std::string_view> Words(std::string_view text)
     return words;
 }
 
+bool IsUpperAscii(char c) { return c >= 'A' && c <= 'Z'; }
+
+// "R", "DG", "R.", "D.G." or "J.-P.": a name's initials written as one word,
+// as MEDLINE ("Adler DG") and Embase ("Adler D.G.") write them. Three
+// capitals at most unless periods mark them.
 bool IsInitials(std::string_view word)
 {
-    if (word.empty() || word.size() > 3)
-        return false;
-    for (const char c : word)
-        if (c < 'A' || c > 'Z')
+    std::size_t letters = 0;
+    bool period = false;
+    for (const char c : word) {
+        if (IsUpperAscii(c))
+            ++letters;
+        else if (c == '.')
+            period = true;
+        else if (c != '-')
             return false;
-    return true;
+    }
+    return letters > 0 && (letters <= 3 || period);
 }
 
-// "JA" from "John A.", "J.A." or "Jean-Pierre" ("JP").
-std::string InitialsOf(std::string_view given)
+// Words before a surname that belong to it ("Ludwig van Beethoven").
+bool IsParticle(std::string_view word)
 {
-    std::string initials;
-    bool atStart = true;
-    for (const char c : given) {
-        if (c == ' ' || c == '.' || c == '-') {
-            atStart = true;
-            continue;
-        }
-        if (atStart && std::isalpha(static_cast<unsigned char>(c)))
-            initials += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        atStart = false;
+    constexpr std::string_view kParticles[] = {"van", "von", "der", "den", "de", "del", "della", "di",
+                                               "da",  "du",  "le",  "la",  "ten", "ter", "dos", "das"};
+    return std::find(std::begin(kParticles), std::end(kParticles), word) != std::end(kParticles);
+}
+
+std::string Lower(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+// An organisation as author ("World Health Organization", "GBD 2019
+// Collaborators", "Committee on Drugs") is written as it stands: it has
+// no surname and no initials.
+bool IsCorporate(std::string_view name, const std::vector<std::string_view>& words)
+{
+    constexpr std::string_view kMarks[] = {
+        "of",          "for",          "and",           "the",         "&",
+        "group",       "organization", "organisation",  "association", "society",      "committee",
+        "council",     "consortium",   "collaboration", "collaborators", "collaborative", "investigators",
+        "institute",   "foundation",   "university",    "center",      "centre",       "department",
+        "agency",      "network",      "trial",         "study",       "panel",        "board",
+        "federation",  "academy",      "college",       "hospital",    "ministry",     "team",
+        "alliance",    "initiative",   "program",       "programme",   "commission",   "registry",
+        "force",       "working",      "writing",       "office",      "union",        "league",
+    };
+    if (name.find_first_of("0123456789") != std::string_view::npos)
+        return true;
+    for (const std::string_view word : words)
+        if (std::find(std::begin(kMarks), std::end(kMarks), Lower(word)) != std::end(kMarks))
+            return true;
+    return false;
+}
+
+std::size_t CodePointLength(unsigned char lead) { return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+// The capital of a Latin letter: ASCII, Latin-1 and Latin Extended-A
+// ("é" → "É", "ł" → "Ł"); other characters stay.
+char32_t UpperLetter(char32_t c)
+{
+    if (c >= 'a' && c <= 'z')
+        return c - 0x20;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        return c - 0x20;
+    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177))
+        return c & ~char32_t(1);
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
+        return (c & 1) ? c : c - 1;
+    return c;
+}
+
+void AppendUtf8(std::string& text, char32_t c)
+{
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (c >> 18));
+        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
     }
-    return initials;
 }
 
 std::string Upper(std::string_view text)
 {
-    std::string upper(text);
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string upper;
+    upper.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        const char32_t c = NextCodePoint(text, pos);
+        const char32_t capital = UpperLetter(c);
+        // A broken sequence (one byte of 0x80 or more) stays as it is.
+        if (capital == c || (c >= 0x80 && pos - start == 1))
+            upper.append(text.substr(start, pos - start));
+        else
+            AppendUtf8(upper, capital);
+    }
     return upper;
+}
+
+// The initials of given names, each as one character (a letter outside
+// ASCII keeps all its bytes): "JA" from "John A.", "J.A." or "J A";
+// "JP" from "Jean-Pierre"; "TJ" from Web of Science's "TJ".
+std::string InitialsOf(std::string_view given)
+{
+    std::string initials;
+    for (const std::string_view word : Words(given)) {
+        if (IsInitials(word)) {
+            for (const char c : word)
+                if (IsUpperAscii(c))
+                    initials += c;
+            continue;
+        }
+        bool atStart = true;
+        for (std::size_t pos = 0; pos < word.size();) {
+            const std::size_t start = pos;
+            const char32_t c = NextCodePoint(word, pos);
+            if (c == '.' || c == '-' || c == ',') {
+                atStart = true;
+                continue;
+            }
+            if (atStart && c >= 0x80 && pos - start > 1)
+                AppendUtf8(initials, UpperLetter(c));
+            else if (atStart && std::isalpha(static_cast<unsigned char>(word[start])))
+                initials += static_cast<char>(std::toupper(static_cast<unsigned char>(word[start])));
+            atStart = false;
+        }
+    }
+    return initials;
+}
+
+// The initials as the form writes them: "DG" or "D G".
+std::string SpacedInitials(std::string_view initials)
+{
+    std::string text;
+    for (std::size_t pos = 0; pos < initials.size();) {
+        const std::size_t start = pos;
+        pos += CodePointLength(static_cast<unsigned char>(initials[pos]));
+        text += ' ';
+        text.append(initials.substr(start, pos - start));
+    }
+    return text;
 }
 
 } // namespace
@@ -135,30 +260,35 @@ std::string FormatAuthorName(std::string_view name, NameForm form)
     std::string_view surname;
     std::string initials;
     if (const std::size_t comma = name.find(','); comma != std::string_view::npos) {
+        // "Liu, R.", "Adler, D. G.", "Smith, John A."
         surname = TrimBlanks(name.substr(0, comma));
         initials = InitialsOf(name.substr(comma + 1));
     } else {
         const auto words = Words(name);
-        if (words.size() >= 2 && IsInitials(words.back())) {
-            surname = name.substr(0, words.back().data() - name.data());
-            surname = TrimBlanks(surname);
-            initials = std::string(words.back());
-        } else if (words.size() >= 2) {
-            surname = words.back();
-            initials = InitialsOf(name.substr(0, words.back().data() - name.data()));
-        } else {
+        if (IsCorporate(name, words))
+            return std::string(name);
+        // Initials after the surname: "Liu R", "Adler D.G.", "Adler D. G.".
+        std::size_t first = words.size();
+        while (first > 1 && IsInitials(words[first - 1]))
+            --first;
+        if (words.size() < 2) {
             surname = name;
+        } else if (first < words.size()) {
+            surname = TrimBlanks(name.substr(0, words[first].data() - name.data()));
+            initials = InitialsOf(name.substr(words[first].data() - name.data()));
+        } else {
+            // Given names first: "Rong Liu", "R. Liu", "Ludwig van Beethoven".
+            std::size_t last = words.size() - 1;
+            while (last > 0 && IsParticle(words[last - 1]))
+                --last;
+            surname = name.substr(words[last].data() - name.data());
+            initials = InitialsOf(name.substr(0, words[last].data() - name.data()));
         }
     }
 
     if (form == NameForm::SurnameInitials)
         return initials.empty() ? std::string(surname) : std::string(surname) + ' ' + initials;
-    std::string text = Upper(surname);
-    for (const char initial : initials) {
-        text += ' ';
-        text += initial;
-    }
-    return text;
+    return Upper(surname) + SpacedInitials(initials);
 }
 
 std::string FormatAuthorList(const std::vector<std::string>& names, const AuthorRule& rule, bool chinese)

@@ -17,6 +17,7 @@ struct NameCase {
     const char* upper;
 };
 
+// Vancouver writes "Surname Initials", GB/T 7714 "SURNAME I N".
 const NameCase kNames[] = {
     {"RIS surname, given", "Smith, John A.", "Smith JA", "SMITH J A"},
     {"RIS initials with periods", "Smith, J.A.", "Smith JA", "SMITH J A"},
@@ -28,6 +29,39 @@ const NameCase kNames[] = {
     {"pinyin name", "Zhang, San", "Zhang S", "ZHANG S"},
     {"Chinese name as it stands", "欧阳修", "欧阳修", "欧阳修"},
     {"blanks around", "  Lee, Kim  ", "Lee K", "LEE K"},
+    // The forms of one author as the sources write them.
+    {"surname initial", "Liu R", "Liu R", "LIU R"},
+    {"surname initial with period", "Liu R.", "Liu R", "LIU R"},
+    {"surname, initial with period", "Liu, R.", "Liu R", "LIU R"},
+    {"surname, given name", "Liu, Rong", "Liu R", "LIU R"},
+    {"given name first", "Rong Liu", "Liu R", "LIU R"},
+    {"initial first", "R. Liu", "Liu R", "LIU R"},
+    {"two initials with periods", "Adler D.G.", "Adler DG", "ADLER D G"},
+    {"surname, two initials apart", "Adler, D. G.", "Adler DG", "ADLER D G"},
+    {"two initials apart after the surname", "Adler D. G.", "Adler DG", "ADLER D G"},
+    {"hyphenated surname, initial with period", "Quintanilla-Dieck L.", "Quintanilla-Dieck L",
+     "QUINTANILLA-DIECK L"},
+    {"surname with particles, initial with period", "van der Berg J.", "van der Berg J", "VAN DER BERG J"},
+    {"apostrophe in the surname", "O'Brien K.", "O'Brien K", "O'BRIEN K"},
+    {"particle before the surname, given name first", "Ludwig van Beethoven", "van Beethoven L",
+     "VAN BEETHOVEN L"},
+    {"Chinese name", "王晓明", "王晓明", "王晓明"},
+    {"Chinese compound surname", "欧阳明", "欧阳明", "欧阳明"},
+    {"corporate author", "World Health Organization", "World Health Organization", "World Health Organization"},
+    {"corporate author with a number", "GBD 2019 Diseases and Injuries Collaborators",
+     "GBD 2019 Diseases and Injuries Collaborators", "GBD 2019 Diseases and Injuries Collaborators"},
+    {"accented surname and given name", "Müller, Éva", "Müller É", "MÜLLER É"},
+    // As the corpus's RIS, MEDLINE and Web of Science files write them.
+    {"RIS from Web of Science: initials without periods", "Luke, TJ", "Luke TJ", "LUKE T J"},
+    {"Web of Science: hyphenated surname", "Parkes-Loach, PS", "Parkes-Loach PS", "PARKES-LOACH P S"},
+    {"RIS: no blank after the comma", "Gálvez-Ruiz,M. J.", "Gálvez-Ruiz MJ", "GÁLVEZ-RUIZ M J"},
+    {"RIS: given name and initial", "Shannon,Claude E.", "Shannon CE", "SHANNON C E"},
+    {"RIS: two-letter given name", "Dobrokhotova, Yu E.", "Dobrokhotova YE", "DOBROKHOTOVA Y E"},
+    {"RIS: initials apart", "de Hoon, M J L", "de Hoon MJL", "DE HOON M J L"},
+    {"Embase: initial with period", "Babur O.", "Babur O", "BABUR O"},
+    {"Embase: hyphenated surname", "Vogel-Heuser B.", "Vogel-Heuser B", "VOGEL-HEUSER B"},
+    {"MEDLINE AU", "de Hoon MJ", "de Hoon MJ", "DE HOON M J"},
+    {"MEDLINE FAU", "Kassin, Saul M", "Kassin SM", "KASSIN S M"},
 };
 
 TEST(AuthorNameTest, FormsOfOneName)
