@@ -1,6 +1,12 @@
 // Throughput of the import filters on one core, in records per second
 // ("items_per_second"). The RIS filter is to read at least 20,000 records a
 // second.
+//
+// ReadRisManyAuthors reads one record of 100,000 author lines; the time
+// must grow in proportion to the lines, not with their square.
+// SplitManyAuthorsPlain does the same work with the standard library alone
+// (lines split, each author kept once in a hash set, joined by ";"); the
+// summary at the end sets the medians of the two side by side.
 
 #include "FolIO/import/RalFormat.h"
 #include "FolIO/import/RisReader.h"
@@ -8,13 +14,37 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <clocale>
+#include <cstdio>
+#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace {
 
 constexpr int kRecords = 10000;
+constexpr int kAuthors = 100000;
+
+// Seconds per iteration of each repetition, by benchmark, for the summary.
+std::map<std::string, std::vector<double>> runs;
+
+class RunClock {
+public:
+    explicit RunClock(const char* name) : name_(name), start_(std::chrono::steady_clock::now()) {}
+    void Stop(const benchmark::State& state)
+    {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start_;
+        runs[name_].push_back(elapsed.count() / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
+    }
+
+private:
+    const char* name_;
+    std::chrono::steady_clock::time_point start_;
+};
 
 // A RIS export of the size a literature search gives, mixing an English
 // database's records with a Chinese periodical site's.
@@ -104,6 +134,78 @@ void WriteRal(benchmark::State& state)
 }
 BENCHMARK(WriteRal)->Unit(benchmark::kMillisecond);
 
+// One record with 100,000 authors, as a whole research consortium's paper
+// gives it, each a different name.
+const std::string& ManyAuthorsText()
+{
+    static const std::string text = [] {
+        std::string ris = "TY  - JOUR\nTI  - A consortium paper\n";
+        for (int i = 0; i < kAuthors; ++i)
+            ris += "AU  - Author" + std::to_string(i) + ", Given A.\n";
+        return ris + "ER  - \n";
+    }();
+    return text;
+}
+
+void ReadRisManyAuthors(benchmark::State& state)
+{
+    const std::string& text = ManyAuthorsText();
+    RunClock clock("ReadRisManyAuthors");
+    for (auto _ : state) {
+        FolIO::ImportResult result = FolIO::RisReader().ReadText(text);
+        if (result.records.size() != 1 || result.records[0].Get("Author").size() < kAuthors)
+            state.SkipWithError("authors missing");
+        benchmark::DoNotOptimize(result.records.data());
+    }
+    clock.Stop(state);
+    state.SetItemsProcessed(state.iterations() * kAuthors);
+}
+BENCHMARK(ReadRisManyAuthors)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void SplitManyAuthorsPlain(benchmark::State& state)
+{
+    const std::string& text = ManyAuthorsText();
+    RunClock clock("SplitManyAuthorsPlain");
+    for (auto _ : state) {
+        std::unordered_set<std::string_view> seen;
+        std::string authors;
+        for (std::size_t pos = 0; pos < text.size();) {
+            const std::size_t end = std::min(text.find('\n', pos), text.size());
+            const std::string_view line(text.data() + pos, end - pos);
+            if (line.starts_with("AU  - ") && seen.insert(line.substr(6)).second) {
+                if (!authors.empty())
+                    authors += ';';
+                authors += line.substr(6);
+            }
+            pos = end + 1;
+        }
+        benchmark::DoNotOptimize(authors.data());
+    }
+    clock.Stop(state);
+    state.SetItemsProcessed(state.iterations() * kAuthors);
+}
+BENCHMARK(SplitManyAuthorsPlain)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void PrintSummary()
+{
+    const auto reader = runs.find("ReadRisManyAuthors");
+    const auto plain = runs.find("SplitManyAuthorsPlain");
+    if (reader == runs.end() || plain == runs.end())
+        return;
+    const double readerMs = Median(reader->second) * 1e3;
+    const double plainMs = Median(plain->second) * 1e3;
+    std::printf("\none record of %d author lines, median of %zu runs: RIS reader %.1f ms, plain library %.1f ms, "
+                "ratio %.1f\n",
+                kAuthors, reader->second.size(), readerMs, plainMs, plainMs > 0 ? readerMs / plainMs : 0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -114,5 +216,6 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PrintSummary();
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <unordered_set>
 
 namespace FolIO {
 
@@ -321,6 +322,7 @@ private:
     void ReadRecord(xmlNodePtr node, const FolderPaths& paths)
     {
         ImportRecord record;
+        remark_ = PartJoiner();
         record.line = LineOf(node);
         bool hasId = false;
         const std::string id = AttributeOf(node, "ID", &hasId);
@@ -444,19 +446,18 @@ private:
     void JoinRemark(ImportRecord& record, const std::string& line)
     {
         ImportField* remark = record.Find("Remark");
-        if (remark)
-            JoinInto(remark->value, line, Join::Lines);
-        else
-            record.fields.push_back({"Remark", line});
+        if (!remark) {
+            record.fields.push_back({"Remark", {}});
+            remark = &record.fields.back();
+        }
+        remark_.Add(remark->value, line, Join::Lines);
     }
 
     // An element the format does not know: reported once per name and place.
     void Unknown(xmlNodePtr node, std::string_view parent)
     {
-        std::string key = std::string(parent) + '/' + std::string(NameOf(node));
-        if (std::find(reported_.begin(), reported_.end(), key) != reported_.end())
+        if (!reported_.emplace(std::string(parent) + '/' + std::string(NameOf(node))).second)
             return;
-        reported_.push_back(key);
         const bool kept = parent == "Record";
         result_.Warn(LineOf(node), kept ? ImportLoss::Corrected : ImportLoss::Lost,
                      "“" + std::string(parent) + "”中未知的元素“" + std::string(NameOf(node)) +
@@ -464,7 +465,9 @@ private:
     }
 
     ImportResult& result_;
-    std::vector<std::string> reported_;
+    // The remark of the record being read.
+    PartJoiner remark_;
+    std::unordered_set<std::string> reported_;
 };
 
 } // namespace

@@ -10,60 +10,6 @@ namespace {
 
 constexpr std::string_view kRemark = "Remark";
 
-// The code point that ends or begins a UTF-8 text, 0 for an empty text.
-char32_t LastCodePoint(std::string_view text)
-{
-    std::size_t start = text.size();
-    while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80)
-        --start;
-    if (start == 0)
-        return 0;
-    --start;
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data() + start);
-    const std::size_t length = text.size() - start;
-    if (p[0] < 0x80 || length < 2)
-        return p[0];
-    if (p[0] < 0xE0)
-        return (char32_t(p[0] & 0x1F) << 6) | (p[1] & 0x3F);
-    if (p[0] < 0xF0 && length >= 3)
-        return (char32_t(p[0] & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-    return 0x10000;
-}
-
-char32_t FirstCodePoint(std::string_view text)
-{
-    if (text.empty())
-        return 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    if (p[0] < 0x80 || text.size() < 2)
-        return p[0];
-    if (p[0] < 0xE0)
-        return (char32_t(p[0] & 0x1F) << 6) | (p[1] & 0x3F);
-    if (p[0] < 0xF0 && text.size() >= 3)
-        return (char32_t(p[0] & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-    return 0x10000;
-}
-
-// Chinese and Japanese text is written without blanks between words, so a
-// line wrapped inside it joins without one.
-bool IsCjk(char32_t c)
-{
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
-}
-
-bool HasPart(std::string_view text, std::string_view part, std::string_view separator)
-{
-    while (!text.empty()) {
-        const std::size_t end = text.find(separator);
-        if (text.substr(0, end) == part)
-            return true;
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + separator.size());
-    }
-    return false;
-}
-
 // Splits at ";" and the full-width "；".
 template <typename F>
 void ForEachItem(std::string_view value, F&& f)
@@ -107,35 +53,6 @@ const TagRule* FindRule(const TagRule* begin, const TagRule* end, std::string_vi
     return nullptr;
 }
 
-bool JoinInto(std::string& text, std::string_view value, Join join)
-{
-    if (value.empty())
-        return true;
-    if (text.empty()) {
-        text.assign(value);
-        return true;
-    }
-    switch (join) {
-    case Join::List:
-        if (HasPart(text, value, ";"))
-            return false;
-        text += ';';
-        break;
-    case Join::Lines:
-        if (HasPart(text, value, "\r\n"))
-            return false;
-        text += "\r\n";
-        break;
-    case Join::Words:
-    case Join::First:
-        if (!IsCjk(LastCodePoint(text)) && !IsCjk(FirstCodePoint(value)))
-            text += ' ';
-        break;
-    }
-    text += value;
-    return true;
-}
-
 void RecordBuilder::Begin(std::size_t line)
 {
     record_ = ImportRecord();
@@ -145,6 +62,8 @@ void RecordBuilder::Begin(std::size_t line)
     startPage_.clear();
     endPage_.clear();
     pageTag_.clear();
+    joiners_.clear();
+    attachmentKeys_.clear();
     pending_ = false;
     inRecord_ = true;
 }
@@ -152,8 +71,7 @@ void RecordBuilder::Begin(std::size_t line)
 void RecordBuilder::Tag(const TagRule* rule, std::string_view tag, std::string_view value, std::size_t line)
 {
     Flush();
-    if (!rule && std::find(reportedTags_.begin(), reportedTags_.end(), tag) == reportedTags_.end()) {
-        reportedTags_.emplace_back(tag);
+    if (!rule && reportedTags_.emplace(tag).second) {
         result_.Warn(line, ImportLoss::Corrected,
                      "未识别的字段“" + std::string(tag) + "”，其内容已保存在“备注”中");
     }
@@ -206,10 +124,11 @@ void RecordBuilder::Commit(const TagRule& rule, std::string_view tag, std::strin
                                [&](const ImportField& f) { return f.column == rule.column; });
         if (it == fallbacks_.end())
             it = fallbacks_.insert(fallbacks_.end(), {rule.column, {}});
+        PartJoiner& joiner = JoinerOf(rule.column, true, rule.join);
         if (rule.join == Join::List)
-            ForEachItem(value, [&](std::string_view item) { JoinInto(it->value, item, Join::List); });
+            ForEachItem(value, [&](std::string_view item) { joiner.Add(it->value, item, Join::List); });
         else
-            JoinInto(it->value, value, rule.join);
+            joiner.Add(it->value, value, rule.join);
         break;
     }
     case Target::Note:
@@ -276,12 +195,14 @@ void RecordBuilder::Place(std::string_view column, Join join, std::string_view t
         else
             conflict = field->value != value;
         break;
-    case Join::List:
-        ForEachItem(value, [&](std::string_view item) { JoinInto(field->value, item, Join::List); });
+    case Join::List: {
+        PartJoiner& joiner = JoinerOf(column, false, join);
+        ForEachItem(value, [&](std::string_view item) { joiner.Add(field->value, item, Join::List); });
         break;
+    }
     case Join::Words:
     case Join::Lines:
-        JoinInto(field->value, value, join);
+        JoinerOf(column, false, join).Add(field->value, value, join);
         break;
     }
     if (field->value.empty())
@@ -297,10 +218,19 @@ void RecordBuilder::ToRemark(std::string_view tag, std::string_view value)
     line += ": ";
     line += value;
     ImportField* remark = record_.Find(kRemark);
-    if (remark)
-        JoinInto(remark->value, line, Join::Lines);
-    else
-        record_.fields.push_back({kRemark, std::move(line)});
+    if (!remark) {
+        record_.fields.push_back({kRemark, {}});
+        remark = &record_.fields.back();
+    }
+    JoinerOf(kRemark, false, Join::Lines).Add(remark->value, line, Join::Lines);
+}
+
+PartJoiner& RecordBuilder::JoinerOf(std::string_view column, bool fallback, Join join)
+{
+    for (FieldJoiner& entry : joiners_)
+        if (entry.column == column && entry.fallback == fallback && entry.join == join)
+            return entry.joiner;
+    return joiners_.emplace_back(FieldJoiner{column, fallback, join, {}}).joiner;
 }
 
 void RecordBuilder::Year(std::string_view tag, std::string_view value)
@@ -339,11 +269,8 @@ void RecordBuilder::Year(std::string_view tag, std::string_view value)
 void RecordBuilder::Attach(std::int32_t kind, std::string_view value)
 {
     ForEachItem(value, [&](std::string_view link) {
-        if (link.empty())
+        if (link.empty() || !attachmentKeys_.emplace(std::to_string(kind) + ' ' + std::string(link)).second)
             return;
-        for (const ImportAttachment& existing : record_.attachments)
-            if (existing.Kind() == kind && existing.link == link)
-                return;
         ImportAttachment attachment;
         attachment.tag = kind;
         attachment.link.assign(link);

@@ -7,21 +7,16 @@
 // holds is lost.
 
 #include "FolIO/import/ImportResult.h"
+#include "FolIO/import/PartJoiner.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace FolIO {
-
-enum class Join : std::uint8_t {
-    First, // one value; a different later one goes to the remark
-    List,  // items joined by ";", each item once; ";" inside a value splits it
-    Words, // appended after one blank (none next to Chinese text)
-    Lines, // paragraphs joined by "\r\n", each paragraph once
-};
 
 enum class Target : std::uint8_t {
     Field,      // the rule's column
@@ -80,6 +75,15 @@ private:
     void ToRemark(std::string_view tag, std::string_view value);
     void Year(std::string_view tag, std::string_view value);
     void Attach(std::int32_t kind, std::string_view value);
+    // The joiner of a record field's text (or of a fallback's) for a join.
+    PartJoiner& JoinerOf(std::string_view column, bool fallback, Join join);
+
+    struct FieldJoiner {
+        std::string_view column;
+        bool fallback;
+        Join join;
+        PartJoiner joiner;
+    };
 
     ImportResult& result_;
     ImportRecord record_;
@@ -95,12 +99,11 @@ private:
     std::string pendingValue_;
     std::size_t pendingLine_ = 0;
     bool pending_ = false;
+    std::vector<FieldJoiner> joiners_;
+    // The attachments of the record as "kind link", each once.
+    std::unordered_set<std::string> attachmentKeys_;
     // Unknown tags already reported once in this source.
-    std::vector<std::string> reportedTags_;
+    std::unordered_set<std::string> reportedTags_;
 };
-
-// Appends `value` to `text` as the join says; false when a List or Lines
-// join found it there already.
-bool JoinInto(std::string& text, std::string_view value, Join join);
 
 } // namespace FolIO

@@ -8,6 +8,7 @@ target_sources(FolIO PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ImportResult.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TextInput.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PartJoiner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TypeMap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RisReader.cpp
@@ -27,4 +28,5 @@ folivex_add_test(NAME import_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentReaderTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ImportReaderTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/ImportFuzzTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/PartJoinerTest.cpp
   LIBS FolIO folivex_test_support)

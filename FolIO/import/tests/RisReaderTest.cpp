@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -100,6 +101,34 @@ TEST(RisReaderTest, EveryEncodingAndLineEndReadsTheSameRecords)
                 EXPECT_EQ(result.records[i].Get(field.column), field.value) << field.column;
         }
     }
+}
+
+// A record of 100,000 author lines (and as many keyword, title and unknown
+// tag lines) keeps each value once, in the order of the file. The time
+// such a record takes is measured by import_bench (ReadRisManyAuthors).
+TEST(RisReaderTest, AHugeRecordKeepsEachValueOnce)
+{
+    constexpr int kLines = 100000;
+    std::string text = "TY  - JOUR\n";
+    for (int i = 0; i < kLines; ++i) {
+        const std::string n = std::to_string(i % (kLines / 2));
+        text += "AU  - Author" + n + ", A.\nKW  - k" + std::to_string(i % 1000) + "\nT1  - Title " +
+                std::to_string(i % 3) + "\nZZ  - v" + std::to_string(i % 100) + "\n";
+    }
+    text += "ER  - \n";
+    const ImportResult result = RisReader().ReadText(text);
+    ASSERT_EQ(result.records.size(), 1u);
+    const ImportRecord& record = result.records[0];
+    const std::string_view authors = record.Get("Author");
+    EXPECT_EQ(std::count(authors.begin(), authors.end(), ';'), kLines / 2 - 1);
+    EXPECT_TRUE(authors.starts_with("Author0, A.;Author1, A.;"));
+    EXPECT_TRUE(authors.ends_with(";Author49999, A."));
+    const std::string_view keywords = record.Get("Keyword");
+    EXPECT_EQ(std::count(keywords.begin(), keywords.end(), ';'), 999);
+    EXPECT_EQ(record.Get("Title"), "Title 0");
+    const std::string_view remark = record.Get("Remark");
+    EXPECT_TRUE(remark.starts_with("ZZ: v0\r\nT1: Title 1\r\nZZ: v1\r\nT1: Title 2\r\nZZ: v2\r\n")) << remark.substr(0, 80);
+    EXPECT_EQ(std::count(remark.begin(), remark.end(), '\n'), 101);
 }
 
 TEST(RisReaderTest, DamagedStructureKeepsWhatCanBeRead)
