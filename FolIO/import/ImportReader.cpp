@@ -20,7 +20,9 @@ ImportResult ImportReader::ReadFile(const std::filesystem::path& path) const
     const std::optional<std::string> text = DecodeSource(*bytes, result);
     if (!text)
         return result;
-    return ReadText(*text);
+    ImportResult read = ReadText(*text);
+    read.PrependWarnings(result.warnings);
+    return read;
 }
 
 std::unique_ptr<ImportReader> MakeImportReader(std::string_view filterId)

@@ -26,4 +26,9 @@ void ImportResult::Fail(std::size_t line, std::string message)
     error = ImportIssue{line, ImportLoss::Lost, std::move(message)};
 }
 
+void ImportResult::PrependWarnings(const std::vector<ImportIssue>& earlier)
+{
+    warnings.insert(warnings.begin(), earlier.begin(), earlier.end());
+}
+
 } // namespace FolIO

@@ -45,6 +45,9 @@ struct ImportResult {
     void Skip(std::size_t line, ImportLoss loss, std::string message);
     // The source cannot be read: every record read so far is dropped.
     void Fail(std::size_t line, std::string message);
+    // Puts the warnings of an earlier step (the decoding of the source's
+    // bytes) before these.
+    void PrependWarnings(const std::vector<ImportIssue>& earlier);
 };
 
 } // namespace FolIO

@@ -6,6 +6,70 @@
 
 namespace FolIO {
 
+namespace {
+
+bool HasByteOrderMark(std::string_view bytes)
+{
+    return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
+bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A byte that Windows-1252 reads as a letter: "À" to "ÿ" (but "×" and "÷"),
+// "Š", "Œ", "Ž", "š", "œ", "ž", "Ÿ", "ƒ".
+bool IsLatinLetter(unsigned char c)
+{
+    if (c >= 0xC0)
+        return c != 0xD7 && c != 0xF7;
+    return c == 0x83 || c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9A || c == 0x9C || c == 0x9E || c == 0x9F;
+}
+
+// How much of the text reads as Latin words under Windows-1252: the
+// accented letters of words made mostly of plain letters ("Müller",
+// "nävus"). A run of such letters without plain ones ("Ö×Ê") is no word.
+std::size_t LatinWeight(std::string_view bytes)
+{
+    std::size_t weight = 0;
+    std::size_t plain = 0;
+    std::size_t accented = 0;
+    const auto endWord = [&] {
+        if (plain > accented)
+            weight += accented;
+        plain = accented = 0;
+    };
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (IsAsciiLetter(c))
+            ++plain;
+        else if (IsLatinLetter(c))
+            ++accented;
+        else
+            endWord();
+    }
+    endWord();
+    return weight;
+}
+
+// How much of the text reads as Chinese under GBK: the bytes of the
+// characters of GB2312 (common ideographs and full-width punctuation,
+// both bytes from 0xA1), which Chinese text is made of. Latin-1 letters
+// followed by a plain letter fall into GBK's rarer extension instead.
+std::size_t ChineseWeight(std::string_view bytes)
+{
+    std::size_t weight = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x81 || lead == 0xFF || i + 1 == bytes.size())
+            continue;
+        const auto trail = static_cast<unsigned char>(bytes[++i]);
+        if (lead >= 0xA1 && lead <= 0xF7 && trail >= 0xA1 && trail <= 0xFE)
+            weight += 2;
+    }
+    return weight;
+}
+
+} // namespace
+
 std::optional<std::string> ReadSourceFile(const std::filesystem::path& path, ImportResult& result)
 {
     std::error_code error;
@@ -27,9 +91,24 @@ std::optional<std::string> ReadSourceFile(const std::filesystem::path& path, Imp
 
 std::optional<std::string> DecodeSource(std::string_view bytes, ImportResult& result)
 {
-    std::optional<std::string> text = Platform::DecodeTextFile(bytes);
+    std::optional<std::string> text;
+    if (HasByteOrderMark(bytes) || Platform::IsValidUtf8(bytes)) {
+        text = Platform::DecodeTextFile(bytes);
+    } else {
+        // No mark and no UTF-8: the Windows code page of the program that
+        // wrote it, guessed from the bytes.
+        std::optional<std::string> gbk = Platform::ToUtf8(bytes, "GBK");
+        std::optional<std::string> latin = Platform::ToUtf8(bytes, "WINDOWS-1252");
+        if (latin && (!gbk || LatinWeight(bytes) > ChineseWeight(bytes))) {
+            text = std::move(latin);
+            result.Warn(0, ImportLoss::Corrected, "文件没有标明文字编码，已按西欧文字（Windows-1252）读取");
+        } else if (gbk) {
+            text = std::move(gbk);
+            result.Warn(0, ImportLoss::Corrected, "文件没有标明文字编码，已按简体中文（GBK）读取");
+        }
+    }
     if (!text) {
-        result.Fail(0, "文件的文字编码无法识别（可读的编码为UTF-8、UTF-16和GBK）");
+        result.Fail(0, "文件的文字编码无法识别（可读的编码为UTF-8、UTF-16、GBK和Windows-1252）");
         return std::nullopt;
     }
     const std::size_t zero = text->find('\0');

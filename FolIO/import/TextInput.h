@@ -15,8 +15,10 @@ namespace FolIO {
 // The file's bytes; nullopt, with the result failed, when it cannot be read.
 std::optional<std::string> ReadSourceFile(const std::filesystem::path& path, ImportResult& result);
 
-// The bytes of a text file as UTF-8 (a byte-order mark decides, else UTF-8
-// when the bytes are valid UTF-8, else GBK). Nullopt, with the result
+// The bytes of a text file as UTF-8: a byte-order mark decides, else UTF-8
+// when the bytes are valid UTF-8, else GBK or Windows-1252, whichever reads
+// more plausibly (Chinese characters against accented letters inside Latin
+// words), with a warning that names the guess. Nullopt, with the result
 // failed, for bytes that are no text in any of these or that hold a zero
 // byte (a binary file given to a text filter).
 std::optional<std::string> DecodeSource(std::string_view bytes, ImportResult& result);

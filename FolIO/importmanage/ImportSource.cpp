@@ -121,8 +121,11 @@ ImportResult ImportSource::Read(const ImportFilter* filter, const std::vector<CC
         const std::string_view text = decoded ? std::string_view(*decoded) : std::string_view(data_);
         if (!filter)
             filter = Choose(text, filters);
-        if (filter)
-            return filter->Reader().ReadText(text);
+        if (filter) {
+            ImportResult read = filter->Reader().ReadText(text);
+            read.PrependWarnings(result.warnings);
+            return read;
+        }
     }
     result.Fail(0, "无法识别" + Name() + "的格式，没有能读取它的导入过滤器");
     return result;
