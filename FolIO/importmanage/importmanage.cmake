@@ -39,6 +39,7 @@ folivex_add_test(NAME importmanage_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/ImportFixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/FileImportTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/FilterDetectionTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/IORecordsetTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/PdfUpdateTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/PluginTest.cpp
