@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -29,21 +30,37 @@ namespace {
 constexpr int kRecords = 10000;
 constexpr int kAuthors = 100000;
 
-// Seconds per iteration of each repetition, by benchmark, for the summary.
-std::map<std::string, std::vector<double>> runs;
+// Wall and CPU seconds per iteration of each repetition, by benchmark, for
+// the summary: the machine may be busy, and the CPU time shows the work.
+struct Run {
+    double wall;
+    double cpu;
+};
+std::map<std::string, std::vector<Run>> runs;
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 class RunClock {
 public:
-    explicit RunClock(const char* name) : name_(name), start_(std::chrono::steady_clock::now()) {}
+    explicit RunClock(const char* name) : name_(name), wall_(std::chrono::steady_clock::now()), cpu_(ThreadCpuSeconds())
+    {
+    }
     void Stop(const benchmark::State& state)
     {
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start_;
-        runs[name_].push_back(elapsed.count() / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_;
+        const auto iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        runs[name_].push_back({wall.count() / iterations, (ThreadCpuSeconds() - cpu_) / iterations});
     }
 
 private:
     const char* name_;
-    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point wall_;
+    double cpu_;
 };
 
 // A RIS export of the size a literature search gives, mixing an English
@@ -160,7 +177,7 @@ void ReadRisManyAuthors(benchmark::State& state)
     clock.Stop(state);
     state.SetItemsProcessed(state.iterations() * kAuthors);
 }
-BENCHMARK(ReadRisManyAuthors)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(ReadRisManyAuthors)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 
 void SplitManyAuthorsPlain(benchmark::State& state)
 {
@@ -184,13 +201,16 @@ void SplitManyAuthorsPlain(benchmark::State& state)
     clock.Stop(state);
     state.SetItemsProcessed(state.iterations() * kAuthors);
 }
-BENCHMARK(SplitManyAuthorsPlain)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(SplitManyAuthorsPlain)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 
-double Median(std::vector<double> values)
+double Median(const std::vector<Run>& values, double Run::*member)
 {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    std::vector<double> sorted;
+    for (const Run& run : values)
+        sorted.push_back(run.*member);
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t n = sorted.size();
+    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
 }
 
 void PrintSummary()
@@ -199,11 +219,13 @@ void PrintSummary()
     const auto plain = runs.find("SplitManyAuthorsPlain");
     if (reader == runs.end() || plain == runs.end())
         return;
-    const double readerMs = Median(reader->second) * 1e3;
-    const double plainMs = Median(plain->second) * 1e3;
-    std::printf("\none record of %d author lines, median of %zu runs: RIS reader %.1f ms, plain library %.1f ms, "
-                "ratio %.1f\n",
-                kAuthors, reader->second.size(), readerMs, plainMs, plainMs > 0 ? readerMs / plainMs : 0);
+    std::printf("\none record of %d author lines, median of %zu runs (ms):\n", kAuthors, reader->second.size());
+    std::printf("%8s %12s %16s %8s\n", "", "RIS reader", "plain library", "ratio");
+    for (const auto& [label, member] : {std::pair{"wall", &Run::wall}, std::pair{"cpu", &Run::cpu}}) {
+        const double readerMs = Median(reader->second, member) * 1e3;
+        const double plainMs = Median(plain->second, member) * 1e3;
+        std::printf("%8s %12.1f %16.1f %8.1f\n", label, readerMs, plainMs, plainMs > 0 ? readerMs / plainMs : 0);
+    }
 }
 
 } // namespace
