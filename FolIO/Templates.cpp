@@ -261,7 +261,8 @@ void Templates::Replace(const std::vector<TemplateContent>& contents, bool keepH
     for (const auto& old : list_->items)
         if (std::ranges::find(items, old) == items.end())
             old->Detach();
-    std::ranges::stable_partition(items, [](const auto& t) { return t->Guid() == kGeneralTemplateGuid; });
+    // Not std::ranges: clang 14 (the fuzz build) cannot take its subrange with GCC 12's library.
+    std::stable_partition(items.begin(), items.end(), [](const auto& t) { return t->Guid() == kGeneralTemplateGuid; });
     list_->items = std::move(items);
 }
 
