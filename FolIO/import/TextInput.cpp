@@ -97,9 +97,11 @@ std::optional<std::string> DecodeSource(std::string_view bytes, ImportResult& re
     } else {
         // No mark and no UTF-8: the Windows code page of the program that
         // wrote it, guessed from the bytes.
+        // Chinese text with a broken byte is no GBK, but Windows-1252 reads
+        // nearly any bytes: it is taken only where it reads as Latin words.
         std::optional<std::string> gbk = Platform::ToUtf8(bytes, "GBK");
         std::optional<std::string> latin = Platform::ToUtf8(bytes, "WINDOWS-1252");
-        if (latin && (!gbk || LatinWeight(bytes) > ChineseWeight(bytes))) {
+        if (latin && LatinWeight(bytes) > ChineseWeight(bytes)) {
             text = std::move(latin);
             result.Warn(0, ImportLoss::Corrected, "文件没有标明文字编码，已按西欧文字（Windows-1252）读取");
         } else if (gbk) {

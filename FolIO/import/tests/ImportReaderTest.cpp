@@ -74,6 +74,14 @@ TEST(ImportReaderTest, UnmarkedEncodingIsWeighedAndTheGuessReported)
             EXPECT_NE(result.warnings[0].message.find(c.warning), std::string::npos) << result.warnings[0].message;
         }
     }
+    // Chinese text with a broken character is no text in GBK, and is not
+    // taken for Windows-1252 either.
+    std::string broken = cases[1].bytes;
+    broken.insert(broken.find("ER  - "), "\xB0\n");
+    EXPECT_TRUE(Platform::ToUtf8(broken, "WINDOWS-1252"));
+    const ImportResult refused = MakeImportReader(kRisFilterId)->ReadFile(folder.WriteFile("broken.ris", broken));
+    EXPECT_TRUE(refused.Failed()) << ImportTest::Describe(refused);
+
     // The first two are a real choice: each decodes in both code pages.
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(Platform::ToUtf8(cases[i].bytes, "GBK")) << cases[i].label;
