@@ -14,6 +14,9 @@
 #include "Folivex/core/FvManagerServer.h"
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/SysManager.h"
+#include "Folivex/recordview/RecordViewUrls.h"
+#include "Folivex/recordview/WebProtocolFilter.h"
+#include "Folivex/recordview/XsltFileCache.h"
 #include "Folivex/shell/AppCommands.h"
 #include "Folivex/shell/CommandIds.h"
 #include "Folivex/shell/ExceptionBox.h"
@@ -44,6 +47,12 @@
 namespace {
 
 CFolivexApp* theApp = nullptr;
+
+// The program's own pages ("folivex://local/..."), served from start-up to exit.
+CWebProtocolFilter& WebProtocol() {
+  static CWebProtocolFilter filter;
+  return filter;
+}
 
 constexpr const char* kUpdateServerInstance = "FolAtUpd2.0";
 // The auto-update server reports that it is ready within this time.
@@ -102,6 +111,8 @@ bool CFolivexApp::InitInstance(const std::vector<std::string>& arguments) {
 
   if (!StartAutomationServer()) return false;
   RegisterFeedEngineIfMissing(programFolder_);
+  SetXsltFolder(programFolder_ / "Xslt");
+  WebProtocol().Register("folivex");
 
   const FolivexAppSplash::Settings splashSettings = FolivexAppSplash::ReadSettings(programFolder_);
   CWelcomeWindow splash;
@@ -320,6 +331,8 @@ int CFolivexApp::ExitInstance() {
     GetRecentDatabases().Write(profile);
   }
   startChoiceDialogs_.reset();
+  WebProtocol().Unregister();
+  CXsltFileCache::Free();
   CSysManagerHolder::Reset();
   COperateConfigHolder::Reset();
   // From here on no worker may wait for the user-interface thread.

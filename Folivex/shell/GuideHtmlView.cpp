@@ -2,51 +2,20 @@
 
 #include <wx/filename.h>
 #include <wx/filesys.h>
-#include <wx/sizer.h>
 #include <wx/utils.h>
 #include <wx/webview.h>
 
-namespace {
-
-// The name under which the page's calls arrive; the page never sees it.
-constexpr const char* kHandlerName = "folivexGuide";
-
-// Defined before any of the page's own scripts run.
-constexpr const char* kExternalObject = R"js(
-(function () {
-  var handler = window.webkit.messageHandlers.folivexGuide;
-  var external = {
-    closeguide: function () { handler.postMessage('closeguide'); }
-  };
-  try {
-    Object.defineProperty(window, 'external', { value: external, configurable: true, writable: true });
-  } catch (e) {
-    window.external = external;
-  }
-})();
-)js";
-
-}  // namespace
-
 CGuideHtmlView::CGuideHtmlView(wxWindow* parent, std::function<void()> onCloseGuide)
-    : wxPanel(parent, kId), onCloseGuide_(std::move(onCloseGuide)) {
-  view_ = wxWebView::New(this, wxID_ANY);
-  view_->EnableContextMenu(false);
-  view_->AddScriptMessageHandler(kHandlerName);
-  view_->AddUserScript(kExternalObject);
-  view_->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &CGuideHtmlView::OnScriptMessage, this);
-  view_->Bind(wxEVT_WEBVIEW_NEWWINDOW, &CGuideHtmlView::OnNewWindow, this);
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(view_, 1, wxEXPAND);
-  SetSizer(sizer);
+    : CDHTMLCtrl(parent, kId), onCloseGuide_(std::move(onCloseGuide)) {
+  SetKeepDefaultDownload(true);
+  AddExternalMethod("closeguide", [this](const std::vector<std::string>&) {
+    if (onCloseGuide_) onCloseGuide_();
+  });
+  GetWebView()->Bind(wxEVT_WEBVIEW_NEWWINDOW, &CGuideHtmlView::OnNewWindow, this);
 }
 
 void CGuideHtmlView::Navigate(const std::filesystem::path& page) {
-  view_->LoadURL(wxFileSystem::FileNameToURL(wxFileName(wxString::FromUTF8(page.string()))));
-}
-
-void CGuideHtmlView::OnScriptMessage(wxWebViewEvent& event) {
-  if (event.GetString() == "closeguide" && onCloseGuide_) onCloseGuide_();
+  CDHTMLCtrl::Navigate(wxFileSystem::FileNameToURL(wxFileName(wxString::FromUTF8(page.string()))));
 }
 
 void CGuideHtmlView::OnNewWindow(wxWebViewEvent& event) {

@@ -1,0 +1,41 @@
+#pragma once
+// The saved web pages a page address may name. The format preview registers
+// a pack's path and shows "folivex://local/NETID:<id>/Content.htm"; the
+// page's pictures resolve under the same segment. Ids are random, so an
+// address names only a pack the program registered itself. In memory only,
+// newest first, at most 101 packs: the oldest goes first.
+//
+//   view->LoadURL(BuildNetIdUrl(packPath));
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+
+class SnapshotList {
+ public:
+  static constexpr size_t kMaxEntries = 101;
+
+  static SnapshotList& Instance();
+
+  // The pack's id; a path already held (compared exactly) keeps its id.
+  std::uint32_t Add(const std::string& packPath);
+  std::optional<std::string> Find(std::uint32_t id) const;
+  size_t Size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    std::uint32_t id;
+    std::string path;
+  };
+  std::deque<Entry> entries_;
+  std::mt19937 random_{std::random_device{}()};
+};
+
+// "folivex://local/NETID:%08X/Content.htm" for the pack, registering it.
+std::string BuildNetIdUrl(const std::string& packPath);
+
+// The pack opens and holds the entry "Content.htm".
+bool PackHasContent(const std::filesystem::path& packPath);

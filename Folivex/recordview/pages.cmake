@@ -1,0 +1,27 @@
+# The "folivex" page scheme without windows.
+target_sources(folivex_recordview PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DisposalRequest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LiveObjectTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NetDisposal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PagePolicy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecordViewUrls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SaveStreamToFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SnapshotList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SnapshotPack.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ThumbnailLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UrlText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WebDisposal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WebDisposalBase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/XsltDisposal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/XsltExternal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/XsltFileCache.cpp
+)
+list(APPEND RECORDVIEW_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/DisposalRequestTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/LiveObjectTableTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/PageTestSupport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/PlainFileTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/SnapshotTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ThumbnailLayoutTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/XsltRenderTest.cpp
+)

@@ -1,0 +1,179 @@
+// The page scheme in real web views: pages load, outside pages run no
+// script, a page's alerts and script errors stop nothing, the external
+// object reaches the program, and the scheme outlives the views.
+#include <chrono>
+#include <functional>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/frame.h>
+#include <wx/webview.h>
+
+#include "Folivex/recordview/SnapshotList.h"
+#include "Folivex/recordview/WebProtocolFilter.h"
+#include "Folivex/recordview/tests/PageTestSupport.h"
+#include "SRC/DHTMLCtrl.h"
+
+namespace {
+
+using Folivex::Test::PageFolder;
+using Folivex::Test::WritePack;
+
+bool DispatchUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    wxYield();
+    wxMilliSleep(5);
+  }
+  return true;
+}
+
+void Settle(int milliseconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
+}
+
+// The application's one registration, made before the first view.
+CWebProtocolFilter& Filter() {
+  static CWebProtocolFilter filter;
+  return filter;
+}
+
+class Loaded : public IDHTMLCtrlSink {
+ public:
+  void OnDocumentComplete(const std::string& url) override { urls.push_back(url); }
+  std::vector<std::string> urls;
+};
+
+class PagesInBrowser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Filter().Register("folivex"), S_OK);
+    OpenView();
+  }
+  void TearDown() override { CloseView(); }
+
+  void OpenView() {
+    frame = new wxFrame(nullptr, wxID_ANY, "pages", wxPoint(0, 0), wxSize(800, 600));
+    view = new CDHTMLCtrl(frame);
+    view->SetSink(&loaded);
+    frame->Show();
+  }
+  void CloseView() {
+    if (frame) frame->Destroy();
+    frame = nullptr;
+    view = nullptr;
+    wxTheApp->ProcessIdle();
+  }
+
+  // Loads the address and waits until the page has finished.
+  bool Load(const std::string& url) {
+    loaded.urls.clear();
+    view->Navigate(wxString::FromUTF8(url));
+    return DispatchUntil([&] { return !loaded.urls.empty(); });
+  }
+  std::string Title() const { return view->GetWebView()->GetCurrentTitle().utf8_string(); }
+
+  void Screenshot(const std::string& name) {
+    frame->Raise();
+    Settle(800);
+    const wxRect rect = frame->GetScreenRect();
+    wxBitmap bitmap(rect.GetSize());
+    {
+      wxMemoryDC memory(bitmap);
+      wxScreenDC screen;
+      memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    }
+    const auto folder = Folivex::Test::BuildProgramFolder().parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(bitmap.SaveFile(wxString((folder / name).string()), wxBITMAP_TYPE_PNG));
+  }
+
+  PageFolder folder;
+  wxFrame* frame = nullptr;
+  CDHTMLCtrl* view = nullptr;
+  Loaded loaded;
+};
+
+TEST_F(PagesInBrowser, AServedPageLoads) {
+  folder.Write("Xslt/hello.htm", "<html><head><title>你好，页面</title></head><body>内容</body></html>");
+  ASSERT_TRUE(Load("folivex://local/hello.htm"));
+  EXPECT_TRUE(DispatchUntil([&] { return Title() == "你好，页面"; })) << Title();
+}
+
+TEST_F(PagesInBrowser, SnapshotPagesRunNoScript) {
+  const std::string page = "<html><head><meta charset=\"utf-8\"><title>保存的网页</title></head><body>"
+                           "<script>document.title = 'changed';</script></body></html>";
+  WritePack(folder.Root() / "page.kni", {{"Content.htm", page}});
+  ASSERT_TRUE(Load(BuildNetIdUrl((folder.Root() / "page.kni").string())));
+  Settle(300);
+  EXPECT_EQ(Title(), "保存的网页");
+
+  // Planted: the same page as a plain file of the program runs its script.
+  folder.Write("Xslt/scripted.htm", page);
+  ASSERT_TRUE(Load("folivex://local/scripted.htm"));
+  EXPECT_TRUE(DispatchUntil([&] { return Title() == "changed"; })) << Title();
+}
+
+TEST_F(PagesInBrowser, AlertsAndMissingFunctionsStopNothing) {
+  folder.Write("Xslt/errors.htm",
+               "<html><head><title>start</title></head><body>"
+               "<script>noSuchFunction();</script>"
+               "<script>alert('x'); confirm('y'); prompt('z'); document.title = 'after';</script>"
+               "</body></html>");
+  ASSERT_TRUE(Load("folivex://local/errors.htm"));
+  EXPECT_TRUE(DispatchUntil([&] { return Title() == "after"; }, std::chrono::seconds(10))) << Title();
+}
+
+TEST_F(PagesInBrowser, TheExternalObjectReachesTheProgram) {
+  std::vector<std::string> received;
+  view->AddExternalMethod("notify", [&](const std::vector<std::string>& arguments) { received = arguments; });
+  view->SetExternalLookup("GetFont", {{"Size", 16}, {"Name", std::string("宋体")}});
+  folder.Write("Xslt/external.htm",
+               "<html><head><title>x</title></head><body><script>"
+               "window.external.notify('中文', 2);"
+               "document.title = window.external.GetFont('size') + 1 + ' ' + window.external.GetFont('NAME');"
+               "</script></body></html>");
+  ASSERT_TRUE(Load("folivex://local/external.htm"));
+  EXPECT_TRUE(DispatchUntil([&] { return !received.empty(); }));
+  EXPECT_EQ(received, (std::vector<std::string>{"中文", "2"}));
+  EXPECT_EQ(Title(), "17 宋体");
+}
+
+TEST_F(PagesInBrowser, PagesStillLoadAfterTheFirstViewIsGone) {
+  folder.Write("Xslt/again.htm", "<html><head><title>again</title></head><body></body></html>");
+  ASSERT_TRUE(Load("folivex://local/again.htm"));
+  CloseView();
+  Settle(200);
+  OpenView();
+  ASSERT_TRUE(Load("folivex://local/again.htm"));
+  EXPECT_TRUE(DispatchUntil([&] { return Title() == "again"; })) << Title();
+}
+
+TEST_F(PagesInBrowser, AnUnregisteredSchemeAnswersNothing) {
+  folder.Write("Xslt/gone.htm", "<html><head><title>gone</title></head><body></body></html>");
+  ASSERT_EQ(Filter().Unregister(), S_OK);
+  view->Navigate("folivex://local/gone.htm");
+  Settle(1000);
+  EXPECT_NE(Title(), "gone");
+  ASSERT_EQ(Filter().Register("folivex"), S_OK);
+  ASSERT_TRUE(Load("folivex://local/gone.htm"));
+  EXPECT_TRUE(DispatchUntil([&] { return Title() == "gone"; })) << Title();
+}
+
+TEST_F(PagesInBrowser, CreateFromStaticTakesThePlaceholdersPlace) {
+  auto* placeholder = new wxWindow(frame, 1234, wxPoint(10, 20), wxSize(300, 200));
+  CDHTMLCtrl* hosted = new CDHTMLCtrl();
+  ASSERT_TRUE(hosted->CreateFromStatic(1234, frame));
+  static_cast<void>(placeholder);
+  EXPECT_EQ(frame->FindWindow(1234), hosted);
+  EXPECT_EQ(hosted->GetRect(), wxRect(10, 20, 300, 200));
+  CDHTMLCtrl* none = new CDHTMLCtrl();
+  EXPECT_FALSE(none->CreateFromStatic(999, frame));
+  delete none;
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#pragma once
+// CDHTMLCtrl: the program's HTML view, a panel around the browser control
+// that decides what the browser may show of its own: no context menu, no
+// scroll bars and no pictures, videos or plug-ins loaded unless the owner
+// allows them, and never a script's message box (alert, confirm and prompt
+// answer at once, silently). The page sees an external object
+// (window.external) whose methods are the owner's: a call arrives as a
+// script message and runs the owner's function; a method with a result
+// answers in the page from a table the owner installs beforehand.
+//
+//   auto* view = new CDHTMLCtrl(parent);
+//   view->SetAllowContextMenu(true);                       // next navigation on
+//   view->AddExternalMethod("closeguide", [&](const auto&) { Close(); });
+//   view->SetExternalLookup("GetFont", {{"Size", 16}, {"Name", "宋体"}});
+//   view->Navigate("folivex://local/Rss?ID=7");
+//
+// Options and the external object take effect at the next navigation.
+// User-interface thread only.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <wx/panel.h>
+
+class wxWebView;
+class wxWebViewEvent;
+
+// Told when a page has finished loading (the main program's views attach
+// none; pages of search plug-ins do).
+class IDHTMLCtrlSink {
+ public:
+  virtual ~IDHTMLCtrlSink() = default;
+  virtual void OnDocumentComplete(const std::string& url) = 0;
+};
+
+class CDHTMLCtrl : public wxPanel {
+ public:
+  using ExternalMethod = std::function<void(const std::vector<std::string>& arguments)>;
+  using ExternalValue = std::variant<std::string, int>;
+
+  CDHTMLCtrl() = default;
+  explicit CDHTMLCtrl(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+                      const wxSize& size = wxDefaultSize);
+  ~CDHTMLCtrl() override;
+
+  bool Create(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+              const wxSize& size = wxDefaultSize);
+  // Takes the place of the parent's child with that id (a placeholder of a
+  // dialog): same rectangle, same id, the placeholder destroyed, showing
+  // "about:blank". False, creating nothing, when there is no such child.
+  bool CreateFromStatic(int controlId, wxWindow* parent);
+
+  // Host options, all off unless set.
+  void SetKeepDefaultDownload(bool keep) { keepDefaultDownload_ = keep; }
+  void SetShowScrollBars(bool show) { showScrollBars_ = show; }
+  void SetAllowContextMenu(bool allow) { allowContextMenu_ = allow; }
+  // For outside files shown as they are: their scripts do not run at all
+  // (the external object then does not exist either).
+  void SetScriptsDisabled(bool disabled) { scriptsDisabled_ = disabled; }
+
+  void AddExternalMethod(const std::string& name, ExternalMethod method);
+  // window.external.<name>(key) answers values[key] (keys ignore case), or
+  // undefined.
+  void SetExternalLookup(const std::string& name, const std::map<std::string, ExternalValue>& values);
+
+  void SetSink(IDHTMLCtrlSink* sink) { sink_ = sink; }
+
+  void Navigate(const wxString& url);
+  wxWebView* GetWebView() const { return view_; }
+
+ private:
+  void ApplyOptions();
+  std::string ExternalObjectScript() const;
+  void OnNavigating(wxWebViewEvent& event);
+  void OnLoaded(wxWebViewEvent& event);
+  void OnScriptMessage(wxWebViewEvent& event);
+
+  wxWebView* view_ = nullptr;
+  IDHTMLCtrlSink* sink_ = nullptr;
+  bool keepDefaultDownload_ = false;
+  bool showScrollBars_ = false;
+  bool allowContextMenu_ = false;
+  bool scriptsDisabled_ = false;
+  std::map<std::string, ExternalMethod> methods_;
+  std::map<std::string, std::map<std::string, ExternalValue>> lookups_;
+};

@@ -1,0 +1,11 @@
+# src_ui: the window-bound helpers several deliverables share, the browser
+# host CDHTMLCtrl and the page-script helpers. WebKitGTK's own settings
+# (script and picture loading) are reached through its native view.
+pkg_check_modules(WEBKIT2GTK REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
+
+add_library(src_ui STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/DHTMLCtrl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageScript.cpp
+)
+target_include_directories(src_ui PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(src_ui PUBLIC src_common Folivex::wxgui PRIVATE PkgConfig::WEBKIT2GTK PkgConfig::JSONCPP)
