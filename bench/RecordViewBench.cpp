@@ -1,0 +1,135 @@
+// A record page through the page scheme against plain libxslt doing the same
+// work: a record document of realistic size (20 fields, an abstract of about
+// 3 KB) rendered through one compiled style sheet. The scheme's run covers
+// the whole request: splitting the address, choosing the handler, writing
+// the document into a stream, the safe parse, the transformation with the
+// program's extension functions registered and the page handed back; the
+// plain run parses, applies and saves the same bytes with the same sheet.
+#include <benchmark/benchmark.h>
+
+#include <clocale>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <libxml/parser.h>
+#include <libxslt/transform.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
+#include "Folivex/recordview/RecordViewUrls.h"
+#include "Folivex/recordview/WebDisposal.h"
+#include "Folivex/recordview/XsltDisposal.h"
+#include "Folivex/recordview/XsltFileCache.h"
+#include "Platform/MemoryStream.h"
+
+namespace {
+
+constexpr const char* kSheet = R"X(<?xml version="1.0" encoding="UTF-8"?>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:output method="html" encoding="UTF-8"/>
+<xsl:template match="/">
+<html><head><meta charset="utf-8"/><title><xsl:value-of select="ROOT/RECORD/FIELD[@NAME='Title']"/></title></head>
+<body><table class="record">
+<xsl:for-each select="ROOT/RECORD/FIELD">
+<tr id="f{@ID}"><th><xsl:value-of select="@CAPTION"/></th><td><xsl:value-of select="."/></td></tr>
+</xsl:for-each>
+</table></body></html>
+</xsl:template>
+</xsl:stylesheet>)X";
+
+std::string RecordDocument() {
+  static const char* kNames[] = {"Title", "Author", "Journal", "Year", "Volume", "Issue", "Pages", "Keywords",
+                                 "Abstract", "DOI", "ISSN", "Address", "Language", "Type", "Publisher",
+                                 "Place", "Notes", "URL", "Accession", "Database"};
+  std::string abstract;
+  while (abstract.size() < 3000)
+    abstract += "背景：研究慢性心力衰竭患者的药物治疗依从性及其影响因素。Methods: a cohort of 412 patients & controls <n=206>. ";
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROOT><RECORD>";
+  for (int i = 0; i < 20; ++i) {
+    const std::string value = i == 8 ? abstract : std::string("字段值 ") + kNames[i] + " value " + std::to_string(i * 37);
+    std::string escaped;
+    for (char c : value) escaped += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    xml += "<FIELD ID=\"" + std::to_string(i + 1) + "\" NAME=\"" + kNames[i] + "\" CAPTION=\"" + kNames[i] + "\">" +
+           escaped + "</FIELD>";
+  }
+  return xml + "</RECORD></ROOT>";
+}
+
+const std::string& Document() {
+  static const std::string document = RecordDocument();
+  return document;
+}
+
+// The record page's handler as the record view installs it, reduced to its
+// document: the record's XML written into a stream and rendered.
+class BenchRecordDisposal : public CXsltDisposal {
+ public:
+  using CXsltDisposal::CXsltDisposal;
+  bool Process(std::string&) override {
+    const std::string& xml = Document();
+    CComPtr<IStream> stream(CMemoryStream::Create().Get());
+    stream->Write(xml.data(), static_cast<ULONG>(xml.size()), nullptr);
+    return Render("record.xslt", stream);
+  }
+};
+
+std::filesystem::path SheetFolder() {
+  static const std::filesystem::path folder = [] {
+    const auto path = std::filesystem::temp_directory_path() / "folivex-record-view-bench";
+    std::filesystem::create_directories(path);
+    std::ofstream(path / "record.xslt") << kSheet;
+    return path;
+  }();
+  return folder;
+}
+
+void BM_StartDisposal(benchmark::State& state) {
+  SetXsltFolder(SheetFolder());
+  SetDisposalCreator("Literature", MakeDisposal<BenchRecordDisposal>);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    CComPtr<IStream> page;
+    std::string mimeType;
+    if (FAILED(StartDisposal("folivex://local/Literature?EdRecord=1", page, mimeType))) state.SkipWithError("no page");
+    std::uint64_t size = 0;
+    page->Seek(0, STREAM_SEEK_END, &size);
+    bytes = size;
+  }
+  state.counters["page_bytes"] = static_cast<double>(bytes);
+}
+
+void BM_PlainLibxslt(benchmark::State& state) {
+  xmlDocPtr sheetDoc = xmlReadMemory(kSheet, static_cast<int>(strlen(kSheet)), "record.xslt", nullptr, 0);
+  xsltStylesheetPtr sheet = xsltParseStylesheetDoc(sheetDoc);
+  const std::string& xml = Document();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+    xmlDocPtr result = xsltApplyStylesheet(sheet, doc, nullptr);
+    xmlChar* out = nullptr;
+    int length = 0;
+    xsltSaveResultToString(&out, &length, result, sheet);
+    bytes = static_cast<size_t>(length);
+    xmlFree(out);
+    xmlFreeDoc(result);
+    xmlFreeDoc(doc);
+  }
+  xsltFreeStylesheet(sheet);
+  state.counters["page_bytes"] = static_cast<double>(bytes);
+}
+
+BENCHMARK(BM_PlainLibxslt)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartDisposal)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  CXsltFileCache::Free();
+  return 0;
+}
