@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "Folivex/recordview/NetDisposal.h"
+#include "Folivex/recordview/RssDisposal.h"
 #include "SRC/CatchSite.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 std::array<DisposalEntry, 5>& Table() {
   static std::array<DisposalEntry, 5> table = {{
       {nullptr, MatchDisposalName, "Literature", 10},
-      {nullptr, MatchDisposalName, "Rss", 3},
+      {MakeDisposal<CRssDisposal>, MatchDisposalName, "Rss", 3},
       {MakeDisposal<CNetDisposal>, MatchDisposalName, "|NETID:", 7},
       {nullptr, MatchDisposalName, "GetIcon", 7},
       {nullptr, MatchDisposalName, "ThumbnailImage", 14},

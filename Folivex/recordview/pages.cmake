@@ -5,6 +5,7 @@ target_sources(folivex_recordview PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/NetDisposal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PagePolicy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordViewUrls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RssDisposal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SaveStreamToFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SnapshotList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SnapshotPack.cpp
@@ -21,6 +22,7 @@ list(APPEND RECORDVIEW_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/LiveObjectTableTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/PageTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/PlainFileTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/RssPageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SnapshotTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ThumbnailLayoutTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/XsltRenderTest.cpp

@@ -6,13 +6,14 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
+#include <webkit2/webkit2.h>
 #include <wx/frame.h>
 #include <wx/webview.h>
 
+#include "Folivex/recordview/RecordViewUrls.h"
 #include "Folivex/recordview/SnapshotList.h"
 #include "Folivex/recordview/WebProtocolFilter.h"
+#include "Folivex/recordview/tests/FakeFeeds.h"
 #include "Folivex/recordview/tests/PageTestSupport.h"
 #include "SRC/DHTMLCtrl.h"
 
@@ -77,19 +78,29 @@ class PagesInBrowser : public ::testing::Test {
   }
   std::string Title() const { return view->GetWebView()->GetCurrentTitle().utf8_string(); }
 
+  // The page as WebKit draws it (a copy of the screen can lag behind the
+  // web process).
   void Screenshot(const std::string& name) {
-    frame->Raise();
-    Settle(800);
-    const wxRect rect = frame->GetScreenRect();
-    wxBitmap bitmap(rect.GetSize());
-    {
-      wxMemoryDC memory(bitmap);
-      wxScreenDC screen;
-      memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    }
+    Settle(500);
     const auto folder = Folivex::Test::BuildProgramFolder().parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
-    EXPECT_TRUE(bitmap.SaveFile(wxString((folder / name).string()), wxBITMAP_TYPE_PNG));
+    struct Shot {
+      bool done = false;
+      cairo_surface_t* surface = nullptr;
+    } shot;
+    auto* native = static_cast<WebKitWebView*>(view->GetWebView()->GetNativeBackend());
+    webkit_web_view_get_snapshot(
+        native, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          auto* s = static_cast<Shot*>(data);
+          s->surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+          s->done = true;
+        },
+        &shot);
+    ASSERT_TRUE(DispatchUntil([&] { return shot.done; }));
+    ASSERT_NE(shot.surface, nullptr);
+    EXPECT_EQ(cairo_surface_write_to_png(shot.surface, (folder / name).c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(shot.surface);
   }
 
   PageFolder folder;
@@ -116,6 +127,32 @@ TEST_F(PagesInBrowser, SnapshotPagesRunNoScript) {
   folder.Write("Xslt/scripted.htm", page);
   ASSERT_TRUE(Load("folivex://local/scripted.htm"));
   EXPECT_TRUE(DispatchUntil([&] { return Title() == "changed"; })) << Title();
+}
+
+TEST_F(PagesInBrowser, FeedItemPagesRunNoScript) {
+  Folivex::Test::FeedsInstalled feeds;
+  auto& item = feeds.AddItem(12);
+  item.values[emTitle] = Variant(std::string("慢性心力衰竭患者药物治疗依从性的影响因素"));
+  item.values[emLink] = Variant(std::string("https://example.org/articles/12"));
+  item.values[emPubDate] = Variant::Date(45000.5);
+  item.values[emAuthor] = Variant(std::string("王明, 李华"));
+  item.values[emDescription] = Variant(std::string(
+      "<p><b>目的</b> 探讨慢性心力衰竭患者药物治疗依从性及其影响因素。</p>"
+      "<p><b>方法</b> 对 412 例患者进行问卷调查，采用 logistic 回归分析。</p>"
+      "<p><b>结果</b> 依从性良好者占 61.4%。</p>"
+      "<script>document.title = 'changed';</script>"));
+  ASSERT_TRUE(Load(BuildRssItemUrl(12)));
+  Settle(300);
+  EXPECT_EQ(Title(), "慢性心力衰竭患者药物治疗依从性的影响因素");
+  Screenshot("recordview_feed_item.png");
+}
+
+TEST_F(PagesInBrowser, TheStyledErrorPage) {
+  Folivex::Test::FeedsInstalled feeds;
+  ASSERT_TRUE(Load("folivex://local/Rss?ID=404"));
+  EXPECT_TRUE(DispatchUntil([&] { return Title() == "无法显示页面"; })) << Title();
+  Settle(1000);
+  Screenshot("recordview_error_page.png");
 }
 
 TEST_F(PagesInBrowser, AlertsAndMissingFunctionsStopNothing) {
