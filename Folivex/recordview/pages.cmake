@@ -15,6 +15,7 @@ target_sources(folivex_recordview PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/WebDisposalBase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/XsltDisposal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/XsltExternal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/XsltExternalText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/XsltFileCache.cpp
 )
 list(APPEND RECORDVIEW_TEST_SOURCES

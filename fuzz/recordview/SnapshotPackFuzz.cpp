@@ -1,0 +1,32 @@
+// Saved web pages are zip files from outside: open them, find and unpack
+// their entries and mark their pages.
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "Folivex/recordview/PagePolicy.h"
+#include "Folivex/recordview/SnapshotPack.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  static const std::string path = "/tmp/folivex-fuzz-pack-" + std::to_string(getpid()) + ".kni";
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  CSnapshotPack pack;
+  if (pack.Open(path)) {
+    for (const char* name : {"Content.htm", "images/a.png", "a", ""}) {
+      pack.HasEntry(name);
+      if (auto bytes = pack.Extract(name)) {
+        std::string html(bytes->begin(), bytes->end());
+        InsertScriptBlockingPolicy(html);
+      }
+    }
+  }
+  std::string text(reinterpret_cast<const char*>(data), size);
+  InsertScriptBlockingPolicy(text);
+  return 0;
+}
