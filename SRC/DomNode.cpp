@@ -34,6 +34,39 @@ bool IsAncestorOrSelf(xmlNodePtr candidate, xmlNodePtr node) {
   return false;
 }
 
+// The attribute that xmlSetProp(element, name) changes: a prefixed name in
+// the namespace its prefix stands for, any other name without namespace.
+xmlAttrPtr FindAttribute(xmlNodePtr element, const std::string& name) {
+  xmlChar* prefix = nullptr;
+  xmlChar* local = xmlSplitQName2(X(name), &prefix);
+  xmlNsPtr ns = local ? xmlSearchNs(element->doc, element, prefix) : nullptr;
+  xmlAttrPtr attr = ns ? xmlHasNsProp(element, local, ns->href) : xmlHasNsProp(element, X(name), nullptr);
+  xmlFree(local);
+  xmlFree(prefix);
+  return attr && attr->type == XML_ATTRIBUTE_NODE ? attr : nullptr;
+}
+
+// Which nodes may go below which, as a DOM allows: a document takes one
+// element, comments and processing instructions; an element takes content
+// and attributes; an attribute takes text. A document or a declaration is
+// never appended.
+bool MayAppend(xmlNodePtr parent, xmlNodePtr child) {
+  switch (child->type) {
+    case XML_ELEMENT_NODE:
+      return parent->type == XML_ELEMENT_NODE || parent->type == XML_DOCUMENT_NODE;
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE:
+      return parent->type == XML_ELEMENT_NODE || parent->type == XML_DOCUMENT_NODE;
+    case XML_TEXT_NODE:
+      return parent->type == XML_ELEMENT_NODE || parent->type == XML_ATTRIBUTE_NODE;
+    case XML_CDATA_SECTION_NODE:
+    case XML_ATTRIBUTE_NODE:
+      return parent->type == XML_ELEMENT_NODE;
+    default:
+      return false;
+  }
+}
+
 // Links `child` as the last child of `parent` without libxml2's merging of
 // adjacent text nodes, which would free a node a CDomNode may hold.
 void LinkLast(xmlNodePtr parent, xmlNodePtr child) {
@@ -67,6 +100,7 @@ HRESULT CDomNode::SetAttribute(std::string_view name, const Variant& value, bool
   // A control character would be written as a character reference that no
   // parser reads back, so the saved document could not be loaded again.
   const std::string text = MakeXmlSafeString(AttributeText(value));
+  if (xmlAttrPtr existing = FindAttribute(node_, attrName)) tree_->DetachChildren(reinterpret_cast<xmlNodePtr>(existing));
   return xmlSetProp(node_, X(attrName), X(text)) ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -89,7 +123,7 @@ CXmlValue CDomNode::GetText() const {
 
 HRESULT CDomNode::SetText(std::string_view text) {
   if (!node_) return E_FAIL;
-  if (node_->type == XML_ELEMENT_NODE) RemoveXmlChildren(*this);
+  if (node_->type == XML_ELEMENT_NODE || node_->type == XML_ATTRIBUTE_NODE) RemoveXmlChildren(*this);
   try {
     SetXmlNodeText(node_, MakeXmlSafeString(text));
   } catch (const CComError& error) {
@@ -132,6 +166,7 @@ CDomNodeList CDomNode::GetChildNodes() const {
 
 CDomNode CDomNode::AppendChild(const CDomNode& child) {
   if (!node_ || !child.node_) return {};
+  if (!MayAppend(node_, child.node_)) throw CComError(E_FAIL, "This node cannot be appended here.");
   xmlNodePtr added = child.node_;
   if (added->doc != node_->doc) {
     added = xmlDocCopyNode(added, node_->doc, 1);
@@ -144,8 +179,12 @@ CDomNode CDomNode::AppendChild(const CDomNode& child) {
       xmlDocGetRootElement(reinterpret_cast<xmlDocPtr>(node_)))
     throw CComError(E_FAIL, "Only one top level element is allowed in an XML document.");
   if (added->type == XML_ATTRIBUTE_NODE) {
-    if (node_->type != XML_ELEMENT_NODE) throw CComError(E_FAIL, "An attribute belongs to an element.");
+    // An attribute of the same name gives way, detached rather than freed
+    // by xmlAddChild, since a CDomNode may hold it.
     xmlUnlinkNode(added);
+    const xmlChar* href = added->ns ? added->ns->href : nullptr;
+    if (xmlAttrPtr same = xmlHasNsProp(node_, added->name, href); same && same->type == XML_ATTRIBUTE_NODE)
+      tree_->Detach(reinterpret_cast<xmlNodePtr>(same));
     xmlAddChild(node_, added);
   } else {
     xmlUnlinkNode(added);

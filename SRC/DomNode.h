@@ -53,7 +53,10 @@ class CDomNode {
   std::string GetXml() const;
 
   CDomNodeList GetChildNodes() const;
-  // Appends `child` and returns the appended node. A node of another
+  // Appends `child` and returns the appended node; an attribute replaces
+  // the element's attribute of the same name, which stays valid, detached,
+  // while it is held. Throws CComError for a node that cannot go there (see
+  // MayAppend). A node of another
   // document is copied in, and the copy returned.
   CDomNode AppendChild(const CDomNode& child);
   // A new element of the owner document appended to this node.

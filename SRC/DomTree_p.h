@@ -5,7 +5,10 @@
 //
 // Nodes made but never linked, and nodes removed from the tree, are kept
 // aside rather than freed: a CDomNode may still hold one. They are freed
-// with the tree unless they were linked again in the meantime.
+// with the tree unless they were linked again in the meantime. No libxml2
+// call may free a node of the tree behind the tree's back (replacing a
+// content, adding an attribute of a name the element has): such nodes are
+// detached first.
 
 #include <algorithm>
 #include <memory>
@@ -40,6 +43,12 @@ struct DomTree {
   void Detach(xmlNodePtr node) {
     xmlUnlinkNode(node);
     loose.push_back(node);
+  }
+
+  // Detaches every child of the node. libxml2 frees the children of an
+  // element or attribute whose content it replaces; a CDomNode may hold one.
+  void DetachChildren(xmlNodePtr node) {
+    while (xmlNodePtr child = node->children) Detach(child);
   }
 
   XmlDocPtr doc;

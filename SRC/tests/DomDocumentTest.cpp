@@ -1,5 +1,7 @@
 #include "SRC/DomDocument.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "Platform/ComError.h"
@@ -116,6 +118,76 @@ TEST(DomDocument, AppendingBetweenDocumentsAndIntoItself) {
   EXPECT_THROW(one.SelectSingleNode("/one/x").AppendChild(root), CComError);
   EXPECT_THROW(root.AppendChild(root), CComError);
 
+}
+
+// Each row changes the document in a way where libxml2 alone would free a
+// node that a wrapper still holds (run under ASan to see the reads).
+TEST(DomDocument, NodesThatAChangeReplacesStayValidWhileHeld) {
+  struct Case {
+    const char* what;
+    // Returns the node that the change would have freed; `doc` holds <r a="1">.
+    std::function<CDomNode(CDomDocument& doc)> change;
+    const char* heldText;
+    const char* rootAfter;
+  };
+  const Case cases[] = {
+      {"an appended attribute of a name the element has",
+       [](CDomDocument& doc) {
+         CDomNode old = doc.SelectSingleNode("/r/@a");
+         doc.GetRoot().AppendChild(doc.CreateAttribute("a", "2"));
+         return old;
+       },
+       "1", R"(<r a="2"/>)"},
+      {"a created attribute appended twice",
+       [](CDomDocument& doc) {
+         CDomNode first = doc.GetRoot().AppendChild(doc.CreateAttribute("b", "x"));
+         doc.GetRoot().AppendChild(doc.CreateAttribute("b", "y"));
+         return first;
+       },
+       "x", R"(<r a="1" b="y"/>)"},
+      {"the text of an attribute set again",
+       [](CDomDocument& doc) {
+         CDomNode text = doc.SelectSingleNode("/r/@a").GetChildNodes().GetItem(0);
+         doc.GetRoot().SetAttributeString("a", "3");
+         return text;
+       },
+       "1", R"(<r a="3"/>)"},
+      {"an attribute given a new text",
+       [](CDomDocument& doc) {
+         CDomNode attr = doc.SelectSingleNode("/r/@a");
+         CDomNode text = attr.GetChildNodes().GetItem(0);
+         attr.SetText("4");
+         return text;
+       },
+       "1", R"(<r a="4"/>)"},
+  };
+  for (const Case& c : cases) {
+    CDomNode held;
+    {
+      CDomDocument doc;
+      ASSERT_TRUE(doc.LoadXml(R"(<r a="1"/>)"));
+      held = c.change(doc);
+      EXPECT_EQ(doc.GetRoot().GetXml(), c.rootAfter) << c.what;
+    }
+    EXPECT_EQ(held.GetText().GetWideText(), c.heldText) << c.what;
+  }
+}
+
+TEST(DomDocument, NodesGoOnlyWhereADocumentMayHoldThem) {
+  CDomDocument doc;
+  ASSERT_TRUE(doc.LoadXml(R"(<r a="1">t</r>)"));
+  CDomNode attr = doc.SelectSingleNode("/r/@a");
+  CDomNode text = doc.SelectSingleNode("/r/text()");
+  CDomNode document = doc.SelectSingleNode("/");
+  EXPECT_THROW(text.AppendChild(doc.CreateElement("e")), CComError) << "a text has no children";
+  EXPECT_THROW(attr.AppendChild(doc.CreateElement("e")), CComError) << "an attribute holds text only";
+  EXPECT_THROW(document.AppendChild(text), CComError) << "no text beside the root";
+  EXPECT_THROW(doc.GetRoot().AppendChild(document), CComError);
+  CDomDocument other;
+  ASSERT_TRUE(other.LoadXml("<o/>"));
+  EXPECT_THROW(other.GetRoot().AppendChild(document), CComError) << "a document is not copied in as a node";
+  EXPECT_EQ(doc.GetRoot().GetXml(), R"(<r a="1">t</r>)");
+  EXPECT_EQ(other.GetRoot().GetXml(), "<o/>");
 }
 
 TEST(DomDocument, AnAppendedTextNodeIsNotMergedAway) {
