@@ -123,23 +123,40 @@ std::string NormalizeLineEnds(std::string_view in) {
   return out;
 }
 
-// After a conversion the tree is UTF-8: the declaration must say so, or the
-// next load would convert the saved file a second time.
-void DeclareUtf8(TiXmlDocument& doc) {
+// TinyXML prints a declaration's values as they were read, unescaped, so a
+// value holding "&" or a quote would make the saved file read differently
+// (its root swallowed by the declaration). Each value is kept only in a form
+// that reads back: a version of digits and dots, "yes" or "no". The tree is
+// UTF-8 whatever the text said: a declaration of another encoding is made to
+// say UTF-8, or the saved file would carry UTF-8 bytes under the old name
+// and not load again.
+void NormalizeDeclaration(TiXmlDocument& doc) {
   for (TiXmlNode* node = doc.FirstChild(); node; node = node->NextSibling()) {
-    if (TiXmlDeclaration* decl = node->ToDeclaration()) {
-      doc.ReplaceChild(decl, TiXmlDeclaration(decl->Version(), "UTF-8", decl->Standalone()));
-      return;
-    }
+    TiXmlDeclaration* decl = node->ToDeclaration();
+    if (!decl) continue;
+    const std::string_view version = decl->Version();
+    const std::string_view standalone = decl->Standalone();
+    const bool plainVersion = !version.empty() && version.find_first_not_of("0123456789.") == std::string_view::npos;
+    const bool plainStandalone = standalone.empty() || standalone == "yes" || standalone == "no";
+    if (plainVersion && plainStandalone && IsUtf8Name(decl->Encoding())) return;
+    doc.ReplaceChild(decl, TiXmlDeclaration(plainVersion ? std::string(version) : "1.0",
+                                            decl->Encoding()[0] ? "UTF-8" : "",
+                                            plainStandalone ? std::string(standalone) : ""));
+    return;
   }
 }
 
+// TinyXML reads past the end of its buffer when the text ends inside a
+// UTF-8 sequence, so only valid UTF-8 reaches it.
 bool ParseInto(TiXmlDocument& doc, const std::string& utf8) {
   doc = TiXmlDocument();  // Clear() would keep the last file's byte-order mark
+  if (!Platform::IsValidUtf8(utf8)) return false;
   // TinyXML notes a byte-order mark, to write it back, only while it still
   // detects the encoding itself; the mark says UTF-8 then.
   doc.Parse(utf8.c_str(), nullptr, utf8.starts_with(kUtf8Bom) ? TIXML_ENCODING_UNKNOWN : TIXML_ENCODING_UTF8);
-  return !doc.Error();
+  if (doc.Error()) return false;
+  NormalizeDeclaration(doc);
+  return true;
 }
 
 }  // namespace
@@ -234,9 +251,7 @@ bool CXmlDocument::Load(const std::filesystem::path& path) {
   if (IsUtf8Name(encoding)) return ParseInto(doc_, NormalizeLineEnds(bytes));
 
   const auto utf8 = Platform::ToUtf8(bytes, IconvName(encoding));
-  if (!utf8 || !ParseInto(doc_, NormalizeLineEnds(*utf8))) return false;
-  DeclareUtf8(doc_);
-  return true;
+  return utf8 && ParseInto(doc_, NormalizeLineEnds(*utf8));
 }
 
 bool CXmlDocument::LoadXml(std::string_view text) { return ParseInto(doc_, NormalizeLineEnds(text)); }

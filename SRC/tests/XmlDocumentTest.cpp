@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/TempProgramFolder.h"
@@ -219,6 +221,81 @@ TEST(XmlDocument, Gb2312FileIsReadAndWrittenBackAsUtf8) {
   CXmlDocument again;
   ASSERT_TRUE(again.Load(copy));
   EXPECT_EQ(again.SelectElement("Journal").GetAttribute("name"), "中华医学杂志");
+}
+
+// Texts that end inside a UTF-8 sequence, at each place where the parser
+// reads one (run under ASan to see the reads past the end).
+TEST(XmlDocument, TextThatIsNotUtf8IsRefusedInTextsAndFiles) {
+  const std::string cases[] = {
+      std::string("<root a=\"1\">some text in the element") + "\xF4",  // element text
+      "<r>\xE4\xB8",                                                // text, two of three bytes
+      "<r a=\"\xF0\x9F",                                            // attribute value
+      "<r>&\xC3",                                                   // entity
+      "<\xE4",                                                      // name
+      "<r>\xFF</r>",                                                // no UTF-8 byte at all
+  };
+  TempProgramFolder folder;
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    CXmlDocument doc;
+    EXPECT_FALSE(doc.LoadXml(text));
+    EXPECT_TRUE(doc.GetRoot().IsNull());
+    EXPECT_FALSE(doc.Load(folder.WriteFile("cut.xml", text)));
+    EXPECT_TRUE(doc.GetRoot().IsNull());
+  }
+}
+
+// Whatever encoding a text declares, the tree is UTF-8, and so is the file
+// it is saved to: the declaration must say so for the file to load again.
+TEST(XmlDocument, ASavedTreeDeclaresUtf8WhateverItWasLoadedFrom) {
+  struct Case {
+    const char* what;
+    std::function<bool(CXmlDocument&, TempProgramFolder&)> load;
+  };
+  const char* gb2312Text = "<?xml version=\"1.0\" encoding=\"GB2312\"?><R name=\"值\">中文</R>";
+  const Case cases[] = {
+      {"text declaring GB2312", [&](CXmlDocument& doc, TempProgramFolder&) { return doc.LoadXml(gb2312Text); }},
+      {"UTF-8 reply declaring GB2312", [&](CXmlDocument& doc, TempProgramFolder&) { return doc.ParseUtf8(gb2312Text); }},
+      {"file with a byte-order mark declaring GB2312",
+       [&](CXmlDocument& doc, TempProgramFolder& folder) {
+         return doc.Load(folder.WriteFile("bom.xml", std::string("\xEF\xBB\xBF") + gb2312Text));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempProgramFolder folder;
+    CXmlDocument doc;
+    ASSERT_TRUE(c.load(doc, folder));
+    const auto saved = folder.Path() / "saved.xml";
+    ASSERT_TRUE(doc.SaveAs(saved));
+    EXPECT_NE(folder.ReadFile("saved.xml").find("encoding=\"UTF-8\""), std::string::npos);
+    CXmlDocument again;
+    ASSERT_TRUE(again.Load(saved));
+    EXPECT_EQ(again.GetRoot().GetAttribute("name"), "值");
+    EXPECT_EQ(again.GetRoot().GetText(), "中文");
+  }
+}
+
+// TinyXML prints a declaration's values unescaped: a value it read with an
+// "&" in it made the saved file's declaration swallow the root.
+TEST(XmlDocument, ASavedTreeKeepsItsRootWhateverTheDeclarationHeld) {
+  const char* texts[] = {
+      "<?xml version=\"1&#x\" ?>\n<R/>",
+      "<?xml version=\"1.0\" standalone=\"a&b\" ?>\n<R/>",
+      "<?xml version='1.0\"' ?>\n<R/>",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    TempProgramFolder folder;
+    CXmlDocument doc;
+    ASSERT_TRUE(doc.LoadXml(text));
+    if (doc.GetRoot().IsNull()) doc.CreateRoot("R");  // as the callers do
+    const auto saved = folder.Path() / "saved.xml";
+    ASSERT_TRUE(doc.SaveAs(saved));
+    CXmlDocument again;
+    ASSERT_TRUE(again.Load(saved));
+    EXPECT_EQ(again.GetRoot().GetName(), "R") << folder.ReadFile("saved.xml");
+  }
 }
 
 TEST(XmlDocument, NullElementDoesNothing) {
