@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
 
+#include <libxml/entities.h>
+#include <libxml/hash.h>
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
@@ -279,6 +282,40 @@ void XmlDocDeleter::operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
 
 namespace {
 
+void NoteInternalGeneralEntity(void* payload, void* data, const xmlChar*) {
+  if (static_cast<xmlEntityPtr>(payload)->etype == XML_INTERNAL_GENERAL_ENTITY) *static_cast<bool*>(data) = true;
+}
+
+// libxml2 keeps a reference to an internal entity in the tree and expands it
+// only when the text is read, after its limits on expansion have been
+// checked: a small document referring to a large entity many times would
+// grow to gigabytes then. No document read here declares one.
+bool DeclaresInternalEntity(xmlDocPtr doc) {
+  bool found = false;
+  if (doc->intSubset && doc->intSubset->entities)
+    xmlHashScan(static_cast<xmlHashTablePtr>(doc->intSubset->entities), NoteInternalGeneralEntity, &found);
+  return found;
+}
+
+// libxml2 writes a namespace name back as it is, without escaping "<" or
+// "&": a document that declares one would be saved as a file that no longer
+// loads, so it is refused when it is read.
+bool DeclaresUnwritableNamespace(xmlDocPtr doc) {
+  for (xmlNodePtr node = xmlDocGetRootElement(doc); node;) {
+    if (node->type == XML_ELEMENT_NODE) {
+      for (xmlNsPtr ns = node->nsDef; ns; ns = ns->next)
+        if (ns->href && std::strpbrk(reinterpret_cast<const char*>(ns->href), "<&")) return true;
+      if (node->children) {
+        node = node->children;
+        continue;
+      }
+    }
+    while (node && !node->next) node = node->parent && node->parent->type == XML_ELEMENT_NODE ? node->parent : nullptr;
+    if (node) node = node->next;
+  }
+  return false;
+}
+
 // `url` is the base against which the parser would resolve relative
 // references; none are followed with these options.
 XmlDocPtr ReadXml(std::string_view bytes, const char* url) {
@@ -292,7 +329,8 @@ XmlDocPtr ReadXml(std::string_view bytes, const char* url) {
   const bool wellFormed = ctxt->wellFormed != 0;
   xmlFreeParserCtxt(ctxt);
   XmlDocPtr result(doc);
-  if (!wellFormed) result.reset();
+  if (!wellFormed || (result && (DeclaresInternalEntity(result.get()) || DeclaresUnwritableNamespace(result.get()))))
+    result.reset();
   return result;
 }
 

@@ -82,8 +82,12 @@ using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocDeleter>;
 
 // Parses XML that may come from anywhere: no network access, no external
 // entities or DTDs loaded, entities not substituted, and libxml2's limits on
-// entity expansion kept, so an entity bomb fails the parse. Whitespace-only
-// text between elements is dropped. Null when the bytes are not well-formed.
+// entity expansion kept, so an entity bomb fails the parse. A document that
+// declares an internal general entity is refused as well: libxml2 expands
+// those only when the text is read, beyond its limits. So is one with a
+// namespace name holding "<" or "&", which libxml2 would write back
+// unescaped, into a file that no longer loads. Whitespace-only text
+// between elements is dropped. Null when the bytes are not well-formed.
 XmlDocPtr ReadXmlText(std::string_view bytes);
 XmlDocPtr ReadXmlFile(const std::filesystem::path& path);
 

@@ -178,6 +178,56 @@ TEST(XmlHelper, UntrustedDocumentsReachNoOtherFileAndDoNotExpand) {
   }
 }
 
+// libxml2 expands internal entities only when the text is read, after its
+// checks: each row would grow far beyond its size there.
+TEST(XmlHelper, InternalEntitiesAreRefusedAndOtherDeclarationsKept) {
+  const std::string big(20000, 'x');
+  std::string refs;
+  for (int i = 0; i < 20000; ++i) refs += "&e;";
+  struct Case {
+    std::string what;
+    std::string text;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"one large entity referenced 20,000 times (400 MB when read)",
+       "<!DOCTYPE r [<!ENTITY e \"" + big + "\">]><r>" + refs + "</r>", false},
+      {"in an attribute value", "<!DOCTYPE r [<!ENTITY e \"" + big + "\">]><r a=\"" + refs + "\"/>", false},
+      {"declared and not referenced", "<!DOCTYPE r [<!ENTITY e \"x\">]><r/>", false},
+      {"an external parameter entity, not loaded",
+       "<!DOCTYPE r [<!ENTITY % p SYSTEM \"p.ent\"> %p;]><r>text</r>", true},
+      {"a declaration of elements only", "<!DOCTYPE r [<!ELEMENT r (#PCDATA)>]><r>&amp;&#x4E2D;</r>", true},
+  };
+  for (const Case& c : cases) {
+    XmlDocPtr doc = ReadXmlText(c.text);
+    EXPECT_EQ(doc != nullptr, c.accepted) << c.what;
+    if (doc) {
+      EXPECT_LT(GetXmlNodeText(Root(doc)).size(), 10u) << c.what;
+    }
+  }
+}
+
+// libxml2 writes namespace names back unescaped: a document read here must
+// be one that DumpXmlDocument writes into a text that reads again.
+TEST(XmlHelper, ADocumentThatIsReadIsWrittenBackReadable) {
+  const struct {
+    const char* text;
+    bool accepted;
+  } cases[] = {
+      {R"(<feed xmlns="h&lt;//purl.org/atom/ns#"><entry/></feed>)", false},
+      {R"(<r xmlns:p="http://x/?a=1&amp;b=2"><p:e/></r>)", false},
+      {R"(<r><e xmlns="urn:&lt;"/></r>)", false},
+      {R"(<r xmlns="http://purl.org/atom/ns#" xmlns:p='urn:"q"'><p:e a="&lt;&amp;"/></r>)", true},
+  };
+  for (const auto& c : cases) {
+    XmlDocPtr doc = ReadXmlText(c.text);
+    EXPECT_EQ(doc != nullptr, c.accepted) << c.text;
+    if (doc) {
+      EXPECT_TRUE(ReadXmlText(DumpXmlDocument(doc.get()))) << DumpXmlDocument(doc.get());
+    }
+  }
+}
+
 TEST(XmlHelper, MalformedTextGivesNoDocument) {
   EXPECT_FALSE(ReadXmlText("<a><b></a>"));
   EXPECT_FALSE(ReadXmlText(""));
