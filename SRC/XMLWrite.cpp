@@ -19,6 +19,14 @@ int WriteToStream(void* context, const char* buffer, int length) {
 
 int KeepStreamOpen(void*) { return 0; }
 
+// A name goes into the markup as it is: one that is not an XML name ("a b",
+// "a<b", "") would make the document malformed.
+std::string CheckedName(std::string_view name) {
+  std::string safe = MakeXmlSafeString(name);
+  if (xmlValidateName(X(safe), 0) != 0) throw CComError(E_INVALIDARG, "Not an XML name: " + safe);
+  return safe;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------- CXMLAttrib
@@ -31,7 +39,10 @@ bool CXMLAttrib::Create() {
 
 void CXMLAttrib::AddAttribute(std::string_view name, std::string_view value) {
   if (!created_) throw CComError(E_POINTER);
-  attributes_.emplace_back(MakeXmlSafeString(name), MakeXmlSafeString(value));
+  std::string checked = CheckedName(name);
+  for (const auto& attribute : attributes_)
+    if (attribute.first == checked) throw CComError(E_INVALIDARG, "The attribute is in the list already: " + checked);
+  attributes_.emplace_back(std::move(checked), MakeXmlSafeString(value));
 }
 
 void CXMLAttrib::AddAttribute(std::string_view name, const char* value) {
@@ -83,7 +94,7 @@ xmlTextWriterPtr CXMLWrite::Writer() const {
 
 void CXMLWrite::WriteStartTag(std::string_view name, const CXMLAttrib* attributes) {
   xmlTextWriterPtr writer = Writer();
-  Check(xmlTextWriterStartElement(writer, X(MakeXmlSafeString(name))));
+  Check(xmlTextWriterStartElement(writer, X(CheckedName(name))));
   if (!attributes) return;
   for (const auto& [attrName, value] : attributes->GetAttributes())
     Check(xmlTextWriterWriteAttribute(writer, X(attrName), X(value)));

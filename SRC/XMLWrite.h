@@ -17,8 +17,10 @@
 //   writer.EndDocument();
 //
 // The element, attribute and text operations throw CComError: E_POINTER
-// before Create or outside a started document, E_FAIL when the writer fails
-// or EndElement finds no open element. Used by one thread.
+// before Create or outside a started document, E_INVALIDARG for a name that
+// is not an XML name (after blanking, so a control character makes it one
+// no longer) or an attribute named twice in one list, E_FAIL when the writer
+// fails or EndElement finds no open element. Used by one thread.
 
 #include <string>
 #include <string_view>

@@ -78,6 +78,29 @@ TEST_F(XmlWrite, ANewDocumentReplacesWhatTheStreamHeld) {
   EXPECT_EQ(Text(other), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<B/>\n");
 }
 
+// Each name would break the markup; a refused name writes nothing, so the
+// document the caller goes on with still reads.
+TEST_F(XmlWrite, NamesThatAreNotXmlNamesAreRefused) {
+  const char* names[] = {"a<b", "a b", "", "1a", "a\x07", "a=\"x\"", "a>", "中 文"};
+  ASSERT_TRUE(writer_.StartDocument(stream_, "UTF-8"));
+  writer_.StartElement("Root");
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(writer_.StartElement(name), CComError);
+    EXPECT_THROW(writer_.WriteElement(name), CComError);
+    EXPECT_THROW(attrs_.AddAttribute(name, "v"), CComError);
+  }
+  EXPECT_EQ(writer_.GetOpenElementCount(), 1u);
+  attrs_.AddAttribute("名", "1");
+  EXPECT_THROW(attrs_.AddAttribute("名", "2"), CComError) << "an attribute twice is malformed too";
+  writer_.WriteElement("x:y", &attrs_);
+  writer_.EndElement();
+  ASSERT_TRUE(writer_.EndDocument());
+  XmlDocPtr doc = ReadXmlText(Text(stream_));
+  ASSERT_TRUE(doc) << Text(stream_);
+  EXPECT_EQ(GetXmlText(AsXmlNode(doc.get()), "Root/*/@名", ""), "1");
+}
+
 TEST(XmlWriteMisuse, FailsClearlyOutsideADocument) {
   CXMLWrite writer;
   auto stream = CMemoryStream::Create();
