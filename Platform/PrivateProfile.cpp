@@ -1,5 +1,6 @@
 #include "Platform/PrivateProfile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -117,8 +118,36 @@ void SplitLines(std::string_view text, Document& doc) {
   }
 }
 
+std::vector<std::string_view> SplitByteLines(std::string_view body) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start < body.size()) {
+    const size_t end = std::min(body.find('\n', start), body.size());
+    std::string_view line = body.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// A file without a mark that is neither UTF-8 nor GBK as a whole: whichever
+// of the two reads more of its non-ASCII lines is the file's encoding, GBK
+// when they read as many. Deciding once, for every line and for the lines a
+// write adds, keeps a line written in one from being read in the other.
+Encoding VoteEncoding(std::string_view body) {
+  int utf8 = 0;
+  int gbk = 0;
+  for (std::string_view line : SplitByteLines(body)) {
+    if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) continue;
+    utf8 += Platform::IsValidUtf8(line) ? 1 : 0;
+    gbk += Platform::ToUtf8(line, "GBK") ? 1 : 0;
+  }
+  return utf8 > gbk ? Encoding::Utf8 : Encoding::Gbk;
+}
+
 // The slow road for a file that does not decode as a whole: each line on its
-// own, so that one damaged line costs that line only.
+// own in the file's encoding, so that one damaged line costs that line only.
 void DecodeLineByLine(std::string_view body, Document& doc) {
   const bool wide = doc.encoding == Encoding::Utf16Le || doc.encoding == Encoding::Utf16Be;
   const size_t unit = wide ? 2 : 1;
@@ -132,12 +161,10 @@ void DecodeLineByLine(std::string_view body, Document& doc) {
     std::string_view raw = body.substr(start, end - start);
     if (raw.size() >= unit && raw.substr(raw.size() - unit) == cr) raw.remove_suffix(unit);
     std::optional<std::string> text;
-    if (wide) {
+    if (doc.encoding == Encoding::Gbk || wide) {
       text = Platform::ToUtf8(raw, Charset(doc.encoding));
     } else if (Platform::IsValidUtf8(raw)) {
       text = std::string(raw);
-    } else if (doc.encoding == Encoding::Gbk) {
-      text = Platform::ToUtf8(raw, "GBK");
     }
     if (text) {
       doc.lines.push_back({std::move(*text), std::nullopt});
@@ -155,7 +182,9 @@ Document Parse(std::string_view bytes) {
     if (text->find("\r\n") == std::string::npos && text->find('\n') != std::string::npos) doc.eol = "\n";
     SplitLines(*text, doc);
   } else {
-    DecodeLineByLine(bytes.substr(BomSize(doc.encoding)), doc);
+    const std::string_view body = bytes.substr(BomSize(doc.encoding));
+    if (doc.encoding == Encoding::Gbk) doc.encoding = VoteEncoding(body);
+    DecodeLineByLine(body, doc);
     if (bytes.find(Unit(doc.encoding, '\r') + Unit(doc.encoding, '\n')) == std::string::npos) doc.eol = "\n";
   }
   return doc;
@@ -226,6 +255,33 @@ std::optional<std::string> LookUp(std::string_view section, std::string_view key
   auto line = FindKey(*doc, *range, key);
   if (!line) return std::nullopt;
   return std::string(StripQuotes(Classify(doc->lines[*line]).value));
+}
+
+// What every read of the file sees: each section name (its first header)
+// with the entries of that section, in file order.
+struct SectionView {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> entries;  // values trimmed, quotes kept
+  friend bool operator==(const SectionView&, const SectionView&) = default;
+};
+
+std::vector<SectionView> View(const Document& doc) {
+  std::vector<SectionView> view;
+  std::optional<size_t> current;  // index into view of the section being read, if it is a first one
+  for (const Line& line : doc.lines) {
+    const Parsed p = Classify(line);
+    if (p.kind == Kind::Section) {
+      current.reset();
+      const bool seen = std::any_of(view.begin(), view.end(), [&](const SectionView& s) { return SameName(s.name, p.name); });
+      if (!seen) {
+        view.push_back({std::string(p.name), {}});
+        current = view.size() - 1;
+      }
+    } else if (p.kind == Kind::Entry && current) {
+      view[*current].entries.emplace_back(std::string(p.name), std::string(p.value));
+    }
+  }
+  return view;
 }
 
 // --- Writing -----------------------------------------------------------------
@@ -326,7 +382,9 @@ std::vector<std::pair<std::string, std::string>> GetPrivateProfileSection(std::s
 
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                const std::filesystem::path& file) {
-  if (!ReadsBackAsWritten(section, key, value) || !Platform::IsValidUtf8(value)) return false;
+  if (!ReadsBackAsWritten(section, key, value) || !Platform::IsValidUtf8(section) || !Platform::IsValidUtf8(key) ||
+      !Platform::IsValidUtf8(value))
+    return false;
   std::lock_guard lock(WriteMutex());
 
   Document doc;
@@ -334,7 +392,17 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, s
   if (read.status == ReadStatus::Failed) return false;
   if (read.status == ReadStatus::Ok) doc = Parse(read.bytes);
 
+  // What the file must read as afterwards: as before, with this one value.
+  std::vector<SectionView> expected = View(doc);
   const std::string_view k = Trim(key);
+  {
+    auto it = std::find_if(expected.begin(), expected.end(), [&](const SectionView& s) { return SameName(s.name, Trim(section)); });
+    if (it == expected.end()) it = expected.insert(expected.end(), SectionView{std::string(Trim(section)), {}});
+    auto entry = std::find_if(it->entries.begin(), it->entries.end(), [&](const auto& e) { return SameName(e.first, k); });
+    if (entry == it->entries.end()) entry = it->entries.insert(it->entries.end(), {std::string(k), {}});
+    entry->second = std::string(Trim(value));
+  }
+
   auto range = FindSection(doc, section);
   if (!range) {
     doc.lines.push_back({"[" + std::string(Trim(section)) + "]", std::nullopt});
@@ -357,6 +425,8 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, s
     for (const Line& line : doc.lines) hasRaw = hasRaw || line.raw.has_value();
     if (!hasRaw) bytes = Encode(doc, Encoding::Utf8Bom);
   }
-  if (!bytes) return false;
+  // A file whose damaged lines shift what follows them (an odd byte in
+  // UTF-16) would take the new line where no read finds it: refused.
+  if (!bytes || View(Parse(*bytes)) != expected) return false;
   return Platform::ProfileFile::WriteAtomically(file, *bytes);
 }

@@ -16,6 +16,8 @@
 // - files in UTF-8, GBK and UTF-16 (with a byte-order mark) are read, and a
 //   write keeps the file's encoding, line ends, comments and order. A GBK file
 //   that must take a character GBK lacks is rewritten as UTF-8 with a mark.
+//   A file is read in one encoding, all its lines alike: one that is neither
+//   UTF-8 nor GBK as a whole is taken as whichever reads more of its lines.
 // All text is UTF-8. Every write replaces the file in one step.
 
 #include <cstddef>
@@ -50,6 +52,8 @@ std::vector<std::pair<std::string, std::string>> GetPrivateProfileSection(std::s
 // the section at the end. A missing file is created; its folder must exist.
 // False, with the file unchanged, when it cannot be read or written, or when
 // the section, key or value could not be read back as written (an empty
-// section or key, a line break, '=' in the key, ']' in the section).
+// section or key, a line break, '=' in the key, ']' in the section), or when
+// the written file would not read back with this value and every other key
+// as it was (a damaged file whose bytes would shift the new line).
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                const std::filesystem::path& file);

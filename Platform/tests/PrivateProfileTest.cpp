@@ -220,6 +220,8 @@ TEST(PrivateProfile, RefusedWritesLeaveFileAlone) {
       {"line break in the value", "Quillet", "Plain", "x\r\n[Other]", file},
       {"line break in the key", "Quillet", "a\nb", "v", file},
       {"value not UTF-8", "Quillet", "Plain", "\xff", file},
+      {"section not UTF-8", "[\xff\xff~\xfd\xa8\xc4u\xb0\xb0", "\xb0\xb0\xf0", "", file},
+      {"key not UTF-8", "Quillet", "\xb0\xb0\xf0", "v", file},
       {"folder missing", "Quillet", "Plain", "v", folder.Path() / "missing" / "a.ini"},
   };
   for (const Case& c : cases) EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, c.value, c.file)) << c.label;
@@ -227,6 +229,50 @@ TEST(PrivateProfile, RefusedWritesLeaveFileAlone) {
   EXPECT_FALSE(fs::exists(folder.Path() / "missing"));
   // Nothing is left behind by the refused or failed writes.
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
+}
+
+// Damaged files: a write either reads back as written with every other key
+// as it was, or is refused with the file left byte for byte.
+TEST(PrivateProfile, AWriteToADamagedFileReadsBackOrIsRefused) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    const char* section;
+    const char* key;
+    const char* value;
+    bool written;
+  };
+  const Case cases[] = {
+      {"GBK, a line no encoding reads", "[a]\nb=\xc4\xe3/\xc3\n", "a", "c", "值", true},
+      {"GBK, a second write to it", "[a]\nb=\xc4\xe3/\xc3\nc=\xd6\xb5\n", "a", "d", "文献", true},
+      {"UTF-8, one damaged line", "[s]\nk=中文标\nm=医学文献集\nbad=\xff\n", "s", "n", "值", true},
+      {"UTF-16LE of an odd length",
+       std::string("\xff\xfe[\0a\0]\0\r\0\n\0b\0=\0x\0\r", 19), "Quillet", "NetForum", "http://127.0.0.1/", false},
+  };
+  const std::vector<const char*> sections = {"a", "s", "Quillet"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempProgramFolder folder;
+    const fs::path file = folder.WriteFile("damaged.ini", c.bytes);
+    std::vector<std::vector<std::pair<std::string, std::string>>> before;
+    for (const char* section : sections) before.push_back(GetPrivateProfileSection(section, file));
+
+    ASSERT_EQ(WritePrivateProfileString(c.section, c.key, c.value, file), c.written);
+    if (!c.written) {
+      EXPECT_EQ(folder.ReadFile("damaged.ini"), c.bytes);
+      continue;
+    }
+    EXPECT_EQ(GetPrivateProfileString(c.section, c.key, "", file), c.value);
+    for (size_t i = 0; i < sections.size(); ++i) {
+      auto expected = before[i];
+      if (std::string_view(sections[i]) == c.section) expected.emplace_back(c.key, c.value);
+      EXPECT_EQ(GetPrivateProfileSection(sections[i], file), expected) << sections[i];
+    }
+    // and the file takes further writes
+    EXPECT_TRUE(WritePrivateProfileString(c.section, "later", "后来", file));
+    EXPECT_EQ(GetPrivateProfileString(c.section, "later", "", file), "后来");
+    EXPECT_EQ(GetPrivateProfileString(c.section, c.key, "", file), c.value);
+  }
 }
 
 TEST(PrivateProfile, ConcurrentWritersLoseNothing) {
