@@ -1,10 +1,12 @@
 #include "SRC/TraceLogHolder.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <mutex>
 #include <new>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "Platform/ProgramFolder.h"
@@ -41,10 +44,12 @@ constinit std::atomic<bool> gReleased{false};
 
 CTraceLogHolder gHolder;
 
-// Clock ticks since boot at which this process started (field 22 of
-// /proc/self/stat); 0 when it cannot be read.
-unsigned long long ProcessStartTime() {
-  std::ifstream stat("/proc/self/stat");
+constexpr std::string_view kMappingPrefix = "folivex_tracelog_";
+
+// Clock ticks since boot at which the process started (field 22 of
+// /proc/<pid>/stat); 0 when it cannot be read.
+unsigned long long ProcessStartTime(const std::string& pid = "self") {
+  std::ifstream stat("/proc/" + pid + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
   // The command name (field 2) may hold blanks and parentheses: count from
   // the last closing parenthesis, after which field 3 begins.
@@ -58,10 +63,14 @@ unsigned long long ProcessStartTime() {
   return 0;
 }
 
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Not cached in a static: the holder's destructor needs it after the
 // module's other statics may be gone.
 std::string MappingName() {
-  return "/folivex_tracelog_" + std::to_string(getpid()) + "_" + std::to_string(ProcessStartTime());
+  return "/" + std::string(kMappingPrefix) + std::to_string(getpid()) + "_" + std::to_string(ProcessStartTime());
 }
 
 // The file of the module this code was linked into: the program itself or
@@ -85,6 +94,7 @@ SharedBlock* MapBlock(int fd) {
 
 // Builds the logger in a block this module has just created.
 bool Publish(SharedBlock* block) {
+  RemoveOrphanedTraceLogObjects();
   CTraceLog* logger = new (std::nothrow) CTraceLog(static_cast<int>(getpid()), ThisModulePath());
   if (logger == nullptr) return false;
   block->logger.store(logger, std::memory_order_relaxed);
@@ -147,6 +157,28 @@ SharedBlock* ModuleBlock() {
 }
 
 }  // namespace
+
+void RemoveOrphanedTraceLogObjects() {
+  DIR* folder = opendir("/dev/shm");
+  if (folder == nullptr) return;
+  while (const dirent* entry = readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(kMappingPrefix)) continue;
+    const std::string_view rest = name.substr(kMappingPrefix.size());
+    const size_t split = rest.find('_');
+    if (split == std::string_view::npos) continue;
+    const std::string pid(rest.substr(0, split));
+    const std::string_view start = rest.substr(split + 1);
+    if (!AllDigits(pid) || !AllDigits(start)) continue;
+    // The process is alive when /proc knows it; the same pid with another
+    // start time is a later process that took over a dead one's number.
+    const unsigned long long startTime = ProcessStartTime(pid);
+    if (startTime != 0 && std::to_string(startTime) == start) continue;
+    if (startTime == 0 && access(("/proc/" + pid).c_str(), F_OK) == 0) continue;  // alive, not readable
+    shm_unlink(("/" + std::string(name)).c_str());
+  }
+  closedir(folder);
+}
 
 CTraceLogHolder::~CTraceLogHolder() {
   std::lock_guard guard(gAcquireLock);

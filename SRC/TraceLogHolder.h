@@ -11,6 +11,10 @@
 // behind by a crashed process can never be taken for ours when the pid is
 // reused. The last module to let go destroys the logger and removes the name.
 //
+// A process that is killed or crashes never removes its name, so a module
+// that builds a new logger first removes the objects of processes that are
+// gone (RemoveOrphanedTraceLogObjects).
+//
 // The same object carries the process's exception handler, which the window
 // layer installs once for all modules.
 
@@ -18,6 +22,10 @@
 
 class CTraceLog;
 class wxWindow;
+
+// Removes the shared objects "/folivex_tracelog_<pid>_<start>" whose process
+// is gone: no process of that pid, or one that started at another time.
+void RemoveOrphanedTraceLogObjects();
 
 using TraceExceptionHandlerFn = void (*)(const std::string& text, wxWindow* owner);
 

@@ -4,7 +4,15 @@
 // program folder is set before any test runs.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include <atomic>
 #include <memory>
@@ -73,6 +81,53 @@ TEST(TraceLogProcess, ThreadsOfOneModuleFindTheSameLogger) {
   for (auto& t : threads) t.join();
   for (CTraceLog* logger : found) EXPECT_EQ(logger, found[0]);
   EXPECT_NE(found[0], nullptr);
+}
+
+// Field 22 of /proc/<pid>/stat, the start of a process in clock ticks.
+std::string StartTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 1));
+  std::string field;
+  for (int index = 3; index <= 22; ++index) fields >> field;
+  return field;
+}
+
+bool ShmExists(const std::string& name) { return std::filesystem::exists("/dev/shm/" + name); }
+
+// Objects of killed or crashed processes stay in /dev/shm: a new logger
+// removes those whose process is gone and leaves those of living ones.
+TEST(TraceLogProcess, ObjectsOfProcessesThatAreGoneAreRemoved) {
+  ASSERT_NE(CTraceLogHolder::GetLogger(), nullptr);  // this process's object exists
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  ASSERT_GT(dead, 0);
+  waitpid(dead, nullptr, 0);
+
+  const std::string prefix = "folivex_tracelog_";
+  const std::string own = prefix + std::to_string(getpid()) + "_" + StartTicks(getpid());
+  ASSERT_TRUE(ShmExists(own));
+  struct Case {
+    std::string name;
+    bool kept;
+  };
+  const Case cases[] = {
+      {prefix + std::to_string(dead) + "_" + StartTicks(getpid()), false},  // process gone
+      {prefix + std::to_string(getpid()) + "_1", false},                    // pid taken by a later process
+      {prefix + std::to_string(getppid()) + "_" + StartTicks(getppid()), true},  // alive
+      {prefix + "not_a_logger", true},
+  };
+  for (const Case& c : cases) {
+    const int fd = shm_open(("/" + c.name).c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0) << c.name;
+    close(fd);
+  }
+  RemoveOrphanedTraceLogObjects();
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShmExists(c.name), c.kept) << c.name;
+    shm_unlink(("/" + c.name).c_str());
+  }
+  EXPECT_TRUE(ShmExists(own));
 }
 
 TEST(LastErrorText, EmptyUntilStoredThenTheLatestTextFromAnyThread) {
