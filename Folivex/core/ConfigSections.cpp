@@ -18,7 +18,7 @@ void SetColor(xmlNodePtr section, const char* name, std::uint32_t value) {
 
 // The password is not kept here: COperateConfig stores it where only its
 // owner can read it. A file of an older version may still hold @PASSWORD;
-// it is read once and dropped with the next write.
+// it is read until the next save of the file moves it to the store.
 void Read(xmlNodePtr section, tagProxyInfo& info) {
   info.Type = GetXmlInt(section, "@TYPE", 0);
   info.IP = GetXmlText(section, "@IP", "");

@@ -101,11 +101,24 @@ bool COperateConfig::Save(const std::filesystem::path& path) {
         struct stat st {};
         if (::stat(target.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR))
           throw CComError(E_ACCESSDENIED, "The file is read-only: " + target.string());
+        DropClearTextPassword();
         if (!WriteXmlFile(target, DumpXmlDocument(doc_.get())))
           throw CComError(STG_E_WRITEFAULT, "Cannot write " + target.string());
         return true;
       },
       false);
+}
+
+// A file of an older version keeps the proxy password in clear text. It
+// moves to the password store before any save writes the file again, unless
+// the store holds one already (the one the program uses). Should the store
+// not take it, it stays where it was rather than be lost.
+void COperateConfig::DropClearTextPassword() {
+  xmlNodePtr section = SelectXmlNode(Document(), kProxyPath);
+  if (!section || section->type != XML_ELEMENT_NODE || !xmlHasProp(section, BAD_CAST "PASSWORD")) return;
+  const std::string password = GetXmlText(section, "@PASSWORD", "");
+  if (!password.empty() && !passwordStore_.Read() && !passwordStore_.Write(password)) return;
+  xmlUnsetProp(section, BAD_CAST "PASSWORD");
 }
 
 void COperateConfig::RemoveListener(int kind, const Acf::DelegateImplBase* node) {

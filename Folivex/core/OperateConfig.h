@@ -125,6 +125,7 @@ class COperateConfig {
  private:
   using BoolEvent = Acf::Delegate<void(bool)>;
 
+  void DropClearTextPassword();
   xmlNodePtr Document() const;
   xmlNodePtr Section(const char* path) const;
   template <class T>

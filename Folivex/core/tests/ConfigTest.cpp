@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -413,6 +414,47 @@ TEST_F(ConfigTest, ProxyPasswordIsKeptOutOfTheSharedFile) {
   proxy.Password.clear();
   config_.SetProxyInfo(proxy);
   EXPECT_FALSE(fs::exists(CProxyPasswordStore::GetPath()));
+}
+
+// The clear-text password of an older version leaves the file with the
+// first save of any kind, for the password store.
+TEST_F(ConfigTest, AnOldClearTextPasswordLeavesTheFileWithAnySave) {
+  struct Case {
+    const char* what;
+    std::function<void(COperateConfig&)> save;
+  };
+  const Case cases[] = {
+      {"a display switch", [](COperateConfig& c) { c.SetDisplayFactor(!c.GetDisplayFactor()); }},
+      {"the feed view style", [](COperateConfig& c) { c.SetRssViewStyle(c.GetRssViewStyle() + 1); }},
+      {"a plain save", [](COperateConfig& c) { EXPECT_TRUE(c.Save()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(ConfigPath());
+    fs::remove(CProxyPasswordStore::GetPath());
+    fs::copy_file(Fixture("sample-config.xml"), ConfigPath());
+    COperateConfig config;
+    ASSERT_TRUE(config.Load(ConfigPath()));
+    c.save(config);
+    EXPECT_EQ(Saved().find("PASSWORD"), std::string::npos);
+    EXPECT_EQ(Saved().find("from-older-version"), std::string::npos);
+    tagProxyInfo proxy;
+    Reload()->GetProxyInfo(proxy);
+    EXPECT_EQ(proxy.Password, "from-older-version") << "the password is not lost";
+    EXPECT_EQ(proxy.UserName, "张三");
+  }
+
+  // A password the store holds already is the one in use: the file's goes.
+  fs::remove(ConfigPath());
+  fs::copy_file(Fixture("sample-config.xml"), ConfigPath());
+  ASSERT_TRUE(CProxyPasswordStore().Write("newer"));
+  COperateConfig config;
+  ASSERT_TRUE(config.Load(ConfigPath()));
+  ASSERT_TRUE(config.Save());
+  EXPECT_EQ(Saved().find("from-older-version"), std::string::npos);
+  tagProxyInfo proxy;
+  Reload()->GetProxyInfo(proxy);
+  EXPECT_EQ(proxy.Password, "newer");
 }
 
 TEST_F(ConfigTest, SearchRepeatStoresOnlyTheFieldsOfTheFile) {
