@@ -1,6 +1,7 @@
 #include "Folivex/shell/EventPump.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include <wx/evtloop.h>
 
@@ -31,4 +32,21 @@ void DispatchWaitingEvents(std::chrono::milliseconds budget) {
   wxGUIEventLoop loop;
   wxEventLoopActivator activate(&loop);
   while (loop.Pending() && EventClock::now() < end) loop.Dispatch();
+}
+
+int WaitForObjectWithMessages(const std::shared_future<void>& handle, std::uint32_t timeout) {
+  if (!handle.valid()) return 0;
+  const auto ready = [&] { return handle.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+  if (ready()) return 1;
+  const auto start = EventClock::now();
+  wxGUIEventLoop loop;
+  wxEventLoopActivator activate(&loop);
+  for (;;) {
+    // One slice of waiting for an event; the handle is asked after each.
+    // -1 says the slice passed without one; 0 (a quit asked of a loop
+    // around this one, or none running) still dispatched it.
+    const bool dispatched = loop.DispatchTimeout(static_cast<unsigned long>(kSlice.count())) != -1;
+    if (ready()) return 1;
+    if (dispatched && timeout != UINT32_MAX && EventClock::now() - start > std::chrono::milliseconds(timeout)) return 0;
+  }
 }

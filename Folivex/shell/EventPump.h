@@ -5,7 +5,9 @@
 // start-up) as well as inside it.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <future>
 #include <optional>
 
 using EventClock = std::chrono::steady_clock;
@@ -17,3 +19,13 @@ void DispatchEventsUntil(const std::function<bool()>& done, std::optional<EventC
 
 // Dispatches the events that are waiting, for at most the budget.
 void DispatchWaitingEvents(std::chrono::milliseconds budget);
+
+// Waits until `handle` is ready (a worker's end, say) and dispatches the
+// user interface's events meanwhile: 1 when the handle became ready, 0 when
+// more than `timeout` milliseconds had passed after an event was dispatched
+// (0xFFFFFFFF never passes) or the handle has no state. The time is looked
+// at only after an event: without events the wait lasts until the handle is
+// ready. A handle ready at the call returns 1 at once, dispatching nothing.
+// Whoever makes the handle ready may call wxWakeUpIdle to end the wait at
+// once; otherwise it ends within a short slice.
+int WaitForObjectWithMessages(const std::shared_future<void>& handle, std::uint32_t timeout);

@@ -35,6 +35,7 @@ list(APPEND SHELL_TEST_SOURCES
 list(APPEND SHELL_GUI_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/AdWndTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/BitmapHandlingTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/EventPumpTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/GuideDlgTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MessageBoxTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/TaskBarNotifyAreaTest.cpp
