@@ -276,20 +276,24 @@ TEST(XmlDocument, ASavedTreeDeclaresUtf8WhateverItWasLoadedFrom) {
   }
 }
 
-// TinyXML prints a declaration's values unescaped: a value it read with an
-// "&" in it made the saved file's declaration swallow the root.
+// TinyXML prints a declaration's values as it read them, unescaped: a
+// version it read without quotes came back in a form whose "&#" made the
+// declaration swallow the root when the saved file was loaded again.
 TEST(XmlDocument, ASavedTreeKeepsItsRootWhateverTheDeclarationHeld) {
-  const char* texts[] = {
-      "<?xml version=\"1&#x\" ?>\n<R/>",
-      "<?xml version=\"1.0\" standalone=\"a&b\" ?>\n<R/>",
-      "<?xml version='1.0\"' ?>\n<R/>",
+  const struct {
+    const char* text;
+    bool asFile;
+  } cases[] = {
+      {"<?xml version=1&#x ?>\n<R/>", false},
+      {"<?xml version=1&#x ?>\n<R/>", true},
+      {"<?xml version=1&#x on=\"1.0\" encoding=\"GB2312\"?>\n<R/>", true},
   };
-  for (const char* text : texts) {
-    SCOPED_TRACE(text);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << (c.asFile ? " (file)" : " (text)"));
     TempProgramFolder folder;
     CXmlDocument doc;
-    ASSERT_TRUE(doc.LoadXml(text));
-    if (doc.GetRoot().IsNull()) doc.CreateRoot("R");  // as the callers do
+    ASSERT_TRUE(c.asFile ? doc.Load(folder.WriteFile("in.xml", c.text)) : doc.LoadXml(c.text));
+    ASSERT_EQ(doc.GetRoot().GetName(), "R");
     const auto saved = folder.Path() / "saved.xml";
     ASSERT_TRUE(doc.SaveAs(saved));
     CXmlDocument again;
