@@ -18,6 +18,9 @@ CitFormatChooserDlg::CitFormatChooserDlg(wxWindow* parent, const std::vector<std
         list_->SetSelection(0);
     auto* ok = new wxButton(this, wxID_OK, wxString::FromUTF8("确定"));
     auto* cancel = new wxButton(this, wxID_CANCEL, wxString::FromUTF8("取消"));
+    // Enter confirms, Escape cancels.
+    ok->SetDefault();
+    SetEscapeId(wxID_CANCEL);
     ok->Enable(!names.empty());
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);

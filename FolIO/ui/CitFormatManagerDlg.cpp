@@ -27,6 +27,9 @@ CitFormatManagerDlg::CitFormatManagerDlg(wxWindow* parent, const std::vector<std
         });
     auto* ok = new wxButton(this, wxID_OK, wxString::FromUTF8("确定"));
     auto* cancel = new wxButton(this, wxID_CANCEL, wxString::FromUTF8("取消"));
+    // Enter confirms, Escape cancels.
+    ok->SetDefault();
+    SetEscapeId(wxID_CANCEL);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();

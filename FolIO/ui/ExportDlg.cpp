@@ -45,6 +45,9 @@ ExportDlg::ExportDlg(wxWindow* parent, std::vector<ExportFormatEntry> formats, s
     withFiles_->SetName("withFiles");
     auto* ok = new wxButton(this, wxID_OK, wxString::FromUTF8("确定"));
     auto* cancel = new wxButton(this, wxID_CANCEL, wxString::FromUTF8("取消"));
+    // Enter confirms, Escape cancels.
+    ok->SetDefault();
+    SetEscapeId(wxID_CANCEL);
 
     auto* grid = new wxFlexGridSizer(2, 8, 8);
     grid->AddGrowableCol(1);

@@ -31,6 +31,9 @@ FolderChooserDlg::FolderChooserDlg(wxWindow* parent, const ChooserFolder& folder
     tree_->SetName("folders");
     ok_ = new wxButton(this, wxID_OK, wxString::FromUTF8("确定"));
     auto* cancel = new wxButton(this, wxID_CANCEL, wxString::FromUTF8("取消"));
+    // Enter confirms, Escape cancels.
+    ok_->SetDefault();
+    SetEscapeId(wxID_CANCEL);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();

@@ -8,7 +8,8 @@
 
 #include "Folivex/core/SysManager.h"
 
-#include "FolIO/DatabaseFile.h"
+#include "FolIO/PasswordHash.h"
+#include "Folivex/core/DatabaseFileCheck.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SchemaUpgrade.h"
 #include "Folivex/core/SysManagerOpen.h"
@@ -19,13 +20,13 @@
 #include "Platform/Profile.h"
 #include "Platform/ProgramFolder.h"
 #include "Platform/WindowMessages.h"
+#include "SRC/TraceLog.h"
 
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <cctype>
 #include <charconv>
-#include <optional>
 
 namespace {
 
@@ -89,6 +90,12 @@ std::string NamedValue(IUserTable* database, const std::string& name)
     return value;
 }
 
+void LogRefusal(const std::string& path, const std::string& reason)
+{
+    TraceLogPrintf(TraceLogLocation{"Folivex", __LINE__, "CSysManager::OpenDatabase", TraceLevel::Warning},
+                   "无法打开数据库%s：%s", path.c_str(), reason.c_str());
+}
+
 class DatabaseOpening {
 public:
     DatabaseOpening(CSysManager& manager, IOpenDatabasePrompts* prompts, std::string path)
@@ -100,8 +107,21 @@ public:
     {
         if (manager_.GetDatabase() && !OldDatabaseMayGo())
             return kRefused;
+        // Until the user has answered every question, the file is only
+        // looked at: the engine's open would already change it.
+        const DatabaseFileState state = CDatabaseFileCheck::Examine(path_);
+        if (state.kind != DatabaseFileState::kUsable)
+            return Refuse(state);
+        std::string password;
+        if (!state.password.empty() && !AskPassword(state.password, &password))
+            return kRefused;
+        bool upgrade = false;
+        if (!VersionAccepted(state.version, &upgrade))
+            return kRefused;
+
         ThrowIfFailed(CreateInstance(CLSID_UserTable, &database_), IUserTable::kIID);
-        if (!OpenWithPassword() || !VersionAccepted())
+        ThrowIfFailed(database_->Open(path_, password), IUserTable::kIID);
+        if (upgrade && !Upgrade())
             return kRefused;
         RememberInHistory();
         ThrowIfFailed(database_->SetNamedValue(kPluginImportPath, ""), IUserTable::kIID);
@@ -116,44 +136,42 @@ private:
             && WindowAgrees(WindowNumbers::MainFrame, WM_QUERY_STOP_TASKS);
     }
 
-    // The engine opens a database that has a password only with it, and
-    // refuses the empty one with E_ACCESSDENIED; a file that cannot be read
-    // at all is refused the same way, and asking it for a password would
-    // not help.
-    bool OpenWithPassword()
+    // A file that is no database at all ends the open like an engine error,
+    // without a message (the callers move on to the next database); a
+    // damaged or read-only database is one the user chose and must learn
+    // about.
+    int Refuse(const DatabaseFileState& state) const
     {
-        const HRESULT hr = database_->Open(path_, "");
-        if (SUCCEEDED(hr))
-            return true;
-        if (hr != E_ACCESSDENIED || !FolIO::IsDatabaseFile(path_))
-            ThrowIfFailed(hr, IUserTable::kIID);
-        TakeErrorInfo();
-        if (!prompts_)
-            return false;
-        std::optional<CComError> failure;
-        const bool right = prompts_->AskPassword([&](const std::string& typed) {
-            const HRESULT tried = database_->Open(path_, typed);
-            if (SUCCEEDED(tried))
-                return PasswordTry::kRight;
-            if (tried == E_ACCESSDENIED) {
-                TakeErrorInfo();
-                return PasswordTry::kWrong;
-            }
-            try {
-                ThrowIfFailed(tried, IUserTable::kIID);
-            } catch (const CComError& error) {
-                failure = error;
-            }
-            return PasswordTry::kFailed;
-        });
-        if (failure)
-            throw *failure;
-        return right;
+        LogRefusal(path_, state.reason);
+        switch (state.kind) {
+        case DatabaseFileState::kDamaged:
+            Warn("无法打开数据库文件：" + path_ + "\n数据文件已经被破坏。", "错误");
+            return kRefused;
+        case DatabaseFileState::kReadOnly:
+            Warn("无法打开数据库文件：" + path_ + "\n该文件或其所在的文件夹是只读的，程序无法写入。", "错误");
+            return kRefused;
+        default:
+            return kOpenFailed;
+        }
     }
 
-    bool VersionAccepted()
+    bool AskPassword(const std::string& stored, std::string* password) const
     {
-        const std::string version = NamedValue(database_.Get(), "Version");
+        if (!prompts_)
+            return false;
+        return prompts_->AskPassword([&](const std::string& typed) {
+            if (!FolIO::CheckPassword(stored, typed))
+                return PasswordTry::kWrong;
+            *password = typed;
+            return PasswordTry::kRight;
+        });
+    }
+
+    // True to go on; `upgrade` tells whether the schema is to be upgraded
+    // once the file is open (the user has agreed, or the installer asked
+    // for it).
+    bool VersionAccepted(const std::string& version, bool* upgrade)
+    {
         const long number = version.empty() ? 0 : LeadingNumber(version);
         if (number == 4)
             return true;
@@ -161,23 +179,22 @@ private:
             Warn("打开文件失败：不能打开版本号是" + version + "的数据库。", "版本兼容问题");
             return false;
         }
-        return Upgrade();
+        const auto serial = Platform::ProgramPath(kSerialFile);
+        const std::string marked =
+            GetPrivateProfileString(kUpdateSection, kUpdatePathKey, "", kUpdatePathBuffer, serial);
+        silentUpgrade_ = !marked.empty() && SamePathIgnoringCase(marked, path_);
+        *upgrade = true;
+        return silentUpgrade_ || (prompts_ && prompts_->ConfirmUpgrade(path_));
     }
 
     bool Upgrade()
     {
-        const auto serial = Platform::ProgramPath(kSerialFile);
-        const std::string marked =
-            GetPrivateProfileString(kUpdateSection, kUpdatePathKey, "", kUpdatePathBuffer, serial);
-        const bool silent = !marked.empty() && SamePathIgnoringCase(marked, path_);
-        if (!silent && !(prompts_ && prompts_->ConfirmUpgrade(path_)))
-            return false;
         if (!UpgradeDatabaseSchema(database_.Get())) {
             Warn(kUpgradeFailed, kUpgradeCaption);
             return false;
         }
-        if (silent)
-            WritePrivateProfileString(kUpdateSection, kUpdatePathKey, "", serial);
+        if (silentUpgrade_)
+            WritePrivateProfileString(kUpdateSection, kUpdatePathKey, "", Platform::ProgramPath(kSerialFile));
         return true;
     }
 
@@ -197,6 +214,7 @@ private:
     CSysManager& manager_;
     IOpenDatabasePrompts* prompts_;
     std::string path_;
+    bool silentUpgrade_ = false;
     CComPtr<IUserTable> database_;
 };
 
@@ -205,12 +223,14 @@ private:
 int CSysManager::OpenDatabase(const std::string& path)
 {
     // The callers choose what a failure means (start-up tries the next
-    // database), so nothing is shown or logged here.
+    // database), so nothing is shown here; the trace log says why.
     try {
         return DatabaseOpening(*this, openPrompts_, path).Run();
-    } catch (const CComError&) {
+    } catch (const CComError& error) {
+        LogRefusal(path, error.what());
         return kOpenFailed;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        LogRefusal(path, error.what());
         return kOpenFailed;
     }
 }

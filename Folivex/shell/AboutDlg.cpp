@@ -25,7 +25,10 @@ CAboutDlg::CAboutDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, wxString::Fr
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(row, 1, wxEXPAND | wxALL, 16);
     auto* buttons = new wxStdDialogButtonSizer();
-    buttons->AddButton(new wxButton(this, wxID_OK, wxString::FromUTF8("确定")));
+    auto* ok = new wxButton(this, wxID_OK, wxString::FromUTF8("确定"));
+    ok->SetDefault();
+    SetEscapeId(wxID_OK);
+    buttons->AddButton(ok);
     buttons->Realize();
     sizer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
     SetSizerAndFit(sizer);

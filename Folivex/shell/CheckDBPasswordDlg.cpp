@@ -15,7 +15,11 @@ CCheckDBPasswordDlg::CCheckDBPasswordDlg(TryPassword tryPassword, wxWindow* pare
     password_ = new wxTextCtrl(this, kPasswordId, wxString(), wxDefaultPosition, wxSize(260, -1), wxTE_PASSWORD);
     sizer->Add(password_, 0, wxEXPAND | wxALL, 12);
     auto* buttons = new wxStdDialogButtonSizer();
-    buttons->AddButton(new wxButton(this, wxID_OK, wxString::FromUTF8("确定")));
+    auto* ok = new wxButton(this, wxID_OK, wxString::FromUTF8("确定"));
+    // Enter confirms, Escape cancels.
+    ok->SetDefault();
+    SetEscapeId(wxID_CANCEL);
+    buttons->AddButton(ok);
     buttons->AddButton(new wxButton(this, wxID_CANCEL, wxString::FromUTF8("取消")));
     buttons->Realize();
     sizer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);

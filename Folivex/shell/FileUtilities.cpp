@@ -4,6 +4,8 @@
 #include "Platform/ProgramFolder.h"
 #include "SRC/Md5.h"
 
+#include <sqlite3.h>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -88,6 +90,37 @@ bool IsInside(const fs::path& file, const fs::path& folder)
 {
     const auto relative = file.lexically_relative(folder);
     return !relative.empty() && *relative.begin() != "..";
+}
+
+// Committed records may still sit in the database's "-wal" file, so the
+// file is read through SQLite's online backup rather than copied. The copy is
+// made under another name and takes the target's place only when it is whole.
+bool BackupDatabaseFile(const fs::path& source, const fs::path& target)
+{
+    const fs::path partial = target.string() + ".partial";
+    std::error_code error;
+    fs::remove(partial, error);
+    // Read-write, although nothing is written: a read-only connection to a
+    // WAL database leaves "-wal" and "-shm" files behind that it may not
+    // remove, and this one folds them back into the file when it closes.
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    bool copied = sqlite3_open_v2(source.c_str(), &from, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+        && sqlite3_open_v2(partial.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+    if (copied) {
+        sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");
+        copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        copied = sqlite3_backup_finish(backup) == SQLITE_OK && copied;
+    }
+    copied = sqlite3_close_v2(to) == SQLITE_OK && copied;
+    sqlite3_close_v2(from);
+    if (copied)
+        fs::rename(partial, target, error);
+    if (!copied || error) {
+        fs::remove(partial, error);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -184,8 +217,7 @@ bool BackupDatabaseFiles(const std::string& databasePath, const std::string& fol
 {
     const fs::path database(databasePath);
     std::error_code error;
-    if (folder.empty()
-        || !fs::copy_file(database, fs::path(folder) / database.filename(), fs::copy_options::overwrite_existing, error))
+    if (folder.empty() || !BackupDatabaseFile(database, fs::path(folder) / database.filename()))
         return false;
     const std::string attachments = database.stem().string() + "_mdb";
     const fs::path source = database.parent_path() / attachments;

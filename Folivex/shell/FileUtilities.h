@@ -37,6 +37,8 @@ bool CopyFolderTree(const std::string& source, const std::string& target);
 bool IsSameFolder(const std::string& a, const std::string& b);
 
 // The backup before an upgrade: copies the database file into `folder`
+// through SQLite's online backup, so that records still in its "-wal" file
+// go with it
 // (replacing a file of its name there) and then its attachment folder
 // ("lab.fvd": "lab_mdb" beside it) to the same name below `folder`. A
 // database without an attachment folder has only its file to copy. False

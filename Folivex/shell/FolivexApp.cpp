@@ -26,6 +26,7 @@
 #include "Folivex/shell/FolivexAppSplash.h"
 #include "Folivex/shell/GuideDlg.h"
 #include "Folivex/shell/MessageBox.h"
+#include "Folivex/shell/ModalDialogCount.h"
 #include "Folivex/shell/OpenDatabase.h"
 #include "Folivex/shell/OpenDatabasePrompts.h"
 #include "Folivex/shell/RecentFiles.h"
@@ -100,6 +101,7 @@ bool CFolivexApp::InitInstance(const std::vector<std::string>& arguments) {
   // Texts are UTF-8 throughout; numbers in files and SQL stay in the C form.
   std::setlocale(LC_ALL, "C.UTF-8");
   InstallTraceExceptionHandler();
+  CModalDialogCount::Instance();
 
   commandLine_ = ParseFolivexCommandLine(arguments);
   if (commandLine_.action == FolivexCommandLine::Action::kRegister ||
@@ -121,8 +123,11 @@ bool CFolivexApp::InitInstance(const std::vector<std::string>& arguments) {
   if (FolivexAppFirstRun::TakeFirstRun(userConfig_)) {
     CGuideDlg guide;
     guide.ShowModal();
-  } else {
-    splash.Show(CMainFrame::kTitle);
+  } else if (splash.Show(CMainFrame::kTitle) && splash.GetWindow()) {
+    // The questions of the start (password, upgrade, a new database, an
+    // error) open without an owner of their own: as the top window the
+    // splash becomes their owner, and a window manager keeps them above it.
+    wxTheApp->SetTopWindow(splash.GetWindow());
   }
 
   if (!Init(splash)) return false;
@@ -134,10 +139,9 @@ bool CFolivexApp::InitInstance(const std::vector<std::string>& arguments) {
   if (splashSettings.runFilm) StartFilm(splashSettings.filmCommand);
 
   const wxSize screen = wxDisplay(0u).GetGeometry().GetSize();
-  const wxRect rect = mainFrame_->GetRect();
-  const WindowRect placed = WindowPlacement::FitToSmallScreen(WindowRect{rect.x, rect.y, rect.width, rect.height},
-                                                              screen.x, screen.y);
-  mainFrame_->SetSize(placed.left, placed.top, placed.width, placed.height);
+  const WindowRect placement = mainFrame_->GetPlacement();
+  if (const WindowRect fitted = WindowPlacement::FitToSmallScreen(placement, screen.x, screen.y); fitted != placement)
+    mainFrame_->SetPlacement(fitted);
   mainFrame_->Show();
   mainFrame_->Update();
 
@@ -275,8 +279,10 @@ void CFolivexApp::RegisterWordAddin() {
     Variant installed;
     ThrowIfFailed(settings->GetValue("PluginInstall_Word", &installed), ISharedSettings::kIID);
     if (!installed.IsEmpty()) return;
+    // Marked only once it is registered, so that a failed registration is
+    // tried again at the next start.
+    ThrowIfFailed(CClassRegistry::Instance().RegisterServerLibrary(addin.string()));
     ThrowIfFailed(settings->SetValue("PluginInstall_Word", Variant::Integer(VT_INT, 1)), ISharedSettings::kIID);
-    if (FAILED(CClassRegistry::Instance().RegisterServerLibrary(addin.string()))) TakeErrorInfo();
   });
 }
 

@@ -32,7 +32,10 @@ void AddLogo(Settings& settings, const std::filesystem::path& programFolder, con
   if (value.empty()) return;
   const std::filesystem::path path = FindFileIgnoringCase(programFolder, value);
   if (!IsFile(path)) return;
-  settings.items.push_back({path, IsProgram(path) ? kWelcomeProgram : kWelcomePicture});
+  const bool program = IsProgram(path);
+  // The splash starts only the installation's own programs.
+  if (program && !IsInsideFolder(path, programFolder)) return;
+  settings.items.push_back({path, program ? kWelcomeProgram : kWelcomePicture});
 }
 
 }  // namespace
@@ -57,7 +60,8 @@ Settings ReadSettings(const std::filesystem::path& programFolder) {
   }
   settings.filmInterval = GetPrivateProfileInt("Video", "Interval", -1, file);
   const std::string film = GetPrivateProfileString("Video", "Path", "", kNameBuffer, file);
-  if (!film.empty()) settings.filmCommand = FindFileIgnoringCase(programFolder, film);
+  if (!film.empty() && IsInsideFolder(FindFileIgnoringCase(programFolder, film), programFolder))
+    settings.filmCommand = FindFileIgnoringCase(programFolder, film);
 
   // The section is read once: "count" comes from the file and may be any
   // number, so the pictures are taken from the "logoN" keys that exist.

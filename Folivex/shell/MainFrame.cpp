@@ -17,6 +17,7 @@
 #include "Folivex/shell/FolivexAppProfile.h"
 #include "Folivex/shell/LeftView.h"
 #include "Folivex/shell/MainFrameViewState.h"
+#include "Folivex/shell/ModalDialogCount.h"
 #include "Folivex/shell/RecentFiles.h"
 #include "Folivex/shell/RibbonBar.h"
 #include "Folivex/shell/RibbonLayout.h"
@@ -118,15 +119,34 @@ void CMainFrame::SetAutomationHooks() {
     if (IsIconized()) Iconize(false);
     Raise();
   };
-  hooks.isWindowEnabled = [this](HWND) { return IsEnabled(); };
+  // The frame stays enabled under a modal dialog on GTK: the dialogs are
+  // counted instead.
+  hooks.isWindowEnabled = [this](HWND) { return IsEnabled() && CModalDialogCount::Instance().Count() == 0; };
   hooks.setFocus = [this](HWND) { SetFocus(); };
   CFvManager::SetHooks(std::move(hooks));
 }
 
 void CMainFrame::RestorePlacement() {
   const Platform::Profile profile = AppProfile();
-  if (const auto rect = WindowPlacement::Load(profile, WindowPlacement::kMainFrameSection))
-    SetSize(rect->left, rect->top, rect->width, rect->height);
+  if (const auto rect = WindowPlacement::Load(profile, WindowPlacement::kMainFrameSection)) {
+    SetPlacement(*rect);
+  }
+}
+
+// Under a window manager the frame's outer size is known only once the
+// window is on the screen (its borders are the manager's), so a size set
+// before that is a guess that grows or shrinks the window on every start.
+// The client size is the window's own: it is what is stored and restored,
+// with the outer top-left corner, which both directions measure alike.
+WindowRect CMainFrame::GetPlacement() const {
+  const wxPoint position = GetPosition();
+  const wxSize client = GetClientSize();
+  return WindowRect{position.x, position.y, client.x, client.y};
+}
+
+void CMainFrame::SetPlacement(const WindowRect& rect) {
+  Move(rect.left, rect.top);
+  SetClientSize(rect.width, rect.height);
 }
 
 void CMainFrame::LoadQuickAccessControls() {
@@ -329,9 +349,7 @@ void CMainFrame::OnRibbonPageChanged(wxRibbonBarEvent& event) {
 
 void CMainFrame::StoreViewState() {
   Platform::Profile profile = AppProfile();
-  const wxRect rect = GetRect();
-  WindowPlacement::Save(profile, WindowPlacement::kMainFrameSection,
-                        WindowRect{rect.x, rect.y, rect.width, rect.height});
+  WindowPlacement::Save(profile, WindowPlacement::kMainFrameSection, GetPlacement());
   const bool secondRecordTab =
       SendMessage(GetRegisteredWindow(WindowNumbers::LowRightTabsView), TCM_GETCURSEL) == 1;
   MainFrameViewState::Save(Platform::ProgramPath("userconfig.xml"), currentTabId_,

@@ -23,6 +23,7 @@
 
 #include "Folivex/shell/CommandRouting.h"
 #include "Folivex/shell/RibbonLayout.h"
+#include "Folivex/shell/WindowPlacement.h"
 #include "Platform/MessageWindow.h"
 
 class CLeftView;
@@ -70,6 +71,11 @@ class CMainFrame : public wxFrame {
   std::unique_ptr<wxMenu> MakeDropdownMenu(int controlId);
   int MenuItemCommand(int menuItemId) const;
   static constexpr int kFirstMenuItem = wxID_HIGHEST + 100;
+
+  // Where the window is and how large, as stored in the profile: the outer
+  // top-left corner and the client size (see the .cpp for why).
+  WindowRect GetPlacement() const;
+  void SetPlacement(const WindowRect& rect);
 
   CRibbonBar* GetRibbon() const { return ribbon_; }
   CRibbonQuickAccessBar* GetQuickAccessBar() const { return quickAccess_; }

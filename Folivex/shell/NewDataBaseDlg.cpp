@@ -55,7 +55,11 @@ CNewDataBaseDlg::CNewDataBaseDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, 
     sizer->Add(reminder_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
     sizer->Add(remarkRow, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
     auto* buttons = new wxStdDialogButtonSizer();
-    buttons->AddButton(new wxButton(this, wxID_OK, Text("确定")));
+    auto* ok = new wxButton(this, wxID_OK, Text("确定"));
+    // Enter confirms, Escape cancels.
+    ok->SetDefault();
+    SetEscapeId(wxID_CANCEL);
+    buttons->AddButton(ok);
     buttons->AddButton(new wxButton(this, wxID_CANCEL, Text("取消")));
     buttons->Realize();
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 12);

@@ -20,3 +20,7 @@ std::filesystem::path FindFileIgnoringCase(const std::filesystem::path& folder, 
 // Whether the file is a program this system can start: an executable file,
 // not a folder.
 bool IsProgramFile(const std::filesystem::path& path);
+
+// Whether the file lies below the folder once links and ".." are resolved:
+// a name read from a settings file may point anywhere.
+bool IsInsideFolder(const std::filesystem::path& path, const std::filesystem::path& folder);

@@ -29,7 +29,8 @@ void AddControl(wxRibbonButtonBar* bar, const RibbonLayout::Control& control) {
   wxRibbonButtonKind kind = wxRIBBON_BUTTON_NORMAL;
   if (control.kind == ControlKind::kSplitButton) kind = wxRIBBON_BUTTON_HYBRID;
   if (control.kind == ControlKind::kDropdownButton) kind = wxRIBBON_BUTTON_DROPDOWN;
-  bar->AddButton(control.id, caption, large, small, wxNullBitmap, wxNullBitmap, kind, caption);
+  bar->AddButton(control.id, caption, large, small, DisabledRibbonIcon(large), DisabledRibbonIcon(small), kind,
+                 caption);
   switch (control.style) {
     case ControlStyle::kCaptionBelow:
       bar->SetButtonMinSizeClass(control.id, wxRIBBON_BUTTONBAR_BUTTON_LARGE);

@@ -58,6 +58,23 @@ wxBitmap Tile(int commandId, int pixels) {
 
 }  // namespace
 
+wxBitmap DisabledRibbonIcon(const wxBitmap& icon) {
+  if (!icon.IsOk()) return icon;
+  wxImage image = icon.ConvertToImage().ConvertToGreyscale();
+  if (!image.HasAlpha()) image.InitAlpha();
+  // A third of the picture's own opacity, and lighter: faded against any
+  // of the ribbon's colour schemes.
+  constexpr int kOpacityPercent = 35;
+  unsigned char* alpha = image.GetAlpha();
+  unsigned char* rgb = image.GetData();
+  const std::size_t pixels = static_cast<std::size_t>(image.GetWidth()) * static_cast<std::size_t>(image.GetHeight());
+  for (std::size_t i = 0; i < pixels; ++i) {
+    alpha[i] = static_cast<unsigned char>(alpha[i] * kOpacityPercent / 100);
+    for (std::size_t c = 0; c < 3; ++c) rgb[i * 3 + c] = static_cast<unsigned char>(128 + rgb[i * 3 + c] / 2);
+  }
+  return wxBitmap(image);
+}
+
 wxBitmap RibbonIcon(int commandId, int pixels) {
   if (auto it = DesktopIcons().find(commandId); it != DesktopIcons().end()) {
     wxBitmap bitmap = wxArtProvider::GetBitmap(it->second, wxART_TOOLBAR, wxSize(pixels, pixels));

@@ -8,3 +8,8 @@
 // `pixels` is 32 for the large ribbon buttons, 16 for the small ones and the
 // bars.
 wxBitmap RibbonIcon(int commandId, int pixels);
+
+// The picture of a disabled command: the toolkit's own greying leaves grey
+// artwork as it was, so a disabled button could not be told from an enabled
+// one. This one is grey and mostly see-through.
+wxBitmap DisabledRibbonIcon(const wxBitmap& icon);

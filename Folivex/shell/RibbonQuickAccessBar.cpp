@@ -1,14 +1,53 @@
 #include "Folivex/shell/RibbonQuickAccessBar.h"
 
+#include <algorithm>
+
+#include <wx/control.h>
+#include <wx/dcclient.h>
 #include <wx/menu.h>
 
 #include "Folivex/shell/CommandIds.h"
 #include "Folivex/shell/RibbonIcons.h"
 #include "Folivex/shell/RibbonLayout.h"
+#include "Folivex/shell/RibbonPaintManagerEx.h"
 
 namespace {
 
 wxString Text(const std::string& text) { return wxString::FromUTF8(text); }
+
+// The window's caption in the middle of the row, as a ribbon draws it in its
+// frame, with the paint manager's mark after it.
+class CaptionWindow : public wxControl {
+ public:
+  explicit CaptionWindow(wxWindow* parent)
+      : wxControl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE) {
+    SetName("caption");
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) { OnPaint(); });
+    const wxSize text = GetTextExtent(Title());
+    // The tool bar takes a control at the size it has when it is added.
+    SetSize(wxSize(text.x + painter_.MarkWidth(), std::max(text.y, 20)));
+    SetMinSize(GetSize());
+  }
+
+ private:
+  wxString Title() const { return wxGetTopLevelParent(GetParent())->GetLabel(); }
+
+  void OnPaint() {
+    wxPaintDC dc(this);
+    dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+    dc.Clear();
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(GetForegroundColour());
+    const wxString title = Title();
+    const wxSize extent = dc.GetTextExtent(title);
+    const wxRect text(0, 0, extent.x, GetClientSize().y);
+    dc.DrawLabel(title, text, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+    painter_.DrawRibbonFrameCaption(dc, text);
+  }
+
+  CXTPRibbonPaintManagerEx painter_;
+};
 
 }  // namespace
 
@@ -24,10 +63,14 @@ CRibbonQuickAccessBar::CRibbonQuickAccessBar(wxWindow* parent)
 
 void CRibbonQuickAccessBar::AddFixedTools() {
   AddStretchableSpace();
+  AddControl(new CaptionWindow(this));
+  AddStretchableSpace();
   AddTool(kMenuToolId, Text(RibbonLayout::kMenuCaption), wxNullBitmap, Text(RibbonLayout::kMenuCaption),
           wxITEM_DROPDOWN);
-  for (const RibbonLayout::Control& button : RibbonLayout::TabRowButtons())
-    AddTool(button.id, wxEmptyString, RibbonIcon(button.id, 16), Text(button.caption));
+  for (const RibbonLayout::Control& button : RibbonLayout::TabRowButtons()) {
+    const wxBitmap icon = RibbonIcon(button.id, 16);
+    AddTool(button.id, wxEmptyString, icon, DisabledRibbonIcon(icon), wxITEM_NORMAL, Text(button.caption));
+  }
 }
 
 void CRibbonQuickAccessBar::SetQuickAccessControls(const std::vector<int>& commandIds) {
@@ -38,7 +81,8 @@ void CRibbonQuickAccessBar::SetQuickAccessControls(const std::vector<int>& comma
     if (FindById(id)) continue;
     const wxString caption = Text(RibbonLayout::CaptionOf(id));
     const wxItemKind kind = id == CommandIds::kOpenDatabase ? wxITEM_DROPDOWN : wxITEM_NORMAL;
-    InsertTool(position++, id, wxEmptyString, RibbonIcon(id, 16), wxNullBitmap, kind, caption);
+    const wxBitmap icon = RibbonIcon(id, 16);
+    InsertTool(position++, id, wxEmptyString, icon, DisabledRibbonIcon(icon), kind, caption);
     controls_.push_back(id);
   }
   Realize();

@@ -1,7 +1,8 @@
 #pragma once
 // The row above the ribbon: the quick-access controls on the left (the
 // commands userconfig.xml lists, 5203 with its drop-down of recent
-// databases), and on the right the menu "菜单" and the buttons "软件推荐",
+// databases), the window's caption with the test-version mark in the middle
+// (CXTPRibbonPaintManagerEx), and on the right the menu "菜单" and the buttons "软件推荐",
 // "新手入门" and "Quillet微门户".
 //
 // Clicks reach the frame as menu events with the command id; a drop-down

@@ -55,7 +55,11 @@ CUpdateDBDlg::CUpdateDBDlg(std::string databasePath, wxWindow* parent)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(top, 1, wxEXPAND);
     auto* buttons = new wxStdDialogButtonSizer();
-    buttons->AddButton(new wxButton(this, wxID_OK, Text("确定")));
+    auto* ok = new wxButton(this, wxID_OK, Text("确定"));
+    // Enter confirms, Escape cancels.
+    ok->SetDefault();
+    SetEscapeId(wxID_CANCEL);
+    buttons->AddButton(ok);
     buttons->AddButton(new wxButton(this, wxID_CANCEL, Text("取消")));
     buttons->Realize();
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 12);

@@ -7,6 +7,7 @@
 #include <wx/frame.h>
 
 #include "Folivex/shell/BitmapHandling.h"
+#include "Folivex/shell/ModalDialogCount.h"
 #include "Folivex/shell/ProgramFileLookup.h"
 #include "Platform/ProgramFolder.h"
 
@@ -16,6 +17,9 @@ namespace {
 // half second whether it has ended.
 constexpr std::chrono::milliseconds kFilmPoll{500};
 constexpr std::chrono::milliseconds kPumpBudget{50};
+// A window manager maps a new window within a few milliseconds; the start
+// does not wait longer than this for it.
+constexpr std::chrono::milliseconds kMapWait{1000};
 
 class CWelcomeFrame : public wxFrame {
  public:
@@ -26,8 +30,13 @@ class CWelcomeFrame : public wxFrame {
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
       wxPaintDC dc(this);
       if (picture_.IsOk()) dc.DrawBitmap(picture_, 0, 0);
+      painted_ = true;
     });
   }
+
+  // The first paint comes once the window is really on the screen, which
+  // under a window manager is later than Show.
+  bool WasPainted() const { return painted_; }
 
   void SetPicture(const wxImage& picture) {
     picture_ = wxBitmap(picture);
@@ -37,6 +46,7 @@ class CWelcomeFrame : public wxFrame {
 
  private:
   wxBitmap picture_;
+  bool painted_ = false;
 };
 
 }  // namespace
@@ -66,8 +76,11 @@ bool CWelcomeWindow::Show(const std::string& title) {
   });
   if (!shown) return false;
   if (rotation_.IsRotating() && interval_ > 0) timer_.Start(interval_);
-  if (const long long total = rotation_.TotalTime(interval_); total > 0)
-    doneAt_ = EventClock::now() + std::chrono::milliseconds(total);
+  if (const long long total = rotation_.TotalTime(interval_); total > 0) {
+    displayTime_ = std::chrono::milliseconds(total);
+    shownAt_ = EventClock::now();
+    modalTimeAtShow_ = CModalDialogCount::Instance().ModalTime();
+  }
   return true;
 }
 
@@ -75,7 +88,8 @@ bool CWelcomeWindow::ShowPicture(const std::filesystem::path& path) {
   const wxImage picture = LoadPicture(path);
   if (!picture.IsOk()) return false;
   auto* window = static_cast<CWelcomeFrame*>(window_.get());
-  if (!window) {
+  const bool created = !window;
+  if (created) {
     window = new CWelcomeFrame();
     window_ = window;
   }
@@ -86,6 +100,10 @@ bool CWelcomeWindow::ShowPicture(const std::filesystem::path& path) {
   window->SetPicture(picture);
   window->Show();
   window->Update();
+  // The start goes on blocking for a while now. A question asked meanwhile
+  // belongs to the splash and stands above it only when the window manager
+  // knows the splash first; otherwise the splash arrives later, on top.
+  if (created) DispatchEventsUntil([window] { return window->WasPainted(); }, EventClock::now() + kMapWait);
   return true;
 }
 
@@ -102,11 +120,19 @@ void CWelcomeWindow::OnTimer() {
 }
 
 void CWelcomeWindow::PumpMessages() {
-  if (!rotation_.IsRotating() || !doneAt_) return;
+  if (!rotation_.IsRotating() || !displayTime_) return;
   DispatchWaitingEvents(kPumpBudget);
 }
 
 void CWelcomeWindow::WaitUntilDone() {
   while (film_.IsRunning()) DispatchEventsUntil([] { return false; }, EventClock::now() + kFilmPoll);
-  if (doneAt_) DispatchEventsUntil([] { return false; }, *doneAt_);
+  // A dialog opened while waiting moves the end on: look again after it.
+  for (auto doneAt = DoneAt(); doneAt && EventClock::now() < *doneAt; doneAt = DoneAt())
+    DispatchEventsUntil([] { return false; }, *doneAt);
+}
+
+std::optional<EventClock::time_point> CWelcomeWindow::DoneAt() const {
+  if (!displayTime_) return std::nullopt;
+  const auto questions = CModalDialogCount::Instance().ModalTime() - modalTimeAtShow_;
+  return shownAt_ + *displayTime_ + std::chrono::duration_cast<EventClock::duration>(questions);
 }

@@ -45,7 +45,9 @@ class CWelcomeWindow {
   void PumpMessages();
 
   // Returns once the film program has ended and the display time has passed,
-  // dispatching events meanwhile.
+  // dispatching events meanwhile. Time in which a modal dialog was open (a
+  // question of the start-up, shown above the splash) does not count: the
+  // splash stays as long after the answer as it had left before it.
   void WaitUntilDone();
 
   // The splash's window, null before the first picture and after it is gone.
@@ -61,6 +63,12 @@ class CWelcomeWindow {
   std::string title_;
   wxWeakRef<wxFrame> window_;
   wxTimer timer_;
-  std::optional<EventClock::time_point> doneAt_;
+  std::optional<EventClock::time_point> DoneAt() const;
+
+  // The display time of all items, from the moment Show showed the first;
+  // unset when nothing was shown.
+  std::optional<EventClock::duration> displayTime_;
+  EventClock::time_point shownAt_{};
+  EventClock::duration modalTimeAtShow_{};
   Platform::CProcess film_;
 };

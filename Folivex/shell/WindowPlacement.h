@@ -1,6 +1,8 @@
 #pragma once
 // Where the main window was when it closed: the profile section "MainFrm"
-// with "Left", "Top", "Width" and "Height" (screen pixels). The next start
+// with "Left", "Top" (the outer top-left corner) and "Width", "Height" (the
+// client size; a window manager's borders are not the window's to keep), in
+// screen pixels. The next start
 // puts the window there, unless a value is missing or makes no window (a
 // negative edge, or a width or height of 0 or less): then it keeps the
 // toolkit's default place.

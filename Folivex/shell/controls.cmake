@@ -20,6 +20,7 @@ target_sources(folivex_shell_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GuideDlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GuideHtmlView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MessageBox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ModalDialogCount.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaskBarNotifyArea.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WaitBox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WelcomeWindow.cpp

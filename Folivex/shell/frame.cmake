@@ -29,6 +29,7 @@ target_sources(folivex_shell_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PlaceholderPage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RibbonBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RibbonIcons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RibbonPaintManagerEx.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RibbonQuickAccessBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RightView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SplitterWnd.cpp
@@ -55,7 +56,12 @@ list(APPEND SHELL_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameViewStateTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SplitterWndLayoutTest.cpp
 )
+# The start-up tests run under a window manager of their own (openbox),
+# whose stacking they read through Xlib.
+pkg_check_modules(FOLIVEX_TEST_X11 REQUIRED IMPORTED_TARGET x11 gtk+-3.0)
+list(APPEND SHELL_GUI_TEST_LIBS PkgConfig::FOLIVEX_TEST_X11)
 list(APPEND SHELL_GUI_TEST_SOURCES
+  ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/AppStartTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SplitterWndTest.cpp

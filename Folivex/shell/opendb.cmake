@@ -4,7 +4,10 @@
 target_sources(folivex_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../core/SysManagerOpen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../core/SchemaUpgrade.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../core/DatabaseFileCheck.cpp
 )
+# The look at a file before it is opened reads it with SQLite itself.
+target_link_libraries(folivex_core PRIVATE PkgConfig::SQLITE3)
 
 target_sources(folivex_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FileUtilities.cpp
@@ -13,6 +16,8 @@ target_sources(folivex_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RecentFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StartDatabaseChoice.cpp
 )
+# Backups are read through SQLite's online backup.
+target_link_libraries(folivex_shell PRIVATE PkgConfig::SQLITE3)
 # Programs and libraries of the installation carry the program's version.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/FileUtilities.cpp PROPERTIES
   COMPILE_DEFINITIONS "FOLIVEX_FILE_VERSION=\"${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0\"")

@@ -23,6 +23,7 @@ FilterManagerDlg::FilterManagerDlg(wxWindow* parent, const std::vector<PluginEnt
         list->SetItem(row, 2, wxString::FromUTF8(FormatGuid(plugin.id)));
     }
     auto* close = new wxButton(this, wxID_CLOSE, wxString::FromUTF8("关闭"));
+    close->SetDefault();
     SetEscapeId(wxID_CLOSE);
     SetAffirmativeId(wxID_CLOSE);
 

@@ -24,6 +24,9 @@ RecordChooserDlg::RecordChooserDlg(wxWindow* parent, const std::vector<RecordRow
     }
     auto* ok = new wxButton(this, wxID_OK, wxString::FromUTF8("确定"));
     auto* cancel = new wxButton(this, wxID_CANCEL, wxString::FromUTF8("取消"));
+    // Enter confirms, Escape cancels.
+    ok->SetDefault();
+    SetEscapeId(wxID_CANCEL);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
     buttons->Add(ok, 0, wxRIGHT, 8);

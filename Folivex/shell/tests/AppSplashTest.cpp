@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "Folivex/shell/FolivexAppFirstRun.h"
 #include "Platform/PrivateProfile.h"
 #include "SRC/XmlDocument.h"
@@ -69,6 +71,26 @@ TEST_F(AppSplashTest, ListModeSkipsMissingFilesAndKnowsPrograms) {
   chmod(program.c_str(), 0755);
   EXPECT_EQ(Names(FolivexAppSplash::ReadSettings(folder_.Path())),
             (std::vector<std::string>{"Face/a.bmp", "film/play*"}));
+}
+
+// The settings file may name any path: only the installation's own programs
+// are started, not one reached through ".." or a link out of the folder.
+TEST_F(AppSplashTest, ProgramsOutsideTheProgramFolderAreNotStarted) {
+  const fs::path outside = folder_.Path().parent_path() / (folder_.Path().filename().string() + "-outside");
+  fs::create_directories(outside);
+  const fs::path program = outside / "play";
+  { std::ofstream(program) << "#!/bin/sh\n"; }
+  chmod(program.c_str(), 0755);
+  fs::create_directories(folder_.Path() / "film");
+  fs::create_symlink(program, folder_.Path() / "film" / "linked");
+  const std::string up = "..\\" + outside.filename().string() + "\\play";
+  folder_.WriteFile("Private/fvxbanner.ini", "[Splash]\ncount=3\nlogo1=" + up + "\nlogo2=film\\linked\nlogo3=Face\\a.bmp\n"
+                                             "[Video]\nFirstRun=1\nPath=" + up + "\n");
+  folder_.WriteFile("Face/a.bmp", "BM");
+  const auto settings = FolivexAppSplash::ReadSettings(folder_.Path());
+  EXPECT_EQ(Names(settings), (std::vector<std::string>{"Face/a.bmp"}));
+  EXPECT_TRUE(settings.filmCommand.empty());
+  fs::remove_all(outside);
 }
 
 TEST_F(AppSplashTest, FilmRunsOnceAfterTheInstallationAskedForIt) {

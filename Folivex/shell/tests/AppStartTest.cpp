@@ -16,7 +16,19 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 
+#include "FolIO/ISharedSettings.h"
 #include "FolIO/IUserTable.h"
+#include "Folivex/core/FvManager.h"
+#include "Folivex/core/IFvManager.h"
+#include "Folivex/shell/CheckDBPasswordDlg.h"
+#include "Folivex/shell/CommandIds.h"
+#include "Folivex/shell/UpdateDBDlg.h"
+#include "Folivex/shell/tests/OpenDatabaseFixtures.h"
+#include "Platform/ClassRegistry.h"
+#include "Platform/ComError.h"
+#include "tests/support/WindowManager.h"
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include "Folivex/core/SysManager.h"
 #include "Folivex/shell/MainFrame.h"
 #include "Folivex/shell/RibbonBar.h"
@@ -240,4 +252,172 @@ TEST_F(AppStartTest, HandedFileIsImportedIntoTheChosenFolderOrRefused) {
   EXPECT_EQ(sql.Scalar("SELECT COUNT(*) FROM Literature"), "2") << "nothing imported from a database file";
   Close();
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+// The start as a desktop shows it: openbox manages the windows, so a
+// question that opened behind the splash, or a window that grew on every
+// start, would show here.
+namespace {
+
+using Folivex::Test::WindowManager;
+
+class AppStartUnderWindowManagerTest : public AppStartTest {
+ protected:
+  AppStartUnderWindowManagerTest() {
+    wxImage picture(320, 200);
+    picture.SetRGB(wxRect(0, 0, 320, 200), 0x2F, 0x6E, 0xBA);
+    fs::create_directories(folder_.Path() / "Face");
+    picture.SaveFile(wxString((folder_.Path() / "Face" / "Welcome.bmp").string()), wxBITMAP_TYPE_BMP);
+  }
+
+  // The default database, made before the start instead of by it.
+  fs::path DefaultDatabase() {
+    const fs::path path = folder_.Path() / "DB" / "Reference.fvd";
+    fs::create_directories(path.parent_path());
+    return path;
+  }
+
+  // Waits (dispatching events) until the manager stacks the dialog above
+  // the splash; false when it never does.
+  bool StackedAboveSplash(wxWindow& dialog) {
+    wxWindow* splash = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+      if (window != &dialog && window->IsShown() && window->GetLabel() == CMainFrame::kTitle) splash = window;
+    const bool above = splash && DispatchUntil([&] { return manager_.IsAbove(&dialog, splash); });
+    if (!above) {
+      std::string order;
+      for (unsigned long id : manager_.Stacking()) order += std::to_string(id) + " ";
+      ADD_FAILURE() << "splash " << (splash ? WindowManager::XWindowOf(splash) : 0) << " dialog "
+                    << WindowManager::XWindowOf(&dialog) << " stacking " << order;
+    }
+    return above;
+  }
+
+  WindowManager manager_;
+};
+
+// Presses Enter as the user would: the dialog's default button answers.
+void PressEnter(wxDialog& dialog) {
+  dialog.Raise();
+  dialog.SetFocus();
+  wxUIActionSimulator().Char(WXK_RETURN);
+}
+
+TEST_F(AppStartUnderWindowManagerTest, PasswordQuestionStandsAboveTheSplashAndIsAnswered) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  const fs::path database = DefaultDatabase();
+  OpenDatabaseTest::MakeVersion4Database(database);
+  {
+    CComPtr<IUserTable> table;
+    ASSERT_EQ(CreateInstance(CLSID_UserTable, &table), S_OK);
+    ASSERT_EQ(table->Open(database.string(), ""), S_OK);
+    ASSERT_EQ(table->SetNamedValue("PWD", "秘密"), S_OK);
+  }
+  bool above = false;
+  Folivex::Test::OnModal<CCheckDBPasswordDlg> user([&](CCheckDBPasswordDlg& dialog) {
+    above = StackedAboveSplash(dialog);
+    Settle();
+    SaveScreenshot(wxTheApp->GetTopWindow(), "password-over-splash.png");
+    auto* field = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CCheckDBPasswordDlg::kPasswordId));
+    ASSERT_TRUE(field);
+    field->SetFocus();
+    field->ChangeValue(wxString::FromUTF8("秘密"));
+    PressEnter(dialog);
+  });
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  EXPECT_EQ(user.Count(), 1);
+  EXPECT_TRUE(above) << "the password dialog opened behind the splash";
+  const CComPtr<IUserTable> current = GetSysManager()->GetDatabase();
+  ASSERT_TRUE(current);
+  std::string path;
+  current->GetFilePath(&path);
+  EXPECT_EQ(fs::path(path), database);
+  Settle();
+  SaveScreenshot(frame, "main-window-openbox.png");
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+TEST_F(AppStartUnderWindowManagerTest, UpgradeQuestionStandsAboveTheSplashAndIsAnswered) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  const fs::path database = DefaultDatabase();
+  OpenDatabaseTest::MakeVersion3Database(database);
+  bool above = false;
+  Folivex::Test::OnModal<CUpdateDBDlg> user([&](CUpdateDBDlg& dialog) {
+    above = StackedAboveSplash(dialog);
+    PressEnter(dialog);
+  });
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  EXPECT_EQ(user.Count(), 1);
+  EXPECT_TRUE(above) << "the upgrade question opened behind the splash";
+  EXPECT_EQ(OpenDatabaseTest::QueryText(database, "SELECT Content1 FROM Sysinfo WHERE SID='Version'"), "4.0");
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+// The window manager draws the borders: the window must neither grow nor
+// wander from one start to the next.
+TEST_F(AppStartUnderWindowManagerTest, PlacementHoldsOverFiveStarts) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame);
+  frame->SetSize(40, 50, 1000, 725);
+  ASSERT_TRUE(DispatchUntil([&] { return frame->GetSize() == wxSize(1000, 725); }));
+  Settle();
+  const wxRect first = frame->GetScreenRect();
+  Close();
+  for (int cycle = 1; cycle <= 5; ++cycle) {
+    frame = Start();
+    ASSERT_TRUE(frame) << "start " << cycle;
+    Settle();
+    const wxRect now = frame->GetScreenRect();
+    EXPECT_LE(std::abs(now.x - first.x), 1) << "start " << cycle;
+    EXPECT_LE(std::abs(now.y - first.y), 1) << "start " << cycle;
+    EXPECT_LE(std::abs(now.width - first.width), 1) << "start " << cycle;
+    EXPECT_LE(std::abs(now.height - first.height), 1) << "start " << cycle;
+    Close();
+  }
+}
+
+}  // namespace
+
+// Another program asks for a full-text request while the user answers a
+// dialog: it is refused as busy, and served once the dialog is closed.
+TEST_F(AppStartTest, AppealComeIsRefusedWhileAModalDialogIsOpen) {
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  CComPtr<IFvManager> automation;
+  ASSERT_EQ(CreateInstance(SysManagerClasses::FvManager, &automation), S_OK);
+  HRESULT whileOpen = S_OK;
+  std::string refusal;
+  Folivex::Test::OnModal<wxDialog> about([&](wxDialog& dialog) {
+    whileOpen = automation->AppealCome(7);
+    if (const std::optional<ErrorInfo> info = TakeErrorInfo()) refusal = info->description;
+    dialog.EndModal(wxID_OK);
+  });
+  EXPECT_TRUE(app_->OnCommand(CommandIds::kAbout));
+  EXPECT_EQ(about.Count(), 1);
+  EXPECT_EQ(whileOpen, E_FAIL);
+  EXPECT_EQ(refusal, "Folivex正在进行其他操作，暂无法执行本功能！");
+  EXPECT_EQ(frame->GetCurRibbonTabId(), 11) << "no tab switch while busy";
+
+  EXPECT_EQ(automation->AppealCome(7), S_OK);
+  EXPECT_EQ(frame->GetCurRibbonTabId(), 15);
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+// The add-in's registration is marked as done only when it worked, so that
+// a failed one is tried again at the next start.
+TEST_F(AppStartTest, FailedAddinRegistrationIsNotMarkedAsDone) {
+  folder_.WriteFile("WordBridgeFrameU.dll", "not a library");
+  ASSERT_TRUE(Start()) << "the start failed";
+  Close();
+  CComPtr<ISharedSettings> settings;
+  ASSERT_EQ(CreateInstance(CLSID_SharedSettings, &settings), S_OK);
+  Variant installed;
+  ASSERT_EQ(settings->GetValue("PluginInstall_Word", &installed), S_OK);
+  EXPECT_TRUE(installed.IsEmpty());
 }

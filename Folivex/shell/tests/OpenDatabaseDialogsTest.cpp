@@ -1,7 +1,11 @@
 // The password and upgrade dialogs of opening a database, driven as a user
 // would, on their own and through CSysManager::OpenDatabase.
 #include "Folivex/core/SysManager.h"
+#include "Folivex/shell/AboutDlg.h"
 #include "Folivex/shell/CheckDBPasswordDlg.h"
+#include "Folivex/shell/ModifyDBPasswordDlg.h"
+#include "Folivex/shell/NewDataBaseDlg.h"
+#include "Folivex/shell/SetDBPasswordDlg.h"
 #include "Folivex/shell/OpenDatabasePrompts.h"
 #include "Folivex/shell/UpdateDBDlg.h"
 #include "Folivex/shell/tests/OpenDatabaseFixtures.h"
@@ -13,6 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+
+#include <wx/button.h>
+#include <wx/uiaction.h>
+#include <sqlite3.h>
 #include <fstream>
 
 namespace {
@@ -103,7 +112,7 @@ protected:
     UpdateDialogTest()
     {
         fs::create_directories(database_.parent_path());
-        std::ofstream(database_) << "database";
+        MakeVersion3Database(database_);
         fs::create_directories(environment_.PathOf("data/lab_mdb/全文/2010"));
         std::ofstream(environment_.PathOf("data/lab_mdb/a.pdf")) << "a";
         std::ofstream(environment_.PathOf("data/lab_mdb/全文/2010/b.pdf")) << "b";
@@ -152,6 +161,15 @@ TEST_F(UpdateDialogTest, ChoicesEnableTheBackupFolderAndDecide)
 
 TEST_F(UpdateDialogTest, BackupCopiesTheFileAndItsAttachmentFolder)
 {
+    // Another connection keeps its last records in the "-wal" file.
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(database_.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer,
+                           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                           "INSERT INTO Literature(Title) VALUES('只在日志里的记录');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_GT(fs::file_size(database_.string() + "-wal"), 0u);
     OnModal<TestUpdateDBDlg> user([&](TestUpdateDBDlg& dialog) {
         Choose(dialog, CUpdateDBDlg::kBackUpFirstId);
         Click(dialog, wxID_OK);
@@ -167,7 +185,10 @@ TEST_F(UpdateDialogTest, BackupCopiesTheFileAndItsAttachmentFolder)
     EXPECT_EQ(boxes_.Texts(), (std::vector<std::string>{"请选择一个文件夹，用来备份数据库及其附件。", "备份文件夹不能是原文件夹。"}));
     for (const auto& box : boxes_.shown)
         EXPECT_EQ(box.caption, "升级数据库");
-    EXPECT_TRUE(fs::is_regular_file(backup_ / "lab.fvd"));
+    sqlite3_close(writer);
+    EXPECT_EQ(QueryText(backup_ / "lab.fvd", "SELECT COUNT(*) FROM Literature WHERE Title='只在日志里的记录'"), "1")
+        << "the backup holds the records of the -wal file";
+    EXPECT_FALSE(fs::exists(backup_ / "lab.fvd.partial"));
     EXPECT_TRUE(fs::is_regular_file(backup_ / "lab_mdb" / "a.pdf"));
     EXPECT_TRUE(fs::is_regular_file(backup_ / "lab_mdb" / "全文" / "2010" / "b.pdf"));
     EXPECT_FALSE(watchdog_.Fired());
@@ -260,6 +281,52 @@ TEST_F(OpenWithDialogsTest, UpgradeDialogDecidesAboutAnOldDatabase)
     EXPECT_EQ(boxes_.shown[0].text, "打开文件失败：不能打开版本号是5.0的数据库。");
     EXPECT_EQ(boxes_.shown[0].caption, "版本兼容问题");
     EXPECT_FALSE(watchdog_.Fired());
+}
+
+} // namespace
+
+namespace {
+
+// Every dialog of the shell answers the keyboard as a dialog should: Enter
+// presses its default button "确定", Escape cancels (the about box has only
+// "确定", which Escape presses too).
+TEST(ShellDialogKeys, EnterConfirmsAndEscapeCancels)
+{
+    OpenDatabaseEnvironment environment;
+    ModalWatchdog watchdog;
+    struct Case {
+        const char* label;
+        std::function<wxDialog*()> make;
+        int escapeResult;
+    };
+    const auto password = [](const std::string& typed) {
+        return typed == "秘密" ? PasswordTry::kRight : PasswordTry::kWrong;
+    };
+    const Case cases[] = {
+        {"password", [&] { return new CCheckDBPasswordDlg(password); }, wxID_CANCEL},
+        {"upgrade", [&] { return new CUpdateDBDlg(environment.PathOf("a.fvd").string()); }, wxID_CANCEL},
+        {"new database", [] { return new CNewDataBaseDlg(); }, wxID_CANCEL},
+        {"set password", [] { return new CSetDBPasswordDlg(); }, wxID_CANCEL},
+        {"change password", [] { return new CModifyDBPasswordDlg(); }, wxID_CANCEL},
+        {"about", [] { return new CAboutDlg(); }, wxID_OK},
+    };
+    for (const Case& c : cases) {
+        wxDialog* dialog = c.make();
+        auto* button = dynamic_cast<wxButton*>(dialog->GetDefaultItem());
+        EXPECT_TRUE(button && button->GetId() == wxID_OK) << c.label << ": no default button";
+        OnModal<wxDialog> user([](wxDialog&) { wxUIActionSimulator().Char(WXK_ESCAPE); });
+        EXPECT_EQ(dialog->ShowModal(), c.escapeResult) << c.label;
+        dialog->Destroy();
+    }
+
+    // Enter in the password field confirms the password dialog.
+    CCheckDBPasswordDlg dialog(password);
+    OnModal<CCheckDBPasswordDlg> user([](CCheckDBPasswordDlg& shown) {
+        Type(shown, CCheckDBPasswordDlg::kPasswordId, "秘密");
+        wxUIActionSimulator().Char(WXK_RETURN);
+    });
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_FALSE(watchdog.Fired());
 }
 
 } // namespace

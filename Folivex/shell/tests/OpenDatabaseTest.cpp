@@ -7,6 +7,8 @@
 #include "FolIO/IUserTable.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
+#include "Folivex/shell/OpenDatabase.h"
+#include "Folivex/shell/RecentFiles.h"
 #include "Folivex/shell/tests/OpenDatabaseFixtures.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/PrivateProfile.h"
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -271,3 +274,122 @@ TEST_F(OpenDatabaseTest, EachSwitchIsSignalledOnceAndRemembered)
 }
 
 } // namespace
+
+namespace {
+
+std::string FileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A database whose first page (and so its schema) reads well while the root
+// page of the literature table holds garbage: SQLite opens it, and only
+// reading the records or its quick check finds the damage.
+void MakeDamagedDatabase(const fs::path& path)
+{
+    MakeVersion4Database(path);
+    std::string values;
+    for (int i = 0; i < 400; ++i)
+        values += std::string(values.empty() ? "" : ",") + "('记录" + std::to_string(i) + std::string(200, 'x') + "')";
+    ExecSql(path, "INSERT INTO Literature(Title) VALUES " + values);
+    const long root = std::stol(QueryText(path, "SELECT rootpage FROM sqlite_master WHERE name='Literature'").value());
+    const long pageSize = std::stol(QueryText(path, "PRAGMA page_size").value());
+    ASSERT_GT(root, 1);
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp((root - 1) * pageSize);
+    const std::string garbage(static_cast<std::size_t>(pageSize), '\xA5');
+    file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+}
+
+} // namespace
+
+// Files the user may name that are no usable database: each is refused with
+// a reason the user can read (or, for a file that is no database at all, the
+// trace log), the file keeps every byte, nothing is left beside it, and the
+// database that was current stays current and first in the lists.
+TEST_F(OpenDatabaseTest, BadFilesAreRefusedUntouchedAndStayOutOfTheRecentLists)
+{
+    struct Case {
+        const char* label;
+        std::function<void(const fs::path&)> make;
+        // A part of the warning, or empty for none.
+        std::string warning;
+    };
+    const auto readOnly = [](const fs::path& path) {
+        MakeVersion4Database(path);
+        fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    };
+    const Case cases[] = {
+        {"损坏.fvd", MakeDamagedDatabase, "数据文件已经被破坏"},
+        {"zero.fvd", [](const fs::path& path) { std::ofstream(path).flush(); }, ""},
+        {"text.fvd", [](const fs::path& path) { std::ofstream(path) << "TY  - JOUR\nER  - \n"; }, ""},
+        {"version5.fvd",
+         [](const fs::path& path) {
+             MakeVersion4Database(path);
+             SetVersion(path, "5.0");
+         },
+         "打开文件失败：不能打开版本号是5.0的数据库。"},
+        {"readonly.fvd", readOnly, "只读"},
+        {"我的 文献 库/损坏 的 数据库.fvd", MakeDamagedDatabase, "数据文件已经被破坏"},
+    };
+
+    CRecentDatabases lists;
+    const fs::path first = Current("first.fvd");
+    ASSERT_EQ(CAppDatabaseOpener(manager_, lists).OpenDatabase(first.string()), 1);
+    ListenerCounter listeners(manager_);
+    for (const Case& c : cases) {
+        const fs::path path = environment_.PathOf(c.label);
+        fs::create_directories(path.parent_path());
+        c.make(path);
+        const std::size_t before = std::hash<std::string>{}(FileBytes(path));
+        prompts_ = FakePrompts();
+
+        EXPECT_EQ(CAppDatabaseOpener(manager_, lists).OpenDatabase(path.string()), 0) << c.label;
+
+        if (c.warning.empty()) {
+            EXPECT_TRUE(prompts_.warnings.empty()) << c.label;
+        } else {
+            EXPECT_EQ(prompts_.warnings.size(), 1u) << c.label;
+            const std::string shown = prompts_.warnings.empty() ? std::string() : prompts_.warnings[0].first;
+            EXPECT_NE(shown.find(c.warning), std::string::npos) << shown;
+            if (c.warning != cases[3].warning) {
+                EXPECT_NE(shown.find(path.string()), std::string::npos) << "names the file: " << shown;
+            }
+        }
+        EXPECT_EQ(prompts_.passwordDialogs + prompts_.upgradeQuestions.size(), 0u) << c.label;
+        EXPECT_EQ(std::hash<std::string>{}(FileBytes(path)), before) << c.label << ": the file was changed";
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(fs::exists(path.string() + suffix)) << c.label << suffix;
+        EXPECT_EQ(CurrentPath(manager_), first.string()) << c.label;
+        EXPECT_EQ(lists.OpenedDatabaseList()[0], first.string()) << c.label;
+        EXPECT_EQ(lists.RecentFileList()[0], first.string()) << c.label;
+        EXPECT_TRUE(lists.RecentFileList()[1].empty()) << c.label;
+    }
+    EXPECT_EQ(listeners.opened + listeners.closing, 0);
+}
+
+// The password and the upgrade question come before the engine opens the
+// file: a version-3 database with a password that the user declines to
+// upgrade keeps every byte, its journal mode included.
+TEST_F(OpenDatabaseTest, QuestionsBeforeTheUserAgreesChangeNoByte)
+{
+    const fs::path old = Old("old.fvd");
+    ExecSql(old, "PRAGMA journal_mode=DELETE; UPDATE Sysinfo SET Content1='旧密码' WHERE SID='PWD'");
+    const std::size_t before = std::hash<std::string>{}(FileBytes(old));
+    prompts_.passwords = {"错", "旧密码"};
+    prompts_.upgradeAnswer = false;
+
+    EXPECT_EQ(OpenFile(old), -1);
+    EXPECT_EQ(prompts_.tries, (std::vector<PasswordTry>{PasswordTry::kWrong, PasswordTry::kRight}));
+    EXPECT_EQ(prompts_.upgradeQuestions.size(), 1u);
+    EXPECT_EQ(std::hash<std::string>{}(FileBytes(old)), before);
+    EXPECT_FALSE(fs::exists(old.string() + "-wal"));
+    EXPECT_FALSE(fs::exists(old.string() + "-shm"));
+
+    // Agreeing opens it with that password and upgrades it.
+    prompts_ = FakePrompts();
+    prompts_.passwords = {"旧密码"};
+    EXPECT_EQ(OpenFile(old), 1);
+    EXPECT_EQ(QueryText(old, "SELECT Content1 FROM Sysinfo WHERE SID='Version'"), "4.0");
+}

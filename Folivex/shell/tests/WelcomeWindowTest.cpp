@@ -5,11 +5,14 @@
 #include <chrono>
 #include <filesystem>
 
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/timer.h>
 
 #include <gtest/gtest.h>
 
+#include "Folivex/shell/ModalDialogCount.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace fs = std::filesystem;
@@ -87,3 +90,29 @@ TEST_F(WelcomeWindowTest, FilmProgramIsWaitedFor) {
 }
 
 }  // namespace
+
+// A question asked during the start does not eat up the splash's display
+// time: the splash stays its full time besides the time the question was
+// open.
+TEST_F(WelcomeWindowTest, TimeUnderAQuestionDoesNotCount) {
+  CWelcomeWindow splash;
+  splash.AddItem(Picture("1.bmp", 40), kWelcomePicture);
+  splash.SetInterval(600);
+  CModalDialogCount::Instance();
+  const auto start = EventClock::now();
+  ASSERT_TRUE(splash.Show("医学Folivex"));
+
+  wxDialog question(nullptr, wxID_ANY, "question");
+  wxTimer answer;
+  answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { question.EndModal(wxID_OK); });
+  answer.StartOnce(800);
+  EXPECT_EQ(CModalDialogCount::Instance().Count(), 0);
+  question.ShowModal();
+  EXPECT_EQ(CModalDialogCount::Instance().Count(), 0);
+  const auto answered = EventClock::now();
+
+  splash.WaitUntilDone();
+  EXPECT_GE(EventClock::now() - start, std::chrono::milliseconds(1400));
+  EXPECT_GE(EventClock::now() - answered, std::chrono::milliseconds(500))
+      << "the splash stays after the answer for what was left of its time";
+}

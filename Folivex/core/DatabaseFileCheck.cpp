@@ -1,0 +1,157 @@
+#include "Folivex/core/DatabaseFileCheck.h"
+
+#include "FolIO/DatabaseFile.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+struct CloseConnection {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Connection = std::unique_ptr<sqlite3, CloseConnection>;
+
+struct FinalizeStatement {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+// A file URI, so that the connection can be opened "immutable": a read-only
+// connection to a WAL database otherwise makes "-wal" and "-shm" files that
+// it cannot remove again.
+std::string FileUri(const std::string& path, bool immutable)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xF];
+        }
+    }
+    // A "-wal" file holds committed records that an immutable connection
+    // would not see; it is read through the ordinary read-only way then,
+    // beside the files that already stand there.
+    return uri + (immutable ? "?immutable=1" : "?mode=ro");
+}
+
+// A file without any write permission counts as read-only also for a user
+// the system would let write it anyway: it was marked so on purpose.
+bool MayWrite(const std::filesystem::path& path)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0)
+        return false;
+    return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && access(path.c_str(), W_OK) == 0;
+}
+
+DatabaseFileState Refused(DatabaseFileState::Kind kind, std::string reason)
+{
+    DatabaseFileState state;
+    state.kind = kind;
+    state.reason = std::move(reason);
+    return state;
+}
+
+class Examination {
+public:
+    explicit Examination(const std::string& path) : path_(path) {}
+
+    DatabaseFileState Run()
+    {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path_, error))
+            return Refused(DatabaseFileState::kNotDatabase, "the file does not exist");
+        if (!FolIO::IsDatabaseFile(path_))
+            return Refused(DatabaseFileState::kNotDatabase, "the file is not a database");
+        const std::filesystem::path folder = std::filesystem::absolute(path_, error).parent_path();
+        if (!MayWrite(path_))
+            return Refused(DatabaseFileState::kReadOnly, "the file is read-only");
+        if (!MayWrite(folder))
+            return Refused(DatabaseFileState::kReadOnly, "the folder of the file is read-only");
+
+        const bool hasWal = std::filesystem::exists(path_ + "-wal", error);
+        sqlite3* opened = nullptr;
+        int rc = sqlite3_open_v2(FileUri(path_, !hasWal).c_str(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                 nullptr);
+        db_.reset(opened);
+        if (rc != SQLITE_OK)
+            return Failed(rc);
+
+        std::string result;
+        rc = Scalar("PRAGMA quick_check(1)", {}, &result);
+        if (rc != SQLITE_OK)
+            return Failed(rc);
+        if (result != "ok")
+            return Refused(DatabaseFileState::kDamaged, "quick check: " + result);
+
+        std::string tables;
+        rc = Scalar("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name IN "
+                    "('Literature','Folder','FolderNexus','Sysinfo')",
+                    {}, &tables);
+        if (rc != SQLITE_OK)
+            return Failed(rc);
+        if (tables != "4")
+            return Refused(DatabaseFileState::kNotDatabase, "the file holds no literature tables");
+
+        DatabaseFileState state;
+        state.kind = DatabaseFileState::kUsable;
+        // The engine keeps its named values in the first content column of
+        // Sysinfo.
+        if ((rc = Scalar("SELECT Content1 FROM Sysinfo WHERE SID=?", "PWD", &state.password)) != SQLITE_OK
+            || (rc = Scalar("SELECT Content1 FROM Sysinfo WHERE SID=?", "Version", &state.version)) != SQLITE_OK)
+            return Failed(rc);
+        return state;
+    }
+
+private:
+    // The first column of the first row, empty for none or NULL.
+    int Scalar(const char* sql, const std::string& parameter, std::string* value)
+    {
+        value->clear();
+        sqlite3_stmt* prepared = nullptr;
+        int rc = sqlite3_prepare_v2(db_.get(), sql, -1, &prepared, nullptr);
+        Statement statement(prepared);
+        if (rc != SQLITE_OK)
+            return rc;
+        if (!parameter.empty())
+            sqlite3_bind_text(prepared, 1, parameter.c_str(), static_cast<int>(parameter.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(prepared);
+        if (rc == SQLITE_ROW) {
+            if (const unsigned char* text = sqlite3_column_text(prepared, 0))
+                value->assign(reinterpret_cast<const char*>(text),
+                              static_cast<std::size_t>(sqlite3_column_bytes(prepared, 0)));
+            return SQLITE_OK;
+        }
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    DatabaseFileState Failed(int rc) const
+    {
+        const std::string message = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc);
+        const int primary = rc & 0xFF;
+        if (primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_CANTOPEN)
+            return Refused(DatabaseFileState::kReadOnly, message);
+        // Corrupt pages, a header SQLite does not know, a read error.
+        return Refused(DatabaseFileState::kDamaged, message);
+    }
+
+    std::string path_;
+    Connection db_;
+};
+
+} // namespace
+
+DatabaseFileState CDatabaseFileCheck::Examine(const std::string& path)
+{
+    return Examination(path).Run();
+}

@@ -1,0 +1,36 @@
+#pragma once
+// A look at a database file before the program agrees to open it: whether it
+// is a literature database at all, whether SQLite's quick check finds its
+// pages sound, whether the user may write it, and its password and schema
+// version. The data engine's own open switches the file to WAL and may write
+// into it, so every question the user is asked before agreeing (password,
+// upgrade, a too new version) is answered from this look instead, which
+// reads the file without changing a byte or leaving a file beside it.
+
+#include <string>
+
+struct DatabaseFileState {
+    enum Kind {
+        kUsable,
+        // Missing, empty, foreign, or an SQLite file without the literature
+        // tables.
+        kNotDatabase,
+        // The quick check failed or a page could not be read.
+        kDamaged,
+        // The file or its folder may not be written, and a database that is
+        // open is written all the time (its "-wal" and "-shm" files too).
+        kReadOnly,
+    };
+    Kind kind = kNotDatabase;
+    // The stored password ("PWD", empty for none) and schema version
+    // ("Version"); only for a usable file.
+    std::string password;
+    std::string version;
+    // Why the file is not usable, for the trace log.
+    std::string reason;
+};
+
+class CDatabaseFileCheck {
+public:
+    static DatabaseFileState Examine(const std::string& path);
+};

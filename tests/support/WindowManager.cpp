@@ -1,0 +1,138 @@
+#include "tests/support/WindowManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <wx/window.h>
+
+extern char** environ;
+
+namespace Folivex::Test {
+
+namespace {
+
+constexpr std::chrono::seconds kStartLimit{10};
+
+// One connection per question: the test's own GTK connection is not ours
+// to use from here.
+class Display {
+ public:
+  Display() : display_(XOpenDisplay(nullptr)) {}
+  ~Display() {
+    if (display_) XCloseDisplay(display_);
+  }
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+
+  ::Display* get() const { return display_; }
+
+  // The window ids of a root-window property of type WINDOW.
+  std::vector<unsigned long> RootWindows(const char* property) const {
+    return display_ ? Windows(DefaultRootWindow(display_), property) : std::vector<unsigned long>();
+  }
+
+  // The same of any window; empty for a window that is gone.
+  std::vector<unsigned long> Windows(::Window window, const char* property) const {
+    std::vector<unsigned long> windows;
+    if (!display_) return windows;
+    // A window that is gone answers with an error, which must not end the
+    // test: the handler is the process's, so it is put back at once.
+    XSync(display_, False);
+    const auto previous = XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const Atom atom = XInternAtom(display_, property, True);
+    if (atom != None &&
+        XGetWindowProperty(display_, window, atom, 0, 4096, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32) {
+      const auto* ids = reinterpret_cast<const unsigned long*>(data);
+      windows.assign(ids, ids + count);
+    }
+    if (data) XFree(data);
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    return windows;
+  }
+
+ private:
+  ::Display* display_;
+};
+
+}  // namespace
+
+WindowManager::WindowManager() {
+  if (ManagerPresent()) {
+    running_ = true;
+    return;
+  }
+  const char* argv[] = {"openbox", "--sm-disable", nullptr};
+  if (posix_spawnp(&pid_, "openbox", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+    pid_ = -1;
+    error_ = "openbox could not be started (is it installed? scripts/setup installs it)";
+    return;
+  }
+  const auto limit = std::chrono::steady_clock::now() + kStartLimit;
+  while (!ManagerPresent()) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      error_ = "openbox ended at once";
+      return;
+    }
+    if (std::chrono::steady_clock::now() > limit) {
+      error_ = "openbox did not take the screen";
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  running_ = true;
+}
+
+WindowManager::~WindowManager() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+}
+
+bool WindowManager::ManagerPresent() const {
+  const Display display;
+  if (!display.get()) return false;
+  // A running manager names its check window, and the window names itself;
+  // a manager that ended may leave the name of its window behind.
+  const std::vector<unsigned long> check = display.RootWindows("_NET_SUPPORTING_WM_CHECK");
+  return !check.empty() && display.Windows(check.front(), "_NET_SUPPORTING_WM_CHECK") == check;
+}
+
+std::vector<unsigned long> WindowManager::Stacking() const {
+  return Display().RootWindows("_NET_CLIENT_LIST_STACKING");
+}
+
+bool WindowManager::IsAbove(wxWindow* upper, wxWindow* lower) const {
+  const std::vector<unsigned long> order = Stacking();
+  const auto up = std::find(order.begin(), order.end(), XWindowOf(upper));
+  const auto low = std::find(order.begin(), order.end(), XWindowOf(lower));
+  return up != order.end() && low != order.end() && up > low;
+}
+
+unsigned long WindowManager::XWindowOf(wxWindow* window) {
+  if (!window) return 0;
+  GtkWidget* widget = window->GetHandle();
+  GdkWindow* gdk = widget ? gtk_widget_get_window(widget) : nullptr;
+  return gdk && GDK_IS_X11_WINDOW(gdk) ? gdk_x11_window_get_xid(gdk) : 0;
+}
+
+}  // namespace Folivex::Test
