@@ -1,7 +1,5 @@
 #include "Folivex/core/DatabaseFileCheck.h"
 
-#include "FolIO/DatabaseFile.h"
-
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,14 +69,8 @@ public:
         std::error_code error;
         if (!std::filesystem::is_regular_file(path_, error))
             return Refused(DatabaseFileState::kNotDatabase, "the file does not exist");
-        if (!FolIO::IsDatabaseFile(path_))
-            return Refused(DatabaseFileState::kNotDatabase, "the file is not a database");
-        const std::filesystem::path folder = std::filesystem::absolute(path_, error).parent_path();
-        if (!MayWrite(path_))
-            return Refused(DatabaseFileState::kReadOnly, "the file is read-only");
-        if (!MayWrite(folder))
-            return Refused(DatabaseFileState::kReadOnly, "the folder of the file is read-only");
-
+        // An empty file reads as an empty database here, which has no
+        // literature tables; a foreign one fails on its header.
         const bool hasWal = std::filesystem::exists(path_ + "-wal", error);
         sqlite3* opened = nullptr;
         int rc = sqlite3_open_v2(FileUri(path_, !hasWal).c_str(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
@@ -102,6 +94,10 @@ public:
             return Failed(rc);
         if (tables != "4")
             return Refused(DatabaseFileState::kNotDatabase, "the file holds no literature tables");
+        if (!MayWrite(path_))
+            return Refused(DatabaseFileState::kReadOnly, "the file is read-only");
+        if (!MayWrite(std::filesystem::absolute(path_, error).parent_path()))
+            return Refused(DatabaseFileState::kReadOnly, "the folder of the file is read-only");
 
         DatabaseFileState state;
         state.kind = DatabaseFileState::kUsable;
@@ -139,9 +135,11 @@ private:
     {
         const std::string message = db_ ? sqlite3_errmsg(db_.get()) : sqlite3_errstr(rc);
         const int primary = rc & 0xFF;
+        if (primary == SQLITE_NOTADB)
+            return Refused(DatabaseFileState::kNotDatabase, message);
         if (primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_CANTOPEN)
             return Refused(DatabaseFileState::kReadOnly, message);
-        // Corrupt pages, a header SQLite does not know, a read error.
+        // Corrupt pages, a read error.
         return Refused(DatabaseFileState::kDamaged, message);
     }
 
