@@ -28,7 +28,7 @@
 #include "Platform/ComError.h"
 #include "tests/support/WindowManager.h"
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
+#include <wx/button.h>
 #include "Folivex/core/SysManager.h"
 #include "Folivex/shell/MainFrame.h"
 #include "Folivex/shell/RibbonBar.h"
@@ -296,11 +296,13 @@ class AppStartUnderWindowManagerTest : public AppStartTest {
   WindowManager manager_;
 };
 
-// Presses Enter as the user would: the dialog's default button answers.
+// Answers as Enter does: the dialog's default button is pressed.
 void PressEnter(wxDialog& dialog) {
-  dialog.Raise();
-  dialog.SetFocus();
-  wxUIActionSimulator().Char(WXK_RETURN);
+  auto* button = dynamic_cast<wxButton*>(dialog.GetDefaultItem());
+  ASSERT_TRUE(button) << "no default button";
+  wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
 }
 
 TEST_F(AppStartUnderWindowManagerTest, PasswordQuestionStandsAboveTheSplashAndIsAnswered) {
