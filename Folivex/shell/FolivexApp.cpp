@@ -66,6 +66,13 @@ bool IsFile(const std::filesystem::path& path) {
 
 bool IsProgram(const std::filesystem::path& path) { return IsFile(path) && access(path.c_str(), X_OK) == 0; }
 
+void LayFromTemplate(const std::filesystem::path& target, const std::filesystem::path& emptyTemplate) {
+  std::error_code error;
+  if (std::filesystem::exists(target, error) || !IsFile(emptyTemplate)) return;
+  std::filesystem::create_directories(target.parent_path(), error);
+  std::filesystem::copy_file(emptyTemplate, target, std::filesystem::copy_options::skip_existing, error);
+}
+
 void ShowStartFailure(const std::string& text, const std::string& caption, std::uint32_t flags) {
   ShowMessageBox("", text, "", nullptr, caption, flags);
 }
@@ -196,13 +203,11 @@ bool CFolivexApp::StartAutomationServer() {
 }
 
 bool CFolivexApp::Init(CWelcomeWindow& splash) {
-  const std::filesystem::path database = programFolder_ / "DB" / "Reference.fvd";
-  const std::filesystem::path emptyDatabase = programFolder_ / "NewUserTab.fvt";
-  std::error_code error;
-  if (!std::filesystem::exists(database, error) && IsFile(emptyDatabase)) {
-    std::filesystem::create_directories(database.parent_path(), error);
-    std::filesystem::copy_file(emptyDatabase, database, std::filesystem::copy_options::skip_existing, error);
-  }
+  // An installation ships both databases empty; this program folder is laid
+  // by the build, so a missing one is made from its template here. The feed
+  // database's own recovery warns of damage, which a first start is not.
+  LayFromTemplate(programFolder_ / "DB" / "Reference.fvd", programFolder_ / "NewUserTab.fvt");
+  LayFromTemplate(programFolder_ / "DB" / "RssTab.fvr", programFolder_ / "NewRssTab.fvr");
 
   RibbonTheme::SetCurrentTheme(
       AppProfile().GetProfileInt(RibbonTheme::kProfileSection, RibbonTheme::kProfileEntry, RibbonTheme::kDefaultTheme));

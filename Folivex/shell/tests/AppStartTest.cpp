@@ -148,6 +148,7 @@ TEST_F(AppStartTest, StartsClosesAndComesBackAsItWasLeft) {
   database->GetFilePath(&path);
   EXPECT_EQ(fs::path(path), folder_.Path() / "DB" / "Reference.fvd");
   EXPECT_TRUE(fs::exists(folder_.Path() / "DB" / "Reference.fvd")) << "made from the template";
+  EXPECT_TRUE(fs::exists(folder_.Path() / "DB" / "RssTab.fvr")) << "the feed database too, without a damage warning";
   EXPECT_TRUE(DispatchUntil([&] { return LeftPaneWidth(frame) == 260; })) << LeftPaneWidth(frame);
   Settle();
   SaveScreenshot(frame, "main-window.png");
