@@ -108,7 +108,9 @@ struct ISqlDatabase : IDispatch {
     virtual HRESULT ExecuteForEach(const std::string& sql, const SqlParams& params, SqlRowCallback callback,
                                    void* context) = 0;
 
-    // A read-only connection to the same file for a loader thread.
+    // A read-only connection to the same file for a loader thread. Only the
+    // thread that takes it may use it (it is opened without SQLite's own
+    // mutex); Interrupt stays callable from any thread.
     virtual HRESULT OpenWorkerConnection(ISqlDatabase** worker) = 0;
     // Makes the statements running on this connection stop with E_ABORT.
     virtual HRESULT Interrupt() = 0;

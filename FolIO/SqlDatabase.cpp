@@ -100,7 +100,7 @@ HRESULT SqlDatabase::OpenReadOnly(const std::string& fileName)
     return OpenConnection(fileName, true);
 }
 
-HRESULT SqlDatabase::OpenConnection(const std::string& fileName, bool readOnly)
+HRESULT SqlDatabase::OpenConnection(const std::string& fileName, bool readOnly, bool oneThread)
 {
     return FolIO::EngineCall(kSource, [&]() -> HRESULT {
         std::lock_guard lock(mutex_);
@@ -119,7 +119,9 @@ HRESULT SqlDatabase::OpenConnection(const std::string& fileName, bool readOnly)
             return Fail(SQL_E_NOTADB, "the file is not a database: " + path);
 
         sqlite3* db = nullptr;
-        const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX;
+        // A connection that one thread uses alone pays no mutex per call.
+        const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
+                          (oneThread ? SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_FULLMUTEX);
         int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
         const auto refuse = [&](int code) {
             const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
@@ -247,7 +249,7 @@ HRESULT SqlDatabase::OpenWorkerConnection(ISqlDatabase** worker)
     }
     CComPtr<SqlDatabase> connection = MakeComObject<SqlDatabase>();
     connection->busyTimeout_ = timeout;
-    if (const HRESULT hr = connection->OpenConnection(path, true); FAILED(hr))
+    if (const HRESULT hr = connection->OpenConnection(path, true, true); FAILED(hr))
         return hr;
     *worker = connection.Detach();
     return S_OK;

@@ -62,7 +62,8 @@ public:
     void Detach(FolIO::SqlRecordset* recordset);
 
 private:
-    HRESULT OpenConnection(const std::string& path, bool readOnly);
+    // `oneThread`: the connection is used by one thread only (a worker's).
+    HRESULT OpenConnection(const std::string& path, bool readOnly, bool oneThread = false);
     // The open connection, or null with E_UNEXPECTED as error info.
     sqlite3* Connection();
     HRESULT RunScript(sqlite3* db, const std::string& sql, const SqlParams& params);

@@ -9,14 +9,23 @@
 // shows folder 2 as the list does:
 //
 //   FirstRows   until the first 20 rows are in the list      (target 50 ms)
-//   FullLoad    until the load has ended, with every mark     (1.5 × PlainRead)
-//   PlainRead   the same SELECT through plain SQLite, every column's text touched
+//   FullLoad    five runs, each a plain read of the same SELECT through
+//               SQLite (every column's text touched) and then the list's
+//               load of the folder until it has ended, with every mark.
+//               The figure is the median of the five runs' ratios
+//               (target 1.3; 1.5 with busy threads). The second argument
+//               is the number of threads that keep cores busy beside both
+//               reads (four: a machine where other programs run).
 //   SortTitle   all rows by title in pinyin order             (< 1 s at 1,000,000)
 //   Search      the in-memory search for a word               (< 1 s at 1,000,000)
 //
-// FullLoad also reports the memory the loaded rows take (the process's
-// resident growth) against the bytes of the column texts they hold
-// (target 1.5). A summary of the ratios follows the table.
+// FullLoad keeps one list for its runs, as the program does when the user
+// goes from folder to folder: the rows' memory of one load is reused by the
+// next. Before the runs, a first load into the fresh list gives the memory
+// the loaded rows take (the process's resident growth, against the bytes of
+// the column texts they hold: target 1.3), and the resident memory after
+// Clear against before that load (target within 10 %). A summary of the
+// figures follows the table.
 
 #include "Folivex/core/JournalFactorTable.h"
 #include "Folivex/library/LIRecords.h"
@@ -38,9 +47,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <atomic>
 #include <map>
+#include <string>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -142,14 +155,61 @@ struct Session {
 // Figures for the summary, by record count.
 struct Figures {
     double firstRows = 0;
-    double fullLoad = 0;
-    double plainRead = 0;
+    double firstLoad = 0;
     double rowBytes = 0;
     double textBytes = 0;
+    double residentBefore = 0;
+    double residentAfterClear = 0;
     double sort = 0;
     double search = 0;
 };
 std::map<long, Figures> figures;
+
+// The load against the plain read, by record count and busy threads.
+struct LoadRuns {
+    std::vector<double> load;
+    std::vector<double> plain;
+};
+std::map<std::pair<long, int>, LoadRuns> loadRuns;
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Threads that keep cores busy until they go, as other programs would.
+class BusyThreads {
+public:
+    explicit BusyThreads(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            threads_.emplace_back([this] {
+                std::uint64_t x = 88172645463325252ull;
+                while (!stop_.load(std::memory_order_relaxed)) {
+                    for (int k = 0; k < 4096; ++k) {
+                        x ^= x << 13;
+                        x ^= x >> 7;
+                        x ^= x << 17;
+                    }
+                    benchmark::DoNotOptimize(x);
+                }
+            });
+    }
+    ~BusyThreads()
+    {
+        stop_ = true;
+        for (std::thread& thread : threads_)
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -171,63 +231,78 @@ void BM_FirstRows(benchmark::State& state)
     figures[state.range(0)].firstRows = total / static_cast<double>(state.iterations());
 }
 
-void BM_FullLoad(benchmark::State& state)
-{
-    double total = 0;
-    for (auto _ : state) {
-        Session session(state.range(0));
-        malloc_trim(0);
-        const std::size_t before = ResidentBytes();
-        const auto start = Clock::now();
-        session.LoadFolder();
-        const double seconds = Seconds(start);
-        state.SetIterationTime(seconds);
-        total += seconds;
-        figures[state.range(0)].rowBytes = static_cast<double>(ResidentBytes()) - static_cast<double>(before);
-        if (session.list->GetLoadedCount() != state.range(0))
-            state.SkipWithError("records missing");
-    }
-    figures[state.range(0)].fullLoad = total / static_cast<double>(state.iterations());
-    state.counters["row_MB"] = figures[state.range(0)].rowBytes / 1e6;
-}
-
-void BM_PlainRead(benchmark::State& state)
+// The same SELECT as the list's load through plain SQLite, every column's
+// text touched; the bytes of the texts.
+std::size_t PlainRead(const std::filesystem::path& database, long expected)
 {
     const std::string sql = ListQuerySql(FolderWhere(kFolder));
     sqlite3* db = nullptr;
-    sqlite3_open_v2(Database(state.range(0)).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    double total = 0;
+    sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+    const int columns = sqlite3_column_count(stmt);
     std::size_t textBytes = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
-        const int columns = sqlite3_column_count(stmt);
-        textBytes = 0;
-        std::size_t checksum = 0;
-        long rows = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int i = 0; i < columns; ++i) {
-                const auto* text = sqlite3_column_text(stmt, i);
-                if (!text)
-                    continue;
-                textBytes += static_cast<std::size_t>(sqlite3_column_bytes(stmt, i));
-                checksum += text[0];
-            }
-            ++rows;
+    std::size_t checksum = 0;
+    long rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int i = 0; i < columns; ++i) {
+            const auto* text = sqlite3_column_text(stmt, i);
+            if (!text)
+                continue;
+            textBytes += static_cast<std::size_t>(sqlite3_column_bytes(stmt, i));
+            checksum += text[0];
         }
-        sqlite3_finalize(stmt);
-        benchmark::DoNotOptimize(checksum);
+        ++rows;
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    benchmark::DoNotOptimize(checksum);
+    return rows == expected ? textBytes : 0;
+}
+
+void BM_FullLoad(benchmark::State& state)
+{
+    const long records = state.range(0);
+    const int busy = static_cast<int>(state.range(1));
+    const std::filesystem::path database = Database(records);
+    Session session(records);
+    Figures& f = figures[records];
+    if (busy == 0) {
+        // The first load into the fresh list: its memory, and what Clear
+        // gives back.
+        f.textBytes = static_cast<double>(PlainRead(database, records));
+        malloc_trim(0);
+        f.residentBefore = static_cast<double>(ResidentBytes());
+        const auto start = Clock::now();
+        session.LoadFolder();
+        f.firstLoad = Seconds(start);
+        f.rowBytes = static_cast<double>(ResidentBytes()) - f.residentBefore;
+        session.list->Clear();
+        Platform::DispatchPendingMessages();
+        f.residentAfterClear = static_cast<double>(ResidentBytes());
+        session.LoadFolder();
+    }
+    LoadRuns& runs = loadRuns[{records, busy}];
+    runs = {};
+    for (auto _ : state) {
+        BusyThreads others(busy);
+        auto start = Clock::now();
+        if (PlainRead(database, records) == 0)
+            state.SkipWithError("records missing");
+        runs.plain.push_back(Seconds(start));
+        start = Clock::now();
+        session.LoadFolder();
         const double seconds = Seconds(start);
+        runs.load.push_back(seconds);
         state.SetIterationTime(seconds);
-        total += seconds;
-        if (rows != state.range(0))
+        if (session.list->GetLoadedCount() != records)
             state.SkipWithError("records missing");
     }
-    sqlite3_close(db);
-    figures[state.range(0)].plainRead = total / static_cast<double>(state.iterations());
-    figures[state.range(0)].textBytes = static_cast<double>(textBytes);
-    state.counters["text_MB"] = static_cast<double>(textBytes) / 1e6;
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < runs.load.size(); ++i)
+        ratios.push_back(runs.load[i] / runs.plain[i]);
+    state.counters["plain_ms"] = Median(runs.plain) * 1e3;
+    state.counters["load_per_plain"] = Median(ratios);
 }
 
 void BM_SortTitle(benchmark::State& state)
@@ -269,8 +344,12 @@ void BM_Search(benchmark::State& state)
 }
 
 BENCHMARK(BM_FirstRows)->Arg(100000)->Arg(1000000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainRead)->Arg(100000)->Arg(1000000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullLoad)->Arg(100000)->Arg(1000000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullLoad)
+    ->ArgsProduct({{100000, 1000000}, {0, 4}})
+    ->ArgNames({"records", "busy"})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortTitle)->Arg(100000)->Arg(1000000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Search)->Arg(100000)->Arg(1000000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -286,16 +365,41 @@ void LoadJournalFactors()
     GetJournalFactorTable().Load(sysTable);
 }
 
-void PrintSummary()
+// The 1-, 5- and 15-minute load averages of the machine.
+std::string LoadAverage()
 {
-    if (figures.empty())
-        return;
-    std::printf("\n%10s %12s %12s %10s %10s %10s %10s\n", "records", "first 20 ms", "load/plain", "memory", "sort ms",
-                "search ms", "load ms");
-    for (const auto& [records, f] : figures)
-        std::printf("%10ld %12.1f %12.2f %10.2f %10.0f %10.0f %10.0f\n", records, f.firstRows * 1e3,
-                    f.plainRead > 0 ? f.fullLoad / f.plainRead : 0, f.textBytes > 0 ? f.rowBytes / f.textBytes : 0,
-                    f.sort * 1e3, f.search * 1e3, f.fullLoad * 1e3);
+    std::string one, five, fifteen;
+    std::ifstream("/proc/loadavg") >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+void PrintSummary(const std::string& loadAtStart)
+{
+    std::printf("\nmachine: %u cores, load average %s at the start, %s at the end\n",
+                std::thread::hardware_concurrency(), loadAtStart.c_str(), LoadAverage().c_str());
+    if (!figures.empty()) {
+        std::printf("\n%10s %12s %14s %10s %12s %10s %10s\n", "records", "first 20 ms", "first load ms", "memory",
+                    "after Clear", "sort ms", "search ms");
+        for (const auto& [records, f] : figures)
+            std::printf("%10ld %12.1f %14.0f %10.2f %12.2f %10.0f %10.0f\n", records, f.firstRows * 1e3,
+                        f.firstLoad * 1e3, f.textBytes > 0 ? f.rowBytes / f.textBytes : 0,
+                        f.residentBefore > 0 ? f.residentAfterClear / f.residentBefore : 0, f.sort * 1e3,
+                        f.search * 1e3);
+    }
+    if (!loadRuns.empty()) {
+        std::printf("\n%10s %6s %5s %9s %10s %11s %17s\n", "records", "busy", "runs", "load ms", "plain ms",
+                    "load/plain", "(runs min-max)");
+        for (const auto& [key, runs] : loadRuns) {
+            std::vector<double> ratios;
+            for (std::size_t i = 0; i < runs.load.size(); ++i)
+                ratios.push_back(runs.load[i] / runs.plain[i]);
+            if (ratios.empty())
+                continue;
+            const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+            std::printf("%10ld %6d %5zu %9.0f %10.0f %11.2f %8.2f - %6.2f\n", key.first, key.second, ratios.size(),
+                        Median(runs.load) * 1e3, Median(runs.plain) * 1e3, Median(ratios), *low, *high);
+        }
+    }
 }
 
 } // namespace
@@ -309,9 +413,10 @@ int main(int argc, char** argv)
     if (!wxInitialize())
         return 1;
     LoadJournalFactors();
+    const std::string loadAtStart = LoadAverage();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PrintSummary();
+    PrintSummary(loadAtStart);
     wxUninitialize();
     return 0;
 }

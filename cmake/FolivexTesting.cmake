@@ -1,7 +1,9 @@
 # folivex_add_test(NAME <name> SOURCES ... [LIBS ...] [LABELS gui|dbus|net ...])
 # One GoogleTest program per module, registered with CTest as a whole program.
-# Labels: gui (opens windows, needs a display), dbus (needs a session bus),
-# net (starts a loopback HTTP server).
+# Labels: gui (opens windows: runs on an X display of its own, started by
+# tests/support/own-display, so that programs ctest runs side by side never
+# share a screen), dbus (needs a session bus), net (starts a loopback HTTP
+# server).
 enable_testing()
 set(FOLIVEX_TEST_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 
@@ -13,7 +15,11 @@ function(folivex_add_test)
   if("gui" IN_LIST T_LABELS)
     target_link_libraries(${T_NAME} PRIVATE folivex_test_gui)
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  if("gui" IN_LIST T_LABELS)
+    add_test(NAME ${T_NAME} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/own-display $<TARGET_FILE:${T_NAME}>)
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()

@@ -2,6 +2,7 @@
 
 #include "FolIO/ISqlDatabase.h"
 #include "Platform/ComError.h"
+#include "Platform/Guid.h"
 #include "Platform/ComPtr.h"
 
 namespace {
@@ -62,6 +63,12 @@ constexpr const char* kUpgradeStatements =
 constexpr const char* kMarkVersion =
     "INSERT INTO Sysinfo(SID,Content1) VALUES('Version',?) ON CONFLICT(SID) DO UPDATE SET Content1=excluded.Content1";
 
+// Record blocks tell their database by its identity: an upgraded database
+// without a readable one gets one, in the same transaction.
+constexpr const char* kReadIdentity = "SELECT Content1 FROM Sysinfo WHERE SID='TID'";
+constexpr const char* kWriteIdentity =
+    "INSERT INTO Sysinfo(SID,Content1) VALUES('TID',?) ON CONFLICT(SID) DO UPDATE SET Content1=excluded.Content1";
+
 // Rolls the upgrade back unless it was committed, on every way out.
 class UpgradeTransaction {
 public:
@@ -114,6 +121,11 @@ bool UpgradeDatabaseSchema(ISqlDatabase* connection)
         return false;
     UpgradeTransaction transaction(connection);
     if (!Succeeded(connection->Execute(kUpgradeStatements)))
+        return false;
+    std::string identity;
+    if (!Succeeded(connection->ExecuteScalar(kReadIdentity, &identity)))
+        return false;
+    if (!TryParseGuid(identity) && !Succeeded(connection->Execute(kWriteIdentity, {Variant(FormatGuid(NewGuid()))})))
         return false;
     if (!Succeeded(connection->Execute(kMarkVersion, {Variant(kCurrentSchemaVersion)})))
         return false;

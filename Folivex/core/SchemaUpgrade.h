@@ -9,8 +9,8 @@
 // The schema version that this program reads and writes.
 inline constexpr const char* kCurrentSchemaVersion = "4.0";
 
-// Runs the upgrade and sets the named value "Version" to "4.0" in one
-// transaction, so the file is either upgraded and marked or not changed at
+// Runs the upgrade, gives a database without a readable "TID" a new one and
+// sets the named value "Version" to "4.0" in one transaction, so the file is either upgraded and marked or not changed at
 // all. False when the engine declined (a result that is neither success nor
 // failure); a failing engine call is rolled back and thrown as CComError.
 bool UpgradeDatabaseSchema(IUserTable* database);

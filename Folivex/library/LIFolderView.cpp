@@ -30,6 +30,9 @@ constexpr int kSelectionDelayMs = 500;
 constexpr std::int32_t kFolder2 = 2;
 constexpr const char* kSelectionSection = "SelFolder";
 constexpr const char* kSelectionEntry = "ID";
+// The folder commands the keys stand for: "重命名(&R)\tF2" and "删除(&D)\tDel".
+constexpr int kRenameCommand = 32998;
+constexpr int kDeleteCommand = 3046;
 
 class NodeItem : public wxTreeItemData {
  public:
@@ -641,7 +644,13 @@ void CLIFolderView::OnLeftUp(wxMouseEvent& event) {
   const wxTreeItemId item = HitTest(event.GetPosition(), flags);
   if (!item.IsOk() || !(flags & (wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMLABEL))) return;
   const FolderNodeData* node = GetItemNodeData(item);
-  if (!node || node->kind == kStrategyNode) return;
+  if (!node) return;
+  // A click on a folder the user may rename lets a second click edit its
+  // caption; the tree's own click handling, which runs next, reads the
+  // switch.
+  const bool editable = CanEditLabel(*node);
+  if (HasFlag(wxTR_EDIT_LABELS) != editable) ToggleWindowStyle(wxTR_EDIT_LABELS);
+  if (node->kind == kStrategyNode) return;
   // A click always shows the node afresh, also the one already shown. The
   // item is looked up again: the tree may have been rebuilt meanwhile.
   const std::int32_t id = node->id;
@@ -658,11 +667,44 @@ void CLIFolderView::OnDoubleClick(wxMouseEvent& event) {
 }
 
 void CLIFolderView::OnKeyDown(wxKeyEvent& event) {
-  if (event.GetKeyCode() == WXK_F5) {
-    OnRefresh();
-    return;
+  switch (event.GetKeyCode()) {
+    case WXK_F5:
+      OnRefresh();
+      return;
+    case WXK_F2:
+      RunCommand(kRenameCommand);
+      return;
+    case WXK_DELETE:
+      if (!GetEditControl() && CommandEnabled(kDeleteCommand)) RunCommand(kDeleteCommand);
+      return;
+    default:
+      event.Skip();
   }
-  event.Skip();
+}
+
+bool CLIFolderView::CommandEnabled(int id) {
+  wxUpdateUIEvent update(id);
+  update.SetEventObject(this);
+  // Only the tree decides: the frame above it would ask the list.
+  update.StopPropagation();
+  GetEventHandler()->ProcessEvent(update);
+  return update.GetSetEnabled() && update.GetEnabled();
+}
+
+void CLIFolderView::RunCommand(int id) {
+  wxCommandEvent command(wxEVT_MENU, id);
+  command.SetEventObject(this);
+  // The frame above would take the command for the list's selection.
+  command.StopPropagation();
+  GetEventHandler()->ProcessEvent(command);
+}
+
+wxRect CLIFolderView::GetStrategyNodeScreenRect() const {
+  const std::vector<wxTreeItemId> roots = RootLevelItems();
+  const wxTreeItemId item = roots.empty() ? wxTreeItemId() : FindItemById(kStrategyGroupNode, roots.front());
+  wxRect caption;
+  if (!item.IsOk() || !GetBoundingRect(item, caption, true)) return wxRect(ClientToScreen(wxPoint(0, 0)), wxSize());
+  return wxRect(ClientToScreen(caption.GetTopLeft()), caption.GetSize());
 }
 
 void CLIFolderView::OnShow(wxShowEvent& event) {

@@ -79,12 +79,19 @@ class CLIFolderView : public wxTreeCtrl {
   // The text the last-search node keeps (codes 56 to 60); empty otherwise or
   // when it cannot be read.
   std::string GetQuerySql(std::int32_t code);
+  // The caption of the strategy node 55 on the screen, where the main frame
+  // places its first-use tip; an empty rectangle at the tree's client origin
+  // when the node is not shown.
+  wxRect GetStrategyNodeScreenRect() const;
   // The count of new records shown in red after an alert folder's caption;
   // 0 for other items. Asked from the database when the tree is built,
   // refreshed or told to repaint, never while painting.
   int GetNewCount(const wxTreeItemId& item) const;
 
   const wxTreeItemId& GetShownItem() const { return shownItem_; }
+  // A selection change waits for the selection timer before the list is
+  // asked.
+  bool IsSelectionPending() const { return selectionTimer_.IsRunning(); }
   bool IsBuilt() const { return built_; }
   bool IsBusy() const { return busy_; }
 
@@ -120,6 +127,10 @@ class CLIFolderView : public wxTreeCtrl {
   void OnLeftUp(wxMouseEvent& event);
   void OnDoubleClick(wxMouseEvent& event);
   void OnKeyDown(wxKeyEvent& event);
+  // Runs one of the folder commands (rename, delete) the keys stand for on
+  // this tree alone; false when no handler enables it.
+  bool CommandEnabled(int id);
+  void RunCommand(int id);
   void OnShow(wxShowEvent& event);
   void OnToolTip(wxTreeEvent& event);
   void OnPaintWithCounts(wxPaintEvent& event);

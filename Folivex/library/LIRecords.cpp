@@ -8,6 +8,8 @@
 #include "Folivex/library/RowMarks.h"
 #include "SRC/CatchSite.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -182,6 +184,7 @@ void CLIRecords::Clear()
 {
     Reset(false);
     std::lock_guard guard(lock_);
+    ReleaseMemoryLocked();
     sourceNode_ = 0;
     query_ = {};
     loadedFlag_ = true;
@@ -203,7 +206,8 @@ void CLIRecords::Load(bool keepRows, const std::string& probe)
             return;
         }
         loadedFlag_ = false;
-        arena_ = std::make_unique<RecordArena>();
+        // The pages of the last load are written over, not asked for anew.
+        arena_->Rewind();
         job->arena = arena_.get();
         job->sql = ListQuerySql(query_);
         job->params = query_.Params();
@@ -359,6 +363,19 @@ int CLIRecords::GetCurrentCategory() const
     return category_;
 }
 
+void CLIRecords::ReleaseMemoryLocked()
+{
+    // An empty list holds no memory: the rows' arena and the lists' room go
+    // back to the system, not just to the allocator.
+    arena_->Release();
+    loaded_ = {};
+    for (CategoryList& list : lists_)
+        list.rows = {};
+    for (CategoryList& list : searchLists_)
+        list.rows = {};
+    malloc_trim(0);
+}
+
 // --- announcements ---------------------------------------------------------
 
 void CLIRecords::AnnounceCountsLocked()
@@ -427,7 +444,7 @@ void CLIRecords::WorkQuery(LoadJob& job)
         const SqlConnection connection(reading);
         CBatchCompleter completer(completing, *job.arena, job.favouriteIds,
                                   [&](std::vector<LiteratureRow*>& batch) { return MergeBatch(job, batch); });
-        CRowDecoder decoder(*job.arena);
+        CRowDecoder decoder(*job.arena, true);
         std::vector<LiteratureRow*> pending;
         pending.reserve(kBatch);
         std::size_t batchSize = kFirstBatch;
@@ -516,6 +533,8 @@ void CLIRecords::FinishLoad(LoadJob& job, const std::vector<std::pair<std::int32
     if (job.generation != generation_)
         return;
     SortLoadedByIdLocked();
+    // What this load did not reach is more than a load of its size needs.
+    arena_->Trim();
     for (const auto& [liid, titles] : labels)
         if (LiteratureRow* row = FindLoadedLocked(liid))
             row->ClassLabel = arena_->CopyText(titles);

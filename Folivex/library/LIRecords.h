@@ -107,7 +107,8 @@ public:
     void LoadQuery(const ListWhere& where, const std::string& probe);
     // The current query again (after an undo).
     void Reload();
-    // Empties the list: source node code 0, counts 0.
+    // Empties the list: source node code 0, counts 0. The rows' memory goes
+    // back to the system.
     void Clear();
     // A text starts a search among the loaded rows (only once the load has
     // finished); the empty text ends the search and shows the loaded rows.
@@ -219,6 +220,7 @@ private:
     void StopWorker();
     void SelectCategoryAgain();
     SqlConnection Connection() const;
+    void ReleaseMemoryLocked();
 
     // The worker's side.
     void WorkQuery(LoadJob& job);

@@ -10,10 +10,8 @@
 #include "Folivex/library/ListShowRequest.h"
 #include "SRC/CatchSite.h"
 
-#include <wx/dcclient.h>
 #include <wx/imaglist.h>
 #include <wx/msgdlg.h>
-#include <wx/settings.h>
 
 #include <algorithm>
 
@@ -27,21 +25,11 @@ constexpr int kRowTimerMs = 500;
 constexpr int kNoRestore = -2;
 constexpr int kDefaultNumberWidth = 35;
 constexpr int kIconColumnWidth = 20;
+// What a cell needs beside its text: the list's margins and a pixel to spare,
+// so that no number is cut to "…".
+constexpr int kCellPadding = 14;
 constexpr const char* kNumberColumnSection = "NumColumn";
 constexpr const char* kThemeSection = "Face";
-
-COLORREF ToColorRef(const wxColour& colour) { return RGB(colour.Red(), colour.Green(), colour.Blue()); }
-wxColour ToColour(COLORREF colour) { return wxColour(GetRValue(colour), GetGValue(colour), GetBValue(colour)); }
-
-ReportSystemColors SystemColors() {
-  ReportSystemColors system;
-  system.window = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
-  system.windowText = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
-  system.highlight = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
-  system.buttonFace = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-  system.buttonText = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
-  return system;
-}
 
 CComPtr<ITemplates> Types() { return GetSysManager()->m_pTemplates; }
 CComPtr<ITemplate> GeneralType() { return GetSysManager()->m_pCurTemplate; }
@@ -49,20 +37,6 @@ CComPtr<ITemplate> GeneralType() { return GetSysManager()->m_pCurTemplate; }
 std::vector<CLIReportWnd*>& LiveLists() {
   static std::vector<CLIReportWnd*> lists;
   return lists;
-}
-
-// The toolkit's windows of the rows and of the header. Their classes are the
-// toolkit's own, so they are known by address.
-wxWindow* RowsWindow(wxListCtrl* list) {
-  for (wxWindow* child : list->GetChildren())
-    if (static_cast<void*>(child) == static_cast<void*>(list->m_mainWin)) return child;
-  return nullptr;
-}
-
-wxWindow* HeaderWindow(wxListCtrl* list) {
-  for (wxWindow* child : list->GetChildren())
-    if (static_cast<void*>(child) == static_cast<void*>(list->m_headerWin)) return child;
-  return nullptr;
 }
 
 template <class T>
@@ -73,13 +47,12 @@ T* FromWParam(WPARAM wParam) {
 }  // namespace
 
 CLIReportWnd::CLIReportWnd(wxWindow* parent, wxWindowID id, Platform::Profile profile)
-    : profile_(std::move(profile)),
-      paint_(SystemColors()),
+    : CReportControl(parent, id),
+      profile_(std::move(profile)),
       cells_(*this, Types(), GeneralType()),
       rowTimer_(this),
       messages_(this, WindowNumbers::LIReportWnd,
                 [this](UINT m, WPARAM w, LPARAM l) { return OnMessage(m, w, l); }) {
-  Create(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_NONE);
   LiveLists().push_back(this);
   SetListWindow(messages_.GetSafeHwnd());
 
@@ -93,7 +66,7 @@ CLIReportWnd::CLIReportWnd(wxWindow* parent, wxWindowID id, Platform::Profile pr
     COperateConfig& config = GetOperateConfig();
     tagListColor colors;
     config.GetListColor(colors);
-    paint_.SetListColor(colors);
+    GetPaintManager().SetListColor(colors);
     tagFontInfo font;
     config.GetFontInfo("LIST", font);
     OnFont("LIST", font);
@@ -113,20 +86,16 @@ CLIReportWnd::CLIReportWnd(wxWindow* parent, wxWindowID id, Platform::Profile pr
         {kConfigReadMark, config.AddListener(kConfigReadMark, this, &CLIReportWnd::OnReadMark)},
     };
   });
-  SetItemCount(0);
-
   Bind(wxEVT_LIST_ITEM_FOCUSED, &CLIReportWnd::OnFocused, this);
   Bind(wxEVT_TIMER, &CLIReportWnd::OnRowTimer, this, rowTimer_.GetId());
-  if (wxWindow* rows = RowsWindow(this)) rows->Bind(wxEVT_MOTION, &CLIReportWnd::OnMotion, this);
-  if (wxWindow* header = HeaderWindow(this)) header->Bind(wxEVT_PAINT, &CLIReportWnd::OnPaintHeader, this);
+  if (wxWindow* rows = RowsWindow()) rows->Bind(wxEVT_MOTION, &CLIReportWnd::OnMotion, this);
 }
 
 CLIReportWnd::~CLIReportWnd() {
   // The toolkit still reports on its rows while it takes them down: no
   // handler of this object may run then.
   Unbind(wxEVT_LIST_ITEM_FOCUSED, &CLIReportWnd::OnFocused, this);
-  if (wxWindow* rows = RowsWindow(this)) rows->Unbind(wxEVT_MOTION, &CLIReportWnd::OnMotion, this);
-  if (wxWindow* header = HeaderWindow(this)) header->Unbind(wxEVT_PAINT, &CLIReportWnd::OnPaintHeader, this);
+  if (wxWindow* rows = RowsWindow()) rows->Unbind(wxEVT_MOTION, &CLIReportWnd::OnMotion, this);
   rowTimer_.Stop();
   SaveDisplayInfo();
   for (const auto& [kind, node] : configListeners_) GetOperateConfig().RemoveListener(kind, node);
@@ -167,6 +136,10 @@ LRESULT CLIReportWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       const int focused = GetFocusedRow();
       if (focused >= 0) restore_ = GetRecordId(focused);
       restoreStart_ = 0;
+      // A row still selected from before would count as the user's choice
+      // made while the rows come again (and drop the restore), when the
+      // load ends before its first refresh.
+      ClearSelection();
       Reload();
       return 0;
     }
@@ -242,6 +215,7 @@ void CLIReportWnd::OnChangeCount() {
     const bool grown = rows > 0 && before > 0 && rows >= before;
     if (!grown) ClearSelection();
     SetItemCount(rows);
+    FitColumnMinimums(rows);
     Refresh();
     if (rows == 0) {
       currentRow_ = -1;
@@ -289,7 +263,7 @@ void CLIReportWnd::OnUpdateRecord(bool wasNew, std::int32_t liid) {
       Refresh();
       return;
     }
-    AddRecord(liid);
+    CLIRecords::AddRecord(liid);
     SetItemCount(GetShownCount());
     const int row = FindRowIndex(liid);
     if (row >= 0) {
@@ -374,24 +348,12 @@ std::string CLIReportWnd::GetSortText() const { return FormatFolderSortText(GetC
 
 // --- rows ----------------------------------------------------------------------
 
-wxString CLIReportWnd::OnGetItemText(long item, long column) const {
-  if (column < 0 || column >= static_cast<long>(columns_.size())) return {};
-  const ReportCellMetrics cell = cells_.GetItemMetrics(static_cast<int>(item), columns_[column]);
-  return wxString::FromUTF8(cell.text);
+void CLIReportWnd::GetItemMetrics(int row, int column, ReportItemMetrics& metrics) const {
+  if (column < 0 || column >= static_cast<int>(columns_.size())) return;
+  metrics = cells_.GetItemMetrics(row, columns_[static_cast<std::size_t>(column)]);
 }
 
-int CLIReportWnd::OnGetItemColumnImage(long item, long column) const {
-  if (column < 0 || column >= static_cast<long>(columns_.size())) return -1;
-  const int data = columns_[column];
-  if (data != kReadMarkIconField && data != kAbstractIconField) return -1;
-  return cells_.GetItemMetrics(static_cast<int>(item), data).icon;
-}
-
-wxItemAttr* CLIReportWnd::OnGetItemAttr(long item) const {
-  const int row = static_cast<int>(item);
-  const bool bold = cells_.GetItemMetrics(row, kReadMarkIconField).bold;
-  return &rowAttrs_[(bold ? 2 : 0) + row % 2];
-}
+bool CLIReportWnd::IsRowBold(int row) const { return cells_.GetItemMetrics(row, kReadMarkIconField).bold; }
 
 void CLIReportWnd::OnCurrentListChanged() {
   SetItemCount(GetShownCount());
@@ -452,51 +414,6 @@ void CLIReportWnd::OnMotion(wxMouseEvent& event) {
   }
 }
 
-void CLIReportWnd::OnPaintHeader(wxPaintEvent& event) {
-  auto* header = static_cast<wxWindow*>(event.GetEventObject());
-  wxPaintDC dc(header);
-  const wxSize size = header->GetClientSize();
-  const HeaderGradient gradient = paint_.GetHeaderGradient();
-  const wxColour face = ToColour(gradient.from);
-  dc.SetBrush(wxBrush(face));
-  dc.SetPen(*wxTRANSPARENT_PEN);
-  dc.DrawRectangle(0, 0, size.x, size.y);
-
-  int pixelsPerUnit = 0;
-  GetScrollPixelsPerUnit(&pixelsPerUnit, nullptr);
-  int x = -GetViewStart().x * pixelsPerUnit;
-  dc.SetFont(header->GetFont());
-  dc.SetTextForeground(ToColour(paint_.GetHeaderTextColor()));
-  const int sorted = GetSortIndicator();
-  for (int column = 0; column < GetColumnCount(); ++column) {
-    const wxRect cell(x, 0, GetColumnWidth(column), size.y);
-    x += cell.width;
-    if (cell.GetRight() < 0) continue;
-    dc.GradientFillLinear(cell, face, ToColour(gradient.to), wxSOUTH);
-    dc.SetPen(wxPen(ToColour(CReportListPaintManager::kHeaderBottomLine)));
-    dc.DrawLine(cell.GetLeft(), cell.GetBottom(), cell.GetRight() + 1, cell.GetBottom());
-    dc.SetPen(wxPen(ToColour(CReportListPaintManager::kHeaderDivider)));
-    dc.DrawLine(cell.GetRight(), cell.GetTop() + 2, cell.GetRight(), cell.GetBottom() - 4);
-    wxRect text = cell.Deflate(4, 0);
-    if (column == sorted) {
-      const int middle = text.GetRight() - 5;
-      const int top = cell.GetTop() + cell.height / 2 - 2;
-      const bool ascending = IsAscendingSortIndicator();
-      const wxPoint triangle[] = {{middle - 4, ascending ? top + 4 : top}, {middle + 4, ascending ? top + 4 : top},
-                                  {middle, ascending ? top : top + 4}};
-      dc.SetBrush(wxBrush(ToColour(paint_.GetHeaderTextColor())));
-      dc.SetPen(*wxTRANSPARENT_PEN);
-      dc.DrawPolygon(3, triangle);
-      text.width -= 12;
-    }
-    wxListItem item;
-    item.SetMask(wxLIST_MASK_TEXT);
-    GetColumn(column, item);
-    dc.DrawLabel(wxControl::Ellipsize(item.GetText(), dc, wxELLIPSIZE_END, text.width), text,
-                 wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
-  }
-}
-
 int CLIReportWnd::ColumnAt(int x) const {
   int unscrolled = 0;
   CalcUnscrolledPosition(x, 0, &unscrolled, nullptr);
@@ -510,7 +427,7 @@ int CLIReportWnd::ColumnAt(int x) const {
 // --- display settings -----------------------------------------------------------
 
 void CLIReportWnd::OnListColor(const tagListColor& colors) {
-  paint_.SetListColor(colors);
+  GetPaintManager().SetListColor(colors);
   ApplyPaint();
 }
 
@@ -525,6 +442,7 @@ void CLIReportWnd::OnFont(const std::string& key, const tagFontInfo& info) {
   if (font == GetFont()) return;
   SetFont(font);
   ApplyPaint();
+  FitColumnMinimums(GetShownCount());
 }
 
 void CLIReportWnd::OnReadMark(const tagReadMark& marks) {
@@ -537,24 +455,8 @@ void CLIReportWnd::OnListHeaderChanged(const tagLiteratureList& header) {
 }
 
 void CLIReportWnd::ApplyTheme(int theme) {
-  paint_.SetTheme(theme);
+  GetPaintManager().SetTheme(theme);
   ApplyPaint();
-}
-
-void CLIReportWnd::ApplyPaint() {
-  paint_.RefreshMetrics();
-  SetBackgroundColour(ToColour(paint_.GetBackColor()));
-  SetForegroundColour(ToColour(paint_.GetTextColor()));
-  wxFont bold = GetFont();
-  bold.MakeBold();
-  for (int i = 0; i < 4; ++i) {
-    rowAttrs_[i] = wxItemAttr();
-    rowAttrs_[i].SetBackgroundColour(ToColour(paint_.GetRowBackColor(i % 2)));
-    rowAttrs_[i].SetTextColour(ToColour(paint_.GetTextColor()));
-    if (i >= 2) rowAttrs_[i].SetFont(bold);
-  }
-  Refresh();
-  if (wxWindow* header = HeaderWindow(this)) header->Refresh();
 }
 
 // --- columns -------------------------------------------------------------------
@@ -574,8 +476,28 @@ void CLIReportWnd::ReinitColumn(bool number, bool readMark, bool abstract) {
     std::vector<tagFieldInfo> fields;
     GetOperateConfig().GetFieldList().GetDisplayFields(fields);
     for (const tagFieldInfo& field : fields) add(field.FieldId, field.Caption, field.Width);
+    FitColumnMinimums(GetShownCount());
     ShowSortColumn(GetCurrentSort());
   });
+}
+
+void CLIReportWnd::FitColumnMinimums(int rows) {
+  // Rows may be bold (unread records), and a digit is not as wide as every
+  // other in every font.
+  wxFont bold = GetFont();
+  bold.MakeBold();
+  int digit = 0;
+  for (char c = '0'; c <= '9'; ++c) {
+    int width = 0;
+    GetTextExtent(wxString(c), &width, nullptr, nullptr, nullptr, &bold);
+    digit = std::max(digit, width);
+  }
+  for (std::size_t column = 0; column < columns_.size(); ++column) {
+    const int digits = ColumnDigits(columns_[column], rows);
+    if (digits == 0) continue;
+    const int least = digit * digits + kCellPadding;
+    if (GetColumnWidth(static_cast<int>(column)) < least) SetColumnWidth(static_cast<int>(column), least);
+  }
 }
 
 void CLIReportWnd::ShowSortColumn(const RowSortKey& key) {

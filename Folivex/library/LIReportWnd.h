@@ -16,12 +16,11 @@
 #include "Folivex/core/ListenerToken.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/library/LIRecords.h"
+#include "Folivex/library/ReportControl.h"
 #include "Folivex/library/ReportLIRecord.h"
-#include "Folivex/library/ReportListPaintManager.h"
 #include "Platform/MessageWindow.h"
 #include "Platform/Profile.h"
 
-#include <wx/listctrl.h>
 #include <wx/timer.h>
 
 #include <memory>
@@ -33,7 +32,7 @@ class DelegateImplBase;
 }
 class wxImageList;
 
-class CLIReportWnd : public wxListCtrl, public CLIRecords {
+class CLIReportWnd : public CReportControl, public CLIRecords {
  public:
   // The profile holds the number column's width and the colour theme.
   CLIReportWnd(wxWindow* parent, wxWindowID id, Platform::Profile profile);
@@ -62,7 +61,9 @@ class CLIReportWnd : public wxListCtrl, public CLIRecords {
   // The data of each column in display order: a field id or kNumberColumn,
   // kReadMarkIconField, kAbstractIconField.
   const std::vector<int>& GetColumnData() const { return columns_; }
-  const CReportListPaintManager& GetPaintManager() const { return paint_; }
+  // Columns whose values are numbers are as wide as the widest number of
+  // `rows` rows in the bold font, at least.
+  void FitColumnMinimums(int rows);
 
   // The message handlers other windows reach by number.
   LRESULT OnShowReocrd(const ListShowRequest* request);
@@ -72,10 +73,10 @@ class CLIReportWnd : public wxListCtrl, public CLIRecords {
   void SelectRecord(std::int32_t liid, bool show);
   void OnActivatePage();
 
-  // The cells, as the list's toolkit asks for them while drawing.
-  wxString OnGetItemText(long item, long column) const override;
-  int OnGetItemColumnImage(long item, long column) const override;
-  wxItemAttr* OnGetItemAttr(long item) const override;
+  // The cells, from the record set, as the list asks for them while
+  // drawing.
+  void GetItemMetrics(int row, int column, ReportItemMetrics& metrics) const override;
+  bool IsRowBold(int row) const override;
 
  protected:
   void OnCurrentListChanged() override;
@@ -88,14 +89,11 @@ class CLIReportWnd : public wxListCtrl, public CLIRecords {
   void OnReadMark(const tagReadMark& marks);
   void OnListHeaderChanged(const tagLiteratureList& header);
   void ApplyTheme(int theme);
-  void ApplyPaint();
   void ShowSortColumn(const RowSortKey& key);
 
   void OnFocused(wxListEvent& event);
   void OnRowTimer(wxTimerEvent& event);
   void OnMotion(wxMouseEvent& event);
-  // The column headers in the colour theme's look.
-  void OnPaintHeader(wxPaintEvent& event);
   // The column under a point of the rows' window; -1 right of the last.
   int ColumnAt(int x) const;
 
@@ -104,7 +102,6 @@ class CLIReportWnd : public wxListCtrl, public CLIRecords {
   void ClearSelection();
 
   Platform::Profile profile_;
-  CReportListPaintManager paint_;
   CReportLIRecord cells_;
   std::unique_ptr<wxImageList> images_;
   CReportLIRecord::ReadMarkTexts readMarks_;
@@ -119,7 +116,6 @@ class CLIReportWnd : public wxListCtrl, public CLIRecords {
   int currentRow_ = -1;
   bool quietFocus_ = false;
 
-  mutable wxItemAttr rowAttrs_[4];
   wxTimer rowTimer_;
   ListenerToken databaseToken_;
   std::vector<std::pair<int, Acf::DelegateImplBase*>> configListeners_;

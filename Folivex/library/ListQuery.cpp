@@ -1,5 +1,7 @@
 #include "Folivex/library/ListQuery.h"
 
+#include <charconv>
+
 #include "FolIO/IdList.h"
 #include "FolIO/ILIFolder.h"
 #include "FolIO/ITemplates.h"
@@ -8,7 +10,7 @@
 #include "Folivex/library/LiteratureRow.h"
 #include "Platform/ComError.h"
 
-#include <cmath>
+#include <charconv>
 
 namespace {
 
@@ -115,11 +117,15 @@ ListWhere IdListWhere(const std::string& idsOrSubQuery)
 
 std::string IdListText(const std::vector<std::int32_t>& ids) { return JoinedIds(ids); }
 
-int SevenDaysAgo(double now) { return static_cast<int>(std::trunc(now - 7.0)); }
+double SevenDaysAgo(double now) { return now - 7.0; }
 
-ListWhere VirtualNodeWhere(std::int32_t code, int day, bool narrowed)
+ListWhere VirtualNodeWhere(std::int32_t code, double bound, bool narrowed)
 {
-    const std::string d = std::to_string(day);
+    // The shortest text that reads back as the same double, whatever the
+    // locale.
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, bound);
+    const std::string d(text, written.ptr);
     std::string rule;
     switch (code) {
     case 52:

@@ -53,13 +53,14 @@ ListWhere IdListWhere(const std::string& idsOrSubQuery);
 // The text for IdListWhere of parsed ids.
 std::string IdListText(const std::vector<std::int32_t>& ids);
 
-// The day number the virtual nodes 52 to 54 compare with: the whole days of
-// the OLE date exactly 7 days before `now`.
-int SevenDaysAgo(double now);
+// The bound the virtual nodes 52 to 54 compare with: the OLE date exactly 7
+// days before `now`. Cut to whole days it would let in records of up to 8
+// days ago.
+double SevenDaysAgo(double now);
 // The rule of virtual node 52 (modified), 53 (read) or 54 (updated
-// automatically) for day `day`; `narrowed` puts it in parentheses for an
-// " AND" to follow. Empty for other codes.
-ListWhere VirtualNodeWhere(std::int32_t code, int day, bool narrowed);
+// automatically): later than `bound`; `narrowed` puts it in parentheses for
+// an " AND" to follow. Empty for other codes.
+ListWhere VirtualNodeWhere(std::int32_t code, double bound, bool narrowed);
 
 // The quick filter: the text anywhere in any searchable field of the
 // literature type (its field names in order; the type, year, volume, page and

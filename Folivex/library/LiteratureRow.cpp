@@ -213,15 +213,23 @@ void FillRow(LiteratureRow& row, char* block, const char* const* values, const i
 
 } // namespace
 
+CRowDecoder::CRowDecoder(RecordArena& arena, bool loader) : arena_(arena)
+{
+    if (loader)
+        run_.emplace(arena);
+}
+
+void* CRowDecoder::Allocate(std::size_t bytes) { return run_ ? run_->Allocate(bytes) : arena_.Allocate(bytes); }
+
 void CRowDecoder::DecodeInto(LiteratureRow& row, const char* const* values, const int* lengths)
 {
-    FillRow(row, static_cast<char*>(arena_.Allocate(TextBlockSize(values, lengths))), values, lengths);
+    FillRow(row, static_cast<char*>(Allocate(TextBlockSize(values, lengths))), values, lengths);
 }
 
 LiteratureRow* CRowDecoder::Decode(const char* const* values, const int* lengths)
 {
-    // The row and its texts in one allocation: one lock of the arena per row.
-    void* memory = arena_.Allocate(sizeof(LiteratureRow) + TextBlockSize(values, lengths));
+    // The row and its texts in one allocation.
+    void* memory = Allocate(sizeof(LiteratureRow) + TextBlockSize(values, lengths));
     auto* row = new (memory) LiteratureRow;
     FillRow(*row, static_cast<char*>(memory) + sizeof(LiteratureRow), values, lengths);
     return row;

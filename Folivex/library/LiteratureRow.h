@@ -7,7 +7,7 @@
 // offsets. A record with an abstract of 1.5 KB then costs about 1.2 times its
 // text bytes; a pointer per text field would cost more than the fields of a
 // record without an abstract. Rows are allocated from the arena of the load
-// (RecordArena) and never freed one by one: a new load drops the arena.
+// (RecordArena) and never freed one by one: a new load rewinds the arena.
 //
 // Texts are UTF-8 with a terminating zero; an empty or NULL column has no
 // text (null), never an empty one.
@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-class RecordArena;
+#include "Folivex/library/RecordArena.h"
 
 // "Literature.LIID,Literature.ReadStatus,...,Note.Content": the 62 columns in
 // the order of the decoder.
@@ -97,7 +97,9 @@ double ColumnDouble(const char* text, std::size_t length);
 // Turns result rows of the list projection into rows of one arena.
 class CRowDecoder {
 public:
-    explicit CRowDecoder(RecordArena& arena) : arena_(arena) {}
+    // `loader`: one thread decodes many rows with this decoder; they come
+    // from runs of the arena taken without a lock per row.
+    explicit CRowDecoder(RecordArena& arena, bool loader = false);
 
     // A new row from the 62 column texts (null for NULL) and their lengths;
     // no marks, no factor.
@@ -108,7 +110,10 @@ public:
     void DecodeInto(LiteratureRow& row, const char* const* values, const int* lengths);
 
 private:
+    void* Allocate(std::size_t bytes);
+
     RecordArena& arena_;
+    std::optional<RecordRun> run_;
 };
 
 // Looks rows' journals up in the journal impact-factor table: by ISSN, else

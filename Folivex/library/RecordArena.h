@@ -1,19 +1,23 @@
 #pragma once
 // RecordArena: the memory of one list load. Rows and their texts are carved
-// out of large chunks one after another and freed all at once when the arena
-// goes, so a load of a million records costs a few hundred allocations
-// instead of tens of millions, and dropping it costs nothing per record.
+// out of large chunks one after another and freed all at once, so a load of
+// a million records costs a few hundred allocations instead of tens of
+// millions, and dropping it costs nothing per record.
 //
 // The loader thread allocates the rows it decodes while the user-interface
 // thread may allocate texts for a single changed record, so Allocate is safe
-// from any thread.
+// from any thread. The loader takes runs of memory (TakeRun) and carves its
+// rows out of them alone (RecordRun), one lock per run instead of per row.
 //
 // Chunks are mapped from the system directly and, when large, asked for in
-// huge pages: a load of a million records fills two gigabytes, and taking
-// them a small page at a time costs about a second of page faults.
+// huge pages. Fresh pages cost the kernel their zeroing (a third of a
+// million-record load), so a new load of similar size reuses the chunks of
+// the last one (Rewind); Trim gives back what a load left unused, and
+// Release gives everything back to the system.
 
 #include <cstddef>
 #include <mutex>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -24,12 +28,29 @@ public:
     RecordArena(const RecordArena&) = delete;
     RecordArena& operator=(const RecordArena&) = delete;
 
-    // Uninitialised memory aligned for any scalar, valid as long as the arena.
+    // Uninitialised memory aligned for any scalar, valid until the arena is
+    // rewound, released or gone.
     void* Allocate(std::size_t bytes);
     // A zero-terminated copy of the text; null for an empty text.
     const char* CopyText(std::string_view text);
+    // At least `bytes` (and usually much more) of uninitialised memory for
+    // one thread to carve from on its own; the size is a multiple of the
+    // alignment.
+    std::span<std::byte> TakeRun(std::size_t bytes);
+
+    // Every allocation is forgotten; the chunks stay for the next load.
+    void Rewind();
+    // Gives back the chunks the allocations since the last Rewind did not
+    // reach.
+    void Trim();
+    // Gives every chunk back to the system.
+    void Release();
+
     // Every byte the arena holds, used or not.
     std::size_t GetReservedBytes() const;
+
+    static constexpr std::size_t kAlignment = alignof(std::max_align_t);
+    static constexpr std::size_t RoundUp(std::size_t bytes) { return (bytes + kAlignment - 1) & ~(kAlignment - 1); }
 
 private:
     struct Chunk {
@@ -37,12 +58,32 @@ private:
         std::size_t size;
     };
 
-    std::byte* MapChunk(std::size_t bytes);
+    std::byte* CarveLocked(std::size_t bytes);
+    // Makes the next kept chunk that holds `bytes`, or a new one, current.
+    void NextChunkLocked(std::size_t bytes);
+    void ReleaseLocked();
 
     mutable std::mutex lock_;
     std::vector<Chunk> chunks_;
+    // The chunk allocations come from; chunks after it are kept from an
+    // earlier load.
+    std::size_t current_ = 0;
     std::byte* next_ = nullptr;
     std::size_t left_ = 0;
     std::size_t reserved_ = 0;
     std::size_t chunkSize_;
+};
+
+// RecordRun: one thread's allocations from an arena without its lock: the
+// loader's rows. Memory stays the arena's.
+class RecordRun {
+public:
+    explicit RecordRun(RecordArena& arena) : arena_(arena) {}
+
+    void* Allocate(std::size_t bytes);
+
+private:
+    RecordArena& arena_;
+    std::byte* next_ = nullptr;
+    std::size_t left_ = 0;
 };

@@ -57,6 +57,10 @@ RecordBlockReading ReadRecordBlock(std::span<const std::uint8_t> bytes, const GU
     if (count < 0 || (bytes.size() - kRecordBlockHeaderSize) / 4 != static_cast<std::size_t>(count) ||
         (bytes.size() - kRecordBlockHeaderSize) % 4 != 0)
         return reading;
+    if (database == GUID_NULL) {
+        reading.status = RecordBlockStatus::kNoIdentity;
+        return reading;
+    }
     LiteratureClipboardData& block = reading.block;
     block.database.Data1 = GetUint32(in);
     block.database.Data2 = GetUint16(in + 4);
@@ -91,6 +95,8 @@ const char* RecordBlockRefusalText(RecordBlockStatus status)
     switch (status) {
     case RecordBlockStatus::kForeignDatabase:
         return "这些题录来自另一个数据库，不能粘贴到当前数据库！";
+    case RecordBlockStatus::kNoIdentity:
+        return "当前数据库没有标识，不能确认这些题录来自当前数据库，不能粘贴！";
     case RecordBlockStatus::kMalformed:
         return "剪贴板中的题录数据已经损坏，不能粘贴！";
     default:

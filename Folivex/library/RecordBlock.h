@@ -46,6 +46,9 @@ enum class RecordBlockStatus {
     kMalformed,
     // Written by another database.
     kForeignDatabase,
+    // The open database has no identity, so no block can be told to be its
+    // own (a zero GUID would match every database without one).
+    kNoIdentity,
 };
 
 struct RecordBlockReading {
@@ -54,7 +57,8 @@ struct RecordBlockReading {
     LiteratureClipboardData block;
 };
 
-// Reads a block and checks that it belongs to the database of that identity.
+// Reads a block and checks that it belongs to the database of that identity;
+// GUID_NULL (no identity) refuses every block.
 RecordBlockReading ReadRecordBlock(std::span<const std::uint8_t> bytes, const GUID& database);
 
 // The database's identity: its named value "TID" as a GUID; GUID_NULL for a

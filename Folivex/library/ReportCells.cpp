@@ -29,21 +29,63 @@ COLORREF Blend(COLORREF a, COLORREF b, int step, int steps) {
              channel(GetBValue(a), GetBValue(b)));
 }
 
+int Order(int a, int b) { return a < b ? -1 : a > b ? 1 : 0; }
+
 }  // namespace
 
-int CompareCheckItems(bool a, bool b) { return static_cast<int>(a) - static_cast<int>(b); }
-
-int CompareButtonItems(std::string_view a, std::string_view b) {
-  const int order = a.compare(b);
+int CReportRecordItem::Compare(const CReportRecordItem& other) const {
+  const int order = caption_.compare(other.caption_);
   return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
-int CompareImageItems(int a, int b) { return a < b ? -1 : a > b ? 1 : 0; }
+void CReportRecordItem::GetItemMetrics(ReportItemMetrics& metrics) const {
+  metrics.text = caption_;
+  metrics.icon = icon_;
+}
 
-CellRect ButtonItemRect(const CellRect& cell, int textHeight) {
-  CellRect rect = cell;
-  if (cell.Height() > textHeight + 8) rect.bottom = cell.top + textHeight + 8;
-  return rect;
+int CXTPReportRecordItemCheck::Compare(const CReportRecordItem& other) const {
+  return Order(IsChecked(), other.IsChecked());
+}
+
+int CXTPReportRecordButtonItem::Compare(const CReportRecordItem& other) const {
+  return CReportRecordItem::Compare(other);
+}
+
+int CXTPReportRecordImageItem::Compare(const CReportRecordItem& other) const {
+  return Order(GetIconIndex(), other.GetIconIndex());
+}
+
+void CXTPReportRecordImageItem::GetItemMetrics(ReportItemMetrics& metrics) const { metrics.icon = GetIconIndex(); }
+
+CReportRecordItem* CReportRecord::AddItem(std::unique_ptr<CReportRecordItem> item) {
+  items_.push_back(std::move(item));
+  return items_.back().get();
+}
+
+CReportRecordItem* CReportRecord::GetItem(int column) const {
+  return column >= 0 && column < GetItemCount() ? items_[static_cast<std::size_t>(column)].get() : nullptr;
+}
+
+void CReportRecord::GetItemMetrics(int column, ReportItemMetrics& metrics) const {
+  if (const CReportRecordItem* item = GetItem(column)) item->GetItemMetrics(metrics);
+}
+
+CRssRecord::CRssRecord(int state)
+    : read_(static_cast<CRssRecordItemIcon*>(AddItem(std::make_unique<CRssRecordItemIcon>(state == 1)))) {}
+
+void CRssRecord::GetItemMetrics(int column, ReportItemMetrics& metrics) const {
+  CReportRecord::GetItemMetrics(column, metrics);
+  if (read_ && !read_->IsRead()) metrics.bold = true;
+}
+
+void SortReportRecords(std::vector<CReportRecord*>& records, int column, bool ascending) {
+  std::stable_sort(records.begin(), records.end(), [&](const CReportRecord* a, const CReportRecord* b) {
+    const CReportRecordItem* left = a->GetItem(column);
+    const CReportRecordItem* right = b->GetItem(column);
+    if (!left || !right) return ascending ? !left && right : left && !right;
+    const int order = left->Compare(*right);
+    return ascending ? order < 0 : order > 0;
+  });
 }
 
 std::optional<CellRect> CRecordItemEx::OnDrawCaption(const CellRect& cell) {
@@ -63,7 +105,7 @@ std::optional<CellRect> CRecordItemEx::OnDrawCaption(const CellRect& cell) {
 bool CRecordItemEx::OnClick(int x, int y) {
   if (!drawn_ || kind_ != kCheckBoxKind) return false;
   if (clickable_.empty() || !clickable_[0].Contains(x, y)) return false;
-  checked_ = !checked_;
+  SetChecked(!IsChecked());
   return true;
 }
 

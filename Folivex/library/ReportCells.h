@@ -1,12 +1,13 @@
 #pragma once
-// The program's own cells of record lists, as far as they decide something:
-// how each kind sorts, where a button or an image cell draws, and the check
-// box cell of the duplicate-search result with its hit areas and pixels.
-// The lists' windows draw with these answers.
+// The rows and cells of report lists (CReportControl shows them), as far as
+// they decide something: what a cell shows, how a column of each kind sorts,
+// the feed item row's bold unread rows, and the check box cell of the
+// duplicate-search result with its hit areas and pixels.
 
 #include "Folivex/library/ReportListPaintManager.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,36 +27,133 @@ struct CellRect {
   friend bool operator==(const CellRect&, const CellRect&) = default;
 };
 
-// Sorting by a column of one cell kind: negative, zero or positive as the
-// first cell orders before, with or after the second in ascending order.
-// Check cells: unchecked first.
-int CompareCheckItems(bool a, bool b);
-// Button cells: by caption, letter case counting.
-int CompareButtonItems(std::string_view a, std::string_view b);
-// Image cells: by image index.
-int CompareImageItems(int a, int b);
+// What a list draws in one cell: its text, an image of the list's image list
+// (-1 none) and whether the row's bold font is used.
+struct ReportItemMetrics {
+  std::string text;
+  int icon = -1;
+  bool bold = false;
+};
 
-// A button cell is as high as its text plus 8 pixels, at the top of a taller
-// cell; it reports its caption's width plus 4 as its width.
-CellRect ButtonItemRect(const CellRect& cell, int textHeight);
-inline int ButtonItemWidth(int captionWidth) { return captionWidth + 4; }
-// The left edge of an image cell's 16-pixel image, centred in the cell.
-inline int ImageItemLeft(const CellRect& cell) { return cell.left + (cell.Width() - 16) / 2; }
+// CReportRecordItem: one cell of a record (a row) of a report list. A plain
+// item is a text cell; the program's own kinds below change what it shows
+// and how a column of them sorts. Compare gives negative, zero or positive
+// as this cell orders before, with or after another of its column in
+// ascending order; plain cells by their text, letter case counting.
+class CReportRecordItem {
+ public:
+  explicit CReportRecordItem(std::string caption = {}) : caption_(std::move(caption)) {}
+  virtual ~CReportRecordItem() = default;
+
+  const std::string& GetCaption() const { return caption_; }
+  void SetCaption(std::string caption) { caption_ = std::move(caption); }
+  // The image of the cell; -1 none.
+  int GetIconIndex() const { return icon_; }
+  void SetIconIndex(int icon) { icon_ = icon; }
+  bool IsChecked() const { return checked_; }
+  void SetChecked(bool checked) { checked_ = checked; }
+
+  virtual int Compare(const CReportRecordItem& other) const;
+  virtual void GetItemMetrics(ReportItemMetrics& metrics) const;
+
+ private:
+  std::string caption_;
+  int icon_ = -1;
+  bool checked_ = false;
+};
+
+// A cell holding only a check box; a column of them sorts unchecked first.
+class CXTPReportRecordItemCheck : public CReportRecordItem {
+ public:
+  explicit CXTPReportRecordItemCheck(bool checked = false) { SetChecked(checked); }
+  int Compare(const CReportRecordItem& other) const override;
+};
+
+// A cell drawn as a push button with a caption; sorts by caption, letter
+// case counting.
+class CXTPReportRecordButtonItem : public CReportRecordItem {
+ public:
+  explicit CXTPReportRecordButtonItem(std::string caption = {}) : CReportRecordItem(std::move(caption)) {}
+  int Compare(const CReportRecordItem& other) const override;
+};
+
+// A cell showing one image of an image list; sorts by image index.
+class CXTPReportRecordImageItem : public CReportRecordItem {
+ public:
+  explicit CXTPReportRecordImageItem(int image = 0) { SetIconIndex(image); }
+  int Compare(const CReportRecordItem& other) const override;
+  void GetItemMetrics(ReportItemMetrics& metrics) const override;
+};
+
+// CItemIcon: a cell showing an icon by its number; a caller that changes the
+// number (a record's state icon changed) applies it with ApplyIcon. Sorts by
+// icon, as image cells do.
+class CItemIcon : public CXTPReportRecordImageItem {
+ public:
+  explicit CItemIcon(int icon = 0) : CXTPReportRecordImageItem(icon), number_(icon) {}
+  int GetIconNumber() const { return number_; }
+  void SetIconNumber(int icon) { number_ = icon; }
+  void ApplyIcon() { SetIconIndex(number_); }
+
+ private:
+  int number_;
+};
+
+// The read state of a feed item, the first cell of its row (the property
+// "Read").
+class CRssRecordItemIcon : public CReportRecordItem {
+ public:
+  explicit CRssRecordItemIcon(bool read = false) : read_(read) {}
+  bool IsRead() const { return read_; }
+  void SetRead(bool read) { read_ = read; }
+
+ private:
+  bool read_;
+};
+
+// CReportRecord: one row of a report list, its cells by column.
+class CReportRecord {
+ public:
+  virtual ~CReportRecord() = default;
+
+  CReportRecordItem* AddItem(std::unique_ptr<CReportRecordItem> item);
+  CReportRecordItem* GetItem(int column) const;
+  int GetItemCount() const { return static_cast<int>(items_.size()); }
+  // What the list draws in a cell, asked before the cell is drawn.
+  virtual void GetItemMetrics(int column, ReportItemMetrics& metrics) const;
+
+ private:
+  std::vector<std::unique_ptr<CReportRecordItem>> items_;
+};
+
+// CRssRecord: a row of the feed item list. Its first cell tells whether the
+// item was read; every cell of an unread row is drawn in the bold font.
+class CRssRecord : public CReportRecord {
+ public:
+  // `state` is the feed item's State: 1 read.
+  explicit CRssRecord(int state);
+  CRssRecordItemIcon* GetReadItem() const { return read_; }
+  void GetItemMetrics(int column, ReportItemMetrics& metrics) const override;
+
+ private:
+  CRssRecordItemIcon* read_;
+};
+
+// Sorts rows by the cells of a column through their Compare, keeping the
+// order of equal ones; a row without that cell goes first.
+void SortReportRecords(std::vector<CReportRecord*>& records, int column, bool ascending);
 
 // CRecordItemEx: a text cell that, as kind 1, shows a 13 by 13 check box with
 // a hover ring instead of its text. It learns its place when it is first
 // drawn; until then clicks and pointer moves change nothing.
-class CRecordItemEx {
+class CRecordItemEx : public CReportRecordItem {
  public:
   static constexpr int kCheckBoxKind = 1;
   static constexpr int kBoxSize = 13;
 
-  explicit CRecordItemEx(std::string text = {}, int kind = 0) : text_(std::move(text)), kind_(kind) {}
+  explicit CRecordItemEx(std::string text = {}, int kind = 0) : CReportRecordItem(std::move(text)), kind_(kind) {}
 
-  const std::string& GetCaption() const { return text_; }
   int GetKind() const { return kind_; }
-  bool IsChecked() const { return checked_; }
-  void SetChecked(bool checked) { checked_ = checked; }
   // The index of the clickable area under the pointer, -1 none.
   int GetHotPart() const { return hot_; }
 
@@ -74,9 +172,7 @@ class CRecordItemEx {
   static std::array<COLORREF, kBoxSize * kBoxSize> CheckBoxPixels(bool checked, bool hot);
 
  private:
-  std::string text_;
   int kind_ = 0;
-  bool checked_ = false;
   int hot_ = -1;
   bool drawn_ = false;
   CellRect cell_;

@@ -2,12 +2,15 @@
 
 #include "Folivex/library/RecordFields.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kModifyTimeField = 2;
 constexpr int kCreateTimeField = 3;
 constexpr int kTypeField = 6;
 constexpr int kAbstractField = 9;
+constexpr int kPubYearField = 27;
 
 std::string TemplateName(ITemplate* type) {
   std::string name;
@@ -16,6 +19,17 @@ std::string TemplateName(ITemplate* type) {
 }
 
 }  // namespace
+
+int ColumnDigits(int columnData, int rows) {
+  switch (columnData) {
+    case kNumberColumn:
+      return static_cast<int>(std::to_string(std::max(rows, 1)).size());
+    case kPubYearField:
+      return 4;
+    default:
+      return 0;
+  }
+}
 
 CReportLIRecord::CReportLIRecord(const CLIRecords& records, CComPtr<ITemplates> types, CComPtr<ITemplate> general)
     : records_(records), types_(std::move(types)), general_(std::move(general)) {}
@@ -26,8 +40,8 @@ void CReportLIRecord::SetTypes(CComPtr<ITemplates> types, CComPtr<ITemplate> gen
   typeNames_.clear();
 }
 
-ReportCellMetrics CReportLIRecord::GetItemMetrics(int row, int column) const {
-  ReportCellMetrics cell;
+ReportItemMetrics CReportLIRecord::GetItemMetrics(int row, int column) const {
+  ReportItemMetrics cell;
   if (row < 0 || row >= records_.GetShownCount()) return cell;
   cell.bold = records_.GetRowIconIndex(row, 0) == 0;
   switch (column) {
@@ -35,10 +49,14 @@ ReportCellMetrics CReportLIRecord::GetItemMetrics(int row, int column) const {
       cell.text = std::to_string(row + 1);
       return cell;
     case kReadMarkIconField:
-      cell.icon = records_.GetRowIconIndex(row, 0);
+      readMark_.SetIconNumber(records_.GetRowIconIndex(row, 0));
+      readMark_.ApplyIcon();
+      readMark_.GetItemMetrics(cell);
       return cell;
     case kAbstractIconField:
-      cell.icon = records_.GetRowIconIndex(row, 1);
+      abstract_.SetIconNumber(records_.GetRowIconIndex(row, 1));
+      abstract_.ApplyIcon();
+      abstract_.GetItemMetrics(cell);
       return cell;
     default:
       break;

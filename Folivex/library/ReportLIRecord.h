@@ -10,6 +10,7 @@
 
 #include "FolIO/ITemplates.h"
 #include "Folivex/library/LIRecords.h"
+#include "Folivex/library/ReportCells.h"
 #include "Platform/ComPtr.h"
 
 #include <array>
@@ -18,13 +19,10 @@
 
 inline constexpr int kNumberColumn = -1;
 
-struct ReportCellMetrics {
-  std::string text;
-  // An index of the list's row images; -1 none.
-  int icon = -1;
-  // Unread records that are no favourites are drawn in the bold font.
-  bool bold = false;
-};
+// How many digits the widest value of a column has, so that its width can
+// hold it in any font: the number of the last of `rows` rows, or a year;
+// 0 for a column whose texts may be cut.
+int ColumnDigits(int columnData, int rows);
 
 class CReportLIRecord {
  public:
@@ -35,7 +33,9 @@ class CReportLIRecord {
   // stands for a type the collection does not know. Either may be null.
   CReportLIRecord(const CLIRecords& records, CComPtr<ITemplates> types, CComPtr<ITemplate> general);
 
-  ReportCellMetrics GetItemMetrics(int row, int column) const;
+  // Unread records that are no favourites are drawn in the bold font; the
+  // two icon columns show their icons through icon cells.
+  ReportItemMetrics GetItemMetrics(int row, int column) const;
   // The tooltip of an icon column's cell; empty for other columns, for a row
   // that does not exist and for read states without a text.
   std::string GetItemTip(int row, int column, const ReadMarkTexts& readMarks) const;
@@ -50,4 +50,7 @@ class CReportLIRecord {
   CComPtr<ITemplates> types_;
   CComPtr<ITemplate> general_;
   mutable std::map<std::string, std::string, std::less<>> typeNames_;
+  // The cells of the icon columns, given each row's icon as it is drawn.
+  mutable CItemIcon readMark_;
+  mutable CItemIcon abstract_;
 };

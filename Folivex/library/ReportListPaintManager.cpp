@@ -57,3 +57,8 @@ void CReportListPaintManager::RefreshMetrics() { ThemeGradient(theme_, normal_);
 COLORREF CReportListPaintManager::GetRowBackColor(int row) const {
   return row % 2 == 0 ? oddLineColor_ : evenLineColor_;
 }
+
+CReportListPaintManager::RowColors CReportListPaintManager::GetSelectedRowColors(bool focused) const {
+  if (focused) return {selectedLineColor_, system_.highlightText};
+  return {selectedNoFocusColor_, selectedTextColor_};
+}

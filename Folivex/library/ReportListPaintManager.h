@@ -27,6 +27,7 @@ struct ReportSystemColors {
   COLORREF window = RGB(255, 255, 255);
   COLORREF windowText = RGB(0, 0, 0);
   COLORREF highlight = RGB(51, 153, 255);
+  COLORREF highlightText = RGB(255, 255, 255);
   COLORREF buttonFace = RGB(240, 240, 240);
   COLORREF buttonText = RGB(0, 0, 0);
 };
@@ -55,6 +56,10 @@ class CReportListPaintManager {
   void SetSelectedTextColor(COLORREF color) { selectedTextColor_ = color; }
   // All seven list colours of the configuration, each to its own field.
   void SetListColor(const tagListColor& colors);
+  // Rows show the icon of the file their third cell names.
+  void SetShowFileIcons(bool show) { showFileIcons_ = show; }
+  // A fixed height of group rows in pixels; 0 the list's own row height.
+  void SetGroupRowHeight(int height) { groupRowHeight_ = height; }
 
   // Takes the theme's header look; a theme outside 1-8 keeps the header as
   // it was.
@@ -68,9 +73,18 @@ class CReportListPaintManager {
   // row (even index) in the odd-line colour, the others in the even-line
   // colour.
   COLORREF GetRowBackColor(int row) const;
-  // The configured colours of selected rows. The list toolkit here draws
-  // selected rows in the desktop's selection colours, so they are kept for
-  // the settings pages only.
+  // A selected row's background and text: the configured selection colour
+  // with the desktop's selected text while the list has the focus, the
+  // configured unfocused colours without it.
+  struct RowColors {
+    COLORREF back;
+    COLORREF text;
+  };
+  RowColors GetSelectedRowColors(bool focused) const;
+  bool GetShowFileIcons() const { return showFileIcons_; }
+  // 0: group rows are as high as the list's other rows.
+  int GetGroupRowHeight() const { return groupRowHeight_; }
+
   COLORREF GetSelectedLineColor() const { return selectedLineColor_; }
   COLORREF GetSelectedNoFocusColor() const { return selectedNoFocusColor_; }
   COLORREF GetSelectedTextColor() const { return selectedTextColor_; }
@@ -93,4 +107,6 @@ class CReportListPaintManager {
   COLORREF textColor_;
   COLORREF selectedTextColor_;
   HeaderGradient normal_;
+  bool showFileIcons_ = false;
+  int groupRowHeight_ = 0;
 };

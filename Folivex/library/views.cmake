@@ -23,6 +23,7 @@ target_sources(folivex_library_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LIReportWnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LibraryImages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LibraryPage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReportControl.cpp
 )
 
 list(APPEND LIBRARY_GUI_TEST_SOURCES
@@ -30,6 +31,7 @@ list(APPEND LIBRARY_GUI_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/FolderViewPageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/FolderViewSelectionTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/LIReportWndTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ReportControlTest.cpp
   ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
 )
 list(APPEND LIBRARY_GUI_TEST_LIBS PkgConfig::SQLITE3)

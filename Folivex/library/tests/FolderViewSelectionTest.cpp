@@ -36,10 +36,15 @@ class FolderViewSelection : public LibraryViewsFixture {
     Send(WM_GET_SELECTED_FOLDER_ID, reinterpret_cast<WPARAM>(&id));
     return id;
   }
+  // Waits until the selection timer has done its work, if it was started.
+  void Rest() const {
+    ASSERT_TRUE(DispatchUntil([&] { return !tree->IsSelectionPending(); }));
+    ASSERT_TRUE(Drain());
+  }
   // Selects like the user and waits past the selection timer.
   void SelectAndRest(std::int32_t id) {
     tree->SelectItem(Item(id));
-    Settle();
+    Rest();
   }
 };
 
@@ -56,7 +61,7 @@ TEST_F(FolderViewSelection, TheFirstRequestReloadsFolder2) {
 TEST_F(FolderViewSelection, AWalkThroughTheTreeAsksOnceForWhereItStops) {
   fakeList->Forget();
   for (const std::int32_t id : {3, 4, 5, 6, 53}) tree->SelectItem(Item(id));
-  Settle();
+  Rest();
   auto requests = Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].nodeCode, 53);
@@ -65,7 +70,7 @@ TEST_F(FolderViewSelection, AWalkThroughTheTreeAsksOnceForWhereItStops) {
   fakeList->Forget();
   tree->SelectItem(Item(3));
   tree->SelectItem(Item(53));
-  Settle();
+  Rest();
   EXPECT_TRUE(Requests().empty()) << "the shown node is not asked for again";
 
   SelectAndRest(55);
@@ -84,7 +89,7 @@ TEST_F(FolderViewSelection, ARefusalPutsTheSelectionBack) {
   EXPECT_EQ(tree->GetShownItem(), Item(2));
   EXPECT_EQ(tree->GetItemImage(Item(2)), kImageFolder2Open);
   EXPECT_EQ(tree->GetItemImage(Item(3)), kImageFolder3);
-  Settle();
+  Rest();
   EXPECT_EQ(Requests().size(), 1u) << "going back asks nothing";
 
   fakeList->answer = 1;
@@ -98,7 +103,7 @@ TEST_F(FolderViewSelection, OtherWindowsSelectNodes) {
   fakeList->Forget();
   FolderSelectRequest quiet{0, 0, 4};
   Send(WM_SELECT_FOLDER, reinterpret_cast<WPARAM>(&quiet));
-  Settle();
+  Rest();
   EXPECT_EQ(SelectedId(), 4);
   EXPECT_TRUE(Requests().empty()) << "without force the list is left alone";
   SelectAndRest(4);
@@ -106,13 +111,13 @@ TEST_F(FolderViewSelection, OtherWindowsSelectNodes) {
 
   FolderSelectRequest searched{1, 0, 53};
   Send(WM_SELECT_FOLDER, reinterpret_cast<WPARAM>(&searched), -1);
-  Settle();
+  Rest();
   EXPECT_EQ(SelectedId(), 53);
   EXPECT_TRUE(Requests().empty()) << "lParam -1 only moves the selection";
 
   FolderSelectRequest forced{1, 77, 3};
   Send(WM_SELECT_FOLDER, reinterpret_cast<WPARAM>(&forced));
-  Settle();
+  Rest();
   ASSERT_EQ(Requests().size(), 1u);
   EXPECT_EQ(Requests()[0].nodeCode, 3);
   EXPECT_EQ(Requests()[0].selectRecord, 77);
@@ -240,7 +245,7 @@ TEST_F(FolderViewSelection, AnOpenedDatabaseRebuildsTheTree) {
   GetSysManager()->ReplaceDatabase(db);
   EXPECT_TRUE(Item(folder).IsOk());
   EXPECT_EQ(SelectedId(), 2);
-  Settle();
+  Rest();
   ASSERT_EQ(Requests().size(), 1u);
   EXPECT_EQ(Requests()[0].nodeCode, 2);
   EXPECT_EQ(Requests()[0].force, 1);
@@ -255,6 +260,66 @@ TEST_F(FolderViewSelection, VirtualNodesExplainThemselves) {
   wxTreeEvent folderTip(wxEVT_TREE_ITEM_GETTOOLTIP, tree, Item(3));
   tree->GetEventHandler()->ProcessEvent(folderTip);
   EXPECT_TRUE(folderTip.GetToolTip().empty());
+}
+
+TEST_F(FolderViewSelection, KeysReachTheFolderCommandsAndAClickSwitchesLabelEditing) {
+  const std::int32_t folder = AddFolder(2, "可以改名的目录");
+  Send(WM_REFRESH_FOLDER, 2);
+  SelectAndRest(folder);
+  // The folder commands answer their ids; here stand-ins do.
+  int deletes = 0;
+  bool deleteEnabled = false;
+  tree->Bind(wxEVT_MENU, [&](wxCommandEvent&) { tree->EditLabel(tree->GetSelection()); }, 32998);
+  tree->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++deletes; }, 3046);
+  const auto press = [&](int code) {
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = code;
+    tree->GetEventHandler()->ProcessEvent(key);
+  };
+  press(WXK_DELETE);
+  EXPECT_EQ(deletes, 0) << "nothing enables the delete command";
+  tree->Bind(wxEVT_UPDATE_UI, [&](wxUpdateUIEvent& update) { update.Enable(deleteEnabled); }, 3046);
+  press(WXK_DELETE);
+  EXPECT_EQ(deletes, 0) << "the command is disabled";
+  deleteEnabled = true;
+  press(WXK_DELETE);
+  EXPECT_EQ(deletes, 1);
+
+  press(WXK_F2);
+  ASSERT_TRUE(DispatchUntil([&] { return tree->GetEditControl() != nullptr; })) << "F2 starts editing the label";
+  ASSERT_TRUE(DispatchUntil([&] { return tree->GetEditControl()->IsShownOnScreen(); }));
+  ASSERT_TRUE(Drain());
+  SaveScreenshot(tree, "folder-tree-label-editing.png");
+  press(WXK_DELETE);
+  EXPECT_EQ(deletes, 1) << "not while a label is edited";
+  tree->EndEditLabel(tree->GetSelection(), true);
+  ASSERT_TRUE(DispatchUntil([&] { return tree->GetEditControl() == nullptr; }));
+
+  const auto click = [&](std::int32_t id) {
+    wxRect caption;
+    if (!tree->GetBoundingRect(Item(id), caption, true)) return false;
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetPosition(caption.GetPosition() + wxPoint(3, caption.height / 2));
+    up.SetEventObject(tree);
+    tree->GetEventHandler()->ProcessEvent(up);
+    return tree->HasFlag(wxTR_EDIT_LABELS);
+  };
+  EXPECT_TRUE(click(folder)) << "a folder of the user's";
+  EXPECT_FALSE(click(2));
+  EXPECT_FALSE(click(6)) << "an alert folder";
+  EXPECT_FALSE(click(53)) << "a virtual node";
+  EXPECT_TRUE(click(1)) << "the root folder";
+  ASSERT_TRUE(Drain());
+}
+
+TEST_F(FolderViewSelection, TheFirstUseTipGoesOnTheStrategyNode) {
+  wxRect caption;
+  ASSERT_TRUE(tree->GetBoundingRect(Item(55), caption, true));
+  EXPECT_EQ(tree->GetStrategyNodeScreenRect(), wxRect(tree->ClientToScreen(caption.GetTopLeft()), caption.GetSize()));
+  tagFolderDisplay display;
+  display.Search = false;
+  GetOperateConfig().SetFolderDisplay(display);
+  EXPECT_EQ(tree->GetStrategyNodeScreenRect(), wxRect(tree->ClientToScreen(wxPoint(0, 0)), wxSize()));
 }
 
 }  // namespace

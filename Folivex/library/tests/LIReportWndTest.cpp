@@ -64,7 +64,7 @@ TEST_F(LIReportWndTest, APageFrameThatKeepsItsRecordRefusesTheRequest) {
   const Ids records = AddRecords(3, 30);
   pageFrame->answer = 0;
   EXPECT_EQ(ShowFolder(3, 0), 0);
-  Settle(200);
+  ASSERT_TRUE(Drain());
   EXPECT_EQ(list->GetItemCount(), 0);
   EXPECT_EQ(list->GetSourceNodeCode(), 0);
 
@@ -89,7 +89,7 @@ TEST_F(LIReportWndTest, ARequestThatCannotBeShownAnswersZero) {
   request.kind = ListShowRequest::kIdQuery;
   request.idQuery = "DELETE FROM Literature";
   EXPECT_EQ(Send(WM_SHOW_RECORDS, reinterpret_cast<WPARAM>(&request)), 0);
-  Settle(100);
+  ASSERT_TRUE(Drain());
   EXPECT_EQ(ListedIds(), records);
 }
 
@@ -107,7 +107,7 @@ TEST_F(LIReportWndTest, ARefusedRowChangeGivesTheFocusBack) {
   list->SetItemState(0, 0, wxLIST_STATE_SELECTED);
   list->SetItemState(5, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
   ASSERT_TRUE(DispatchUntil([&] { return LastChange() == records[5]; }));
-  Settle(100);
+  ASSERT_TRUE(Drain());
   EXPECT_EQ(list->GetFocusedRow(), 0) << "back on the record that stayed current";
   ASSERT_FALSE(notes.Of(WM_RECORD_CHANGED).empty());
   EXPECT_EQ(notes.Of(WM_RECORD_CHANGED).back().wParam, static_cast<WPARAM>(records[5]))
@@ -117,7 +117,7 @@ TEST_F(LIReportWndTest, ARefusedRowChangeGivesTheFocusBack) {
   list->SetItemState(0, 0, wxLIST_STATE_SELECTED);
   list->SetItemState(7, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
   ASSERT_TRUE(DispatchUntil([&] { return LastChange() == records[7]; }));
-  Settle(100);
+  ASSERT_TRUE(Drain());
   EXPECT_EQ(list->GetFocusedRow(), 7);
 }
 
@@ -167,6 +167,29 @@ TEST_F(LIReportWndTest, RowsLookAsTheSettingsSay) {
   Send(WM_THEME_CHANGED, 3);
   EXPECT_EQ(list->GetPaintManager().GetTheme(), 3);
   EXPECT_EQ(list->GetPaintManager().GetHeaderGradient().from, RGB(201, 205, 210));
+}
+
+TEST_F(LIReportWndTest, NumbersAndYearsAreNeverCut) {
+  AddRecords(3, 3, 1);
+  ASSERT_EQ(ShowFolder(3, -1), 1);
+  ASSERT_TRUE(WaitForList());
+  wxFont bold = list->GetFont();
+  bold.MakeBold();
+  const auto room = [&](int column, const char* widest) {
+    int width = 0;
+    list->GetTextExtent(widest, &width, nullptr, nullptr, nullptr, &bold);
+    return list->GetColumnWidth(column) - width;
+  };
+  const int number = Column(kNumberColumn);
+  const int year = Column(27);
+  ASSERT_LT(year, static_cast<int>(list->GetColumnData().size()));
+  EXPECT_GE(room(year, "2026"), 8) << "a year in a bold row";
+  list->FitColumnMinimums(9999);
+  EXPECT_GE(room(number, "9999"), 8);
+  const int at9999 = list->GetColumnWidth(number);
+  list->FitColumnMinimums(100000);
+  EXPECT_GE(room(number, "100000"), 8);
+  EXPECT_GT(list->GetColumnWidth(number), at9999);
 }
 
 TEST_F(LIReportWndTest, OtherWindowsGetTheListedAndSelectedIds) {

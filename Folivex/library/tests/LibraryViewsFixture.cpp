@@ -1,5 +1,7 @@
 #include "Folivex/library/tests/LibraryViewsFixture.h"
 
+#include "tests/support/WindowScreenshot.h"
+
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/ITemplates.h"
 #include "FolIO/tests/SqlFixtures.h"
@@ -11,8 +13,6 @@
 #include "Platform/OleDate.h"
 
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/splitter.h>
@@ -190,9 +190,11 @@ bool LibraryViewsFixture::DispatchUntil(const std::function<bool()>& done) {
   return true;
 }
 
-void LibraryViewsFixture::Settle(int milliseconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
+bool LibraryViewsFixture::Drain() {
+  return DispatchUntil([] {
+    Platform::DispatchPendingMessages();
+    return !wxTheApp->Pending() && !wxTheApp->HasPendingEvents();
+  });
 }
 
 bool LibraryViewsFixture::WaitForList() {
@@ -205,20 +207,8 @@ Ids LibraryViewsFixture::ListedIds() const {
   return ids;
 }
 
-void LibraryViewsFixture::SaveScreenshot(wxWindow* window, const std::string& name) const {
-  window->Raise();
-  window->Update();
-  Settle(500);
-  const wxRect rect = window->GetScreenRect();
-  wxBitmap bitmap(rect.GetSize());
-  {
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-  }
-  const std::filesystem::path folder = Folivex::Test::BuildProgramFolder().parent_path() / "screenshots";
-  std::filesystem::create_directories(folder);
-  EXPECT_TRUE(bitmap.SaveFile(wxString((folder / name).string()), wxBITMAP_TYPE_PNG));
+void LibraryViewsFixture::SaveScreenshot(wxWindow* window, const std::string& name) {
+  EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(window, name).empty()) << name;
 }
 
 }  // namespace LibraryViewsTest

@@ -74,12 +74,14 @@ class LibraryViewsFixture : public ::testing::Test {
   void ClosePage();
   // Dispatches until `done` (a hang fails after 60 s).
   static bool DispatchUntil(const std::function<bool()>& done);
-  // Lets painting and timers run for a while.
-  static void Settle(int milliseconds = 700);
+  // Dispatches what is queued until nothing is left (a hang fails after
+  // 60 s).
+  static bool Drain();
   // Waits until the list has loaded what it was last asked for.
   bool WaitForList();
   Ids ListedIds() const;
-  void SaveScreenshot(wxWindow* window, const std::string& name) const;
+  // The window alone, as "screenshots/<name>" of the build.
+  static void SaveScreenshot(wxWindow* window, const std::string& name);
 
   Folivex::Test::TempProgramFolder home;
   std::optional<Folivex::Test::ScopedEnv> profileDir;

@@ -63,4 +63,14 @@ TEST(RecordBlock, RefusesBlocksThatDoNotAddUpOrComeFromElsewhere)
     }
 }
 
+TEST(RecordBlock, ADatabaseWithoutIdentityTakesNoBlock)
+{
+    // A block with a zero GUID would match a database without a "TID".
+    const std::vector<std::uint8_t> zero = WriteRecordBlock({GUID_NULL, 3, 1, 0, {5}});
+    EXPECT_EQ(ReadRecordBlock(zero, GUID_NULL).status, RecordBlockStatus::kNoIdentity);
+    EXPECT_EQ(ReadRecordBlock(WriteRecordBlock({kDatabase, 3, 1, 0, {5}}), GUID_NULL).status,
+              RecordBlockStatus::kNoIdentity);
+    EXPECT_EQ(ReadRecordBlock(zero, kDatabase).status, RecordBlockStatus::kForeignDatabase);
+}
+
 } // namespace

@@ -8,7 +8,11 @@
 #include "Folivex/core/PrivateMessages.h"
 #include "Platform/ClassRegistry.h"
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 
 namespace LibraryTest {
 namespace {
@@ -223,6 +227,29 @@ TEST_F(RecordSet, ClearingDuringALoadLeavesAnEmptyList)
     Pump();
     EXPECT_EQ(records->GetShownCount(), 0);
     EXPECT_EQ(records->GetSourceNodeCode(), 0);
+}
+
+TEST_F(RecordSet, ClearingGivesTheRowsMemoryBackToTheSystem)
+{
+    AddRecords(2, 3000);
+    // About 48 MB of texts: far more than the process holds besides.
+    Sql().Execute("UPDATE Literature SET Abstract=hex(randomblob(8000))");
+    const auto resident = [] {
+        malloc_trim(0);
+        long pages = 0;
+        long kept = 0;
+        std::ifstream("/proc/self/statm") >> pages >> kept;
+        return static_cast<double>(kept) * static_cast<double>(sysconf(_SC_PAGESIZE));
+    };
+    const double before = resident();
+    records->LoadFolder(2, true);
+    WaitForLoad();
+    ASSERT_EQ(records->GetLoadedCount(), 3000);
+    const double loaded = resident();
+    EXPECT_GT(loaded - before, 40e6) << "the rows are resident";
+    records->Clear();
+    Pump();
+    EXPECT_LT(resident(), before * 1.1) << "before " << before << ", loaded " << loaded;
 }
 
 TEST_F(RecordSet, AFailingLoadIsReportedAndStillReleasesTheWaitingWindow)

@@ -217,14 +217,21 @@ TEST_F(RecordSetUpdates, RefusesBlocksOfAnotherDatabaseAndBrokenBlocks)
     auto foreign = WriteRecordBlock({GuidLiteral("{8E1B7C2A-1111-4A5B-9C3D-0123456789AB}"), 3, 1, 1, ids});
     auto broken = WriteRecordBlock({GetDatabaseIdentity(db), 3, 1, 1, ids});
     broken.pop_back();
-    for (const auto* block : {&foreign, &broken}) {
+    const auto refused = [&](const std::vector<std::uint8_t>& block, const char* label) {
         try {
-            records->PasteRecords(*block, 1, 0);
-            ADD_FAILURE() << "a refused block was pasted";
+            records->PasteRecords(block, 1, 0);
+            ADD_FAILURE() << label << ": a refused block was pasted";
         } catch (const CComError& error) {
-            EXPECT_EQ(error.Error(), E_INVALIDARG);
+            EXPECT_EQ(error.Error(), E_INVALIDARG) << label;
         }
-    }
+    };
+    refused(foreign, "another database");
+    refused(broken, "a broken block");
+    // A database that lost its identity takes no block, not even one whose
+    // zero GUID equals its missing one.
+    Sql().Execute("DELETE FROM Sysinfo WHERE SID='TID'");
+    ASSERT_EQ(GetDatabaseIdentity(db), GUID_NULL);
+    refused(WriteRecordBlock({GUID_NULL, 3, 1, 1, ids}), "a zero GUID");
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Literature"), before);
     EXPECT_EQ(records->GetShownCount(), 0);
 }

@@ -3,34 +3,48 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-TEST(ReportCellsTest, SortRulesOfTheCellKinds) {
-  std::vector<bool> checks{true, false, true, false};
-  std::sort(checks.begin(), checks.end(), [](bool a, bool b) { return CompareCheckItems(a, b) < 0; });
-  EXPECT_EQ(checks, (std::vector<bool>{false, false, true, true}));
-
-  std::vector<std::string> captions{"b", "B", "a", "A"};
-  std::sort(captions.begin(), captions.end(),
-            [](const std::string& a, const std::string& b) { return CompareButtonItems(a, b) < 0; });
-  EXPECT_EQ(captions, (std::vector<std::string>{"A", "B", "a", "b"}));
-  EXPECT_EQ(CompareButtonItems("全文", "全文"), 0);
-
-  std::vector<int> images{3, 0, 2};
-  std::sort(images.begin(), images.end(), [](int a, int b) { return CompareImageItems(a, b) < 0; });
-  EXPECT_EQ(images, (std::vector<int>{0, 2, 3}));
+TEST(ReportCellsTest, CellsMadeWithoutArgumentsAreInTheirDefaultState) {
+  EXPECT_FALSE(CXTPReportRecordItemCheck().IsChecked());
+  EXPECT_EQ(CXTPReportRecordButtonItem().GetCaption(), "");
+  EXPECT_EQ(CXTPReportRecordImageItem().GetIconIndex(), 0);
+  EXPECT_EQ(CRecordItemEx().GetKind(), 0);
+  EXPECT_EQ(CRecordItemEx().GetCaption(), "");
+  EXPECT_EQ(CItemIcon().GetIconIndex(), 0);
 }
 
-TEST(ReportCellsTest, AButtonCellIsItsTextHighAtTheTopOfATallerCell) {
-  EXPECT_EQ(ButtonItemRect({0, 100, 80, 140}, 14), (CellRect{0, 100, 80, 122}));
-  EXPECT_EQ(ButtonItemRect({0, 100, 80, 120}, 14), (CellRect{0, 100, 80, 120}));
-  EXPECT_EQ(ButtonItemWidth(40), 44);
+TEST(ReportCellsTest, AnIconCellShowsANewNumberOnceApplied) {
+  CItemIcon icon(3);
+  ReportItemMetrics metrics;
+  icon.GetItemMetrics(metrics);
+  EXPECT_EQ(metrics.icon, 3);
+  icon.SetIconNumber(7);
+  EXPECT_EQ(icon.GetIconIndex(), 3);
+  icon.ApplyIcon();
+  EXPECT_EQ(icon.GetIconIndex(), 7);
 }
 
-TEST(ReportCellsTest, AnImageCellCentresItsImage) { EXPECT_EQ(ImageItemLeft({10, 0, 50, 20}), 22); }
+TEST(ReportCellsTest, AnUnreadFeedRowIsBoldInEveryColumnUntilRead) {
+  CRssRecord unread(0);
+  unread.AddItem(std::make_unique<CReportRecordItem>("标题"));
+  unread.AddItem(std::make_unique<CReportRecordItem>("2026-12-01"));
+  for (int column = 0; column < unread.GetItemCount(); ++column) {
+    ReportItemMetrics metrics;
+    unread.GetItemMetrics(column, metrics);
+    EXPECT_TRUE(metrics.bold) << column;
+  }
+  unread.GetReadItem()->SetRead(true);
+  ReportItemMetrics metrics;
+  unread.GetItemMetrics(2, metrics);
+  EXPECT_FALSE(metrics.bold);
+  EXPECT_EQ(metrics.text, "2026-12-01");
+  EXPECT_TRUE(CRssRecord(1).GetReadItem()->IsRead()) << "state 1 is read";
+}
 
 TEST(ReportCellsTest, TheCheckBoxTogglesOnlyInsideItsBoxOnceDrawn) {
   CRecordItemEx cell("", CRecordItemEx::kCheckBoxKind);

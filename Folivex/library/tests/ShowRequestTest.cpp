@@ -128,6 +128,30 @@ TEST_F(ShowRequests, EveryKindAndVirtualNodeShowsItsRecords)
     }
 }
 
+TEST_F(ShowRequests, TheLastSevenDaysEndExactlySevenDaysAgo)
+{
+    // Day fractions as OLE dates keep them: a minute is 1/1440 of a day.
+    constexpr double kMinute = 1.0 / 1440;
+    const double inside = kNow - 7 + kMinute;
+    const double outside = kNow - 7 - kMinute;
+    const std::int32_t modifiedInside = AddRecord(3, {{"ModifyTime", Variant(inside)}, {"CreateTime", Variant(kOld)}});
+    AddRecord(3, {{"ModifyTime", Variant(outside)}, {"CreateTime", Variant(kOld)}});
+    const std::int32_t readInside = AddRecord(
+        3, {{"ReadStatus", Variant(2)}, {"ReadTime", Variant(inside)}, {"CreateTime", Variant(kOld)}});
+    AddRecord(3, {{"ReadStatus", Variant(2)}, {"ReadTime", Variant(outside)}, {"CreateTime", Variant(kOld)}});
+    const std::int32_t updatedInside = AddRecord(3, {{"LITag", Variant(2)}, {"CreateTime", Variant(inside)}});
+    AddRecord(3, {{"LITag", Variant(2)}, {"CreateTime", Variant(outside)}});
+
+    const auto from = [&](Ids shown, std::int32_t first) {
+        std::erase_if(shown, [&](std::int32_t liid) { return liid < first; });
+        return shown;
+    };
+    EXPECT_EQ(from(Show(Node(52)), modifiedInside), (Ids{modifiedInside, updatedInside}))
+        << "7 days less a minute is in, 7 days and a minute is out";
+    EXPECT_EQ(from(Show(Node(53)), modifiedInside), Ids{readInside});
+    EXPECT_EQ(from(Show(Node(54)), modifiedInside), Ids{updatedInside});
+}
+
 TEST_F(ShowRequests, KindsOneToThreeAndUnknownKindsLoadNothing)
 {
     Show(Node(2));

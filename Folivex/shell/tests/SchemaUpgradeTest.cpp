@@ -197,4 +197,27 @@ TEST_F(SchemaUpgradeTest, AnyStepThatDoesNotSucceedLeavesTheFileAsItWas)
     }
 }
 
+TEST_F(SchemaUpgradeTest, AnUpgradedDatabaseHasAnIdentity)
+{
+    const std::string tid = "SELECT Content1 FROM Sysinfo WHERE SID='TID'";
+    int made = 0;
+    for (const char* stored : {"", "not a GUID", "{8E1B7C2A-1111-4A5B-9C3D-0123456789AB}"}) {
+        const fs::path path = environment_.PathOf("v3-" + std::to_string(++made) + ".fvd");
+        MakeVersion3Database(path);
+        ExecSql(path, "DELETE FROM Sysinfo WHERE SID='TID'");
+        if (*stored)
+            ExecSql(path, std::string("INSERT INTO Sysinfo(SID,Content1) VALUES('TID','") + stored + "')");
+        {
+            const CComPtr<IUserTable> database = Open(path);
+            ASSERT_TRUE(UpgradeDatabaseSchema(database.Get()));
+        }
+        const auto identity = QueryText(path, tid);
+        ASSERT_TRUE(identity) << stored;
+        ASSERT_TRUE(TryParseGuid(*identity)) << stored;
+        if (TryParseGuid(stored)) {
+            EXPECT_EQ(*identity, stored) << "a readable identity stays";
+        }
+    }
+}
+
 } // namespace
