@@ -24,8 +24,9 @@
 // next. Before the runs, a first load into the fresh list gives the memory
 // the loaded rows take (the process's resident growth, against the bytes of
 // the column texts they hold: target 1.3), and the resident memory after
-// Clear against before that load (target within 10 %). A summary of the
-// figures follows the table.
+// Clear against before that load (target within 10 %), also as the
+// megabytes kept of those the load took. A summary of the figures follows
+// the table.
 
 #include "Folivex/core/JournalFactorTable.h"
 #include "Folivex/library/LIRecords.h"
@@ -378,12 +379,13 @@ void PrintSummary(const std::string& loadAtStart)
     std::printf("\nmachine: %u cores, load average %s at the start, %s at the end\n",
                 std::thread::hardware_concurrency(), loadAtStart.c_str(), LoadAverage().c_str());
     if (!figures.empty()) {
-        std::printf("\n%10s %12s %14s %10s %12s %10s %10s\n", "records", "first 20 ms", "first load ms", "memory",
-                    "after Clear", "sort ms", "search ms");
+        std::printf("\n%10s %12s %14s %10s %12s %14s %10s %10s\n", "records", "first 20 ms", "first load ms",
+                    "memory", "after Clear", "(MB kept of)", "sort ms", "search ms");
         for (const auto& [records, f] : figures)
-            std::printf("%10ld %12.1f %14.0f %10.2f %12.2f %10.0f %10.0f\n", records, f.firstRows * 1e3,
+            std::printf("%10ld %12.1f %14.0f %10.2f %12.2f %6.0f / %5.0f %10.0f %10.0f\n", records, f.firstRows * 1e3,
                         f.firstLoad * 1e3, f.textBytes > 0 ? f.rowBytes / f.textBytes : 0,
-                        f.residentBefore > 0 ? f.residentAfterClear / f.residentBefore : 0, f.sort * 1e3,
+                        f.residentBefore > 0 ? f.residentAfterClear / f.residentBefore : 0,
+                        (f.residentAfterClear - f.residentBefore) / 1e6, f.rowBytes / 1e6, f.sort * 1e3,
                         f.search * 1e3);
     }
     if (!loadRuns.empty()) {
