@@ -1,13 +1,16 @@
 # The medical dictionary reader and the dictionary translation of record text.
 target_sources(folivex_recordview PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MedicalDictionary.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TranslateText.cpp
 )
 target_link_libraries(folivex_recordview PRIVATE PkgConfig::ZLIB)
 
-list(APPEND RECORDVIEW_TEST_SOURCES
+set(_dictionary_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/MedicalDictionaryTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/TranslateTextTest.cpp
 )
+list(APPEND RECORDVIEW_TEST_SOURCES ${_dictionary_tests})
 list(APPEND RECORDVIEW_TEST_LIBS PkgConfig::ZLIB)
 # The tests make their dictionary files with the generator.
-set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/tests/MedicalDictionaryTest.cpp APPEND PROPERTY
+set_property(SOURCE ${_dictionary_tests} APPEND PROPERTY
   COMPILE_DEFINITIONS "FOLIVEX_MAKE_DICTIONARY=\"$<TARGET_FILE:MakeDictionary>\"")

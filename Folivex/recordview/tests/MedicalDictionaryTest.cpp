@@ -12,24 +12,13 @@
 #include <zlib.h>
 
 #include "Folivex/recordview/DictionaryFormat.h"
-#include "tests/support/TempProgramFolder.h"
+#include "Folivex/recordview/tests/DictionaryFixture.h"
 
 namespace {
 
+using Folivex::Test::MakeDictionary;
 using Folivex::Test::TempProgramFolder;
 namespace fs = std::filesystem;
-
-// Runs the generator over `words` ("key\tmeaning" lines) and answers the
-// file's bytes.
-std::string MakeDictionary(const TempProgramFolder& folder, const std::string& words, int perBlock) {
-  const fs::path list = folder.WriteFile("words.txt", words);
-  const fs::path out = folder.Path() / "made.dic";
-  const std::string command = std::string("\"") + FOLIVEX_MAKE_DICTIONARY + "\" --per-block " +
-                              std::to_string(perBlock) + " --header \"Test dictionary\" \"" + list.string() +
-                              "\" \"" + out.string() + "\"";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  return folder.ReadFile("made.dic");
-}
 
 struct Query {
   const char* label;
