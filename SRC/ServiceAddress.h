@@ -8,6 +8,7 @@
 //   VedioTutorial, Software, NetForum                     help and forum pages
 //   AppealLogin, AppealCommit, AppealCancel, AppealRefresh, AppealBackup,
 //   AppealDetail, Buy, ReCharge                           full-text requests
+//   TranslateUrl                                          web translation (none)
 // The built-in addresses lie below one service base set at build time
 // (FOLIVEX_SERVICE_BASE); the installation's file names the real hosts.
 
