@@ -240,3 +240,36 @@ TEST(MedicalDictionary, TheShippedDictionaryOpens) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MakeDictionary, RefusesWhatTheReaderCannotTake) {
+  struct Case {
+    const char* label;
+    std::string words;
+    std::string options;
+    bool made;
+  };
+  const std::vector<Case> cases = {
+      {"planted: a plain list is made", "heart\t心脏\n# a comment\n\nlung\t肺\r\n", "", true},
+      {"a key of 127 bytes", std::string(127, 'k') + "\t长\n", "", true},
+      {"a key of 128 bytes", std::string(128, 'k') + "\t长\n", "", false},
+      {"a key outside ASCII", "h\xC3\xA9" "art\t心脏\n", "", false},
+      {"a line without a tab", "heart\n", "", false},
+      {"a line over 1023 bytes", "heart\t" + std::string(1018, 'x') + "\n", "", false},
+      {"a meaning without a GBK form", "smile\t\xF0\x9F\x98\x80\n", "", false},
+      {"an empty list", "# nothing\n", "", false},
+      {"501 lines per block", "heart\t心脏\n", "--per-block 501", false},
+      {"a header of 128 bytes", "heart\t心脏\n", "--header " + std::string(128, 'h'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempProgramFolder folder;
+    const fs::path list = folder.WriteFile("words.txt", c.words);
+    const std::string command = std::string("\"") + FOLIVEX_MAKE_DICTIONARY + "\" " + c.options + " \"" +
+                                list.string() + "\" \"" + (folder.Path() / "made.dic").string() + "\" 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()) == 0, c.made);
+  }
+}
+
+}  // namespace
