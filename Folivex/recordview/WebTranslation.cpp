@@ -107,11 +107,18 @@ bool TranslatePageText(const std::string& url, std::string& text, std::string& e
   download.SetProgress(StopLongAnswer, reinterpret_cast<std::uintptr_t>(&limit));
   const std::string body = TranslationRequestBody(text);
   const CComPtr<CMemoryStream> answer = CMemoryStream::Create();
-  if (!download.DownloadToStream(url, answer, body.data(), static_cast<int>(body.size()))) {
+  const bool received = download.DownloadToStream(url, answer, body.data(), static_cast<int>(body.size()));
+  const auto& bytes = answer->Bytes();
+  // The stop is noticed at the next run of bytes, so the last run of a long
+  // answer can still complete it.
+  if (limit.received > kMaxTranslationAnswer || bytes.size() > kMaxTranslationAnswer) {
+    error = std::string(kTranslationAnswerTooLongText);
+    return false;
+  }
+  if (!received) {
     error = ErrorManager::GetErrorText();
     return false;
   }
-  const auto& bytes = answer->Bytes();
   const std::optional<std::string> translation =
       FindInnerTextById(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), "result_box");
   if (!translation || !Platform::IsValidUtf8(*translation)) return false;

@@ -19,6 +19,7 @@ constexpr std::string_view kTranslationQuery = "?hl=en&sl=en&tl=zh-CN";
 constexpr std::chrono::milliseconds kTranslationTimeout{4000};
 // A translation page is small; a longer answer is not one.
 constexpr std::size_t kMaxTranslationAnswer = 4u << 20;
+constexpr std::string_view kTranslationAnswerTooLongText = "翻译服务的回答过长，已放弃。";
 constexpr std::string_view kNoTranslationServiceText = "没有设置翻译服务的地址，无法进行英中翻译。";
 
 // "text=" and the percent-encoded UTF-8 text, as a form body.

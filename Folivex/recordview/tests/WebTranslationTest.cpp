@@ -105,11 +105,16 @@ TEST_F(TranslationService, AnswersThatLeaveTheTextsAsTheyWere) {
   struct Case {
     const char* label;
     std::string page;
+    bool tooLong = false;
   };
   const std::vector<Case> cases = {
       {"another part count", Page("一\r\n--------------------\r\n二\r\n--------------------\r\n三")},
       {"no result_box", "<html><body><div id=\"result\">一</div></body></html>"},
       {"not UTF-8", Page("\xB7\xAD\xD2\xEB")},
+      {"an answer over the size limit",
+       Page("一\r\n--------------------\r\n二") + "<!--" + std::string(kMaxTranslationAnswer, 'x') + "-->", true},
+      {"an answer far over the size limit, stopped while it arrives",
+       Page("一\r\n--------------------\r\n二") + "<!--" + std::string(4 * kMaxTranslationAnswer, 'x') + "-->", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -118,6 +123,9 @@ TEST_F(TranslationService, AnswersThatLeaveTheTextsAsTheyWere) {
     std::string error;
     EXPECT_FALSE(Translate(texts, error));
     EXPECT_EQ(texts, (std::vector<std::string>{"One.", "Two."}));
+    if (c.tooLong) {
+      EXPECT_EQ(error, kTranslationAnswerTooLongText);
+    }
   }
   // The service sends the text back untranslated.
   answer_ = Page("Hello");
