@@ -202,3 +202,9 @@ struct RecordsetRequest {
     // elements (name, remark, recordid).
     CDomNode xmlParent;
 };
+
+// --- settings window ------------------------------------------------------
+
+// A settings page (or a tab page inside one), to the settings window: a
+// value changed, so "应用" becomes enabled. wParam 0, lParam 0.
+constexpr UINT WM_SETUP_PAGE_CHANGED = WM_USER + 144;

@@ -41,3 +41,4 @@ if(SHELL_GUI_TEST_SOURCES)
   folivex_add_test(NAME shell_gui_tests SOURCES ${SHELL_GUI_TEST_SOURCES} LIBS ${SHELL_GUI_TEST_LIBS} LABELS gui
                    TIMEOUT 600)
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/setup/setup.cmake)

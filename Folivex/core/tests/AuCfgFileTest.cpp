@@ -1,0 +1,72 @@
+#include "Folivex/core/AuCfgFile.h"
+#include "Folivex/core/FontFaceNames.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "SRC/XmlHelper.h"
+#include "tests/support/TempProgramFolder.h"
+
+namespace {
+
+bool SetRootMark(xmlDocPtr doc) {
+  xmlSetProp(xmlDocGetRootElement(doc), BAD_CAST "MARK", BAD_CAST "1");
+  return true;
+}
+
+}  // namespace
+
+TEST(EditAuCfgFile, OutcomesByFileState) {
+  Folivex::Test::TempProgramFolder home;
+  const auto path = home.Path() / "AuCfg.xml";
+
+  EXPECT_EQ(EditAuCfgFile(path, SetRootMark), AuCfgEdit::Missing);
+  EXPECT_FALSE(std::filesystem::exists(path)) << "a missing file stays missing";
+
+  home.WriteFile("AuCfg.xml", "<AUTO_UPDATE><SET");
+  EXPECT_EQ(EditAuCfgFile(path, SetRootMark), AuCfgEdit::Unreadable);
+  EXPECT_EQ(home.ReadFile("AuCfg.xml"), "<AUTO_UPDATE><SET") << "a broken file is left as it is";
+
+  home.WriteFile("AuCfg.xml", "<AUTO_UPDATE><SET/></AUTO_UPDATE>");
+  EXPECT_EQ(EditAuCfgFile(path, [](xmlDocPtr) { return false; }), AuCfgEdit::Unchanged);
+  EXPECT_EQ(home.ReadFile("AuCfg.xml"), "<AUTO_UPDATE><SET/></AUTO_UPDATE>");
+
+  EXPECT_EQ(EditAuCfgFile(path, SetRootMark), AuCfgEdit::Saved);
+  EXPECT_NE(home.ReadFile("AuCfg.xml").find(R"(<AUTO_UPDATE MARK="1">)"), std::string::npos);
+}
+
+TEST(EditAuCfgFile, WaitsForAnotherHolderOfTheLock) {
+  Folivex::Test::TempProgramFolder home;
+  const auto path = home.WriteFile("AuCfg.xml", "<AUTO_UPDATE/>");
+  const int fd = ::open((path.string() + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+  std::atomic<bool> done = false;
+  std::thread writer([&] {
+    EXPECT_EQ(EditAuCfgFile(path, SetRootMark), AuCfgEdit::Saved);
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(done) << "the edit must wait while the server holds the lock";
+  ::flock(fd, LOCK_UN);
+  ::close(fd);
+  writer.join();
+  EXPECT_TRUE(done);
+}
+
+TEST(EnumFaceNameProc, KeepsOutlineFacesOnceSortedWithoutVerticalVariants) {
+  std::set<std::string> names;
+  for (const FontFamilyInfo& family : {FontFamilyInfo{"WenQuanYi Zen Hei", true}, FontFamilyInfo{"@宋体", true},
+                                       FontFamilyInfo{"Fixed", false}, FontFamilyInfo{"DejaVu Sans", true},
+                                       FontFamilyInfo{"WenQuanYi Zen Hei", true}, FontFamilyInfo{"", true}})
+    EXPECT_EQ(EnumFaceNameProc(family, names), 1);
+  EXPECT_EQ(names, (std::set<std::string>{"DejaVu Sans", "WenQuanYi Zen Hei"}));
+}

@@ -1,0 +1,105 @@
+#include "Folivex/shell/setup/DesktopShortcuts.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace {
+
+std::filesystem::path XdgFolder(const char* variable, const char* fallbackBelowHome) {
+  if (const char* value = std::getenv(variable); value && *value == '/') return value;
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home ? home : "/") / fallbackBelowHome;
+}
+
+// The Exec rules: an argument in double quotes, where '"', '`', '$' and '\'
+// are escaped with a backslash and a literal '%' is written twice; then the
+// string rule of every value, which doubles each backslash again.
+std::string ExecArgument(const std::string& path) {
+  std::string quoted = "\"";
+  for (char c : path) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    if (c == '%') quoted += '%';
+    quoted += c;
+  }
+  quoted += '"';
+  std::string escaped;
+  for (char c : quoted) {
+    if (c == '\\') escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
+}  // namespace
+
+ShortcutFolders ShortcutFolders::FromEnvironment(const std::filesystem::path& desktop) {
+  return ShortcutFolders{XdgFolder("XDG_CONFIG_HOME", ".config") / "autostart", desktop,
+                         XdgFolder("XDG_DATA_HOME", ".local/share") / "applications"};
+}
+
+const std::filesystem::path& ShortcutFolders::Of(ShortcutPlace place) const {
+  switch (place) {
+    case ShortcutPlace::Autostart: return autostart;
+    case ShortcutPlace::Desktop: return desktop;
+    default: return applications;
+  }
+}
+
+std::string ShortcutFileName(std::uint16_t installLanguage) {
+  return installLanguage == 2052 ? "医学Folivex.desktop" : "Folivex.desktop";
+}
+
+std::string DesktopEntryText(const std::filesystem::path& program) {
+  // A line break in a file name cannot be written into a value: it is
+  // written as the escape the format has for it.
+  std::string exec = ExecArgument(program.string());
+  for (std::size_t at = 0; (at = exec.find('\n', at)) != std::string::npos; at += 2) exec.replace(at, 1, "\\n");
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Folivex\n"
+         "Comment=医学Folivex快捷方式\n"
+         "Exec=" + exec + "\n";
+}
+
+CDesktopShortcuts::CDesktopShortcuts(ShortcutFolders folders, std::uint16_t installLanguage,
+                                     std::filesystem::path program)
+    : folders_(std::move(folders)), fileName_(ShortcutFileName(installLanguage)), program_(std::move(program)) {}
+
+std::filesystem::path CDesktopShortcuts::PathOf(ShortcutPlace place) const { return folders_.Of(place) / fileName_; }
+
+bool CDesktopShortcuts::Exists(ShortcutPlace place) const {
+  std::error_code error;
+  return std::filesystem::exists(PathOf(place), error);
+}
+
+bool CDesktopShortcuts::Write(ShortcutPlace place) const {
+  const std::filesystem::path target = PathOf(place);
+  std::error_code error;
+  std::filesystem::create_directories(target.parent_path(), error);
+  std::filesystem::path temporary = target;
+  temporary += ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << DesktopEntryText(program_);
+    if (!out.flush()) {
+      std::filesystem::remove(temporary, error);
+      return false;
+    }
+  }
+  std::filesystem::permissions(temporary, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add,
+                               error);
+  std::filesystem::rename(temporary, target, error);
+  if (!error) return true;
+  std::filesystem::remove(temporary, error);
+  return false;
+}
+
+void CDesktopShortcuts::Remove(ShortcutPlace place) const {
+  std::error_code error;
+  std::filesystem::remove(PathOf(place), error);
+  if (place == ShortcutPlace::Autostart)
+    std::filesystem::remove(folders_.autostart / (program_.filename().string() + ".desktop"), error);
+}

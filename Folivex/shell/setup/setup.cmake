@@ -1,0 +1,21 @@
+# The settings window with its pages, and the small shared controls. Their
+# decisions are logic in folivex_shell (tested without a display); the windows
+# are in folivex_shell_ui.
+set(_setup ${CMAKE_CURRENT_LIST_DIR})
+set(_controls ${CMAKE_CURRENT_LIST_DIR}/../controls)
+target_sources(folivex_shell PRIVATE
+  ${_setup}/DesktopShortcuts.cpp
+  ${_setup}/SetupFontSets.cpp
+  ${_setup}/SetupPageRules.cpp
+  ${_setup}/SetupPageTable.cpp
+  ${_setup}/TypeSizeTable.cpp
+  ${_setup}/UpdateSchedule.cpp
+  ${_controls}/CheckComboModel.cpp
+  ${_controls}/ControlRules.cpp
+  ${_controls}/FeedLabelEdit.cpp
+  ${_controls}/FileEditRules.cpp
+  ${_controls}/FmtPrintChoice.cpp
+)
+folivex_add_test(NAME setup_tests
+  SOURCES ${_setup}/tests/SetupRulesTest.cpp ${_controls}/tests/ControlRulesTest.cpp
+  LIBS folivex_shell folivex_test_support)
