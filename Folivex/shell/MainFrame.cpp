@@ -28,6 +28,7 @@
 #include "Folivex/shell/SingleInstance.h"
 #include "Folivex/shell/SplitterWnd.h"
 #include "Folivex/shell/WindowPlacement.h"
+#include "Folivex/shell/setup/SetupDlg.h"
 #include "Platform/Process.h"
 #include "Platform/ProgramFolder.h"
 
@@ -246,6 +247,7 @@ CommandRouting::Chain CMainFrame::Chain() const {
 std::optional<bool> CMainFrame::OwnCommandState(int commandId) const {
   if (commandId == CommandIds::kToggleAdvancedGroups) return true;
   if (commandId >= CommandIds::kThemeFirst && commandId <= CommandIds::kThemeLast) return true;
+  if (SetupPageTable::IsSetupCommand(commandId)) return true;
   return std::nullopt;
 }
 
@@ -257,6 +259,10 @@ bool CMainFrame::ExecuteOwnCommand(int commandId) {
   }
   if (commandId >= CommandIds::kThemeFirst && commandId <= CommandIds::kThemeLast) {
     OnThemeCommand(commandId);
+    return true;
+  }
+  if (SetupPageTable::IsSetupCommand(commandId)) {
+    RunSetupCommand(this, commandId);
     return true;
   }
   return false;

@@ -19,3 +19,25 @@ target_sources(folivex_shell PRIVATE
 folivex_add_test(NAME setup_tests
   SOURCES ${_setup}/tests/SetupRulesTest.cpp ${_controls}/tests/ControlRulesTest.cpp
   LIBS folivex_shell folivex_test_support)
+target_sources(folivex_shell_ui PRIVATE
+  ${_setup}/ColorLabel.cpp
+  ${_setup}/SetupColorDlg.cpp
+  ${_setup}/SetupDlg.cpp
+  ${_setup}/SetupFolderDlg.cpp
+  ${_setup}/SetupFontDlg.cpp
+  ${_setup}/SetupListDlg.cpp
+  ${_setup}/SetupNormalDlg.cpp
+  ${_setup}/SetupPage.cpp
+  ${_setup}/SetupPluginDlg.cpp
+  ${_setup}/SetupProxyDlg.cpp
+  ${_setup}/SetupReadMarkDlg.cpp
+  ${_setup}/SetupUpdateDlg.cpp
+  ${_setup}/TabPageReadMarkDlg.cpp
+  ${_setup}/TabPageReadTimeDlg.cpp
+  ${_controls}/FeedLabelEditor.cpp
+  ${_controls}/NumEdit.cpp
+  ${_controls}/XTabCtrl.cpp
+)
+folivex_add_test(NAME setup_gui_tests
+  SOURCES ${_setup}/tests/SetupDlgTest.cpp ${_controls}/tests/ControlsTest.cpp
+  LIBS folivex_shell_ui folivex_test_support LABELS gui)

@@ -1,0 +1,23 @@
+#include "Folivex/shell/setup/SetupReadMarkDlg.h"
+
+#include <wx/sizer.h>
+
+#include "Folivex/shell/controls/XTabCtrl.h"
+#include "Folivex/shell/setup/TabPageReadMarkDlg.h"
+#include "Folivex/shell/setup/TabPageReadTimeDlg.h"
+
+CSetupReadMarkDlg::CSetupReadMarkDlg(wxWindow* parent, HWND notify) : CSetupPage(parent, notify, true) {
+  tabs_ = new CXTabCtrl(this, kTabId);
+  tags_ = new CTabPageReadMarkDlg(tabs_, notify);
+  time_ = new CTabPageReadTimeDlg(tabs_, notify);
+  tabs_->AddTab(tags_, wxString::FromUTF8("自定义标记"), -1);
+  tabs_->AddTab(time_, wxString::FromUTF8("自定义阅读"), -1);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(tabs_, 1, wxEXPAND);
+  SetSizer(sizer);
+}
+
+void CSetupReadMarkDlg::Save() {
+  tags_->Save();
+  time_->Save();
+}

@@ -1,0 +1,344 @@
+// The settings window shown for real under Xvfb, over a temporary program
+// folder with the shipped "Config.xml" and a temporary XDG home: every page
+// changed and applied, the refusals, the start pages of the frame commands,
+// and screenshots of the general, font and update pages.
+#include "Folivex/shell/setup/SetupDlg.h"
+
+#include <filesystem>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/timectrl.h>
+
+#include <gtest/gtest.h>
+
+#include "Folivex/core/OperateConfig.h"
+#include "Folivex/shell/CommandIds.h"
+#include "Folivex/shell/EventPump.h"
+#include "Folivex/shell/MessageBox.h"
+#include "Folivex/shell/setup/ColorLabel.h"
+#include "Folivex/shell/setup/SetupColorDlg.h"
+#include "Folivex/shell/setup/SetupNormalDlg.h"
+#include "Folivex/shell/setup/SetupPage.h"
+#include "Folivex/shell/setup/SetupProxyDlg.h"
+#include "Folivex/shell/setup/SetupReadMarkDlg.h"
+#include "Folivex/shell/setup/SetupUpdateDlg.h"
+#include "Folivex/shell/setup/TabPageReadMarkDlg.h"
+#include "Folivex/shell/setup/TabPageReadTimeDlg.h"
+#include "Folivex/shell/tests/ModalWatchdog.h"
+#include "Platform/PrivateProfile.h"
+#include "tests/support/TempProgramFolder.h"
+
+using Folivex::Test::ModalWatchdog;
+using Folivex::Test::OnModal;
+using Folivex::Test::ScopedEnv;
+using Folivex::Test::TempProgramFolder;
+
+namespace {
+
+class SetupDlgTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    home_.CopyFromBuild("Config.xml");
+    home_.WriteFile("AuCfg.xml",
+                    R"(<?xml version="1.0" encoding="UTF-8"?><AUTO_UPDATE><SET LAST_UPDATE="2026-12-01 09:00:00"/></AUTO_UPDATE>)");
+    COperateConfigHolder::Reset();
+    ASSERT_TRUE(GetOperateConfig().Load(home_.Path() / "Config.xml"));
+  }
+  void TearDown() override { COperateConfigHolder::Reset(); }
+
+  template <class T>
+  T* Find(wxWindow* in, int id) {
+    auto* window = dynamic_cast<T*>(in->FindWindow(id));
+    EXPECT_NE(window, nullptr) << "no control " << id;
+    return window;
+  }
+  void Select(CSetupDlg& dialog, int page) {
+    auto* list = Find<wxListBox>(&dialog, CSetupDlg::kPageListId);
+    list->SetSelection(page);
+    wxCommandEvent event(wxEVT_LISTBOX, CSetupDlg::kPageListId);
+    event.SetEventObject(list);
+    event.SetInt(page);
+    list->GetEventHandler()->ProcessEvent(event);
+    PumpEvents();
+  }
+  static void Click(wxWindow* control) {
+    wxCommandEvent event(wxEVT_BUTTON, control->GetId());
+    event.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(event);
+  }
+  static void Check(wxCheckBox* box, bool value) {
+    box->SetValue(value);
+    wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+    event.SetEventObject(box);
+    event.SetInt(value);
+    box->GetEventHandler()->ProcessEvent(event);
+  }
+  static void Choose(wxChoice* choice, int position) {
+    choice->SetSelection(position);
+    wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+    event.SetEventObject(choice);
+    event.SetInt(position);
+    choice->GetEventHandler()->ProcessEvent(event);
+  }
+  static void PumpEvents() {
+    for (int i = 0; i < 5; ++i) wxYield();
+  }
+  void Screenshot(wxWindow* window, const std::string& name) {
+    window->Raise();
+    window->Update();
+    for (int i = 0; i < 20; ++i) {
+      wxYield();
+      wxMilliSleep(20);
+    }
+    const wxRect rect = window->GetScreenRect();
+    wxBitmap bitmap(rect.GetSize());
+    {
+      wxMemoryDC memory(bitmap);
+      wxScreenDC screen;
+      memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    }
+    const auto folder = Folivex::Test::BuildProgramFolder().parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(bitmap.SaveFile(wxString((folder / name).string()), wxBITMAP_TYPE_PNG));
+  }
+
+  TempProgramFolder home_;
+  ScopedEnv config_{"XDG_CONFIG_HOME", (home_.Path() / "xdg-config").c_str()};
+  ScopedEnv data_{"XDG_DATA_HOME", (home_.Path() / "xdg-data").c_str()};
+  ScopedEnv homeDir_{"HOME", home_.Path().c_str()};
+  ModalWatchdog watchdog_;
+};
+
+TEST_F(SetupDlgTest, FrameCommandsOpenTheirPages) {
+  struct Case {
+    int command;
+    int page;
+  } cases[] = {{CommandIds::kReadingMarkSettings, SetupPageTable::kReadMarkPage},
+               {CommandIds::kAutoUpdateSettings, SetupPageTable::kUpdatePage},
+               {CommandIds::kWordAddinManager, SetupPageTable::kPluginPage},
+               {CommandIds::kSettings, SetupPageTable::kNormalPage}};
+  for (const Case& c : cases) {
+    int shown = -1;
+    OnModal<CSetupDlg> user([&](CSetupDlg& dialog) {
+      shown = Find<wxListBox>(&dialog, CSetupDlg::kPageListId)->GetSelection();
+      EXPECT_TRUE(dialog.Page(c.page) && dialog.Page(c.page)->IsShown());
+      EXPECT_FALSE(Find<wxButton>(&dialog, CSetupDlg::kApplyId)->IsEnabled());
+      dialog.EndModal(wxID_CANCEL);
+    });
+    RunSetupCommand(nullptr, c.command);
+    EXPECT_EQ(shown, c.page) << c.command;
+  }
+  EXPECT_FALSE(watchdog_.Fired());
+}
+
+TEST_F(SetupDlgTest, EveryPageChangedAndApplied) {
+  int readMarkWrites = 0;
+  struct Counter {
+    int* count;
+    void OnReadMark(const tagReadMark&) { ++*count; }
+  } counter{&readMarkWrites};
+  auto* node = GetOperateConfig().AddListener(kConfigReadMark, &counter, &Counter::OnReadMark);
+
+  OnModal<CMessageBox> noBoxes([](CMessageBox& box) {
+    ADD_FAILURE() << "unexpected box: " << box.GetTitle().utf8_string();
+    box.EndModal(IDOK);
+  });
+  OnModal<CSetupDlg> user([&](CSetupDlg& dialog) {
+    auto* apply = Find<wxButton>(&dialog, CSetupDlg::kApplyId);
+    // General: every shortcut, weekly portal.
+    auto* normal = dialog.Page(SetupPageTable::kNormalPage);
+    for (int id : {CSetupNormalDlg::kStartWithSessionId, CSetupNormalDlg::kDesktopId, CSetupNormalDlg::kApplicationsId})
+      Check(Find<wxCheckBox>(normal, id), true);
+    EXPECT_TRUE(apply->IsEnabled()) << "a change enables 应用";
+    Choose(Find<wxChoice>(normal, CSetupNormalDlg::kPeriodId), 2);
+    Screenshot(&dialog, "setup-general.png");
+
+    Select(dialog, SetupPageTable::kProxyPage);
+    auto* proxy = dialog.Page(SetupPageTable::kProxyPage);
+    auto* own = Find<wxRadioButton>(proxy, CSetupProxyDlg::kOwnServerId);
+    own->SetValue(true);
+    wxCommandEvent radio(wxEVT_RADIOBUTTON, own->GetId());
+    radio.SetEventObject(own);
+    own->GetEventHandler()->ProcessEvent(radio);
+    EXPECT_TRUE(Find<wxTextCtrl>(proxy, CSetupProxyDlg::kAddressId)->IsEnabled());
+    Find<wxTextCtrl>(proxy, CSetupProxyDlg::kAddressId)->SetValue("127.0.0.1");
+    Find<wxTextCtrl>(proxy, CSetupProxyDlg::kPortId)->SetValue("3128");
+
+    Select(dialog, SetupPageTable::kFontPage);
+    auto* font = dialog.Page(SetupPageTable::kFontPage);
+    Find<wxComboBox>(font, 1010)->SetValue("小四");
+    Check(Find<wxCheckBox>(font, 1128), true);
+    Screenshot(&dialog, "setup-font.png");
+
+    Select(dialog, SetupPageTable::kColorPage);
+    auto* colours = static_cast<CSetupColorDlg*>(dialog.Page(SetupPageTable::kColorPage));
+    colours->Swatch(0)->SetColor(0x00FF00);
+
+    Select(dialog, SetupPageTable::kListPage);
+    Check(Find<wxCheckBox>(dialog.Page(SetupPageTable::kListPage), 1132), false);
+
+    Select(dialog, SetupPageTable::kReadMarkPage);
+    Find<wxTextCtrl>(dialog.Page(SetupPageTable::kReadMarkPage), 1137)->SetValue("重要");
+
+    Select(dialog, SetupPageTable::kFolderPage);
+    auto* folder = dialog.Page(SetupPageTable::kFolderPage);
+    Check(Find<wxCheckBox>(folder, 1189), false);
+    EXPECT_FALSE(Find<wxCheckBox>(folder, 1190)->IsEnabled());
+
+    Select(dialog, SetupPageTable::kPluginPage);
+    EXPECT_FALSE(Find<wxButton>(dialog.Page(SetupPageTable::kPluginPage), 1211)->IsEnabled())
+        << "no word-processor add-in here";
+
+    Select(dialog, SetupPageTable::kUpdatePage);
+    auto* update = dialog.Page(SetupPageTable::kUpdatePage);
+    Choose(Find<wxChoice>(update, CSetupUpdateDlg::kCycleId), 1);
+    EXPECT_TRUE(Find<wxChoice>(update, CSetupUpdateDlg::kWeekId)->IsEnabled());
+    Find<wxTimePickerCtrl>(update, CSetupUpdateDlg::kTimeId)->SetTime(8, 15, 0);
+    Screenshot(&dialog, "setup-update.png");
+
+    Select(dialog, SetupPageTable::kSearchPage);
+    Click(apply);
+    EXPECT_FALSE(apply->IsEnabled()) << "off again after Apply";
+    dialog.EndModal(wxID_CANCEL);
+  });
+  CSetupDlg dialog;
+  dialog.DoModal();
+  EXPECT_FALSE(watchdog_.Fired());
+  GetOperateConfig().RemoveListener(kConfigReadMark, node);
+
+  COperateConfig stored;
+  ASSERT_TRUE(stored.Load(home_.Path() / "Config.xml"));
+  tagNormalInfo normal;
+  stored.GetNormalInfo(normal);
+  EXPECT_EQ(normal.TodayInfoPeriod, 7);
+  EXPECT_EQ(GetPrivateProfileInt("DawnLeafletWindow", "Frequency", 0, home_.Path() / "DawnLeaflet.ini"), 7);
+  EXPECT_TRUE(std::filesystem::exists(home_.Path() / "xdg-config/autostart"));
+  tagProxyInfo proxy;
+  stored.GetProxyInfo(proxy);
+  EXPECT_EQ(proxy.Type, 2);
+  EXPECT_EQ(proxy.IP, "127.0.0.1");
+  EXPECT_EQ(proxy.Port, 3128);
+  tagFontInfo font;
+  stored.GetFontInfo("CONTENT", font);
+  EXPECT_EQ(font.Size, 12);
+  EXPECT_TRUE(font.Bold);
+  tagListColor colours;
+  stored.GetListColor(colours);
+  EXPECT_EQ(colours.Background, 0x00FF00u);
+  tagLiteratureList list;
+  stored.GetLiteratureList(list);
+  EXPECT_FALSE(list.Num);
+  tagReadMark mark;
+  stored.GetReadMark(mark);
+  EXPECT_EQ(mark.Tag1, "重要");
+  EXPECT_EQ(readMarkWrites, 1) << "the tag page writes, the timing page finds the record unchanged";
+  tagFolderDisplay folders;
+  stored.GetFolderDisplay(folders);
+  EXPECT_FALSE(folders.Root);
+  EXPECT_TRUE(folders.Import) << "a disabled entry keeps its state";
+  tagUpdateInfo update;
+  stored.GetUpdateInfo(update);
+  EXPECT_EQ(update.Cycle, 1);
+  EXPECT_EQ(update.Time, 8 * 60 + 15);
+  EXPECT_NE(home_.ReadFile("AuCfg.xml").find("1899-12-30 00:00:00"), std::string::npos);
+}
+
+TEST_F(SetupDlgTest, RefusalsKeepTheStoredValues) {
+  std::vector<std::string> warnings;
+  OnModal<CMessageBox> box([&](CMessageBox& message) {
+    warnings.push_back(message.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
+    message.EndModal(IDOK);
+  });
+  OnModal<CSetupDlg> user([&](CSetupDlg& dialog) {
+    Select(dialog, SetupPageTable::kProxyPage);
+    auto* proxy = dialog.Page(SetupPageTable::kProxyPage);
+    auto* own = Find<wxRadioButton>(proxy, CSetupProxyDlg::kOwnServerId);
+    own->SetValue(true);
+    wxCommandEvent radio(wxEVT_RADIOBUTTON, own->GetId());
+    radio.SetEventObject(own);
+    own->GetEventHandler()->ProcessEvent(radio);
+    Find<wxTextCtrl>(proxy, CSetupProxyDlg::kAddressId)->SetValue("10.0.0.1");
+    Find<wxTextCtrl>(proxy, CSetupProxyDlg::kPortId)->SetValue("");
+
+    Select(dialog, SetupPageTable::kUpdatePage);
+    Find<wxTimePickerCtrl>(dialog.Page(SetupPageTable::kUpdatePage), CSetupUpdateDlg::kTimeId)->SetTime(23, 30, 0);
+    Click(dialog.FindWindow(wxID_OK));
+  });
+  tagProxyInfo proxyBefore;
+  GetOperateConfig().GetProxyInfo(proxyBefore);
+  tagUpdateInfo updateBefore;
+  GetOperateConfig().GetUpdateInfo(updateBefore);
+  CSetupDlg dialog;
+  EXPECT_EQ(dialog.DoModal(), wxID_OK) << "OK still closes the window";
+  EXPECT_FALSE(watchdog_.Fired());
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0], "请输入端口号");
+  EXPECT_NE(warnings[1].find("22:59"), std::string::npos);
+  COperateConfig stored;
+  ASSERT_TRUE(stored.Load(home_.Path() / "Config.xml"));
+  tagProxyInfo proxy;
+  stored.GetProxyInfo(proxy);
+  EXPECT_EQ(proxy, proxyBefore);
+  tagUpdateInfo update;
+  stored.GetUpdateInfo(update);
+  EXPECT_EQ(update, updateBefore);
+  EXPECT_EQ(home_.ReadFile("AuCfg.xml").find("1899"), std::string::npos);
+}
+
+TEST_F(SetupDlgTest, StoredValuesNoChoiceOffersAreKept) {
+  tagReadMark mark;
+  GetOperateConfig().GetReadMark(mark);
+  mark.MarkTime = 2;
+  GetOperateConfig().SetReadMark(mark);
+  tagUpdateInfo update;
+  GetOperateConfig().GetUpdateInfo(update);
+  update.UpRange = 40;
+  update.Time = 1500;
+  GetOperateConfig().SetUpdateInfo(update);
+
+  OnModal<CSetupDlg> user([&](CSetupDlg& dialog) {
+    Select(dialog, SetupPageTable::kReadMarkPage);
+    Select(dialog, SetupPageTable::kUpdatePage);
+    auto* range = Find<wxChoice>(dialog.Page(SetupPageTable::kUpdatePage), CSetupUpdateDlg::kRangeId);
+    EXPECT_EQ(range->GetStringSelection(), "40");
+    int hour = 0, minute = 0, second = 0;
+    Find<wxTimePickerCtrl>(dialog.Page(SetupPageTable::kUpdatePage), CSetupUpdateDlg::kTimeId)
+        ->GetTime(&hour, &minute, &second);
+    EXPECT_EQ(hour * 60 + minute, 540) << "1500 shows 09:00";
+    Click(dialog.FindWindow(wxID_OK));
+  });
+  CSetupDlg dialog;
+  dialog.DoModal();
+  GetOperateConfig().GetReadMark(mark);
+  EXPECT_EQ(mark.MarkTime, 2);
+  GetOperateConfig().GetUpdateInfo(update);
+  EXPECT_EQ(update.UpRange, 40);
+  EXPECT_EQ(update.Time, 540);
+}
+
+TEST_F(SetupDlgTest, ReturnIsSwallowedByThePages) {
+  OnModal<CSetupDlg> user([&](CSetupDlg& dialog) {
+    auto* box = Find<wxTextCtrl>(dialog.Page(SetupPageTable::kProxyPage) ? dialog.Page(SetupPageTable::kProxyPage)
+                                                                          : (Select(dialog, 1), dialog.Page(1)),
+                                 CSetupProxyDlg::kAddressId);
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = WXK_RETURN;
+    key.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(key);
+    PumpEvents();
+    EXPECT_TRUE(dialog.IsModal()) << "Enter neither closes the window nor presses a button";
+    dialog.EndModal(wxID_CANCEL);
+  });
+  CSetupDlg dialog;
+  EXPECT_EQ(dialog.DoModal(), wxID_CANCEL);
+}
+
+}  // namespace
