@@ -208,3 +208,7 @@ struct RecordsetRequest {
 // A settings page (or a tab page inside one), to the settings window: a
 // value changed, so "应用" becomes enabled. wParam 0, lParam 0.
 constexpr UINT WM_SETUP_PAGE_CHANGED = WM_USER + 144;
+
+// The file edit control, to its parent: its button was clicked or Ctrl+period
+// pressed in it. wParam 0, lParam 0.
+constexpr UINT WM_FILEEDIT_BUTTON = WM_USER + 127;

@@ -34,10 +34,27 @@ target_sources(folivex_shell_ui PRIVATE
   ${_setup}/SetupUpdateDlg.cpp
   ${_setup}/TabPageReadMarkDlg.cpp
   ${_setup}/TabPageReadTimeDlg.cpp
+  ${_controls}/CheckComboBox.cpp
+  ${_controls}/CustomizeToolBar.cpp
+  ${_controls}/DragDropListCtrl.cpp
+  ${_controls}/EditItem.cpp
   ${_controls}/FeedLabelEditor.cpp
+  ${_controls}/FileEditCtrl.cpp
+  ${_controls}/FmtPrintDialog.cpp
+  ${_controls}/GenSetupPageDlg.cpp
+  ${_controls}/GradientProgressCtrl.cpp
+  ${_controls}/HyperLink.cpp
+  ${_controls}/ImageDataObject.cpp
+  ${_controls}/Label.cpp
   ${_controls}/NumEdit.cpp
   ${_controls}/XTabCtrl.cpp
 )
+# The rich-text editor (pictures in notes) is a wxWidgets library of its own.
+find_library(FOLIVEX_WX_RICHTEXT_LIBRARY NAMES wx_gtk3u_richtext-3.2 REQUIRED)
+find_library(FOLIVEX_WX_HTML_LIBRARY NAMES wx_gtk3u_html-3.2 REQUIRED)
+find_library(FOLIVEX_WX_XML_LIBRARY NAMES wx_baseu_xml-3.2 REQUIRED)
+target_link_libraries(folivex_shell_ui PUBLIC ${FOLIVEX_WX_RICHTEXT_LIBRARY} ${FOLIVEX_WX_HTML_LIBRARY}
+  ${FOLIVEX_WX_XML_LIBRARY})
 folivex_add_test(NAME setup_gui_tests
   SOURCES ${_setup}/tests/SetupDlgTest.cpp ${_controls}/tests/ControlsTest.cpp
   LIBS folivex_shell_ui folivex_test_support LABELS gui)

@@ -11,7 +11,8 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
+#include <wx/timer.h>
+#include <wx/dcclient.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -93,17 +94,14 @@ class SetupDlgTest : public testing::Test {
   }
   void Screenshot(wxWindow* window, const std::string& name) {
     window->Raise();
-    window->Update();
-    for (int i = 0; i < 20; ++i) {
-      wxYield();
-      wxMilliSleep(20);
-    }
-    const wxRect rect = window->GetScreenRect();
-    wxBitmap bitmap(rect.GetSize());
+    // From the window itself: a screen context of this toolkit keeps
+    // showing the first picture it took.
+    const wxSize size = window->GetClientSize();
+    wxBitmap bitmap(size);
     {
       wxMemoryDC memory(bitmap);
-      wxScreenDC screen;
-      memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+      wxClientDC client(window);
+      memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
     }
     const auto folder = Folivex::Test::BuildProgramFolder().parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
@@ -159,7 +157,6 @@ TEST_F(SetupDlgTest, EveryPageChangedAndApplied) {
       Check(Find<wxCheckBox>(normal, id), true);
     EXPECT_TRUE(apply->IsEnabled()) << "a change enables 应用";
     Choose(Find<wxChoice>(normal, CSetupNormalDlg::kPeriodId), 2);
-    Screenshot(&dialog, "setup-general.png");
 
     Select(dialog, SetupPageTable::kProxyPage);
     auto* proxy = dialog.Page(SetupPageTable::kProxyPage);
@@ -176,7 +173,6 @@ TEST_F(SetupDlgTest, EveryPageChangedAndApplied) {
     auto* font = dialog.Page(SetupPageTable::kFontPage);
     Find<wxComboBox>(font, 1010)->SetValue("小四");
     Check(Find<wxCheckBox>(font, 1128), true);
-    Screenshot(&dialog, "setup-font.png");
 
     Select(dialog, SetupPageTable::kColorPage);
     auto* colours = static_cast<CSetupColorDlg*>(dialog.Page(SetupPageTable::kColorPage));
@@ -202,7 +198,6 @@ TEST_F(SetupDlgTest, EveryPageChangedAndApplied) {
     Choose(Find<wxChoice>(update, CSetupUpdateDlg::kCycleId), 1);
     EXPECT_TRUE(Find<wxChoice>(update, CSetupUpdateDlg::kWeekId)->IsEnabled());
     Find<wxTimePickerCtrl>(update, CSetupUpdateDlg::kTimeId)->SetTime(8, 15, 0);
-    Screenshot(&dialog, "setup-update.png");
 
     Select(dialog, SetupPageTable::kSearchPage);
     Click(apply);
@@ -249,6 +244,30 @@ TEST_F(SetupDlgTest, EveryPageChangedAndApplied) {
   EXPECT_EQ(update.Cycle, 1);
   EXPECT_EQ(update.Time, 8 * 60 + 15);
   EXPECT_NE(home_.ReadFile("AuCfg.xml").find("1899-12-30 00:00:00"), std::string::npos);
+}
+
+// Each page as the user sees it: the window runs its own loop for a while
+// (painting on the toolkit's schedule) before the picture is taken.
+TEST_F(SetupDlgTest, ScreenshotsOfTheGeneralFontAndUpdatePages) {
+  for (const char* page : {"常规", "字体显示", "自动更新设置"}) {
+    wxTimer shot;
+    CSetupDlg* shown = nullptr;
+    shot.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      const std::string name = page == std::string("常规") ? "setup-general.png"
+                               : page == std::string("字体显示") ? "setup-font.png"
+                                                                 : "setup-update.png";
+      Screenshot(shown, name);
+      shown->EndModal(wxID_CANCEL);
+    });
+    OnModal<CSetupDlg> user([&](CSetupDlg& dialog) {
+      shown = &dialog;
+      shot.StartOnce(800);
+    });
+    CSetupDlg dialog;
+    dialog.SetStartPage(Variant(page));
+    dialog.DoModal();
+  }
+  EXPECT_FALSE(watchdog_.Fired());
 }
 
 TEST_F(SetupDlgTest, RefusalsKeepTheStoredValues) {
