@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <system_error>
 
 #include "SRC/XmlHelper.h"
@@ -47,4 +48,21 @@ AuCfgEdit EditAuCfgFile(const std::filesystem::path& path, const std::function<b
   if (!doc) return AuCfgEdit::Unreadable;
   if (!edit(doc.get())) return AuCfgEdit::Unchanged;
   return WriteXmlFile(path, DumpXmlDocument(doc.get())) ? AuCfgEdit::Saved : AuCfgEdit::Failed;
+}
+
+AuCfgEdit MarkUpdateDue(const std::filesystem::path& path) {
+  return EditAuCfgFile(path, [](xmlDocPtr doc) {
+    xmlNodePtr root = xmlDocGetRootElement(doc);
+    if (!root || std::strcmp(reinterpret_cast<const char*>(root->name), "AUTO_UPDATE") != 0) return false;
+    xmlNodePtr set = root->children;
+    while (set && !(set->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(set->name), "SET") == 0))
+      set = set->next;
+    if (!set) return false;
+    xmlChar* old = xmlGetProp(set, BAD_CAST "LAST_UPDATE");
+    const bool same = old && std::strcmp(reinterpret_cast<const char*>(old), kUpdateDueStamp) == 0;
+    xmlFree(old);
+    if (same) return false;
+    xmlSetProp(set, BAD_CAST "LAST_UPDATE", BAD_CAST kUpdateDueStamp);
+    return true;
+  });
 }

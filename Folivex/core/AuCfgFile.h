@@ -22,3 +22,11 @@ enum class AuCfgEdit {
 // Loads the file under the lock and hands the document to `edit`, which
 // returns whether it changed anything.
 AuCfgEdit EditAuCfgFile(const std::filesystem::path& path, const std::function<bool(xmlDocPtr)>& edit);
+
+// The zero date of the server's time stamps: a last run then makes the next
+// one due at once.
+inline constexpr const char* kUpdateDueStamp = "1899-12-30 00:00:00";
+
+// Sets AUTO_UPDATE/SET/@LAST_UPDATE; a file without those elements, or one
+// that holds the stamp already, is left alone.
+AuCfgEdit MarkUpdateDue(const std::filesystem::path& path);

@@ -10,14 +10,6 @@
 
 class COperateConfig;
 
-// The zero date of the server's time stamps: a last run then makes the next
-// one due at once.
-inline constexpr const char* kUpdateDueStamp = "1899-12-30 00:00:00";
-
-// Sets AUTO_UPDATE/SET/@LAST_UPDATE; a file without those elements, or one
-// that holds the stamp already, is left alone.
-AuCfgEdit MarkUpdateDue(const std::filesystem::path& auCfg);
-
 // False, touching nothing, when the record equals the stored one. Throws
 // what the configuration throws (a server that refuses the schedule) after
 // the file was saved; "AuCfg.xml" is then not marked.
