@@ -55,6 +55,8 @@ find_library(FOLIVEX_WX_HTML_LIBRARY NAMES wx_gtk3u_html-3.2 REQUIRED)
 find_library(FOLIVEX_WX_XML_LIBRARY NAMES wx_baseu_xml-3.2 REQUIRED)
 target_link_libraries(folivex_shell_ui PUBLIC ${FOLIVEX_WX_RICHTEXT_LIBRARY} ${FOLIVEX_WX_HTML_LIBRARY}
   ${FOLIVEX_WX_XML_LIBRARY})
+# The screenshots are drawn by the toolkit itself, off the shared display.
+pkg_check_modules(SETUP_GTK REQUIRED IMPORTED_TARGET gtk+-3.0)
 folivex_add_test(NAME setup_gui_tests
   SOURCES ${_setup}/tests/SetupDlgTest.cpp ${_controls}/tests/ControlsTest.cpp
-  LIBS folivex_shell_ui folivex_test_support LABELS gui)
+  LIBS folivex_shell_ui folivex_test_support PkgConfig::SETUP_GTK LABELS gui)

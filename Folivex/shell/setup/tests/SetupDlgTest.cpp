@@ -10,13 +10,13 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
-#include <wx/dcmemory.h>
 #include <wx/timer.h>
-#include <wx/dcclient.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/timectrl.h>
+
+#include <gtk/gtk.h>
 
 #include <gtest/gtest.h>
 
@@ -92,20 +92,23 @@ class SetupDlgTest : public testing::Test {
   static void PumpEvents() {
     for (int i = 0; i < 5; ++i) wxYield();
   }
+  // Drawn by the toolkit into a picture of its own, not read from the
+  // display: window tests running beside this one share the display, and
+  // their windows may stand over this one.
   void Screenshot(wxWindow* window, const std::string& name) {
-    window->Raise();
-    // From the window itself: a screen context of this toolkit keeps
-    // showing the first picture it took.
-    const wxSize size = window->GetClientSize();
-    wxBitmap bitmap(size);
-    {
-      wxMemoryDC memory(bitmap);
-      wxClientDC client(window);
-      memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
-    }
+    GtkWidget* widget = window->GetHandle();
+    const int width = gtk_widget_get_allocated_width(widget);
+    const int height = gtk_widget_get_allocated_height(widget);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    gtk_widget_draw(widget, cr);
+    cairo_destroy(cr);
     const auto folder = Folivex::Test::BuildProgramFolder().parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
-    EXPECT_TRUE(bitmap.SaveFile(wxString((folder / name).string()), wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(cairo_surface_write_to_png(surface, (folder / name).c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(surface);
   }
 
   TempProgramFolder home_;
@@ -261,7 +264,7 @@ TEST_F(SetupDlgTest, ScreenshotsOfTheGeneralFontAndUpdatePages) {
     });
     OnModal<CSetupDlg> user([&](CSetupDlg& dialog) {
       shown = &dialog;
-      shot.StartOnce(800);
+      shot.StartOnce(1500);  // a busy machine paints late
     });
     CSetupDlg dialog;
     dialog.SetStartPage(Variant(page));
