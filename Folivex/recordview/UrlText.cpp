@@ -1,5 +1,6 @@
 #include "Folivex/recordview/UrlText.h"
 
+#include <cctype>
 #include <cstdint>
 
 namespace {
@@ -79,4 +80,12 @@ std::string ToValidUtf8(std::string_view bytes) {
     pos += length;
   }
   return text;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
 }

@@ -15,3 +15,7 @@ std::string DecodeUrlText(std::string_view text, bool plusIsBlank);
 // Invalid, overlong, surrogate and truncated sequences become U+FFFD, one
 // for each run of bad bytes.
 std::string ToValidUtf8(std::string_view bytes);
+
+// ASCII letters compared without case, as the names in addresses, handler
+// table rows and font keys are; other bytes must be equal.
+bool EqualsNoCase(std::string_view a, std::string_view b);

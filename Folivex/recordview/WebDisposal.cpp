@@ -1,4 +1,5 @@
 #include "Folivex/recordview/WebDisposal.h"
+#include "Folivex/recordview/UrlText.h"
 
 #include <array>
 #include <cctype>
@@ -23,14 +24,6 @@ std::array<DisposalEntry, 5>& Table() {
 std::function<void(const std::string&)>& FailureHandler() {
   static std::function<void(const std::string&)> handler;
   return handler;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
 }
 
 std::string_view FirstSegment(std::string_view path) {

@@ -1,4 +1,5 @@
 #include "Folivex/recordview/XsltExternal.h"
+#include "Folivex/recordview/UrlText.h"
 
 #include <algorithm>
 #include <array>
@@ -18,14 +19,6 @@
 namespace {
 
 std::atomic<int> screenPpi{96};
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 int MulDiv(int number, int numerator, int denominator) {
   return static_cast<int>(std::lround(static_cast<double>(number) * numerator / denominator));
