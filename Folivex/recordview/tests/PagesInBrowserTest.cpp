@@ -177,7 +177,8 @@ TEST_F(PagesInBrowser, TheExternalObjectReachesTheProgram) {
   ASSERT_TRUE(Load("folivex://local/external.htm"));
   EXPECT_TRUE(DispatchUntil([&] { return !received.empty(); }));
   EXPECT_EQ(received, (std::vector<std::string>{"中文", "2"}));
-  EXPECT_EQ(Title(), "17 宋体");
+  // The title reaches the program after the message that was sent before it.
+  EXPECT_TRUE(DispatchUntil([&] { return Title() == "17 宋体"; })) << Title();
 }
 
 TEST_F(PagesInBrowser, PagesStillLoadAfterTheFirstViewIsGone) {
