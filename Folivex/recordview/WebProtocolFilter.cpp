@@ -45,6 +45,14 @@ class SchemeHandler : public wxWebViewHandler {
   bool active_ = true;
 };
 
+// The hidden window of that view lives as long as the process; it must not
+// keep the program running once the user has closed the main window.
+class SchemeHostFrame : public wxFrame {
+ public:
+  SchemeHostFrame() : wxFrame(nullptr, wxID_ANY, "folivex pages") {}
+  bool ShouldPreventAppExit() const override { return false; }
+};
+
 // The hidden view that owns the schemes, made once per process.
 struct SchemeHost {
   wxFrame* frame = nullptr;
@@ -63,7 +71,7 @@ bool MakeHost() {
   SchemeHost& host = Host();
   if (host.view) return true;
   if (!wxTheApp) return false;
-  host.frame = new wxFrame(nullptr, wxID_ANY, "folivex pages");
+  host.frame = new SchemeHostFrame();
   host.view = wxWebView::New(host.frame, wxID_ANY);
   if (!host.view) {
     host.frame->Destroy();

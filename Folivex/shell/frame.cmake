@@ -63,6 +63,7 @@ list(APPEND SHELL_GUI_TEST_LIBS PkgConfig::FOLIVEX_TEST_X11)
 list(APPEND SHELL_GUI_TEST_SOURCES
   ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/AppStartTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/AppRestartPlacementTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/RibbonPaintTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SplitterWndTest.cpp
