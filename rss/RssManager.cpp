@@ -160,36 +160,31 @@ HRESULT CRssManager::GetRssItem(ULONG dwID, IRssItem** ppRssItem)
     });
 }
 
-HRESULT CRssManager::GetFolder(ULONG id, CRssFolder** folder)
+template <class T>
+HRESULT CRssManager::GetCached(std::map<ULONG, CComPtr<T>>& cache, ULONG id, T** object)
 {
-    *folder = nullptr;
-    if (auto cached = folders_.find(id); cached != folders_.end()) {
-        *folder = cached->second;
+    *object = nullptr;
+    if (auto cached = cache.find(id); cached != cache.end()) {
+        *object = cached->second;
         return S_OK;
     }
-    CComPtr<CRssFolder> loaded = MakeComObject<CRssFolder>();
+    CComPtr<T> loaded = MakeComObject<T>();
     const HRESULT hr = loaded->Init(this, nullptr, id);
     if (FAILED(hr))
         return hr;
-    folders_.emplace(id, loaded);
-    *folder = loaded;
+    cache.emplace(id, loaded);
+    *object = loaded;
     return S_OK;
+}
+
+HRESULT CRssManager::GetFolder(ULONG id, CRssFolder** folder)
+{
+    return GetCached(folders_, id, folder);
 }
 
 HRESULT CRssManager::GetChannel(ULONG id, CRssChannel** channel)
 {
-    *channel = nullptr;
-    if (auto cached = channels_.find(id); cached != channels_.end()) {
-        *channel = cached->second;
-        return S_OK;
-    }
-    CComPtr<CRssChannel> loaded = MakeComObject<CRssChannel>();
-    const HRESULT hr = loaded->Init(this, nullptr, id);
-    if (FAILED(hr))
-        return hr;
-    channels_.emplace(id, loaded);
-    *channel = loaded;
-    return S_OK;
+    return GetCached(channels_, id, channel);
 }
 
 HRESULT CRssManager::LoadFolders(const std::string& sql, CRssFolder* parent, RssFolderList& list)

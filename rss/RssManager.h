@@ -72,6 +72,10 @@ public:
     HRESULT DeleteItem(ULONG itemId);
 
 private:
+    // One object per id for the life of the manager: the tree and the
+    // download threads must see the same folder or channel.
+    template <class T>
+    HRESULT GetCached(std::map<ULONG, CComPtr<T>>& cache, ULONG id, T** object);
     // Deletes the rows below and of the folder, collecting the ids gone.
     void DeleteFolderTree(ULONG id, std::vector<ULONG>& folders, std::vector<ULONG>& channels);
     // Drops deleted objects from the caches, detached from their parents.
