@@ -177,6 +177,22 @@ HRESULT CRssManager::GetCached(std::map<ULONG, CComPtr<T>>& cache, ULONG id, T**
     return S_OK;
 }
 
+template <class T, class I>
+HRESULT CRssManager::HandOutInserted(std::map<ULONG, CComPtr<T>>& cache, I** object)
+{
+    std::int64_t newId = 0;
+    ThrowIfFailed(Database()->GetLastInsertId(&newId), ISqlDatabase::kIID);
+    T* inserted = nullptr;
+    const HRESULT hr = GetCached(cache, static_cast<ULONG>(newId), &inserted);
+    if (FAILED(hr)) {
+        PublishComErrorInfo();
+        return hr;
+    }
+    inserted->AddRef();
+    *object = inserted;
+    return S_OK;
+}
+
 HRESULT CRssManager::GetFolder(ULONG id, CRssFolder** folder)
 {
     return GetCached(folders_, id, folder);
@@ -226,17 +242,7 @@ HRESULT CRssManager::CreateFolder(CRssFolder* parent, const std::string& name, I
     command_.Execute("INSERT INTO Folder(PFOID,Name) VALUES(%d,?);", static_cast<int>(parentId));
     command_.ClearParameters();
 
-    std::int64_t newId = 0;
-    ThrowIfFailed(Database()->GetLastInsertId(&newId), ISqlDatabase::kIID);
-    CRssFolder* folder = nullptr;
-    const HRESULT hr = GetFolder(static_cast<ULONG>(newId), &folder);
-    if (FAILED(hr)) {
-        PublishComErrorInfo();
-        return hr;
-    }
-    folder->AddRef();
-    *ppFolder = folder;
-    return S_OK;
+    return HandOutInserted(folders_, ppFolder);
 }
 
 HRESULT CRssManager::CreateChannel(CRssFolder* folder, const std::string& name, const std::string& url,
@@ -256,17 +262,7 @@ HRESULT CRssManager::CreateChannel(CRssFolder* folder, const std::string& name, 
     command_.Execute("INSERT INTO Channel(FOID,Name,RssUrl) VALUES(%d,?,?);", static_cast<int>(folder->Id()));
     command_.ClearParameters();
 
-    std::int64_t newId = 0;
-    ThrowIfFailed(Database()->GetLastInsertId(&newId), ISqlDatabase::kIID);
-    CRssChannel* channel = nullptr;
-    const HRESULT hr = GetChannel(static_cast<ULONG>(newId), &channel);
-    if (FAILED(hr)) {
-        PublishComErrorInfo();
-        return hr;
-    }
-    channel->AddRef();
-    *ppChannel = channel;
-    return S_OK;
+    return HandOutInserted(channels_, ppChannel);
 }
 
 bool CRssManager::FolderNameExists(ULONG parentId, const std::string& name, std::int64_t exceptId)

@@ -76,6 +76,9 @@ private:
     // download threads must see the same folder or channel.
     template <class T>
     HRESULT GetCached(std::map<ULONG, CComPtr<T>>& cache, ULONG id, T** object);
+    // The object of the row just inserted, with a reference for the caller.
+    template <class T, class I>
+    HRESULT HandOutInserted(std::map<ULONG, CComPtr<T>>& cache, I** object);
     // Deletes the rows below and of the folder, collecting the ids gone.
     void DeleteFolderTree(ULONG id, std::vector<ULONG>& folders, std::vector<ULONG>& channels);
     // Drops deleted objects from the caches, detached from their parents.
