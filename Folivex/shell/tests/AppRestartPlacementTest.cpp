@@ -24,6 +24,7 @@
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WindowManager.h"
+#include "Folivex/shell/tests/StartEnvironment.h"
 
 extern char** environ;
 
@@ -36,12 +37,6 @@ using Folivex::Test::TempProgramFolder;
 using Folivex::Test::WindowManager;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-fs::path PrivateFolder(const fs::path& path) {
-  fs::create_directories(path);
-  chmod(path.c_str(), 0700);
-  return path;
-}
 
 template <typename Done>
 bool WaitUntil(Done done, std::chrono::milliseconds limit = 30s) {
@@ -144,16 +139,8 @@ class Screen {
   ::Display* display_;
 };
 
-class AppRestartPlacementTest : public testing::Test {
+class AppRestartPlacementTest : public testing::Test, protected Folivex::Test::StartEnvironment {
  protected:
-  AppRestartPlacementTest() {
-    for (const char* name : {"Config.xml", "Template.xml", "Magazine.fvs", "MeSH.fvs", "NewUserTab.fvt",
-                             "NewRssTab.fvr", "CitFormats", "Xslt"})
-      if (fs::exists(BuildProgramFolder() / name)) folder_.CopyFromBuild(name);
-    // No first-run guide: a modal window would hold the close back.
-    folder_.WriteFile("userconfig.xml", "<userconfig><FIRSTRUN>0</FIRSTRUN></userconfig>");
-  }
-
   ~AppRestartPlacementTest() override {
     if (pid_ > 0) {
       kill(pid_, SIGKILL);
@@ -191,11 +178,6 @@ class AppRestartPlacementTest : public testing::Test {
     return status;
   }
 
-  TempProgramFolder folder_;
-  ScopedEnv profileDir_{"FOLIVEX_PROFILE_DIR", (folder_.Path() / "profile").c_str()};
-  ScopedEnv runtimeDir_{"XDG_RUNTIME_DIR", PrivateFolder(folder_.Path() / "runtime").c_str()};
-  ScopedEnv sharedSettings_{"FOLIVEX_SHARED_SETTINGS", (folder_.Path() / "SharedSettings.json").c_str()};
-  ScopedEnv classes_{"FOLIVEX_CLASS_REGISTRY", (folder_.Path() / "classes.reg").c_str()};
   PrivateBus bus_;
   WindowManager manager_;
   Screen screen_;

@@ -24,6 +24,7 @@
 #include "Folivex/shell/CommandIds.h"
 #include "Folivex/shell/UpdateDBDlg.h"
 #include "Folivex/shell/tests/OpenDatabaseFixtures.h"
+#include "Folivex/shell/tests/StartEnvironment.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
 #include "tests/support/WindowManager.h"
@@ -73,22 +74,9 @@ void Settle() {
   DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
 }
 
-// A folder only this user may enter, as a runtime folder must be.
-fs::path PrivateFolder(const fs::path& path) {
-  fs::create_directories(path);
-  chmod(path.c_str(), 0700);
-  return path;
-}
 
-class AppStartTest : public testing::Test {
+class AppStartTest : public testing::Test, protected Folivex::Test::StartEnvironment {
  protected:
-  AppStartTest() {
-    for (const char* name : {"Config.xml", "Template.xml", "Magazine.fvs", "MeSH.fvs", "NewUserTab.fvt",
-                             "NewRssTab.fvr", "CitFormats", "Xslt"})
-      if (fs::exists(BuildProgramFolder() / name)) folder_.CopyFromBuild(name);
-    folder_.WriteFile("userconfig.xml", "<userconfig><FIRSTRUN>0</FIRSTRUN></userconfig>");
-  }
-
   ~AppStartTest() override {
     SetTraceExceptionHandler(nullptr);
     Platform::RestartMessageQueue();
@@ -126,11 +114,6 @@ class AppStartTest : public testing::Test {
     EXPECT_TRUE(bitmap.SaveFile(wxString((folder / name).string()), wxBITMAP_TYPE_PNG));
   }
 
-  TempProgramFolder folder_;
-  ScopedEnv profileDir_{"FOLIVEX_PROFILE_DIR", (folder_.Path() / "profile").c_str()};
-  ScopedEnv runtimeDir_{"XDG_RUNTIME_DIR", PrivateFolder(folder_.Path() / "runtime").c_str()};
-  ScopedEnv sharedSettings_{"FOLIVEX_SHARED_SETTINGS", (folder_.Path() / "SharedSettings.json").c_str()};
-  ScopedEnv classes_{"FOLIVEX_CLASS_REGISTRY", (folder_.Path() / "classes.reg").c_str()};
   PrivateBus bus_;
   ModalWatchdog watchdog_{std::chrono::seconds(60)};
   Platform::Profile profile_{"Brambly", "Folivex 4.0"};
