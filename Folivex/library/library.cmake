@@ -7,6 +7,10 @@ target_link_libraries(folivex_library PUBLIC folivex_core FolIO)
 
 add_library(folivex_library_ui STATIC)
 target_link_libraries(folivex_library_ui PUBLIC folivex_library platform_ui Folivex::wxgui)
+# The list's and the tree's commands use the shell's wait box and message
+# boxes; the shell hosts these windows in turn (static libraries may depend on
+# each other both ways).
+target_link_libraries(folivex_library_ui PUBLIC folivex_shell_ui)
 
 set(LIBRARY_TEST_SOURCES)
 set(LIBRARY_TEST_LIBS folivex_library folivex_test_support)
