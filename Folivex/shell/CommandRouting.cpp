@@ -1,5 +1,7 @@
 #include "Folivex/shell/CommandRouting.h"
 
+#include <vector>
+
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
 
@@ -20,6 +22,19 @@ constexpr Range kRanges[] = {
     {11200, 11206, WindowNumbers::AppealListView},
 };
 
+int activeView = 0;
+
+// The windows asked in turn: the active view, then the range owner when it is
+// another window; each only while something is registered under it.
+std::vector<int> WindowsInOrder(int commandId, const Chain& chain) {
+  std::vector<int> windows;
+  const int active = chain.activeView ? chain.activeView() : 0;
+  const int owner = TargetWindow(commandId);
+  for (int window : {active, owner == active ? 0 : owner})
+    if (window != 0 && chain.isRegistered && chain.isRegistered(window)) windows.push_back(window);
+  return windows;
+}
+
 template <typename Result, typename Function, typename... Args>
 Result CallOr(const Function& function, Result otherwise, Args... args) {
   return function ? function(args...) : otherwise;
@@ -33,8 +48,13 @@ int TargetWindow(int commandId) {
   return 0;
 }
 
+void NoteActiveView(int window) { activeView = window; }
+
+int ActiveView() { return activeView; }
+
 Chain RegisteredWindowChain() {
   Chain chain;
+  chain.activeView = [] { return ActiveView(); };
   chain.isRegistered = [](int window) { return static_cast<bool>(GetRegisteredWindow(window)); };
   chain.askWindow = [](int window, int commandId) {
     return SendMessage(GetRegisteredWindow(window), WM_UPDATE_COMMAND_UI, static_cast<WPARAM>(commandId));
@@ -46,8 +66,7 @@ Chain RegisteredWindowChain() {
 }
 
 bool IsEnabled(int commandId, const Chain& chain) {
-  const int window = TargetWindow(commandId);
-  if (window != 0 && CallOr(chain.isRegistered, false, window)) {
+  for (int window : WindowsInOrder(commandId, chain)) {
     const LRESULT answer = CallOr(chain.askWindow, LRESULT{0}, window, commandId);
     if (answer == kCommandEnabled || answer == kCommandDisabled) return answer == kCommandEnabled;
   }
@@ -57,10 +76,8 @@ bool IsEnabled(int commandId, const Chain& chain) {
 }
 
 bool Execute(int commandId, const Chain& chain) {
-  const int window = TargetWindow(commandId);
-  if (window != 0 && CallOr(chain.isRegistered, false, window) &&
-      CallOr(chain.sendCommand, false, window, commandId))
-    return true;
+  for (int window : WindowsInOrder(commandId, chain))
+    if (CallOr(chain.sendCommand, false, window, commandId)) return true;
   if (CallOr(chain.frameExecute, false, commandId)) return true;
   return CallOr(chain.applicationExecute, false, commandId);
 }

@@ -1,8 +1,11 @@
 #pragma once
 // How the main frame finds the owner of a command.
 //
-// A ribbon command goes first to the registered window that owns its id
-// range (the literature list, the record editor, the folder tree, the
+// A ribbon command goes first to the frame's active view: the registered
+// view that last had the focus (the literature list, the folder tree, the
+// feed views), which may take any command it knows, such as copy or delete.
+// When it does not take the command, the command goes to the registered
+// window that owns its id range (the literature list, the record editor, the folder tree, the
 // statistics tree, the full-text request list), then to the frame's own
 // table, then to the application's. Enabling follows the same order, so the
 // owning window decides about its commands; while it is not registered
@@ -28,14 +31,23 @@ inline constexpr LRESULT kCommandDisabled = 2;
 
 namespace CommandRouting {
 
-// The window number (WindowNumbers.h) that takes the command first; 0 for a
-// command no window owns.
+// The window number (WindowNumbers.h) that owns the command's id range; 0
+// for a command no window owns.
 int TargetWindow(int commandId);
+
+// The active view. A view calls NoteActiveView with its window number when
+// it takes the focus; the number stays until another view takes the focus,
+// and is skipped while nothing is registered under it. 0 when no view has
+// had the focus yet. User-interface thread only.
+void NoteActiveView(int window);
+int ActiveView();
 
 // The links of the chain. For the frame and the application: whether the
 // command is enabled, nullopt when the command is not in their table; and
 // carrying it out, false when it is not theirs.
 struct Chain {
+  // The window number of the active view, 0 for none.
+  std::function<int()> activeView;
   std::function<bool(int window)> isRegistered;
   std::function<LRESULT(int window, int commandId)> askWindow;
   std::function<bool(int window, int commandId)> sendCommand;
@@ -45,8 +57,9 @@ struct Chain {
   std::function<bool(int commandId)> applicationExecute;
 };
 
-// The live windows of the process, asked through the message layer; the
-// frame and application links are left to the caller.
+// The live windows of the process and the active view noted above, asked
+// through the message layer; the frame and application links are left to
+// the caller.
 Chain RegisteredWindowChain();
 
 bool IsEnabled(int commandId, const Chain& chain);

@@ -47,6 +47,7 @@ class ChainFixture : public testing::Test {
  protected:
   Chain MakeChain() {
     Chain chain;
+    chain.activeView = [this] { return activeView_; };
     chain.isRegistered = [this](int window) { return registered_.contains(window); };
     chain.askWindow = [this](int window, int command) {
       asked_.push_back("window " + std::to_string(window));
@@ -77,6 +78,7 @@ class ChainFixture : public testing::Test {
     return chain;
   }
 
+  int activeView_ = 0;
   std::set<int> registered_;
   std::map<int, LRESULT> answers_;
   std::set<int> handledByWindow_;
@@ -133,6 +135,102 @@ TEST_F(ChainFixture, ExecuteFallsThroughWhenTheOwnerDoesNotCarryItOut) {
   asked_.clear();
   EXPECT_FALSE(CommandRouting::Execute(5250, MakeChain())) << "an unregistered tree is not asked";
   EXPECT_EQ(asked_, (std::vector<std::string>{"frame", "application"}));
+}
+
+// The active view is offered every command first, for enabling as for
+// carrying out; the range owner comes next unless it is the same window.
+struct OrderCase {
+  const char* label;
+  int activeView;
+  std::set<int> registered;
+  int command;
+  std::map<int, LRESULT> windowAnswers;  // window -> its answer to the enabling question
+  std::set<int> windowsCarryingOut;
+  bool enabled;
+  std::vector<std::string> askedForEnabling;
+  bool executed;
+  std::vector<std::string> askedForExecution;
+};
+
+class RoutingOrderTest : public testing::TestWithParam<OrderCase> {};
+
+TEST_P(RoutingOrderTest, ActiveViewFirstThenRangeOwnerThenFrameAndApplication) {
+  const OrderCase& c = GetParam();
+  std::vector<std::string> asked;
+  Chain chain;
+  chain.activeView = [&] { return c.activeView; };
+  chain.isRegistered = [&](int window) { return c.registered.contains(window); };
+  chain.askWindow = [&](int window, int) {
+    asked.push_back("window " + std::to_string(window));
+    return c.windowAnswers.contains(window) ? c.windowAnswers.at(window) : LRESULT{0};
+  };
+  chain.sendCommand = [&](int window, int) {
+    asked.push_back("window " + std::to_string(window));
+    return c.windowsCarryingOut.contains(window);
+  };
+  chain.frameState = [&](int command) -> std::optional<bool> {
+    asked.push_back("frame");
+    return command == 1302 ? std::optional<bool>(true) : std::nullopt;
+  };
+  chain.frameExecute = [&](int command) {
+    asked.push_back("frame");
+    return command == 1302;
+  };
+  chain.applicationState = [&](int) -> std::optional<bool> {
+    asked.push_back("application");
+    return std::nullopt;
+  };
+  chain.applicationExecute = [&](int) {
+    asked.push_back("application");
+    return false;
+  };
+
+  EXPECT_EQ(CommandRouting::IsEnabled(c.command, chain), c.enabled);
+  EXPECT_EQ(asked, c.askedForEnabling);
+  asked.clear();
+  EXPECT_EQ(CommandRouting::Execute(c.command, chain), c.executed);
+  EXPECT_EQ(asked, c.askedForExecution);
+}
+
+constexpr int kList = WindowNumbers::LIReportWnd;
+constexpr int kTree = WindowNumbers::LIFolderView;
+
+INSTANTIATE_TEST_SUITE_P(
+    Order, RoutingOrderTest,
+    testing::Values(
+        // Copy (3042) has no range owner: only the active view carries it.
+        OrderCase{"CopyToTheFocusedList", kList, {kList, kTree}, 3042, {{kList, kCommandEnabled}}, {kList},
+                  true, {"window 30"}, true, {"window 30"}},
+        OrderCase{"CopyToTheFocusedTree", kTree, {kList, kTree}, 3042, {{kTree, kCommandEnabled}}, {kTree},
+                  true, {"window 17"}, true, {"window 17"}},
+        OrderCase{"ActiveViewDisablesCopy", kList, {kList}, 3042, {{kList, kCommandDisabled}}, {},
+                  false, {"window 30"}, false, {"window 30", "frame", "application"}},
+        OrderCase{"NoActiveViewYet", 0, {kList, kTree}, 3046, {{kList, kCommandEnabled}}, {kList},
+                  false, {"frame", "application"}, false, {"frame", "application"}},
+        OrderCase{"ActiveViewGone", kTree, {kList}, 11017, {{kTree, kCommandEnabled}}, {kTree},
+                  false, {"frame", "application"}, false, {"frame", "application"}},
+        // A list command while the tree has the focus: the tree does not take
+        // it, the list does.
+        OrderCase{"TreeLeavesListCommandToTheList", kTree, {kList, kTree}, 5001, {{kList, kCommandEnabled}},
+                  {kList}, true, {"window 17", "window 30"}, true, {"window 17", "window 30"}},
+        // The active view decides even against the range owner.
+        OrderCase{"ActiveViewBeforeRangeOwner", kTree, {kList, kTree}, 5005,
+                  {{kTree, kCommandDisabled}, {kList, kCommandEnabled}}, {kTree}, false, {"window 17"}, true,
+                  {"window 17"}},
+        // The owner is the active view: asked once.
+        OrderCase{"OwnerIsTheActiveView", kList, {kList}, 5000, {}, {}, false,
+                  {"window 30", "frame", "application"}, false, {"window 30", "frame", "application"}},
+        OrderCase{"FrameCommandPassesTheActiveView", kList, {kList}, 1302, {}, {}, true, {"window 30", "frame"},
+                  true, {"window 30", "frame"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(CommandRoutingChain, TheLastFocusedViewIsTheActiveOne) {
+  const int before = CommandRouting::ActiveView();
+  CommandRouting::NoteActiveView(kTree);
+  CommandRouting::NoteActiveView(kList);
+  EXPECT_EQ(CommandRouting::ActiveView(), kList);
+  EXPECT_EQ(CommandRouting::RegisteredWindowChain().activeView(), kList);
+  CommandRouting::NoteActiveView(before);
 }
 
 TEST(CommandRoutingChain, AnEmptyChainEnablesNothing) {
