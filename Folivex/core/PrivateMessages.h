@@ -212,3 +212,7 @@ constexpr UINT WM_SETUP_PAGE_CHANGED = WM_USER + 144;
 // The file edit control, to its parent: its button was clicked or Ctrl+period
 // pressed in it. wParam 0, lParam 0.
 constexpr UINT WM_FILEEDIT_BUTTON = WM_USER + 127;
+
+// To the main frame (window 9): the record-update manager rebuilds its
+// plug-in lists before its next run. Answer 0.
+constexpr UINT WM_RESET_UPDATE_PLUGINS = WM_USER + 178;

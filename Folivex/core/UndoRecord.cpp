@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "FolIO/IdList.h"
+
 namespace {
 
 UndoRecord* g_target = nullptr;
@@ -38,4 +40,17 @@ bool ReplayFolderUndo(const UndoRecord& record) {
   // Copied first: the handler may install another one while it runs.
   const FolderUndoHandler handler = Handler();
   return handler && handler(record);
+}
+
+HRESULT ReplayRecordUndo(IUserTable& database, const UndoRecord& record) {
+  if (record.ids.empty() || !record.IsRecordKind()) return S_FALSE;
+  const std::string ids = FolIO::JoinIds(record.ids);
+  switch (record.kind) {
+    case UndoRecord::kRecordsCopied:
+      return database.DeleteRecords(ids, record.folderA, kDeleteFromFolderOnly);
+    case UndoRecord::kRecordsMoved:
+      return database.MoveRecords(ids, record.folderA, record.folderB);
+    default:
+      return database.MoveRecords(ids, kRecycleBinFolder, record.folderA);
+  }
 }

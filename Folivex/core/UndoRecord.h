@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "FolIO/ILIFolder.h"
+#include "FolIO/IUserTable.h"
 #include "Platform/ComPtr.h"
 
 struct UndoRecord {
@@ -80,3 +81,9 @@ using FolderUndoHandler = std::function<bool(const UndoRecord& record)>;
 void SetFolderUndoHandler(FolderUndoHandler handler);
 // Hands a folder kind to the tree's handler; false without one.
 bool ReplayFolderUndo(const UndoRecord& record);
+
+// Replays a record kind (0-2) on the database: the copies leave folder A,
+// the moved records go back from folder A to folder B, the recycled ones
+// from the recycle bin into folder A. The engine's result; S_FALSE for a
+// record without ids or a folder kind.
+HRESULT ReplayRecordUndo(IUserTable& database, const UndoRecord& record);

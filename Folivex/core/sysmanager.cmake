@@ -3,6 +3,7 @@
 target_sources(folivex_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SysManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JournalFactorTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReloadFactor.cpp
 )
 target_link_libraries(folivex_core PUBLIC FolIO PRIVATE PkgConfig::LIBXSLT PkgConfig::ICU)
 

@@ -7,7 +7,11 @@ list(APPEND CORE_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/TipFlagsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ListenerTokenTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/LinkFolderTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tests/UndoRecordTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/tests/UndoRecordTest.cpp
+  ${CMAKE_SOURCE_DIR}/FolIO/tests/UserTableFixture.cpp
+  ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp)
+# The undo's replay runs on a database made from the template.
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies core_tests folio_user_template)
 # The lock and replace of the auto-update server's "AuCfg.xml", and the font
 # families that font lists offer.
 target_sources(folivex_core PRIVATE

@@ -2,40 +2,19 @@
 
 #include "Folivex/shell/AboutDlg.h"
 #include "Folivex/shell/MessageBox.h"
+#include "Folivex/shell/SiblingPrograms.h"
 #include "Platform/Process.h"
 #include "Platform/ProgramFolder.h"
 #include "SRC/ServiceAddress.h"
 
 #include <unistd.h>
 
-#include <cctype>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include <wx/app.h>
 #include <wx/utils.h>
-
-namespace {
-
-// Only a web page goes to the browser: the address comes from a settings
-// file, and the desktop would run a program or open a file for other kinds.
-bool IsWebAddress(const std::string& address)
-{
-    const auto starts = [&](const char* scheme) {
-        const std::string prefix(scheme);
-        if (address.size() <= prefix.size())
-            return false;
-        for (std::size_t i = 0; i < prefix.size(); ++i) {
-            if (std::tolower(static_cast<unsigned char>(address[i])) != prefix[i])
-                return false;
-        }
-        return true;
-    };
-    return starts("http://") || starts("https://");
-}
-
-} // namespace
 
 void OnAppAbout()
 {
@@ -68,6 +47,8 @@ void OnHelp()
 void OnForum()
 {
     const std::string address = GetServiceAddress("NetForum");
-    if (IsWebAddress(address))
+    // Only a web page goes to the browser: the address comes from a settings
+    // file, and the desktop would run a program or open a file for other kinds.
+    if (SiblingPrograms::IsWebAddress(address))
         wxLaunchDefaultBrowser(wxString::FromUTF8(address));
 }

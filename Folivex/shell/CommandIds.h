@@ -116,6 +116,7 @@ inline constexpr int kRecommendedSoftware = 3050;   // 软件推荐
 inline constexpr int kGuide = 33251;                // 新手入门
 inline constexpr int kPortal = 33254;               // Quillet微门户
 inline constexpr int kHelp = 57670;                 // the help button (the application's)
+inline constexpr int kCustomizeQuickAccess = 35001;  // 自定义快速访问工具栏 (in the menu "菜单")
 
 // The application's recent databases: entry n of its list is command 57616 + n.
 inline constexpr int kRecentFileFirst = 57616;

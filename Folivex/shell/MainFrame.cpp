@@ -50,6 +50,7 @@ CMainFrame::CMainFrame() {
 }
 
 CMainFrame::~CMainFrame() {
+  DestroyTasks();
   siblingTimer_.Stop();
   CFvManager::SetHooks({});
 }
@@ -64,6 +65,7 @@ bool CMainFrame::LoadFrame() {
 bool CMainFrame::OnCreateClient() {
   messages_ = std::make_unique<Platform::MessageWindow>(
       this, WindowNumbers::MainFrame, [this](UINT m, WPARAM w, LPARAM l) { return OnMessage(m, w, l); });
+  CreateTasks();
   splitter_ = new ST_SplitterWnd(0);
   splitter_->SetProfileSection("MainSplitterWnd");
   const bool created = splitter_->CreatePanes(
@@ -201,11 +203,6 @@ void CMainFrame::BroadcastThemeChanged(wxWindow* window, int theme) {
   }
 }
 
-LRESULT CMainFrame::OnQueryStopTasks() {
-  // No background task runs in this program yet: nothing to stop.
-  return 1;
-}
-
 LRESULT CMainFrame::OnOpenHandedFileMessage() {
   CFolivexApp* app = GetFolivexApp();
   if (!app || !app->GetSingleInstance()) return 0;
@@ -214,7 +211,8 @@ LRESULT CMainFrame::OnOpenHandedFileMessage() {
   return 1;
 }
 
-LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM) {
+LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (const auto answer = OnTaskMessage(message, wParam, lParam)) return *answer;
   switch (message) {
     case WM_SELECT_RIBBON_TAB:
       return OnSelectRibbonTab(wParam);
@@ -248,7 +246,7 @@ std::optional<bool> CMainFrame::OwnCommandState(int commandId) const {
   if (commandId == CommandIds::kToggleAdvancedGroups) return true;
   if (commandId >= CommandIds::kThemeFirst && commandId <= CommandIds::kThemeLast) return true;
   if (SetupPageTable::IsSetupCommand(commandId)) return true;
-  return std::nullopt;
+  return TableCommandState(commandId);
 }
 
 bool CMainFrame::ExecuteOwnCommand(int commandId) {
@@ -265,7 +263,7 @@ bool CMainFrame::ExecuteOwnCommand(int commandId) {
     RunSetupCommand(this, commandId);
     return true;
   }
-  return false;
+  return ExecuteTableCommand(commandId);
 }
 
 bool CMainFrame::ExecuteCommand(int commandId) {

@@ -21,11 +21,16 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include "Folivex/core/ListenerToken.h"
+#include "Folivex/core/UndoRecord.h"
 #include "Folivex/shell/CommandRouting.h"
+#include "Folivex/shell/MainFrameTasks.h"
 #include "Folivex/shell/RibbonLayout.h"
 #include "Folivex/shell/WindowPlacement.h"
 #include "Platform/MessageWindow.h"
+#include "Platform/Variant.h"
 
+class CBackworkTip;
 class CLeftView;
 class CRibbonBar;
 class CRibbonQuickAccessBar;
@@ -36,7 +41,7 @@ class wxRibbonBarEvent;
 class wxRibbonButtonBarEvent;
 class wxRibbonPanelEvent;
 
-class CMainFrame : public wxFrame {
+class CMainFrame : public wxFrame, private IMainFrameTaskUi {
  public:
   static constexpr const char* kTitle = "医学Folivex";
 
@@ -58,6 +63,16 @@ class CMainFrame : public wxFrame {
   LRESULT OnQueryStopTasks();
   // A second start handed over a file: import or refuse it.
   LRESULT OnOpenHandedFileMessage();
+
+  // Background tasks and notices (MainFrameMessages.cpp): the task
+  // messages, answered 0, and the corner notices' reports, answered 1.
+  LRESULT OnTaskStarted(int kind, LPARAM lParam);
+  LRESULT OnTaskFinished(int kind, LPARAM lParam);
+  LRESULT OnTaskStop(int kind);
+  LRESULT OnPopupNotify(WPARAM code, LPARAM lParam);
+  CMainFrameTasks& GetTasks() { return *tasks_; }
+  // The record of the last undoable library operation (UndoRecord.h).
+  const UndoRecord& GetUndoRecord() const { return undo_; }
 
   bool ExecuteCommand(int commandId);
   bool IsCommandEnabled(int commandId) const;
@@ -98,6 +113,39 @@ class CMainFrame : public wxFrame {
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void StoreViewState();
 
+  // MainFrameMessages.cpp
+  void CreateTasks();
+  void DestroyTasks();
+  std::optional<LRESULT> OnTaskMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void OnDatabaseClosing(IUserTable* database);
+  void SetTaskState(int kind, int state) override;
+  void ShowWorkTip(const std::string& text) override;
+  bool AskYesNo(const std::string& question) override;
+  void ShowError(const std::string& text, bool errorIcon) override;
+  void ShowCountsNotice(int resourceId, int first, int second, const std::string& linkCommand) override;
+  void ShowPlainNotice(int resourceId, int number) override;
+  bool WaitForThread(const std::shared_future<void>& done, std::uint32_t timeout) override;
+
+  // MainFrameCommands.cpp: the frame's own command table.
+  std::optional<bool> TableCommandState(int commandId) const;
+  bool ExecuteTableCommand(int commandId);
+  std::optional<bool> TreeImportState(int commandId) const;
+  void OnCustomize();
+  void OnReturnToWord();
+  void OnInsertSelectedRecords();
+  void OnCitationFormats();
+  void OnManuscriptTemplate();
+  void OnOpenLink(const std::string& address);
+  void OnClientProgram();
+  void OnDictionary();
+  // MainFrameSearch.cpp: imports, online searches and the undo.
+  void OnSpecialImport(const Variant& filterId);
+  void OnSetImportFilter();
+  void InternetSearch(const Variant& pluginId);
+  void OnMeshSearch();
+  void OnSearchPubmedMagazine();
+  void OnUndo();
+
   void OnClose(wxCloseEvent& event);
   void OnIdle(wxIdleEvent& event);
   void OnMenuCommand(wxCommandEvent& event);
@@ -119,4 +167,12 @@ class CMainFrame : public wxFrame {
   int currentTabId_ = 11;
   wxTimer siblingTimer_;
   std::unique_ptr<Platform::MessageWindow> messages_;
+
+  std::unique_ptr<CMainFrameTasks> tasks_;
+  CBackworkTip* tip_ = nullptr;
+  UndoRecord undo_;
+  // Whether the outside search components are registered, asked once.
+  mutable std::optional<bool> meshRegistered_;
+  mutable std::optional<bool> journalRegistered_;
+  ListenerToken databaseClosing_;
 };

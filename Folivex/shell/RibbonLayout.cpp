@@ -148,6 +148,7 @@ std::vector<MenuItem> MakeTabRowMenu() {
       {kCheckUpdate, "检测更新", {}},
       {kForum, "意见反馈", {}},
       {kAbout, "关于", {}},
+      {kCustomizeQuickAccess, "自定义快速访问工具栏...", {}},
   };
 }
 

@@ -14,6 +14,10 @@ target_sources(folivex_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RibbonTheme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SplitterWndLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FrameCommandRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QuickAccessEdit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SearchComponents.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SiblingPrograms.cpp
 )
 
 # The ribbon is a wxWidgets library of its own.
@@ -26,6 +30,10 @@ target_sources(folivex_shell_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LILeftFolderWnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LeftView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainFrameCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainFrameMessages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainFrameSearch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QuickAccessDlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlaceholderPage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RibbonBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RibbonIcons.cpp
@@ -50,6 +58,7 @@ list(APPEND SHELL_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/AppCommandLineTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/AppSplashTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/CommandRoutingTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/FrameCommandRulesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainFramePanesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainFramePlacementTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameRibbonLayoutTest.cpp

@@ -4,6 +4,10 @@
 target_sources(folivex_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BackworkTipLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PopupNoticeLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BackupRequests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BackupThread.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IUpdateBackworkManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainFrameTasks.cpp
 )
 target_sources(folivex_shell_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BackworkTip.cpp
@@ -13,6 +17,7 @@ target_sources(folivex_shell_ui PRIVATE
 list(APPEND SHELL_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/BackworkTipLayoutTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/PopupNoticeLayoutTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameTasksTest.cpp
 )
 # A program of their own, run alone and once per window kind: the tests
 # take screenshots of the screen's corner, where the windows of other tests

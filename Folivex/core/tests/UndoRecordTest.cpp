@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "FolIO/IdList.h"
+#include "FolIO/tests/UserTableFixture.h"
+
 namespace {
 
 // Installs a record as the frame would, and takes it away again.
@@ -80,4 +83,56 @@ TEST(UndoRecord, FolderKindsGoToTheTreesHandlerWhileItIsInstalled) {
   SetFolderUndoHandler({});
   record.kind = UndoRecord::kFolderMoved;
   EXPECT_FALSE(ReplayFolderUndo(record));
+}
+
+namespace {
+
+class UndoRecordReplay : public FolIO::Test::UserTableFixture {};
+
+}  // namespace
+
+TEST_F(UndoRecordReplay, RecordKindsPutTheRecordsBack) {
+  const std::int32_t folder7 = AddFolder(1, "综述");
+  const std::int32_t target = AddFolder(1, "目标");
+  const FolIO::Test::IdVector ids = {NewRecord(folder7, "一"), NewRecord(folder7, "二"), NewRecord(folder7, "三")};
+  const std::string list = FolIO::JoinIds(ids);
+
+  // Three records went to the recycle bin from the folder.
+  ASSERT_EQ(db->DeleteRecords(list, folder7, kDeleteToRecycleBin), S_OK);
+  UndoRecord recycled;
+  recycled.ids = ids;
+  recycled.kind = UndoRecord::kRecordsRecycled;
+  recycled.folderA = folder7;
+  EXPECT_EQ(ReplayRecordUndo(*db, recycled), S_OK);
+  EXPECT_EQ(RecordsIn(folder7), ids);
+  EXPECT_TRUE(RecordsIn(kRecycleBinFolder).empty());
+
+  // Moved into the target, then back.
+  ASSERT_EQ(db->MoveRecords(list, folder7, target), S_OK);
+  UndoRecord moved;
+  moved.ids = ids;
+  moved.kind = UndoRecord::kRecordsMoved;
+  moved.folderA = target;
+  moved.folderB = folder7;
+  EXPECT_EQ(ReplayRecordUndo(*db, moved), S_OK);
+  EXPECT_EQ(RecordsIn(folder7), ids);
+  EXPECT_TRUE(RecordsIn(target).empty());
+
+  // Copied into the target: the copies leave it, the originals stay.
+  std::string copies;
+  ASSERT_EQ(db->CopyRecords(list, target, 0, &copies), S_OK);
+  UndoRecord copied;
+  copied.ids = FolIO::ParseIdList(copies);
+  copied.kind = UndoRecord::kRecordsCopied;
+  copied.folderA = target;
+  EXPECT_EQ(ReplayRecordUndo(*db, copied), S_OK);
+  EXPECT_TRUE(RecordsIn(target).empty());
+  EXPECT_EQ(RecordsIn(folder7), ids);
+
+  // Nothing to replay for a folder kind or an empty record.
+  UndoRecord folderKind;
+  folderKind.ids = ids;
+  folderKind.kind = UndoRecord::kFolderDeleted;
+  EXPECT_EQ(ReplayRecordUndo(*db, folderKind), S_FALSE);
+  EXPECT_EQ(ReplayRecordUndo(*db, UndoRecord{}), S_FALSE);
 }

@@ -66,8 +66,9 @@ TEST(RibbonLayoutTest, SplitAndDropdownControls) {
 
 TEST(RibbonLayoutTest, TabRowMenuHoldsTheEightThemes) {
   const auto& menu = TabRowMenu();
-  ASSERT_EQ(menu.size(), 5u);
+  ASSERT_EQ(menu.size(), 6u);
   EXPECT_EQ(menu[1].caption, "系统风格");
+  EXPECT_EQ(menu[5].id, CommandIds::kCustomizeQuickAccess);
   ASSERT_EQ(menu[1].items.size(), 8u);
   for (int theme = 1; theme <= 8; ++theme) EXPECT_EQ(menu[1].items[static_cast<std::size_t>(theme - 1)].id, theme);
   EXPECT_EQ(CaptionOf(CommandIds::kAbout), "关于");

@@ -1,0 +1,131 @@
+// The word-processor channel against a stand-in add-in: the shared memory
+// with its three words and an object on a private session bus.
+#include "SRC/WordAddinChannel.h"
+
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sdbus-c++/sdbus-c++.h>
+#include <unistd.h>
+
+#include "Platform/DBusConnection.h"
+#include "SRC/SharedMemory.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/TempProgramFolder.h"
+
+namespace {
+
+using namespace WordAddinChannel;
+
+// What the add-in publishes, and the calls it got.
+class StandInAddin {
+ public:
+  struct Received {
+    std::int32_t code;
+    std::string type;
+  };
+
+  explicit StandInAddin(std::int32_t answer = 0) : answer_(answer) {}
+
+  // The shared memory with the words; the object on the bus under the
+  // name of `handle` (this process's id unless a test says otherwise).
+  void Publish(std::int32_t validity, std::int32_t count, std::int32_t handle) {
+    ASSERT_TRUE(memory_.Open(true, kSize));
+    std::memcpy(memory_.MutableView(), &validity, 4);
+    std::memcpy(memory_.MutableView() + 4, &count, 4);
+    std::memcpy(memory_.MutableView() + 8, &handle, 4);
+    if (object_) return;
+    connection_.RequestName(kBusNamePrefix + std::to_string(getpid()));
+    object_ = sdbus::createObject(connection_.Get(), kObjectPath);
+    object_->registerMethod("CallCommand")
+        .onInterface(kInterface)
+        .implementedAs([this](std::int32_t code, sdbus::Variant value) {
+          std::lock_guard lock(mutex_);
+          received_.push_back({code, value.peekValueType()});
+          return answer_;
+        });
+    object_->finishRegistration();
+    connection_.StartEventLoop();
+  }
+
+  std::vector<Received> Calls() {
+    std::lock_guard lock(mutex_);
+    return received_;
+  }
+
+ private:
+  std::int32_t answer_;
+  CSharedMemory memory_{kName};
+  Platform::DBusConnection connection_;
+  std::unique_ptr<sdbus::IObject> object_;
+  std::mutex mutex_;
+  std::vector<Received> received_;
+};
+
+class WordAddinChannelTest : public ::testing::Test {
+ protected:
+  Folivex::Test::PrivateBus bus_;
+  // The shared memory lives in a runtime folder of the test's own.
+  Folivex::Test::TempProgramFolder runtime_;
+  Folivex::Test::ScopedEnv runtimeEnv_{"XDG_RUNTIME_DIR", runtime_.Path().c_str()};
+};
+
+TEST_F(WordAddinChannelTest, WithoutTheAddinThereIsNoChannel) {
+  EXPECT_FALSE(IsOpen());
+  EXPECT_EQ(Call(kFormatsChanged, Variant(std::int32_t{0}), true), CallResult::kNoChannel);
+}
+
+TEST_F(WordAddinChannelTest, TriesAsTheWordsSay) {
+  const std::int32_t self = static_cast<std::int32_t>(getpid());
+  struct Case {
+    const char* label;
+    std::int32_t validity;
+    std::int32_t count;
+    std::int32_t handle;
+    std::int32_t answer;
+    bool retry;
+    CallResult result;
+    std::size_t calls;
+  };
+  const Case cases[] = {
+      {"valid, one call", 1, 3, self, 0, true, CallResult::kDone, 1},
+      {"validity 0: present, nothing sent", 0, 3, self, 0, true, CallResult::kFailed, 0},
+      {"count 0", 1, 0, self, 0, true, CallResult::kFailed, 0},
+      {"failing call tried count times", 1, 3, self, E_FAIL, true, CallResult::kFailed, 3},
+      {"failing call without retry", 1, 3, self, E_FAIL, false, CallResult::kFailed, 1},
+      {"a handle no connection of ours serves", 1, 3, 1, 0, true, CallResult::kFailed, 0},
+  };
+  for (const Case& c : cases) {
+    StandInAddin addin(c.answer);
+    addin.Publish(c.validity, c.count, c.handle);
+    EXPECT_TRUE(IsOpen()) << c.label;
+    EXPECT_EQ(Call(kTypesChanged, Variant(std::int32_t{0}), c.retry), c.result) << c.label;
+    EXPECT_EQ(addin.Calls().size(), c.calls) << c.label;
+  }
+}
+
+TEST_F(WordAddinChannelTest, ValuesKeepTheirType) {
+  StandInAddin addin;
+  addin.Publish(1, 1, static_cast<std::int32_t>(getpid()));
+  EXPECT_EQ(Call(kRecordSaved, Variant(std::uint32_t{42}), false), CallResult::kDone);
+  EXPECT_EQ(Call(kInsertCitations, Variant(std::int32_t{0}), false), CallResult::kDone);
+  const auto calls = addin.Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].code, kRecordSaved);
+  EXPECT_EQ(calls[0].type, "u");
+  EXPECT_EQ(calls[1].type, "i");
+}
+
+TEST(WordAddinWords, ShortViewsHoldNoWords) {
+  const unsigned char bytes[12] = {1, 0, 0, 0, 2, 0, 0, 0, 7, 0, 0, 0};
+  EXPECT_FALSE(ReadWords(nullptr, 12));
+  EXPECT_FALSE(ReadWords(bytes, 11));
+  const auto words = ReadWords(bytes, 12);
+  ASSERT_TRUE(words);
+  EXPECT_TRUE(words->Usable());
+  EXPECT_EQ(words->count, 2);
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+# The word-processor add-in's channel: its shared memory and its object on
+# the session bus. Tested against a stand-in add-in on a bus of the test's own.
+target_sources(src_common PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/SharedMemory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WordAddinChannel.cpp
+)
+folivex_add_test(NAME word_addin_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/WordAddinChannelTest.cpp
+  LIBS src_common folivex_test_support
+  LABELS dbus)
