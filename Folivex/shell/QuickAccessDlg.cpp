@@ -39,7 +39,11 @@ CQuickAccessDlg::CQuickAccessDlg(wxWindow* parent, const std::vector<int>& contr
   lists->Add(right, 1, wxEXPAND);
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(lists, 1, wxEXPAND | wxALL, 10);
-  top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+  auto* ends = new wxStdDialogButtonSizer;
+  ends->AddButton(new wxButton(this, wxID_OK, Text("确定")));
+  ends->AddButton(new wxButton(this, wxID_CANCEL, Text("取消")));
+  ends->Realize();
+  top->Add(ends, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
   SetSizerAndFit(top);
   CentreOnParent();
 

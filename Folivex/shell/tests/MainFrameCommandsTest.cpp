@@ -1,0 +1,141 @@
+// The main frame's own commands and task messages in a real frame: the
+// quick-access editor (35001), the undo command's state and its folder
+// replay, the task messages through the message layer, and a corner
+// notice's link closing the notice.
+#include "Folivex/shell/MainFrame.h"
+
+#include <chrono>
+#include <functional>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/listbox.h>
+
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/UndoRecord.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/shell/CommandIds.h"
+#include "Folivex/shell/PopupNotice.h"
+#include "Folivex/shell/QuickAccessDlg.h"
+#include "Folivex/shell/RibbonQuickAccessBar.h"
+#include "Folivex/shell/tests/ModalWatchdog.h"
+#include "Platform/MessageWindow.h"
+#include "SRC/BackgroundTasks.h"
+#include "tests/support/TempProgramFolder.h"
+#include "tests/support/WindowScreenshot.h"
+
+namespace {
+
+using Folivex::Test::ModalWatchdog;
+using Folivex::Test::OnModal;
+using Folivex::Test::ScopedEnv;
+using Folivex::Test::TempProgramFolder;
+
+bool DispatchUntil(const std::function<bool()>& done) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    wxYield();
+    wxMilliSleep(5);
+  }
+  return true;
+}
+
+void Click(wxWindow* button) {
+  wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+  event.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(event);
+}
+
+class MainFrameCommandsTest : public testing::Test {
+ protected:
+  MainFrameCommandsTest() {
+    folder_.WriteFile("userconfig.xml",
+                      "<userconfig><FIRSTRUN>0</FIRSTRUN><SETUP><QuickAccessControl><ControlID>5203</ControlID>"
+                      "</QuickAccessControl></SETUP></userconfig>");
+    frame_ = new CMainFrame;
+    EXPECT_TRUE(frame_->LoadFrame());
+    frame_->Show();
+    EXPECT_TRUE(DispatchUntil([&] { return frame_->IsShownOnScreen(); }));
+  }
+  ~MainFrameCommandsTest() override {
+    SetFolderUndoHandler({});
+    if (frame_) frame_->Destroy();
+    wxYield();
+  }
+
+  TempProgramFolder folder_;
+  ScopedEnv profileDir_{"FOLIVEX_PROFILE_DIR", folder_.Path().c_str()};
+  CMainFrame* frame_ = nullptr;
+};
+
+TEST_F(MainFrameCommandsTest, QuickAccessEditorAddsACommandToTheRow) {
+  ModalWatchdog watchdog;
+  OnModal<CQuickAccessDlg> user([](CQuickAccessDlg& dialog) {
+    auto* candidates = dynamic_cast<wxListBox*>(dialog.FindWindow(CQuickAccessDlg::kCandidatesId));
+    ASSERT_TRUE(candidates);
+    // The first candidate is tab 11's first command, "新建".
+    candidates->SetSelection(0);
+    Click(dialog.FindWindow(CQuickAccessDlg::kAddId));
+    Folivex::Test::SaveWindowScreenshot(&dialog, "quick-access-dialog.png");
+    dialog.EndModal(wxID_OK);
+  });
+  EXPECT_TRUE(frame_->IsCommandEnabled(CommandIds::kCustomizeQuickAccess));
+  EXPECT_TRUE(frame_->ExecuteCommand(CommandIds::kCustomizeQuickAccess));
+  EXPECT_FALSE(watchdog.Fired());
+  EXPECT_EQ(user.Count(), 1);
+  EXPECT_EQ(frame_->GetQuickAccessBar()->GetQuickAccessControls(),
+            (std::vector<int>{5203, CommandIds::kNewRecord}));
+}
+
+TEST_F(MainFrameCommandsTest, UndoIsEnabledOnlyByWhatCanBeReplayed) {
+  EXPECT_FALSE(frame_->IsCommandEnabled(CommandIds::kUndo));
+  int replayed = 0;
+  SetFolderUndoHandler([&](const UndoRecord& record) {
+    ++replayed;
+    return record.kind == UndoRecord::kFolderAdded;
+  });
+
+  // A folder kind needs its folder: a record without one undoes nothing.
+  UndoRecord record;
+  record.kind = UndoRecord::kFolderAdded;
+  SetUndoRecord(record);
+  EXPECT_FALSE(frame_->IsCommandEnabled(CommandIds::kUndo));
+
+  record.ids = {1, 2};
+  record.kind = UndoRecord::kRecordsRecycled;
+  SetUndoRecord(record);
+  EXPECT_TRUE(frame_->IsCommandEnabled(CommandIds::kUndo));
+  ClearUndoRecord();
+  EXPECT_FALSE(frame_->IsCommandEnabled(CommandIds::kUndo));
+  EXPECT_EQ(replayed, 0);
+}
+
+TEST_F(MainFrameCommandsTest, TaskMessagesReachTheFrame) {
+  const HWND window = GetRegisteredWindow(WindowNumbers::MainFrame);
+  ASSERT_TRUE(window);
+  // An unknown kind only sets the tip's state; nothing runs, so the frame
+  // may close without asking.
+  EXPECT_EQ(SendMessage(window, WM_TASK_STARTED, 16, 0), 0);
+  EXPECT_EQ(SendMessage(window, WM_TASK_STOP, 16, 0), 0);
+  EXPECT_EQ(SendMessage(window, WM_RESET_UPDATE_PLUGINS, 0, 0), 0);
+  EXPECT_EQ(SendMessage(window, WM_QUERY_STOP_TASKS, 0, 0), 1);
+}
+
+TEST_F(MainFrameCommandsTest, TheLinkOfANoticeClosesIt) {
+  wxWeakRef<CPopupNotice> notice(ShowRtfNoticeWithCounts(500, 0, 3, ""));
+  ASSERT_TRUE(notice);
+  PopupNoticeItem other{0, "", notice.get()};
+  EXPECT_EQ(SendMessage(GetRegisteredWindow(WindowNumbers::MainFrame), WM_POPUP_NOTIFY, kPopupItemClicked,
+                        reinterpret_cast<LPARAM>(&other)),
+            1);
+  wxYield();
+  EXPECT_TRUE(notice) << "only the link closes it";
+  PopupNoticeItem link{CPopupNoticeLayout::kLinkId, "", notice.get()};
+  SendMessage(GetRegisteredWindow(WindowNumbers::MainFrame), WM_POPUP_NOTIFY, kPopupItemClicked,
+              reinterpret_cast<LPARAM>(&link));
+  EXPECT_TRUE(DispatchUntil([&] { return !notice; }));
+}
+
+}  // namespace
