@@ -12,7 +12,9 @@
 #include <wx/button.h>
 #include <wx/listbox.h>
 
+#include "FolIO/IUserTable.h"
 #include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/SysManager.h"
 #include "Folivex/core/UndoRecord.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/shell/CommandIds.h"
@@ -20,6 +22,7 @@
 #include "Folivex/shell/QuickAccessDlg.h"
 #include "Folivex/shell/RibbonQuickAccessBar.h"
 #include "Folivex/shell/tests/ModalWatchdog.h"
+#include "Platform/ClassRegistry.h"
 #include "Platform/MessageWindow.h"
 #include "SRC/BackgroundTasks.h"
 #include "tests/support/TempProgramFolder.h"
@@ -110,6 +113,15 @@ TEST_F(MainFrameCommandsTest, UndoIsEnabledOnlyByWhatCanBeReplayed) {
   ClearUndoRecord();
   EXPECT_FALSE(frame_->IsCommandEnabled(CommandIds::kUndo));
   EXPECT_EQ(replayed, 0);
+
+  // Another database: the record named this one's records and goes.
+  CComPtr<IUserTable> database;
+  ASSERT_EQ(CreateInstance(CLSID_UserTable, &database), S_OK);
+  GetSysManager()->ReplaceDatabase(database);
+  SetUndoRecord(record);
+  ASSERT_TRUE(frame_->IsCommandEnabled(CommandIds::kUndo));
+  GetSysManager()->ReplaceDatabase(nullptr);
+  EXPECT_FALSE(frame_->IsCommandEnabled(CommandIds::kUndo));
 }
 
 TEST_F(MainFrameCommandsTest, TaskMessagesReachTheFrame) {
