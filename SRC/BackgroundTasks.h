@@ -14,7 +14,8 @@ enum BackgroundTaskKind : int {
 };
 
 // Task starters, to the main frame: wParam the kind; lParam points to the
-// vector of record ids (kinds 1 and 2, sent) or is 0 (kinds 4 and 8).
+// sender's std::vector<std::int32_t> of record ids (kinds 1 and 2, sent, so
+// it lives for the call) or is 0 (kinds 4 and 8).
 constexpr UINT WM_TASK_STARTED = WM_USER + 179;
 // Workers, to the main frame (posted): wParam the kind; lParam the result
 // (the result list for kind 2, negative on failure for kinds 4 and 8, 0 for 1).
