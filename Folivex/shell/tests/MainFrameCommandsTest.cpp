@@ -12,6 +12,8 @@
 #include <wx/button.h>
 #include <wx/listbox.h>
 
+#include "FolIO/ICollections.h"
+#include "FolIO/ILIRecord.h"
 #include "FolIO/IUserTable.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
@@ -122,6 +124,65 @@ TEST_F(MainFrameCommandsTest, UndoIsEnabledOnlyByWhatCanBeReplayed) {
   ASSERT_TRUE(frame_->IsCommandEnabled(CommandIds::kUndo));
   GetSysManager()->ReplaceDatabase(nullptr);
   EXPECT_FALSE(frame_->IsCommandEnabled(CommandIds::kUndo));
+}
+
+// The records directly in a folder.
+std::vector<std::int32_t> RecordsIn(IUserTable& database, std::int32_t folderId) {
+  CComPtr<ILIFolder> folder;
+  EXPECT_EQ(database.GetFolder(folderId, &folder), S_OK);
+  CComPtr<ILIRecordCollection> records;
+  EXPECT_EQ(folder->GetRecords("", 0, &records), S_OK);
+  std::int32_t count = 0;
+  records->GetCount(&count);
+  std::vector<std::int32_t> ids;
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::int32_t id = 0;
+    records->GetItemId(i, &id);
+    ids.push_back(id);
+  }
+  return ids;
+}
+
+TEST_F(MainFrameCommandsTest, UndoPutsRecycledRecordsBackOnce) {
+  folder_.CopyFromBuild("NewUserTab.fvt");
+  CComPtr<IUserTable> database;
+  ASSERT_EQ(CreateInstance(CLSID_UserTable, &database), S_OK);
+  ASSERT_EQ(database->Open((folder_.Path() / "NewUserTab.fvt").string(), ""), S_OK);
+  GetSysManager()->ReplaceDatabase(database);
+
+  CComPtr<ILIFolder> root;
+  ASSERT_EQ(database->GetFolder(1, &root), S_OK);
+  CComPtr<ILIFolder> folder;
+  ASSERT_EQ(root->AddChildFolder("综述", &folder), S_OK);
+  std::int32_t folderId = 0;
+  folder->GetId(&folderId);
+  std::vector<std::int32_t> ids;
+  for (const char* title : {"一", "二", "三"}) {
+    CComPtr<ILIRecord> record;
+    ASSERT_EQ(folder->NewRecord(&record), S_OK);
+    ASSERT_EQ(record->PutField(Variant(7), Variant(std::string(title))), S_OK);
+    ASSERT_EQ(record->Save(), S_OK);
+    Variant liid;
+    record->GetField(Variant(0), &liid);
+    ids.push_back(liid.ToInt32().value_or(0));
+  }
+
+  // The list put them into the recycle bin and wrote the record.
+  std::string list;
+  for (std::int32_t id : ids) list += std::to_string(id) + ",";
+  list.pop_back();
+  ASSERT_EQ(database->DeleteRecords(list, folderId, kDeleteToRecycleBin), S_OK);
+  UndoRecord record;
+  record.ids = ids;
+  record.kind = UndoRecord::kRecordsRecycled;
+  record.folderA = folderId;
+  SetUndoRecord(record);
+
+  EXPECT_TRUE(frame_->ExecuteCommand(CommandIds::kUndo));
+  EXPECT_EQ(RecordsIn(*database, folderId), ids);
+  EXPECT_TRUE(RecordsIn(*database, kRecycleBinFolder).empty());
+  EXPECT_FALSE(frame_->IsCommandEnabled(CommandIds::kUndo)) << "until a new operation is recorded";
+  GetSysManager()->ReplaceDatabase(nullptr);
 }
 
 TEST_F(MainFrameCommandsTest, TaskMessagesReachTheFrame) {
