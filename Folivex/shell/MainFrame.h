@@ -14,6 +14,7 @@
 // tab and quick-access controls (userconfig.xml); the splitters store their
 // pane sizes as they are destroyed with the frame.
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -174,5 +175,10 @@ class CMainFrame : public wxFrame, private IMainFrameTaskUi {
   // Whether the outside search components are registered, asked once.
   mutable std::optional<bool> meshRegistered_;
   mutable std::optional<bool> journalRegistered_;
+  // Whether the word-processor channel could be opened, and when that was
+  // looked at: the ribbon asks at every idle time, the channel is looked at
+  // once a second.
+  mutable bool wordChannelOpen_ = false;
+  mutable std::chrono::steady_clock::time_point wordChannelChecked_;
   ListenerToken databaseClosing_;
 };

@@ -46,7 +46,14 @@ void WarnNoWord(wxWindow* owner) {
 
 std::optional<bool> CMainFrame::TableCommandState(int commandId) const {
   FrameCommandRules::Probes probes;
-  probes.wordChannelOpen = [] { return WordAddinChannel::IsOpen(); };
+  probes.wordChannelOpen = [this] {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - wordChannelChecked_ >= std::chrono::seconds(1)) {
+      wordChannelOpen_ = WordAddinChannel::IsOpen();
+      wordChannelChecked_ = now;
+    }
+    return wordChannelOpen_;
+  };
   probes.clientProgramInstalled = [] { return !SiblingPrograms::ClientProgram().empty(); };
   probes.dictionaryInstalled = [] { return !SiblingPrograms::DictionaryProgram().empty(); };
   probes.meshSearchRegistered = [this] {
