@@ -14,6 +14,7 @@ target_sources(folivex_tools_ui PRIVATE
 list(APPEND TOOLS_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/LocalSearchFixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/LocalSearchSqlTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/SearchXmlTest.cpp
   ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
 )
 list(REMOVE_DUPLICATES TOOLS_TEST_SOURCES)
