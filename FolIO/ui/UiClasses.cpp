@@ -5,6 +5,7 @@
 #include "FolIO/ui/CitFormatDialogs.h"
 #include "FolIO/ui/ExportDialog.h"
 #include "FolIO/ui/FolderChooser.h"
+#include "FolIO/ui/SearchHistoryDlg.h"
 #include "Platform/ClassRegistry.h"
 
 namespace {
@@ -14,6 +15,7 @@ const bool kRegistered = [] {
     registry.RegisterCreatableClass<FolIO::FolderChooser>(CLSID_FolderChooser, {"FolIO.FolderChooser"});
     registry.RegisterCreatableClass<FolIO::CitFormatDialogs>(CLSID_CitFormatDialogs);
     registry.RegisterCreatableClass<FolIO::ExportDialog>(CLSID_ExportDialog);
+    registry.RegisterCreatableClass<FolIO::SearchHistoryWindow>(CLSID_SearchHistoryWindow);
     return true;
 }();
 

@@ -12,6 +12,7 @@ add_library(FolIO_ui SHARED
   ${CMAKE_CURRENT_LIST_DIR}/ExportDlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FolderChooser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FolderChooserDlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SearchHistoryDlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UiClasses.cpp
 )
 target_include_directories(FolIO_ui PUBLIC ${CMAKE_SOURCE_DIR})

@@ -2,6 +2,7 @@
 # saved strategies) in folivex_tools, its dialogs and controls in
 # folivex_tools_ui.
 target_sources(folivex_tools PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/LocalSearchSetting.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LocalSearchSql.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SearchPolicyXml.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SearchRecordXml.cpp
@@ -15,6 +16,7 @@ list(APPEND TOOLS_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/LocalSearchFixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/LocalSearchSqlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SearchXmlTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/SearchHistoryTest.cpp
   ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
 )
 list(REMOVE_DUPLICATES TOOLS_TEST_SOURCES)
