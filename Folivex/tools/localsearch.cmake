@@ -4,6 +4,7 @@
 target_sources(folivex_tools PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LocalSearchSetting.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LocalSearchSql.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SearchPolicies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SearchPolicyXml.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SearchRecordXml.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VariantToBool.cpp
@@ -17,6 +18,7 @@ list(APPEND TOOLS_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/LocalSearchSqlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SearchXmlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SearchHistoryTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/SearchPoliciesTest.cpp
   ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
 )
 list(REMOVE_DUPLICATES TOOLS_TEST_SOURCES)
