@@ -21,6 +21,7 @@
 #include "Folivex/shell/CommandIds.h"
 #include "Folivex/shell/ExceptionBox.h"
 #include "Folivex/shell/FeedEngineRegistration.h"
+#include "Folivex/tools/LocalSearchSetting.h"
 #include "Folivex/shell/FolivexAppFirstRun.h"
 #include "Folivex/shell/FolivexAppProfile.h"
 #include "Folivex/shell/FolivexAppSplash.h"
@@ -119,6 +120,10 @@ bool CFolivexApp::InitInstance(const std::vector<std::string>& arguments) {
   if (!instance_->Create(true)) return HandToFirstInstance();
 
   if (!StartAutomationServer()) return false;
+  if (!RegisterLocalSearchSetting()) {
+    ShowStartFailure("注册本地检索历史组件失败!", kCaptionError, MB_OK | MB_ICONERROR);
+    return false;
+  }
   RegisterFeedEngineIfMissing(programFolder_);
   SetXsltFolder(programFolder_ / "Xslt");
   WebProtocol().Register("folivex");

@@ -28,6 +28,7 @@
 #include "Folivex/shell/SingleInstance.h"
 #include "Folivex/shell/SplitterWnd.h"
 #include "Folivex/shell/WindowPlacement.h"
+#include "Folivex/tools/LocalSearchDlg.h"
 #include "Folivex/shell/setup/SetupDlg.h"
 #include "Platform/Process.h"
 #include "Platform/ProgramFolder.h"
@@ -243,6 +244,7 @@ CommandRouting::Chain CMainFrame::Chain() const {
 }
 
 std::optional<bool> CMainFrame::OwnCommandState(int commandId) const {
+  if (commandId == CommandIds::kAdvancedSearch) return GetSysManager()->GetDatabase() != nullptr;
   if (commandId == CommandIds::kToggleAdvancedGroups) return true;
   if (commandId >= CommandIds::kThemeFirst && commandId <= CommandIds::kThemeLast) return true;
   if (SetupPageTable::IsSetupCommand(commandId)) return true;
@@ -250,6 +252,10 @@ std::optional<bool> CMainFrame::OwnCommandState(int commandId) const {
 }
 
 bool CMainFrame::ExecuteOwnCommand(int commandId) {
+  if (commandId == CommandIds::kAdvancedSearch) {
+    RunAdvancedSearch();
+    return true;
+  }
   if (commandId == CommandIds::kToggleAdvancedGroups) {
     ribbon_->ToggleAdvancedGroups();
     Layout();

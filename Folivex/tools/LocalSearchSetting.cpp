@@ -1,6 +1,7 @@
 #include "Folivex/tools/LocalSearchSetting.h"
 
 #include "FolIO/plugin/XmlNodeObject.h"
+#include "Platform/ClassRegistry.h"
 #include "Platform/OleDate.h"
 #include "SRC/DomNodeList.h"
 
@@ -103,4 +104,13 @@ HRESULT CLocalSearchSetting::get_Remark(std::string* remark) {
 HRESULT CLocalSearchSetting::put_Remark(const std::string& remark) {
   remark_ = remark;
   return S_OK;
+}
+
+bool RegisterLocalSearchSetting() {
+  try {
+    CClassRegistry::Instance().RegisterCreatableClass<CLocalSearchSetting>(CLSID_LocalSearchSetting);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
 }

@@ -47,3 +47,7 @@ class CLocalSearchSetting final : public CComObjectRoot<ISearchSetting> {
   std::string name_;
   std::string remark_;
 };
+
+// Makes the entries creatable by class id for the search history, once at
+// start-up; false when the class object cannot be registered.
+bool RegisterLocalSearchSetting();

@@ -7,10 +7,15 @@ target_sources(folivex_tools PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SearchPolicies.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SearchPolicyXml.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SearchRecordXml.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UnknownExceptionText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VariantToBool.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/YearEditRule.cpp
 )
 target_sources(folivex_tools_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FolderProvider.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LocalSearchDlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PolicyNameDlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/YearEdit.cpp
 )
 
 list(APPEND TOOLS_TEST_SOURCES
@@ -19,6 +24,8 @@ list(APPEND TOOLS_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/SearchXmlTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SearchHistoryTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SearchPoliciesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ExceptionTextTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/YearEditRuleTest.cpp
   ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
 )
 list(REMOVE_DUPLICATES TOOLS_TEST_SOURCES)
