@@ -139,7 +139,7 @@ CLocalSearchDlg::~CLocalSearchDlg() {
 
 void CLocalSearchDlg::BuildControls() {
   auto* top = new wxBoxSizer(wxVERTICAL);
-  grid_ = new wxGrid(this, kGrid, wxDefaultPosition, FromDIP(wxSize(520, 150)));
+  grid_ = new wxGrid(this, kGrid, wxDefaultPosition, FromDIP(wxSize(520, 160)));
   top->Add(grid_, 1, wxEXPAND | wxALL, FromDIP(8));
 
   auto* expressionRow = new wxBoxSizer(wxHORIZONTAL);
@@ -475,7 +475,12 @@ bool CLocalSearchDlg::DoSearch() {
   sql_ = build.Query.Sql;
   conditions_ = build.Conditions;
   lastValues_ = values;
-  Hide();
+  // A modal dialog that hides ends its modal loop: it waits disabled
+  // instead, under the wait box.
+  if (IsModal())
+    Disable();
+  else
+    Hide();
   wait_ = std::make_unique<CWaitBox>(MainWindow(), true, 1000);
   wait_->SetText("正在检索，请稍候……");
   CComPtr<IUnknown> connection;
@@ -541,18 +546,20 @@ LRESULT CLocalSearchDlg::OnSearchCount(WPARAM wParam) {
   if (count > 0) {
     EndSearchDialog();
   } else if (!strategy) {
-    Show();
+    ShowAgain();
     Message(this, kZeroHits, kCaptionMessage, MB_OK | MB_ICONINFORMATION);
   }
   return 0;
 }
 
 void CLocalSearchDlg::ShowAgain() {
+  Enable();
   // The folder tree's strategy runner stays hidden.
   if (!strategyRun_) Show();
 }
 
 void CLocalSearchDlg::EndSearchDialog() {
+  Enable();
   if (IsModal())
     EndModal(wxID_OK);
   else

@@ -31,6 +31,12 @@ list(APPEND TOOLS_TEST_SOURCES
 list(REMOVE_DUPLICATES TOOLS_TEST_SOURCES)
 list(APPEND TOOLS_GUI_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/FolderProviderTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/LocalSearchDlgTest.cpp
+  ${CMAKE_SOURCE_DIR}/Folivex/library/tests/LibraryViewsFixture.cpp
+  ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
 )
+list(REMOVE_DUPLICATES TOOLS_GUI_TEST_SOURCES)
 # The tests make their databases from the build's template database.
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies tools_tests folio_user_template)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies tools_gui_tests folio_user_template
+               folivex_data)
