@@ -108,5 +108,22 @@ void MakeLiteratureDatabase(const std::filesystem::path& templateFile, const std
     database->Close();
 }
 
+void AddLibraryMarks(const std::filesystem::path& path)
+{
+    CComPtr<SqlDatabase> database = MakeComObject<SqlDatabase>();
+    ThrowIfFailed(database->Open(path.string(), ""), ISqlDatabase::kIID);
+    ThrowIfFailed(database->Execute(R"(
+UPDATE Literature SET ReadStatus=LIID%3;
+INSERT INTO FolderNexus(FOID,LIID) SELECT 5,LIID FROM Literature WHERE LIID%20=0;
+INSERT INTO Adjunct(TableID,LIID,Title,Link,Tag) SELECT 1,LIID,'全文','fulltext.pdf',1 FROM Literature WHERE LIID%10=0;
+INSERT INTO ClassLabel(Title,LabelIndex) VALUES('待读',1);
+INSERT INTO ClassLabel(Title,LabelIndex) VALUES('重要',2);
+INSERT INTO ClassLabelNexus(CLID,LIID) SELECT 1,LIID FROM Literature WHERE LIID%15=0;
+INSERT INTO ClassLabelNexus(CLID,LIID) SELECT 2,LIID FROM Literature WHERE LIID%45=0;
+UPDATE FolderNexus SET FOID=99, FromFOID=2 WHERE FOID=2 AND LIID%50=0;
+)"),
+                  ISqlDatabase::kIID);
+    database->Close();
+}
 
 } // namespace Bench

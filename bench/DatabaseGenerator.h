@@ -13,4 +13,9 @@ namespace Bench {
 void MakeLiteratureDatabase(const std::filesystem::path& templateFile, const std::filesystem::path& path,
                             long records);
 
+// Marks a generated database's records as a library in use has them: read
+// states, favourites, full texts, class labels, and every fiftieth record
+// moved into the recycle bin.
+void AddLibraryMarks(const std::filesystem::path& path);
+
 } // namespace Bench
