@@ -10,7 +10,8 @@
 // once and kept in the build tree. Each search case runs five times; each
 // run is the engine's search (settings -> query -> ids, through its
 // read-only statement) followed by the plain SQLite run of the same
-// statement. The figures are medians of the runs: the ratio engine/plain
+// statement on a connection of its own kept open across the runs. The
+// figures are medians of the runs: the ratio engine/plain
 // (target 1.2) and the time from the settings to the first 20 hits shown
 // by the list's record set.
 
@@ -94,7 +95,7 @@ LocalSearchValues Settings(int search)
         values.Rows = Rows({"", "作者", "精确", "Smith J"});
         break;
     case 2:  // a title term with years and full text
-        values.Rows = Rows({"与", "标题", "模糊", "冠心病"});
+        values.Rows = Rows({"与", "标题", "模糊", "coronary"});
         values.PubYears = true;
         values.YearFrom = "2005";
         values.YearTo = "2015";
@@ -111,12 +112,19 @@ LocalSearchValues Settings(int search)
 
 const char* const kSearchNames[] = {"fuzzy all fields", "exact author", "title+years+full text", "expression"};
 
-// The same statement and values through plain SQLite.
-std::vector<std::int32_t> PlainSearch(const std::filesystem::path& path, const LocalSearchQuery& query)
+// A plain SQLite connection with the engine's SQL functions, kept open
+// across the runs as the engine's is.
+sqlite3* OpenPlain(const std::filesystem::path& path)
 {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     FolIO::RegisterSqlFunctions(db);
+    return db;
+}
+
+// The same statement and values through plain SQLite.
+std::vector<std::int32_t> PlainSearch(sqlite3* db, const LocalSearchQuery& query)
+{
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db, query.Sql.c_str(), -1, &stmt, nullptr);
     for (std::size_t i = 0; i < query.Params.size(); ++i) {
@@ -133,7 +141,6 @@ std::vector<std::int32_t> PlainSearch(const std::filesystem::path& path, const L
     while (sqlite3_step(stmt) == SQLITE_ROW)
         ids.push_back(sqlite3_column_int(stmt, 0));
     sqlite3_finalize(stmt);
-    sqlite3_close(db);
     return ids;
 }
 
@@ -177,6 +184,7 @@ void BM_LocalSearch(benchmark::State& state)
     list.SetListWindow(window.GetSafeHwnd());
     const LocalSearchValues values = Settings(search);
     Runs& figures = runs[{records, search}];
+    sqlite3* plain = OpenPlain(path);
     for (auto _ : state) {
         const auto start = Clock::now();
         const LocalSearchSql builder(GeneralType().Get(), database.Get());
@@ -191,7 +199,7 @@ void BM_LocalSearch(benchmark::State& state)
         state.SetIterationTime(engine);
 
         const auto plainStart = Clock::now();
-        const std::vector<std::int32_t> plainIds = PlainSearch(path, build.Query);
+        const std::vector<std::int32_t> plainIds = PlainSearch(plain, build.Query);
         figures.plain.push_back(Seconds(plainStart));
         figures.engine.push_back(engine);
         figures.firstRows.push_back(firstRows);
@@ -201,6 +209,7 @@ void BM_LocalSearch(benchmark::State& state)
         list.Clear();
         Platform::DispatchPendingMessages();
     }
+    sqlite3_close(plain);
     state.counters["hits"] = static_cast<double>(figures.hits);
 }
 

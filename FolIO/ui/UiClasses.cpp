@@ -1,6 +1,7 @@
 // The engine's windows join the class registry when this library is loaded:
-// the folder chooser for the program, the citation and export dialogs for
-// the engine's managers, which create them by class id.
+// the folder chooser and the search history's list for the program, the
+// citation and export dialogs for the engine's managers, which create them
+// by class id.
 
 #include "FolIO/ui/CitFormatDialogs.h"
 #include "FolIO/ui/ExportDialog.h"
