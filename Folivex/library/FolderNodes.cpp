@@ -266,3 +266,7 @@ void CFolderNodeList::EraseWhere(const std::function<bool(const FolderNodeData&)
   std::size_t index = 0;
   std::erase_if(nodes_, [&](const std::unique_ptr<FolderNodeData>&) { return erase[index++]; });
 }
+
+void CFolderNodeList::RemoveStrategies() {
+  EraseWhere([](const FolderNodeData& node) { return node.kind == kStrategyNode; });
+}

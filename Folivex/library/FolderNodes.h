@@ -142,6 +142,8 @@ class CFolderNodeList {
   // Takes out every node but one (the root, when everything below it is
   // built again).
   void RemoveAllBut(const FolderNodeData* kept);
+  // Takes out every strategy node (before the strategies are listed anew).
+  void RemoveStrategies();
   void Clear() { nodes_.clear(); }
 
   std::size_t size() const { return nodes_.size(); }

@@ -19,6 +19,7 @@ set(LIBRARY_GUI_TEST_LIBS folivex_library_ui folivex_test_support)
 
 include(${CMAKE_CURRENT_LIST_DIR}/records.cmake OPTIONAL)
 include(${CMAKE_CURRENT_LIST_DIR}/views.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/foldercmds.cmake OPTIONAL)
 
 foreach(_lib folivex_library folivex_library_ui)
   get_target_property(_srcs ${_lib} SOURCES)

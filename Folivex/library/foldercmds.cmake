@@ -1,0 +1,12 @@
+# The folder tree's commands: the decisions (enabling, menus, drop effects,
+# folder blocks, names, sibling orders) in folivex_library, tested without a
+# display; the command handlers of the tree window in folivex_library_ui.
+target_sources(folivex_library PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FolderCommandStates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FolderNames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FolderOrders.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FolderTransfer.cpp
+)
+list(APPEND LIBRARY_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/FolderCommandsTest.cpp
+)
