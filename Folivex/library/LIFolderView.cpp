@@ -1,6 +1,7 @@
 #include "Folivex/library/LIFolderView.h"
 
 #include "Folivex/library/FolderChildren.h"
+#include "Folivex/library/LIFolderView_p.h"
 
 #include "FolIO/ICollections.h"
 #include "Folivex/core/OperateConfig.h"
@@ -12,6 +13,8 @@
 #include "Folivex/library/LibraryImages.h"
 #include "Folivex/library/LibraryMessages.h"
 #include "Platform/ComError.h"
+#include "Folivex/core/UndoRecord.h"
+#include "Folivex/shell/CommandRouting.h"
 #include "SRC/CatchSite.h"
 
 #include <wx/dcclient.h>
@@ -21,6 +24,7 @@
 
 using namespace LibraryMessages;
 using namespace FolderChildren;
+using namespace FolderView;
 
 namespace {
 
@@ -33,15 +37,6 @@ constexpr const char* kSelectionEntry = "ID";
 // The folder commands the keys stand for: "重命名(&R)\tF2" and "删除(&D)\tDel".
 constexpr int kRenameCommand = 32998;
 constexpr int kDeleteCommand = 3046;
-
-class NodeItem : public wxTreeItemData {
- public:
-  explicit NodeItem(FolderNodeData* node) : node_(node) {}
-  FolderNodeData* Node() const { return node_; }
-
- private:
-  FolderNodeData* node_;
-};
 
 std::int32_t CodeOf(ILISpecialFolder* node) {
   std::int32_t code = 0;
@@ -58,8 +53,6 @@ bool SameObject(IUnknown* a, IUnknown* b) {
   b->QueryInterface(IUnknown::kIID, reinterpret_cast<void**>(&identityB));
   return identityA && identityA.Get() == identityB.Get();
 }
-
-CComPtr<IUserTable> CurrentDatabase() { return GetSysManager()->GetDatabase(); }
 
 }  // namespace
 
@@ -86,6 +79,8 @@ CLIFolderView::CLIFolderView(wxWindow* parent, wxWindowID id, Platform::Profile 
   Bind(wxEVT_SHOW, &CLIFolderView::OnShow, this);
   Bind(wxEVT_TREE_ITEM_GETTOOLTIP, &CLIFolderView::OnToolTip, this);
   Bind(wxEVT_PAINT, &CLIFolderView::OnPaintWithCounts, this);
+  BindCommands();
+  SetDropTarget(MakeFolderDropTarget(this));
 }
 
 CLIFolderView::~CLIFolderView() {
@@ -96,6 +91,7 @@ CLIFolderView::~CLIFolderView() {
   Unbind(wxEVT_PAINT, &CLIFolderView::OnPaintWithCounts, this);
   Unbind(wxEVT_TREE_ITEM_GETTOOLTIP, &CLIFolderView::OnToolTip, this);
   selectionTimer_.Stop();
+  SetFolderUndoHandler({});
   SaveSelection();
   if (displayListener_) GetOperateConfig().RemoveListener(kConfigFolderDisplay, displayListener_);
   databaseToken_.Remove();
@@ -152,6 +148,17 @@ LRESULT CLIFolderView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       RefreshNewCounts();
       Refresh();
       return 0;
+    case WM_COMMAND:
+    case WM_UPDATE_COMMAND_UI:
+      return OnRoutedCommand(message, wParam);
+    case WM_EXPORT_RECORDS:
+      return OnMsgExport(wParam);
+    case WM_IMPORT_DROPPED_FILES:
+      return OnImportDropDoc(reinterpret_cast<const std::string*>(wParam));
+    case WM_RUN_STRATEGY_NODE:
+      // Strategies run through the local search, which is not part of the
+      // program yet.
+      return 0;
     default:
       return 0;
   }
@@ -183,8 +190,11 @@ LRESULT CLIFolderView::OnActivatePage(WPARAM wParam) {
 }
 
 LRESULT CLIFolderView::OnRefreshFolder(WPARAM wParam, LPARAM lParam) {
-  // The saved strategies under node 55 are not listed by this tree.
-  if (wParam == static_cast<WPARAM>(kStrategyGroupNode)) return 0;
+  if (wParam == static_cast<WPARAM>(kStrategyGroupNode)) {
+    // A failure ends the listing quietly; what was listed stays.
+    CatchAtSite(CATCH_SITE_LOG_ONLY(), [&] { FillStrategyNodes(); });
+    return 0;
+  }
   const wxTreeItemId root = FindRootFolderItem();
   const wxTreeItemId item = root.IsOk() ? FindItemById(static_cast<std::int32_t>(wParam), root) : wxTreeItemId();
   if (item.IsOk()) {
@@ -466,8 +476,10 @@ void CLIFolderView::InsertTopSpecialNodes(IUserTable* database) {
   const tagFolderDisplay display = FolderDisplay();
   for (const auto& node : TopSpecialNodes(database)) {
     const std::int32_t code = CodeOf(node.Get());
-    if ((code == kSpecialGroupNode || code == kStrategyGroupNode) && ShowsSpecialNode(code, display))
+    if ((code == kSpecialGroupNode || code == kStrategyGroupNode) && ShowsSpecialNode(code, display)) {
       InsertSpecialTree(node, wxTreeItemId());
+      if (code == kStrategyGroupNode) FillStrategyNodes();
+    }
   }
 }
 

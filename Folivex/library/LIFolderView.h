@@ -16,20 +16,30 @@
 
 #include "Folivex/core/ConfigSections.h"
 #include "Folivex/core/ListenerToken.h"
+#include "Folivex/library/FolderCommandStates.h"
 #include "Folivex/library/FolderNodes.h"
+#include "Folivex/library/FolderOrders.h"
+#include "Folivex/library/FolderTransfer.h"
 #include "Platform/MessageWindow.h"
 #include "Platform/Profile.h"
 
 #include <wx/timer.h>
 #include <wx/treectrl.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace Acf {
 class DelegateImplBase;
 }
 class wxImageList;
+class wxDataObject;
+class wxDropTarget;
+struct UndoRecord;
 
 class CLIFolderView : public wxTreeCtrl {
  public:
@@ -95,6 +105,98 @@ class CLIFolderView : public wxTreeCtrl {
   bool IsBuilt() const { return built_; }
   bool IsBusy() const { return busy_; }
 
+  // --- commands ------------------------------------------------------------------
+  // The menus, the toolbar, the keys and the main frame's routing all come
+  // here: whether a command is enabled (the table of FolderCommandStates
+  // over the selected node) and carrying it out (false: not the tree's).
+
+  // What the enabling rules read about an item; `command` (0 for every
+  // field) spares the engine the questions only other commands need.
+  FolderNodeSnapshot Snapshot(const wxTreeItemId& item, int command = 0) const;
+  CommandState UpdateCommand(int id);
+  bool DoCommand(int id);
+  // The context menu of the node at a point of the tree, shown there.
+  void OnRClick(const wxPoint& point);
+
+  // Renaming and new folders by label editing.
+  void OnRename();
+  void OnNewSiblingFolder();
+  void OnNewChildFolder();
+  wxTreeItemId BeginNewFolder(const wxTreeItemId& parent);
+  // The end of a label edit, the text as typed; `cancelled` after Esc.
+  void OnEndLabelEdit(const wxTreeItemId& item, const std::string& typed, bool cancelled);
+  bool RenameItem(const wxTreeItemId& item, const std::string& name);
+  bool AddFolder(const wxTreeItemId& item, const std::string& name, std::int32_t order);
+  void UndoAddFolder(ILIFolder* folder);
+  bool CanDeleteDir();
+  std::vector<std::string> GetSiblingTexts(const wxTreeItemId& item) const;
+  std::vector<std::string> GetChildTexts(const wxTreeItemId& parent) const;
+  std::optional<std::string> MakeNewFolderName(const wxTreeItemId& parent) const;
+  std::optional<std::string> MakeCopyName(const wxTreeItemId& parent, const std::string& name) const;
+  std::int32_t GetChildIdByOrder(const wxTreeItemId& item, std::int32_t order) const;
+  int CountOtherSiblings(const wxTreeItemId& item) const;
+  std::int32_t FindChildFolderIdByText(const wxTreeItemId& parent, const std::string& text) const;
+  wxTreeItemId FindChildItemByFolderId(const wxTreeItemId& parent, std::int32_t id) const;
+
+  // Copy, move, the folder clipboard and drops.
+  void OnEditCut();
+  void OnEditCopy();
+  void OnEditPaste();
+  void OnPromoteFolder();
+  void OnDemoteFolder();
+  void CopyFolderToClipboard();
+  int CopyFolderToFolder(const wxTreeItemId& source, const wxTreeItemId& target);
+  wxTreeItemId MoveFolderToFolder(const wxTreeItemId& source, const wxTreeItemId& target, bool quiet);
+  void UndoMoveFolder(ILIFolder* folder, std::int32_t formerParent);
+  wxTreeItemId InsertNodeItem(FolderNodeData* node, std::int32_t parentId, std::int32_t position);
+  void InsertChildNodes(const wxTreeItemId& item);
+  // The record block of the clipboard: the ids as "%d,%d" and the folder
+  // they come from; empty ids when there is none (or it is not this
+  // database's). Reading empties the clipboard.
+  std::string GetIDsFromClipboard(std::int32_t* sourceFolder);
+  // What the drag over a point of the tree gives, from the folder block of
+  // the running drag or the record block of the clipboard.
+  DropEffect OnDragOver(const wxPoint& point, bool ctrl, bool shift);
+  void OnDragLeave();
+  // A drop of a folder block or a record block (the bytes as dropped).
+  bool OnDrop(const wxPoint& point, const std::string& format, const std::vector<std::uint8_t>& bytes,
+              DropEffect effect);
+  // The folder block of the drag this tree runs, for the drag-over decision:
+  // the toolkit hands the dragged data over only at the drop.
+  static const std::vector<std::uint8_t>& RunningFolderDrag();
+
+  // Deleting and restoring.
+  void OnEditDelete(bool shiftHeld);
+  void OnRestoreCurrent();
+  LRESULT OnRestoreAll();
+  void ResumeItem(const wxTreeItemId& item);
+  void UndoDeleteFolder(ILIFolder* folder);
+  void OnRecycleClear();
+
+  // Saved search strategies below node 55.
+  void FillStrategyNodes();
+  void OnDeleteStrategy();
+
+  // Order among siblings.
+  void MoveSelected(SiblingMove move);
+  void SortSiblings(bool ascending);
+
+  // Export, import and properties.
+  void OnExport();
+  LRESULT OnMsgExport(WPARAM from);
+  LRESULT OnImportDropDoc(const std::string* files);
+  void OnFolderImportRecord();
+  void OnFolderProperties();
+
+  // The database commands.
+  void OnNewDatabase();
+  void OnOpenDatabase();
+  void OpenDatabaseFile(const std::string& path);
+  void OnFileCompactDb();
+  void OnDatabasePassword();
+  // "设置密码" while the database has no password, else "更改密码".
+  std::string PasswordCommandCaption() const;
+
  private:
   // Where a new item goes among its siblings: after an item, first, or last
   // when neither is asked.
@@ -104,6 +206,35 @@ class CLIFolderView : public wxTreeCtrl {
   };
 
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void BindCommands();
+  // WM_COMMAND and WM_UPDATE_COMMAND_UI of the main frame's routing.
+  LRESULT OnRoutedCommand(UINT message, WPARAM wParam);
+  bool ClipboardOffers(const char* format) const;
+  // CanDeleteDir's question, throwing the engine's failures.
+  bool FolderMayBeDeleted(const wxTreeItemId& item) const;
+  void OnMenuCommand(wxCommandEvent& event);
+  void OnUpdateCommand(wxUpdateUIEvent& event);
+  void OnBeginLabelEditEvent(wxTreeEvent& event);
+  void OnEndLabelEditEvent(wxTreeEvent& event);
+  void OnItemExpanded(wxTreeEvent& event);
+  void OnBeginDrag(wxTreeEvent& event);
+  void OnContextMenu(wxMouseEvent& event);
+  bool ReplayFolderUndo(const UndoRecord& record);
+  void ReopenLabelEditor(const wxTreeItemId& item, const std::string& text);
+  void SelectAndShow(const wxTreeItemId& item);
+  // The folder of the item, fetched fresh from the database by id.
+  CComPtr<ILIFolder> FreshFolder(const wxTreeItemId& item) const;
+  FolderDropContext DropContext(const wxTreeItemId& target) const;
+  wxTreeItemId ResolveFolderBlock(const FolderBlockReading& reading) const;
+  bool DropRecords(const wxTreeItemId& target, const std::vector<std::uint8_t>& bytes, DropEffect effect);
+  // Takes an item and its subtree away but keeps their nodes, which get
+  // items elsewhere.
+  void DeleteItemKeepingNodes(const wxTreeItemId& item);
+  // The item of a node under the item of `parentId` at `position` (0:
+  // last), without touching sibling orders.
+  wxTreeItemId PutNodeItemBack(FolderNodeData* node, std::int32_t parentId, std::int32_t position);
+  bool DeleteGuardRefuses(IUserTable* database, ILIFolder* folder, std::int32_t id);
+  void WriteSiblingOrders(ILIFolder* parent, const std::function<SiblingOrders(const SiblingOrders&)>& change);
   wxTreeItemId InsertSpecialAt(CComPtr<ILISpecialFolder> node, const Place& place);
   wxTreeItemId AddNodeItem(std::unique_ptr<FolderNodeData> node, const wxTreeItemId& parent, const Place& place);
   // The item of the parent folder or node below the database's root item.
@@ -134,6 +265,14 @@ class CLIFolderView : public wxTreeCtrl {
   void OnShow(wxShowEvent& event);
   void OnToolTip(wxTreeEvent& event);
   void OnPaintWithCounts(wxPaintEvent& event);
+
+  // The label edit under way belongs to a new folder (else a rename).
+  bool newFolderEdit_ = false;
+  // The caption an item had when its label edit began.
+  std::string captionBeforeEdit_;
+  // The last cut (false) or copy (true) of a folder.
+  bool folderCopy_ = false;
+  wxTreeItemId dropHighlight_;
 
   Platform::Profile profile_;
   CFolderNodeList nodes_;

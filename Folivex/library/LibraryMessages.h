@@ -46,6 +46,24 @@ inline constexpr UINT WM_GET_SELECTED_NODE = WM_USER + 1111;
 // "Count=%d;" and the path-and-ids text of that folder.
 inline constexpr UINT WM_GET_FOLDER_INFO = WM_USER + 1112;
 
+// Export the records the export engine asks for: wParam the asking window
+// (30 the literature list, 17 the tree itself).
+inline constexpr UINT WM_EXPORT_RECORDS = WM_USER + 1113;
+// Run the selected saved strategy with an extra search text: wParam 0,
+// lParam a const std::string*.
+inline constexpr UINT WM_RUN_STRATEGY_NODE = WM_USER + 1114;
+// Import files dropped on the list: wParam a const std::string* with each
+// path followed by "\r\n"; answers 1 when the import ran.
+inline constexpr UINT WM_IMPORT_DROPPED_FILES = WM_USER + 150;
+
+// --- sent by the folder tree to the literature list --------------------------
+
+// A folder went for good (wParam its id; 99 after the recycle bin was
+// emptied): a listing of it or of a folder below it ends.
+inline constexpr UINT WM_FOLDER_REMOVED = WM_USER + 139;
+// Every folder of the recycle bin was restored: the records follow.
+inline constexpr UINT WM_RESTORE_ALL_RECORDS = WM_USER + 148;
+
 // The record view's tab control (window 10): answers its selected tab.
 inline constexpr UINT TCM_GETCURSEL = 0x130B;
 

@@ -10,3 +10,12 @@ target_sources(folivex_library PRIVATE
 list(APPEND LIBRARY_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/FolderCommandsTest.cpp
 )
+
+target_sources(folivex_library_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FolderTreeMenus.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LIFolderViewCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LIFolderViewTransfer.cpp
+)
+list(APPEND LIBRARY_GUI_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/FolderTreeCommandsTest.cpp
+)

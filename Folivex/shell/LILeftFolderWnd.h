@@ -1,6 +1,8 @@
 #pragma once
 // CLILeftFolderWnd: the folder-tree page of the left pane, a toolbar above
-// the literature folder tree. Page messages go on to the tree.
+// the literature folder tree. Page messages go on to the tree; the toolbar's
+// buttons (new folder, rename, delete, move up and down, refresh, import,
+// export, properties) are the tree's commands, enabled as its menus are.
 
 #include <wx/panel.h>
 
@@ -20,6 +22,7 @@ class CLILeftFolderWnd : public wxPanel {
  private:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnSize(wxSizeEvent& event);
+  void AddTools();
 
   wxToolBar* toolBar_ = nullptr;
   wxWindow* folderTree_ = nullptr;

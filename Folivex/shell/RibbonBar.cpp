@@ -153,3 +153,16 @@ bool CRibbonBar::IsCommandEnabled(int commandId) const {
   auto it = enabled_.find(commandId);
   return it != enabled_.end() && it->second;
 }
+
+void CRibbonBar::SetCommandText(int commandId, const std::string& text) {
+  auto bar = bars_.find(commandId);
+  if (bar == bars_.end() || GetCommandText(commandId) == text) return;
+  texts_[commandId] = text;
+  bar->second->SetButtonText(commandId, wxString::FromUTF8(text));
+  bar->second->Realize();
+}
+
+std::string CRibbonBar::GetCommandText(int commandId) const {
+  auto text = texts_.find(commandId);
+  return text == texts_.end() ? std::string() : text->second;
+}

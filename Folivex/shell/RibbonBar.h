@@ -43,6 +43,10 @@ class CRibbonBar : public wxRibbonBar {
   bool HasCommand(int commandId) const { return bars_.contains(commandId); }
   void EnableCommand(int commandId, bool enable);
   bool IsCommandEnabled(int commandId) const;
+  // A button whose caption says what it will do ("设置密码"/"更改密码").
+  void SetCommandText(int commandId, const std::string& text);
+  // The caption SetCommandText gave; empty before.
+  std::string GetCommandText(int commandId) const;
 
  private:
   struct TabPanels {
@@ -58,6 +62,7 @@ class CRibbonBar : public wxRibbonBar {
   std::map<int, wxRibbonButtonBar*> bars_;
   std::map<int, bool> enabled_;
   std::vector<int> commands_;
+  std::map<int, std::string> texts_;
   // Hidden groups wait here, off the tab, so that the tab closes up.
   wxWindow* parking_ = nullptr;
   bool advancedShown_ = true;
