@@ -38,6 +38,8 @@
 
 #include <wx/clipbrd.h>
 
+#include <filesystem>
+
 #include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
@@ -154,6 +156,11 @@ void CLIFolderView::BindCommands() {
         if (state != CommandState::kNoDecision) event.Enable(state == CommandState::kEnabled);
       },
       FirstFolderMenuItemId(), LastFolderMenuItemId());
+  // The main frame offers its commands to the view the user works in.
+  Bind(wxEVT_SET_FOCUS, [](wxFocusEvent& event) {
+    event.Skip();
+    CommandRouting::NoteActiveView(WindowNumbers::LIFolderView);
+  });
   Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &CLIFolderView::OnBeginLabelEditEvent, this);
   Bind(wxEVT_TREE_END_LABEL_EDIT, &CLIFolderView::OnEndLabelEditEvent, this);
   Bind(wxEVT_TREE_ITEM_EXPANDED, &CLIFolderView::OnItemExpanded, this);
@@ -501,21 +508,43 @@ LRESULT CLIFolderView::OnImportDropDoc(const std::string* files) {
   const FolderNodeData* node = GetItemNodeData(item);
   if (!node) return 0;
   const bool intoSelected = IsImportTargetFolder(Snapshot(item, -1));
-  return CatchAtSite(
-      CATCH_SITE(this),
-      [&]() -> LRESULT {
-        CComPtr<IPluginTask> task;
-        ThrowIfFailed(ImportManage()->CreateTask(Variant(std::string(kDroppedFilesFilter)),
-                                                                   CurrentDatabase().Get(), &task),
-                      IImportManage::kIID);
-        if (!task) ThrowIfFailed(E_POINTER, "no import task");
-        ThrowIfFailed(task->PutValue("__FS_FileName", Variant(*files)), IPluginTask::kIID);
-        ThrowIfFailed(task->SetMode(1), IPluginTask::kIID);
-        if (intoSelected) ThrowIfFailed(task->SetTargetFolder(node->folder.Get()), IPluginTask::kIID);
-        ThrowIfFailed(task->RunWithWindow(-1, Platform::MessageWindow::FromWindow(this), 0), IPluginTask::kIID);
-        return 1;
-      },
-      LRESULT{0});
+  // The engine's task reads one file: each dropped file gets a task of its
+  // own. A name that is no regular file (any more) is left out and named.
+  std::vector<std::string> paths;
+  std::string refused;
+  std::size_t start = 0;
+  while (start < files->size()) {
+    std::size_t end = files->find("\r\n", start);
+    if (end == std::string::npos) end = files->size();
+    const std::string path = files->substr(start, end - start);
+    start = end + 2;
+    if (path.empty()) continue;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(std::filesystem::path(path), error))
+      paths.push_back(path);
+    else
+      refused += (refused.empty() ? "" : "\n") + path;
+  }
+  LRESULT ran = 0;
+  for (const std::string& path : paths)
+    ran |= CatchAtSite(
+        CATCH_SITE(this),
+        [&]() -> LRESULT {
+          CComPtr<IPluginTask> task;
+          ThrowIfFailed(ImportManage()->CreateTask(Variant(std::string(kDroppedFilesFilter)), CurrentDatabase().Get(),
+                                                   &task),
+                        IImportManage::kIID);
+          if (!task) ThrowIfFailed(E_POINTER, "no import task");
+          ThrowIfFailed(task->PutValue("__FS_FileName", Variant(path)), IPluginTask::kIID);
+          ThrowIfFailed(task->SetMode(1), IPluginTask::kIID);
+          if (intoSelected) ThrowIfFailed(task->SetTargetFolder(node->folder.Get()), IPluginTask::kIID);
+          ThrowIfFailed(task->RunWithWindow(-1, Platform::MessageWindow::FromWindow(this), 0), IPluginTask::kIID);
+          return 1;
+        },
+        LRESULT{0});
+  if (!refused.empty())
+    CatchAtSite(CATCH_SITE(this), [&] { throw CComError(E_INVALIDARG, "这些文件不存在或不是普通文件，没有导入：\n" + refused); });
+  return ran;
 }
 
 // --- strategies -------------------------------------------------------------------------

@@ -19,10 +19,18 @@
 #include "Folivex/shell/LILeftFolderWnd.h"
 #include "Folivex/shell/LiFolderSheet.h"
 #include "Folivex/shell/tests/OpenDatabaseGuiHelpers.h"
+#include "FolIO/IImportManage.h"
+#include "FolIO/IRows.h"
+#include "FolIO/ITemplates.h"
+#include "FolIO/import/ImportFilterIds.h"
+#include "FolIO/plugin/IPluginTask.h"
+#include "Platform/ClassRegistry.h"
 #include "Platform/Guid.h"
+#include "Platform/MemoryStream.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <gtk/gtk.h>
+#include <fstream>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/frame.h>
@@ -533,6 +541,99 @@ TEST_F(FolderTreeCommands, TheContextMenuOfAFolder) {
   EXPECT_FALSE(menu->IsEnabled(FolderMenuItemId(kMoveFirst))) << "the first child moves no further up";
   EXPECT_TRUE(menu->IsEnabled(FolderMenuItemId(kRename)));
   EXPECT_FALSE(menu->IsEnabled(FolderMenuItemId(kPaste))) << "nothing on the clipboard";
+}
+
+// The tree with the engine's import manager, for the automatic-update guard
+// and the import of dropped files.
+class FolderTreeImports : public FolderTreeCommands {
+ protected:
+  void SetUp() override {
+    FolderTreeCommands::SetUp();
+    CSysManager* manager = GetSysManager();
+    ASSERT_EQ(CreateInstance(CLSID_ImportManage, &manager->m_pImportManage), S_OK);
+    ASSERT_EQ(manager->m_pImportManage->SetProgramFolder(home.Path().string()), S_OK);
+    ASSERT_EQ(manager->m_pImportManage->SetTemplates(manager->m_pTemplates), S_OK);
+  }
+  // An automatic-update task whose saved setting aims at `folder`, or the
+  // bytes given.
+  void AddUpdateTask(std::int32_t folder, std::optional<std::vector<std::uint8_t>> policy = std::nullopt) {
+    if (!policy) {
+      CComPtr<IPluginTask> task;
+      ASSERT_EQ(GetSysManager()->m_pImportManage->CreateTask(Variant(std::string(FolIO::kRisFilterId)), db, &task),
+                S_OK);
+      CComPtr<ILIFolder> target;
+      ASSERT_EQ(db->GetFolder(folder, &target), S_OK);
+      ASSERT_EQ(task->SetTargetFolder(target), S_OK);
+      auto stream = CMemoryStream::Create();
+      ASSERT_EQ(task->SavePolicy(stream), S_OK);
+      policy = stream->Bytes();
+    }
+    CComPtr<IAutoUpdateRow> row;
+    ASSERT_EQ(db->NewAutoUpdateRow(&row), S_OK);
+    ASSERT_EQ(row->PutField(1, Variant(std::string(FolIO::kRisFilterId))), S_OK);
+    ASSERT_EQ(row->PutField(2, Variant("自动更新")), S_OK);
+    ASSERT_EQ(row->PutField(6, Variant(*policy)), S_OK);
+    ASSERT_EQ(row->Save(), S_OK);
+  }
+};
+
+TEST_F(FolderTreeImports, AnAutomaticUpdateTaskKeepsItsFolderAndTheFoldersAboveIt) {
+  MessageBoxes boxes;
+  AddUpdateTask(a1);
+  Select(a);
+  tree->OnEditDelete(false);
+  ASSERT_TRUE(Drain());
+  Select(a1);
+  tree->OnEditDelete(false);
+  ASSERT_TRUE(Drain());
+  EXPECT_EQ(boxes.Texts(),
+            (std::vector<std::string>{
+                "有自动更新任务与此文件夹的子目录相关联，您必须修改或删除自动更新任务，才能删除文件夹！",
+                "有自动更新任务与此文件夹相关联，您必须修改或删除自动更新任务，才能删除文件夹！"}));
+  EXPECT_EQ(tree->GetItemParent(Item(a)), Item(2));
+  EXPECT_EQ(tree->GetItemParent(Item(a1)), Item(a));
+  // A setting that cannot be read stops the deletion too.
+  AddUpdateTask(0, std::vector<std::uint8_t>{1, 2, 3});
+  Select(c);
+  tree->OnEditDelete(false);
+  ASSERT_TRUE(Drain());
+  EXPECT_EQ(boxes.Texts().size(), 2u) << "no question";
+  EXPECT_EQ(tree->GetItemParent(Item(c)), Item(2));
+}
+
+TEST_F(FolderTreeImports, DroppedFilesBecomeRecordsInTheFolderTheRuleGives) {
+  const std::filesystem::path source = std::getenv("FOLIVEX_SOURCE_DIR");
+  const std::filesystem::path pdf = source / "FolIO" / "import" / "tests" / "data" / "titled.pdf";
+  const std::filesystem::path docx = home.Path() / "报告.docx";
+  { std::ofstream(docx) << "PK\x03\x04 a word-processor document"; }
+  const std::string files = pdf.string() + "\r\n" + docx.string() + "\r\n";
+  auto drop = [&](const std::string& text) {
+    return SendMessage(Platform::MessageWindow::FromWindow(tree), LibraryMessages::WM_IMPORT_DROPPED_FILES,
+                       reinterpret_cast<WPARAM>(&text));
+  };
+  auto total = [&] { return std::stoi(Sql(db.Get()).Scalar("SELECT COUNT(*) FROM Literature")); };
+
+  Select(b);
+  EXPECT_EQ(drop(files), 1);
+  ASSERT_TRUE(Drain());
+  EXPECT_EQ(RecordCount(b), 2);
+  EXPECT_EQ(Sql(db.Get()).Scalar("SELECT COUNT(*) FROM Literature JOIN FolderNexus USING(LIID) WHERE FOID=? AND "
+                                 "Title=?",
+                                 {Variant(b), Variant("二甲双胍与胰岛素抵抗")}),
+            "1");
+
+  // The recycle bin takes nothing: the task's own default folder does.
+  const int before = total();
+  Select(99);
+  EXPECT_EQ(drop(files), 1);
+  ASSERT_TRUE(Drain());
+  EXPECT_EQ(total(), before + 2);
+  EXPECT_EQ(RecordCount(99), 0);
+
+  EXPECT_EQ(drop(std::string()), 0) << "an empty list imports nothing";
+  Select(c);
+  EXPECT_EQ(drop((home.Path() / "gone.pdf").string() + "\r\n"), 0) << "a file that is gone";
+  EXPECT_EQ(RecordCount(c), 0);
 }
 
 class FolderTreeToolbar : public LibraryViewsFixture {};
