@@ -552,7 +552,19 @@ LRESULT CLIFolderView::OnImportDropDoc(const std::string* files) {
 void CLIFolderView::FillStrategyNodes() {
   const wxTreeItemId group = FindItemByIdFromRoot(kStrategyGroupNode);
   if (!group.IsOk()) return;
-  DeleteChildItems(group);
+  // The last-search nodes share the group with the strategies: only the
+  // strategies' items go.
+  std::vector<wxTreeItemId> strategies;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId child = GetFirstChild(group, cookie); child.IsOk(); child = GetNextChild(group, cookie))
+    if (const FolderNodeData* node = GetItemNodeData(child); node && node->kind == kStrategyNode)
+      strategies.push_back(child);
+  for (const wxTreeItemId& item : strategies) {
+    if (shownItem_ == item) shownItem_.Unset();
+    delete GetItemData(item);
+    SetItemData(item, nullptr);
+    Delete(item);
+  }
   nodes_.RemoveStrategies();
   Connection(CurrentDatabase().Get())
       .ForEach("SELECT Content2 FROM Sysinfo WHERE Content1=? ORDER BY Content2", {Variant(kStrategyMarker)},

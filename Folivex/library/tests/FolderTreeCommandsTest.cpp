@@ -441,11 +441,17 @@ TEST_F(FolderTreeCommands, StrategiesAreListedInOrderAndOneWithAnApostropheIsDel
     Sql(db.Get()).Execute("INSERT INTO Sysinfo(SID,Content1,Content2,Content3) VALUES(?,?,?,'<q/>')",
                           {Variant("SearchPolicyList_" + name), Variant(kStrategyMarker), Variant(name)});
   SendMessage(Platform::MessageWindow::FromWindow(tree), WM_REFRESH_FOLDER, kStrategyGroupNode, 0);
-  std::vector<std::string> strategies;
-  wxTreeItemIdValue cookie;
   const wxTreeItemId group = Item(kStrategyGroupNode);
-  for (wxTreeItemId item = tree->GetFirstChild(group, cookie); item.IsOk(); item = tree->GetNextChild(group, cookie))
-    strategies.push_back(tree->GetItemText(item).utf8_string());
+  auto listed = [&] {
+    std::vector<std::string> names;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId item = tree->GetFirstChild(group, cookie); item.IsOk(); item = tree->GetNextChild(group, cookie))
+      if (const FolderNodeData* node = tree->GetItemNodeData(item); node && node->kind == kStrategyNode)
+        names.push_back(tree->GetItemText(item).utf8_string());
+    return names;
+  };
+  const std::vector<std::string> strategies = listed();
+  EXPECT_TRUE(Item(kLastSearchNode).IsOk()) << "the last-search nodes stay beside the strategies";
   // The template's own strategies stand among them, all by the bytes of
   // their names.
   ASSERT_EQ(strategies.size(), 6u);
@@ -463,7 +469,7 @@ TEST_F(FolderTreeCommands, StrategiesAreListedInOrderAndOneWithAnApostropheIsDel
   EXPECT_EQ(boxes.Texts().back(), "确实要删除此检索策略吗？");
   EXPECT_EQ(Sql(db.Get()).Scalar("SELECT COUNT(*) FROM Sysinfo WHERE Content1=?", {Variant(kStrategyMarker)}), "5");
   EXPECT_EQ(Sql(db.Get()).Scalar("SELECT COUNT(*) FROM Sysinfo WHERE Content2=?", {Variant("肺癌 '随访'")}), "0");
-  EXPECT_EQ(tree->GetChildrenCount(group, false), 5u);
+  EXPECT_EQ(listed().size(), 5u);
 }
 
 TEST_F(FolderTreeCommands, CompactSuccessAndFailureAndThePasswordCaption) {

@@ -266,7 +266,8 @@ TEST_F(FolderViewSelection, KeysReachTheFolderCommandsAndAClickSwitchesLabelEdit
   const std::int32_t folder = AddFolder(2, "可以改名的目录");
   Send(WM_REFRESH_FOLDER, 2);
   SelectAndRest(folder);
-  // The folder commands answer their ids; here stand-ins do.
+  // The keys run the tree's own commands; stand-ins bound after them count
+  // what reaches them.
   int deletes = 0;
   bool deleteEnabled = false;
   tree->Bind(wxEVT_MENU, [&](wxCommandEvent&) { tree->EditLabel(tree->GetSelection()); }, 32998);
@@ -277,13 +278,13 @@ TEST_F(FolderViewSelection, KeysReachTheFolderCommandsAndAClickSwitchesLabelEdit
     tree->GetEventHandler()->ProcessEvent(key);
   };
   press(WXK_DELETE);
-  EXPECT_EQ(deletes, 0) << "nothing enables the delete command";
+  EXPECT_EQ(deletes, 1) << "the tree enables deleting a folder of the user's";
   tree->Bind(wxEVT_UPDATE_UI, [&](wxUpdateUIEvent& update) { update.Enable(deleteEnabled); }, 3046);
   press(WXK_DELETE);
-  EXPECT_EQ(deletes, 0) << "the command is disabled";
+  EXPECT_EQ(deletes, 1) << "the command is disabled";
   deleteEnabled = true;
   press(WXK_DELETE);
-  EXPECT_EQ(deletes, 1);
+  EXPECT_EQ(deletes, 2);
 
   press(WXK_F2);
   ASSERT_TRUE(DispatchUntil([&] { return tree->GetEditControl() != nullptr; })) << "F2 starts editing the label";
@@ -291,7 +292,7 @@ TEST_F(FolderViewSelection, KeysReachTheFolderCommandsAndAClickSwitchesLabelEdit
   ASSERT_TRUE(Drain());
   SaveScreenshot(tree, "folder-tree-label-editing.png");
   press(WXK_DELETE);
-  EXPECT_EQ(deletes, 1) << "not while a label is edited";
+  EXPECT_EQ(deletes, 2) << "not while a label is edited";
   tree->EndEditLabel(tree->GetSelection(), true);
   ASSERT_TRUE(DispatchUntil([&] { return tree->GetEditControl() == nullptr; }));
 
