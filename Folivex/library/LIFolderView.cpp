@@ -92,6 +92,8 @@ CLIFolderView::~CLIFolderView() {
   Unbind(wxEVT_TREE_ITEM_GETTOOLTIP, &CLIFolderView::OnToolTip, this);
   selectionTimer_.Stop();
   SetFolderUndoHandler({});
+  // A view that is gone is nobody's active view.
+  if (CommandRouting::ActiveView() == WindowNumbers::LIFolderView) CommandRouting::NoteActiveView(0);
   SaveSelection();
   if (displayListener_) GetOperateConfig().RemoveListener(kConfigFolderDisplay, displayListener_);
   databaseToken_.Remove();
