@@ -129,9 +129,8 @@ CommandState FolderCommandState(int command, const FolderNodeSnapshot& node) {
     case kDatabasePassword:
       return CommandState::kEnabled;
     case kAnalysis:
-      // Nothing in the program takes the literature analysis this command
-      // stands for: no button promises it.
-      return CommandState::kDisabled;
+      // No button promises an analysis that nothing carries out.
+      return From(node.analysisAvailable);
     default:
       if (node.busy) return CommandState::kNoDecision;
       return FolderRule(command, node);

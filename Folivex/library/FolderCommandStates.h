@@ -98,6 +98,9 @@ struct FolderNodeSnapshot {
   int page = 11;
   // The local search that edits and runs strategies is part of the program.
   bool localSearchAvailable = false;
+  // The main frame carries out its literature analysis (1258), which the
+  // tree's "文献分析" runs.
+  bool analysisAvailable = false;
 
   bool IsFolder() const { return selected && kind == kFolderNode && hasObject; }
 };

@@ -54,6 +54,8 @@ constexpr const char* kStrategyMarker = "{13E89FCC-1BDA-4be9-8AC9-FBC138A8B521}"
 constexpr const char* kPasswordKey = "PWD";
 constexpr const char* kSetPasswordCaption = "设置密码";
 constexpr const char* kChangePasswordCaption = "更改密码";
+// The main frame's literature analysis.
+constexpr int kLiteratureAnalysisCommand = 1258;
 constexpr const char* kTimeFormat = "%Y-%m-%d %H:%M:%S";
 // The engine's import filter for files dropped on the list.
 constexpr const char* kDroppedFilesFilter = "{4BDE1F7D-C946-45a4-B374-BB576A93545D}";
@@ -201,7 +203,11 @@ FolderNodeSnapshot CLIFolderView::Snapshot(const wxTreeItemId& item, int command
   using namespace FolderCommand;
   FolderNodeSnapshot n;
   n.busy = busy_;
-  if (CFolivexApp* app = GetFolivexApp(); app && app->GetMainFrame()) n.page = app->GetMainFrame()->GetCurRibbonTabId();
+  if (CFolivexApp* app = GetFolivexApp(); app && app->GetMainFrame()) {
+    n.page = app->GetMainFrame()->GetCurRibbonTabId();
+    if (command == 0 || command == FolderCommand::kAnalysis)
+      n.analysisAvailable = app->GetMainFrame()->IsCommandEnabled(kLiteratureAnalysisCommand);
+  }
   const bool all = command == 0;
   CatchAtSite(CATCH_SITE_LOG_ONLY(), [&] {
     if (all || command == kPrint || command == kRestoreAll)
@@ -303,13 +309,17 @@ bool CLIFolderView::DoCommand(int id) {
     case kPromote: OnPromoteFolder(); return true;
     case kDemote: OnDemoteFolder(); return true;
     case kDeleteStrategy: OnDeleteStrategy(); return true;
+    case kAnalysis:
+      if (CFolivexApp* app = GetFolivexApp(); app && app->GetMainFrame())
+        return app->GetMainFrame()->ExecuteCommand(kLiteratureAnalysisCommand);
+      return false;
     case kPrint:
       // The list prints its rows.
       SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), WM_COMMAND, static_cast<WPARAM>(kPrint));
       return true;
     default:
       // Adding, editing and running strategies belong to the local search,
-      // and the literature analysis to nothing yet: kept disabled.
+      // which is not part of the program yet: kept disabled.
       return false;
   }
 }

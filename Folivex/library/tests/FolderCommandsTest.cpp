@@ -197,6 +197,10 @@ TEST(FolderCommandStates, DatabaseAndBinCommands) {
   EXPECT_EQ(FolderCommandState(kRestoreAll, n), kOn);
   EXPECT_EQ(FolderCommandState(kPrint, n), kOff);
 
+  EXPECT_EQ(FolderCommandState(kAnalysis, n), kOff) << "nothing carries the analysis out";
+  n.analysisAvailable = true;
+  EXPECT_EQ(FolderCommandState(kAnalysis, n), kOn);
+
   FolderNodeSnapshot strategy = Strategy();
   strategy.localSearchAvailable = true;
   EXPECT_EQ(FolderCommandState(kEditStrategy, strategy), kOn);
