@@ -22,7 +22,11 @@
 #include "FolIO/IImportManage.h"
 #include "FolIO/IRows.h"
 #include "FolIO/ITemplates.h"
+#include "FolIO/IExportManage.h"
+#include "FolIO/export/ExportPluginIds.h"
+#include "FolIO/export/IExportDialog.h"
 #include "FolIO/import/ImportFilterIds.h"
+#include "Platform/ComObject.h"
 #include "FolIO/plugin/IPluginTask.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/Guid.h"
@@ -640,6 +644,61 @@ TEST_F(FolderTreeImports, DroppedFilesBecomeRecordsInTheFolderTheRuleGives) {
   Select(c);
   EXPECT_EQ(drop((home.Path() / "gone.pdf").string() + "\r\n"), 0) << "a file that is gone";
   EXPECT_EQ(RecordCount(c), 0);
+}
+
+// The export dialog of the engine, answered by the test: RAL into `path`.
+class ChosenExport final : public CComObjectRoot<IExportDialog> {
+ public:
+  explicit ChosenExport(std::string path) : path_(std::move(path)) {}
+  HRESULT ShowDialog(IUnknownCollection*, std::int32_t, ExportChoice* choice) override {
+    choice->plugin = FolIO::kRalExportId;
+    choice->path = path_;
+    return S_OK;
+  }
+
+ private:
+  std::string path_;
+};
+
+class ExportDialogFactory final : public CComObjectRoot<IClassFactory> {
+ public:
+  explicit ExportDialogFactory(std::string path) : path_(std::move(path)) {}
+  HRESULT CreateInstance(IUnknown*, const IID& iid, void** object) override {
+    return MakeComObject<ChosenExport>(path_)->QueryInterface(iid, object);
+  }
+  HRESULT LockServer(bool) override { return S_OK; }
+
+ private:
+  std::string path_;
+};
+
+TEST_F(FolderTreeImports, ANodeExportedToRalComesBackWithItsFolderPaths) {
+  CSysManager* manager = GetSysManager();
+  ASSERT_EQ(CreateInstance(CLSID_ExportManage, &manager->m_pExportManage), S_OK);
+  ASSERT_EQ(manager->m_pExportManage->SetProgramFolder(home.Path().string()), S_OK);
+  ASSERT_EQ(manager->m_pExportManage->SetTemplates(manager->m_pTemplates), S_OK);
+  const std::string file = (home.Path() / "课题.ral").string();
+  CClassRegistry::Instance().RegisterClassObject(CLSID_ExportDialog, MakeComObject<ExportDialogFactory>(file));
+  AddRecords(a1, 2);
+  Select(a);
+  Run(kExport);
+  CClassRegistry::Instance().RevokeClassObject(CLSID_ExportDialog);
+  ASSERT_TRUE(std::filesystem::exists(file));
+
+  // Imported into C, the records find A and A1 again below it.
+  CComPtr<IPluginTask> task;
+  ASSERT_EQ(manager->m_pImportManage->CreateTask(Variant(std::string(FolIO::kRalFilterId)), db, &task), S_OK);
+  ASSERT_EQ(task->PutValue("__FS_FileName", Variant(file)), S_OK);
+  CComPtr<ILIFolder> target;
+  ASSERT_EQ(db->GetFolder(c, &target), S_OK);
+  ASSERT_EQ(task->SetTargetFolder(target), S_OK);
+  ASSERT_EQ(task->Run(-1), S_OK);
+  const std::int32_t importedA = FolderId(c, "A");
+  ASSERT_NE(importedA, 0);
+  const std::int32_t importedA1 = FolderId(importedA, "A1");
+  ASSERT_NE(importedA1, 0);
+  EXPECT_EQ(RecordCount(importedA), 3);
+  EXPECT_EQ(RecordCount(importedA1), 2);
 }
 
 class FolderTreeToolbar : public LibraryViewsFixture {};
