@@ -26,6 +26,7 @@
 #include <wx/timer.h>
 #include <wx/treectrl.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -273,6 +274,8 @@ class CLIFolderView : public wxTreeCtrl {
   // The last cut (false) or copy (true) of a folder.
   bool folderCopy_ = false;
   wxTreeItemId dropHighlight_;
+  // What the clipboard offered when it was last asked, by format.
+  mutable std::map<std::string, std::pair<std::chrono::steady_clock::time_point, bool>> clipboardAnswers_;
 
   Platform::Profile profile_;
   CFolderNodeList nodes_;

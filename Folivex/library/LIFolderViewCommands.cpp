@@ -268,8 +268,16 @@ FolderNodeSnapshot CLIFolderView::Snapshot(const wxTreeItemId& item, int command
 }
 
 bool CLIFolderView::ClipboardOffers(const char* format) const {
+  // The frame asks for the paste state at every idle time, and each answer
+  // is a round trip to the clipboard's owner: an answer holds for a moment.
+  constexpr auto kFresh = std::chrono::milliseconds(500);
+  const auto now = std::chrono::steady_clock::now();
+  auto& [checkedAt, offered] = clipboardAnswers_[format];
+  if (now - checkedAt < kFresh) return offered;
   wxClipboardLocker lock;
-  return !!lock && wxTheClipboard->IsSupported(wxDataFormat(format));
+  offered = !!lock && wxTheClipboard->IsSupported(wxDataFormat(format));
+  checkedAt = now;
+  return offered;
 }
 
 CommandState CLIFolderView::UpdateCommand(int id) { return FolderCommandState(id, Snapshot(SelectedItem(), id)); }

@@ -563,6 +563,7 @@ void CLIFolderView::CopyFolderToClipboard() {
   auto* data = new wxCustomDataObject(wxDataFormat(kFolderDataDragDropFormat));
   data->SetData(block.size(), block.data());
   wxTheClipboard->SetData(data);
+  clipboardAnswers_.clear();
 }
 
 void CLIFolderView::OnEditCut() {
@@ -647,6 +648,7 @@ void CLIFolderView::OnEditPaste() {
     MoveFolderToFolder(source, target, false);
   wxClipboardLocker lock;
   if (!!lock) wxTheClipboard->Clear();
+  clipboardAnswers_.clear();
 }
 
 std::string CLIFolderView::GetIDsFromClipboard(std::int32_t* sourceFolder) {
@@ -662,6 +664,7 @@ std::string CLIFolderView::GetIDsFromClipboard(std::int32_t* sourceFolder) {
     }
   }
   wxTheClipboard->Clear();
+  clipboardAnswers_.clear();
   return text;
 }
 
