@@ -18,6 +18,7 @@
 #include "Folivex/shell/AttribPage.h"
 #include "Folivex/shell/LILeftFolderWnd.h"
 #include "Folivex/shell/LiFolderSheet.h"
+#include "Folivex/shell/SetDBPasswordDlg.h"
 #include "Folivex/shell/tests/OpenDatabaseGuiHelpers.h"
 #include "FolIO/IImportManage.h"
 #include "FolIO/IRows.h"
@@ -488,8 +489,20 @@ TEST_F(FolderTreeCommands, CompactSuccessAndFailureAndThePasswordCaption) {
   EXPECT_EQ(boxes.Texts().size(), 1u) << "no success after a failure";
 
   EXPECT_EQ(tree->PasswordCommandCaption(), "设置密码");
-  ASSERT_EQ(db->SetNamedValue("PWD", "secret"), S_OK);
+  {
+    Folivex::Test::OnModal<CSetDBPasswordDlg> user([&](CSetDBPasswordDlg& dialog) {
+      OpenDatabaseTest::Type(dialog, CSetDBPasswordDlg::kPasswordId, "secret");
+      OpenDatabaseTest::Type(dialog, CSetDBPasswordDlg::kConfirmId, "secret");
+      OpenDatabaseTest::Click(dialog, wxID_OK);
+    });
+    Run(kDatabasePassword);
+    EXPECT_EQ(user.Count(), 1);
+  }
+  EXPECT_EQ(boxes.Texts().back(), "成功设置密码！");
   EXPECT_EQ(tree->PasswordCommandCaption(), "更改密码");
+  VARIANT_BOOL right = VARIANT_FALSE;
+  ASSERT_EQ(db->CheckPassword("secret", &right), S_OK);
+  EXPECT_TRUE(right);
 }
 
 TEST_F(FolderTreeCommands, AttributeSheetOfTheRootAndOfAFolder) {
