@@ -346,6 +346,14 @@ TEST_F(FolderTreeCommands, RecordDropsMoveCopyAndLink) {
   EXPECT_EQ(boxes.Texts()[0], "确实要将题录文件移动到\"B\"中吗？");
   EXPECT_EQ(boxes.Texts()[1], "确实要将题录文件复制到\"C\"中吗？");
   EXPECT_EQ(boxes.Texts()[2], "确实要将题录文件链接到\"C\"中吗？");
+  // Over the tree, a record drag is judged by the block the list put on the
+  // clipboard as well.
+  PutOnClipboard(kLiDataDragDropFormat, block(a, {recordsOfA[1]}));
+  EXPECT_EQ(tree->OnDragOver(PointOf(c), true, false), DropEffect::kCopy);
+  EXPECT_EQ(tree->OnDragOver(PointOf(c), true, true), DropEffect::kLink);
+  EXPECT_EQ(tree->OnDragOver(PointOf(a), false, false), DropEffect::kNone) << "their own folder";
+  EXPECT_EQ(tree->OnDragOver(PointOf(1), false, false), DropEffect::kNone) << "the root item";
+  tree->OnDragLeave();
   // A block of another database is refused.
   LiteratureClipboardData foreign;
   foreign.database = ParseGuidText("{11111111-2222-3333-4444-555555555555}");
