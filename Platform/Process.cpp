@@ -4,12 +4,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <thread>
 #include <utility>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,11 +71,6 @@ std::string ComparableName(std::string_view name) {
 std::string_view LastPathPart(std::string_view path) {
   const auto separator = path.find_last_of("/\\");
   return separator == std::string_view::npos ? path : path.substr(separator + 1);
-}
-
-std::string ReadProcFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The names a process is known by: the kernel's process name (for a script,
@@ -230,5 +224,24 @@ std::vector<pid_t> FindProcessesByName(std::string_view executableName) {
 }
 
 bool IsProcessRunning(std::string_view executableName) { return !FindProcessesByName(executableName).empty(); }
+
+std::string ReadProcFile(const std::filesystem::path& path) {
+  std::string text;
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(file, buffer, sizeof buffer);
+    if (got > 0) {
+      text.append(buffer, static_cast<std::size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  close(file);
+  return text;
+}
 
 }  // namespace Platform

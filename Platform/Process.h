@@ -60,4 +60,10 @@ class CProcess {
 std::vector<pid_t> FindProcessesByName(std::string_view executableName);
 bool IsProcessRunning(std::string_view executableName);
 
+// The whole of a file under /proc (a process's "stat", "cmdline" ...); what
+// was read so far, possibly nothing, when the file cannot be opened or the
+// process ends while it is read (the kernel then fails the read with ESRCH,
+// which a standard stream turns into an exception).
+std::string ReadProcFile(const std::filesystem::path& path);
+
 }  // namespace Platform

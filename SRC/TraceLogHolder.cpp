@@ -10,13 +10,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <fstream>
 #include <mutex>
 #include <new>
 #include <sstream>
 #include <string_view>
 #include <thread>
 
+#include "Platform/Process.h"
 #include "Platform/ProgramFolder.h"
 #include "SRC/TraceLog.h"
 
@@ -49,8 +49,7 @@ constexpr std::string_view kMappingPrefix = "folivex_tracelog_";
 // Clock ticks since boot at which the process started (field 22 of
 // /proc/<pid>/stat); 0 when it cannot be read.
 unsigned long long ProcessStartTime(const std::string& pid = "self") {
-  std::ifstream stat("/proc/" + pid + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::string text = Platform::ReadProcFile("/proc/" + pid + "/stat");
   // The command name (field 2) may hold blanks and parentheses: count from
   // the last closing parenthesis, after which field 3 begins.
   const auto close = text.rfind(')');

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "tests/support/TempProgramFolder.h"
 
 namespace fs = std::filesystem;
@@ -149,6 +151,17 @@ TEST(ProcessTest, ProgramLeftRunningIsReapedWhenItEnds) {
   }
   for (int i = 0; i < 2000 && fs::exists("/proc/" + std::to_string(id)); ++i) std::this_thread::sleep_for(10ms);
   EXPECT_FALSE(fs::exists("/proc/" + std::to_string(id))) << "left as a zombie";
+}
+
+// A process that ends while its files are read makes the read fail (ESRCH);
+// reading memory at address 0 fails the same way, every time (EIO). A
+// process search must see an ended process, not an exception.
+TEST(ProcessTest, AFailingProcFileReadGivesWhatWasRead) {
+  std::string text = "unchanged";
+  EXPECT_NO_THROW(text = Platform::ReadProcFile("/proc/self/mem"));
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(Platform::ReadProcFile("/proc/0/stat"), "") << "no such process";
+  EXPECT_NE(Platform::ReadProcFile("/proc/self/stat").find(std::to_string(getpid()) + " ("), std::string::npos);
 }
 
 }  // namespace
