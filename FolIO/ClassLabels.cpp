@@ -86,6 +86,16 @@ void ClassLabels::Rename(const std::string& newTitle, const std::string& oldTitl
     database_->Sql().Execute("UPDATE ClassLabel SET Title=? WHERE Title=?", {Variant(newTitle), Variant(oldTitle)});
 }
 
+bool ClassLabels::RenameById(std::int32_t clid, const std::string& newTitle) const
+{
+    const SqlConnection& sql = database_->Sql();
+    auto lock = database_->Lock();
+    sql.Execute("UPDATE ClassLabel SET Title=? WHERE CLID=?", {Variant(newTitle), Variant(clid)});
+    std::int32_t changed = 0;
+    ThrowIfFailed(sql->GetChanges(&changed), ISqlDatabase::kIID);
+    return changed > 0;
+}
+
 std::string ClassLabels::TextOf(std::int32_t liid, const std::string& separator) const
 {
     std::string text;

@@ -39,6 +39,8 @@ public:
     std::string Usage(std::int32_t clid) const;
     std::int32_t RecordCount(std::int32_t clid) const;
     void Rename(const std::string& newTitle, const std::string& oldTitle) const;
+    // False when there was no such label.
+    bool RenameById(std::int32_t clid, const std::string& newTitle) const;
     std::string TextOf(std::int32_t liid, const std::string& separator) const;
 
 private:

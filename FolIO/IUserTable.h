@@ -183,6 +183,10 @@ struct IUserTable : IDispatch {
     virtual HRESULT GetClassLabelRecordCount(std::int32_t clid, std::int32_t* count) = 0;
     // The label titled `oldTitle` is titled `newTitle` from now on.
     virtual HRESULT RenameClassLabel(const std::string& newTitle, const std::string& oldTitle) = 0;
+    // The label of that CLID is titled `newTitle` from now on; two labels
+    // that bear one title are told apart this way. S_FALSE when there is no
+    // such label.
+    virtual HRESULT RenameClassLabelById(std::int32_t clid, const std::string& newTitle) = 0;
     // The titles of the record's labels joined by `separator`.
     virtual HRESULT GetClassLabelText(std::int32_t liid, const std::string& separator, std::string* text) = 0;
 

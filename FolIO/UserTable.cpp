@@ -498,6 +498,11 @@ HRESULT CUserTable::RenameClassLabel(const std::string& newTitle, const std::str
     });
 }
 
+HRESULT CUserTable::RenameClassLabelById(std::int32_t clid, const std::string& newTitle)
+{
+    return EngineCall(kSource, [&] { return ClassLabels(this).RenameById(clid, newTitle) ? S_OK : S_FALSE; });
+}
+
 HRESULT CUserTable::GetClassLabelText(std::int32_t liid, const std::string& separator, std::string* text)
 {
     if (!text)

@@ -62,6 +62,7 @@ public:
     HRESULT GetClassLabelUsage(std::int32_t clid, std::string* usage) override;
     HRESULT GetClassLabelRecordCount(std::int32_t clid, std::int32_t* count) override;
     HRESULT RenameClassLabel(const std::string& newTitle, const std::string& oldTitle) override;
+    HRESULT RenameClassLabelById(std::int32_t clid, const std::string& newTitle) override;
     HRESULT GetClassLabelText(std::int32_t liid, const std::string& separator, std::string* text) override;
 
     HRESULT NewAutoUpdateRow(IAutoUpdateRow** row) override;

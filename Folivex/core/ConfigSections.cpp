@@ -160,7 +160,9 @@ void Read(xmlNodePtr section, tagSearchRepeat& info) {
   info.WithFullFile = GetXmlBool(section, "@WITH_FULL_FILE", false);
   info.WithPic = GetXmlBool(section, "@WITH_PIC", false);
   info.WithNote = GetXmlBool(section, "@WITH_NOTE", false);
-  info.DeleteToRecycle = GetXmlBool(section, "@DELETE_TO_RECYCLE", false);
+  // Removed duplicates go where they can be restored unless the user chose
+  // otherwise.
+  info.DeleteToRecycle = GetXmlBool(section, "@DELETE_TO_RECYCLE", true);
   info.Fields.clear();
   for (xmlNodePtr field : SelectXmlNodes(section, "FIELD"))
     info.Fields[GetXmlText(field, "@NAME", "")] = GetXmlBool(field, "@CHECKED", false);

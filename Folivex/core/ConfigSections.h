@@ -103,7 +103,7 @@ struct tagSearchRepeat {
   bool WithFullFile = false;
   bool WithPic = false;
   bool WithNote = false;
-  bool DeleteToRecycle = false;
+  bool DeleteToRecycle = true;
   std::map<std::string, bool> Fields;
 };
 

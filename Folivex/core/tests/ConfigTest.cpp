@@ -127,7 +127,8 @@ TEST_F(ConfigTest, AnEmptyConfigGivesEveryDefault) {
   EXPECT_EQ(config_.GetRssViewStyle(), 0);
   tagSearchRepeat repeat;
   config_.GetSearchRepeat(repeat);
-  EXPECT_FALSE(repeat.Latest || repeat.WithFullFile || repeat.WithPic || repeat.WithNote || repeat.DeleteToRecycle);
+  EXPECT_FALSE(repeat.Latest || repeat.WithFullFile || repeat.WithPic || repeat.WithNote);
+  EXPECT_TRUE(repeat.DeleteToRecycle) << "removed duplicates go to the recycle bin unless set otherwise";
   EXPECT_TRUE(repeat.Fields.empty());
   EXPECT_FALSE(config_.IsMainField("Title"));
   EXPECT_EQ(Saved(), "<CONFIG/>\n") << "getters do not save";

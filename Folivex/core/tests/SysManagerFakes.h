@@ -237,6 +237,7 @@ public:
     HRESULT GetClassLabelUsage(std::int32_t, std::string*) override { return E_NOTIMPL; }
     HRESULT GetClassLabelRecordCount(std::int32_t, std::int32_t*) override { return E_NOTIMPL; }
     HRESULT RenameClassLabel(const std::string&, const std::string&) override { return E_NOTIMPL; }
+    HRESULT RenameClassLabelById(std::int32_t, const std::string&) override { return E_NOTIMPL; }
     HRESULT GetClassLabelText(std::int32_t, const std::string&, std::string*) override { return E_NOTIMPL; }
     HRESULT NewAutoUpdateRow(IAutoUpdateRow**) override { return E_NOTIMPL; }
     HRESULT GetAutoUpdateRows(IUnknownCollection**) override { return E_NOTIMPL; }
