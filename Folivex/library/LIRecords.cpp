@@ -791,3 +791,19 @@ void CLIRecords::SetCurrentSort(const RowSortKey& key)
         SortRows(current_->rows, keys);
     }
 }
+
+void CLIRecords::LoadClassLabels()
+{
+    const SqlConnection connection = Connection();
+    std::lock_guard guard(lock_);
+    if (!loadedFlag_ || loaded_.empty())
+        return;
+    SortLoadedByIdLocked();
+    const auto labels = ReadClassLabels(connection, loaded_.front()->LIID, loaded_.back()->LIID);
+    // A record whose last label went has none now.
+    for (LiteratureRow* row : loaded_)
+        row->ClassLabel = nullptr;
+    for (const auto& [liid, titles] : labels)
+        if (LiteratureRow* row = FindLoadedLocked(liid))
+            row->ClassLabel = arena_->CopyText(titles);
+}

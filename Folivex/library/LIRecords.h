@@ -200,6 +200,9 @@ public:
                                                                std::uint8_t flag) const;
     // Looks every loaded row's impact factor up again.
     void RefreshFactors();
+    // Reads the class-label texts of every loaded row again (after the
+    // class-label dialog). Only after a load.
+    void LoadClassLabels();
 
 protected:
     // The current list was replaced (user-interface thread).

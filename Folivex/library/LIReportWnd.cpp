@@ -8,6 +8,7 @@
 #include "Folivex/library/LibraryImages.h"
 #include "Folivex/library/LibraryMessages.h"
 #include "Folivex/library/ListShowRequest.h"
+#include "Folivex/tools/ListToolCommands.h"
 #include "SRC/CatchSite.h"
 
 #include <wx/imaglist.h>
@@ -173,7 +174,8 @@ LRESULT CLIReportWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     default:
-      return 0;
+      // The commands that open a library tool (duplicates, class labels).
+      return ListToolCommands::OnListMessage(*this, message, wParam);
   }
 }
 

@@ -180,6 +180,8 @@ std::string CRepeatDetail::ValueText(ILIRecord* record, std::int32_t liid, const
   Variant value;
   if (FAILED(record->GetField(Variant(column), &value))) return {};
   if (value.Type() == VT_UNKNOWN || value.Type() == VT_DISPATCH) return {};
+  // A time never set is no value.
+  if (value.Type() == VT_DATE && value.DoubleValue() == 0) return {};
   if (value.Type() == VT_BSTR && Is(column, "Type")) return TypeName(value.StringValue());
   return value.Type() == VT_BSTR ? value.StringValue() : VariantToString(value);
 }

@@ -5,6 +5,14 @@ target_sources(folivex_tools PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RepeatRemoval.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RepeatDetail.cpp)
 
+target_sources(folivex_tools_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/SearchRepeatDlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SearchRepeatResultDlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SearchRepeatSetupDlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListToolCommands.cpp)
+# The literature list opens the duplicate search and the class labels.
+target_link_libraries(folivex_library_ui PUBLIC folivex_tools_ui)
+
 list(APPEND TOOLS_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/ToolsDatabaseFixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/RepeatSearchTest.cpp
@@ -13,3 +21,11 @@ if(NOT "${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp" IN_LIST TOOLS_TEST_SOUR
   list(APPEND TOOLS_TEST_SOURCES ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp)
 endif()
 list(APPEND TOOLS_TEST_LIBS PkgConfig::SQLITE3)
+
+list(APPEND TOOLS_GUI_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ToolsDatabaseFixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ToolDialogsTest.cpp)
+if(NOT "${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp" IN_LIST TOOLS_GUI_TEST_SOURCES)
+  list(APPEND TOOLS_GUI_TEST_SOURCES ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp)
+endif()
+list(APPEND TOOLS_GUI_TEST_LIBS PkgConfig::SQLITE3)

@@ -27,6 +27,7 @@ class ToolsDatabase {
   ToolsDatabase();
 
   IUserTable* Db() const { return db_.Get(); }
+  const Folivex::Test::TempProgramFolder& Home() const { return home_; }
   const CComPtr<IUserTable>& DbPtr() const { return db_; }
   SqlConnection Sql() const;
   std::string Scalar(const std::string& sql, const SqlParams& params = {}) const;
