@@ -3,6 +3,9 @@
 #include "FolIO/DatabaseFile.h"
 #include "FolIO/SqlDatabase.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -84,9 +87,47 @@ constexpr const char* kInsert =
     "INSERT INTO Literature(Type,Title,TITrans,Abstract,Keyword,Author,Magazine,PubYear,Vol,Issue,PageNum,ISSN,DOI,"
     "Language,CreateTime) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 
-} // namespace
+// Whether record `index` is a planted copy, and of what.
+std::optional<PlantedCopy> PlantedAt(long index)
+{
+    constexpr long kEvery = 20;
+    if (index % kEvery != kEvery - 1)
+        return std::nullopt;
+    const auto kind = static_cast<PlantedKind>((index / kEvery) % 4);
+    // An original among the last 5,000 records; for a change of letter
+    // case an English one (odd index), whose title has letters.
+    long source = index - 1 - (index * 7919) % std::min<long>(index - 1, 5000);
+    if (source % kEvery == kEvery - 1)
+        --source;
+    if (kind == PlantedKind::Case && source % 2 == 0)
+        --source;
+    if (source < 0 || source % kEvery == kEvery - 1)
+        return std::nullopt;
+    return PlantedCopy{index, source, kind};
+}
 
-void MakeLiteratureDatabase(const std::filesystem::path& templateFile, const std::filesystem::path& path, long records)
+std::string PlantedTitle(const std::string& title, PlantedKind kind, bool chinese)
+{
+    switch (kind) {
+    case PlantedKind::Exact:
+        return title;
+    case PlantedKind::Case: {
+        std::string upper = title;
+        for (char& c : upper)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        return upper;
+    }
+    case PlantedKind::Symbols:
+        return chinese ? "　" + title + "。" : title + ".";
+    case PlantedKind::Hyphen:
+        return title + "-";
+    }
+    return title;
+}
+
+void Generate(const std::filesystem::path& templateFile, const std::filesystem::path& path, long records,
+              bool plant)
 {
     std::filesystem::remove(path);
     FolIO::CreateDatabaseFromTemplate(templateFile.string(), path.string());
@@ -95,8 +136,25 @@ void MakeLiteratureDatabase(const std::filesystem::path& templateFile, const std
     const SqlConnection db{CComPtr<ISqlDatabase>(database)};
     RecordGenerator generator;
     SqlTransaction transaction(db);
+    // Title, Author and PubYear of every record a copy may take.
+    std::vector<std::array<Variant, 3>> keys;
+    if (plant)
+        keys.reserve(static_cast<std::size_t>(records));
     for (long i = 0; i < records; ++i) {
-        db.Execute(kInsert, generator.Record(i));
+        SqlParams record = generator.Record(i);
+        if (plant) {
+            // Generated titles may meet by chance in a million: a number
+            // keeps the originals apart, and copies take it along.
+            record[1] = Variant(record[1].StringValue() + " " + std::to_string(i));
+            if (const auto copy = PlantedAt(i)) {
+                const auto& source = keys[static_cast<std::size_t>(copy->source)];
+                record[1] = Variant(PlantedTitle(source[0].StringValue(), copy->kind, copy->source % 2 == 0));
+                record[5] = source[1];
+                record[7] = source[2];
+            }
+            keys.push_back({record[1], record[5], record[7]});
+        }
+        db.Execute(kInsert, record);
         const std::int64_t liid = db.LastInsertId();
         db.Execute("INSERT INTO FolderNexus(FOID,LIID) VALUES(2,?)", {Variant(liid)});
         if (i % 10 == 0) {
@@ -106,6 +164,27 @@ void MakeLiteratureDatabase(const std::filesystem::path& templateFile, const std
     }
     transaction.Commit();
     database->Close();
+}
+
+} // namespace
+
+void MakeLiteratureDatabase(const std::filesystem::path& templateFile, const std::filesystem::path& path, long records)
+{
+    Generate(templateFile, path, records, false);
+}
+
+void MakeDuplicateDatabase(const std::filesystem::path& templateFile, const std::filesystem::path& path, long records)
+{
+    Generate(templateFile, path, records, true);
+}
+
+std::vector<PlantedCopy> PlantedCopies(long records)
+{
+    std::vector<PlantedCopy> copies;
+    for (long i = 0; i < records; ++i)
+        if (const auto copy = PlantedAt(i))
+            copies.push_back(*copy);
+    return copies;
 }
 
 void AddLibraryMarks(const std::filesystem::path& path)

@@ -4,6 +4,7 @@
 // abstracts of 1-2 KB), always the same for the same count.
 
 #include <filesystem>
+#include <vector>
 
 namespace Bench {
 
@@ -17,5 +18,21 @@ void MakeLiteratureDatabase(const std::filesystem::path& templateFile, const std
 // states, favourites, full texts, class labels, and every fiftieth record
 // moved into the recycle bin.
 void AddLibraryMarks(const std::filesystem::path& path);
+
+// Duplicates planted among generated records: every twentieth record copies
+// the title, authors and year of an earlier record that is no copy itself,
+// exactly, in other letter case, with symbols that ignoring symbols drops,
+// or with a hyphen added (which every comparison keeps: no duplicate).
+enum class PlantedKind { Exact, Case, Symbols, Hyphen };
+struct PlantedCopy {
+    long copy;   // record index (its LIID is index + 1 in a new database)
+    long source; // the record it copies
+    PlantedKind kind;
+};
+// The copies of a database of `records` records; the same every time.
+std::vector<PlantedCopy> PlantedCopies(long records);
+// MakeLiteratureDatabase with the planted copies.
+void MakeDuplicateDatabase(const std::filesystem::path& templateFile, const std::filesystem::path& path,
+                           long records);
 
 } // namespace Bench

@@ -16,7 +16,8 @@ target_link_libraries(folivex_library_ui PUBLIC folivex_tools_ui)
 list(APPEND TOOLS_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/ToolsDatabaseFixture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/RepeatSearchTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tests/RepeatRemovalTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/tests/RepeatRemovalTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/RepeatDetailTest.cpp)
 if(NOT "${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp" IN_LIST TOOLS_TEST_SOURCES)
   list(APPEND TOOLS_TEST_SOURCES ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp)
 endif()
