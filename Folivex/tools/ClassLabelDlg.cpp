@@ -114,8 +114,10 @@ void CClassLabelDlg::OnCharHook(wxKeyEvent& event) {
       }
       break;
     case WXK_ESCAPE:
+      // Esc in the edit drops the typed name; the dialog's own handling
+      // would cancel the dialog.
       if (editing) {
-        event.Skip();
+        list_->CallAfter([list = list_] { list->EndEdit(false); });
         return;
       }
       list_->SetClosing(true);

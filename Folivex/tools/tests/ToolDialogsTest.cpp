@@ -132,6 +132,7 @@ TEST_F(ToolDialogsTest, FindAndDeleteDuplicates) {
       auto* letterCase = wxDynamicCast(dialog.FindWindow(CSearchRepeatDlg::kIgnoreCaseId), wxCheckBox);
       symbols->SetValue(true);
       letterCase->SetValue(true);
+      Folivex::Test::SaveWindowScreenshot(&dialog, "duplicate-search.png");
       Click(&dialog, wxID_OK);
       Click(&dialog, wxID_CANCEL);
     });
