@@ -164,7 +164,7 @@ std::string CRepeatDetail::ValueText(ILIRecord* record, std::int32_t liid, const
   if (const std::int32_t kind = AttachmentKind(column)) {
     // Every attachment of the kind, one a line.
     CComPtr<IUnknownCollection> adjuncts;
-    if (FAILED(record->GetAdjuncts(&adjuncts))) return {};
+    if (FAILED(record->GetAdjuncts(&adjuncts)) || !HasAdjunctOfKind(adjuncts.Get(), kind)) return {};
     std::string text;
     for (const auto& adjunct : Elements<ILIAdjunct>(adjuncts)) {
       std::int32_t tag = 0;

@@ -76,17 +76,23 @@ std::set<std::int32_t> FolderTree(ILIFolder* folder) {
   return ids;
 }
 
+// The column's own spelling when the name is a column that holds values.
+std::optional<std::string_view> StoredColumn(const std::string& name) {
+  const auto field = FolIO::FindField(name);
+  if (!field || (field->storage != FolIO::FieldStorage::Integer && field->storage != FolIO::FieldStorage::Date &&
+                 field->storage != FolIO::FieldStorage::Text))
+    return std::nullopt;
+  return field->column;
+}
+
 }  // namespace
 
 CRepeatSearch::CRepeatSearch(const std::vector<std::string>& columns, bool ignoreSymbols, bool ignoreCase)
     : foldMode_((ignoreSymbols ? FolIO::kFoldSymbols : 0) | (ignoreCase ? FolIO::kFoldCase : 0)) {
   for (const std::string& name : columns) {
-    const auto field = FolIO::FindField(name);
-    const bool stored = field && (field->storage == FolIO::FieldStorage::Integer ||
-                                  field->storage == FolIO::FieldStorage::Date ||
-                                  field->storage == FolIO::FieldStorage::Text);
-    if (!stored) throw CComError(E_INVALIDARG, "No literature column: " + name);
-    columns_.emplace_back(field->column);
+    const auto column = StoredColumn(name);
+    if (!column) throw CComError(E_INVALIDARG, "No literature column: " + name);
+    columns_.emplace_back(*column);
   }
 }
 
@@ -212,7 +218,9 @@ std::vector<RepeatField> CRepeatSearch::ComparableFields(ITemplate* general) {
     ThrowIfFailed(general->GetField(Variant(i), &field));
     RepeatField entry;
     ThrowIfFailed(field->GetName(&entry.name));
-    if (IsSkippedField(entry.name)) continue;
+    // A template read from a file may name what is no column: it is not
+    // offered.
+    if (IsSkippedField(entry.name) || !StoredColumn(entry.name)) continue;
     ThrowIfFailed(field->GetCaption(&entry.caption));
     fields.push_back(std::move(entry));
   }

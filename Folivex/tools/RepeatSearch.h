@@ -60,7 +60,8 @@ class CRepeatSearch {
   // Removes the symbols that ignoring symbols drops, in place.
   static void RemoveSymbols(std::string& text);
 
-  // The fields of the general type the search can compare, in its order.
+  // The fields of the general type the search can compare, in its order:
+  // columns of values, not files, notes, folders or labels.
   static std::vector<RepeatField> ComparableFields(ITemplate* general);
 
   // The folder ids of a folder scope: each folder with every folder below

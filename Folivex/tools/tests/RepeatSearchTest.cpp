@@ -236,7 +236,7 @@ TEST(RepeatSearchTest, ComparableFieldsSkipFilesNotesFoldersAndLabels) {
   CComPtr<ITemplate> general;
   ASSERT_EQ(types->GetItem(Variant(0), &general), S_OK);
   ASSERT_EQ(general->RemoveAllFields(), S_OK);
-  for (const char* name : {"Title", "ExFullFile", "Author", "noid", "ClassLabel", "PubYear", "ExAllFolder"})
+  for (const char* name : {"Title", "ExFullFile", "Author", "noid", "ClassLabel", "NoSuchColumn", "PubYear", "ExAllFolder"})
   {
     CComPtr<ITemplateField> field;
     ASSERT_EQ(general->AddField(name, std::string("cap-") + name, &field), S_OK);
