@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <strings.h>
 #include <system_error>
 
 #include "SRC/XmlHelper.h"
@@ -63,6 +64,42 @@ AuCfgEdit MarkUpdateDue(const std::filesystem::path& path) {
     xmlFree(old);
     if (same) return false;
     xmlSetProp(set, BAD_CAST "LAST_UPDATE", BAD_CAST kUpdateDueStamp);
+    return true;
+  });
+}
+
+namespace {
+
+bool IsElement(xmlNodePtr node, const char* name) {
+  return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+}
+
+xmlNodePtr FirstChild(xmlNodePtr parent, const char* name) {
+  for (xmlNodePtr child = parent->children; child; child = child->next)
+    if (IsElement(child, name)) return child;
+  return nullptr;
+}
+
+}  // namespace
+
+AuCfgEdit RegisterAuCfgDatabase(const std::filesystem::path& path, const std::string& databasePath) {
+  return EditAuCfgFile(path, [&databasePath](xmlDocPtr doc) {
+    xmlNodePtr root = xmlDocGetRootElement(doc);
+    if (!root || !IsElement(root, "AUTO_UPDATE")) return false;
+    xmlNodePtr databases = FirstChild(root, "DATABASES");
+    if (databases) {
+      for (xmlNodePtr item = databases->children; item; item = item->next) {
+        if (!IsElement(item, "ITEM")) continue;
+        xmlChar* text = xmlNodeGetContent(item);
+        const bool same = text && strcasecmp(reinterpret_cast<const char*>(text), databasePath.c_str()) == 0;
+        xmlFree(text);
+        if (same) return false;
+      }
+    } else {
+      databases = xmlNewChild(root, nullptr, BAD_CAST "DATABASES", nullptr);
+    }
+    // xmlNewTextChild escapes the path's markup characters itself.
+    xmlNewTextChild(databases, nullptr, BAD_CAST "ITEM", BAD_CAST databasePath.c_str());
     return true;
   });
 }

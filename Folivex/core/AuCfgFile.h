@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include <libxml/tree.h>
 
@@ -30,3 +31,8 @@ inline constexpr const char* kUpdateDueStamp = "1899-12-30 00:00:00";
 // Sets AUTO_UPDATE/SET/@LAST_UPDATE; a file without those elements, or one
 // that holds the stamp already, is left alone.
 AuCfgEdit MarkUpdateDue(const std::filesystem::path& path);
+
+// Lists a database file under AUTO_UPDATE/DATABASES as an ITEM, so that the
+// server serves it from its next start; a file listed already (letter case
+// ignored) or a file whose root is not AUTO_UPDATE is left alone.
+AuCfgEdit RegisterAuCfgDatabase(const std::filesystem::path& path, const std::string& databasePath);

@@ -216,3 +216,11 @@ constexpr UINT WM_FILEEDIT_BUTTON = WM_USER + 127;
 // To the main frame (window 9): the record-update manager rebuilds its
 // plug-in lists before its next run. Answer 0.
 constexpr UINT WM_RESET_UPDATE_PLUGINS = WM_USER + 178;
+
+// --- online-search tree -------------------------------------------------
+
+// The main program, to the online-search tree (window 15), which holds the
+// program's connection to the auto-update server: lParam points to a
+// CComPtr<IUpdateManager> that receives the server, started when it does not
+// run (left null when it cannot be had). wParam 0; returns 0.
+constexpr UINT WM_GET_UPDATE_MANAGER = WM_USER + 1115;

@@ -19,3 +19,10 @@ target_sources(folivex_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FontFaceNames.cpp)
 list(APPEND CORE_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/AuCfgFileTest.cpp)
+# The usage-habit recorder and the auto-update server's settings channel.
+target_sources(folivex_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/UseHabit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UpdateServerSink.cpp)
+list(APPEND CORE_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/UseHabitTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/UpdateServerSinkTest.cpp)

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <regex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -60,6 +61,23 @@ TEST(EditAuCfgFile, WaitsForAnotherHolderOfTheLock) {
   ::close(fd);
   writer.join();
   EXPECT_TRUE(done);
+}
+
+TEST(RegisterAuCfgDatabase, AppendsAnItemOncePerFile) {
+  Folivex::Test::TempProgramFolder home;
+  const auto compact = [&home] { return std::regex_replace(home.ReadFile("AuCfg.xml"), std::regex(">\\s+<"), "><"); };
+  const auto path = home.WriteFile("AuCfg.xml", "<AUTO_UPDATE><DATABASES><ITEM>/a/B.fvd</ITEM></DATABASES></AUTO_UPDATE>");
+  EXPECT_EQ(RegisterAuCfgDatabase(path, "/A/b.FVD"), AuCfgEdit::Unchanged) << "letter case is not a second file";
+  EXPECT_EQ(RegisterAuCfgDatabase(path, "/db/R&D.fvd"), AuCfgEdit::Saved);
+  const std::string text = compact();
+  EXPECT_NE(text.find("<ITEM>/a/B.fvd</ITEM><ITEM>/db/R&amp;D.fvd</ITEM></DATABASES>"), std::string::npos) << text;
+  EXPECT_EQ(RegisterAuCfgDatabase(path, "/db/R&D.fvd"), AuCfgEdit::Unchanged);
+
+  home.WriteFile("AuCfg.xml", "<AUTO_UPDATE><SET/></AUTO_UPDATE>");
+  EXPECT_EQ(RegisterAuCfgDatabase(path, "/db/x.fvd"), AuCfgEdit::Saved);
+  EXPECT_NE(compact().find("<DATABASES><ITEM>/db/x.fvd</ITEM></DATABASES>"), std::string::npos);
+  home.WriteFile("AuCfg.xml", "<OTHER/>");
+  EXPECT_EQ(RegisterAuCfgDatabase(path, "/db/x.fvd"), AuCfgEdit::Unchanged);
 }
 
 TEST(EnumFaceNameProc, KeepsOutlineFacesOnceSortedWithoutVerticalVariants) {
