@@ -9,6 +9,7 @@
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/shell/BitmapHandling.h"
 #include "Folivex/shell/ProgramFileLookup.h"
+#include "Folivex/shell/TipWnd.h"
 #include "Platform/MessageWindow.h"
 #include "Platform/Process.h"
 
@@ -30,6 +31,16 @@ bool CAdWnd::Create(wxWindow* parent, wxWindowID id, const wxPoint& position, co
   SetCursor(wxCursor(wxCURSOR_HAND));
   Bind(wxEVT_PAINT, &CAdWnd::OnPaint, this);
   Bind(wxEVT_LEFT_DOWN, &CAdWnd::OnLeftDown, this);
+  tip_ = new CTipWnd;
+  tip_->Create(this);
+  const auto relay = [this](wxMouseEvent& event) {
+    tip_->RelayEvent(event);
+    event.Skip();
+  };
+  Bind(wxEVT_MOTION, relay);
+  Bind(wxEVT_LEFT_DOWN, relay);
+  Bind(wxEVT_RIGHT_DOWN, relay);
+  Bind(wxEVT_MIDDLE_DOWN, relay);
   messages_ = std::make_unique<Platform::MessageWindow>(this, [this](UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_THEME_CHANGED) SetColorTheme(static_cast<int>(wParam));
     return LRESULT(0);
@@ -47,7 +58,7 @@ void CAdWnd::ShowNextItem() {
   if (!item) return;
   ShowFile(item->file);
   Refresh();
-  SetToolTip(wxString::FromUTF8(item->tip.c_str()));
+  tip_->SetText(item->tip);
 }
 
 void CAdWnd::ShowFile(const std::filesystem::path& path) {

@@ -25,6 +25,8 @@ namespace Platform {
 class MessageWindow;
 }
 
+class CTipWnd;
+
 class CAdWnd : public wxWindow {
  public:
   // The colour theme (1 to 8) chooses the background; other numbers keep
@@ -47,6 +49,8 @@ class CAdWnd : public wxWindow {
   // Colour theme 1 to 8 (the main window's theme message); others are
   // ignored. The next painting shows it.
   void SetColorTheme(int theme);
+  // The tip of the shown item, beside the mouse pointer when it rests.
+  CTipWnd* GetHoverTip() const { return tip_; }
 
  protected:
   // Shows one item's file; the literature page's banner shows its own way.
@@ -66,5 +70,6 @@ class CAdWnd : public wxWindow {
   void OpenLink(const std::string& link);
 
   wxTimer timer_;
+  CTipWnd* tip_ = nullptr;
   std::unique_ptr<Platform::MessageWindow> messages_;
 };

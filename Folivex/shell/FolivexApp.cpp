@@ -13,7 +13,11 @@
 #include "Folivex/core/FvManager.h"
 #include "Folivex/core/FvManagerServer.h"
 #include "Folivex/core/OperateConfig.h"
+#include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
+#include "Folivex/core/UpdateServerSink.h"
+#include "Folivex/core/UseHabit.h"
+#include "Folivex/core/WindowNumbers.h"
 #include "Folivex/recordview/RecordViewUrls.h"
 #include "Folivex/recordview/WebProtocolFilter.h"
 #include "Folivex/recordview/XsltFileCache.h"
@@ -25,6 +29,7 @@
 #include "Folivex/shell/FolivexAppFirstRun.h"
 #include "Folivex/shell/FolivexAppProfile.h"
 #include "Folivex/shell/FolivexAppSplash.h"
+#include "Folivex/shell/FolivexAppUpdateTasks.h"
 #include "Folivex/shell/GuideDlg.h"
 #include "Folivex/shell/MessageBox.h"
 #include "Folivex/shell/ModalDialogCount.h"
@@ -40,6 +45,7 @@
 #include "Platform/ClassRegistrationFile.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
+#include "Platform/KernelObjects.h"
 #include "Platform/Process.h"
 #include "Platform/ProgramFolder.h"
 #include "SRC/CatchSite.h"
@@ -223,7 +229,23 @@ bool CFolivexApp::Init(CWelcomeWindow& splash) {
     ShowStartFailure(ErrorManager::GetErrorText(), kApplicationName, MB_OK);
     return false;
   }
+  GetOperateConfig().SetUpdateInfoSink(
+      std::make_shared<CUpdateServerSink>([manager] { return manager->GetUpdateManager(true); }));
+  FolivexAppUpdateTasks::PrepareDefaultDatabase();
   return true;
+}
+
+int CFolivexApp::StartGatherTask() {
+  FolivexAppUpdateTasks::GatherContext context;
+  context.openDatabase = GetSysManager()->GetDatabase();
+  context.getServer = [] {
+    CComPtr<IUpdateManager> server;
+    SendMessage(GetRegisteredWindow(WindowNumbers::LISearchFolderView), WM_GET_UPDATE_MANAGER, 0,
+                reinterpret_cast<LPARAM>(&server));
+    return server;
+  };
+  context.userFolder = Platform::KernelObjectFolder();
+  return FolivexAppUpdateTasks::StartGatherTask(context);
 }
 
 bool CFolivexApp::StartDatabase() {
@@ -351,6 +373,7 @@ int CFolivexApp::ExitInstance() {
   CXsltFileCache::Free();
   CSysManagerHolder::Reset();
   COperateConfigHolder::Reset();
+  CUseHabit::ResetInstance();
   // From here on no worker may wait for the user-interface thread.
   Platform::ShutdownMessageQueue();
   return 0;

@@ -59,6 +59,10 @@ class CFolivexApp {
   std::optional<bool> CommandState(int commandId) const;
   bool OnCommand(int commandId);
 
+  // At close: the default database's stopped usage-statistics tasks are
+  // handed to the auto-update server. 1 when done or there were none.
+  int StartGatherTask();
+
   CMainFrame* GetMainFrame() const { return mainFrame_.get(); }
   // The single-instance objects; null before the start reached them.
   CSingleInstance* GetSingleInstance() const { return instance_.get(); }

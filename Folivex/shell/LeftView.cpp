@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/UseHabit.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/shell/AdWnd.h"
 #include "Folivex/shell/LILeftFolderWnd.h"
@@ -39,6 +40,10 @@ void CLeftView::CreateBanner() {
 }
 
 void CLeftView::SwitchPage(int tabId) {
+  // Each tab is a feature whose use is counted and timed.
+  static constexpr const char* kTabUseKeys[] = {"LI_MANAGE",     "LI_SEARCH",     "THESES_WRITING", "LI_ANALYSIS",
+                                                "FULLTEXT_HELP", "JOURNAL_FIRST", "RSS_MAINWND"};
+  if (tabId >= 11 && tabId <= 17) CUseHabit::Instance().RecordUse(kTabUseKeys[tabId - 11]);
   wxWindow* pane = nullptr;
   switch (tabId) {
     case 11:

@@ -10,6 +10,7 @@
 #include "Folivex/core/IAppManager.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
+#include "Folivex/core/UseHabit.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/shell/CommandIds.h"
 #include "Folivex/shell/FileUtilities.h"
@@ -106,9 +107,12 @@ bool CMainFrame::OnCreate() {
   ApplyTheme(RibbonTheme::CurrentTheme());
   RestorePlacement();
   LoadQuickAccessControls();
+  CreateTips();
+  CreateUsageRecord();
   if (const int stored = MainFrameViewState::Load(Platform::ProgramPath("userconfig.xml")).tabId; stored != 0)
     currentTabId_ = stored;
   SelectStoredTab();
+  CUseHabit::Instance().Save();
   Layout();
   UpdateCommands();
   siblingTimer_.StartOnce(kSiblingProgramDelay);
@@ -372,9 +376,13 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     return;
   }
   StoreViewState();
+  CompleteUsageRecord();
   // An updater that replaces the program needs the auto-update server gone
   // as well; it is asked to quit, and whatever it answers the close goes on.
-  if (Platform::IsProcessRunning("zedurura.exe") && IsInstanceRunning(kUpdateServerInstance)) {
+  // Without one, the usage statistics are handed to the server.
+  const bool updating = Platform::IsProcessRunning("zedurura.exe");
+  if (!updating) StartUsageUpload();
+  if (updating && IsInstanceRunning(kUpdateServerInstance)) {
     if (IUnknown* server = GetSysManager()->GetUpdateManager(true)) {
       CComPtr<IAppManager> manager;
       if (SUCCEEDED(server->QueryInterface(&manager)) && manager) manager->Quit(0, "程序需要卸载，请求退出");

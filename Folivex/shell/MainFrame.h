@@ -14,6 +14,7 @@
 // tab and quick-access controls (userconfig.xml); the splitters store their
 // pane sizes as they are destroyed with the frame.
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -35,6 +36,8 @@ class CBackworkTip;
 class CLeftView;
 class CRibbonBar;
 class CRibbonQuickAccessBar;
+class CTipDlg;
+class CXmlDocument;
 class CRightView;
 class ST_SplitterWnd;
 class wxMenu;
@@ -99,6 +102,17 @@ class CMainFrame : public wxFrame, private IMainFrameTaskUi {
   CLeftView* GetLeftView() const { return left_; }
   CRightView* GetRightView() const { return right_; }
 
+  // First-use tips and the usage record (MainFrameTips.cpp). Tips 1-3:
+  // literature tab, search tab, browser search.
+  void ShowFeatureTip(CXmlDocument& document, const char* group, CTipDlg* tip, int kind);
+  void ShowTabTip();
+  void ShowBrowserTip();
+  // The ribbon's tab row was clicked (the page changed).
+  LRESULT OnRibbonTabClick();
+  // Where tip 1, 2 or 3 points now; nothing when its control is not there.
+  std::optional<wxPoint> GetTipAnchor(int kind) const;
+  CTipDlg* GetTip(int tip) const;
+
  private:
   bool OnCreateClient();
   bool OnCreate();
@@ -113,6 +127,13 @@ class CMainFrame : public wxFrame, private IMainFrameTaskUi {
   void BroadcastThemeChanged(wxWindow* window, int theme);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void StoreViewState();
+  void CreateTips();
+  std::optional<wxPoint> GetLiteratureTipAnchor(int index) const;
+  void FollowTip(int tip);
+  void OnMoveTips();
+  void CreateUsageRecord();
+  void CompleteUsageRecord();
+  void StartUsageUpload();
 
   // MainFrameMessages.cpp
   void CreateTasks();
@@ -167,6 +188,8 @@ class CMainFrame : public wxFrame, private IMainFrameTaskUi {
   int previousTabId_ = 0;
   int currentTabId_ = 11;
   wxTimer siblingTimer_;
+  std::array<CTipDlg*, 3> tips_{};
+  wxTimer tipTimer_;
   std::unique_ptr<Platform::MessageWindow> messages_;
 
   std::unique_ptr<CMainFrameTasks> tasks_;

@@ -135,6 +135,19 @@ bool CRibbonBar::IsGroupShown(int tabId, std::size_t index) const {
   return panel && panel->GetParent() != parking_;
 }
 
+wxRect CRibbonBar::GetCommandScreenRect(int commandId) const {
+  const auto bar = bars_.find(commandId);
+  if (bar == bars_.end() || !bar->second->IsShownOnScreen()) return wxRect();
+  const wxRect item = bar->second->GetItemRect(commandId);
+  return item.IsEmpty() ? wxRect() : wxRect(bar->second->ClientToScreen(item.GetTopLeft()), item.GetSize());
+}
+
+wxRect CRibbonBar::GetGroupScreenRect(int tabId, std::size_t index) const {
+  const wxRibbonPanel* panel = FindPanel(tabId, index);
+  if (!panel || !panel->IsShownOnScreen()) return wxRect();
+  return panel->GetScreenRect();
+}
+
 void CRibbonBar::ApplyTheme(int theme) {
   const RibbonTheme::Colours colours = RibbonTheme::ColoursOf(theme);
   GetArtProvider()->SetColourScheme(FromRgb(colours.primary), FromRgb(colours.secondary),

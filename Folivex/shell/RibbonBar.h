@@ -48,6 +48,11 @@ class CRibbonBar : public wxRibbonBar {
   // The caption SetCommandText gave; empty before.
   std::string GetCommandText(int commandId) const;
 
+  // Where a button or a group is on the screen, for the feature tips that
+  // point at them; an empty rectangle while it is not on the screen.
+  wxRect GetCommandScreenRect(int commandId) const;
+  wxRect GetGroupScreenRect(int tabId, std::size_t index) const;
+
  private:
   struct TabPanels {
     int tabId;

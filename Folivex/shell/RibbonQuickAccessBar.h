@@ -34,6 +34,9 @@ class CRibbonQuickAccessBar : public wxToolBar {
 
   // The commands of the bar, quick-access controls and buttons.
   std::vector<int> GetCommands() const;
+  // Where the tool is on the screen (a feature tip points at it); an empty
+  // rectangle when it is not on the bar or not shown.
+  wxRect GetToolScreenRect(int toolId) const;
 
  private:
   void AddFixedTools();

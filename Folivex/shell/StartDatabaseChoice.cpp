@@ -1,5 +1,6 @@
 #include "Folivex/shell/StartDatabaseChoice.h"
 
+#include "Folivex/core/UseHabit.h"
 #include "Folivex/shell/NewDatabase.h"
 #include "Folivex/shell/OpenDatabase.h"
 #include "Platform/ComError.h"
@@ -110,6 +111,7 @@ int CStartDatabaseChoice::CreateNewDatabase()
 
 void CStartDatabaseChoice::OnOpenRecentFile(int commandId)
 {
+    CUseHabit::Instance().RecordUse("OPEN_DATABASE");
     const int index = commandId - CRecentDatabases::kFirstRecentFileCommand;
     CRecentFileList& recent = lists_.RecentFileList();
     const std::string path = recent[index];

@@ -5,11 +5,11 @@
 
 #include <wx/frame.h>
 #include <wx/image.h>
-#include <wx/tooltip.h>
 
 #include <gtest/gtest.h>
 
 #include "Folivex/core/PrivateMessages.h"
+#include "Folivex/shell/TipWnd.h"
 #include "Platform/MessageWindow.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -55,14 +55,39 @@ TEST_F(AdWndTest, ItemsShowInTurnWithTheirTips) {
   banner_->ShowNextItem();
   EXPECT_TRUE(banner_->HasContent());
   EXPECT_EQ(banner_->GetContentHeight(), 45);
-  ASSERT_NE(banner_->GetToolTip(), nullptr);
-  EXPECT_EQ(banner_->GetToolTip()->GetTip().utf8_string(), "第一条");
+  EXPECT_EQ(banner_->GetHoverTip()->GetText(), "第一条");
   banner_->ShowNextItem();
   EXPECT_EQ(banner_->GetContentHeight(), 55);
-  EXPECT_EQ(banner_->GetToolTip()->GetTip().utf8_string(), "第二条");
+  EXPECT_EQ(banner_->GetHoverTip()->GetText(), "第二条");
   banner_->ShowNextItem();
   EXPECT_EQ(banner_->GetContentHeight(), 45);
   banner_->Update();
+}
+
+TEST_F(AdWndTest, TipShowsBesideTheRestingPointerUntilAButtonPress) {
+  banner_->AddItem(Picture("a.bmp", 80, 40), "", "第一条", 0, 0);
+  banner_->ShowNextItem();
+  CTipWnd* tip = banner_->GetHoverTip();
+  wxMouseEvent move(wxEVT_MOTION);
+  move.SetEventObject(banner_);
+  banner_->GetEventHandler()->ProcessEvent(move);
+  EXPECT_FALSE(tip->IsShown()) << "only after a rest";
+  const auto shown = [&] {
+    const auto limit = wxGetLocalTimeMillis() + 3000;
+    while (!tip->IsShown() && wxGetLocalTimeMillis() < limit) {
+      wxYield();
+      wxMilliSleep(10);
+    }
+    return tip->IsShown();
+  };
+  ASSERT_TRUE(shown());
+  EXPECT_EQ(tip->GetScreenPosition(), wxGetMousePosition() + wxPoint(10, 5));
+  const wxSize text = banner_->GetTextExtent(wxString::FromUTF8("第一条"));
+  EXPECT_EQ(tip->GetSize(), wxSize(text.x + 8, text.y + 4));
+  wxMouseEvent press(wxEVT_RIGHT_DOWN);
+  press.SetEventObject(banner_);
+  banner_->GetEventHandler()->ProcessEvent(press);
+  EXPECT_FALSE(tip->IsShown());
 }
 
 TEST_F(AdWndTest, FilmsAndMissingPicturesLeaveNoPicture) {
