@@ -1,5 +1,7 @@
 #include "SRC/XmlHelper.h"
 
+#include "Platform/TextCodec.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <strings.h>
@@ -274,6 +276,14 @@ std::string XPathLiteral(std::string_view value) {
   }
   result.back() = ')';
   return result;
+}
+
+bool IsXmlText(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return false;
+  }
+  return Platform::IsValidUtf8(text);
 }
 
 // ---------------------------------------------------------------- Documents

@@ -72,6 +72,10 @@ std::string MakeXmlSafeString(std::string_view text);
 
 // An XPath string literal that stands for `value` whatever quotes it holds.
 std::string XPathLiteral(std::string_view value);
+// Whether the text can stand in an XML document at all (UTF-8 without the
+// control characters XML forbids): a text that cannot is in no document,
+// and an XPath literal of it is not a valid query.
+bool IsXmlText(std::string_view text);
 
 // --- Documents -----------------------------------------------------------
 

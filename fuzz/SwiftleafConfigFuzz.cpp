@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t line = input.find('\n');
   const std::string url(input.substr(0, line));
   CDomDocument config;
-  if (line == std::string_view::npos || !config.LoadXml(input.substr(line + 1))) return 0;
+  // A URL no XML file can hold is listed nowhere: the program asks no query.
+  if (line == std::string_view::npos || !IsXmlText(url) || !config.LoadXml(input.substr(line + 1))) return 0;
   const std::string edition = "/config/versionList/version[@versionMd5=" + XPathLiteral(url) + "]";
   try {
     config.SelectSingleNode(edition + "/swiftleaf[@folderUrl=" + XPathLiteral(url) + "]");

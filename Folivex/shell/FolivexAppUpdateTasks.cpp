@@ -179,7 +179,10 @@ int SyncSwiftleafSubscriptions(IUserTable* database) {
   const std::string md5 = Upper(GetFileMD5(picture.string()));
   if (md5.empty()) return 0;
   const std::string edition = "/config/versionList/version[@versionMd5=" + XPathLiteral(md5) + "]";
+  // A URL that cannot stand in an XML file (a control character) is listed
+  // in no configuration.
   const auto listedNode = [&](const std::string& folderUrl) {
+    if (!IsXmlText(folderUrl)) return CDomNode();
     return config.SelectSingleNode(edition + "/swiftleaf[@folderUrl=" + XPathLiteral(folderUrl) + "]");
   };
 

@@ -124,6 +124,15 @@ TEST_F(UpdateTasksTest, UnlistedSubscriptionIsDeletedAndTheLaterSlotsMoveDown) {
       << "nothing appended, nothing registered";
 }
 
+TEST_F(UpdateTasksTest, UrlNoXmlFileCanHoldIsListedNowhere) {
+  // Found by fuzzing: a control character made the query invalid, and the
+  // whole start-up step was lost.
+  Subscribe({"http://a/\x1f", "http://a/2"});
+  home_.WriteFile("SwiftleafConfig.xml", Config(Sub("http://a/2", "two"), ""));
+  EXPECT_EQ(SyncSwiftleafSubscriptions(database_.Get()), 1);
+  EXPECT_EQ(Slots("Swiftleaf"), "http://a/2||||");
+}
+
 TEST_F(UpdateTasksTest, TitlesFollowTheFileOnlyUntilTheyWereSetOnce) {
   Subscribe({"http://a/1"});
   home_.WriteFile("SwiftleafConfig.xml", Config(Sub("http://a/1", "first"), ""));
