@@ -9,6 +9,7 @@
 #include "FolIO/ICitManager.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
+#include "Folivex/core/UseHabit.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/shell/CommandIds.h"
 #include "Folivex/shell/FileUtilities.h"
@@ -129,18 +130,22 @@ bool CMainFrame::ExecuteTableCommand(int commandId) {
       OnDictionary();
       return true;
     case kImportPdf:
+      CUseHabit::Instance().RecordUse("PDF_IMPORT");
       OnSpecialImport(Variant(std::string("{A6203201-D0A3-45c0-81A9-D9B87A2AA514}")));
       return true;
     case kImportDoc:
+      CUseHabit::Instance().RecordUse("DOC_IMPORT");
       OnSpecialImport(Variant(std::string("{4BDE1F7D-C946-45a4-B374-BB576A93545D}")));
       return true;
     case kImportRal:
+      CUseHabit::Instance().RecordUse("RAL_IMPORT");
       OnSpecialImport(Variant(std::string("{0A54CB61-2AEA-4be7-9F40-E7C2C6AD04FA}")));
       return true;
     case kImportMore:
       OnSpecialImport(Variant());
       return true;
     case kImportFilters:
+      CUseHabit::Instance().RecordUse("SetImportFilter");
       OnSetImportFilter();
       return true;
     case 11019:

@@ -11,6 +11,7 @@
 #include <wx/dcscreen.h>
 #include <wx/image.h>
 
+#include "Folivex/core/UseHabit.h"
 #include "Folivex/shell/CommandIds.h"
 #include "Folivex/shell/FeatureTips.h"
 #include "Folivex/shell/MainFrame.h"
@@ -130,6 +131,7 @@ class MainFrameTipsTest : public testing::Test {
     folder_.WriteFile("userconfig.xml", "<userconfig><FIRSTRUN>0</FIRSTRUN><TipWnd><TAB_LI>" + literatureTips +
                                             "</TAB_LI><TAB_SEARCH>" + Items({{"Browse", kOpen}}) +
                                             "</TAB_SEARCH></TipWnd></userconfig>");
+    CUseHabit::ResetInstance();  // the recorder of this test's program folder
     frame_ = new CMainFrame;
     ASSERT_TRUE(frame_->LoadFrame());
     frame_->SetPlacement({40, 40, 1100, 700});
@@ -201,6 +203,23 @@ TEST_F(MainFrameTipsTest, TipWithoutAnchorIsNotShown) {
   EXPECT_FALSE(frame_->GetTip(FeatureTips::kLiteratureTip)->IsShown());
   EXPECT_FALSE(frame_->GetTipAnchor(FeatureTips::kSearchTip));
   EXPECT_FALSE(frame_->GetTipAnchor(FeatureTips::kBrowserTip));
+}
+
+TEST_F(MainFrameTipsTest, CreationMakesAndSavesTheUsageRecordWithTheFirstTab) {
+  Open(Items({{"LiterSearch", kDismissed}}));
+  CXmlDocument saved;
+  ASSERT_TRUE(saved.Load(folder_.Path() / "UseHabit.xml"));
+  const CElement record = saved.SelectElement("Record");
+  EXPECT_EQ(record.GetAttribute("Soft"), "Folivex");
+  EXPECT_FALSE(record.GetAttribute("OsVer").empty());
+  EXPECT_FALSE(record.GetAttribute("StartTime").empty());
+  EXPECT_EQ(record.GetChild("LI_MANAGE").GetAttribute("Count"), "1");
+  frame_->Close();
+  frame_ = nullptr;
+  wxYield();
+  ASSERT_TRUE(saved.Load(folder_.Path() / "UseHabit.xml"));
+  EXPECT_FALSE(saved.SelectElement("Record").GetAttribute("EndTime").empty()) << "completed at close";
+  EXPECT_EQ(saved.SelectElement("Record").GetAttribute("UserId"), "");
 }
 
 TEST_F(MainFrameTipsTest, AllDismissedShowsNothing) {
