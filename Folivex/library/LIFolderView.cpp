@@ -7,6 +7,7 @@
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
+#include "Folivex/core/UseHabit.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/FolderTreeRequests.h"
 #include "Folivex/library/LIReportWnd.h"
@@ -171,6 +172,7 @@ LRESULT CLIFolderView::OnActivatePage(WPARAM wParam) {
   if (!firstActivation_) {
     if (shownItem_.IsOk() && SelectedItem() != shownItem_) SelectShownItemQuietly();
     ShowNodeRecords(shownItem_, rememberedRecord_, false);
+    NoteNodeUse(shownItem_);
     return 0;
   }
   OnOpenUserTable(CurrentDatabase().Get());
@@ -182,6 +184,7 @@ LRESULT CLIFolderView::OnActivatePage(WPARAM wParam) {
     if (item.IsOk()) {
       SelectItem(item);
       ShowNodeRecords(item, 0, true);
+      NoteNodeUse(item);
     } else if (root.IsOk()) {
       SelectItem(root);
     }
@@ -189,6 +192,18 @@ LRESULT CLIFolderView::OnActivatePage(WPARAM wParam) {
     ScrollTo(root);
   }
   return 0;
+}
+
+// Time in the network-information folder (4, or below it) counts as its
+// use, once; coming to any other folder ends the use being timed.
+void CLIFolderView::NoteNodeUse(const wxTreeItemId& item) {
+  for (wxTreeItemId at = item; at.IsOk(); at = GetItemParent(at)) {
+    if (const FolderNodeData* node = GetItemNodeData(at); node && node->id == 4) {
+      CUseHabit::Instance().RecordNetInfo();
+      return;
+    }
+  }
+  CUseHabit::Instance().StopTiming();
 }
 
 LRESULT CLIFolderView::OnRefreshFolder(WPARAM wParam, LPARAM lParam) {

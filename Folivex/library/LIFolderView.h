@@ -241,6 +241,7 @@ class CLIFolderView : public wxTreeCtrl {
   // The item of the parent folder or node below the database's root item.
   wxTreeItemId ParentItem(IUserTable* database, std::int32_t parentId) const;
   LRESULT OnActivatePage(WPARAM wParam);
+  void NoteNodeUse(const wxTreeItemId& item);
   LRESULT OnRefreshFolder(WPARAM wParam, LPARAM lParam);
   void OnSelectFolder(const FolderSelectRequest* request, LPARAM lParam);
   void GetFolderRecordsAndPath(const FolderNodeData* node, ILIRecordCollection** records, std::string* info);

@@ -11,6 +11,7 @@
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/RecordsetProvider.h"
 #include "Folivex/core/SysManager.h"
+#include "Folivex/core/UseHabit.h"
 #include "Folivex/core/TipFlags.h"
 #include "Folivex/core/UndoRecord.h"
 #include "Folivex/core/WindowNumbers.h"
@@ -483,6 +484,7 @@ void CLIFolderView::OnFolderProperties() {
 // --- import and export -----------------------------------------------------------
 
 void CLIFolderView::OnFolderImportRecord() {
+  CUseHabit::Instance().RecordUse("MORE_IMPORT");
   const FolderNodeData* node = GetSelectedNodeData();
   if (!node || !node->IsFolder()) return;
   CatchAtSite(CATCH_SITE(this), [&] {
@@ -499,6 +501,7 @@ void CLIFolderView::OnFolderImportRecord() {
 }
 
 void CLIFolderView::OnExport() {
+  CUseHabit::Instance().RecordUse("EXPORT");
   // The record editor may keep a changed record; without an editor nothing
   // is in the way of the export.
   if (const HWND editor = GetRegisteredWindow(WindowNumbers::EditHtmView))
@@ -681,12 +684,16 @@ void CLIFolderView::SortSiblings(bool ascending) {
 void CLIFolderView::OnNewDatabase() {
   CNewDataBaseDlg dialog(MainWindow(this));
   dialog.ShowModal();
+  CUseHabit::Instance().RecordUse("CREATE_DATABASE");
 }
 
 void CLIFolderView::OnOpenDatabase() {
   wxFileDialog dialog(nullptr, wxString::FromUTF8("打开数据库"), wxString(), "*.fvd",
                       wxString::FromUTF8("数据库文件(*.fvd;*.FVD)|*.fvd;*.FVD"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-  if (dialog.ShowModal() == wxID_OK) OpenDatabaseFile(dialog.GetPath().utf8_string());
+  if (dialog.ShowModal() == wxID_OK) {
+    OpenDatabaseFile(dialog.GetPath().utf8_string());
+    CUseHabit::Instance().RecordUse("OPEN_DATABASE");
+  }
   MarkTipClicked("OpenDB");
 }
 
