@@ -96,7 +96,8 @@ struct FolderNodeSnapshot {
   // The main frame's ribbon tab (11 literature management, 12 online search,
   // 13 thesis writing).
   int page = 11;
-  // The local search that edits and runs strategies is part of the program.
+  // The local search that adds, edits and runs strategies has a database
+  // to work on.
   bool localSearchAvailable = false;
   // The main frame carries out its literature analysis (1258), which the
   // tree's "文献分析" runs.

@@ -16,6 +16,7 @@
 #include "Platform/ComError.h"
 #include "Folivex/core/UndoRecord.h"
 #include "Folivex/shell/CommandRouting.h"
+#include "Folivex/tools/LocalSearchDlg.h"
 #include "SRC/CatchSite.h"
 
 #include <wx/dcclient.h>
@@ -96,6 +97,8 @@ CLIFolderView::~CLIFolderView() {
   // A view that is gone is nobody's active view.
   if (CommandRouting::ActiveView() == WindowNumbers::LIFolderView) CommandRouting::NoteActiveView(0);
   SaveSelection();
+  // The runner reads the record this view owns.
+  delete strategyRunner_;
   if (displayListener_) GetOperateConfig().RemoveListener(kConfigFolderDisplay, displayListener_);
   databaseToken_.Remove();
   // The items point into the nodes: they go first.
@@ -159,9 +162,7 @@ LRESULT CLIFolderView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_IMPORT_DROPPED_FILES:
       return OnImportDropDoc(reinterpret_cast<const std::string*>(wParam));
     case WM_RUN_STRATEGY_NODE:
-      // Strategies run through the local search, which is not part of the
-      // program yet.
-      return 0;
+      return OnMsgRunStrategy(wParam, lParam);
     default:
       return 0;
   }
@@ -442,6 +443,12 @@ tagFolderDisplay CLIFolderView::FolderDisplay() const {
 
 void CLIFolderView::OnOpenUserTable(IUserTable* database) {
   busy_ = true;
+  // The runner searches the database it was made with: another one gets a
+  // runner of its own.
+  if (strategyRunner_) {
+    strategyRunner_->Destroy();
+    strategyRunner_ = nullptr;
+  }
   CatchAtSite(CATCH_SITE(this), [&] {
     // The items point into the nodes: they go first.
     DeleteChildItems(GetRootItem());
@@ -679,7 +686,15 @@ void CLIFolderView::OnLeftUp(wxMouseEvent& event) {
   // switch.
   const bool editable = CanEditLabel(*node);
   if (HasFlag(wxTR_EDIT_LABELS) != editable) ToggleWindowStyle(wxTR_EDIT_LABELS);
-  if (node->kind == kStrategyNode) return;
+  if (node->kind == kStrategyNode) {
+    // A click runs the strategy, once the tree's own click handling is
+    // done.
+    const std::string name = GetItemText(item).utf8_string();
+    CallAfter([this, name] {
+      if (const wxTreeItemId clicked = FindStrategyItem(name); clicked.IsOk()) RunStrategyItem(clicked, "");
+    });
+    return;
+  }
   // A click always shows the node afresh, also the one already shown. The
   // item is looked up again: the tree may have been rebuilt meanwhile.
   const std::int32_t id = node->id;

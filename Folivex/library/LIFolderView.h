@@ -37,6 +37,8 @@
 namespace Acf {
 class DelegateImplBase;
 }
+class CLocalSearchDlg;
+struct tagSearchPolicy;
 class wxImageList;
 class wxDataObject;
 class wxDropTarget;
@@ -174,9 +176,17 @@ class CLIFolderView : public wxTreeCtrl {
   void UndoDeleteFolder(ILIFolder* folder);
   void OnRecycleClear();
 
-  // Saved search strategies below node 55.
+  // Saved search strategies below node 55. Adding, editing and running go
+  // through the local search; editing and running act on the strategy whose
+  // context menu was opened last, the message on the shown strategy.
   void FillStrategyNodes();
+  void OnAddStrategy();
+  void OnEditStrategy();
   void OnDeleteStrategy();
+  void OnRunStrategy();
+  LRESULT OnMsgRunStrategy(WPARAM wParam, LPARAM lParam);
+  // The strategy item captioned `name` below node 55, or an invalid one.
+  wxTreeItemId FindStrategyItem(const std::string& name) const;
 
   // Order among siblings.
   void MoveSelected(SiblingMove move);
@@ -251,6 +261,9 @@ class CLIFolderView : public wxTreeCtrl {
   // Selects the item the list shows again without asking the list.
   void SelectShownItemQuietly();
   wxTreeItemId FindRootFolderItem() const;
+  // Runs the strategy of the item through the hidden runner, narrowed by
+  // `filter`; the item becomes the one the list shows.
+  void RunStrategyItem(const wxTreeItemId& item, const std::string& filter);
   wxTreeItemId NextInDisplayOrder(const wxTreeItemId& item) const;
   std::vector<wxTreeItemId> RootLevelItems() const;
   tagFolderDisplay FolderDisplay() const;
@@ -294,6 +307,14 @@ class CLIFolderView : public wxTreeCtrl {
   wxTreeItemId shownItem_;
   // The list's current record, noted when the tree was hidden.
   std::int32_t rememberedRecord_ = 0;
+
+  // The strategy whose context menu was opened last, by name: the items
+  // below node 55 are made anew on every refill.
+  std::string menuStrategy_;
+  // The hidden local search that runs strategies, made on the first run,
+  // and the record it reads while it runs.
+  CLocalSearchDlg* strategyRunner_ = nullptr;
+  std::unique_ptr<tagSearchPolicy> runRecord_;
 
   wxTimer selectionTimer_;
   ListenerToken databaseToken_;

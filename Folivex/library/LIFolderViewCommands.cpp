@@ -32,6 +32,8 @@
 #include "Folivex/shell/RibbonBar.h"
 #include "Folivex/shell/SetDBPasswordDlg.h"
 #include "Folivex/shell/WaitBox.h"
+#include "Folivex/tools/LocalSearchDlg.h"
+#include "Folivex/tools/SearchPolicies.h"
 #include "Platform/ComError.h"
 #include "SRC/CatchSite.h"
 #include "Platform/OleDate.h"
@@ -204,6 +206,7 @@ FolderNodeSnapshot CLIFolderView::Snapshot(const wxTreeItemId& item, int command
   using namespace FolderCommand;
   FolderNodeSnapshot n;
   n.busy = busy_;
+  n.localSearchAvailable = CurrentDatabase() != nullptr;
   if (CFolivexApp* app = GetFolivexApp(); app && app->GetMainFrame()) {
     n.page = app->GetMainFrame()->GetCurRibbonTabId();
     if (command == 0 || command == FolderCommand::kAnalysis)
@@ -317,7 +320,10 @@ bool CLIFolderView::DoCommand(int id) {
     case kRestoreAll: OnRestoreAll(); return true;
     case kPromote: OnPromoteFolder(); return true;
     case kDemote: OnDemoteFolder(); return true;
+    case kAddStrategy: OnAddStrategy(); return true;
+    case kEditStrategy: OnEditStrategy(); return true;
     case kDeleteStrategy: OnDeleteStrategy(); return true;
+    case kRunStrategy: OnRunStrategy(); return true;
     case kAnalysis:
       if (CFolivexApp* app = GetFolivexApp(); app && app->GetMainFrame())
         return app->GetMainFrame()->ExecuteCommand(kLiteratureAnalysisCommand);
@@ -327,8 +333,6 @@ bool CLIFolderView::DoCommand(int id) {
       SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), WM_COMMAND, static_cast<WPARAM>(kPrint));
       return true;
     default:
-      // Adding, editing and running strategies belong to the local search,
-      // which is not part of the program yet: kept disabled.
       return false;
   }
 }
@@ -338,6 +342,8 @@ void CLIFolderView::OnRClick(const wxPoint& point) {
   const wxTreeItemId item = HitTest(point, flags);
   if (!item.IsOk()) return;
   SelectItem(item);
+  const FolderNodeData* node = GetItemNodeData(item);
+  menuStrategy_ = node && node->kind == kStrategyNode ? GetItemText(item).utf8_string() : std::string();
   const FolderMenuChoice choice = ChooseFolderMenu(Snapshot(item, -1));
   std::unique_ptr<wxMenu> menu = MakeFolderTreeMenu(choice);
   if (!menu) return;
@@ -601,6 +607,65 @@ void CLIFolderView::FillStrategyNodes() {
                });
 }
 
+void CLIFolderView::OnAddStrategy() {
+  MarkTipClicked("CustomLocalSearch");
+  // The dialog saves the strategy and has node 55 listed again.
+  tagSearchPolicy record;
+  CLocalSearchDlg dialog(this, &record);
+  dialog.ShowModal();
+}
+
+void CLIFolderView::OnEditStrategy() {
+  const wxTreeItemId item = FindStrategyItem(menuStrategy_);
+  if (!item.IsOk()) return;
+  CatchAtSite(CATCH_SITE(this), [&] {
+    tagSearchPolicy record{"", menuStrategy_, CSearchPolicies(CurrentDatabase().Get()).Condition(menuStrategy_), ""};
+    CLocalSearchDlg dialog(this, &record);
+    if (dialog.ShowModal() != wxID_OK) return;
+    SetItemText(item, wxString::FromUTF8(record.Name));
+    menuStrategy_ = record.Name;
+  });
+}
+
+void CLIFolderView::OnRunStrategy() {
+  if (const wxTreeItemId item = FindStrategyItem(menuStrategy_); item.IsOk()) RunStrategyItem(item, "");
+}
+
+LRESULT CLIFolderView::OnMsgRunStrategy(WPARAM wParam, LPARAM lParam) {
+  if (wParam != 0) return 0;
+  const FolderNodeData* node = GetItemNodeData(shownItem_);
+  if (!node || node->kind != kStrategyNode) return 0;
+  const auto* filter = reinterpret_cast<const std::string*>(lParam);
+  RunStrategyItem(shownItem_, filter ? *filter : std::string());
+  return 0;
+}
+
+wxTreeItemId CLIFolderView::FindStrategyItem(const std::string& name) const {
+  const wxTreeItemId group = name.empty() ? wxTreeItemId() : FindItemByIdFromRoot(kStrategyGroupNode);
+  if (!group.IsOk()) return {};
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId child = GetFirstChild(group, cookie); child.IsOk(); child = GetNextChild(group, cookie))
+    if (const FolderNodeData* node = GetItemNodeData(child);
+        node && node->kind == kStrategyNode && GetItemText(child).utf8_string() == name)
+      return child;
+  return {};
+}
+
+void CLIFolderView::RunStrategyItem(const wxTreeItemId& item, const std::string& filter) {
+  CatchAtSite(CATCH_SITE(this), [&] {
+    const std::string name = GetItemText(item).utf8_string();
+    const CComPtr<IUserTable> database = CurrentDatabase();
+    if (!database) return;
+    const std::string condition = CSearchPolicies(database.Get()).Condition(name);
+    if (!runRecord_) runRecord_ = std::make_unique<tagSearchPolicy>();
+    *runRecord_ = {"", name, condition, filter};
+    if (!strategyRunner_) strategyRunner_ = new CLocalSearchDlg(this);
+    shownItem_ = item;
+    strategyRunner_->SetStrategyRecord(runRecord_.get());
+    strategyRunner_->RunSavedStrategy();
+  });
+}
+
 void CLIFolderView::OnDeleteStrategy() {
   const wxTreeItemId item = SelectedItem();
   const FolderNodeData* node = GetItemNodeData(item);
@@ -616,6 +681,7 @@ void CLIFolderView::OnDeleteStrategy() {
     Ask(this, "对不起，删除失败！", "失败", MB_OK | MB_ICONWARNING);
     return;
   }
+  if (shownItem_ == item) shownItem_.Unset();
   delete GetItemData(item);
   SetItemData(item, nullptr);
   Delete(item);

@@ -20,6 +20,7 @@
 #include "Folivex/shell/LiFolderSheet.h"
 #include "Folivex/shell/SetDBPasswordDlg.h"
 #include "Folivex/shell/tests/OpenDatabaseGuiHelpers.h"
+#include "Folivex/tools/LocalSearchDlg.h"
 #include "FolIO/IImportManage.h"
 #include "FolIO/IRows.h"
 #include "FolIO/ITemplates.h"
@@ -35,10 +36,13 @@
 #include "tests/support/TempProgramFolder.h"
 
 #include <gtk/gtk.h>
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/frame.h>
+#include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -161,6 +165,29 @@ class FolderTreeCommands : public LibraryViewsFixture {
     int flags = 0;
     EXPECT_EQ(tree->HitTest(at, flags), Item(id)) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
     return at;
+  }
+
+  // Opens the context menu of an item as a right click does and closes it
+  // again unused.
+  void RightClick(const wxTreeItemId& item) {
+    wxRect rect;
+    tree->EnsureVisible(item);
+    ASSERT_TRUE(DispatchUntil([&] {
+      tree->Refresh();
+      tree->Update();
+      return tree->GetBoundingRect(item, rect, true) && rect.width > 0;
+    }));
+    wxTimer close;
+    close.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      GList* windows = gtk_window_list_toplevels();
+      for (GList* w = windows; w; w = w->next)
+        if (GtkWidget* child = gtk_bin_get_child(GTK_BIN(w->data));
+            child && GTK_IS_MENU(child) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+          gtk_menu_popdown(GTK_MENU(child));
+      g_list_free(windows);
+    });
+    close.Start(300);
+    tree->OnRClick(rect.GetPosition() + wxPoint(3, rect.height / 2));
   }
 
   std::int32_t a = 0, b = 0, c = 0, a1 = 0;
@@ -476,13 +503,105 @@ TEST_F(FolderTreeCommands, StrategiesAreListedInOrderAndOneWithAnApostropheIsDel
   tree->SelectItem(quoted);
   ASSERT_TRUE(Drain());
   EXPECT_EQ(tree->UpdateCommand(kDeleteStrategy), CommandState::kEnabled);
-  EXPECT_EQ(tree->UpdateCommand(kRunStrategy), CommandState::kDisabled) << "no local search in the program yet";
+  EXPECT_EQ(tree->UpdateCommand(kRunStrategy), CommandState::kEnabled);
   boxes.answers = {IDYES};
   Run(kDeleteStrategy);
   EXPECT_EQ(boxes.Texts().back(), "确实要删除此检索策略吗？");
   EXPECT_EQ(Sql(db.Get()).Scalar("SELECT COUNT(*) FROM Sysinfo WHERE Content1=?", {Variant(kStrategyMarker)}), "5");
   EXPECT_EQ(Sql(db.Get()).Scalar("SELECT COUNT(*) FROM Sysinfo WHERE Content2=?", {Variant("肺癌 '随访'")}), "0");
   EXPECT_EQ(listed().size(), 5u);
+}
+
+TEST_F(FolderTreeCommands, AStrategyIsAddedEditedAndRunThroughTheLocalSearch) {
+  MessageBoxes boxes;
+  AddRecords(b, 8);
+  auto hits = [&](const std::string& filter) {
+    Ids ids;
+    Sql(db.Get()).ForEach(
+        "SELECT LIID FROM Literature WHERE Title LIKE '%癌%' AND Title LIKE ? AND LIID NOT IN "
+        "(SELECT LIID FROM FolderNexus WHERE FOID=99) ORDER BY LIID",
+        {Variant("%" + filter + "%")}, [&](int, const char* const* v, const int*) {
+          ids.push_back(std::stoi(v[0]));
+          return 1;
+        });
+    return ids;
+  };
+  // What the list was asked to show last, and the count it reports back.
+  auto shown = [&] {
+    EXPECT_TRUE(DispatchUntil([&] { return !fakeList->Of(WM_SHOW_RECORDS).empty(); }));
+    const ListShowRequest request = *fakeList->Of(WM_SHOW_RECORDS).back().show;
+    fakeList->Forget();
+    EXPECT_EQ(request.kind, ListShowRequest::kIdList);
+    Ids ids;
+    std::stringstream list(request.idList);
+    for (std::string id; std::getline(list, id, ',');) ids.push_back(std::stoi(id));
+    std::sort(ids.begin(), ids.end());
+    SendMessage(request.notifyWindow, WM_SEARCH_COUNT, ids.size(), 0);
+    EXPECT_TRUE(Drain());
+    return ids;
+  };
+  auto row = [&](const std::string& name) {
+    return Sql(db.Get()).Scalar("SELECT COUNT(*) FROM Sysinfo WHERE Content1=? AND Content2=? AND SID=?",
+                                {Variant(kStrategyMarker), Variant(name), Variant("SearchPolicyList_" + name)});
+  };
+
+  Select(a);
+  EXPECT_EQ(tree->UpdateCommand(kAddStrategy), CommandState::kEnabled);
+  {
+    Folivex::Test::OnModal<CLocalSearchDlg> user([&](CLocalSearchDlg& dialog) {
+      EXPECT_TRUE(dialog.FindWindow(CLocalSearchDlg::kPolicyName)->IsShown()) << "the strategy layout";
+      static_cast<wxTextCtrl*>(dialog.FindWindow(CLocalSearchDlg::kPolicyName))->SetValue("O'Brien 随访");
+      dialog.Grid()->SetCellValue(0, 3, wxString::FromUTF8("癌"));
+      dialog.OnAddPolicy();
+    });
+    Run(kAddStrategy);
+    EXPECT_EQ(user.Count(), 1);
+  }
+  EXPECT_EQ(boxes.Texts().back(), "添加成功！");
+  EXPECT_EQ(row("O'Brien 随访"), "1");
+  const wxTreeItemId added = tree->FindStrategyItem("O'Brien 随访");
+  ASSERT_TRUE(added.IsOk()) << "node 55 lists the new strategy";
+
+  RightClick(added);
+  {
+    Folivex::Test::OnModal<CLocalSearchDlg> user([&](CLocalSearchDlg& dialog) {
+      auto* name = static_cast<wxTextCtrl*>(dialog.FindWindow(CLocalSearchDlg::kPolicyName));
+      EXPECT_EQ(name->GetValue().utf8_string(), "O'Brien 随访");
+      EXPECT_EQ(dialog.Grid()->GetCellValue(0, 3).utf8_string(), "癌");
+      name->SetValue(wxString::FromUTF8("O'Brien 复查"));
+      dialog.OnAddPolicy();
+    });
+    Run(kEditStrategy);
+    EXPECT_EQ(user.Count(), 1);
+  }
+  EXPECT_EQ(boxes.Texts().back(), "修改成功！");
+  EXPECT_EQ(tree->GetItemText(added).utf8_string(), "O'Brien 复查");
+  EXPECT_EQ(row("O'Brien 随访"), "0");
+  EXPECT_EQ(row("O'Brien 复查"), "1");
+
+  // The run takes the strategy whose menu was opened, whatever is selected
+  // by then.
+  RightClick(added);
+  Select(a);
+  ASSERT_TRUE(DispatchUntil([&] { return !tree->IsSelectionPending(); }));
+  ASSERT_TRUE(Drain());
+  fakeList->Forget();
+  Run(kRunStrategy);
+  const Ids all = hits("");
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(shown(), all);
+  EXPECT_EQ(tree->GetShownItem(), added);
+
+  // The literature panel's quick search narrows the shown strategy.
+  const std::string filter = "靶向";
+  SendMessage(Platform::MessageWindow::FromWindow(tree), LibraryMessages::WM_RUN_STRATEGY_NODE, 0, reinterpret_cast<LPARAM>(&filter));
+  const Ids narrowed = hits(filter);
+  ASSERT_FALSE(narrowed.empty());
+  EXPECT_LT(narrowed.size(), all.size());
+  EXPECT_EQ(shown(), narrowed);
+  SendMessage(Platform::MessageWindow::FromWindow(tree), LibraryMessages::WM_RUN_STRATEGY_NODE, 1, reinterpret_cast<LPARAM>(&filter));
+  EXPECT_TRUE(Drain());
+  EXPECT_TRUE(fakeList->Of(WM_SHOW_RECORDS).empty()) << "only wParam 0 runs";
 }
 
 TEST_F(FolderTreeCommands, CompactSuccessAndFailureAndThePasswordCaption) {
