@@ -11,6 +11,7 @@
 #include <wx/webview.h>
 
 #include "Folivex/recordview/GetIconDisposal.h"
+#include "Folivex/recordview/LiteratureDisposal.h"
 #include "Folivex/recordview/ThumbnailImageDisposal.h"
 #include "Folivex/recordview/WebDisposal.h"
 #include "Folivex/recordview/XsltExternal.h"
@@ -113,6 +114,7 @@ HRESULT CWebProtocolFilter::Register(const std::string& scheme) {
   }
   it->second->SetActive(true);
 
+  SetDisposalCreator("Literature", MakeDisposal<CLiteratureDisposal>);
   SetDisposalCreator("GetIcon", MakeDisposal<CGetIconDisposal>);
   SetDisposalCreator("ThumbnailImage", MakeDisposal<CThumbnailImageDisposal>);
   CXsltExternal::SetScreenPixelsPerInch(ScreenPixelsPerInch());

@@ -1,6 +1,8 @@
 # The "folivex" page scheme without windows.
 target_sources(folivex_recordview PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DisposalRequest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditorDataObject.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LiteratureDisposal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LiveObjectTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NetDisposal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PagePolicy.cpp
@@ -28,3 +30,14 @@ list(APPEND RECORDVIEW_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/ThumbnailLayoutTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/XsltRenderTest.cpp
 )
+# The record pages over a real database, the citation formats of the source
+# tree and the export plug-ins.
+list(APPEND RECORDVIEW_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/LiteraturePageTest.cpp
+  ${CMAKE_SOURCE_DIR}/FolIO/export/tests/ExportTestFixture.cpp
+  ${CMAKE_SOURCE_DIR}/FolIO/export/tests/StoredRecords.cpp
+  ${CMAKE_SOURCE_DIR}/FolIO/tests/UserTableFixture.cpp
+  ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
+)
+list(APPEND RECORDVIEW_TEST_LIBS PkgConfig::SQLITE3)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies recordview_tests folio_user_template)

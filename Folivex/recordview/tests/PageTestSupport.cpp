@@ -12,7 +12,7 @@ namespace Folivex::Test {
 PageFolder::PageFolder(bool shippedSheets) {
   std::filesystem::create_directories(Xslt());
   if (shippedSheets)
-    for (const char* sheet : {"ShowError.xslt", "rss.xslt"})
+    for (const char* sheet : {"ShowError.xslt", "rss.xslt", "ExportData.xslt"})
       std::filesystem::copy_file(BuildProgramFolder() / "Xslt" / sheet, Xslt() / sheet);
   SetXsltFolder(Xslt());
   CXsltFileCache::Free();
