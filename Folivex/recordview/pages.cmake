@@ -2,9 +2,11 @@
 target_sources(folivex_recordview PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DisposalRequest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EditorDataObject.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LIFrameRecordChange.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LiteratureDisposal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LiveObjectTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NetDisposal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OutputFormatChoice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PagePolicy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordViewUrls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RssDisposal.cpp
@@ -33,6 +35,7 @@ list(APPEND RECORDVIEW_TEST_SOURCES
 # The record pages over a real database, the citation formats of the source
 # tree and the export plug-ins.
 list(APPEND RECORDVIEW_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/LIFrameLogicTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/LiteraturePageTest.cpp
   ${CMAKE_SOURCE_DIR}/FolIO/export/tests/ExportTestFixture.cpp
   ${CMAKE_SOURCE_DIR}/FolIO/export/tests/StoredRecords.cpp
