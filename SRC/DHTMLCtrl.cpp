@@ -140,6 +140,7 @@ void CDHTMLCtrl::ApplyOptions() {
   view_->EnableContextMenu(allowContextMenu_);
   view_->RemoveAllUserScripts();
   view_->AddUserScript(wxString::FromUTF8(ExternalObjectScript()));
+  for (const std::string& script : pageScripts_) view_->AddUserScript(wxString::FromUTF8(script));
 
   auto* native = static_cast<WebKitWebView*>(view_->GetNativeBackend());
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(native);

@@ -68,6 +68,10 @@ class CDHTMLCtrl : public wxPanel {
 
   void SetSink(IDHTMLCtrlSink* sink) { sink_ = sink; }
 
+  // A script of the owner that every page it shows runs after the external
+  // object exists (before the page's own scripts).
+  void AddPageScript(const std::string& script) { pageScripts_.push_back(script); }
+
   void Navigate(const wxString& url);
   wxWebView* GetWebView() const { return view_; }
 
@@ -86,4 +90,5 @@ class CDHTMLCtrl : public wxPanel {
   bool scriptsDisabled_ = false;
   std::map<std::string, ExternalMethod> methods_;
   std::map<std::string, std::map<std::string, ExternalValue>> lookups_;
+  std::vector<std::string> pageScripts_;
 };

@@ -224,3 +224,10 @@ constexpr UINT WM_RESET_UPDATE_PLUGINS = WM_USER + 178;
 // CComPtr<IUpdateManager> that receives the server, started when it does not
 // run (left null when it cannot be had). wParam 0; returns 0.
 constexpr UINT WM_GET_UPDATE_MANAGER = WM_USER + 1115;
+
+// --- record detail tabs (window 10) ---------------------------------------
+
+// The main frame (at exit, to store "LITERATURESHOW") and the literature
+// list, to the record detail tabs: answers the current tab, 0 to 3. The
+// number is the tab control's own, as the tabs answer it.
+constexpr UINT TCM_GETCURSEL = 0x130B;

@@ -64,9 +64,6 @@ inline constexpr UINT WM_FOLDER_REMOVED = WM_USER + 139;
 // Every folder of the recycle bin was restored: the records follow.
 inline constexpr UINT WM_RESTORE_ALL_RECORDS = WM_USER + 148;
 
-// The record view's tab control (window 10): answers its selected tab.
-inline constexpr UINT TCM_GETCURSEL = 0x130B;
-
 }  // namespace LibraryMessages
 
 // What WM_RECORD_CHANGED asks of the literature page frame. The sender owns

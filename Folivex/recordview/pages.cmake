@@ -35,6 +35,7 @@ list(APPEND RECORDVIEW_TEST_SOURCES
 # The record pages over a real database, the citation formats of the source
 # tree and the export plug-ins.
 list(APPEND RECORDVIEW_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/DetailTabRulesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/LIFrameLogicTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/LiteraturePageTest.cpp
   ${CMAKE_SOURCE_DIR}/FolIO/export/tests/ExportTestFixture.cpp

@@ -20,6 +20,7 @@ set(RECORDVIEW_GUI_TEST_LIBS folivex_recordview_ui folivex_test_support PkgConfi
 include(${CMAKE_CURRENT_LIST_DIR}/pages.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/pages_ui.cmake OPTIONAL)
 include(${CMAKE_CURRENT_LIST_DIR}/dictionary.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/recordpane_ui.cmake)
 
 foreach(_lib folivex_recordview folivex_recordview_ui)
   get_target_property(_srcs ${_lib} SOURCES)

@@ -48,7 +48,7 @@ class CAdWnd : public wxWindow {
   void SetLeftMargin(int pixels) { leftMargin_ = pixels; }
   // Colour theme 1 to 8 (the main window's theme message); others are
   // ignored. The next painting shows it.
-  void SetColorTheme(int theme);
+  virtual void SetColorTheme(int theme);
   // The tip of the shown item, beside the mouse pointer when it rests.
   CTipWnd* GetHoverTip() const { return tip_; }
 

@@ -36,9 +36,6 @@
 
 namespace {
 
-// The record tab view of the literature page (window 10) answers with its
-// selected tab, as a tab control does.
-constexpr UINT TCM_GETCURSEL = 0x130B;
 // The portal program starts a while after the window, not during start-up.
 constexpr int kSiblingProgramDelay = 6000;
 constexpr const char* kUpdateServerInstance = "FolAtUpd2.0";

@@ -2,7 +2,7 @@
 
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
-#include "Folivex/shell/HighRightWnd.h"
+#include "Folivex/shell/LiteratureDlg.h"
 #include "Folivex/shell/PlaceholderPage.h"
 #include "Folivex/shell/SplitterWnd.h"
 
@@ -10,17 +10,6 @@ namespace {
 
 // The ribbon tab whose statistics show the chart beside the records.
 constexpr LPARAM kAnalyzeTab = 14;
-
-// Where the literature panel will go: for now its two parts, the list above
-// and the record pane below, without the panel's own controls.
-wxWindow* MakeLiteratureSide(wxWindow* parent) {
-  auto* side = new ST_SplitterWnd(0);
-  side->CreatePanes(
-      parent, [](wxWindow* splitter, wxWindowID id) { return new CHighRightWnd(splitter, id); },
-      [](wxWindow* splitter, wxWindowID id) { return new CPlaceholderPage(splitter, id, "题录详细信息"); }, false);
-  side->LoadPaneSizes();
-  return side;
-}
 
 }  // namespace
 
@@ -34,7 +23,7 @@ CRightView::CRightView(wxWindow* parent, wxWindowID id)
   analyzeSplitter_->Hide();
   analyzeSplitter_->CreatePanes(
       this, [](wxWindow* splitter, wxWindowID pane) { return new CPlaceholderPage(splitter, pane, "文献分析图表"); },
-      [](wxWindow* splitter, wxWindowID) { return MakeLiteratureSide(splitter); }, true);
+      [this](wxWindow* splitter, wxWindowID pane) { return literature_ = new CLiteratureDlg(splitter, pane); }, true);
   analyzeSplitter_->LoadPaneSizes();
   children_[kAnalyzeSplitter] = analyzeSplitter_;
 
@@ -52,6 +41,7 @@ LRESULT CRightView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CRightView::OnActivatePage(WPARAM selector, LPARAM lParam) {
   if (selector == 2) literatureLayout_ = lParam == kAnalyzeTab ? 2 : 1;
   if (selector == 3) literatureLayout_ = 3;
+  if (literature_ && selector >= 2 && selector <= 3) literature_->SetLayoutType(literatureLayout_);
   if (selector < 1 || selector > 5) return 0;
   static constexpr Child kChildOf[] = {kOnlineSearch, kAnalyzeSplitter, kAnalyzeSplitter, kJournalArticles,
                                        kFeedPage};

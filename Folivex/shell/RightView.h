@@ -15,6 +15,7 @@
 
 #include "Platform/MessageWindow.h"
 
+class CLiteratureDlg;
 class ST_SplitterWnd;
 
 class CRightView : public wxPanel {
@@ -33,6 +34,7 @@ class CRightView : public wxPanel {
   ST_SplitterWnd* GetAnalyzeSplitter() const { return analyzeSplitter_; }
   // The layout (1-3) the literature panel was last given; 0 before.
   int GetLiteratureLayout() const { return literatureLayout_; }
+  CLiteratureDlg* GetLiteraturePanel() const { return literature_; }
 
  private:
   void ShowChild(wxWindow* child);
@@ -44,5 +46,6 @@ class CRightView : public wxPanel {
   ST_SplitterWnd* analyzeSplitter_ = nullptr;
   wxWindow* current_ = nullptr;
   int literatureLayout_ = 0;
+  CLiteratureDlg* literature_ = nullptr;
   Platform::MessageWindow messages_;
 };

@@ -9,8 +9,10 @@ target_sources(folivex_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FolivexAppFirstRun.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FolivexAppSplash.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LeftViewBanner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LiteraturePanelRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameViewState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RibbonLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RightBanner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RibbonTheme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SplitterWndLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp
@@ -29,6 +31,7 @@ target_sources(folivex_shell_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/HighRightWnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LILeftFolderWnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LeftView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LiteratureDlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameMessages.cpp
@@ -39,6 +42,7 @@ target_sources(folivex_shell_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RibbonIcons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RibbonPaintManagerEx.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RibbonQuickAccessBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RightAdWnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RightView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SplitterWnd.cpp
 )
