@@ -15,6 +15,9 @@ constexpr const char* kSection = "Weburl";
 // The buffers the settings file was written for.
 constexpr std::size_t kModeBuffer = 256;
 constexpr std::size_t kItemBuffer = 128;
+// Every item is looked up in the file on its own: a count written wrongly
+// (two billion) must not keep the page from opening.
+constexpr int kMaxItems = 1000;
 
 std::string Key(const char* name, int number) {
   char key[32];
@@ -56,7 +59,7 @@ Settings ReadSettings(const std::filesystem::path& programFolder) {
   if (!std::filesystem::is_regular_file(file, error)) return settings;
   settings.interval = GetPrivateProfileInt(kSection, "Interval", 0, file);
   settings.mode = ModeOf(GetPrivateProfileString(kSection, "Mode", "Middle", kModeBuffer, file));
-  const int count = GetPrivateProfileInt(kSection, "count", 1, file);
+  const int count = std::min(GetPrivateProfileInt(kSection, "count", 1, file), kMaxItems);
   for (int i = 1; i <= count; ++i) {
     const std::string page = GetPrivateProfileString(kSection, Key("page", i), "", kItemBuffer, file);
     if (page.empty()) continue;

@@ -63,6 +63,7 @@ list(APPEND SHELL_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/AppSplashTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/CommandRoutingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/FrameCommandRulesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/LiteraturePanelTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainFramePanesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainFramePlacementTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameRibbonLayoutTest.cpp
