@@ -409,4 +409,5 @@ void CLIFrameWnd::SelectFirstDetailTab() {
   SendMessage(GetRegisteredWindow(WindowNumbers::LowRightTabsView), WM_SELECT_DETAIL_TAB, 0, 0);
 }
 
+// The usage records of the tabs wait for the usage recorder.
 void CLIFrameWnd::RecordTabUse(int) {}

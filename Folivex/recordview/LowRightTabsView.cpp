@@ -82,13 +82,11 @@ void CLowRightTabsView::OnTabClick(int tab) {
   if (decision.leaveNotes) SendMessage(GetRegisteredWindow(WindowNumbers::NoteWnd), WM_CAN_LEAVE_RECORD);
   if (!decision.accepted) {
     Select(0);
-    RecordTabUse(0);
     ShowMessageBox({}, "请选择或新建题录", {}, this, kCaptionMessage, MB_OK | MB_ICONINFORMATION);
     return;
   }
   Select(tab);
   SendMessage(GetRegisteredWindow(kTabWindow[tab]), WM_TAB_ACTIVATED, static_cast<WPARAM>(tab));
-  RecordTabUse(tab);
 }
 
 void CLowRightTabsView::OnRecordChanged(const RecordChangeRequest& request, LPARAM lParam) {
@@ -135,5 +133,3 @@ std::int32_t CLowRightTabsView::EditorRecordId() const {
   // Without the editor, the stored record the page frame shows.
   return std::max(frame_->GetCurrentRecordId(), 0);
 }
-
-void CLowRightTabsView::RecordTabUse(int) {}

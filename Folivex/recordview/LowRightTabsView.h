@@ -41,7 +41,6 @@ class CLowRightTabsView : public wxPanel {
   void Select(int tab);
   void ShowContent(int tab);
   std::int32_t EditorRecordId() const;
-  void RecordTabUse(int tab);
 
   wxNotebook* tabs_ = nullptr;
   CLIFrameWnd* frame_ = nullptr;
