@@ -3,6 +3,9 @@
 target_sources(folivex_library PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BatchCompleter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LIRecords.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListCommandStates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListEditRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LiteratureSortRows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListQuery.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListShowRequest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LiteratureRow.cpp
@@ -15,6 +18,8 @@ target_sources(folivex_library PRIVATE
 
 list(APPEND LIBRARY_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/RecordFieldsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ListCommandStatesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ListEditRulesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/RecordBlockTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/RecordSetTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/RecordSetUpdatesTest.cpp
