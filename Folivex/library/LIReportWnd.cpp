@@ -7,7 +7,10 @@
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/LibraryImages.h"
 #include "Folivex/library/LibraryMessages.h"
+#include "Folivex/library/ListDropTarget.h"
 #include "Folivex/library/ListShowRequest.h"
+#include "Folivex/library/PrintHtmlCtrl.h"
+#include "Folivex/shell/CommandRouting.h"
 #include "Folivex/tools/ListToolCommands.h"
 #include "SRC/CatchSite.h"
 
@@ -15,6 +18,9 @@
 #include <wx/msgdlg.h>
 
 #include <algorithm>
+#include <span>
+
+#include <wx/utils.h>
 
 using namespace LibraryMessages;
 
@@ -90,13 +96,40 @@ CLIReportWnd::CLIReportWnd(wxWindow* parent, wxWindowID id, Platform::Profile pr
   Bind(wxEVT_LIST_ITEM_FOCUSED, &CLIReportWnd::OnFocused, this);
   Bind(wxEVT_TIMER, &CLIReportWnd::OnRowTimer, this, rowTimer_.GetId());
   if (wxWindow* rows = RowsWindow()) rows->Bind(wxEVT_MOTION, &CLIReportWnd::OnMotion, this);
+  Bind(wxEVT_LIST_KEY_DOWN, &CLIReportWnd::OnKeyDown, this);
+  Bind(wxEVT_LIST_COL_CLICK, &CLIReportWnd::OnColumnClickEvent, this);
+  Bind(wxEVT_LIST_COL_RIGHT_CLICK, [this](wxListEvent& event) { OnColumnRClick(ScreenToClient(wxGetMousePosition())); event.Skip(false); });
+  Bind(wxEVT_LIST_COL_END_DRAG, [this](wxListEvent& event) {
+    event.Skip();
+    const int column = event.GetColumn();
+    CallAfter([this, column] { AfterHeaderResized(column); });
+  });
+  Bind(wxEVT_LIST_BEGIN_DRAG, &CLIReportWnd::OnBeginDragEvent, this);
+  if (wxWindow* rows = RowsWindow()) {
+    rows->Bind(wxEVT_LEFT_DOWN, &CLIReportWnd::OnItemClick, this);
+    rows->Bind(wxEVT_RIGHT_UP, &CLIReportWnd::OnRightClick, this);
+    rows->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& event) {
+      event.Skip();
+      int flags = 0;
+      const long row = HitTest(event.GetPosition(), flags);
+      OnListDblClick(static_cast<int>(row), ColumnAt(event.GetPosition().x));
+    });
+  }
+  SetDropTarget(new ListDropTarget);
+  // The list is the frame's active view from the moment it has the focus
+  // until another view takes it.
+  for (wxWindow* window : {static_cast<wxWindow*>(this), RowsWindow()})
+    if (window) window->Bind(wxEVT_SET_FOCUS, &CLIReportWnd::OnSetFocus, this);
 }
 
 CLIReportWnd::~CLIReportWnd() {
+  printControl_.reset();
   // The toolkit still reports on its rows while it takes them down: no
   // handler of this object may run then.
   Unbind(wxEVT_LIST_ITEM_FOCUSED, &CLIReportWnd::OnFocused, this);
   if (wxWindow* rows = RowsWindow()) rows->Unbind(wxEVT_MOTION, &CLIReportWnd::OnMotion, this);
+  for (wxWindow* window : {static_cast<wxWindow*>(this), RowsWindow()})
+    if (window) window->Unbind(wxEVT_SET_FOCUS, &CLIReportWnd::OnSetFocus, this);
   rowTimer_.Stop();
   SaveDisplayInfo();
   for (const auto& [kind, node] : configListeners_) GetOperateConfig().RemoveListener(kind, node);
@@ -159,6 +192,33 @@ LRESULT CLIReportWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_THEME_CHANGED:
       ApplyTheme(static_cast<int>(wParam));
       return 0;
+    case WM_COMMAND:
+    case WM_UPDATE_COMMAND_UI:
+      // The commands that open a library tool (duplicates, class labels)
+      // are the tools' to decide.
+      if (const LRESULT tool = ListToolCommands::OnListMessage(*this, message, wParam)) return tool;
+      if (message == WM_UPDATE_COMMAND_UI) return OnUpdateCommand(static_cast<int>(wParam));
+      return OnCommand(static_cast<int>(wParam)) ? 1 : 0;
+    case WM_RESTORE_ALL_RECORDS:
+      return OnResumeAllRecord();
+    case WM_FOLDER_REMOVED:
+      OnFolderRemoved(static_cast<std::int32_t>(wParam));
+      return 0;
+    case WM_SET_RECORD_READ:
+      OnSetReaded(static_cast<std::int32_t>(wParam), static_cast<int>(lParam));
+      return 0;
+    case WM_MARK_FULLTEXT: {
+      const std::int32_t liid = static_cast<std::int32_t>(wParam);
+      CatchAtSite(CATCH_SITE(this), [&] { MarkFullText(std::span(&liid, 1)); });
+      Refresh();
+      return 0;
+    }
+    case WM_PRINT_LIST:
+      OnMsgPrint(wParam);
+      return 0;
+    case WM_GET_EXPORT_RECORDSET:
+      OnMsgGetRecordset(FromWParam<RecordsetRequest>(wParam));
+      return 0;
     case WM_GET_SELECTED_IDS:
     case WM_GET_LISTED_IDS: {
       std::vector<int> rows;
@@ -174,8 +234,7 @@ LRESULT CLIReportWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     default:
-      // The commands that open a library tool (duplicates, class labels).
-      return ListToolCommands::OnListMessage(*this, message, wParam);
+      return 0;
   }
 }
 
@@ -392,6 +451,54 @@ void CLIReportWnd::OnFocused(wxListEvent& event) {
   event.Skip();
   if (quietFocus_) return;
   rowTimer_.StartOnce(kRowTimerMs);
+}
+
+void CLIReportWnd::OnKeyDown(wxListEvent& event) {
+  event.Skip();
+  switch (event.GetKeyCode()) {
+    case WXK_RIGHT:
+    case WXK_LEFT:
+    case WXK_UP:
+    case WXK_DOWN:
+    case WXK_HOME:
+    case WXK_END:
+    case WXK_PAGEDOWN:
+    case WXK_PAGEUP:
+      if (!wxGetKeyState(WXK_SHIFT) && !wxGetKeyState(WXK_CONTROL)) rowTimer_.StartOnce(kRowTimerMs);
+      break;
+    case WXK_DELETE:
+      if (wxGetKeyState(WXK_CONTROL)) OnCommand(33276);
+      break;
+    default:
+      break;
+  }
+}
+
+void CLIReportWnd::OnItemClick(wxMouseEvent& event) {
+  event.Skip();
+  if (event.ShiftDown() || event.ControlDown()) return;
+  int flags = 0;
+  const long row = HitTest(event.GetPosition(), flags);
+  if (row < 0 || ColumnAt(event.GetPosition().x) < 0) return;
+  // The toolkit selects the row after this handler.
+  CallAfter([this, row] {
+    rowTimer_.Stop();
+    if (row < GetItemCount() && row != currentRow_) ShowRowRecord(static_cast<int>(row), true);
+  });
+}
+
+void CLIReportWnd::OnRightClick(wxMouseEvent& event) {
+  event.Skip();
+  OnListRClick(ScreenToClient(static_cast<wxWindow*>(event.GetEventObject())->ClientToScreen(event.GetPosition())));
+}
+
+void CLIReportWnd::OnColumnClickEvent(wxListEvent& event) { OnColumnclick(event.GetColumn()); }
+
+void CLIReportWnd::OnBeginDragEvent(wxListEvent&) { OnBeginDrag(); }
+
+void CLIReportWnd::OnSetFocus(wxFocusEvent& event) {
+  event.Skip();
+  CommandRouting::NoteActiveView(WindowNumbers::LIReportWnd);
 }
 
 void CLIReportWnd::OnRowTimer(wxTimerEvent&) {

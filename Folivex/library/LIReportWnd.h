@@ -16,6 +16,7 @@
 #include "Folivex/core/ListenerToken.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/library/LIRecords.h"
+#include "Folivex/library/ListCommandStates.h"
 #include "Folivex/library/ReportControl.h"
 #include "Folivex/library/ReportLIRecord.h"
 #include "Platform/MessageWindow.h"
@@ -24,8 +25,13 @@
 #include <wx/timer.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+class CPrintHtmlCtrl;
+class wxMenu;
+struct RecordsetRequest;
 
 namespace Acf {
 class DelegateImplBase;
@@ -73,6 +79,67 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   void SelectRecord(std::int32_t liid, bool show);
   void OnActivatePage();
 
+  // --- commands (LIReportWndCommands.cpp) -----------------------------------
+
+  // Carries out a command of the ribbon, the keys or the list's menus;
+  // false when it is not the list's.
+  bool OnCommand(int commandId);
+  // kCommandEnabled, kCommandDisabled, or 0 for a command the list leaves
+  // to the routing chain.
+  LRESULT OnUpdateCommand(int commandId);
+  // What the command states are decided from, taken once per update pass.
+  ListStateSnapshot TakeSnapshot();
+
+  void OnEditCut();
+  void OnEditCopy();
+  void OnEditPaste();
+  void OnEditDelete(bool shift);
+  void OnEditDeleteAll();
+  void OnEditResume();
+  LRESULT OnResumeAllRecord();
+  void OnEditClear();
+  void OnFolderRemoved(std::int32_t folderId);
+  void OnTitleReadStatus(int commandId);
+  void OnSetReaded(std::int32_t liid, int value);
+  void OnTitleFavorite();
+  void OnTitleCancelFavorite();
+  void OnTitleLinktofolder();
+  void OnTitleMovetofolder();
+  void OnTitleNew();
+  void ChangeLiteratureType(const GUID& type);
+  // The record block of the selected rows goes on the clipboard and into a
+  // drag; the drop target does the work.
+  void OnBeginDrag();
+  // The record context menu at a point of the rows' window.
+  void OnListRClick(const wxPoint& point);
+  void OnColumnclick(int column);
+  void OnAdvancedSort();
+  void OnColumnRClick(const wxPoint& point);
+  // Fits the columns to the list's width after column `column` (none: the
+  // fourth) was resized.
+  void AfterHeaderResized(std::optional<int> column);
+  void OnListDblClick(int row, int column);
+  // Opens a full-text file with the desktop's program for it; anything but
+  // an existing, non-executable regular file is refused.
+  void OpenFullTextFile(const std::string& path);
+
+  // --- work handed outside (LIReportWndOutput.cpp) ------------------------------
+  void OnFullAppeal();
+  // The records of the selected rows that may be requested: at most 100,
+  // none requested before, no two alike; empty when the user cancelled or
+  // nothing is left.
+  std::vector<std::int32_t> CollectAppeal(const std::vector<int>& rows);
+  void OnDownFreeFile();
+  void OnListPdfUpdate();
+  void UpdateItemByNet(const char* pluginId);
+  void OnInsertCitations();
+  void OnFilePrint();
+  void OnMsgPrint(WPARAM what);
+  void OnMsgGetRecordset(RecordsetRequest* request);
+  // The page of the records in a print format; empty for nothing to print.
+  std::string BuildPrintPage(const GUID& format, const std::string& ids);
+  CPrintHtmlCtrl& PrintControl();
+
   // The cells, from the record set, as the list asks for them while
   // drawing.
   void GetItemMetrics(int row, int column, ReportItemMetrics& metrics) const override;
@@ -92,6 +159,30 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   void ShowSortColumn(const RowSortKey& key);
 
   void OnFocused(wxListEvent& event);
+  void OnKeyDown(wxListEvent& event);
+  void OnItemClick(wxMouseEvent& event);
+  void OnRightClick(wxMouseEvent& event);
+  void OnColumnClickEvent(wxListEvent& event);
+  void OnBeginDragEvent(wxListEvent& event);
+  // The rows of the current selection, and the first one (-1 for none).
+  std::vector<int> SelectionOrEmpty() const { return GetSelectedRows(); }
+  // Focuses a row and makes it current (no save prompt); the refocus after
+  // a deletion or a paste.
+  void FocusAndShow(int row);
+  void RefocusAfterDelete(int firstSelected);
+  // The record set's engine work inside the wait box of the main window.
+  template <typename Work>
+  void RunWaiting(const char* text, Work&& work);
+  bool PutBlockOnClipboard(const std::vector<std::uint8_t>& block);
+  wxMenu* BuildRecordMenu(bool recycleBin);
+  // Each item as the routing chain would enable it.
+  void EnableMenuItems(wxMenu& menu);
+  void AfterSort();
+  bool OnOutputCommand(int commandId);
+  // The selected records to the main frame's background task of that kind.
+  void StartRecordTask(int kind);
+  void ShowUpdatedRecords(const std::vector<int>& rows);
+  void OnSetFocus(wxFocusEvent& event);
   void OnRowTimer(wxTimerEvent& event);
   void OnMotion(wxMouseEvent& event);
   // The column under a point of the rows' window; -1 right of the last.
@@ -115,6 +206,13 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   int restoreStart_ = 0;
   int currentRow_ = -1;
   bool quietFocus_ = false;
+  // The record to focus again once a sort has ended; -1 none.
+  std::int32_t refocusAfterSort_ = -1;
+  // The snapshot of this update pass; dropped when the pass ends.
+  std::optional<ListStateSnapshot> snapshot_;
+  // The literature-type entries of the open context menu.
+  std::vector<GUID> menuTypes_;
+  std::unique_ptr<CPrintHtmlCtrl> printControl_;
 
   wxTimer rowTimer_;
   ListenerToken databaseToken_;

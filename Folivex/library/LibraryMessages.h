@@ -64,6 +64,16 @@ inline constexpr UINT WM_FOLDER_REMOVED = WM_USER + 139;
 // Every folder of the recycle bin was restored: the records follow.
 inline constexpr UINT WM_RESTORE_ALL_RECORDS = WM_USER + 148;
 
+// --- the list's commands: to the list ------------------------------------------
+
+// The list posts it to itself once the page to print is loaded: wParam 1
+// preview, 2 print.
+inline constexpr UINT WM_PRINT_LIST = WM_USER + 121;
+// wParam a LIID, lParam the read status it gets when it is still unread.
+inline constexpr UINT WM_SET_RECORD_READ = WM_USER + 141;
+// wParam a LIID that has a full text now.
+inline constexpr UINT WM_MARK_FULLTEXT = WM_USER + 145;
+
 }  // namespace LibraryMessages
 
 // What WM_RECORD_CHANGED asks of the literature page frame. The sender owns

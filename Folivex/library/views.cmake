@@ -21,6 +21,13 @@ list(APPEND LIBRARY_TEST_SOURCES
 target_sources(folivex_library_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LIFolderView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LIReportWnd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LIReportWndCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LIReportWndMenus.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LIReportWndOutput.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListDropTarget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LiteratureSortDlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PrintHtmlCtrl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SelDirDlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LibraryImages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LibraryPage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReportControl.cpp
@@ -36,3 +43,8 @@ list(APPEND LIBRARY_GUI_TEST_SOURCES
 )
 list(APPEND LIBRARY_GUI_TEST_LIBS PkgConfig::SQLITE3)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies library_gui_tests folio_user_template folivex_data)
+
+# The list prints through a hidden page of the toolkit's web view, with the
+# engine's print operation and its scripts switched off.
+pkg_check_modules(LIBRARY_WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
+target_link_libraries(folivex_library_ui PRIVATE PkgConfig::LIBRARY_WEBKIT)
