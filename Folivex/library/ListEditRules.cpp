@@ -32,8 +32,10 @@ CopyQuestion DecideCopyQuestion(int selectedRows, const std::function<bool(int)>
 }
 
 FolderRemovedAction OnFolderRemoved(std::int32_t removed, std::int32_t source, bool sourceExists, bool below) {
-  if (!sourceExists || removed == source || below) return FolderRemovedAction::kClear;
+  // A search list has no folder of its own that could be gone: it is run
+  // again, since the removed folder may have held some of its records.
   if (source == ListFolders::kNone) return FolderRemovedAction::kSearchAgain;
+  if (!sourceExists || removed == source || below) return FolderRemovedAction::kClear;
   return FolderRemovedAction::kNothing;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Folivex/core/OperateConfig.h"
 
+#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
@@ -19,7 +20,7 @@ CLiteratureSortDlg::CLiteratureSortDlg(wxWindow* parent)
   grid->AddGrowableCol(0);
   for (int i = 0; i < LiteratureSortRows::kRows; ++i) {
     auto* list = new wxChoice(this, kFirstListId + i, wxDefaultPosition, wxSize(220, -1));
-    auto* order = new wxButton(this, kFirstOrderId + i, "", wxDefaultPosition, wxSize(28, -1));
+    auto* order = new wxButton(this, kFirstOrderId + i, "", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
     lists_[static_cast<std::size_t>(i)] = list;
     orders_[static_cast<std::size_t>(i)] = order;
     FillFieldBox(list);
@@ -54,7 +55,8 @@ void CLiteratureSortDlg::FillFieldBox(wxChoice* list) {
 
 void CLiteratureSortDlg::ShowOrder(int row) {
   // Up for ascending, down for descending.
-  orders_[static_cast<std::size_t>(row)]->SetLabel(wxString::FromUTF8(rows_.Order(row) == "ASC" ? "↑" : "↓"));
+  orders_[static_cast<std::size_t>(row)]->SetBitmap(
+      wxArtProvider::GetBitmap(rows_.Order(row) == "ASC" ? wxART_GO_UP : wxART_GO_DOWN, wxART_BUTTON));
 }
 
 std::array<int, LiteratureSortRows::kRows> CLiteratureSortDlg::Selections() const {

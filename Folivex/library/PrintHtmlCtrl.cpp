@@ -72,6 +72,7 @@ void CPrintHtmlCtrl::PrintPreview() {
   sizer->Add(buttons, 0, wxALL, 8);
   sizer->Add(page, 1, wxEXPAND);
   dialog.SetSizer(sizer);
+  dialog.Layout();
   openPreview = &dialog;
   dialog.ShowModal();
   openPreview = nullptr;

@@ -36,7 +36,7 @@ CSelDirDlg::CSelDirDlg(wxWindow* parent)
   // The folder tree's pictures of the favourites folder and of a folder.
   images_ = MakeFolderTreeImages();
   tree_ = new wxTreeCtrl(this, kTreeId, wxDefaultPosition, wxSize(260, 300),
-                         wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN);
+                         wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_SUNKEN);
   tree_->SetImageList(images_.get());
   auto* select = new wxButton(this, kSelectId, wxString::FromUTF8("确定"));
   auto* cancel = new wxButton(this, wxID_CANCEL, wxString::FromUTF8("取消"));

@@ -38,6 +38,7 @@ list(APPEND LIBRARY_GUI_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/FolderViewPageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/FolderViewSelectionTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/LIReportWndTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/LIReportWndCommandsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ReportControlTest.cpp
   ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
 )

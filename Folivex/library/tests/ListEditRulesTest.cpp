@@ -59,6 +59,7 @@ TEST(ListEditRules, FolderRemoved) {
   EXPECT_EQ(OnFolderRemoved(99, 120, true, true), FolderRemovedAction::kClear) << "below the emptied bin";
   EXPECT_EQ(OnFolderRemoved(12, 14, false, false), FolderRemovedAction::kClear) << "the list's folder is gone";
   EXPECT_EQ(OnFolderRemoved(12, 0, true, false), FolderRemovedAction::kSearchAgain);
+  EXPECT_EQ(OnFolderRemoved(12, 0, false, false), FolderRemovedAction::kSearchAgain) << "no folder 0 to be gone";
   EXPECT_EQ(OnFolderRemoved(12, 14, true, false), FolderRemovedAction::kNothing);
   EXPECT_EQ(LastSearchIds("3,4,9___Title LIKE x"), "3,4,9");
   EXPECT_EQ(LastSearchIds("3,4,9"), "");

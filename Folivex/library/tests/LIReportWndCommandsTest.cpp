@@ -1,0 +1,412 @@
+// The literature list's commands over a database of its own: the record
+// clipboard (copy question, paste once, foreign blocks), deletions with the
+// refocus and the undo record, restore, marks, the favourites picker, the
+// sort dialog, the print preview and the export answer; screenshots of the
+// dialogs.
+
+#include "Folivex/library/tests/LibraryViewsFixture.h"
+
+#include "FolIO/ILIFolder.h"
+#include "Folivex/core/ClipboardFormats.h"
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/core/UndoRecord.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/library/ListCommandIds.h"
+#include "Folivex/library/LiteratureSortDlg.h"
+#include "Folivex/library/PrintHtmlCtrl.h"
+#include "Folivex/library/RecordBlock.h"
+#include "Folivex/library/SelDirDlg.h"
+#include "Folivex/shell/CommandRouting.h"
+#include "Folivex/shell/MessageBox.h"
+#include "Folivex/shell/tests/ModalWatchdog.h"
+#include "SRC/CatchSite.h"
+#include "FolIO/ISqlDatabase.h"
+#include "Folivex/library/ListShowRequest.h"
+#include "Platform/ComError.h"
+#include "Platform/Guid.h"
+#include "Platform/MessageWindow.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/treectrl.h>
+
+namespace LibraryViewsTest {
+namespace {
+
+using namespace LibraryMessages;
+using namespace ListCommandIds;
+using Folivex::Test::ModalWatchdog;
+using Folivex::Test::OnModal;
+
+SqlConnection Connection(IUserTable* database) {
+  CComPtr<IUnknown> connection;
+  ThrowIfFailed(database->GetConnection(&connection));
+  return SqlConnection(connection.Get());
+}
+
+void Click(wxDialog& dialog, int id) {
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  click.SetEventObject(dialog.FindWindow(id));
+  dialog.FindWindow(id)->GetEventHandler()->ProcessEvent(click);
+}
+
+class ListCommandsTest : public LibraryViewsFixture {
+ protected:
+  void SetUp() override {
+    LibraryViewsFixture::SetUp();
+    SetUndoRecordTarget(&undo);
+    ShowPage(false);
+    folderA = AddFolder(1, "甲");
+    folderB = AddFolder(1, "乙");
+  }
+  void TearDown() override {
+    SetUndoRecordTarget(nullptr);
+    if (wxTheClipboard->Open()) {
+      wxTheClipboard->Clear();
+      wxTheClipboard->Close();
+    }
+    LibraryViewsFixture::TearDown();
+  }
+  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+    return SendMessage(Platform::MessageWindow::FromWindow(list), message, wParam, lParam);
+  }
+  void ShowFolder(std::int32_t folder) {
+    ListShowRequest request;
+    request.kind = ListShowRequest::kNode;
+    request.force = 1;
+    request.nodeCode = folder;
+    request.selectRecord = 0;
+    ASSERT_EQ(Send(WM_SHOW_RECORDS, reinterpret_cast<WPARAM>(&request)), 1);
+    ASSERT_TRUE(WaitForList());
+    Drain();
+  }
+  // The state the frame's update pass would get.
+  bool Enabled(int command) {
+    Drain();
+    return Send(WM_UPDATE_COMMAND_UI, static_cast<WPARAM>(command)) == kCommandEnabled;
+  }
+  void Select(std::initializer_list<int> rows) {
+    for (int row = 0; row < list->GetItemCount(); ++row) list->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+    for (int row : rows) list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  }
+  std::vector<std::int32_t> FolderRecords(std::int32_t folder) const {
+    std::vector<std::int32_t> ids;
+    Connection(db.Get()).ForEach("SELECT LIID FROM FolderNexus WHERE FOID=? ORDER BY LIID", {Variant(folder)},
+                                 [&](int, const char* const* values, const int*) {
+                                   ids.push_back(std::atoi(values[0]));
+                                   return 1;
+                                 });
+    return ids;
+  }
+  static bool ClipboardHasRecords() {
+    if (!wxTheClipboard->Open()) return false;
+    const bool has = wxTheClipboard->IsSupported(wxDataFormat(kLiDataDragDropFormat));
+    wxTheClipboard->Close();
+    return has;
+  }
+
+  UndoRecord undo;
+  std::int32_t folderA = 0;
+  std::int32_t folderB = 0;
+  ModalWatchdog watchdog;
+};
+
+TEST_F(ListCommandsTest, CopyWithoutFilesAsksNothingAndAPasteTakesTheBlockOnce) {
+  const Ids records = AddRecords(folderA, 3);
+  AddRecords(folderB, 10);
+  ShowFolder(folderA);
+  OnModal<CMessageBox> nobody([](CMessageBox& box) { ADD_FAILURE() << "asked"; box.EndModal(IDCANCEL); });
+  list->OnCommand(kSelectAll);
+  EXPECT_FALSE(Enabled(kSelectAll)) << "everything is selected";
+  ASSERT_TRUE(list->OnCommand(kCopy));
+  ASSERT_TRUE(ClipboardHasRecords());
+
+  ShowFolder(folderB);
+  ASSERT_EQ(list->GetItemCount(), 10);
+  EXPECT_TRUE(Enabled(kPaste));
+  ASSERT_TRUE(list->OnCommand(kPaste));
+  ASSERT_TRUE(DispatchUntil([&] { return list->GetItemCount() == 13; }));
+  EXPECT_EQ(list->GetSelectedRows(), (std::vector<int>{10, 11, 12}));
+  EXPECT_EQ(list->GetFocusedRow(), 12);
+  EXPECT_EQ(FolderRecords(folderB).size(), 13u) << "copies filed into folder B";
+  EXPECT_EQ(undo.kind, UndoRecord::kRecordsCopied);
+  EXPECT_EQ(undo.folderA, folderB);
+  EXPECT_EQ(undo.ids.size(), 3u);
+
+  EXPECT_FALSE(ClipboardHasRecords()) << "a block is pasted once";
+  EXPECT_FALSE(Enabled(kPaste));
+  list->OnCommand(kPaste);
+  Drain();
+  EXPECT_EQ(list->GetItemCount(), 13);
+  EXPECT_FALSE(watchdog.Fired());
+  (void)records;
+}
+
+TEST_F(ListCommandsTest, CopyQuestionCancelKeepsTheClipboard) {
+  AddRecords(folderA, 6);  // the sixth has a full-text file
+  ShowFolder(folderA);
+  list->OnCommand(kSelectAll);
+  std::string asked;
+  OnModal<CMessageBox> user([&](CMessageBox& box) {
+    asked = box.GetTitle().utf8_string();
+    box.EndModal(IDCANCEL);
+  });
+  list->OnCommand(kCopy);
+  EXPECT_EQ(asked, "询问");
+  EXPECT_FALSE(ClipboardHasRecords());
+}
+
+TEST_F(ListCommandsTest, ABlockOfAnotherDatabaseIsRefusedAndNothingChanges) {
+  AddRecords(folderB, 4);
+  ShowFolder(folderB);
+  LiteratureClipboardData foreign;
+  foreign.database = NewGuid();
+  foreign.sourceFolder = folderA;
+  foreign.mode = 1;
+  foreign.ids = {1, 2, 3};
+  const auto bytes = WriteRecordBlock(foreign);
+  ASSERT_TRUE(wxTheClipboard->Open());
+  auto* data = new wxCustomDataObject(wxDataFormat(kLiDataDragDropFormat));
+  data->SetData(bytes.size(), bytes.data());
+  wxTheClipboard->SetData(data);
+  wxTheClipboard->Close();
+  std::string shown;
+  OnModal<CMessageBox> user([&](CMessageBox& box) {
+    shown = static_cast<wxWindow*>(box.FindWindow(CMessageBox::kTextId))->GetLabel().utf8_string();
+    box.EndModal(IDOK);
+  });
+  list->OnCommand(kPaste);
+  EXPECT_EQ(shown, RecordBlockRefusalText(RecordBlockStatus::kForeignDatabase));
+  EXPECT_EQ(FolderRecords(folderB).size(), 4u);
+  EXPECT_EQ(list->GetItemCount(), 4);
+}
+
+TEST_F(ListCommandsTest, DeleteIntoTheRecycleBinRefocusesAndLeavesAnUndo) {
+  const Ids records = AddRecords(folderA, 5);
+  ShowFolder(folderA);
+  Select({3, 4});
+  const Ids deleted{list->GetRecordId(3), list->GetRecordId(4)};
+  std::string question;
+  OnModal<CMessageBox> user([&](CMessageBox& box) {
+    question = static_cast<wxWindow*>(box.FindWindow(CMessageBox::kTextId))->GetLabel().utf8_string();
+    box.EndModal(IDYES);
+  });
+  list->OnEditDelete(false);
+  EXPECT_EQ(question, "确实要把题录文件放入回收站吗？");
+  EXPECT_EQ(list->GetItemCount(), 3);
+  EXPECT_EQ(list->GetFocusedRow(), 0) << "the first deleted row lay beyond the new end";
+  EXPECT_EQ(undo.kind, UndoRecord::kRecordsRecycled);
+  EXPECT_EQ(undo.folderA, folderA);
+  EXPECT_EQ(undo.ids, deleted);
+  EXPECT_EQ(FolderRecords(folderA).size(), 3u);
+  EXPECT_EQ(FolderRecords(99), (Ids{std::min(deleted[0], deleted[1]), std::max(deleted[0], deleted[1])}));
+
+  // In the recycle bin: restore is enabled, a delete is for good and leaves
+  // no undo entry.
+  ShowFolder(99);
+  EXPECT_FALSE(Enabled(kPaste)) << "nothing is pasted into the recycle bin";
+  Select({0});
+  EXPECT_TRUE(Enabled(kRestore));
+  list->OnCommand(kRestore);
+  EXPECT_EQ(list->GetItemCount(), 1);
+  EXPECT_EQ(FolderRecords(folderA).size(), 4u);
+  undo = UndoRecord{};
+  Select({0});
+  list->OnEditDelete(false);
+  EXPECT_EQ(question, "确实要删除题录文件吗？");
+  EXPECT_EQ(list->GetItemCount(), 0);
+  EXPECT_TRUE(undo.ids.empty());
+  EXPECT_EQ(pageFrame->Of(WM_RECORD_CHANGED).back().change->kind, RecordChangeRequest::kNoRecord)
+      << "an empty list leaves the record panes empty";
+  (void)records;
+}
+
+TEST_F(ListCommandsTest, DeletingInTheFavouritesKeepsRecordsFiledElsewhere) {
+  const Ids records = AddRecords(folderA, 2);
+  const Ids alone = AddRecords(5, 1);
+  Connection(db.Get()).Execute("INSERT INTO FolderNexus(FOID,LIID) VALUES(5,?)", {Variant(records[0])});
+  ShowFolder(5);
+  ASSERT_EQ(list->GetItemCount(), 2);
+  OnModal<CMessageBox> user([&](CMessageBox& box) { box.EndModal(IDYES); });
+  list->OnCommand(kSelectAll);
+  list->OnEditDelete(true);
+  EXPECT_EQ(list->GetItemCount(), 0);
+  EXPECT_TRUE(FolderRecords(5).empty());
+  EXPECT_EQ(FolderRecords(folderA), records) << "the favourites only pointed at them";
+  EXPECT_EQ(FolderRecords(99), alone) << "a record kept nowhere else can be restored";
+}
+
+TEST_F(ListCommandsTest, RestoreAllAndRemovedFolders) {
+  AddRecords(folderA, 3);
+  ShowFolder(99);
+  EXPECT_EQ(Send(WM_RESTORE_ALL_RECORDS), -1) << "an empty list";
+  ShowFolder(folderA);
+  Send(WM_FOLDER_REMOVED, static_cast<WPARAM>(folderB));
+  EXPECT_EQ(list->GetItemCount(), 3) << "another folder";
+  Send(WM_FOLDER_REMOVED, static_cast<WPARAM>(folderA));
+  EXPECT_EQ(list->GetItemCount(), 0);
+  EXPECT_EQ(list->GetSourceNodeCode(), 0);
+
+  // A search list is run again from "LastSearch", which must be an id list.
+  const Ids again = AddRecords(folderB, 2);
+  ASSERT_EQ(db->SetSysinfoText("LastSearch", 0, std::to_string(again[0]) + "," + std::to_string(again[1]) + "___x"),
+            S_OK);
+  Send(WM_FOLDER_REMOVED, static_cast<WPARAM>(folderA));
+  ASSERT_TRUE(DispatchUntil([&] { return list->IsLoaded() && list->GetItemCount() == 2; }));
+  ASSERT_EQ(db->SetSysinfoText("LastSearch", 0, "1) OR (1=1___x"), S_OK);
+  static std::string shown;
+  shown.clear();
+  SetTraceExceptionHandler([](const std::string& text, wxWindow*) { shown = text; });
+  Send(WM_FOLDER_REMOVED, static_cast<WPARAM>(folderA));
+  Drain();
+  SetTraceExceptionHandler(nullptr);
+  EXPECT_NE(shown.find("1) OR (1=1"), std::string::npos) << "a value that is not an id list is reported: " << shown;
+  EXPECT_EQ(list->GetItemCount(), 2) << "and nothing changes";
+}
+
+TEST_F(ListCommandsTest, ReadMarksAndTheEditorsReadMessage) {
+  AddRecords(folderA, 4, 1);  // all unread
+  ShowFolder(folderA);
+  list->SetFocus();
+  Select({0, 1});
+  EXPECT_TRUE(Enabled(kMarkEssence));
+  list->OnCommand(11030);
+  const std::int32_t first = list->GetRecordId(0);
+  EXPECT_EQ(list->GetRow(0)->ReadStatus, 5);
+  Send(WM_SET_RECORD_READ, static_cast<WPARAM>(first), 1);
+  EXPECT_EQ(list->GetRow(0)->ReadStatus, 5) << "a marked record keeps its mark";
+  const std::int32_t third = list->GetRecordId(2);
+  Send(WM_SET_RECORD_READ, static_cast<WPARAM>(third), 1);
+  EXPECT_EQ(list->GetRow(list->FindRowIndex(third))->ReadStatus, 1);
+  list->OnCommand(kClearCustomMarks);
+  EXPECT_EQ(list->GetRow(0)->ReadStatus, 1);
+}
+
+TEST_F(ListCommandsTest, FavouritesThroughThePicker) {
+  AddRecords(folderA, 3);
+  const std::int32_t reading = AddFolder(5, "待读");
+  AddFolder(reading, "本周");
+  ShowFolder(folderA);
+  Select({1});
+  EXPECT_TRUE(Enabled(kFavourite));
+
+  int shown = 0;
+  OnModal<CSelDirDlg> cancel([&](CSelDirDlg& picker) {
+    ++shown;
+    picker.EndModal(wxID_CANCEL);
+  });
+  list->OnCommand(kFavourite);
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(FolderRecords(reading).empty()) << "Cancel changes nothing";
+}
+
+TEST_F(ListCommandsTest, FavouritesPickerTakesTheChosenFolder) {
+  AddRecords(folderA, 3);
+  const std::int32_t reading = AddFolder(5, "待读");
+  AddFolder(reading, "本周");
+  ShowFolder(folderA);
+  Select({1});
+  const std::int32_t record = list->GetRecordId(1);
+  std::vector<std::string> items;
+  OnModal<CSelDirDlg> user([&](CSelDirDlg& picker) {
+    wxTreeCtrl* tree = picker.GetTree();
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId root = tree->GetFirstChild(tree->GetRootItem(), cookie);
+    items.push_back(tree->GetItemText(root).utf8_string());
+    const wxTreeItemId child = tree->GetFirstChild(root, cookie);
+    items.push_back(tree->GetItemText(child).utf8_string());
+    tree->ExpandAll();
+    SaveScreenshot(&picker, "list_favourites_picker.png");
+    Click(picker, CSelDirDlg::kSelectId);
+    EXPECT_TRUE(picker.IsModal()) << "确定 with nothing selected keeps it open";
+    tree->SelectItem(child);
+    Click(picker, CSelDirDlg::kSelectId);
+  });
+  list->OnCommand(kFavourite);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[1], "待读");
+  EXPECT_EQ(FolderRecords(reading), (Ids{record}));
+  EXPECT_FALSE(Enabled(kFavourite)) << "the selected record is a favourite now";
+  EXPECT_TRUE(Enabled(kCancelFavourite));
+}
+
+TEST_F(ListCommandsTest, SortDialogSortsByTheListsAsShown) {
+  AddRecords(folderA, 30);
+  ShowFolder(folderA);
+  Select({4});
+  list->SetItemState(4, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+  const std::int32_t focused = list->GetRecordId(4);
+  OnModal<CLiteratureSortDlg> user([&](CLiteratureSortDlg& dialog) {
+    // The shipped default is the year, descending; the first list now
+    // names the type and keeps the row's direction.
+    EXPECT_EQ(dialog.GetList(0)->GetStringSelection().utf8_string(), "年份");
+    EXPECT_EQ(dialog.GetList(1)->GetSelection(), 0);
+    SaveScreenshot(&dialog, "list_sort_dialog.png");
+    dialog.GetList(0)->SetSelection(1);
+    Click(dialog, CLiteratureSortDlg::kSortId);
+    const auto keys = dialog.GetKeys();
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].fieldId, 6);
+    EXPECT_FALSE(keys[0].ascending);
+  });
+  list->OnCommand(kAdvancedSort);
+  EXPECT_EQ(list->GetRecordId(list->GetFocusedRow()), focused) << "the focused record keeps the focus";
+  EXPECT_FALSE(list->GetCurrentSort().ascending);
+}
+
+TEST_F(ListCommandsTest, PrintPreviewShowsThePageWithoutScripts) {
+  CPrintHtmlCtrl print(list);
+  print.LoadHtml("<html><head><meta charset=\"UTF-8\"></head><body><h3>肝细胞癌的综合治疗</h3>"
+                 "<p id=\"p\">静态</p><script>document.getElementById('p').textContent='脚本';</script></body></html>");
+  bool shown = false;
+  OnModal<wxDialog> user([&](wxDialog& preview) {
+    shown = true;
+    // The page is drawn by the web engine's own process.
+    for (int i = 0; i < 150; ++i) {
+      wxYield();
+      wxMilliSleep(20);
+    }
+    SaveScreenshot(&preview, "list_print_preview.png");
+    preview.EndModal(wxID_CANCEL);
+  });
+  print.PrintPreview();
+  EXPECT_TRUE(shown);
+  EXPECT_NE(print.GetHtml().find("肝细胞癌"), std::string::npos);
+}
+
+TEST_F(ListCommandsTest, ExportRequestsGetTheSelectedOrListedRecords) {
+  AddRecords(folderA, 5);
+  ShowFolder(folderA);
+  Select({1, 3, 4});
+  RecordsetRequest selected;
+  selected.sourceKind = 2;
+  selected.wantsRecords = true;
+  Send(WM_GET_EXPORT_RECORDSET, reinterpret_cast<WPARAM>(&selected));
+  std::int32_t count = 0;
+  ASSERT_TRUE(selected.records);
+  selected.records->GetCount(&count);
+  EXPECT_EQ(count, 3);
+  RecordsetRequest all;
+  all.sourceKind = 4;
+  all.wantsRecords = true;
+  Send(WM_GET_EXPORT_RECORDSET, reinterpret_cast<WPARAM>(&all));
+  all.records->GetCount(&count);
+  EXPECT_EQ(count, 5);
+  RecordsetRequest other;
+  other.sourceKind = 1;
+  other.wantsRecords = true;
+  Send(WM_GET_EXPORT_RECORDSET, reinterpret_cast<WPARAM>(&other));
+  EXPECT_FALSE(other.records);
+}
+
+TEST_F(ListCommandsTest, TheListBecomesTheActiveViewWithTheFocus) {
+  CommandRouting::NoteActiveView(0);
+  list->SetFocus();
+  ASSERT_TRUE(DispatchUntil([] { return CommandRouting::ActiveView() == WindowNumbers::LIReportWnd; }));
+}
+
+}  // namespace
+}  // namespace LibraryViewsTest
