@@ -1,0 +1,334 @@
+// The literature list's commands on large lists.
+//
+//   list_commands_bench [--benchmark_filter=...]
+//
+// On 1,000,000 loaded rows (DatabaseGenerator.h, every record in folder 2):
+//
+//   IdList        the id list of every row (select all hands it on)  (< 1 s)
+//   RecordBlock   the clipboard block of 100,000 rows                 (< 1 s)
+//   RemoveRows    100,000 rows out of every list                      (< 1 s)
+//
+// On a database of 100,000 records, each run on a fresh copy of it:
+//
+//   DeleteToBin   the 100,000 records of folder 2 into the recycle bin
+//                 through the engine, against one plain SQLite
+//                 transaction making the same rows (target: at most 2×)
+//   PasteCut      a cut block of those 100,000 records pasted into an
+//                 empty folder, the pasted rows read into the list,
+//                 against one plain transaction moving the same rows
+//
+// The summary gives the medians of the runs and the ratios.
+
+#include "FolIO/ILIFolder.h"
+#include "FolIO/ISqlDatabase.h"
+#include "FolIO/IUserTable.h"
+#include "Folivex/library/LIRecords.h"
+#include "Platform/ClassRegistry.h"
+#include "Platform/ComError.h"
+#include "Platform/WindowMessages.h"
+#include "bench/DatabaseGenerator.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <wx/init.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::int32_t kFolder = 2;
+constexpr UINT kListCountChanged = WM_USER + 136;
+constexpr int kPart = 100000;
+
+std::filesystem::path DataFolder() {
+  std::filesystem::create_directories(FOLIVEX_BENCH_DATA);
+  return FOLIVEX_BENCH_DATA;
+}
+
+std::filesystem::path Database(long records) {
+  const auto path = DataFolder() / ("records-" + std::to_string(records) + ".fvd");
+  const auto ready = DataFolder() / ("records-" + std::to_string(records) + ".ready");
+  if (std::filesystem::exists(ready) && std::filesystem::exists(path)) return path;
+  std::fprintf(stderr, "making %ld records in %s ...\n", records, path.c_str());
+  Bench::MakeLiteratureDatabase(FOLIVEX_USER_TEMPLATE, path, records);
+  std::ofstream(ready) << records << '\n';
+  return path;
+}
+
+// A fresh copy of a database, for runs that change it.
+std::filesystem::path FreshCopy(long records, const char* name) {
+  const auto copy = DataFolder() / name;
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(copy.string() + suffix);
+  std::filesystem::copy_file(Database(records), copy);
+  return copy;
+}
+
+class ListWindow : public Platform::MessageTarget {
+ public:
+  std::uint64_t finished = 0;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kListCountChanged && lParam == 1) finished = wParam;
+    return 0;
+  }
+};
+
+struct Session {
+  explicit Session(const std::filesystem::path& path) {
+    ThrowIfFailed(CreateInstance(CLSID_UserTable, &database));
+    ThrowIfFailed(database->Open(path.string(), ""));
+    list = std::make_unique<CLIRecords>([this] { return database; });
+    list->SetListWindow(window.GetSafeHwnd());
+  }
+  ~Session() { list.reset(); }
+  void Show(std::int32_t folder) {
+    list->LoadFolder(folder, true);
+    const std::uint64_t generation = list->GetLoadGeneration();
+    while (window.finished != generation) {
+      Platform::DispatchPendingMessages();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+  SqlConnection Sql() const {
+    CComPtr<IUnknown> connection;
+    ThrowIfFailed(database->GetConnection(&connection));
+    return SqlConnection(connection.Get());
+  }
+
+  CComPtr<IUserTable> database;
+  ListWindow window;
+  std::unique_ptr<CLIRecords> list;
+};
+
+std::vector<int> Rows(int count) {
+  std::vector<int> rows(static_cast<std::size_t>(count));
+  std::iota(rows.begin(), rows.end(), 0);
+  return rows;
+}
+
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+std::map<std::string, std::vector<double>> runs;
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+Session& Million() {
+  static Session session(Database(1000000));
+  static bool shown = false;
+  if (!shown) {
+    session.Show(kFolder);
+    shown = true;
+  }
+  return session;
+}
+
+void BM_IdList(benchmark::State& state) {
+  Session& session = Million();
+  const std::vector<int> rows = Rows(session.list->GetShownCount());
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const std::string ids = session.list->GetIdListText(rows);
+    benchmark::DoNotOptimize(ids.size());
+    state.SetIterationTime(Seconds(start));
+    runs["id list of 1,000,000"].push_back(Seconds(start));
+  }
+}
+
+void BM_RecordBlock(benchmark::State& state) {
+  Session& session = Million();
+  const std::vector<int> rows = Rows(kPart);
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    const auto block = session.list->BuildClipboardData(rows, 1, 0);
+    benchmark::DoNotOptimize(block->size());
+    state.SetIterationTime(Seconds(start));
+    runs["record block of 100,000"].push_back(Seconds(start));
+  }
+}
+
+void BM_RemoveRows(benchmark::State& state) {
+  Session& session = Million();
+  for (auto _ : state) {
+    // Every other row of the first 200,000: rows spread over the list.
+    std::vector<int> rows;
+    for (int i = 0; i < 2 * kPart; i += 2) rows.push_back(i);
+    const auto start = Clock::now();
+    session.list->RemoveRows(rows);
+    state.SetIterationTime(Seconds(start));
+    runs["RemoveRows 100,000 of 1,000,000"].push_back(Seconds(start));
+    state.PauseTiming();
+    session.Show(kFolder);
+    state.ResumeTiming();
+  }
+}
+
+// The same rows as the engine's deletion into the recycle bin: each record
+// leaves folder 2 and lies in folder 99, remembering where it came from.
+double PlainDeleteToBin(const std::filesystem::path& path, const std::vector<std::int32_t>& ids) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  const auto start = Clock::now();
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_stmt* remove = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO FolderNexus(FOID,LIID,FromFOID) VALUES(99,?,2)", -1, &insert, nullptr);
+  sqlite3_prepare_v2(db, "DELETE FROM FolderNexus WHERE FOID=2 AND LIID=?", -1, &remove, nullptr);
+  for (const std::int32_t id : ids) {
+    for (sqlite3_stmt* stmt : {insert, remove}) {
+      sqlite3_bind_int(stmt, 1, id);
+      sqlite3_step(stmt);
+      sqlite3_reset(stmt);
+    }
+  }
+  sqlite3_finalize(insert);
+  sqlite3_finalize(remove);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  const double seconds = Seconds(start);
+  sqlite3_close(db);
+  return seconds;
+}
+
+double PlainMove(const std::filesystem::path& path, const std::vector<std::int32_t>& ids, std::int32_t to) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  const auto start = Clock::now();
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* move = nullptr;
+  sqlite3_prepare_v2(db, "UPDATE FolderNexus SET FOID=? WHERE FOID=2 AND LIID=?", -1, &move, nullptr);
+  for (const std::int32_t id : ids) {
+    sqlite3_bind_int(move, 1, to);
+    sqlite3_bind_int(move, 2, id);
+    sqlite3_step(move);
+    sqlite3_reset(move);
+  }
+  sqlite3_finalize(move);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  const double seconds = Seconds(start);
+  sqlite3_close(db);
+  return seconds;
+}
+
+std::vector<std::int32_t> FolderIds(Session& session) {
+  std::vector<std::int32_t> ids;
+  session.Sql().ForEach("SELECT LIID FROM FolderNexus WHERE FOID=2", {}, [&](int, const char* const* v, const int*) {
+    ids.push_back(std::atoi(v[0]));
+    return 1;
+  });
+  return ids;
+}
+
+void BM_DeleteToBin(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto copy = FreshCopy(kPart, "delete.fvd");
+    std::vector<std::int32_t> ids;
+    double engine = 0;
+    {
+      Session session(copy);
+      ids = FolderIds(session);
+      std::string text;
+      for (const std::int32_t id : ids) text += std::to_string(id) + ",";
+      text.pop_back();
+      state.ResumeTiming();
+      const auto start = Clock::now();
+      ThrowIfFailed(session.database->DeleteRecords(text, kFolder, kDeleteToRecycleBin));
+      engine = Seconds(start);
+      state.PauseTiming();
+    }
+    const double plain = PlainDeleteToBin(FreshCopy(kPart, "delete-plain.fvd"), ids);
+    runs["delete 100,000 into the bin"].push_back(engine);
+    runs["delete 100,000 into the bin (plain)"].push_back(plain);
+    state.SetIterationTime(engine);
+    state.ResumeTiming();
+  }
+}
+
+void BM_PasteCut(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto copy = FreshCopy(kPart, "paste.fvd");
+    std::vector<std::int32_t> ids;
+    std::int32_t target = 0;
+    double engine = 0;
+    {
+      Session session(copy);
+      CComPtr<ILIFolder> root, folder;
+      ThrowIfFailed(session.database->GetFolder(1, &root));
+      ThrowIfFailed(root->AddChildFolder("目标", &folder));
+      folder->GetId(&target);
+      session.Show(kFolder);
+      const auto block = session.list->BuildClipboardData(Rows(session.list->GetShownCount()), 2, 0);
+      ids = FolderIds(session);
+      session.Show(target);
+      state.ResumeTiming();
+      const auto start = Clock::now();
+      session.list->PasteRecords(*block, 3, 0);
+      engine = Seconds(start);
+      state.PauseTiming();
+      if (session.list->GetShownCount() != kPart) std::fprintf(stderr, "pasted %d rows\n", session.list->GetShownCount());
+    }
+    const double plain = PlainMove(FreshCopy(kPart, "paste-plain.fvd"), ids, target);
+    runs["paste 100,000 (cut)"].push_back(engine);
+    runs["paste 100,000 (cut) (plain)"].push_back(plain);
+    state.SetIterationTime(engine);
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_IdList)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordBlock)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveRows)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteToBin)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PasteCut)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+std::string LoadAverage() {
+  std::string one, five, fifteen;
+  std::ifstream("/proc/loadavg") >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
+void PrintSummary(const std::string& loadAtStart) {
+  std::printf("\nmachine: %u cores, load average %s at the start, %s at the end\n",
+              std::thread::hardware_concurrency(), loadAtStart.c_str(), LoadAverage().c_str());
+  std::printf("\n%-40s %6s %12s\n", "work", "runs", "median ms");
+  for (const auto& [name, values] : runs) std::printf("%-40s %6zu %12.1f\n", name.c_str(), values.size(), Median(values) * 1e3);
+  for (const char* name : {"delete 100,000 into the bin", "paste 100,000 (cut)"}) {
+    const auto own = runs.find(name);
+    const auto plain = runs.find(std::string(name) + " (plain)");
+    if (own == runs.end() || plain == runs.end()) continue;
+    std::printf("%-40s ratio to plain SQLite %.2f\n", name, Median(own->second) / Median(plain->second));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!wxInitialize()) return 1;
+  const std::string loadAtStart = LoadAverage();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintSummary(loadAtStart);
+  wxUninitialize();
+  return 0;
+}
