@@ -49,3 +49,6 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies library
 # engine's print operation and its scripts switched off.
 pkg_check_modules(LIBRARY_WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
 target_link_libraries(folivex_library_ui PRIVATE PkgConfig::LIBRARY_WEBKIT)
+# The print test reads the printed PDF back.
+pkg_check_modules(LIBRARY_POPPLER REQUIRED IMPORTED_TARGET poppler-cpp)
+list(APPEND LIBRARY_GUI_TEST_LIBS PkgConfig::LIBRARY_WEBKIT PkgConfig::LIBRARY_POPPLER)

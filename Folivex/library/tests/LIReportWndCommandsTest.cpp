@@ -21,6 +21,7 @@
 #include "Folivex/shell/MessageBox.h"
 #include "Folivex/shell/tests/ModalWatchdog.h"
 #include "SRC/CatchSite.h"
+#include "tests/support/TempProgramFolder.h"
 #include "FolIO/ISqlDatabase.h"
 #include "Folivex/library/ListShowRequest.h"
 #include "Platform/ComError.h"
@@ -32,6 +33,13 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/treectrl.h>
+#include <wx/webview.h>
+
+#include <poppler-document.h>
+#include <poppler-page.h>
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
 
 namespace LibraryViewsTest {
 namespace {
@@ -357,24 +365,96 @@ TEST_F(ListCommandsTest, SortDialogSortsByTheListsAsShown) {
   EXPECT_FALSE(list->GetCurrentSort().ascending);
 }
 
+// The page as the web engine draws it (a copy of the screen lags behind
+// the engine's process).
+void SnapshotPage(wxWebView* view, const std::string& name) {
+  struct Shot {
+    bool done = false;
+    cairo_surface_t* surface = nullptr;
+  } shot;
+  webkit_web_view_get_snapshot(
+      static_cast<WebKitWebView*>(view->GetNativeBackend()), WEBKIT_SNAPSHOT_REGION_VISIBLE,
+      WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* s = static_cast<Shot*>(data);
+        s->surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+        s->done = true;
+      },
+      &shot);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!shot.done && std::chrono::steady_clock::now() < limit) {
+    wxYield();
+    wxMilliSleep(2);
+  }
+  ASSERT_TRUE(shot.done);
+  ASSERT_NE(shot.surface, nullptr);
+  const auto folder = Folivex::Test::BuildProgramFolder().parent_path() / "screenshots";
+  std::filesystem::create_directories(folder);
+  EXPECT_EQ(cairo_surface_write_to_png(shot.surface, (folder / name).c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(shot.surface);
+}
+
+bool Loaded(wxWebView* view) {
+  return !webkit_web_view_is_loading(static_cast<WebKitWebView*>(view->GetNativeBackend()));
+}
+
+constexpr const char* kPrintPage =
+    "<html><head><meta charset=\"UTF-8\"><title>打印</title></head><body><h3>肝细胞癌的综合治疗</h3>"
+    "<p id=\"p\">静态文字</p><script>document.getElementById('p').textContent='script ran';</script></body></html>";
+
 TEST_F(ListCommandsTest, PrintPreviewShowsThePageWithoutScripts) {
   CPrintHtmlCtrl print(list);
-  print.LoadHtml("<html><head><meta charset=\"UTF-8\"></head><body><h3>肝细胞癌的综合治疗</h3>"
-                 "<p id=\"p\">静态</p><script>document.getElementById('p').textContent='脚本';</script></body></html>");
+  print.LoadHtml(kPrintPage);
   bool shown = false;
   OnModal<wxDialog> user([&](wxDialog& preview) {
     shown = true;
-    // The page is drawn by the web engine's own process.
-    for (int i = 0; i < 150; ++i) {
+    wxWebView* page = nullptr;
+    for (wxWindow* child : preview.GetChildren())
+      if (auto* view = dynamic_cast<wxWebView*>(child)) page = view;
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(DispatchUntil([&] { return Loaded(page); }));
+    for (int i = 0; i < 25; ++i) {
       wxYield();
       wxMilliSleep(20);
     }
-    SaveScreenshot(&preview, "list_print_preview.png");
+    SaveScreenshot(&preview, "list_print_preview_window.png");
+    SnapshotPage(page, "list_print_preview.png");
     preview.EndModal(wxID_CANCEL);
   });
   print.PrintPreview();
   EXPECT_TRUE(shown);
-  EXPECT_NE(print.GetHtml().find("肝细胞癌"), std::string::npos);
+}
+
+TEST_F(ListCommandsTest, AChineseTitlePrintsIntactToAFile) {
+  CPrintHtmlCtrl print(list);
+  print.LoadHtml(kPrintPage);
+  ASSERT_TRUE(DispatchUntil([&] { return Loaded(print.GetView()); }));
+  const auto pdf = home.Path() / "printed.pdf";
+  GtkPrintSettings* settings = gtk_print_settings_new();
+  gtk_print_settings_set_printer(settings, "Print to File");
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+  const std::string uri = "file://" + pdf.string();
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri.c_str());
+  WebKitPrintOperation* operation =
+      webkit_print_operation_new(static_cast<WebKitWebView*>(print.GetView()->GetNativeBackend()));
+  webkit_print_operation_set_print_settings(operation, settings);
+  static bool finished;
+  finished = false;
+  g_signal_connect(operation, "finished", G_CALLBACK(+[](WebKitPrintOperation*, gpointer) { finished = true; }),
+                   nullptr);
+  webkit_print_operation_print(operation);
+  ASSERT_TRUE(DispatchUntil([] { return finished; }));
+  ASSERT_TRUE(DispatchUntil([&] { return std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0; }));
+  g_object_unref(operation);
+  g_object_unref(settings);
+  std::unique_ptr<poppler::document> document(poppler::document::load_from_file(pdf.string()));
+  ASSERT_TRUE(document);
+  ASSERT_GE(document->pages(), 1);
+  std::unique_ptr<poppler::page> page(document->create_page(0));
+  const poppler::byte_array bytes = page->text().to_utf8();
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find("肝细胞癌的综合治疗"), std::string::npos) << text;
+  EXPECT_EQ(text.find("script ran"), std::string::npos) << "the page's script did not run";
 }
 
 TEST_F(ListCommandsTest, ExportRequestsGetTheSelectedOrListedRecords) {
