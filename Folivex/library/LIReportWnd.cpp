@@ -296,6 +296,9 @@ void CLIReportWnd::OnChangeCount() {
     }
     restore_ = kNoRestore;
     restoreStart_ = 0;
+    // The load goes on while the list looks: the row may have arrived after
+    // the count above was taken.
+    if (row >= GetItemCount()) SetItemCount(GetShownCount());
     FocusRow(row);
     ShowRowRecord(row, true);
   });

@@ -31,6 +31,8 @@
 
 class CPrintHtmlCtrl;
 class wxMenu;
+class wxMenuItem;
+class wxString;
 struct RecordsetRequest;
 
 namespace Acf {
@@ -175,6 +177,9 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   void RunWaiting(const char* text, Work&& work);
   bool PutBlockOnClipboard(const std::vector<std::uint8_t>& block);
   wxMenu* BuildRecordMenu(bool recycleBin);
+  wxMenuItem* AddItem(wxMenu& menu, int command, const wxString& text);
+  // The command of an item of the open context menu; 0 for none.
+  int MenuCommand(int itemId) const;
   // Each item as the routing chain would enable it.
   void EnableMenuItems(wxMenu& menu);
   void AfterSort();
@@ -212,6 +217,7 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   std::optional<ListStateSnapshot> snapshot_;
   // The literature-type entries of the open context menu.
   std::vector<GUID> menuTypes_;
+  std::vector<int> menuCommands_;
   std::unique_ptr<CPrintHtmlCtrl> printControl_;
 
   wxTimer rowTimer_;

@@ -40,49 +40,62 @@ wxString Text(const char* text) { return wxString::FromUTF8(text); }
 
 }  // namespace
 
+wxMenuItem* CLIReportWnd::AddItem(wxMenu& menu, int command, const wxString& text) {
+  // The toolkit's item ids stop below 32767; the commands' numbers go
+  // beyond, so an item carries its place in the menu's command list.
+  menuCommands_.push_back(command);
+  return menu.Append(static_cast<int>(menuCommands_.size()), text);
+}
+
+int CLIReportWnd::MenuCommand(int itemId) const {
+  if (itemId < 1 || itemId > static_cast<int>(menuCommands_.size())) return 0;
+  return menuCommands_[static_cast<std::size_t>(itemId - 1)];
+}
+
 wxMenu* CLIReportWnd::BuildRecordMenu(bool recycleBin) {
+  menuCommands_.clear();
   auto* menu = new wxMenu;
   if (recycleBin) {
-    menu->Append(kRestore, Text("还原(&R)"));
-    menu->Append(kMenuCut, Text("剪切(&X)"));
-    menu->Append(kMenuDelete, Text("删除(&D)"));
-    menu->Append(kEmptyRecycleBin, Text("清空回收站(&C)"));
+    AddItem(*menu, kRestore, Text("还原(&R)"));
+    AddItem(*menu, kMenuCut, Text("剪切(&X)"));
+    AddItem(*menu, kMenuDelete, Text("删除(&D)"));
+    AddItem(*menu, kEmptyRecycleBin, Text("清空回收站(&C)"));
     return menu;
   }
-  menu->Append(kNewRecord, Text("新建(&N)"));
+  AddItem(*menu, kNewRecord, Text("新建(&N)"));
   menu->AppendSeparator();
-  menu->Append(kCopy, Text("复制(&C)"));
-  menu->Append(kCut, Text("剪切(&X)"));
-  menu->Append(kPaste, Text("粘贴(&V)"));
-  menu->Append(kDelete, Text("删除(&D)"));
-  menu->Append(kDeleteFromAllFolders, Text("从所有文件夹删除\tCtrl+DEL"));
+  AddItem(*menu, kCopy, Text("复制(&C)"));
+  AddItem(*menu, kCut, Text("剪切(&X)"));
+  AddItem(*menu, kPaste, Text("粘贴(&V)"));
+  AddItem(*menu, kDelete, Text("删除(&D)"));
+  AddItem(*menu, kDeleteFromAllFolders, Text("从所有文件夹删除\tCtrl+DEL"));
   menu->AppendSeparator();
-  menu->Append(kPdfUpdate, Text("PDF智能更新"));
+  AddItem(*menu, kPdfUpdate, Text("PDF智能更新"));
   auto* update = new wxMenu;
-  update->Append(kAutoUpdate, Text("自动更新"));
-  update->Append(kPubMedUpdate, Text("PubMed手动更新"));
-  update->Append(kCnkiUpdate, Text("CNKI手动更新"));
-  update->Append(kWanfangUpdate, Text("万方手动更新"));
-  update->Append(kPerioscanUpdate, Text("Perioscan手动更新"));
+  AddItem(*update, kAutoUpdate, Text("自动更新"));
+  AddItem(*update, kPubMedUpdate, Text("PubMed手动更新"));
+  AddItem(*update, kCnkiUpdate, Text("CNKI手动更新"));
+  AddItem(*update, kWanfangUpdate, Text("万方手动更新"));
+  AddItem(*update, kPerioscanUpdate, Text("Perioscan手动更新"));
   menu->AppendSubMenu(update, Text("题录检索更新"));
-  menu->Append(5004, Text("查重/除重(&R)"));
-  menu->Append(kAdvancedSort, Text("排序(&S)"));
-  menu->Append(kInsertCitations, Text("插入选中的引文(&W)"));
+  AddItem(*menu, 5004, Text("查重/除重(&R)"));
+  AddItem(*menu, kAdvancedSort, Text("排序(&S)"));
+  AddItem(*menu, kInsertCitations, Text("插入选中的引文(&W)"));
   menu->AppendSeparator();
-  menu->Append(kImport, Text("导入"));
-  menu->Append(kExport, Text("导出"));
+  AddItem(*menu, kImport, Text("导入"));
+  AddItem(*menu, kExport, Text("导出"));
   menu->AppendSeparator();
-  menu->Append(kSelectAll, Text("全部选择"));
-  menu->Append(kInvertSelection, Text("反向选择"));
-  menu->Append(kLinkToFolder, Text("链接到文件夹"));
-  menu->Append(kMoveToFolder, Text("移动到文件夹"));
+  AddItem(*menu, kSelectAll, Text("全部选择"));
+  AddItem(*menu, kInvertSelection, Text("反向选择"));
+  AddItem(*menu, kLinkToFolder, Text("链接到文件夹"));
+  AddItem(*menu, kMoveToFolder, Text("移动到文件夹"));
   menu->AppendSeparator();
-  menu->Append(kFulltextRequest, Text("全文求助"));
-  menu->Append(kDownloadFulltext, Text("下载全文"));
+  AddItem(*menu, kFulltextRequest, Text("全文求助"));
+  AddItem(*menu, kDownloadFulltext, Text("下载全文"));
   menu->AppendSeparator();
   auto* favourite = new wxMenu;
-  favourite->Append(kFavourite, Text("收藏"));
-  favourite->Append(kCancelFavourite, Text("取消收藏"));
+  AddItem(*favourite, kFavourite, Text("收藏"));
+  AddItem(*favourite, kCancelFavourite, Text("取消收藏"));
   menu->AppendSubMenu(favourite, Text("收藏"));
   menu->AppendSeparator();
   auto* types = new wxMenu;
@@ -98,25 +111,25 @@ wxMenu* CLIReportWnd::BuildRecordMenu(bool recycleBin) {
     GUID guid{};
     ThrowIfFailed(item->GetName(&name));
     ThrowIfFailed(item->GetGuid(&guid));
-    types->Append(kTypeFirst + i, wxString::FromUTF8(name))->Enable(typesEnabled);
+    AddItem(*types, kTypeFirst + i, wxString::FromUTF8(name))->Enable(typesEnabled);
     menuTypes_.push_back(guid);
   }
   menu->AppendSubMenu(types, Text("更改文献类型"));
   auto* status = new wxMenu;
-  status->Append(kMarkEssence, Text("精华"));
-  status->Append(kMarkRead, Text("已读"));
-  status->Append(kMarkUnread, Text("未读"));
+  AddItem(*status, kMarkEssence, Text("精华"));
+  AddItem(*status, kMarkRead, Text("已读"));
+  AddItem(*status, kMarkUnread, Text("未读"));
   menu->AppendSubMenu(status, Text("更改阅读状态"));
   auto* marks = new wxMenu;
   for (int i = 0; i < 5; ++i) {
     const std::string& name = readMarks_[static_cast<std::size_t>(i)];
     static const char* const kDefaults[] = {"自定义标记一", "自定义标记二", "自定义标记三", "自定义标记四",
                                             "自定义标记五"};
-    marks->Append(kCustomMarkFirst + i, wxString::FromUTF8(name.empty() ? kDefaults[i] : name.c_str()));
+    AddItem(*marks, kCustomMarkFirst + i, wxString::FromUTF8(name.empty() ? kDefaults[i] : name.c_str()));
   }
-  marks->Append(kClearCustomMarks, Text("清除自定义标记"));
+  AddItem(*marks, kClearCustomMarks, Text("清除自定义标记"));
   menu->AppendSubMenu(marks, Text("更改自定义标记"));
-  menu->Append(5011, Text("更改分类标签"));
+  AddItem(*menu, 5011, Text("更改分类标签"));
   if (RibbonTab() == 13 || RibbonTab() == 14) menu->Destroy(menu->FindItemByPosition(9));
   return menu;
 }
@@ -128,8 +141,8 @@ void CLIReportWnd::EnableMenuItems(wxMenu& menu) {
       continue;
     }
     if (item->IsSeparator()) continue;
-    const int id = item->GetId();
-    if (id >= kTypeFirst && id <= kTypeLast) continue;
+    const int id = MenuCommand(item->GetId());
+    if (id == 0 || (id >= kTypeFirst && id <= kTypeLast)) continue;
     // The routing chain decides as the ribbon does: the list first, then
     // the tools' windows and the frame.
     const LRESULT own = OnUpdateCommand(id);
@@ -152,9 +165,10 @@ void CLIReportWnd::OnListRClick(const wxPoint& point) {
     std::unique_ptr<wxMenu> menu(BuildRecordMenu(source == 99));
     snapshot_.reset();
     EnableMenuItems(*menu);
-    const int chosen = GetPopupMenuSelectionFromUser(*menu, point);
+    const int item = GetPopupMenuSelectionFromUser(*menu, point);
     snapshot_.reset();
-    if (chosen == wxID_NONE) return;
+    const int chosen = item == wxID_NONE ? 0 : MenuCommand(item);
+    if (chosen == 0) return;
     if (chosen >= kTypeFirst && chosen < kTypeFirst + static_cast<int>(menuTypes_.size())) {
       if (GetSelectedItemCount() > 0) ChangeLiteratureType(menuTypes_[static_cast<std::size_t>(chosen - kTypeFirst)]);
       return;

@@ -33,7 +33,12 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/treectrl.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/timer.h>
 #include <wx/webview.h>
+
+#include <gtk/gtk.h>
 
 #include <poppler-document.h>
 #include <poppler-page.h>
@@ -394,8 +399,11 @@ void SnapshotPage(wxWebView* view, const std::string& name) {
   cairo_surface_destroy(shot.surface);
 }
 
+// The page is in: its title has arrived and nothing loads any more.
 bool Loaded(wxWebView* view) {
-  return !webkit_web_view_is_loading(static_cast<WebKitWebView*>(view->GetNativeBackend()));
+  auto* native = static_cast<WebKitWebView*>(view->GetNativeBackend());
+  const char* title = webkit_web_view_get_title(native);
+  return title && std::string(title) == "打印" && !webkit_web_view_is_loading(native);
 }
 
 constexpr const char* kPrintPage =
@@ -444,17 +452,50 @@ TEST_F(ListCommandsTest, AChineseTitlePrintsIntactToAFile) {
                    nullptr);
   webkit_print_operation_print(operation);
   ASSERT_TRUE(DispatchUntil([] { return finished; }));
-  ASSERT_TRUE(DispatchUntil([&] { return std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0; }));
   g_object_unref(operation);
   g_object_unref(settings);
-  std::unique_ptr<poppler::document> document(poppler::document::load_from_file(pdf.string()));
-  ASSERT_TRUE(document);
+  // The file is written out after the operation reports its end.
+  std::unique_ptr<poppler::document> document;
+  ASSERT_TRUE(DispatchUntil([&] {
+    if (!std::filesystem::exists(pdf)) return false;
+    document.reset(poppler::document::load_from_file(pdf.string()));
+    return document && document->pages() >= 1;
+  }));
   ASSERT_GE(document->pages(), 1);
   std::unique_ptr<poppler::page> page(document->create_page(0));
   const poppler::byte_array bytes = page->text().to_utf8();
   const std::string text(bytes.begin(), bytes.end());
   EXPECT_NE(text.find("肝细胞癌的综合治疗"), std::string::npos) << text;
   EXPECT_EQ(text.find("script ran"), std::string::npos) << "the page's script did not run";
+}
+
+// The record context menu as the user sees it: the list's items enabled by
+// the routing's rules, closed again without a choice.
+TEST_F(ListCommandsTest, ContextMenuOfAFolder) {
+  AddRecords(folderA, 5);
+  ShowFolder(folderA);
+  Select({1});
+  wxTimer timer;
+  bool captured = false;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    const wxPoint origin = list->ClientToScreen(wxPoint(0, 0));
+    const wxRect area(origin, wxSize(420, 720));
+    wxScreenDC screen;
+    wxBitmap shot(area.width, area.height);
+    {
+      wxMemoryDC memory(shot);
+      memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+    }
+    const auto folder = Folivex::Test::BuildProgramFolder().parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    captured = shot.SaveFile((folder / "list_context_menu.png").string(), wxBITMAP_TYPE_PNG);
+    GtkWidget* grab = gtk_grab_get_current();
+    if (grab && GTK_IS_MENU_SHELL(grab)) gtk_menu_shell_deactivate(GTK_MENU_SHELL(grab));
+  });
+  timer.StartOnce(800);
+  list->OnListRClick(wxPoint(20, 30));
+  EXPECT_TRUE(captured);
+  EXPECT_EQ(list->GetItemCount(), 5) << "closing the menu chose nothing";
 }
 
 TEST_F(ListCommandsTest, ExportRequestsGetTheSelectedOrListedRecords) {
