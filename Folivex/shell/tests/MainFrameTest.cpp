@@ -1,6 +1,7 @@
 // The main frame on its own: its ribbon, the routing of commands to the
 // registered windows, the tab switches of both panes, the theme commands,
 // the drop-downs and the quick-access controls.
+#include "Folivex/shell/CommandRouting.h"
 #include "Folivex/shell/MainFrame.h"
 
 #include <gtest/gtest.h>
@@ -47,16 +48,21 @@ bool DispatchUntil(const std::function<bool()>& done) {
 }
 
 // A window of a later part of the program, registered under its number: it
-// notes the messages it gets and answers the command queries as told.
+// notes the messages it gets and answers the command queries for the
+// commands it owns as told. Like a real view it leaves other commands alone,
+// since it may be the frame's active view, which is asked about every
+// command first.
 class FakeWindow {
  public:
   FakeWindow(wxWindow* parent, int number)
       : panel_(new wxPanel(parent)),
-        messages_(panel_, number, [this](UINT message, WPARAM wParam, LPARAM lParam) {
+        messages_(panel_, number, [this, number](UINT message, WPARAM wParam, LPARAM lParam) {
           received.push_back({message, wParam, lParam});
-          if (message == WM_UPDATE_COMMAND_UI)
-            return disabled.contains(static_cast<int>(wParam)) ? kCommandDisabled : kCommandEnabled;
-          return message == WM_COMMAND ? LRESULT{1} : LRESULT{0};
+          const int command = static_cast<int>(wParam);
+          if (message != WM_UPDATE_COMMAND_UI && message != WM_COMMAND) return LRESULT{0};
+          if (CommandRouting::TargetWindow(command) != number) return LRESULT{0};
+          if (message == WM_UPDATE_COMMAND_UI) return disabled.contains(command) ? kCommandDisabled : kCommandEnabled;
+          return LRESULT{1};
         }) {
     panel_->Hide();
   }
