@@ -56,7 +56,7 @@ bool CThreadPoolEx::Start() {
 }
 
 void CThreadPoolEx::AddTask(IRunObject* item, int position) {
-  State& state = state_ ? *state_ : *pending_;
+  State& state = CurrentState();
   {
     std::lock_guard guard(state.lock);
     if (position == 1)
@@ -100,6 +100,8 @@ void CThreadPoolEx::WorkerProc(std::shared_ptr<State> state, std::shared_ptr<Wor
     SetIdle(*state, *worker);
     if (autoDelete)
       item->Destroy();
+    else
+      item->OnAfterRun();
   }
   std::lock_guard guard(state->lock);
   worker->ended = true;
@@ -157,4 +159,55 @@ void CThreadPoolEx::Stop() {
   }
   std::lock_guard guard(state->lock);
   state->workers.clear();
+}
+
+bool CThreadPoolEx::FindTask(IUnknown* object) {
+  State& state = CurrentState();
+  std::lock_guard guard(state.lock);
+  for (IRunObject* item : state.queue)
+    if (item->IsSameObject(object))
+      return true;
+  for (auto& [id, worker] : state.workers)
+    if (worker->item && worker->item->IsSameObject(object))
+      return true;
+  return false;
+}
+
+void CThreadPoolEx::RemoveTask(IUnknown* object) {
+  IRunObject* dropped = nullptr;
+  {
+    State& state = CurrentState();
+    std::lock_guard guard(state.lock);
+    for (auto it = state.queue.begin(); it != state.queue.end(); ++it)
+      if ((*it)->IsSameObject(object)) {
+        dropped = *it;
+        state.queue.erase(it);
+        break;
+      }
+    if (!dropped) {
+      for (auto& [id, worker] : state.workers)
+        if (worker->item && worker->item->IsSameObject(object)) {
+          worker->item->Cancel();
+          break;
+        }
+      return;
+    }
+  }
+  if (dropped->IsAutoDelete())
+    dropped->Destroy();
+}
+
+void CThreadPoolEx::RemoveAllTasks() {
+  std::deque<IRunObject*> dropped;
+  {
+    State& state = CurrentState();
+    std::lock_guard guard(state.lock);
+    dropped.swap(state.queue);
+    for (auto& [id, worker] : state.workers)
+      if (worker->item)
+        worker->item->Cancel();
+  }
+  for (IRunObject* item : dropped)
+    if (item->IsAutoDelete())
+      item->Destroy();
 }

@@ -12,6 +12,7 @@
 #include <memory>
 
 class IRunObject;
+struct IUnknown;
 
 class CThreadPoolEx {
  public:
@@ -39,6 +40,16 @@ class CThreadPoolEx {
   void Stop();
   bool IsStarted() const { return static_cast<bool>(state_); }
 
+  // Whether an item for the object waits in the queue or runs.
+  bool FindTask(IUnknown* object);
+  // Drops the first queued item for the object (destroying it when it is
+  // auto-delete); without one, cancels the first running item for it,
+  // which stays with its worker. Items are destroyed after the pool's lock
+  // is released, so their destructors may call the pool again.
+  void RemoveTask(IUnknown* object);
+  // Drops every queued item and cancels every running one.
+  void RemoveAllTasks();
+
  private:
   struct State;
   struct Worker;
@@ -49,6 +60,8 @@ class CThreadPoolEx {
   static void SetIdle(State& state, Worker& worker);
   // Drops the queue of a pool that was never started (or is stopping).
   static void CancelAndDrop(State& state);
+  // The queue of a running pool, else of the one not started yet.
+  State& CurrentState() { return state_ ? *state_ : *pending_; }
 
   int workerCount_;
   std::shared_ptr<State> state_;  // null while stopped

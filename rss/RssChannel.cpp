@@ -305,7 +305,7 @@ HRESULT CRssChannel::get_Items(IRssItemCollection** pVal)
         std::vector<CComPtr<IRssItem>> items;
         const HRESULT hr = LoadItems(FormatSql("SELECT ITID, CNID, State, DownTime, Title, Link, Description, Author, "
                                                "Category, Comments, Enclosure, Guid, PubDate FROM Item WHERE CNID=%d "
-                                               "ORDER BY DownTime DESC;",
+                                               "ORDER BY DownTime DESC, ITID DESC;",
                                                static_cast<int>(id_)),
                                      items);
         if (FAILED(hr)) {

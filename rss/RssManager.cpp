@@ -8,6 +8,7 @@
 #include "rss/RecordsetRead.h"
 #include "rss/RssChannel.h"
 #include "rss/RssCollection.h"
+#include "rss/RssDownManager.h"
 #include "rss/RssFolder.h"
 #include "rss/RssItem.h"
 
@@ -55,6 +56,8 @@ CRssManager::CRssManager() = default;
 CRssManager::~CRssManager()
 {
     // Objects that clients still hold must not reach a manager that is gone.
+    if (downManager_)
+        downManager_->Detach();
     downManager_ = nullptr;
     for (auto& [id, channel] : channels_)
         channel->OnManagerGone();
@@ -94,9 +97,13 @@ HRESULT CRssManager::Open(const std::string& strFileName)
         if (LeadingNumber(tables) != 3)
             ThrowIfFailed(E_FAIL, "不是RSS数据库文件：" + strFileName);
         const HRESULT hr = command_.Init(m_pDatabase);
-        if (FAILED(hr))
+        if (FAILED(hr)) {
             PublishComErrorInfo();
-        return hr;
+            return hr;
+        }
+        downManager_ = MakeComObject<CRssDownManager>();
+        downManager_->Attach(this);
+        return S_OK;
     });
 }
 
@@ -130,7 +137,9 @@ HRESULT CRssManager::get_DownManager(IRssDownManager** pVal)
     auto guard = Lock();
     if (!downManager_)
         return S_FALSE;
-    return downManager_.CopyTo(pVal);
+    *pVal = downManager_.Get();
+    (*pVal)->AddRef();
+    return S_OK;
 }
 
 HRESULT CRssManager::GetRssItem(ULONG dwID, IRssItem** ppRssItem)

@@ -25,6 +25,7 @@
 
 class CRssFolder;
 class CRssChannel;
+class CRssDownManager;
 
 using RssFolderList = std::vector<CComPtr<CRssFolder>>;
 using RssChannelList = std::vector<CComPtr<CRssChannel>>;
@@ -90,7 +91,6 @@ private:
     std::map<ULONG, CComPtr<CRssFolder>> folders_;
     std::map<ULONG, CComPtr<CRssChannel>> channels_;
     CCommandWrapEx<128> command_;
-    // Made by Open once the download manager exists; until then
-    // get_DownManager answers S_FALSE.
-    CComPtr<IRssDownManager> downManager_;
+    // Made by Open; until then get_DownManager answers S_FALSE.
+    CComPtr<CRssDownManager> downManager_;
 };

@@ -128,9 +128,13 @@ TEST_F(RssStoreTest, OpensOneFeedDatabaseOnceAndRefusesAnythingElse)
     CComPtr<CRssManager> manager = OpenManager();
     EXPECT_EQ(manager->Open(Path()), E_FAIL);
 
+    // The opened manager hands out its download manager; one not opened has none.
     CComPtr<IRssDownManager> down;
-    EXPECT_EQ(manager->get_DownManager(&down), S_FALSE);
-    EXPECT_FALSE(down);
+    EXPECT_EQ(manager->get_DownManager(&down), S_OK);
+    EXPECT_TRUE(down);
+    CComPtr<IRssDownManager> none;
+    EXPECT_EQ(MakeComObject<CRssManager>()->get_DownManager(&none), S_FALSE);
+    EXPECT_FALSE(none);
 
     const fs::path damaged = folder_.WriteFile("DB/damaged.fvr", "坏了的订阅数据库, not SQLite at all");
     const fs::path other = folder_.Path() / "other.fvr";

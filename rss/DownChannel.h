@@ -1,0 +1,70 @@
+#pragma once
+// CDownChannel: the work item that updates one channel. A pool worker
+// downloads the channel's feed and parses it; the download manager's append
+// thread then stores the new items (AppendItems) and deletes the job, whose
+// destructor raises the channel's final events (emFinish, then
+// ChannelFinish with the number of items stored).
+//
+// A job the pool drops unstarted, or one whose manager has no append thread,
+// is deleted by the pool: it ends with ChannelFinish 0.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Platform/ComPtr.h"
+#include "SRC/Download.h"
+#include "SRC/RunObject.h"
+#include "rss/CommandWrap.h"
+#include "rss/IRssChannel.h"
+#include "rss/RssReader.h"
+
+class CRssDownManager;
+
+// Drops the zero bytes at the end of a stream, looking at its last 32 bytes
+// (some servers pad feeds with them). A stream shorter than 32 bytes stays.
+void TrimStreamTrailingNulls(IStream* stream);
+
+class CDownChannel final : public IRunObject {
+public:
+    CDownChannel(CRssDownManager* manager, IRssChannel* channel);
+    ~CDownChannel();
+    CDownChannel(const CDownChannel&) = delete;
+    CDownChannel& operator=(const CDownChannel&) = delete;
+
+    void OnBeforeRun() override;
+    void Run() override;
+    bool IsAutoDelete() override;
+    void Destroy() override;
+    bool IsSame(IRunObject* other) override;
+    bool IsSameObject(IUnknown* object) override;
+    void Cancel() override;
+    // Hands the job to the append thread once the worker let go of it.
+    void OnAfterRun() override;
+
+    // On the append thread, inside its transaction: stores the parsed items
+    // that are new, trims the channel to ItemMax and sets LastDownTime.
+    // Raises CComError when a statement fails.
+    void AppendItems(CCommandWrapEx<128>& command);
+    // The count ChannelFinish reports (0 after a failed append).
+    void SetInserted(std::uint32_t inserted) { inserted_ = inserted; }
+
+    IRssChannel* Channel() const { return channel_; }
+
+private:
+    static void OnProgress(std::int64_t bytes, std::int64_t total, std::uintptr_t user);
+
+    CRssDownManager* manager_;
+    CComPtr<IRssChannel> channel_;
+    DownloadStopFlag cancelEvent_;
+    std::atomic<bool> cancelled_{false};
+    std::unique_ptr<CDownload> download_;
+    ULONG channelId_ = 0;
+    std::string url_;
+    CRssReader reader_;
+    std::atomic<bool> autoDelete_{true};
+    std::uint32_t inserted_ = 0;
+    std::int64_t received_ = 0;
+    bool tooLarge_ = false;
+};

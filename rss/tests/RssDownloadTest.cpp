@@ -1,0 +1,512 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/ComError.h"
+#include "Platform/MemoryStream.h"
+#include "Platform/OleDate.h"
+#include "SRC/tests/GzipTestData.h"
+#include "rss/DownChannel.h"
+#include "rss/RssChannel.h"
+#include "rss/RssDownManager.h"
+#include "rss/RssFolder.h"
+#include "rss/RssManager.h"
+#include "rss/RssReader.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TempProgramFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Folivex::Test::BuildProgramFolder;
+using Folivex::Test::CorpusFolder;
+using Folivex::Test::LoopbackHttpServer;
+using Folivex::Test::TempProgramFolder;
+
+std::string ReadCorpus(const std::string& name)
+{
+    std::ifstream file(CorpusFolder() / "feeds" / name, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A small feed of its own: each entry is {title, link} (an empty link
+// leaves the element out).
+std::string MakeFeed(const std::vector<std::pair<std::string, std::string>>& items)
+{
+    std::string feed = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>T</title>";
+    for (const auto& [title, link] : items) {
+        feed += "<item><title>" + title + "</title>";
+        if (!link.empty())
+            feed += "<link>" + link + "</link>";
+        feed += "</item>";
+    }
+    return feed + "</channel></rss>";
+}
+
+// Records the events with the channel's id, on whatever thread they come.
+class EventLog final : public CComObjectRoot<_IRssDownManagerEvents> {
+public:
+    struct Event {
+        ULONG channel;
+        DownState state; // emFinish for ChannelFinish too, with `count`
+        std::int32_t count;
+        bool finish;
+    };
+
+    HRESULT ChannelFinish(IRssChannel* channel, std::int32_t count) override
+    {
+        Add({Id(channel), emFinish, count, true});
+        return S_OK;
+    }
+    HRESULT Finish() override { return S_OK; }
+    HRESULT ChannelChangeState(IRssChannel* channel, DownState state) override
+    {
+        Add({Id(channel), state, 0, false});
+        return S_OK;
+    }
+
+    // Waits until `n` ChannelFinish events came.
+    bool WaitFinished(std::size_t n, std::chrono::milliseconds limit = 20s)
+    {
+        std::unique_lock guard(lock_);
+        return changed_.wait_for(guard, limit, [&] { return Finished() >= n; });
+    }
+    bool WaitState(ULONG channel, DownState state)
+    {
+        std::unique_lock guard(lock_);
+        return changed_.wait_for(guard, 20s, [&] {
+            for (const Event& e : events_)
+                if (e.channel == channel && !e.finish && e.state == state)
+                    return true;
+            return false;
+        });
+    }
+    std::vector<Event> Events()
+    {
+        std::lock_guard guard(lock_);
+        return events_;
+    }
+    std::int32_t FinishCount(ULONG channel)
+    {
+        std::lock_guard guard(lock_);
+        for (const Event& e : events_)
+            if (e.finish && e.channel == channel)
+                return e.count;
+        return -1;
+    }
+    std::size_t Count(ULONG channel, DownState state, bool finish = false)
+    {
+        std::lock_guard guard(lock_);
+        std::size_t n = 0;
+        for (const Event& e : events_)
+            n += e.channel == channel && e.state == state && e.finish == finish;
+        return n;
+    }
+
+private:
+    static ULONG Id(IRssChannel* channel)
+    {
+        ULONG id = 0;
+        channel->get_ID(&id);
+        return id;
+    }
+    void Add(Event event)
+    {
+        std::lock_guard guard(lock_);
+        events_.push_back(event);
+        changed_.notify_all();
+    }
+    std::size_t Finished() const
+    {
+        std::size_t n = 0;
+        for (const Event& e : events_)
+            n += e.finish;
+        return n;
+    }
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<Event> events_;
+};
+
+class RssDownloadTest : public ::testing::Test {
+protected:
+    RssDownloadTest()
+    {
+        fs::create_directories(folder_.Path() / "DB");
+        fs::copy_file(BuildProgramFolder() / "NewRssTab.fvr", folder_.Path() / "DB" / "RssTab.fvr");
+        server_.Get("/feed/(.*)", [this](const httplib::Request& request, httplib::Response& response) {
+            std::lock_guard guard(bodiesLock_);
+            const auto found = bodies_.find(request.matches[1]);
+            if (found == bodies_.end()) {
+                response.status = 404;
+                response.set_content("<html><body>not here</body></html>", "text/html");
+                return;
+            }
+            response.set_content(found->second, "application/rss+xml");
+        });
+        server_.Get("/status/(\\d+)", [](const httplib::Request& request, httplib::Response& response) {
+            response.status = std::stoi(request.matches[1]);
+            response.set_content(MakeFeed({{"error page", "http://e/1"}}), "application/rss+xml");
+        });
+        server_.Get("/gzip", [](const httplib::Request&, httplib::Response& response) {
+            const auto member = GzipTest::Member(ReadCorpus("rsparser_rubenerd.rss"));
+            response.set_header("Content-Encoding", "gzip");
+            response.set_content(std::string(member.begin(), member.end()), "application/rss+xml");
+        });
+        server_.Get("/huge", [](const httplib::Request&, httplib::Response& response) {
+            std::string body = MakeFeed({{"big", "http://b/1"}});
+            body.insert(body.size() - 17, std::string(CRssReader::kMaxFeedBytes + 1024, ' '));
+            response.set_content(body, "application/rss+xml");
+        });
+        server_.Get("/to-ftp", [](const httplib::Request&, httplib::Response& response) {
+            response.set_redirect("ftp://127.0.0.1/feed.xml");
+        });
+        server_.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
+            for (int i = 0; i < 100 && !stopping_; ++i)
+                std::this_thread::sleep_for(100ms);
+            response.set_content(MakeFeed({{"late", "http://l/1"}}), "application/rss+xml");
+        });
+        server_.Start();
+
+        manager_ = MakeComObject<CRssManager>();
+        EXPECT_EQ(manager_->Open((folder_.Path() / "DB" / "RssTab.fvr").string()), S_OK);
+        IRssDownManager* down = nullptr;
+        EXPECT_EQ(manager_->get_DownManager(&down), S_OK);
+        down_ = static_cast<CRssDownManager*>(down);
+        down->Release();
+        events_ = MakeComObject<EventLog>();
+        EXPECT_EQ(down_->Advise(events_, &cookie_), S_OK);
+        EXPECT_EQ(manager_->AddFolder("G", &group_), S_OK);
+    }
+
+    ~RssDownloadTest() override
+    {
+        stopping_ = true;
+        down_->Stop(VARIANT_TRUE);
+        down_->Unadvise(cookie_);
+        manager_ = nullptr;
+        server_.Stop();
+    }
+
+    void Serve(const std::string& name, std::string body)
+    {
+        std::lock_guard guard(bodiesLock_);
+        bodies_[name] = std::move(body);
+    }
+
+    CComPtr<IRssChannel> Channel(const std::string& name, const std::string& url, ULONG itemMax = 0)
+    {
+        CComPtr<IRssChannel> channel;
+        EXPECT_EQ(group_->AppendChannel(name, url, &channel), S_OK);
+        if (channel && itemMax) {
+            EXPECT_EQ(channel->put_ItemMax(itemMax), S_OK);
+        }
+        return channel;
+    }
+
+    static ULONG Id(IRssChannel* channel)
+    {
+        ULONG id = 0;
+        channel->get_ID(&id);
+        return id;
+    }
+
+    // Fetches one channel and waits for its end; the number stored.
+    std::int32_t Fetch(IRssChannel* channel)
+    {
+        const std::size_t before = Finished();
+        EXPECT_EQ(down_->Start(VARIANT_FALSE), S_OK);
+        EXPECT_EQ(down_->AddChannel(channel), S_OK);
+        EXPECT_TRUE(events_->WaitFinished(before + 1));
+        const auto events = events_->Events();
+        for (auto e = events.rbegin(); e != events.rend(); ++e)
+            if (e->finish && e->channel == Id(channel))
+                return e->count;
+        return -1;
+    }
+
+    std::size_t Finished()
+    {
+        std::size_t n = 0;
+        for (const auto& e : events_->Events())
+            n += e.finish;
+        return n;
+    }
+
+    std::vector<std::string> Titles(IRssChannel* channel)
+    {
+        std::vector<std::string> titles;
+        CComPtr<IRssItemCollection> items;
+        EXPECT_EQ(channel->get_Items(&items), S_OK);
+        std::int32_t count = 0;
+        items->get_Count(&count);
+        for (std::int32_t i = 0; i < count; ++i) {
+            CComPtr<IRssItem> item;
+            items->get_Item(i, &item);
+            Variant title;
+            item->get_Value(emTitle, &title);
+            titles.push_back(title.StringValue());
+        }
+        return titles;
+    }
+
+    double StoredLastDownTime(IRssChannel* channel)
+    {
+        std::string value;
+        manager_->Database()->ExecuteScalar(
+            FormatSql("SELECT LastDownTime FROM Channel WHERE CNID=%d", static_cast<int>(Id(channel))), &value);
+        return std::strtod(value.c_str(), nullptr);
+    }
+
+    std::string Url(const std::string& path) const { return server_.BaseUrl() + path; }
+
+    TempProgramFolder folder_;
+    LoopbackHttpServer server_;
+    std::mutex bodiesLock_;
+    std::map<std::string, std::string> bodies_;
+    std::atomic<bool> stopping_{false};
+    CComPtr<CRssManager> manager_;
+    CComPtr<CRssDownManager> down_;
+    CComPtr<EventLog> events_;
+    DWORD cookie_ = 0;
+    CComPtr<IRssFolder> group_;
+};
+
+std::vector<std::string> DocumentTitles(const std::string& body)
+{
+    CRssReader reader;
+    EXPECT_TRUE(reader.LoadBytes(body));
+    std::vector<std::string> titles;
+    for (const tagRssItem& item : reader.Items())
+        titles.push_back(item.Title);
+    return titles;
+}
+
+TEST_F(RssDownloadTest, ANewestFirstFeedKeepsItsNewestItemsUnderItemMax)
+{
+    const std::string body = ReadCorpus("rsparser_aktuality.rss");
+    const std::vector<std::string> document = DocumentTitles(body);
+    ASSERT_EQ(document.size(), 30u);
+    Serve("aktuality", body);
+    Serve("aktuality-all", body);
+
+    CComPtr<IRssChannel> limited = Channel("limited", Url("/feed/aktuality"), 20);
+    EXPECT_EQ(Fetch(limited), 30);
+    // The list shows newest first: the first 20 of the document, in order.
+    EXPECT_EQ(Titles(limited), std::vector<std::string>(document.begin(), document.begin() + 20));
+
+    CComPtr<IRssChannel> all = Channel("all", Url("/feed/aktuality-all"));
+    EXPECT_EQ(Fetch(all), 30);
+    EXPECT_EQ(Titles(all), document);
+    // Fetched again, nothing is new.
+    EXPECT_EQ(Fetch(all), 0);
+    EXPECT_EQ(Titles(all).size(), 30u);
+    EXPECT_EQ(events_->Count(Id(all), emDowning), 2u);
+}
+
+TEST_F(RssDownloadTest, DuplicatesAreFoundByLinkOrByTitleWithoutLink)
+{
+    CComPtr<IRssChannel> channel = Channel("dups", Url("/feed/dups"));
+    Serve("dups", MakeFeed({{"linked", "http://x/1"}, {"plain", ""}}));
+    EXPECT_EQ(Fetch(channel), 2);
+    // The linked item with a new title, the plain one again, one new item.
+    Serve("dups", MakeFeed({{"linked, retitled", "http://x/1"}, {"plain", ""}, {"fresh", "http://x/2"}}));
+    EXPECT_EQ(Fetch(channel), 1);
+    EXPECT_EQ(Titles(channel), (std::vector<std::string>{"fresh", "linked", "plain"}));
+}
+
+TEST_F(RssDownloadTest, TrailingZeroBytesAndGzipBodiesParse)
+{
+    std::string padded = MakeFeed({{"a", "http://z/1"}, {"b", "http://z/2"}});
+    padded.append(20, '\0');
+    Serve("padded", padded);
+    EXPECT_EQ(Fetch(Channel("padded", Url("/feed/padded"))), 2);
+    const auto rubenerd = DocumentTitles(ReadCorpus("rsparser_rubenerd.rss"));
+    CComPtr<IRssChannel> gzip = Channel("gzip", Url("/gzip"));
+    EXPECT_EQ(Fetch(gzip), static_cast<std::int32_t>(rubenerd.size()));
+    EXPECT_EQ(Titles(gzip), rubenerd);
+}
+
+TEST_F(RssDownloadTest, BadAnswersStoreNothingButStillSetLastDownTime)
+{
+    Serve("empty", "");
+    Serve("html", "<!DOCTYPE html><html><head><title>x</title></head><body>no feed</body></html>");
+    const char* paths[] = {"/status/404", "/status/500", "/feed/empty", "/feed/html", "/huge", "/to-ftp",
+                           "/feed/missing"};
+    int n = 0;
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        CComPtr<IRssChannel> channel = Channel("bad" + std::to_string(n++), Url(path));
+        const double before = OleDateNow();
+        EXPECT_EQ(Fetch(channel), 0);
+        EXPECT_TRUE(Titles(channel).empty());
+        EXPECT_GE(StoredLastDownTime(channel), before - 1.0 / 86400);
+    }
+    // An address that is not a web address is never requested.
+    CComPtr<IRssChannel> local = Channel("file", "file:///etc/passwd");
+    EXPECT_EQ(Fetch(local), 0);
+    EXPECT_TRUE(Titles(local).empty());
+}
+
+TEST_F(RssDownloadTest, AddingTwiceQueuesOneJobAndRemovingAQueuedJobEndsIt)
+{
+    CComPtr<IRssChannel> channel = Channel("queued", Url("/feed/none"));
+    // Not started: the job waits in the queue.
+    EXPECT_EQ(down_->AddChannel(channel), S_OK);
+    EXPECT_EQ(down_->AddChannel(channel), S_OK);
+    EXPECT_EQ(events_->Count(Id(channel), emWaiting), 1u);
+    EXPECT_EQ(down_->RemoveChannel(channel), S_OK);
+    // Ended before RemoveChannel returned, without a download.
+    EXPECT_EQ(events_->Count(Id(channel), emFinish), 1u);
+    EXPECT_EQ(events_->FinishCount(Id(channel)), 0);
+    EXPECT_EQ(events_->Count(Id(channel), emDowning), 0u);
+    EXPECT_EQ(down_->RemoveChannel(nullptr), S_OK);
+    EXPECT_EQ(down_->AddChannel(nullptr), E_INVALIDARG);
+
+    ULONG size = 0;
+    EXPECT_EQ(down_->put_PoolSize(0), S_OK);
+    EXPECT_EQ(down_->get_PoolSize(&size), S_OK);
+    EXPECT_EQ(size, 2u);
+    EXPECT_EQ(down_->get_PoolSize(nullptr), E_POINTER);
+}
+
+TEST_F(RssDownloadTest, AFolderQueuesItsOwnChannelsBeforeThoseOfSubfolders)
+{
+    CComPtr<IRssFolder> sub;
+    ASSERT_EQ(group_->AddFolder("sub", &sub), S_OK);
+    CComPtr<IRssChannel> inner;
+    ASSERT_EQ(sub->AppendChannel("inner", Url("/feed/inner"), &inner), S_OK);
+    CComPtr<IRssChannel> outer = Channel("outer", Url("/feed/outer"));
+    EXPECT_EQ(down_->AddFolder(group_), S_OK);
+    const auto events = events_->Events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].channel, Id(outer));
+    EXPECT_EQ(events[1].channel, Id(inner));
+    EXPECT_EQ(down_->RemoveFolder(group_), S_OK);
+    EXPECT_EQ(events_->Count(Id(outer), emFinish, true), 1u);
+    EXPECT_EQ(events_->Count(Id(inner), emFinish, true), 1u);
+    EXPECT_EQ(down_->AddFolder(nullptr), E_INVALIDARG);
+}
+
+TEST_F(RssDownloadTest, ADatabaseFailureEndsThatJobAndLaterJobsStillFinish)
+{
+    CComPtr<IRssChannel> broken = Channel("broken", Url("/feed/one"));
+    CComPtr<IRssChannel> fine = Channel("fine", Url("/feed/two"));
+    Serve("one", MakeFeed({{"1", "http://o/1"}}));
+    Serve("two", MakeFeed({{"2", "http://t/2"}}));
+    ASSERT_EQ(manager_->Database()->Execute(
+                  FormatSql("CREATE TRIGGER planted BEFORE INSERT ON Item WHEN NEW.CNID=%d "
+                            "BEGIN SELECT RAISE(ABORT,'planted failure'); END;",
+                            static_cast<int>(Id(broken)))),
+              S_OK);
+    EXPECT_EQ(Fetch(broken), 0);
+    EXPECT_EQ(Fetch(fine), 1);
+    EXPECT_TRUE(Titles(broken).empty());
+    // The failed job was rolled back whole, its time included.
+    EXPECT_EQ(StoredLastDownTime(broken), 0.0);
+}
+
+TEST_F(RssDownloadTest, TheAppendDoesNotJoinATransactionTheUserInterfaceHoldsOpen)
+{
+    CComPtr<IRssChannel> channel = Channel("tx", Url("/feed/tx"));
+    Serve("tx", MakeFeed({{"kept", "http://k/1"}}));
+    ISqlDatabase* database = manager_->Database();
+    ASSERT_EQ(database->BeginTrans(), S_OK);
+    ASSERT_EQ(down_->Start(VARIANT_FALSE), S_OK);
+    ASSERT_EQ(down_->AddChannel(channel), S_OK);
+    std::this_thread::sleep_for(300ms);
+    // The user-interface thread gives up its own work: the items stay.
+    ASSERT_EQ(database->RollbackTrans(), S_OK);
+    ASSERT_TRUE(events_->WaitFinished(1));
+    EXPECT_EQ(events_->FinishCount(Id(channel)), 1);
+    EXPECT_EQ(Titles(channel), std::vector<std::string>{"kept"});
+}
+
+TEST_F(RssDownloadTest, TheDueQueryQueuesChannelsWhoseIntervalRanOut)
+{
+    struct Case {
+        const char* label;
+        ULONG interval;
+        double minutesAgo; // < 0: never fetched
+        bool due;
+    };
+    const Case cases[] = {
+        {"interval 30, fetched 31 minutes ago", 30, 31, true},
+        {"interval 30, fetched 29 minutes ago", 30, 29, false},
+        {"interval 0, fetched long ago", 0, 100000, false},
+        {"interval 30, never fetched", 30, -1, true},
+    };
+    std::vector<CComPtr<IRssChannel>> channels;
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "due" + std::to_string(n++);
+        CComPtr<IRssChannel> channel = Channel(name, Url("/feed/" + name));
+        EXPECT_EQ(channel->put_IntervalTime(c.interval), S_OK);
+        if (c.minutesAgo >= 0) {
+            EXPECT_EQ(channel->put_LastDownTime(OleDateNow() - c.minutesAgo / (24.0 * 60.0)), S_OK);
+        }
+        channels.push_back(channel);
+    }
+    down_->RunAutoUpdate();
+    for (std::size_t i = 0; i < channels.size(); ++i) {
+        SCOPED_TRACE(cases[i].label);
+        EXPECT_EQ(events_->Count(Id(channels[i]), emWaiting), cases[i].due ? 1u : 0u);
+    }
+}
+
+TEST_F(RssDownloadTest, StopIsNotHeldUpByASlowServerAndCancelsTheRunningJob)
+{
+    CComPtr<IRssChannel> channel = Channel("slow", Url("/slow"));
+    ASSERT_EQ(down_->Start(VARIANT_FALSE), S_OK);
+    ASSERT_EQ(down_->AddChannel(channel), S_OK);
+    ASSERT_TRUE(events_->WaitState(Id(channel), emDowning));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(down_->Stop(VARIANT_TRUE), S_OK);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    // The cancelled job waits for the next start of the append thread.
+    ASSERT_EQ(down_->Start(VARIANT_FALSE), S_OK);
+    ASSERT_TRUE(events_->WaitFinished(1));
+    EXPECT_EQ(events_->FinishCount(Id(channel)), 0);
+    EXPECT_TRUE(Titles(channel).empty());
+}
+
+TEST(TrimStreamTrailingNullsTest, CutsOnlyTheZerosAtTheEndOfTheLast32Bytes)
+{
+    struct Case {
+        const char* label;
+        std::string bytes;
+        std::size_t size;
+    };
+    const std::string body(40, 'x');
+    const Case cases[] = {
+        {"no zeros", body, 40},
+        {"five zeros", body + std::string(5, '\0'), 40},
+        {"32 zeros", body + std::string(32, '\0'), 40},
+        {"40 zeros: 32 go", body + std::string(40, '\0'), 48},
+        {"a zero further back stays", body + std::string(1, '\0') + "y", 42},
+        {"shorter than 32 bytes", std::string("ab") + std::string(5, '\0'), 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CComPtr<CMemoryStream> stream = CMemoryStream::Create({c.bytes.begin(), c.bytes.end()});
+        TrimStreamTrailingNulls(stream);
+        EXPECT_EQ(stream->Bytes().size(), c.size);
+    }
+}
+
+} // namespace
