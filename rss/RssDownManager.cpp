@@ -35,10 +35,7 @@ void CRssDownManager::Attach(CRssManager* owner)
     std::string fileName;
     ISqlDatabase* database = owner->Database();
     database->GetFileName(&fileName);
-    {
-        std::lock_guard guard(ownerLock_);
-        owner_ = owner;
-    }
+    owner_ = owner;
     database_ = database;
     appendThread_ = std::make_unique<CAppendThread>(fileName);
 }
@@ -46,10 +43,7 @@ void CRssDownManager::Attach(CRssManager* owner)
 void CRssDownManager::Detach()
 {
     timer_.Stop();
-    {
-        std::lock_guard guard(ownerLock_);
-        owner_ = nullptr;
-    }
+    owner_ = nullptr;
     pool_.Stop();
     if (appendThread_)
         appendThread_->StopThread();
@@ -164,19 +158,17 @@ void CRssDownManager::Run()
 
 void CRssDownManager::RunAutoUpdate()
 {
+    CRssManager* owner = owner_;
+    if (!owner)
+        return;
     RssChannelList due;
-    {
-        std::lock_guard guard(ownerLock_);
-        if (!owner_)
+    try {
+        if (FAILED(owner->LoadChannels(FormatSql(kDueChannels, OleDateNow()), nullptr, due)))
             return;
-        try {
-            if (FAILED(owner_->LoadChannels(FormatSql(kDueChannels, OleDateNow()), nullptr, due)))
-                return;
-        } catch (const CComError& error) {
-            TakeErrorInfo();
-            TRACE_LOG(TraceLevel::Exception, "%s[Exception:%d]", error.Description().c_str(), 7);
-            return;
-        }
+    } catch (const CComError& error) {
+        TakeErrorInfo();
+        TRACE_LOG(TraceLevel::Exception, "%s[Exception:%d]", error.Description().c_str(), 7);
+        return;
     }
     for (const CComPtr<CRssChannel>& channel : due)
         AddChannel(channel.Get());

@@ -17,6 +17,7 @@
 // addition runs: a sink may queue or remove channels (the lock is
 // re-entrant) but must not wait for another thread that does.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -78,8 +79,9 @@ private:
     HRESULT ForEachFolderChannel(IRssFolder* folder, Step&& step);
     std::map<DWORD, CComPtr<_IRssDownManagerEvents>> SinksSnapshot();
 
-    std::mutex ownerLock_;  // owner_ against Detach while the timer runs
-    CRssManager* owner_ = nullptr;
+    // Set under the feed manager's lock (Attach) and cleared by Detach after
+    // the timer thread ended, so an automatic run never sees it go.
+    std::atomic<CRssManager*> owner_{nullptr};
     CComPtr<ISqlDatabase> database_;
     CThreadPoolEx pool_{2};
     CWaitTimeThread timer_{this};
