@@ -231,3 +231,21 @@ constexpr UINT WM_GET_UPDATE_MANAGER = WM_USER + 1115;
 // list, to the record detail tabs: answers the current tab, 0 to 3. The
 // number is the tab control's own, as the tabs answer it.
 constexpr UINT TCM_GETCURSEL = 0x130B;
+
+// --- feed page ---------------------------------------------------------------
+
+// The feed tree (window 19), to the item list (window 23): show the items of
+// the channel in lParam (an IRssChannel*, held by the sender for the send);
+// wParam 0 when the user chose it (the newest item is shown too), 1 after it
+// was fetched again (the item view stays).
+constexpr UINT WM_RSS_SHOW_CHANNEL = WM_USER + 101;
+// The feed tree and the item list, to the current item view (window 7): show
+// item wParam, or an empty page for 0.
+constexpr UINT WM_RSS_SHOW_ITEM = WM_USER + 104;
+// The feed tree, to the item list: empty the list. wParam 0, lParam 0.
+constexpr UINT WM_RSS_CLEAR_LIST = WM_USER + 113;
+// The item list and the item view, to the feed tree: read states changed,
+// recount the current channel's label. wParam 0, lParam 0.
+constexpr UINT WM_RSS_REFRESH_LABEL = WM_USER + 128;
+// The feed frame's tab strip, to the frame: close tab wParam (double click).
+constexpr UINT WM_TAB_CLOSE = WM_USER + 149;

@@ -5,7 +5,9 @@
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/UseHabit.h"
 #include "Folivex/core/WindowNumbers.h"
+#include "Folivex/feedviews/RssFolderView.h"
 #include "Folivex/shell/AdWnd.h"
+#include "Folivex/shell/FolivexAppProfile.h"
 #include "Folivex/shell/LILeftFolderWnd.h"
 #include "Folivex/shell/LeftViewBanner.h"
 #include "Folivex/shell/PlaceholderPage.h"
@@ -18,7 +20,7 @@ CLeftView::CLeftView(wxWindow* parent, wxWindowID id)
   panes_[kSearchTree] = new CPlaceholderPage(this, 1051, "在线检索树");
   panes_[kFolderTreeHost] = new CLILeftFolderWnd(this, 1052, false);
   panes_[kAnalyzeTree] = new CPlaceholderPage(this, 1053, "文献分析树", false);
-  panes_[kFeedTree] = new CPlaceholderPage(this, 1054, "RSS频道树", false);
+  panes_[kFeedTree] = CreateFeedFolderTree(this, 1054, AppProfile());
   panes_[kJournalTree] = new CPlaceholderPage(this, 1056, "期刊学科树", false);
   current_ = panes_[kSearchTree];
   CreateBanner();

@@ -2,6 +2,7 @@
 
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
+#include "Folivex/feedviews/RssMainWnd.h"
 #include "Folivex/shell/LiteratureDlg.h"
 #include "Folivex/shell/PlaceholderPage.h"
 #include "Folivex/shell/SplitterWnd.h"
@@ -28,7 +29,10 @@ CRightView::CRightView(wxWindow* parent, wxWindowID id)
   children_[kAnalyzeSplitter] = analyzeSplitter_;
 
   children_[kJournalArticles] = new CPlaceholderPage(this, wxID_ANY, "期刊抢先读文章列表", false);
-  children_[kFeedPage] = new CPlaceholderPage(this, wxID_ANY, "RSS阅读页", false);
+  auto* feedPage = new CRssMainWnd();
+  feedPage->Hide();
+  feedPage->CreatePanes(this);
+  children_[kFeedPage] = feedPage;
   current_ = children_[kOnlineSearch];
   Bind(wxEVT_SIZE, &CRightView::OnSize, this);
 }

@@ -1,0 +1,208 @@
+#include "Folivex/feedviews/ImportRssDlg.h"
+
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "Folivex/feedviews/RssFolderView.h"
+#include "Folivex/shell/ExceptionBox.h"
+#include "Folivex/shell/MessageBoxLogic.h"
+#include "Platform/ClassRegistry.h"
+#include "Platform/ComError.h"
+#include "SRC/TraceLog.h"
+
+namespace {
+
+wxString Wx(const std::string& text)
+{
+    return wxString::FromUTF8(text);
+}
+
+std::string Get(IOutline* outline, HRESULT (IOutline::*get)(std::string*))
+{
+    std::string value;
+    (outline->*get)(&value);
+    return value;
+}
+
+} // namespace
+
+CImportRssDlg::CImportRssDlg(wxWindow* parent, CRssFolderView* tree)
+    : wxDialog(parent, 182, Wx("导入RSS"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      tree_(tree)
+{
+    auto* pathRow = new wxBoxSizer(wxHORIZONTAL);
+    pathRow->Add(new wxStaticText(this, wxID_ANY, Wx("OPML文件：")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    path_ = new wxTextCtrl(this, kPathId);
+    pathRow->Add(path_, 1, wxEXPAND | wxRIGHT, 6);
+    pathRow->Add(new wxButton(this, kBrowseId, Wx("浏览")));
+    report_ = new wxTreeListCtrl(this, kReportId, wxDefaultPosition, wxSize(560, 320), wxTL_CHECKBOX | wxTL_SINGLE);
+    report_->AppendColumn(Wx("标题"), 250);
+    report_->AppendColumn(Wx("频道地址"), 292);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, wxID_OK, Wx("确定")), 0, wxRIGHT, 8);
+    buttons->Add(new wxButton(this, wxID_CANCEL, Wx("取消")));
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(pathRow, 0, wxEXPAND | wxALL, 10);
+    top->Add(report_, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
+    SetSizerAndFit(top);
+    SetEscapeId(wxID_CANCEL);
+    Bind(wxEVT_BUTTON, &CImportRssDlg::OnBrowse, this, kBrowseId);
+    Bind(wxEVT_BUTTON, &CImportRssDlg::OnOk, this, wxID_OK);
+    Bind(wxEVT_CHAR_HOOK, &CImportRssDlg::OnCharHook, this);
+    report_->Bind(wxEVT_TREELIST_ITEM_CHECKED, &CImportRssDlg::OnChecked, this);
+    CentreOnParent();
+}
+
+void CImportRssDlg::OnCharHook(wxKeyEvent& event)
+{
+    // Enter closes the dialog only on its buttons.
+    const int key = event.GetKeyCode();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !dynamic_cast<wxButton*>(FindFocus()))
+        return;
+    event.Skip();
+}
+
+void CImportRssDlg::OnBrowse(wxCommandEvent&)
+{
+    wxFileDialog dialog(this, wxEmptyString, wxEmptyString, "*.opml", Wx("OPML文件(*.opml)|*.opml|所有文件(*.*)|*.*"),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() == wxID_OK)
+        LoadFile(dialog.GetPath().utf8_string());
+}
+
+bool CImportRssDlg::LoadFile(const std::string& path)
+{
+    report_->DeleteAllItems();
+    rows_.clear();
+    ticks_.clear();
+    path_->SetValue(Wx(path));
+    std::int32_t count = 0;
+    try {
+        CComPtr<IOPML> opml;
+        ThrowIfFailed(CreateInstance(RssLib::CLSID_OPML, &opml), IOPML::kIID);
+        CComPtr<IOutlineCollection> outlines;
+        // A file the engine cannot read yields no outlines.
+        if (SUCCEEDED(opml->Load(Variant(path))) && SUCCEEDED(opml->get_Outlines(&outlines)) && outlines)
+            outlines->get_Count(&count);
+        TakeErrorInfo();
+        for (std::int32_t i = 0; i < count; ++i) {
+            CComPtr<IOutline> outline;
+            if (SUCCEEDED(outlines->get_Item(i, &outline)))
+                AddOutline(outline, report_->GetRootItem(), -1);
+        }
+    } catch (const CComError& error) {
+        TakeErrorInfo();
+        TRACE_LOG(TraceLevel::Exception, "%s[Exception:%d]", error.Description().c_str(), 7);
+        ShowExceptionBox(error.Description(), this);
+        return false;
+    }
+    if (count < 1) {
+        wxMessageBox(Wx("您所指定的文件中不含RSS条目或文件格式不对！"), Wx("消息"), wxOK | wxICON_INFORMATION, this);
+        return false;
+    }
+    for (const Row& row : rows_)
+        report_->Expand(row.item);
+    return true;
+}
+
+void CImportRssDlg::AddOutline(IOutline* outline, wxTreeListItem parent, int parentRow)
+{
+    OutlineInfo info;
+    info.Title = Get(outline, &IOutline::get_Title);
+    info.Type = Get(outline, &IOutline::get_Type);
+    info.XmlUrl = Get(outline, &IOutline::get_XmlUrl);
+    CComPtr<IOutlineCollection> children;
+    std::int32_t childCount = 0;
+    if (SUCCEEDED(outline->get_Outlines(&children)) && children)
+        children->get_Count(&childCount);
+    info.IsGroup = info.XmlUrl.empty() || childCount > 0;
+    const wxTreeListItem item = report_->AppendItem(parent, Wx(info.Title));
+    report_->CheckItem(item);
+    if (!info.IsGroup) {
+        report_->SetItemText(item, 1, Wx(info.XmlUrl));
+        info.HtmlUrl = Get(outline, &IOutline::get_HtmlUrl);
+        info.Description = Get(outline, &IOutline::get_Description);
+        ULONG number = 0;
+        outline->get_IntervalTime(&number);
+        info.IntervalTime = static_cast<std::int32_t>(number);
+        outline->get_ItemMax(&number);
+        info.ItemMax = static_cast<std::int32_t>(number);
+    }
+    const int row = static_cast<int>(rows_.size());
+    rows_.push_back({item, info});
+    ticks_.push_back({parentRow, true});
+    if (info.IsGroup)
+        for (std::int32_t i = 0; i < childCount; ++i) {
+            CComPtr<IOutline> child;
+            if (SUCCEEDED(children->get_Item(i, &child)))
+                AddOutline(child, item, row);
+        }
+}
+
+int CImportRssDlg::RowOf(wxTreeListItem item) const
+{
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].item == item)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void CImportRssDlg::OnChecked(wxTreeListEvent& event)
+{
+    const int row = RowOf(event.GetItem());
+    if (row < 0)
+        return;
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        ticks_[i].ticked = report_->GetCheckedState(rows_[i].item) == wxCHK_CHECKED;
+    FeedViewRules::PropagateTick(ticks_, row, ticks_[row].ticked);
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        report_->CheckItem(rows_[i].item, ticks_[i].ticked ? wxCHK_CHECKED : wxCHK_UNCHECKED);
+}
+
+void CImportRssDlg::ImportRow(std::size_t row, wxTreeItemId parent)
+{
+    if (report_->GetCheckedState(rows_[row].item) != wxCHK_CHECKED)
+        return;
+    const wxTreeItemId target = tree_->GetImportTarget(parent);
+    if (!rows_[row].info.IsGroup) {
+        tree_->ImportChannel(rows_[row].info, target);
+        return;
+    }
+    const wxTreeItemId group = tree_->ImportGroup(rows_[row].info.Title, target);
+    if (!group.IsOk())
+        return;
+    for (std::size_t child = row + 1; child < rows_.size(); ++child)
+        if (ticks_[child].parent == static_cast<int>(row))
+            ImportRow(child, group);
+}
+
+bool CImportRssDlg::ImportTicked()
+{
+    ClearSessionAnswer("ChannelExist");
+    ClearSessionAnswer("ChannelGroupExist");
+    if (rows_.empty()) {
+        wxMessageBox(Wx(path_->GetValue().IsEmpty() ? "请选择要导入的文件" : "请重新选择要导入的文件"), Wx("消息"),
+                     wxOK | wxICON_WARNING, this);
+        return false;
+    }
+    for (std::size_t row = 0; row < rows_.size(); ++row)
+        if (ticks_[row].parent == -1)
+            ImportRow(row, wxTreeItemId());
+    return true;
+}
+
+void CImportRssDlg::OnOk(wxCommandEvent&)
+{
+    if (rows_.empty()) {
+        ImportTicked();
+        return;
+    }
+    Hide();
+    ImportTicked();
+    EndModal(wxID_OK);
+}

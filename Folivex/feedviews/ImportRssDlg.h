@@ -1,0 +1,55 @@
+#pragma once
+// CImportRssDlg "导入RSS": reads an OPML file through the feed engine, lists
+// its outlines as a tree with check boxes (ticking a channel ticks its
+// groups, a group's box sets all below it) and imports the ticked ones into
+// the feed tree.
+
+#include <string>
+#include <vector>
+
+#include <wx/dialog.h>
+#include <wx/treebase.h>
+#include <wx/treelist.h>
+
+#include "Folivex/feedviews/FeedViewRules.h"
+#include "Folivex/feedviews/OutlineInfo.h"
+#include "rss/IOPML.h"
+
+class CRssFolderView;
+class wxTextCtrl;
+
+class CImportRssDlg : public wxDialog {
+public:
+    static constexpr int kPathId = 1153;
+    static constexpr int kBrowseId = 1154;
+    static constexpr int kReportId = 1156;
+
+    CImportRssDlg(wxWindow* parent, CRssFolderView* tree);
+
+    // Reads the file into the list; false (with the program's message) when
+    // it yields no outlines.
+    bool LoadFile(const std::string& path);
+    // The import of OK, without closing: false when there is nothing to import.
+    bool ImportTicked();
+    wxTreeListCtrl* Report() const { return report_; }
+
+private:
+    struct Row {
+        wxTreeListItem item;
+        OutlineInfo info;
+    };
+
+    void OnBrowse(wxCommandEvent& event);
+    void OnOk(wxCommandEvent& event);
+    void OnChecked(wxTreeListEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void AddOutline(IOutline* outline, wxTreeListItem parent, int parentRow);
+    void ImportRow(std::size_t row, wxTreeItemId parent);
+    int RowOf(wxTreeListItem item) const;
+
+    CRssFolderView* tree_;
+    wxTextCtrl* path_;
+    wxTreeListCtrl* report_;
+    std::vector<Row> rows_;
+    std::vector<FeedViewRules::TickNode> ticks_;
+};

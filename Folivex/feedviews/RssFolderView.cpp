@@ -1,0 +1,945 @@
+#include "Folivex/feedviews/RssFolderView.h"
+
+#include <mutex>
+
+#include <wx/artprov.h>
+#include <wx/filedlg.h>
+#include <wx/imaglist.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/feedviews/ImportRssDlg.h"
+#include "Folivex/feedviews/NewChannelDlg.h"
+#include "Folivex/feedviews/RssChannelAttribDlg.h"
+#include "Folivex/shell/CommandRouting.h"
+#include "Folivex/shell/ExceptionBox.h"
+#include "Folivex/shell/MessageBox.h"
+#include "Folivex/shell/controls/FeedLabelEdit.h"
+#include "Platform/ClassRegistry.h"
+#include "Platform/ComError.h"
+#include "Platform/OleDate.h"
+#include "SRC/TraceLog.h"
+
+using namespace FeedViewRules;
+
+namespace {
+
+constexpr int kTimerId = 1;
+// Automatic updates start this long after the tree was first filled, so the
+// first page shows before any download begins.
+constexpr int kAutoStartDelayMs = 5000;
+
+bool SameObject(IUnknown* a, IUnknown* b)
+{
+    if (!a || !b)
+        return false;
+    if (a == b)
+        return true;
+    CComPtr<IUnknown> left;
+    CComPtr<IUnknown> right;
+    a->QueryInterface(IUnknown::kIID, reinterpret_cast<void**>(&left));
+    b->QueryInterface(IUnknown::kIID, reinterpret_cast<void**>(&right));
+    return left && left == right;
+}
+
+std::string Text(const wxString& text)
+{
+    return text.utf8_string();
+}
+
+wxString Wx(const std::string& text)
+{
+    return wxString::FromUTF8(text);
+}
+
+std::string ChannelName(IRssChannel* channel)
+{
+    std::string name;
+    channel->get_Name(&name);
+    return name;
+}
+
+std::string CountedLabel(IRssChannel* channel)
+{
+    std::int32_t newCount = 0;
+    std::int32_t itemCount = 0;
+    channel->get_NewCount(&newCount);
+    channel->get_ItemCount(&itemCount);
+    return ChannelLabel(ChannelName(channel), newCount, itemCount);
+}
+
+// Engine failures inside a command: logged and shown, the tree unchanged.
+void ReportFailure(HRESULT hr, const char* function, wxWindow* owner)
+{
+    auto info = TakeErrorInfo();
+    const std::string text = info && !info->description.empty() ? info->description : "函数运行产生COM异常";
+    TRACE_LOG(TraceLevel::Exception, "%s[Exception:%d]", (std::string(function) + ":" + text).c_str(), 7);
+    (void)hr;
+    ShowExceptionBox(text, owner);
+}
+
+// An exported channel: its address, site, description, interval and limit.
+void FillChannelOutline(IOutline* outline, IRssChannel* channel)
+{
+    std::string text;
+    ULONG number = 0;
+    outline->put_Type("rss");
+    channel->get_RssUrl(&text);
+    outline->put_XmlUrl(text);
+    channel->get_HtmlUrl(&text);
+    outline->put_HtmlUrl(text);
+    channel->get_Description(&text);
+    outline->put_Description(text);
+    channel->get_IntervalTime(&number);
+    outline->put_IntervalTime(number);
+    channel->get_ItemMax(&number);
+    outline->put_ItemMax(number);
+}
+
+} // namespace
+
+// The sink the download manager calls on its threads. It hands each event
+// to the tree's thread; once the tree is gone it drops them.
+class CRssEventSink final : public CComObjectRoot<_IRssDownManagerEvents> {
+public:
+    explicit CRssEventSink(CRssFolderView* view) : view_(view) {}
+
+    void Forget()
+    {
+        std::lock_guard guard(lock_);
+        view_ = nullptr;
+    }
+
+    HRESULT ChannelFinish(IRssChannel* channel, std::int32_t) override
+    {
+        CComPtr<IRssChannel> held(channel);
+        std::lock_guard guard(lock_);
+        if (view_) {
+            CRssFolderView* view = view_;
+            view->CallAfter([view, held] { view->OnChannelFinish(held); });
+        }
+        return S_OK;
+    }
+    HRESULT Finish() override { return S_OK; }
+    HRESULT ChannelChangeState(IRssChannel* channel, DownState state) override
+    {
+        CComPtr<IRssChannel> held(channel);
+        std::lock_guard guard(lock_);
+        if (view_) {
+            CRssFolderView* view = view_;
+            view->CallAfter([view, held, state] { view->OnChannelChangeState(held, state); });
+        }
+        return S_OK;
+    }
+
+private:
+    std::mutex lock_;
+    CRssFolderView* view_;
+};
+
+CRssFolderView::CRssFolderView(wxWindow* parent, wxWindowID id, CComPtr<IRssManager> manager,
+                               Platform::Profile profile)
+    : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
+                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxBORDER_NONE),
+      messages_(this, WindowNumbers::RssFolderView, [this](UINT m, WPARAM w, LPARAM l) { return OnMessage(m, w, l); }),
+      manager_(std::move(manager)),
+      profile_(std::move(profile)),
+      timer_(this, kTimerId)
+{
+    auto* images = new wxImageList(16, 16, true, 5);
+    const wxArtID art[] = {wxART_FOLDER, wxART_NORMAL_FILE, wxART_GO_DOWN, wxART_FOLDER_OPEN, wxART_HARDDISK};
+    for (const wxArtID& id : art)
+        images->Add(wxArtProvider::GetBitmap(id, wxART_OTHER, wxSize(16, 16)));
+    AssignImageList(images);
+
+    if (manager_ && manager_->get_DownManager(&m_pDownManager) == S_OK && m_pDownManager) {
+        sink_ = MakeComObject<CRssEventSink>(this);
+        if (FAILED(m_pDownManager->Advise(sink_, &cookie_)))
+            cookie_ = 0;
+    }
+    labelEditor_ = std::make_unique<CFeedLabelEditor>(*this, editedItem_, newGroup_);
+    // Bound after the editor's handlers, so this one runs first.
+    Bind(wxEVT_TREE_END_LABEL_EDIT, &CRssFolderView::OnEndLabelEdit, this);
+    Bind(wxEVT_LEFT_DOWN, &CRssFolderView::OnLeftDown, this);
+    Bind(wxEVT_LEFT_DCLICK, &CRssFolderView::OnDoubleClick, this);
+    Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &CRssFolderView::OnRightClick, this);
+    Bind(wxEVT_TREE_ITEM_EXPANDED, &CRssFolderView::OnExpanded, this);
+    Bind(wxEVT_TREE_ITEM_COLLAPSED, &CRssFolderView::OnExpanded, this);
+    Bind(wxEVT_SET_FOCUS, &CRssFolderView::OnFocus, this);
+    Bind(wxEVT_TIMER, &CRssFolderView::OnTimer, this, kTimerId);
+}
+
+CRssFolderView::~CRssFolderView()
+{
+    timer_.Stop();
+    if (sink_)
+        sink_->Forget();
+    if (m_pDownManager) {
+        if (cookie_)
+            m_pDownManager->Unadvise(cookie_);
+        m_pDownManager->Stop(VARIANT_TRUE);
+    }
+    if (m_pCurChannel) {
+        ULONG id = 0;
+        m_pCurChannel->get_ID(&id);
+        profile_.WriteProfileInt("SelRssChannel", "ID", static_cast<int>(id));
+    }
+}
+
+LRESULT CRssFolderView::OnMessage(UINT message, WPARAM wParam, LPARAM)
+{
+    switch (message) {
+    case WM_ACTIVATE_PAGE:
+        if (!filled_) {
+            Fill();
+            RestoreSavedChannel();
+        }
+        return 0;
+    case WM_RSS_REFRESH_LABEL:
+        RefreshLabels(m_pCurChannel);
+        return 0;
+    case WM_COMMAND:
+        return Execute(static_cast<int>(wParam)) ? 1 : 0;
+    case WM_UPDATE_COMMAND_UI:
+        if (!IsTreeCommand(static_cast<int>(wParam)))
+            return 0;
+        return IsEnabled(static_cast<int>(wParam)) ? kCommandEnabled : kCommandDisabled;
+    default:
+        return 0;
+    }
+}
+
+FeedNode& CRssFolderView::Node(wxTreeItemId item)
+{
+    return nodes_[item.GetID()];
+}
+
+template<class F>
+void CRssFolderView::ForEachItem(wxTreeItemId item, F&& f)
+{
+    if (!item.IsOk())
+        return;
+    f(item);
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
+        ForEachItem(child, f);
+}
+
+void CRssFolderView::Fill()
+{
+    const wxTreeItemId root = AddRoot("RSS", kImageRoot);
+    Node(root) = FeedNode{0, nullptr, nullptr, 0};
+    CComPtr<IRssFolderCollection> folders;
+    if (manager_ && SUCCEEDED(manager_->get_RootFolders(&folders)) && folders) {
+        std::int32_t count = 0;
+        folders->get_Count(&count);
+        for (std::int32_t i = 0; i < count; ++i) {
+            CComPtr<IRssFolder> folder;
+            if (SUCCEEDED(folders->get_Item(i, &folder)))
+                AddFolder(folder, root);
+        }
+    }
+    Expand(root);
+    if (m_pDownManager)
+        m_pDownManager->Start(VARIANT_FALSE);
+    // Automatic updates start once, a little after the first fill.
+    if (!filled_)
+        timer_.StartOnce(kAutoStartDelayMs);
+    filled_ = true;
+}
+
+void CRssFolderView::AddFolder(IRssFolder* folder, wxTreeItemId parent)
+{
+    std::string name;
+    folder->get_Name(&name);
+    const wxTreeItemId item = AppendItem(parent, Wx(name), kImageGroup);
+    Node(item) = FeedNode{0, folder, nullptr, 0};
+    CComPtr<IRssChannelCollection> channels;
+    if (SUCCEEDED(folder->get_Channels(&channels)) && channels) {
+        std::int32_t count = 0;
+        channels->get_Count(&count);
+        for (std::int32_t i = 0; i < count; ++i) {
+            CComPtr<IRssChannel> channel;
+            if (SUCCEEDED(channels->get_Item(i, &channel)))
+                AddChannelItem(channel, item, true);
+        }
+    }
+    CComPtr<IRssFolderCollection> children;
+    if (SUCCEEDED(folder->get_ChildFolders(&children)) && children) {
+        std::int32_t count = 0;
+        children->get_Count(&count);
+        for (std::int32_t i = 0; i < count; ++i) {
+            CComPtr<IRssFolder> child;
+            if (SUCCEEDED(children->get_Item(i, &child)))
+                AddFolder(child, item);
+        }
+    }
+}
+
+wxTreeItemId CRssFolderView::AddChannelItem(IRssChannel* channel, wxTreeItemId parent, bool withCounts)
+{
+    const wxTreeItemId item =
+        AppendItem(parent, Wx(withCounts ? CountedLabel(channel) : ChannelName(channel)), kImageChannel);
+    Node(item) = FeedNode{1, nullptr, channel, 0};
+    return item;
+}
+
+bool CRssFolderView::SelectChannel(unsigned long id)
+{
+    for (auto& [key, node] : nodes_) {
+        ULONG nodeId = 0;
+        if (node.Kind == 1 && node.ChannelObject && SUCCEEDED(node.ChannelObject->get_ID(&nodeId)) && nodeId == id) {
+            const wxTreeItemId item(key);
+            SelectItem(item);
+            EnsureVisible(item);
+            m_pCurChannel = node.ChannelObject;
+            ShowChannel(m_pCurChannel, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CRssFolderView::RestoreSavedChannel()
+{
+    const int id = profile_.GetProfileInt("SelRssChannel", "ID", 0);
+    if (id != 0)
+        SelectChannel(static_cast<unsigned long>(id));
+}
+
+void CRssFolderView::ShowChannel(IRssChannel* channel, WPARAM flag)
+{
+    SendMessage(GetRegisteredWindow(WindowNumbers::RssList), WM_RSS_SHOW_CHANNEL, flag,
+                reinterpret_cast<LPARAM>(channel));
+}
+
+void CRssFolderView::ClearViews()
+{
+    SendMessage(GetRegisteredWindow(WindowNumbers::RssList), WM_RSS_CLEAR_LIST, 0, 0);
+    SendMessage(GetRegisteredWindow(WindowNumbers::RssView), WM_RSS_SHOW_ITEM, 0, 0);
+}
+
+void CRssFolderView::RefreshLabels(IRssChannel* channel)
+{
+    if (!channel)
+        return;
+    const wxString label = Wx(CountedLabel(channel));
+    for (auto& [key, node] : nodes_)
+        if (node.Kind == 1 && SameObject(node.ChannelObject, channel))
+            SetItemText(wxTreeItemId(key), label);
+}
+
+void CRssFolderView::GetChildItemTexts(wxTreeItemId item, std::vector<std::string>& texts) const
+{
+    if (!item.IsOk())
+        return;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
+        texts.push_back(Text(GetItemText(child)));
+}
+
+bool CRssFolderView::IsChannelNameUsed(const std::string& name) const
+{
+    wxTreeItemId group = GetSelection();
+    if (!group.IsOk() || group == GetRootItem())
+        return false;
+    const auto found = nodes_.find(group.GetID());
+    if (found != nodes_.end() && found->second.Kind == 1)
+        group = GetItemParent(group);
+    std::vector<std::string> texts;
+    GetChildItemTexts(group, texts);
+    for (const std::string& text : texts)
+        if (NameFromLabel(text) == name)
+            return true;
+    return false;
+}
+
+// --- mouse and tree notifications -------------------------------------------
+
+void CRssFolderView::OnLeftDown(wxMouseEvent& event)
+{
+    event.Skip();
+    int flags = 0;
+    const wxTreeItemId item = HitTest(event.GetPosition(), flags);
+    if (!item.IsOk() || (flags & wxTREE_HITTEST_ONITEMBUTTON))
+        return;
+    FeedNode& node = Node(item);
+    if (node.Kind == 1) {
+        if (SameObject(node.ChannelObject, m_pCurChannel))
+            return;
+        m_pCurChannel = node.ChannelObject;
+        ShowChannel(m_pCurChannel, 0);
+        return;
+    }
+    m_pCurChannel = nullptr;
+    ClearViews();
+}
+
+void CRssFolderView::OnRightClick(wxTreeEvent& event)
+{
+    const wxTreeItemId item = event.GetItem();
+    if (!item.IsOk())
+        return;
+    SelectItem(item);
+    const bool channel = Node(item).Kind == 1;
+    wxMenu menu;
+    // Menu item ids stay below 32767; the items carry their commands here.
+    std::map<int, int> commands;
+    const auto add = [&](int id, const char* text) {
+        wxMenuItem* item = menu.Append(wxID_ANY, Wx(text));
+        item->Enable(IsEnabled(id));
+        commands[item->GetId()] = id;
+    };
+    if (channel) {
+        add(kFetch, "收取");
+        add(kStopFetch, "停止收取");
+        menu.AppendSeparator();
+        add(kMarkAllRead, "全部标记为已读");
+        add(kRename, "重命名频道");
+        add(kDelete, "删除频道");
+        add(kCut, "剪切");
+        menu.AppendSeparator();
+        add(kProperties, "频道属性");
+    } else {
+        add(kFetch, "收取");
+        add(kStopFetch, "停止收取");
+        menu.AppendSeparator();
+        if (!IsRoot(item)) {
+            add(kNewChannel, "新建频道");
+            add(kNewSiblingGroup, "新建同级频道组");
+        }
+        add(kNewChildGroup, "新建下级频道组");
+        if (!IsRoot(item)) {
+            add(kRename, "重命名");
+            add(kDelete, "删除频道组");
+            add(kCut, "剪切");
+            add(kPaste, "粘贴");
+            menu.AppendSeparator();
+            add(kImport, "导入(&I)...");
+            add(kExport, "导出(&E)...");
+        }
+        add(kRefresh, "刷新");
+    }
+    menu.Bind(wxEVT_MENU, [this, &commands](wxCommandEvent& e) { Execute(commands[e.GetId()]); });
+    PopupMenu(&menu);
+}
+
+void CRssFolderView::OnDoubleClick(wxMouseEvent& event)
+{
+    int flags = 0;
+    const wxTreeItemId item = HitTest(event.GetPosition(), flags);
+    if (item.IsOk() && Node(item).Kind == 1) {
+        SelectItem(item);
+        OnFetch(Node(item).Fetching == 0);
+        return;
+    }
+    event.Skip();
+}
+
+void CRssFolderView::OnExpanded(wxTreeEvent& event)
+{
+    const wxTreeItemId item = event.GetItem();
+    if (item.IsOk() && !IsRoot(item) && Node(item).Kind == 0)
+        SetItemImage(item, IsExpanded(item) ? kImageGroupOpen : kImageGroup);
+}
+
+void CRssFolderView::OnFocus(wxFocusEvent& event)
+{
+    CommandRouting::NoteActiveView(WindowNumbers::RssFolderView);
+    event.Skip();
+}
+
+void CRssFolderView::OnTimer(wxTimerEvent&)
+{
+    timer_.Stop();
+    if (m_pDownManager)
+        m_pDownManager->Start(VARIANT_TRUE);
+}
+
+void CRssFolderView::OnEndLabelEdit(wxTreeEvent& event)
+{
+    if (event.IsEditCancelled() || !editedItem_.IsOk()) {
+        newGroup_ = false;
+        event.Skip();
+        return;
+    }
+    // The notification's own text is not used: the edit box is read.
+    const wxTreeItemId item = editedItem_;
+    wxString typed = event.GetLabel();
+    if (wxTextCtrl* editor = GetEditControl())
+        typed = editor->GetValue();
+    const std::string name = Text(typed.Strip(wxString::both));
+    event.Veto();
+    const auto editAgain = [this, item] { CallAfter([this, item] { EditLabel(item); }); };
+    if (name.empty()) {
+        SetItemText(item, typed);
+        wxMessageBox(Wx("请输入名称!"), Wx("错误"), wxOK | wxICON_ERROR, this);
+        editAgain();
+        return;
+    }
+    const wxTreeItemId parent = GetItemParent(item);
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId sibling = GetFirstChild(parent, cookie); sibling.IsOk();
+         sibling = GetNextChild(parent, cookie)) {
+        if (sibling == item || NameFromLabel(Text(GetItemText(sibling))) != name)
+            continue;
+        SetItemText(item, Wx(name));
+        const auto found = nodes_.find(item.GetID());
+        const bool channel = found != nodes_.end() && found->second.Kind != -1 ? found->second.Kind == 1 : namingChannel_;
+        wxMessageBox(Wx(channel ? "频道名称已经存在，请重新命名。" : "频道组名称已经存在，请重新命名。"), Wx("消息"),
+                     wxOK | wxICON_INFORMATION, this);
+        editAgain();
+        return;
+    }
+    FeedNode& node = Node(item);
+    std::string label = name;
+    HRESULT hr = S_OK;
+    if (node.Kind == 1) {
+        hr = node.ChannelObject->put_Name(name);
+        if (SUCCEEDED(hr))
+            label = CountedLabel(node.ChannelObject);
+    } else if (newGroup_) {
+        CComPtr<IRssFolder> folder;
+        const auto parentNode = nodes_.find(parent.GetID());
+        if (parent.IsOk() && parentNode != nodes_.end() && parentNode->second.FolderObject)
+            hr = parentNode->second.FolderObject->AddFolder(name, &folder);
+        else
+            hr = manager_->AddFolder(name, &folder);
+        if (SUCCEEDED(hr)) {
+            node = FeedNode{0, folder, nullptr, 0};
+            newGroup_ = false;
+        }
+    } else if (node.FolderObject) {
+        hr = node.FolderObject->put_Name(name);
+    }
+    if (FAILED(hr)) {
+        ReportFailure(hr, "CRssFolderView::OnEndLabelEdit", this);
+        if (newGroup_) {
+            // The group was never made: it goes.
+            newGroup_ = false;
+            nodes_.erase(item.GetID());
+            Delete(item);
+            return;
+        }
+        SetItemText(item, Wx(node.Kind == 1 ? CountedLabel(node.ChannelObject) : name));
+        return;
+    }
+    SetItemText(item, Wx(label));
+    SelectItem(item);
+}
+
+// --- commands -----------------------------------------------------------------
+
+FeedSelection CRssFolderView::Selection()
+{
+    FeedSelection s;
+    const wxTreeItemId item = GetSelection();
+    if (!item.IsOk())
+        return s;
+    s.any = true;
+    s.root = IsRoot(item);
+    s.cutItem = cutItem_.IsOk();
+    FeedNode& node = Node(item);
+    s.channel = node.Kind == 1;
+    if (s.channel) {
+        s.fetching = node.Fetching != 0;
+        node.ChannelObject->get_ItemCount(&s.itemCount);
+        return s;
+    }
+    ForEachItem(item, [&](wxTreeItemId below) {
+        const FeedNode& n = Node(below);
+        if (n.Kind != 1)
+            return;
+        (n.Fetching ? s.fetchingChannelBelow : s.idleChannelBelow) = true;
+    });
+    return s;
+}
+
+bool CRssFolderView::IsEnabled(int command)
+{
+    return IsTreeCommandEnabled(command, Selection());
+}
+
+bool CRssFolderView::Execute(int command)
+{
+    if (!IsTreeCommand(command))
+        return false;
+    if (!IsEnabled(command))
+        return true;
+    const wxTreeItemId item = GetSelection();
+    switch (command) {
+    case kNewChannel:
+        OnNewChannel();
+        break;
+    case kNewSiblingGroup:
+    case kNewChildGroup:
+        OnNewGroup(command == kNewSiblingGroup);
+        break;
+    case kRename:
+        EditLabel(item);
+        break;
+    case kDelete:
+        OnDelete();
+        break;
+    case kProperties:
+        OnProperties();
+        break;
+    case kFetch:
+        OnFetch(true);
+        break;
+    case kStopFetch:
+        OnFetch(false);
+        break;
+    case kRefresh:
+        OnRefresh();
+        break;
+    case kCut:
+        cutItem_ = item;
+        break;
+    case kPaste:
+        OnPaste();
+        break;
+    case kMarkAllRead:
+        PostMessage(GetRegisteredWindow(WindowNumbers::RssList), WM_COMMAND, kMarkAllRead, 0);
+        break;
+    case kImport:
+        OnRssImport();
+        break;
+    case kExport:
+        OnRssExport();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void CRssFolderView::OnNewGroup(bool beside)
+{
+    namingChannel_ = false;
+    wxTreeItemId selected = GetSelection();
+    wxTreeItemId parent = selected;
+    if (beside && selected.IsOk())
+        parent = GetItemParent(selected);
+    if (!parent.IsOk())
+        parent = GetRootItem();
+    const wxTreeItemId item = AppendItem(parent, Wx("新建RSS频道组"), kImageGroup);
+    Node(item).Kind = -1;
+    Expand(parent);
+    editedItem_ = item;
+    newGroup_ = true;
+    SelectItem(item);
+    EditLabel(item);
+}
+
+void CRssFolderView::OnNewChannel()
+{
+    namingChannel_ = true;
+    CNewChannelDlg dialog(this);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    OutlineInfo info;
+    info.Title = dialog.ChannelTitle();
+    info.XmlUrl = dialog.ChannelAddress();
+    ImportChannel(info, GetImportTarget(wxTreeItemId()));
+}
+
+wxTreeItemId CRssFolderView::GetImportTarget(wxTreeItemId item)
+{
+    if (!item.IsOk())
+        item = GetSelection();
+    if (item.IsOk() && Node(item).Kind == 1)
+        return GetItemParent(item);
+    return item;
+}
+
+void CRssFolderView::ImportChannel(const OutlineInfo& info, wxTreeItemId parent)
+{
+    if (!parent.IsOk())
+        return;
+    FeedNode& group = Node(parent);
+    if (!group.FolderObject)
+        return;
+    CComPtr<IRssChannel> channel;
+    const HRESULT hr = group.FolderObject->AppendChannel(info.Title, info.XmlUrl, &channel);
+    if (hr == RssLib::RSS_E_DUPLICATE) {
+        if (namingChannel_)
+            wxMessageBox(Wx("RSS地址已经存在，添加未能成功。"), Wx("警告"), wxOK | wxICON_WARNING, this);
+        else
+            ShowMessageBox("ChannelExist", "RSS地址 " + info.XmlUrl + " 已经存在，添加未能成功。", "", this, "提示",
+                           MB_OK | MB_ICONINFORMATION | MB_DONT_ASK_AGAIN);
+        return;
+    }
+    if (FAILED(hr)) {
+        ReportFailure(hr, "CRssFolderView::ImportChannel", this);
+        return;
+    }
+    channel->put_HtmlUrl(info.HtmlUrl);
+    channel->put_Description(info.Description);
+    AddChannelItem(channel, parent, false);
+    Expand(parent);
+}
+
+wxTreeItemId CRssFolderView::ImportGroup(const std::string& title, wxTreeItemId parent)
+{
+    const wxTreeItemId under = parent.IsOk() ? parent : GetRootItem();
+    std::vector<std::string> texts;
+    GetChildItemTexts(under, texts);
+    for (const std::string& text : texts)
+        if (text == title) {
+            ShowMessageBox("ChannelGroupExist", "频道组名称 " + title + " 已经存在，导入不成功。", "", this, "提示",
+                           MB_OK | MB_ICONINFORMATION | MB_DONT_ASK_AGAIN);
+            return wxTreeItemId();
+        }
+    CComPtr<IRssFolder> folder;
+    const auto parentNode = nodes_.find(under.GetID());
+    const HRESULT hr = parentNode != nodes_.end() && parentNode->second.FolderObject
+                           ? parentNode->second.FolderObject->AddFolder(title, &folder)
+                           : manager_->AddFolder(title, &folder);
+    if (FAILED(hr)) {
+        ReportFailure(hr, "CRssFolderView::ImportGroup", this);
+        return wxTreeItemId();
+    }
+    const wxTreeItemId item = AppendItem(under, Wx(title), kImageGroup);
+    Node(item) = FeedNode{0, folder, nullptr, 0};
+    Expand(under);
+    return item;
+}
+
+void CRssFolderView::OnProperties()
+{
+    FeedNode& node = Node(GetSelection());
+    CRssChannelAttribDlg dialog(this, node.ChannelObject);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    IRssChannel* channel = node.ChannelObject;
+    HRESULT hr = channel->put_Name(dialog.Title());
+    if (SUCCEEDED(hr))
+        hr = channel->put_Description(dialog.Description());
+    if (SUCCEEDED(hr))
+        hr = channel->put_RssUrl(dialog.RssUrl());
+    if (SUCCEEDED(hr))
+        hr = channel->put_HtmlUrl(dialog.HtmlUrl());
+    if (SUCCEEDED(hr)) {
+        if (dialog.IntervalChecked()) {
+            if (m_pDownManager)
+                m_pDownManager->AddChannel(channel);
+            hr = channel->put_IntervalTime(dialog.Interval());
+            if (SUCCEEDED(hr))
+                hr = channel->put_ItemMax(dialog.ItemMax());
+        } else {
+            hr = channel->put_IntervalTime(0);
+        }
+    }
+    if (FAILED(hr))
+        ReportFailure(hr, "CRssFolderView::OnProperties", this);
+}
+
+void CRssFolderView::EraseSubtreeNodes(wxTreeItemId item)
+{
+    ForEachItem(item, [this](wxTreeItemId below) { nodes_.erase(below.GetID()); });
+}
+
+void CRssFolderView::OnDelete()
+{
+    const wxTreeItemId item = GetSelection();
+    if (wxMessageBox(Wx("确实要删除选中项吗？"), Wx("消息"), wxYES_NO | wxICON_QUESTION, this) != wxYES)
+        return;
+    FeedNode node = Node(item);
+    const HRESULT hr = node.Kind == 1 ? node.ChannelObject->Delete()
+                                      : (node.FolderObject ? node.FolderObject->Delete() : S_OK);
+    if (FAILED(hr))
+        ReportFailure(hr, "CRssFolderView::OnDelete", this);
+    if (node.Kind == 1 && SameObject(node.ChannelObject, m_pCurChannel)) {
+        m_pCurChannel = nullptr;
+        ClearViews();
+    }
+    if (cutItem_.IsOk()) {
+        bool gone = false;
+        ForEachItem(item, [&](wxTreeItemId below) { gone = gone || below == cutItem_; });
+        if (gone)
+            cutItem_ = wxTreeItemId();
+    }
+    EraseSubtreeNodes(item);
+    Delete(item);
+}
+
+void CRssFolderView::OnPaste()
+{
+    wxTreeItemId target = GetSelection();
+    if (Node(target).Kind == 1)
+        target = GetItemParent(target);
+    const wxTreeItemId cut = cutItem_;
+    cutItem_ = wxTreeItemId();
+    if (!cut.IsOk() || !target.IsOk() || cut == target)
+        return;
+    IRssFolder* targetFolder = Node(target).FolderObject;
+    if (!targetFolder)
+        return;
+    FeedNode moved = Node(cut);
+    if (moved.Kind == 1) {
+        const HRESULT hr = moved.ChannelObject->put_Parent(targetFolder);
+        if (FAILED(hr)) {
+            ReportFailure(hr, "CRssFolderView::OnPaste", this);
+            return;
+        }
+        const wxTreeItemId item = AppendItem(target, Wx(ChannelName(moved.ChannelObject)), kImageChannel);
+        Node(item) = moved;
+    } else {
+        if (SameObject(moved.FolderObject, targetFolder))
+            return;
+        const HRESULT hr = moved.FolderObject->put_Parent(targetFolder);
+        if (FAILED(hr)) {
+            ReportFailure(hr, "CRssFolderView::OnPaste", this);
+            return;
+        }
+        AddFolder(moved.FolderObject, target);
+    }
+    EraseSubtreeNodes(cut);
+    Delete(cut);
+    Expand(target);
+}
+
+void CRssFolderView::OnFetch(bool fetch)
+{
+    if (!m_pDownManager)
+        return;
+    const wxTreeItemId item = GetSelection();
+    FeedNode& node = Node(item);
+    HRESULT hr = S_OK;
+    const auto markSubtree = [this](wxTreeItemId top, bool fetching) {
+        ForEachItem(top, [&](wxTreeItemId below) {
+            FeedNode& n = Node(below);
+            n.Fetching = fetching ? 1 : 0;
+            if (n.Kind == 1 && !fetching)
+                SetItemImage(below, kImageChannel);
+        });
+    };
+    if (node.Kind == 1) {
+        node.Fetching = fetch ? 1 : 0;
+        if (!fetch)
+            SetItemImage(item, kImageChannel);
+        hr = fetch ? m_pDownManager->AddChannel(node.ChannelObject) : m_pDownManager->RemoveChannel(node.ChannelObject);
+    } else if (IsRoot(item)) {
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk() && SUCCEEDED(hr);
+             child = GetNextChild(item, cookie)) {
+            FeedNode& group = Node(child);
+            if (group.Kind != 0 || !group.FolderObject)
+                continue;
+            markSubtree(child, fetch);
+            hr = fetch ? m_pDownManager->AddFolder(group.FolderObject) : m_pDownManager->RemoveFolder(group.FolderObject);
+        }
+    } else if (node.FolderObject) {
+        markSubtree(item, fetch);
+        hr = fetch ? m_pDownManager->AddFolder(node.FolderObject) : m_pDownManager->RemoveFolder(node.FolderObject);
+    }
+    if (FAILED(hr))
+        ReportFailure(hr, "CRssFolderView::OnFetch", this);
+}
+
+void CRssFolderView::OnChannelChangeState(IRssChannel* channel, DownState state)
+{
+    if (state != emDowning)
+        return;
+    for (auto& [key, node] : nodes_)
+        if (node.Kind == 1 && SameObject(node.ChannelObject, channel))
+            SetItemImage(wxTreeItemId(key), kImageFetching);
+}
+
+void CRssFolderView::OnChannelFinish(IRssChannel* channel)
+{
+    const wxString label = Wx(CountedLabel(channel));
+    for (auto& [key, node] : nodes_)
+        if (node.Kind == 1 && SameObject(node.ChannelObject, channel)) {
+            node.Fetching = 0;
+            SetItemImage(wxTreeItemId(key), kImageChannel);
+            SetItemText(wxTreeItemId(key), label);
+        }
+    if (SameObject(channel, m_pCurChannel))
+        ShowChannel(m_pCurChannel, 1);
+}
+
+void CRssFolderView::OnRefresh()
+{
+    DeleteAllItems();
+    nodes_.clear();
+    cutItem_ = wxTreeItemId();
+    timer_.Stop();
+    Fill();
+    ULONG id = 0;
+    if (m_pCurChannel)
+        m_pCurChannel->get_ID(&id);
+    m_pCurChannel = nullptr;
+    if (id == 0 || !SelectChannel(id))
+        ClearViews();
+}
+
+void CRssFolderView::ExportItem(wxTreeItemId item, IOutline* parent)
+{
+    const FeedNode& node = Node(item);
+    CComPtr<IOutline> outline;
+    if (node.Kind == 1) {
+        IRssChannel* channel = node.ChannelObject;
+        ThrowIfFailed(parent->Append(Variant(ChannelName(channel)), &outline), IOutline::kIID);
+        FillChannelOutline(outline, channel);
+        return;
+    }
+    ThrowIfFailed(parent->Append(Variant(Text(GetItemText(item))), &outline), IOutline::kIID);
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
+        ExportItem(child, outline);
+}
+
+void CRssFolderView::OnRssExport()
+{
+    wxFileDialog dialog(this, wxEmptyString, wxEmptyString, "*.opml", Wx("OPML文件(*.opml)|*.opml"),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    try {
+        CComPtr<IOPML> opml;
+        ThrowIfFailed(CreateInstance(RssLib::CLSID_OPML, &opml), IOPML::kIID);
+        opml->put_Created(Variant::Date(OleDateNow()));
+        opml->put_Title("导出的OPML文件");
+        const wxTreeItemId item = GetSelection();
+        const FeedNode& node = Node(item);
+        CComPtr<IOutline> outline;
+        if (node.Kind == 1) {
+            // One channel: its outline lies directly in the body.
+            ThrowIfFailed(opml->Append(Variant(ChannelName(node.ChannelObject)), &outline), IOPML::kIID);
+            FillChannelOutline(outline, node.ChannelObject);
+        } else {
+            ThrowIfFailed(opml->Append(Variant(Text(GetItemText(item))), &outline), IOPML::kIID);
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
+                ExportItem(child, outline);
+        }
+        ThrowIfFailed(opml->Save(Variant(Text(dialog.GetPath()))), IOPML::kIID);
+    } catch (const CComError& error) {
+        TakeErrorInfo();
+        TRACE_LOG(TraceLevel::Exception, "%s[Exception:%d]", error.Description().c_str(), 7);
+        ShowExceptionBox(error.Description(), this);
+    }
+    wxMessageBox(Wx("导出完成"), Wx("消息"), wxOK | wxICON_INFORMATION, this);
+}
+
+void CRssFolderView::OnRssImport()
+{
+    namingChannel_ = false;
+    CImportRssDlg dialog(this, this);
+    if (dialog.ShowModal() == wxID_OK)
+        wxMessageBox(Wx("导入完成"), Wx("消息"), wxOK | wxICON_INFORMATION, this);
+}
+
+wxWindow* CreateFeedFolderTree(wxWindow* parent, wxWindowID id, Platform::Profile profile)
+{
+    CComQIPtr<IRssManager> manager(GetSysManager()->m_pRssManager.Get());
+    auto* tree = new CRssFolderView(parent, id, CComPtr<IRssManager>(manager.Get()), std::move(profile));
+    tree->Hide();
+    return tree;
+}

@@ -1,0 +1,116 @@
+#pragma once
+// CRssFolderView (window 19): the feed page's tree of feed groups (the feed
+// engine's folders) and channels, and the commands that change them, fetch
+// and stop them, import and export them. It drives the item list and the
+// item view by messages and listens to the download manager's events, which
+// arrive on the engine's threads and are carried over to the user-interface
+// thread before any node is touched.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/timer.h>
+#include <wx/treectrl.h>
+
+#include "Folivex/feedviews/FeedViewRules.h"
+#include "Folivex/feedviews/OutlineInfo.h"
+#include "Platform/MessageWindow.h"
+#include "Platform/Profile.h"
+#include "rss/IOPML.h"
+#include "rss/IRssManager.h"
+
+class CFeedLabelEditor;
+class CRssEventSink;
+
+// One tree item's data.
+struct FeedNode {
+    int Kind = -1; // 0 group (the root is a group without folder), 1 channel
+    CComPtr<IRssFolder> FolderObject;
+    CComPtr<IRssChannel> ChannelObject;
+    int Fetching = 0;
+};
+
+class CRssFolderView : public wxTreeCtrl {
+public:
+    // Image indices.
+    enum { kImageGroup, kImageChannel, kImageFetching, kImageGroupOpen, kImageRoot };
+
+    CRssFolderView(wxWindow* parent, wxWindowID id, CComPtr<IRssManager> manager, Platform::Profile profile);
+    ~CRssFolderView() override;
+
+    // Operations of the import dialog.
+    wxTreeItemId GetImportTarget(wxTreeItemId item);
+    void ImportChannel(const OutlineInfo& info, wxTreeItemId parent);
+    wxTreeItemId ImportGroup(const std::string& title, wxTreeItemId parent);
+    void GetChildItemTexts(wxTreeItemId item, std::vector<std::string>& texts) const;
+    // The new-channel dialog's check against the target group's names.
+    bool IsChannelNameUsed(const std::string& name) const;
+
+    // The download manager's events, on the user-interface thread.
+    void OnChannelChangeState(IRssChannel* channel, DownState state);
+    void OnChannelFinish(IRssChannel* channel);
+
+    // Carries out a command (true when it is the tree's); its enabling.
+    bool Execute(int command);
+    bool IsEnabled(int command);
+    FeedViewRules::FeedSelection Selection();
+
+    // Selects the item of the channel with that id; false when there is none.
+    bool SelectChannel(unsigned long id);
+    IRssChannel* CurrentChannel() const { return m_pCurChannel; }
+
+private:
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void Fill();
+    void AddFolder(IRssFolder* folder, wxTreeItemId parent);
+    wxTreeItemId AddChannelItem(IRssChannel* channel, wxTreeItemId parent, bool withCounts);
+    void RestoreSavedChannel();
+    FeedNode& Node(wxTreeItemId item);
+    bool IsRoot(wxTreeItemId item) const { return item.IsOk() && item == GetRootItem(); }
+    void ShowChannel(IRssChannel* channel, WPARAM flag);
+    void ClearViews();
+    void RefreshLabels(IRssChannel* channel);
+    template<class F>
+    void ForEachItem(wxTreeItemId item, F&& f);
+    void EraseSubtreeNodes(wxTreeItemId item);
+
+    void OnLeftDown(wxMouseEvent& event);
+    void OnRightClick(wxTreeEvent& event);
+    void OnDoubleClick(wxMouseEvent& event);
+    void OnExpanded(wxTreeEvent& event);
+    void OnEndLabelEdit(wxTreeEvent& event);
+    void OnFocus(wxFocusEvent& event);
+    void OnTimer(wxTimerEvent& event);
+
+    void OnNewGroup(bool beside);
+    void OnNewChannel();
+    void OnProperties();
+    void OnDelete();
+    void OnPaste();
+    void OnFetch(bool fetch);
+    void OnRefresh();
+    void OnRssExport();
+    void OnRssImport();
+    void ExportItem(wxTreeItemId item, IOutline* parent);
+
+    Platform::MessageWindow messages_;
+    CComPtr<IRssManager> manager_;
+    Platform::Profile profile_;
+    CComPtr<IRssDownManager> m_pDownManager;
+    CComPtr<CRssEventSink> sink_;
+    DWORD cookie_ = 0;
+    wxTreeItemId cutItem_;
+    wxTreeItemId editedItem_;
+    CComPtr<IRssChannel> m_pCurChannel;
+    std::map<wxTreeItemIdValue, FeedNode> nodes_;
+    bool namingChannel_ = false;
+    bool newGroup_ = false;
+    bool filled_ = false;
+    wxTimer timer_;
+    std::unique_ptr<CFeedLabelEditor> labelEditor_;
+};
+
+// The feed tree as the left view creates it.
+wxWindow* CreateFeedFolderTree(wxWindow* parent, wxWindowID id, Platform::Profile profile);

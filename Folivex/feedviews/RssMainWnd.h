@@ -1,0 +1,20 @@
+#pragma once
+// CRssMainWnd (window 32): the feed page on the right, a splitter with the
+// item list above and the feed frame below; its pane sizes live in the
+// profile section "RssLayer".
+
+#include "Folivex/shell/SplitterWnd.h"
+#include "Platform/MessageWindow.h"
+
+#include <memory>
+
+class CRssMainWnd : public ST_SplitterWnd {
+public:
+    CRssMainWnd();
+
+    // Creates the splitter inside `parent` with both panes.
+    bool CreatePanes(wxWindow* parent);
+
+private:
+    std::unique_ptr<Platform::MessageWindow> messages_;
+};

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/feedviews/ImportRssDlg.h"
+#include "Folivex/feedviews/RssFolderView.h"
+#include "Folivex/feedviews/RssFrameWnd.h"
+#include "Folivex/feedviews/RssList.h"
+#include "Folivex/feedviews/RssMainWnd.h"
+#include "Folivex/feedviews/RssView.h"
+#include "Folivex/recordview/WebProtocolFilter.h"
+#include "Folivex/shell/ContainView.h"
+#include "Platform/ClassRegistry.h"
+#include "Platform/Profile.h"
+#include "rss/OPML.h"
+#include "rss/RssManager.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TempProgramFolder.h"
+#include "tests/support/WindowScreenshot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Folivex::Test::BuildProgramFolder;
+using Folivex::Test::CorpusFolder;
+using Folivex::Test::LoopbackHttpServer;
+using Folivex::Test::SaveWindowScreenshot;
+using Folivex::Test::TempProgramFolder;
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs the event loop until `done` or the deadline; whether it came.
+template<class F>
+bool WaitFor(F&& done, std::chrono::milliseconds limit = 20s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        wxYield();
+        wxMilliSleep(10);
+    }
+    return true;
+}
+
+std::string Label(wxTreeCtrl* tree, wxTreeItemId item)
+{
+    return tree->GetItemText(item).utf8_string();
+}
+
+class FeedPageTest : public ::testing::Test {
+protected:
+    FeedPageTest()
+    {
+        for (const char* file : {"Config.xml", "Xslt"})
+            folder_.CopyFromBuild(file);
+        fs::create_directories(folder_.Path() / "DB");
+        fs::copy_file(BuildProgramFolder() / "NewRssTab.fvr", folder_.Path() / "DB" / "RssTab.fvr");
+        CClassRegistry::Instance().RegisterCreatableClass<COPML>(RssLib::CLSID_OPML);
+        server_.Get("/feed.xml", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(ReadFile(CorpusFolder() / "feeds" / "rsparser_rubenerd.rss"), "application/rss+xml");
+        });
+        server_.Start();
+        filter_.Register("folivex");
+    }
+
+    ~FeedPageTest() override
+    {
+        CloseFrame();
+        GetSysManager()->m_pRssManager = nullptr;
+        manager_ = nullptr;
+        server_.Stop();
+    }
+
+    // The feed page as the main window lays it out: the tree on the left,
+    // the splitter with the list and the frame on the right.
+    void OpenFrame()
+    {
+        manager_ = MakeComObject<CRssManager>();
+        ASSERT_EQ(manager_->Open((folder_.Path() / "DB" / "RssTab.fvr").string()), S_OK);
+        GetSysManager()->m_pRssManager = static_cast<IRssManager*>(manager_.Get());
+        frame_ = new wxFrame(nullptr, wxID_ANY, "Folivex", wxDefaultPosition, wxSize(1100, 720));
+        auto* split = new wxSplitterWindow(frame_);
+        tree_ = new CRssFolderView(split, 1054, CComPtr<IRssManager>(manager_.Get()), Profile());
+        auto* right = new wxPanel(split);
+        auto* page = new CRssMainWnd();
+        page->CreatePanes(right);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(page, 1, wxEXPAND);
+        right->SetSizer(sizer);
+        split->SplitVertically(tree_, right, 260);
+        list_ = dynamic_cast<CRssList*>(dynamic_cast<CContainView*>(page->GetPane(0))->GetChild());
+        feedFrame_ = dynamic_cast<CRssFrameWnd*>(page->GetPane(1));
+        frame_->Show();
+        tree_->Show();
+        SendMessage(Platform::MessageWindow::FromWindow(tree_), WM_ACTIVATE_PAGE, 1, 0);
+        wxYield();
+    }
+
+    void CloseFrame()
+    {
+        if (!frame_)
+            return;
+        frame_->Destroy();
+        frame_ = nullptr;
+        tree_ = nullptr;
+        WaitFor([] { return false; }, 200ms);
+    }
+
+    Platform::Profile Profile() const { return Platform::Profile("FolivexTest", "FeedPage"); }
+
+    TempProgramFolder folder_;
+    LoopbackHttpServer server_;
+    CWebProtocolFilter filter_;
+    CComPtr<CRssManager> manager_;
+    wxFrame* frame_ = nullptr;
+    CRssFolderView* tree_ = nullptr;
+    CRssList* list_ = nullptr;
+    CRssFrameWnd* feedFrame_ = nullptr;
+};
+
+TEST_F(FeedPageTest, AChannelIsFetchedReadImportedAndComesBackAfterARestart)
+{
+    OpenFrame();
+    const wxTreeItemId root = tree_->GetRootItem();
+    ASSERT_TRUE(root.IsOk());
+    EXPECT_EQ(Label(tree_, root), "RSS");
+
+    // A group and a channel in it, as the new-group and new-channel commands make them.
+    const wxTreeItemId group = tree_->ImportGroup("新闻", root);
+    ASSERT_TRUE(group.IsOk());
+    tree_->SelectItem(group);
+    OutlineInfo info;
+    info.Title = "Rubenerd";
+    info.XmlUrl = server_.BaseUrl() + "/feed.xml";
+    tree_->ImportChannel(info, tree_->GetImportTarget(wxTreeItemId()));
+    std::vector<std::string> texts;
+    tree_->GetChildItemTexts(group, texts);
+    ASSERT_EQ(texts, std::vector<std::string>{"Rubenerd"});
+
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId channel = tree_->GetFirstChild(group, cookie);
+    tree_->SelectItem(channel);
+    EXPECT_TRUE(tree_->IsEnabled(FeedViewRules::kFetch));
+    ASSERT_TRUE(tree_->Execute(FeedViewRules::kFetch));
+    EXPECT_FALSE(tree_->IsEnabled(FeedViewRules::kFetch));
+    ASSERT_TRUE(WaitFor([&] { return Label(tree_, channel) == "Rubenerd(10/10)"; })) << Label(tree_, channel);
+    EXPECT_TRUE(tree_->IsEnabled(FeedViewRules::kFetch));
+
+    // Choosing the channel lists its items under today's group.
+    ASSERT_TRUE(tree_->SelectChannel(1));
+    ASSERT_TRUE(WaitFor([&] { return list_->GetRowCount() == 11; }));
+    EXPECT_EQ(list_->GetRecord(0), nullptr);
+    ASSERT_NE(list_->GetRecord(1), nullptr);
+
+    // "上一条" stops at the first item; "下一条" reads the second, and the count drops.
+    EXPECT_FALSE(feedFrame_->GetCurrentView()->IsCommandEnabled(CRssView::kPrevious));
+    feedFrame_->GetCurrentView()->Execute(CRssView::kNext);
+    ASSERT_TRUE(WaitFor([&] { return Label(tree_, channel) == "Rubenerd(9/10)"; })) << Label(tree_, channel);
+    WaitFor([] { return false; }, 1500ms);
+    const fs::path page = SaveWindowScreenshot(frame_, "feed_page.png");
+    EXPECT_FALSE(page.empty());
+
+    // The OPML import dialog over the tree, filled from a real file.
+    {
+        CImportRssDlg dialog(tree_, tree_);
+        ASSERT_TRUE(dialog.LoadFile((CorpusFolder() / "opml" / "rsparser_Subs.opml").string()));
+        dialog.Show();
+        WaitFor([] { return false; }, 500ms);
+        EXPECT_FALSE(SaveWindowScreenshot(&dialog, "feed_import_dialog.png").empty());
+        tree_->SelectItem(group);
+        // The file names some channels twice: each is reported and skipped.
+        int reported = 0;
+        wxTimer answer;
+        answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* box = dynamic_cast<wxDialog*>(window); box && box->IsModal()) {
+                    ++reported;
+                    box->EndModal(wxID_OK);
+                }
+        });
+        answer.Start(50);
+        ASSERT_TRUE(dialog.ImportTicked());
+        answer.Stop();
+        EXPECT_GT(reported, 0);
+        dialog.Hide();
+    }
+    texts.clear();
+    tree_->GetChildItemTexts(group, texts);
+    EXPECT_GT(texts.size(), 1u);
+
+    // A restart shows the same channel again.
+    CloseFrame();
+    OpenFrame();
+    ASSERT_NE(tree_->CurrentChannel(), nullptr);
+    ULONG id = 0;
+    tree_->CurrentChannel()->get_ID(&id);
+    EXPECT_EQ(id, 1u);
+}
+
+} // namespace
