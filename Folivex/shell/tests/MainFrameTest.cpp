@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/treectrl.h>
+
 #include <chrono>
 #include <functional>
 #include <algorithm>
@@ -102,10 +104,6 @@ class MainFrameTest : public testing::Test {
     wxYield();
   }
 
-  CPlaceholderPage* LeftPane(CLeftView::Pane pane) const {
-    return dynamic_cast<CPlaceholderPage*>(frame_->GetLeftView()->GetPane(pane));
-  }
-
   TempProgramFolder folder_;
   ScopedEnv profileDir_{"FOLIVEX_PROFILE_DIR", folder_.Path().c_str()};
   Platform::Profile profile_{"Brambly", "Folivex 4.0"};
@@ -185,10 +183,12 @@ TEST_F(MainFrameTest, TabSwitchesMoveBothPanes) {
   EXPECT_EQ(right->GetLiteratureLayout(), 2);
   EXPECT_EQ(left->GetCurrentPane(), left->GetPane(CLeftView::kAnalyzeTree));
 
-  const int activations = LeftPane(CLeftView::kFeedTree)->GetActivationCount();
+  auto* feedTree = dynamic_cast<wxTreeCtrl*>(left->GetPane(CLeftView::kFeedTree));
+  ASSERT_NE(feedTree, nullptr);
   frame_->OnSelectRibbonTab(17);
   frame_->OnSelectRibbonTab(17);
-  EXPECT_EQ(LeftPane(CLeftView::kFeedTree)->GetActivationCount(), activations + 1) << "told once";
+  ASSERT_TRUE(feedTree->GetRootItem().IsOk()) << "the feed tree is filled when its page is shown";
+  EXPECT_EQ(feedTree->GetChildrenCount(feedTree->GetRootItem(), false), 0u) << "filled once, no feed database";
   EXPECT_TRUE(right->GetChild(CRightView::kFeedPage)->IsShown());
   EXPECT_FALSE(right->GetChild(CRightView::kOnlineSearch)->IsShown());
 
