@@ -6,6 +6,8 @@
 #include "tests/support/WindowScreenshot.h"
 
 #include <gtest/gtest.h>
+
+#include "tests/support/EventWait.h"
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
@@ -17,12 +19,7 @@
 namespace {
 
 bool DispatchUntil(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    wxYield();
-  }
-  return true;
+  return Folivex::Test::DispatchUntil(done, std::chrono::seconds(30));
 }
 
 class ReportControlTest : public ::testing::Test {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/EventWait.h"
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -59,13 +61,7 @@ using Folivex::Test::TempProgramFolder;
 namespace fs = std::filesystem;
 
 bool DispatchUntil(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    wxYield();
-    wxMilliSleep(5);
-  }
-  return true;
+  return Folivex::Test::DispatchUntil(done, std::chrono::seconds(20));
 }
 
 // Lets pending painting happen before a picture is taken.

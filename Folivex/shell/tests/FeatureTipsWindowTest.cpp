@@ -3,6 +3,8 @@
 // screenshot of a tip over it.
 #include <gtest/gtest.h>
 
+#include "tests/support/EventWait.h"
+
 #include <chrono>
 #include <functional>
 
@@ -27,15 +29,7 @@ namespace {
 using Folivex::Test::ScopedEnv;
 using Folivex::Test::TempProgramFolder;
 
-bool DispatchUntil(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    wxYield();
-    wxMilliSleep(5);
-  }
-  return true;
-}
+using Folivex::Test::DispatchUntil;
 
 std::string Items(std::initializer_list<std::pair<const char*, const char*>> items) {
   std::string text;

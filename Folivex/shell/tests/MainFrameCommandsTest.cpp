@@ -8,6 +8,8 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/EventWait.h"
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/listbox.h>
@@ -37,15 +39,7 @@ using Folivex::Test::OnModal;
 using Folivex::Test::ScopedEnv;
 using Folivex::Test::TempProgramFolder;
 
-bool DispatchUntil(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    wxYield();
-    wxMilliSleep(5);
-  }
-  return true;
-}
+using Folivex::Test::DispatchUntil;
 
 void Click(wxWindow* button) {
   wxCommandEvent event(wxEVT_BUTTON, button->GetId());

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/EventWait.h"
+
 #include <wx/treectrl.h>
 
 #include <chrono>
@@ -39,15 +41,7 @@ namespace {
 using Folivex::Test::ScopedEnv;
 using Folivex::Test::TempProgramFolder;
 
-bool DispatchUntil(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    wxYield();
-    wxMilliSleep(5);
-  }
-  return true;
-}
+using Folivex::Test::DispatchUntil;
 
 // A window of a later part of the program, registered under its number: it
 // notes the messages it gets and answers the command queries for the

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/EventWait.h"
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -24,15 +26,7 @@ using Folivex::Test::TempProgramFolder;
 
 // Lets the window system lay the windows out until `done`; false when that
 // does not happen within a generous limit.
-bool DispatchUntil(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    wxYield();
-    wxMilliSleep(5);
-  }
-  return true;
-}
+using Folivex::Test::DispatchUntil;
 
 class SplitterWndTest : public testing::Test {
  protected:
