@@ -15,6 +15,7 @@
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
+#include "Folivex/core/UseHabit.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/LIReportWnd.h"
 #include "Folivex/library/LibraryMessages.h"
@@ -84,9 +85,36 @@ std::string JoinInts(const std::vector<std::int32_t>& ids) {
   return text;
 }
 
+// The usage record's name of a command that hands records to work outside
+// the list; null for the others.
+const char* OutputCommandUse(int id) {
+  switch (id) {
+    case kFulltextRequest:
+    case kMenuFulltextRequest:
+      return "FullAppeal";
+    case kDownloadFulltext:
+      return "DownFreeFile";
+    case kAutoUpdate:
+      return "AUTO_UPDATE";
+    case kPdfUpdate:
+      return "PDF_UPDATE";
+    case kPubMedUpdate:
+      return "PUBMED_UPDATE";
+    case kCnkiUpdate:
+      return "CNKI_UPDATE";
+    case kWanfangUpdate:
+      return "WANFANG_UPDATE";
+    case kPerioscanUpdate:
+      return "PERIOSCAN_UPDATE";
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 
 bool CLIReportWnd::OnOutputCommand(int id) {
+  if (const char* use = OutputCommandUse(id)) CUseHabit::Instance().RecordUse(use);
   switch (id) {
     case kFulltextRequest:
     case kMenuFulltextRequest:

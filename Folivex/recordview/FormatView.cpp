@@ -14,6 +14,7 @@
 #include "FolIO/ILIRecord.h"
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/SysManager.h"
+#include "Folivex/core/UseHabit.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/LibraryMessages.h"
 #include "Folivex/recordview/LIFrameWnd.h"
@@ -276,6 +277,7 @@ void CFormatView::OnFontSizeChanged() {
 }
 
 void CFormatView::OnFind() {
+  CUseHabit::Instance().RecordUse("FindReplace");
   findBox_->Show();
   Layout();
   findBox_->SetFocus();

@@ -18,6 +18,7 @@
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/TipFlags.h"
+#include "Folivex/core/UseHabit.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/LibraryMessages.h"
 #include "Folivex/recordview/FormatView.h"
@@ -409,5 +410,4 @@ void CLIFrameWnd::SelectFirstDetailTab() {
   SendMessage(GetRegisteredWindow(WindowNumbers::LowRightTabsView), WM_SELECT_DETAIL_TAB, 0, 0);
 }
 
-// The usage records of the tabs wait for the usage recorder.
-void CLIFrameWnd::RecordTabUse(int) {}
+void CLIFrameWnd::RecordTabUse(int tab) { CUseHabit::Instance().RecordTabUse(tab); }

@@ -4,6 +4,7 @@
 #include <wx/sizer.h>
 
 #include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/UseHabit.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/LibraryMessages.h"
 #include "Folivex/recordview/DetailTabRules.h"
@@ -82,11 +83,13 @@ void CLowRightTabsView::OnTabClick(int tab) {
   if (decision.leaveNotes) SendMessage(GetRegisteredWindow(WindowNumbers::NoteWnd), WM_CAN_LEAVE_RECORD);
   if (!decision.accepted) {
     Select(0);
+    CUseHabit::Instance().RecordTabUse(0);
     ShowMessageBox({}, "请选择或新建题录", {}, this, kCaptionMessage, MB_OK | MB_ICONINFORMATION);
     return;
   }
   Select(tab);
   SendMessage(GetRegisteredWindow(kTabWindow[tab]), WM_TAB_ACTIVATED, static_cast<WPARAM>(tab));
+  CUseHabit::Instance().RecordTabUse(tab);
 }
 
 void CLowRightTabsView::OnRecordChanged(const RecordChangeRequest& request, LPARAM lParam) {

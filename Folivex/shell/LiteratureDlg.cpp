@@ -9,6 +9,7 @@
 #include <wx/time.h>
 
 #include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/UseHabit.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/FolderNodes.h"
 #include "Folivex/library/LibraryMessages.h"
@@ -124,6 +125,7 @@ void CLiteratureDlg::SetSearchScope(int scope) {
 }
 
 void CLiteratureDlg::OnSearch() {
+  CUseHabit::Instance().RecordUse("CustomLocalSearch");
   const std::string text = searchBox_->Edit()->GetValue().utf8_string();
   const SearchAction action = DecideSearch(scope_, scope_ == kScopeDatabase ? nullptr : SelectedNode(), text);
   switch (action.kind) {

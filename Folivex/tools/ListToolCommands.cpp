@@ -1,3 +1,4 @@
+#include "Folivex/core/UseHabit.h"
 #include "Folivex/tools/ListToolCommands.h"
 
 #include "Folivex/core/PrivateMessages.h"
@@ -15,6 +16,7 @@ namespace ListToolCommands {
 namespace {
 
 void FindDuplicates() {
+  CUseHabit::Instance().RecordUse("SearchRepeat");
   CSearchRepeatDlg dialog(nullptr);
   dialog.ShowModal();
 }
