@@ -164,6 +164,21 @@ CDomNodeList CDomNode::GetChildNodes() const {
   return CDomNodeList(tree_, std::move(children));
 }
 
+std::vector<CDomNode> CDomNode::GetChildElements(std::string_view name) const {
+  std::vector<CDomNode> found;
+  if (!node_) return found;
+  for (xmlNodePtr child = node_->children; child; child = child->next) {
+    if (child->type == XML_ELEMENT_NODE && name == reinterpret_cast<const char*>(child->name))
+      found.push_back(CDomNode(tree_, child));
+  }
+  return found;
+}
+
+CDomNode CDomNode::GetChildElement(std::string_view name) const {
+  const auto found = GetChildElements(name);
+  return found.empty() ? CDomNode() : found.front();
+}
+
 CDomNode CDomNode::AppendChild(const CDomNode& child) {
   if (!node_ || !child.node_) return {};
   if (!MayAppend(node_, child.node_)) throw CComError(E_FAIL, "This node cannot be appended here.");

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <libxml/tree.h>
 
@@ -53,6 +54,10 @@ class CDomNode {
   std::string GetXml() const;
 
   CDomNodeList GetChildNodes() const;
+  // The child elements named `name`, in document order.
+  std::vector<CDomNode> GetChildElements(std::string_view name) const;
+  // The first of them; a null node when there is none.
+  CDomNode GetChildElement(std::string_view name) const;
   // Appends `child` and returns the appended node; an attribute replaces
   // the element's attribute of the same name, which stays valid, detached,
   // while it is held. Throws CComError for a node that cannot go there (see

@@ -45,22 +45,6 @@ std::vector<std::string> ItemTexts(const CDomNode& parent) {
   return texts;
 }
 
-std::vector<CDomNode> Elements(const CDomNode& parent, std::string_view name) {
-  std::vector<CDomNode> found;
-  const CDomNodeList children = parent.GetChildNodes();
-  for (long i = 0; i < children.GetLength(); ++i) {
-    const CDomNode child = children.GetItem(i);
-    const xmlNodePtr node = child.GetNode();
-    if (node->type == XML_ELEMENT_NODE && name == reinterpret_cast<const char*>(node->name)) found.push_back(child);
-  }
-  return found;
-}
-
-CDomNode Element(const CDomNode& parent, std::string_view name) {
-  const auto found = Elements(parent, name);
-  return found.empty() ? CDomNode() : found.front();
-}
-
 void AppendCheckedItems(CDomNode parent, const std::vector<SearchListItem>& items) {
   for (const SearchListItem& item : items)
     if (item.Checked) parent.AppendElement("Item").SetText(item.Text);
@@ -130,9 +114,9 @@ bool LoadPolicyXml(std::string_view xml, LocalSearchValues& values, CDomNode& tr
   const CDomNode root = document.GetRoot();
   if (root.IsNull() || reinterpret_cast<const char*>(root.GetNode()->name) != std::string_view("ITEM")) return false;
 
-  values.ExpressionMode = VariantToBool(Element(root, "TreeOrList").GetAttribute("Check").GetValue(), false);
+  values.ExpressionMode = VariantToBool(root.GetChildElement("TreeOrList").GetAttribute("Check").GetValue(), false);
   std::size_t index = 0;
-  for (const CDomNode& item : Elements(Element(root, "List"), "Item")) {
+  for (const CDomNode& item : root.GetChildElement("List").GetChildElements("Item")) {
     SearchGridRow row{Attribute(item, "text0"), Attribute(item, "text1"), Attribute(item, "text2"),
                       Attribute(item, "text3")};
     if (index < values.Rows.size())
@@ -141,20 +125,20 @@ bool LoadPolicyXml(std::string_view xml, LocalSearchValues& values, CDomNode& tr
       values.Rows.push_back(std::move(row));
     ++index;
   }
-  const CDomNodeList treeChildren = Element(root, "Tree").GetChildNodes();
+  const CDomNodeList treeChildren = root.GetChildElement("Tree").GetChildNodes();
   for (long i = 0; i < treeChildren.GetLength(); ++i)
     if (treeChildren.GetItem(i).GetNode()->type == XML_ELEMENT_NODE) {
       tree = treeChildren.GetItem(i);
       break;
     }
-  values.Expression = Element(root, "TreeExpressionForUser").GetText().GetWideText();
+  values.Expression = root.GetChildElement("TreeExpressionForUser").GetText().GetWideText();
 
-  const CDomNode years = Element(root, "PubYear");
+  const CDomNode years = root.GetChildElement("PubYear");
   values.PubYears = Flag(years, "Check");
   values.YearFrom = values.PubYears ? Attribute(years, "Start") : YearText(now);
   values.YearTo = values.PubYears ? Attribute(years, "End") : YearText(now);
 
-  const CDomNode checks = Element(root, "Checks");
+  const CDomNode checks = root.GetChildElement("Checks");
   values.FullText = Flag(checks, "FullFile");
   values.Abstract = Flag(checks, "Abstract");
   values.Note = Flag(checks, "HasNote");
@@ -170,7 +154,7 @@ bool LoadPolicyXml(std::string_view xml, LocalSearchValues& values, CDomNode& tr
   values.DateStart = values.DateRange ? DateAttribute(checks, "T1") : now;
   values.DateEnd = values.DateRange ? DateAttribute(checks, "T2") : now;
 
-  SetCheckedTexts(values.ReadStates, ItemTexts(Element(root, "ReadStatus")));
-  SetCheckedTexts(values.ClassLabels, ItemTexts(Element(root, "ClassLabel")));
+  SetCheckedTexts(values.ReadStates, ItemTexts(root.GetChildElement("ReadStatus")));
+  SetCheckedTexts(values.ClassLabels, ItemTexts(root.GetChildElement("ClassLabel")));
   return true;
 }

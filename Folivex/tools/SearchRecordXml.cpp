@@ -15,22 +15,6 @@ const char* TrueFalse(bool value) { return value ? "TRUE" : "FALSE"; }
 
 std::string TimeText(double oleDate) { return FormatOleDate(oleDate, kTimeFormat).value_or(""); }
 
-std::vector<CDomNode> Elements(const CDomNode& parent, std::string_view name) {
-  std::vector<CDomNode> found;
-  const CDomNodeList children = parent.GetChildNodes();
-  for (long i = 0; i < children.GetLength(); ++i) {
-    const CDomNode child = children.GetItem(i);
-    const xmlNodePtr node = child.GetNode();
-    if (node->type == XML_ELEMENT_NODE && name == reinterpret_cast<const char*>(node->name)) found.push_back(child);
-  }
-  return found;
-}
-
-CDomNode Element(const CDomNode& parent, std::string_view name) {
-  const auto found = Elements(parent, name);
-  return found.empty() ? CDomNode() : found.front();
-}
-
 std::string Text(const CDomNode& node, std::string_view attribute) {
   return node.GetAttribute(attribute).GetWideText();
 }
@@ -107,7 +91,7 @@ void WriteSearchRecordXml(const CSearchRecordDocument& document, const tagSearch
 }
 
 void ReadSearchRecordXml(const CDomNode& entry, tagSearchRecord& record, const std::vector<std::string>& readMarks) {
-  const CDomNode root = Element(entry, "RECORD");
+  const CDomNode root = entry.GetChildElement("RECORD");
   if (root.IsNull()) return;
   record.ResultNum = Text(root, "RESULTNUM");
   record.FullFile = Text(root, "FULLFILE");
@@ -124,16 +108,16 @@ void ReadSearchRecordXml(const CDomNode& entry, tagSearchRecord& record, const s
   record.PubYearStart = Text(root, "PUBYEARS");
   record.PubYearEnd = Text(root, "PUBYEARE");
   record.Time = Text(root, "TIME");
-  for (const CDomNode& row : Elements(root, "ROW"))
+  for (const CDomNode& row : root.GetChildElements("ROW"))
     record.Rows.push_back({Text(row, "CONDITION"), Text(row, "FIELDCAPTION"), Text(row, "PIPEIDU"), Text(row, "KEY")});
-  for (const CDomNode& dir : Elements(root, "DIR")) {
+  for (const CDomNode& dir : root.GetChildElements("DIR")) {
     const auto id = dir.GetAttribute("FOLDERID").GetValue().ToInt32();
     if (id && *id != -1) record.Folders[*id] = Text(dir, "PATH");
   }
-  record.Node = Element(root, "NODE");
-  for (const CDomNode& item : Elements(Element(root, "READSTATUS"), "ITEM"))
+  record.Node = root.GetChildElement("NODE");
+  for (const CDomNode& item : root.GetChildElement("READSTATUS").GetChildElements("ITEM"))
     record.ReadStatus.push_back(item.GetText().GetWideText());
-  for (const CDomNode& item : Elements(Element(root, "CLASSLABEL"), "ITEM"))
+  for (const CDomNode& item : root.GetChildElement("CLASSLABEL").GetChildElements("ITEM"))
     record.ClassLabel.push_back(item.GetText().GetWideText());
   // Older records kept one read state as a number on the element.
   if (const auto old = root.GetAttribute("READSTATUS").GetValue().ToInt32()) {
