@@ -339,6 +339,8 @@ namespace {
 
 // The screen rectangle of the toolbar's item at `position`.
 wxRect ToolRect(wxToolBar* bar, int position) {
+  // A hidden bar keeps the allocation it last had: it points at nothing.
+  if (!bar->IsShownOnScreen()) return wxRect();
   GtkToolItem* item = gtk_toolbar_get_nth_item(GTK_TOOLBAR(bar->GetHandle()), position);
   if (!item) return bar->GetScreenRect();
   GtkAllocation area;

@@ -10,6 +10,7 @@
 #include "Folivex/core/UseHabit.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/LIFolderView.h"
+#include "Folivex/recordview/LIFrameWnd.h"
 #include "Folivex/shell/CommandIds.h"
 #include "Folivex/shell/FeatureTips.h"
 #include "Folivex/shell/FileUtilities.h"
@@ -46,6 +47,16 @@ constexpr int kBrowseTipIndex = 8;
 std::optional<wxPoint> CentreBottom(const wxRect& rect) {
   if (rect.IsEmpty()) return std::nullopt;
   return wxPoint(rect.x + rect.width / 2, rect.GetBottom());
+}
+
+// The literature page frame lies deep inside the literature panel, which the
+// right view's pages host in turn: look for it by type, not by path.
+const CLIFrameWnd* FindLiteratureFrame(const wxWindow* parent) {
+  for (const wxWindow* child : parent->GetChildren()) {
+    if (const auto* frame = dynamic_cast<const CLIFrameWnd*>(child)) return frame;
+    if (const CLIFrameWnd* frame = FindLiteratureFrame(child)) return frame;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -155,9 +166,14 @@ std::optional<wxPoint> CMainFrame::GetLiteratureTipAnchor(int index) const {
       if (rect.IsEmpty()) return std::nullopt;
       return wxPoint(rect.GetRight(), rect.y + rect.height / 2);
     }
+    case kAnchorFulltextTool:
+    case kAnchorNoteTool: {
+      const CLIFrameWnd* literature = FindLiteratureFrame(this);
+      if (!literature || !literature->IsShownOnScreen()) return std::nullopt;
+      return CentreBottom(index == kAnchorFulltextTool ? literature->GetTipAnchorRect1()
+                                                       : literature->GetTipAnchorRect2());
+    }
     default:
-      // The literature page frame's toolbar (full-text translation, notes)
-      // has no window in this program yet.
       return std::nullopt;
   }
 }

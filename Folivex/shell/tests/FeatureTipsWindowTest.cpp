@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -14,6 +15,7 @@
 #include <wx/image.h>
 
 #include "Folivex/core/UseHabit.h"
+#include "Folivex/recordview/LIFrameWnd.h"
 #include "Folivex/shell/CommandIds.h"
 #include "Folivex/shell/FeatureTips.h"
 #include "Folivex/shell/MainFrame.h"
@@ -145,6 +147,17 @@ class MainFrameTipsTest : public testing::Test {
   TempProgramFolder folder_;
   ScopedEnv profileDir_{"FOLIVEX_PROFILE_DIR", folder_.Path().c_str()};
   Platform::Profile profile_{"Brambly", "Folivex 4.0"};
+  CLIFrameWnd* FindLiteratureFrame() const {
+    std::vector<wxWindow*> pending{frame_};
+    while (!pending.empty()) {
+      wxWindow* window = pending.back();
+      pending.pop_back();
+      if (auto* literature = dynamic_cast<CLIFrameWnd*>(window)) return literature;
+      for (wxWindow* child : window->GetChildren()) pending.push_back(child);
+    }
+    return nullptr;
+  }
+
   CMainFrame* frame_ = nullptr;
 };
 
@@ -189,12 +202,31 @@ TEST_F(MainFrameTipsTest, NextLiteratureTipPointsAtItsButtonAndLeavesWithTheTab)
   EXPECT_EQ(Attribute("TipWnd/TAB_LI/Item[name='LiterSearch']", "Clicked"), "TRUE");
 }
 
-TEST_F(MainFrameTipsTest, TipWithoutAnchorIsNotShown) {
-  // The literature page frame is not there: its toolbar's tips point at
-  // nothing. The search tree is not there either.
-  Open(Items({{"FullTextTranslate", kOpen}, {"Note", kDismissed}}));
+TEST_F(MainFrameTipsTest, ToolbarTipsPointAtTheLiteratureFrameWhileItIsShown) {
+  Open(Items({{"FullTextTranslate", kOpen}, {"Note", kOpen}}));
+  CLIFrameWnd* literature = FindLiteratureFrame();
+  ASSERT_TRUE(literature);
+  ASSERT_TRUE(DispatchUntil([&] { return literature->IsShownOnScreen(); }));
+  CTipDlg* tip = frame_->GetTip(FeatureTips::kLiteratureTip);
   frame_->ShowTabTip();
-  EXPECT_FALSE(frame_->GetTip(FeatureTips::kLiteratureTip)->IsShown());
+  ASSERT_TRUE(tip->IsShown());
+  EXPECT_EQ(tip->GetTipKind(), 2);
+  const wxRect tool = literature->GetTipAnchorRect1();
+  ASSERT_FALSE(tool.IsEmpty());
+  EXPECT_EQ(frame_->GetTipAnchor(FeatureTips::kLiteratureTip), wxPoint(tool.x + tool.width / 2, tool.GetBottom()));
+
+  // Hidden with its pane, the toolbar points at nothing and the next tip waits.
+  tip->Hide();
+  literature->GetParent()->Hide();
+  ASSERT_TRUE(DispatchUntil([&] { return !literature->IsShownOnScreen(); }));
+  EXPECT_TRUE(literature->GetTipAnchorRect2().IsEmpty());
+  frame_->ShowTabTip();
+  EXPECT_FALSE(tip->IsShown());
+}
+
+TEST_F(MainFrameTipsTest, TipWithoutAnchorIsNotShown) {
+  // The search tree is not there: its tips point at nothing.
+  Open(Items({{"LiterSearch", kDismissed}}));
   EXPECT_FALSE(frame_->GetTipAnchor(FeatureTips::kSearchTip));
   EXPECT_FALSE(frame_->GetTipAnchor(FeatureTips::kBrowserTip));
 }
