@@ -21,6 +21,7 @@
 #include "Folivex/core/UseHabit.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/LibraryMessages.h"
+#include "Folivex/recordview/EditHtmView.h"
 #include "Folivex/recordview/FormatView.h"
 #include "Folivex/recordview/LowRightTabsView.h"
 #include "Folivex/recordview/RecordViewMessages.h"
@@ -79,10 +80,7 @@ CLIFrameWnd::CLIFrameWnd(wxWindow* parent, wxWindowID id)
   CreateEditToolBar();
   currentBar_ = editBar_;
   CreateBanner();
-  // The record editor comes later; its pane says what it will hold.
-  editorView_ = new wxPanel(this, kEditorViewId);
-  editorView_->SetBackgroundColour(*wxWHITE);
-  new wxStaticText(editorView_, wxID_ANY, Text("题录编辑"), wxPoint(12, 12));
+  editorView_ = new CEditHtmView(this, kEditorViewId);
   currentView_ = editorView_;
   CreateFormatToolBar();
   formatView_ = new CFormatView(this, kFormatViewId);
@@ -97,6 +95,9 @@ CLIFrameWnd::CLIFrameWnd(wxWindow* parent, wxWindowID id)
   if (banner_) sizer->Add(banner_, 0, wxEXPAND);
   sizer->Add(editorView_, 1, wxEXPAND);
   sizer->Add(formatView_, 1, wxEXPAND);
+  editorView_->SetBoxes(static_cast<wxComboBox*>(editBar_->FindControl(kFieldJumpBox)),
+                        static_cast<wxComboBox*>(editBar_->FindControl(kEditSizeBox)),
+                        static_cast<wxComboBox*>(editBar_->FindControl(kEditFontBox)));
 
   Bind(wxEVT_TOOL, &CLIFrameWnd::OnCommand, this);
   Bind(wxEVT_MENU, &CLIFrameWnd::OnCommand, this);
@@ -231,7 +232,8 @@ void CLIFrameWnd::OnCommand(wxCommandEvent& event) {
       OnZoomRecordPane();
       break;
     default:
-      event.Skip();
+      // The editing toolbar's other commands are the editor's.
+      if (currentView_ != editorView_ || !editorView_->HandleCommand(id)) event.Skip();
   }
 }
 
@@ -367,7 +369,7 @@ void CLIFrameWnd::RestoreTabs() {
   if (auto* tabs = Ancestor<CLowRightTabsView>(this)) tabs->RestoreTabs();
 }
 
-bool CLIFrameWnd::IsEditorModified() { return false; }
+bool CLIFrameWnd::IsEditorModified() { return editorView_->IsModified(); }
 
 ILIFramePanes::SaveAnswer CLIFrameWnd::AskSave() {
   const int answer = ShowMessageBox({}, "题录文件已经改变，是否保存？", {}, this, kCaptionQuestion,
@@ -379,7 +381,7 @@ void CLIFrameWnd::SaveEditorRecord() {
   SendMessage(GetRegisteredWindow(WindowNumbers::EditHtmView), WM_COMMAND, kSaveRecordCommand);
 }
 
-void CLIFrameWnd::ClearEditorModified() {}
+void CLIFrameWnd::ClearEditorModified() { editorView_->SetModified(false); }
 
 void CLIFrameWnd::ShowWebPageControls(bool webPage) {
   if (webPage == webControlsShown_) return;

@@ -9,9 +9,6 @@
 // do is decided by CLIFrameRecordChange, the frame carries it out. The
 // frame keeps the output formats of the format box (COutputFormatChoice) and
 // the current one across runs.
-//
-// Until the record editor exists, the editor pane is a plain page that
-// registers no window; messages to window 4 are skipped.
 
 #include <wx/panel.h>
 
@@ -19,6 +16,7 @@
 #include "Folivex/recordview/OutputFormatChoice.h"
 #include "Platform/MessageWindow.h"
 
+class CEditHtmView;
 class CFormatView;
 class wxComboBox;
 class wxToolBar;
@@ -72,6 +70,7 @@ class CLIFrameWnd : public wxPanel, private ILIFramePanes {
   void SetCurrentFormatByName(const std::string& name) { formats_.SetCurrentFormatByName(name); }
 
   CFormatView* GetFormatView() const { return formatView_; }
+  CEditHtmView* GetEditorView() const { return editorView_; }
   wxToolBar* GetEditToolBar() const { return editBar_; }
   wxToolBar* GetFormatToolBar() const { return formatBar_; }
   wxWindow* GetBanner() const { return banner_; }
@@ -115,7 +114,7 @@ class CLIFrameWnd : public wxPanel, private ILIFramePanes {
   wxToolBar* formatBar_ = nullptr;
   wxToolBar* currentBar_ = nullptr;
   wxWindow* currentView_ = nullptr;
-  wxWindow* editorView_ = nullptr;
+  CEditHtmView* editorView_ = nullptr;
   CFormatView* formatView_ = nullptr;
   wxWindow* banner_ = nullptr;
   bool formatPaneShown_ = false;
