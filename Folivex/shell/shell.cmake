@@ -21,6 +21,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/tasks.cmake OPTIONAL)
 include(${CMAKE_CURRENT_LIST_DIR}/feedengine.cmake OPTIONAL)
 include(${CMAKE_CURRENT_LIST_DIR}/folderattrib.cmake OPTIONAL)
 include(${CMAKE_CURRENT_LIST_DIR}/usage.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/opener.cmake OPTIONAL)
 
 foreach(_lib folivex_shell folivex_shell_ui)
   get_target_property(_srcs ${_lib} SOURCES)
