@@ -125,7 +125,8 @@ TEST_F(MainFrameTest, OpensOnTheFirstTabWithItsPanes) {
   EXPECT_TRUE(GetRegisteredWindow(WindowNumbers::LIFolderView)) << "the folder tree in its page";
   EXPECT_TRUE(GetRegisteredWindow(WindowNumbers::LIReportWnd)) << "the literature list above the record pane";
   EXPECT_TRUE(GetRegisteredWindow(WindowNumbers::HighRightWnd));
-  EXPECT_FALSE(GetRegisteredWindow(WindowNumbers::EditHtmView)) << "placeholders do not register";
+  EXPECT_TRUE(GetRegisteredWindow(WindowNumbers::EditHtmView)) << "the record editor in the record pane";
+  EXPECT_FALSE(GetRegisteredWindow(WindowNumbers::LISearchFolderView)) << "placeholders do not register";
   EXPECT_EQ(frame_->GetStatusBar()->GetFieldsCount(), 4);
 }
 
