@@ -3,6 +3,15 @@
 #include "FolIO/ILIRecord.h"
 #include "Platform/ComError.h"
 
+bool IsBatchEditEnabled(const BatchCommandState& state) {
+  if (state.source == 99 || state.selected == 0) return false;
+  return state.special || state.folderUsable;
+}
+
+bool IsBatchReplaceEnabled(const BatchCommandState& state) {
+  return state.source != 0 && IsBatchEditEnabled(state);
+}
+
 int BatchEditModeCount(const std::string& field) { return IsBatchNumberField(field) ? 1 : 4; }
 
 BatchEditControls ControlsForMode(int mode) {

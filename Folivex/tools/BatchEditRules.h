@@ -7,6 +7,7 @@
 #include "Folivex/tools/CaseRule.h"
 #include "Folivex/tools/FieldPlaceholders.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,21 @@ enum BatchEditMode : int {
   kEditRemoveSuffix = 2,  // 删除字段后缀
   kEditChangeCase = 3,    // 修改整个字段的大小写
 };
+
+// What the literature list's batch commands are enabled by: the folder id
+// or virtual-node code it shows (0 none, 99 the recycle bin), its selected
+// rows, whether the code is a virtual node's, and whether the folder exists
+// outside the recycle bin.
+struct BatchCommandState {
+  std::int32_t source = 0;
+  int selected = 0;
+  bool special = false;
+  bool folderUsable = false;
+};
+// "批量编辑" and "批量替换": never in the recycle bin or without a selected
+// row; the replace also not for a list of no folder.
+bool IsBatchEditEnabled(const BatchCommandState& state);
+bool IsBatchReplaceEnabled(const BatchCommandState& state);
 
 // The modes a field offers: a number field only replaces the whole field.
 int BatchEditModeCount(const std::string& field);

@@ -7,6 +7,12 @@
 #include "Folivex/library/LIReportWnd.h"
 #include "Folivex/shell/CommandIds.h"
 #include "Folivex/shell/CommandRouting.h"
+#include "FolIO/ILIFolder.h"
+#include "FolIO/IUserTable.h"
+#include "Folivex/tools/BatchEditDlg.h"
+#include "Folivex/tools/BatchEditRules.h"
+#include "Folivex/tools/BatchRecords.h"
+#include "Folivex/tools/BatchReplaceDlg.h"
 #include "Folivex/tools/ClassLabelDlg.h"
 #include "Folivex/tools/SearchRepeatDlg.h"
 #include "SRC/CatchSite.h"
@@ -34,10 +40,64 @@ void ChangeClassLabels(CLIReportWnd& list) {
   if (focused >= 0) list.ShowRowRecord(focused, true);
 }
 
+// The list as the batch dialogs read it when their run starts.
+class ListRows : public IBatchRecordList {
+ public:
+  explicit ListRows(CLIReportWnd& list) : list_(list) {}
+  int GetRowCount() const override { return list_.GetShownCount(); }
+  std::vector<int> GetSelectedRows() const override { return list_.GetSelectedRows(); }
+  std::int32_t GetRecordId(int row) const override { return list_.GetRecordId(row); }
+  std::int32_t GetSourceNodeCode() const override { return list_.GetSourceNodeCode(); }
+
+ private:
+  CLIReportWnd& list_;
+};
+
+bool IsBatchCommand(int command) { return command == CommandIds::kBatchEdit || command == CommandIds::kBatchReplace; }
+
+BatchCommandState BatchState(CLIReportWnd& list, IUserTable& database) {
+  BatchCommandState state;
+  state.source = list.GetSourceNodeCode();
+  state.selected = list.GetSelectedItemCount();
+  if (state.source == 0) return state;
+  VARIANT_BOOL special = VARIANT_FALSE;
+  ThrowIfFailed(database.IsSpecialFolder(state.source, &special), IUserTable::kIID);
+  state.special = special != VARIANT_FALSE;
+  CComPtr<ILIFolder> folder;
+  if (!state.special && SUCCEEDED(database.GetFolder(state.source, &folder)) && folder) {
+    VARIANT_BOOL binned = VARIANT_FALSE;
+    ThrowIfFailed(folder->IsChildOf(Variant(99), &binned), ILIFolder::kIID);
+    state.folderUsable = binned == VARIANT_FALSE;
+  }
+  return state;
+}
+
+LRESULT OnBatchCommand(CLIReportWnd& list, UINT message, int command) {
+  CComPtr<IUserTable> database = GetSysManager()->GetDatabase();
+  if (message == WM_UPDATE_COMMAND_UI) {
+    const bool enabled = database && CatchAtSite(CATCH_SITE_LOG_ONLY(), [&] {
+      const BatchCommandState state = BatchState(list, *database);
+      return command == CommandIds::kBatchEdit ? IsBatchEditEnabled(state) : IsBatchReplaceEnabled(state);
+    }, false);
+    return enabled ? kCommandEnabled : kCommandDisabled;
+  }
+  if (message != WM_COMMAND || !database) return 0;
+  const ListRows rows(list);
+  if (command == CommandIds::kBatchEdit) {
+    CBatchEditDlg dialog(nullptr, &rows);
+    dialog.ShowModal();
+  } else {
+    CBatchReplaceDlg dialog(nullptr, &rows);
+    dialog.ShowModal();
+  }
+  return 1;
+}
+
 }  // namespace
 
 LRESULT OnListMessage(CLIReportWnd& list, UINT message, WPARAM wParam) {
   const int command = static_cast<int>(wParam);
+  if (IsBatchCommand(command)) return OnBatchCommand(list, message, command);
   if (command != CommandIds::kFindDuplicates && command != CommandIds::kClassLabels) return 0;
   const bool open = GetSysManager()->GetDatabase() != nullptr;
   if (message == WM_UPDATE_COMMAND_UI) {

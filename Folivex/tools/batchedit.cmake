@@ -19,3 +19,16 @@ list(APPEND TOOLS_TEST_SOURCES
 if(NOT "${CMAKE_CURRENT_LIST_DIR}/tests/ToolsDatabaseFixture.cpp" IN_LIST TOOLS_TEST_SOURCES)
   list(APPEND TOOLS_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ToolsDatabaseFixture.cpp)
 endif()
+
+target_sources(folivex_tools_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/SelFieldDlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BatchProgressArea.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BatchEditDlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BatchReplaceDlg.cpp)
+
+list(APPEND TOOLS_GUI_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/BatchDialogsTest.cpp
+  ${CMAKE_SOURCE_DIR}/Folivex/library/tests/LibraryViewsFixture.cpp)
+if(NOT "${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp" IN_LIST TOOLS_GUI_TEST_SOURCES)
+  list(APPEND TOOLS_GUI_TEST_SOURCES ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp)
+endif()
