@@ -253,3 +253,28 @@ TEST(BatchText, InputChecks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BatchText, CommandStates) {
+  struct Case {
+    const char* label;
+    BatchCommandState state;
+    bool edit, replace;
+  };
+  const std::vector<Case> cases = {
+      {"Folder", {120, 2, false, true}, true, true},
+      {"NoSelection", {120, 0, false, true}, false, false},
+      {"RecycleBin", {99, 3, false, false}, false, false},
+      {"FolderInTheRecycleBin", {130, 1, false, false}, false, false},
+      {"VirtualNode", {52, 1, true, false}, true, true},
+      {"SearchResultsHaveNoFolder", {0, 1, false, false}, false, false},
+      {"GoneFolder", {140, 1, false, false}, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsBatchEditEnabled(c.state), c.edit) << c.label;
+    EXPECT_EQ(IsBatchReplaceEnabled(c.state), c.replace) << c.label;
+  }
+}
+
+}  // namespace
