@@ -119,7 +119,14 @@ void CBatchEditDlg::OnModeChanged() {
 void CBatchEditDlg::OnInsertField() {
   CSelFieldDlg chooser(nullptr);
   if (chooser.ShowModal() != wxID_OK) return;
-  content_->WriteText(U("[" + chooser.GetFieldCaption() + "]"));
+  const wxString placeholder = U("[" + chooser.GetFieldCaption() + "]");
+  long from = 0;
+  long to = 0;
+  content_->GetSelection(&from, &to);
+  if (from != to)
+    content_->Replace(from, to, placeholder);
+  else
+    content_->WriteText(placeholder);
   content_->SetFocus();
 }
 

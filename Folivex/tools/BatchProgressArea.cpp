@@ -29,6 +29,13 @@ CBatchProgressArea::CBatchProgressArea(wxDialog& dialog) : dialog_(dialog) {
   for (wxWindow* window : {static_cast<wxWindow*>(label_), static_cast<wxWindow*>(bar_),
                            static_cast<wxWindow*>(percent_)})
     window->Hide();
+  // The close box would end the dialog under a run that goes on.
+  dialog.Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+    if (busy_ && event.CanVeto())
+      event.Veto();
+    else
+      event.Skip();
+  });
 }
 
 void CBatchProgressArea::ShowProgressArea(bool show) {
@@ -84,11 +91,13 @@ bool CBatchProgressArea::RunBusy(const std::string& busyCaption, const std::func
   std::exception_ptr failure;
   {
     wxBusyCursor wait;
+    busy_ = true;
     try {
       run();
     } catch (...) {
       failure = std::current_exception();
     }
+    busy_ = false;
   }
   if (!failure) return true;
   dialog_.SetTitle(caption);

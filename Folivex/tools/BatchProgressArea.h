@@ -48,5 +48,6 @@ class CBatchProgressArea final : public IBatchProgress {
   wxGauge* bar_;
   wxStaticText* percent_;
   int shown_ = -1;
+  bool busy_ = false;
   wxSize sizeBefore_;
 };

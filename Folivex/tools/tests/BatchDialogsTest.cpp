@@ -164,11 +164,11 @@ TEST_F(BatchDialogsTest, BatchEditOnSelectedRows) {
       ASSERT_EQ(boxes.size(), 1u);
       EXPECT_EQ(boxes[0], "“题名”不是字段名称，请修改");
 
-      content->ChangeValue(wxString::FromUTF8("综述："));
-      content->SetInsertionPointEnd();
+      content->ChangeValue(wxString::FromUTF8("综述：XX"));
+      content->SetSelection(3, 5);
       fieldsToPick = {"标题"};
       Click(&dialog, CBatchEditDlg::kInsertFieldId);
-      EXPECT_EQ(content->GetValue().utf8_string(), "综述：[标题]");
+      EXPECT_EQ(content->GetValue().utf8_string(), "综述：[标题]") << "the placeholder replaces the selection";
 
       Folivex::Test::SaveWindowScreenshot(&dialog, "batch-edit.png");
       // A failure planted at the second record: nothing stays changed and

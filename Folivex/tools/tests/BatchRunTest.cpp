@@ -18,6 +18,8 @@
 
 #include <wx/init.h>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace ToolsTest;
@@ -33,10 +35,12 @@ class FakeWindow : public Platform::MessageTarget {
   explicit FakeWindow(int number) { RegisterWindow(number, GetSafeHwnd()); }
   std::vector<UINT> received;
   LRESULT answer = 0;
+  std::function<void()> onMessage;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM, LPARAM) override {
     received.push_back(message);
+    if (onMessage) onMessage();
     return answer;
   }
 };
@@ -231,7 +235,7 @@ TEST_F(BatchRunTest, NoteCompanionsAndNumbers) {
 
   Replace(kScopeListAll, {"PubYear", "2019", " 2021", {}});
   EXPECT_EQ(written, 1) << "only the equal value";
-  EXPECT_EQ(Text("PubYear", withNote), "2021");
+  EXPECT_EQ(Text("typeof(PubYear) || PubYear", withNote), "integer2021");
   EXPECT_EQ(Text("PubYear", without), "2020");
   Edit(kScopeListAll, Request("PubYear", kEditReplaceWhole, " 2022 "));
   EXPECT_EQ(db.Scalar("SELECT group_concat(typeof(PubYear) || PubYear) FROM Literature WHERE LIID IN (?,?)",
@@ -242,40 +246,41 @@ TEST_F(BatchRunTest, NoteCompanionsAndNumbers) {
 }
 
 TEST_F(BatchRunTest, TheEditorsRecordIsAskedAboutFirst) {
-  const std::int32_t r1 = db.AddRecord({{"Title", Variant("a")}}, {1});
-  const std::int32_t open = db.AddRecord({{"Title", Variant("b")}}, {1});
+  const std::int32_t r1 = db.AddRecord({{"Title", Variant("[新]a")}}, {1});
+  const std::int32_t open = db.AddRecord({{"Title", Variant("[新]b")}}, {1});
   list.rows = {r1, open};
   FakeWindow editorWindow(WindowNumbers::EditHtmView);
+  // The user's Yes stores the editor's text while the run waits.
+  editorWindow.onMessage = [&] {
+    if (editorWindow.answer != 0)
+      db.Sql().Execute("UPDATE Literature SET Title='[新]编辑器保存的' WHERE LIID=?", {Variant(open)});
+  };
   struct Case {
     const char* label;
     bool modified;
     LRESULT answer;
     bool asked;
-    bool openChanged;
+    std::string openTitle;
   };
   const std::vector<Case> cases = {
-      {"CancelLeavesItOut", true, 0, true, false},
-      {"SavedIsReadAgainAndChanged", true, 1, true, true},
-      {"UnchangedEditorIsNotAsked", false, 0, false, true},
+      {"CancelLeavesItOut", true, 0, true, "[新]b"},
+      {"SavedIsReadAgainBeforeTheChange", true, 1, true, "编辑器保存的"},
+      {"UnchangedEditorIsNotAsked", false, 0, false, "b"},
   };
-  int round = 0;
   for (const Case& c : cases) {
-    const std::string content = "第" + std::to_string(++round) + "轮";
+    db.Sql().Execute("UPDATE Literature SET Title='[新]' || LIID");
+    db.Sql().Execute("UPDATE Literature SET Title='[新]b' WHERE LIID=?", {Variant(open)});
     editor.modified = c.modified;
     editor.record = open;
     editorWindow.answer = c.answer;
     editorWindow.received.clear();
-    // What the editor stored when the user said Yes.
-    db.Sql().Execute("UPDATE Literature SET Author='编辑器保存的' WHERE LIID=?", {Variant(open)});
-    Edit(kScopeListAll, Request("Title", kEditReplaceWhole, content));
+    Edit(kScopeListAll, Request("Title", kEditRemovePrefix, "[新]"));
     EXPECT_EQ(editorWindow.received, c.asked ? std::vector<UINT>{WM_CAN_LEAVE_RECORD} : std::vector<UINT>{}) << c.label;
-    EXPECT_EQ(Text("Title", r1), content) << c.label;
-    EXPECT_EQ(Text("Title", open) == content, c.openChanged) << c.label;
-    EXPECT_EQ(Text("Author", open), "编辑器保存的") << c.label << ": the run does not write an old copy back";
+    EXPECT_EQ(Text("Title", r1), std::to_string(r1)) << c.label;
+    EXPECT_EQ(Text("Title", open), c.openTitle) << c.label;
   }
   // An editor that shows a record outside the scope is not asked.
   editor.modified = true;
-  editor.record = open;
   editorWindow.received.clear();
   list.selected = {0};
   Edit(kScopeListSelected, Request("Title", kEditReplaceWhole, "x"));
