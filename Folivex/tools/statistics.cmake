@@ -1,0 +1,20 @@
+# Statistics page: counting, settings file, tree and chart decisions in
+# folivex_tools (tested on real databases without a display); the tree, the
+# chart, the settings dialog and the page's host window in folivex_tools_ui.
+target_sources(folivex_tools PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AnalyzeTypes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AnalyzeCounter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AnalyzeSettingsFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AnalyzeTreeRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AnalyzeChartModel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VariantToInt.cpp
+)
+
+list(APPEND TOOLS_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/AnalyzeCounterTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/AnalyzeSettingsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/AnalyzeChartModelTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ToolsDatabaseFixture.cpp
+  ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
+)
+list(REMOVE_DUPLICATES TOOLS_TEST_SOURCES)
