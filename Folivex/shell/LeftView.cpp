@@ -12,6 +12,7 @@
 #include "Folivex/shell/LeftViewBanner.h"
 #include "Folivex/shell/PlaceholderPage.h"
 #include "Folivex/shell/RibbonTheme.h"
+#include "Folivex/tools/AnalyzeView.h"
 #include "Platform/ProgramFolder.h"
 
 CLeftView::CLeftView(wxWindow* parent, wxWindowID id)
@@ -19,7 +20,7 @@ CLeftView::CLeftView(wxWindow* parent, wxWindowID id)
       messages_(this, WindowNumbers::LeftView, {}) {
   panes_[kSearchTree] = new CPlaceholderPage(this, 1051, "在线检索树");
   panes_[kFolderTreeHost] = new CLILeftFolderWnd(this, 1052, false);
-  panes_[kAnalyzeTree] = new CPlaceholderPage(this, 1053, "文献分析树", false);
+  panes_[kAnalyzeTree] = new CAnalyzeView(this, CAnalyzeView::kControlId);
   panes_[kFeedTree] = CreateFeedFolderTree(this, 1054, AppProfile());
   panes_[kJournalTree] = new CPlaceholderPage(this, 1056, "期刊学科树", false);
   current_ = panes_[kSearchTree];

@@ -6,6 +6,8 @@
 #include "Folivex/shell/LiteratureDlg.h"
 #include "Folivex/shell/PlaceholderPage.h"
 #include "Folivex/shell/SplitterWnd.h"
+#include "Folivex/tools/AnalyzeChartView.h"
+#include "Folivex/tools/LiWnd.h"
 
 namespace {
 
@@ -23,8 +25,13 @@ CRightView::CRightView(wxWindow* parent, wxWindowID id)
   analyzeSplitter_->SetProfileSection("AnalyzeSplitterWnd");
   analyzeSplitter_->Hide();
   analyzeSplitter_->CreatePanes(
-      this, [](wxWindow* splitter, wxWindowID pane) { return new CPlaceholderPage(splitter, pane, "文献分析图表"); },
-      [this](wxWindow* splitter, wxWindowID pane) { return literature_ = new CLiteratureDlg(splitter, pane); }, true);
+      this, [](wxWindow* splitter, wxWindowID pane) { return new CAnalyzeChartView(splitter, pane); },
+      [this](wxWindow* splitter, wxWindowID pane) {
+        auto* host = new CLiWnd(splitter, pane);
+        literature_ = host->GetPanel();
+        return host;
+      },
+      true);
   analyzeSplitter_->LoadPaneSizes();
   children_[kAnalyzeSplitter] = analyzeSplitter_;
 

@@ -18,3 +18,23 @@ list(APPEND TOOLS_TEST_SOURCES
   ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
 )
 list(REMOVE_DUPLICATES TOOLS_TEST_SOURCES)
+
+target_sources(folivex_tools_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AnalyzeWorker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AnalyzeView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AnalyzeChartView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AnalyzeRecord.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecordItemProgress.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AnalyzeSetDlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AnalyzeBasePage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AnalyzeFilterPage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NewFilterDlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LiWnd.cpp
+)
+
+list(APPEND TOOLS_GUI_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/AnalyzePageTest.cpp
+  ${CMAKE_SOURCE_DIR}/Folivex/library/tests/LibraryViewsFixture.cpp
+  ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
+)
+list(REMOVE_DUPLICATES TOOLS_GUI_TEST_SOURCES)
