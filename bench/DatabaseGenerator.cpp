@@ -32,6 +32,19 @@ const std::vector<std::string> kChineseJournals = {"中华医学杂志", "中华
 const std::vector<std::string> kEnglishJournals = {"The Lancet", "N Engl J Med", "JAMA", "BMJ",
                                                    "Circulation", "Diabetes Care"};
 
+// Subject headings and institutions, so that every dimension the
+// statistics page counts has values: a record carries 2-5 headings and 1-3
+// institutions.
+const std::vector<std::string> kThemes = {
+    "高血压", "糖尿病,2型", "冠状动脉疾病", "心力衰竭", "卒中", "肺肿瘤", "乳腺肿瘤", "肾功能不全,慢性", "哮喘",
+    "Hypertension", "Diabetes Mellitus, Type 2", "Coronary Disease", "Heart Failure", "Stroke", "Lung Neoplasms",
+    "Breast Neoplasms", "Renal Insufficiency, Chronic", "Asthma", "Risk Factors", "Prognosis", "Treatment Outcome",
+    "Cohort Studies", "Randomized Controlled Trials as Topic", "Aged", "Child", "Quality of Life"};
+const std::vector<std::string> kInstitutions = {
+    "北京协和医院内科", "复旦大学附属中山医院心内科", "四川大学华西医院", "中山大学附属第一医院", "浙江大学医学院",
+    "上海交通大学医学院附属瑞金医院", "武汉大学人民医院", "Mayo Clinic, Rochester", "Harvard Medical School, Boston",
+    "University of Oxford", "Karolinska Institutet, Stockholm", "University of Toronto", "Charité Berlin"};
+
 class RecordGenerator {
 public:
     std::string Pick(const std::vector<std::string>& words) { return words[random_() % words.size()]; }
@@ -76,16 +89,30 @@ public:
             Variant("10." + std::to_string(Between(1000, 9999)) + "/j." + std::to_string(index)),
             Variant(chinese ? "中文" : "English"),
             Variant(Variant::Date(36000.0 + index % 9000)),
+            // Drawn from a generator of their own, so every other column is
+            // what it was before these two were added.
+            Variant(Headings(kThemes, 2, 5)),
+            Variant(Headings(kInstitutions, 1, 3)),
         };
     }
 
 private:
+    std::string Headings(const std::vector<std::string>& list, int fewest, int most)
+    {
+        const int count = fewest + static_cast<int>(headings_() % static_cast<unsigned>(most - fewest + 1));
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += (i ? ";" : "") + list[headings_() % list.size()];
+        return text;
+    }
+
     std::mt19937 random_{20240601};
+    std::mt19937 headings_{20241214};
 };
 
 constexpr const char* kInsert =
     "INSERT INTO Literature(Type,Title,TITrans,Abstract,Keyword,Author,Magazine,PubYear,Vol,Issue,PageNum,ISSN,DOI,"
-    "Language,CreateTime) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    "Language,CreateTime,Theme,AuthorAddress) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 
 // Whether record `index` is a planted copy, and of what.
 std::optional<PlantedCopy> PlantedAt(long index)

@@ -1,7 +1,8 @@
 #pragma once
 // A generator of large literature databases for the benchmarks: records with
 // the sizes of real ones (Chinese and English titles, author lists, journals,
-// abstracts of 1-2 KB), always the same for the same count.
+// subject headings, institutions, abstracts of 1-2 KB), always the same for
+// the same count.
 
 #include <filesystem>
 #include <vector>

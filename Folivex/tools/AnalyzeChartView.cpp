@@ -53,7 +53,7 @@ CAnalyzeChartView::CAnalyzeChartView(wxWindow* parent, wxWindowID id)
   SetBackgroundColour(*wxWHITE);
   for (int i = 0; i < 6; ++i) {
     choices_[i] = new wxRadioButton(this, kFirstChoiceId + i, Text(Analyze::kChartDimensions[i].caption),
-                                    wxPoint(4 + 62 * i, 4), wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
+                                    wxPoint(4, 4), wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
     choices_[i]->Hide();
     choices_[i]->Bind(wxEVT_RADIOBUTTON, [this, i](wxCommandEvent&) { OnDimensionChoice(i); });
   }
@@ -210,6 +210,19 @@ void CAnalyzeChartView::OnSize(wxSizeEvent& event) {
 
 void CAnalyzeChartView::PlaceControls() {
   const wxSize client = GetClientSize();
+  // The choices side by side, each as wide as its caption needs; those
+  // that do not fit go on a second line, left of the save button.
+  int x = 4;
+  int y = 4;
+  for (wxRadioButton* choice : choices_) {
+    const wxSize best = choice->GetBestSize();
+    if (x > 4 && x + best.x > client.x - 2 && y == 4) {
+      x = 4;
+      y = 27;
+    }
+    choice->SetSize(x, y, best.x, best.y);
+    x += best.x + 2;
+  }
   const int width = std::max(client.x, 286);
   const wxSize button = save_->GetSize();
   save_->SetSize(width - 2 - button.x, saveTop_, button.x, kButtonHeight);

@@ -195,10 +195,11 @@ TEST_F(AnalyzePageTest, UserWalksThroughThePage) {
   EXPECT_TRUE(chart->GetReport()->IsShown());
   EXPECT_EQ(ChartItems(), (std::vector<Analyze::ChartItem>{{"2010", 1}, {"2009", 1}, {"2008", 1}}))
       << "the value's records by year, newest first";
-  view->SelectItem(Child(authors, "O'Brien [1]"));
-  EXPECT_EQ(Listed(Ids{ids[3]}), (Ids{ids[3]})) << "an apostrophe";
+  EXPECT_TRUE(WaitForList());
   wxYield();
   SaveScreenshot(mainFrame, "statistics-page.png");
+  view->SelectItem(Child(authors, "O'Brien [1]"));
+  EXPECT_EQ(Listed(Ids{ids[3]}), (Ids{ids[3]})) << "an apostrophe";
 
   EXPECT_TRUE(mainFrame->ExecuteCommand(CommandIds::kAnalyzeCustomMarks));
   EXPECT_EQ(Utf8(view->GetItemText(view->GetRootItem())), "自定义标记");
