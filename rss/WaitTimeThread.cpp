@@ -161,8 +161,9 @@ void CWaitTimeThread::ThreadProc()
         guard.unlock();
         callback_->Run();
         guard.lock();
-        if (stop_)
-            break;
+        // The firing is done: the due time moves on before a stop is looked
+        // at, so a stop during the callback leaves the next instant, not
+        // the one just served.
         if (nextDueTime_ > dueTime_) {
             dueTime_ = nextDueTime_;
             nextDueTime_ = 0;
@@ -171,6 +172,8 @@ void CWaitTimeThread::ThreadProc()
         } else {
             dueTime_ += period_ * 10000;
         }
+        if (stop_)
+            break;
         rearm_ = false;
         until = ArmedInstant(clock_->Now());
     }
