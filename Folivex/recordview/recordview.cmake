@@ -23,6 +23,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/dictionary.cmake OPTIONAL)
 include(${CMAKE_CURRENT_LIST_DIR}/recordpane_ui.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/editor.cmake OPTIONAL)
 include(${CMAKE_CURRENT_LIST_DIR}/editor_ui.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/adjunct.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/adjunct_ui.cmake OPTIONAL)
 
 foreach(_lib folivex_recordview folivex_recordview_ui)
   get_target_property(_srcs ${_lib} SOURCES)

@@ -1,0 +1,31 @@
+#pragma once
+// The attachments of the record the tab shows, as the list's rows, and the
+// engine calls that add and delete them. A failing engine call throws the
+// COM error of its interface; rows read or added before it stay.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ILIRecord;
+
+struct AdjunctRow {
+  std::int32_t id = 0;      // the attachment's id
+  std::int32_t kind = 0;    // 1 full text, 2 related file, 4 picture
+  std::string title;
+  std::string link;         // the stored path
+  std::string groupText;    // AdjunctRules::GroupText of the kind
+};
+
+// Full texts, related files and pictures of the record, each group in the
+// engine's order. Links are not read.
+std::vector<AdjunctRow> ReadAdjunctRows(ILIRecord* record);
+
+// Adds the file as an attachment of `kind` (1, 2 or 4) and stores the
+// record. Nothing for a path without a folder.
+std::optional<AdjunctRow> AddAdjunctRow(ILIRecord* record, std::int32_t kind, const std::string& sourcePath);
+
+// Deletes the record's full texts, related files and pictures whose ids are
+// listed; answers how many went. Links are never deleted here.
+int DeleteAdjunctRows(ILIRecord* record, const std::vector<std::int32_t>& ids);

@@ -1,0 +1,103 @@
+#pragma once
+// What the attachments tab decides without its windows: the groups and
+// their texts, titles and kinds of added and dropped files, which files the
+// preview pane shows, which commands of the list's menu are offered, and
+// the names "另存为" proposes.
+//
+// Stored paths come from databases written on Windows ("D:\paper\a.pdf")
+// as well as here, so both separators count wherever a path is cut.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace AdjunctRules {
+
+// The groups of the list in their order: the attachment kind, the record
+// field holding its collection and the group's name. Links (kind 3, field
+// 82) have no group: the tab never shows them.
+struct Group {
+  std::int32_t kind;
+  std::int32_t field;
+  const char* name;
+};
+inline constexpr Group kGroups[] = {{1, 80, "全文文件"}, {2, 81, "链接文件"}, {4, 83, "相关图片"}};
+
+// The group index of a kind (0-2), or -1 for a kind the tab does not show.
+int GroupIndexOfKind(std::int32_t kind);
+// The text the list groups and sorts by: the order digit and the name
+// ("0全文文件").
+std::string GroupText(int groupIndex);
+// What a group row reads: the group text without its order digit.
+std::string GroupCaption(std::string_view groupText);
+
+bool HasFolderSeparator(std::string_view path);
+// The file name of a path (after its last separator).
+std::string FileNameOf(std::string_view path);
+// The title of an added file: its name up to the last dot (the whole name
+// when it has none).
+std::string TitleOfPath(std::string_view path);
+// The kind value handed to the engine: full texts and pictures ask it to
+// keep its own copy (SaveToDB), related files stay where they are.
+std::int32_t KindValueForAdding(std::int32_t kind);
+// The text after the last dot of the file name, lower-cased; "" without one.
+std::string LowerExtension(std::string_view path);
+// A dropped file is a picture (kind 4) by its extension, else a full text.
+std::int32_t DropKind(std::string_view path);
+
+// The placeholder page a record without attachments shows and the picture
+// it holds, below the program folder.
+std::filesystem::path PlaceholderPage(const std::filesystem::path& programFolder);
+std::filesystem::path PlaceholderPicture(const std::filesystem::path& programFolder);
+// Whether a dropped path is the placeholder's own picture (compared without
+// regard to case): dragging it out of the pane and back adds nothing.
+bool IsPlaceholderPicture(std::string_view path, const std::filesystem::path& programFolder);
+// What the preview pane shows for a record without attachments.
+std::string EmptyListPage(const std::filesystem::path& programFolder);
+
+inline constexpr const char* kBlankPage = "about:blank";
+// Extensions the preview pane shows. No PDF reader is embedded here, so
+// "pdf" is not among them.
+bool IsPreviewable(std::string_view lowerExtension);
+// Whether a PDF reader is embedded in the preview pane: never here.
+bool IsAcrobatInstalled();
+// What a freshly loaded record previews: its first attachment when the last
+// three characters of its path name a previewable type and a PDF reader is
+// there, else a blank page.
+std::string FirstPreviewPage(std::string_view firstPath, bool pdfReader);
+// What a single click previews: the path when its extension is previewable;
+// nothing otherwise.
+std::optional<std::string> ClickPreviewPage(std::string_view path);
+
+// Commands of the list's menu "ADJUNCT".
+inline constexpr int kAddPicture = 3035;
+inline constexpr int kAddFullText = 5003;
+inline constexpr int kAddRelatedFile = 3034;
+inline constexpr int kShowInFolder = 3036;
+inline constexpr int kOpenExternally = 3037;
+inline constexpr int kDelete = 3039;
+inline constexpr int kSaveAs = 3040;
+inline constexpr int kSelectAll = 3041;
+
+struct ListSelection {
+  int selectedRows = 0;          // selected rows, group rows included
+  int selectedAttachments = 0;   // selected rows that are attachments
+  int rowCount = 0;              // rows of the list
+};
+bool IsMenuCommandEnabled(int command, const ListSelection& selection);
+
+std::string DeleteQuestion(int count);
+
+// What "另存为" proposes for a stored path: the name before the extension,
+// the extension (after the last dot) and the dialog's filter. Nothing for a
+// path without a folder.
+struct SaveAsProposal {
+  std::string baseName;
+  std::string extension;
+  std::string filter;
+};
+std::optional<SaveAsProposal> ProposeSaveAs(std::string_view path);
+
+}  // namespace AdjunctRules
