@@ -4,7 +4,16 @@
 // Only the name counts (the file need not exist); Type 1 asks for the small
 // icon (16 pixels), anything else for the large one (32).
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "Folivex/recordview/WebDisposalBase.h"
+
+// The icon theme's picture for a file name's type at `size` pixels, as PNG
+// with transparency; empty when the theme has none. The attachment list
+// shows the same icons.
+std::vector<std::uint8_t> FileTypeIconPng(const std::string& fileName, int size);
 
 class CGetIconDisposal : public CWebDisposalBase {
  public:

@@ -269,7 +269,7 @@ void CLIFrameWnd::OnInsertNote() {
   MarkTipClicked("Note");
 }
 
-void CLIFrameWnd::AddAttachment(int) {
+void CLIFrameWnd::AddAttachment(int command) {
   const std::int32_t record = EditorRecordId();
   if (record == 0) {
     ShowMessageBox({}, kChooseRecord, {}, this, kCaptionMessage, MB_OK | MB_ICONINFORMATION);
@@ -280,6 +280,7 @@ void CLIFrameWnd::AddAttachment(int) {
   // go to it and not to whatever record it showed before.
   SendMessage(GetRegisteredWindow(WindowNumbers::AdjunctWnd), LibraryMessages::WM_RECORD_CHANGED,
               static_cast<WPARAM>(record), 0);
+  SendMessage(GetRegisteredWindow(WindowNumbers::AdjunctList), WM_COMMAND, static_cast<WPARAM>(command));
 }
 
 void CLIFrameWnd::ShowPane(int index) {

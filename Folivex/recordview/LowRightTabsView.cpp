@@ -7,6 +7,7 @@
 #include "Folivex/core/UseHabit.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/LibraryMessages.h"
+#include "Folivex/recordview/AdjunctWnd.h"
 #include "Folivex/recordview/DetailTabRules.h"
 #include "Folivex/recordview/LIFrameRecordChange.h"
 #include "Folivex/recordview/LIFrameWnd.h"
@@ -32,9 +33,9 @@ CLowRightTabsView::CLowRightTabsView(wxWindow* parent, wxWindowID id)
   tabs_ = new wxNotebook(this, wxID_ANY);
   for (const char* caption : kCaptions) tabs_->AddPage(new wxPanel(tabs_, wxID_ANY, wxDefaultPosition, wxSize(-1, 0)), wxString::FromUTF8(caption));
   frame_ = new CLIFrameWnd(this, wxID_ANY);
-  // The notes and attachments windows come later; their places stay empty.
+  // The notes window comes later; its place stays empty.
   notes_ = new wxPanel(this, wxID_ANY);
-  attachments_ = new wxPanel(this, wxID_ANY);
+  attachments_ = new CAdjunctWnd(this, wxID_ANY);
   notes_->Hide();
   attachments_->Hide();
 

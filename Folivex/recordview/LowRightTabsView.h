@@ -2,7 +2,7 @@
 // CLowRightTabsView: the record detail tabs under the literature list,
 // "题录编辑", "格式化显示", "笔记" and "全文和附件". Tabs 0 and 1 show the one
 // literature page frame (its editor or its preview); tabs 2 and 3 show the
-// notes and attachments windows (for now their empty places). Registered
+// notes window (for now its empty place) and the attachments window. Registered
 // as window 10.
 //
 // The tab strip is a notebook of four empty pages; the content under it is
@@ -31,6 +31,8 @@ class CLowRightTabsView : public wxPanel {
   wxNotebook* GetTabControl() const { return tabs_; }
   // What a click on tab `tab` does (the click handler).
   void OnTabClick(int tab);
+  // The id of the stored record the editor shows (0 none or new).
+  std::int32_t EditorRecordId() const;
 
  private:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -40,7 +42,6 @@ class CLowRightTabsView : public wxPanel {
   // Makes `tab` current without telling anyone.
   void Select(int tab);
   void ShowContent(int tab);
-  std::int32_t EditorRecordId() const;
 
   wxNotebook* tabs_ = nullptr;
   CLIFrameWnd* frame_ = nullptr;

@@ -1,54 +1,16 @@
 #include "Folivex/shell/AttribPage.h"
 
+#include "Folivex/shell/ExternalOpener.h"
 #include "SRC/CatchSite.h"
 
-#include <sdbus-c++/sdbus-c++.h>
-
-#include <filesystem>
-
 #include <wx/button.h>
-#include <wx/filename.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/utils.h>
 
 namespace {
 
 constexpr int kRemarkHeight = 60;
-
-// file:// and the path with everything but unreserved characters and "/"
-// escaped, as the file manager's interface takes it.
-std::string FileUri(const std::string& path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string uri = "file://";
-  for (const unsigned char c : path) {
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-      uri += static_cast<char>(c);
-    } else {
-      uri += '%';
-      uri += kHex[c >> 4];
-      uri += kHex[c & 0xF];
-    }
-  }
-  return uri;
-}
-
-// The desktop's file manager selects the file in its folder; false when no
-// file manager answers on the session bus.
-bool ShowInFileManager(const std::string& path) {
-  try {
-    auto connection = sdbus::createSessionBusConnection();
-    auto proxy = sdbus::createProxy(*connection, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1");
-    proxy->callMethod("ShowItems")
-        .onInterface("org.freedesktop.FileManager1")
-        .withArguments(std::vector<std::string>{FileUri(path)}, std::string())
-        .withTimeout(std::chrono::seconds(5));
-    return true;
-  } catch (const sdbus::Error&) {
-    return false;
-  }
-}
 
 }  // namespace
 
@@ -97,10 +59,7 @@ bool CAttribPage::TransferDataFromWindow() {
 }
 
 void CAttribPage::OnFindTarget() {
-  if (m_strTarget.empty() || ShowInFileManager(m_strTarget)) return;
-  // Without a file manager on the bus, the folder opens instead.
-  const std::string folder = std::filesystem::path(m_strTarget).parent_path().string();
-  if (std::filesystem::is_directory(folder)) wxLaunchDefaultApplication(wxString::FromUTF8(folder));
+  if (!m_strTarget.empty()) ShowInFolder(m_strTarget);
 }
 
 void CAttribPage::OnCharHook(wxKeyEvent& event) {

@@ -1,8 +1,10 @@
 #include "Folivex/shell/ExternalOpener.h"
 
 #include <gio/gio.h>
+#include <sdbus-c++/sdbus-c++.h>
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <fstream>
 #include <optional>
@@ -142,6 +144,25 @@ bool LaunchUri(const char* uri) {
   return launched;
 }
 
+// The file manager selects the file; false when none answers on the bus.
+bool AskFileManager(const fs::path& file) {
+  gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+  if (!uri) return false;
+  const std::string address(uri);
+  g_free(uri);
+  try {
+    auto connection = sdbus::createSessionBusConnection();
+    auto proxy = sdbus::createProxy(*connection, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1");
+    proxy->callMethod("ShowItems")
+        .onInterface("org.freedesktop.FileManager1")
+        .withArguments(std::vector<std::string>{address}, std::string())
+        .withTimeout(std::chrono::seconds(5));
+    return true;
+  } catch (const sdbus::Error&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 ExternalOpenDecision DecideExternalOpen(std::string_view text) {
@@ -200,4 +221,13 @@ ExternalOpenResult OpenExternal(std::string_view text) {
       break;
   }
   return {false, decision.message};
+}
+
+ExternalOpenResult ShowInFolder(std::string_view path) {
+  const std::string written(Trim(path));
+  std::error_code ec;
+  if (written.empty() || !fs::path(written).is_absolute() || !fs::exists(written, ec))
+    return {false, "找不到文件：" + written};
+  if (AskFileManager(written)) return {true, {}};
+  return OpenExternal(fs::path(written).parent_path().string());
 }

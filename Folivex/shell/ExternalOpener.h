@@ -63,3 +63,9 @@ struct ExternalOpenResult {
 
 // Decides and, when allowed, hands the target to the installed launcher.
 ExternalOpenResult OpenExternal(std::string_view text);
+
+// Shows a stored file in its folder: the desktop's file manager selects it
+// (org.freedesktop.FileManager1.ShowItems on the session bus); without a
+// file manager answering, the folder that holds it opens as OpenExternal
+// opens a folder.
+ExternalOpenResult ShowInFolder(std::string_view path);

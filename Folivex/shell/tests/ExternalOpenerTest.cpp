@@ -128,6 +128,13 @@ TEST_F(ExternalOpener, OpeningGoesThroughTheInstalledLauncher) {
   EXPECT_FALSE(unhandled.opened);
   EXPECT_EQ(unhandled.message, "没有可以打开此地址的程序：mailto:someone@example.org");
 
+  // No file manager answers on the test's bus: the folder opens instead.
+  launcher.answer = true;
+  launcher.calls.clear();
+  EXPECT_TRUE(ShowInFolder(Text("papers/paper.pdf")).opened);
+  EXPECT_FALSE(ShowInFolder(Text("papers/gone.pdf")).opened);
+  EXPECT_EQ(launcher.calls, (std::vector<std::string>{"file " + Text("papers")}));
+
   EXPECT_EQ(SetExternalLauncher(previous), &launcher);
   EXPECT_NE(&ExternalLauncher(), &launcher);
 }

@@ -1,0 +1,327 @@
+// The tab "全文和附件" on a literature page of its own over a fixture
+// database: files added through the page frame's buttons and by dropping,
+// previews, opening through the program's one opener, and deleting.
+#include <gtest/gtest.h>
+
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/splitter.h>
+#include <wx/timer.h>
+
+#include "FolIO/ILIRecord.h"
+#include "FolIO/ISqlDatabase.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/library/LibraryPage.h"
+#include "Folivex/library/LIReportWnd.h"
+#include "Folivex/library/LibraryMessages.h"
+#include "Folivex/library/tests/LibraryViewsFixture.h"
+#include "Folivex/recordview/AdjunctList.h"
+#include "Folivex/recordview/AdjunctWnd.h"
+#include "Folivex/recordview/LIFrameWnd.h"
+#include "Folivex/recordview/LowRightTabsView.h"
+#include "Folivex/recordview/WebProtocolFilter.h"
+#include "Folivex/shell/ExternalOpener.h"
+#include "Folivex/shell/LiteratureDlg.h"
+#include "Folivex/shell/MessageBox.h"
+#include "SRC/DHTMLCtrl.h"
+#include "tests/support/WindowScreenshot.h"
+
+namespace {
+
+using LibraryViewsTest::Ids;
+
+CWebProtocolFilter& Filter() {
+  static CWebProtocolFilter filter;
+  return filter;
+}
+
+template <class T>
+T* FindDescendant(wxWindow* window) {
+  for (wxWindow* child : window->GetChildren()) {
+    if (auto* found = dynamic_cast<T*>(child)) return found;
+    if (T* found = FindDescendant<T>(child)) return found;
+  }
+  return nullptr;
+}
+
+struct RecordingLauncher final : IExternalLauncher {
+  bool OpenAddress(const std::string& address) override {
+    opened.push_back(address);
+    return true;
+  }
+  bool OpenFile(const std::filesystem::path& path) override {
+    opened.push_back(path.string());
+    return true;
+  }
+  std::vector<std::string> opened;
+};
+
+// Answers every modal box that opens meanwhile with `answer` and keeps
+// their texts.
+class BoxAnswerer {
+ public:
+  explicit BoxAnswerer(int answer) {
+    timer_.Bind(wxEVT_TIMER, [this, answer](wxTimerEvent&) {
+      for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) {
+          std::string text;
+          if (wxWindow* label = dialog->FindWindow(CMessageBox::kTextId)) text = label->GetLabel().utf8_string();
+          texts.push_back(text);
+          dialog->EndModal(answer);
+        }
+    });
+    timer_.Start(100);
+  }
+  ~BoxAnswerer() { timer_.Stop(); }
+  std::vector<std::string> texts;
+
+ private:
+  wxTimer timer_;
+};
+
+class AdjunctTab : public LibraryViewsTest::LibraryViewsFixture {
+ protected:
+  void SetUp() override {
+    LibraryViewsFixture::SetUp();
+    pageFrame.reset();  // the real page frame registers as window 6
+    home.CopyFromBuild("Xslt");
+    ASSERT_EQ(Filter().Register("folivex"), S_OK);
+    previousLauncher = SetExternalLauncher(&launcher);
+    CAdjunctList::SetFileDialogs(
+        [this](wxWindow*, const std::string& filter) {
+          filters.push_back(filter);
+          return chosen;
+        },
+        [this](wxWindow*, const std::string& folder, const std::string& name, const std::string& filter) {
+          filters.push_back(filter);
+          saveProposals.push_back(folder + "|" + name);
+          return saveTarget;
+        });
+    pdf = home.WriteFile("papers/Smith 2020.pdf", "%PDF-1.4\n").string();
+    notes = home.WriteFile("papers/读书笔记.txt", "笔记").string();
+    png = home.WriteFile("papers/Figure 1.png", "\x89PNG\r\n").string();
+    jpg = home.WriteFile("papers/photo.JPG", "\xFF\xD8\xFF").string();
+    tool = home.WriteFile("papers/tool.sh", "#!/bin/sh\n").string();
+  }
+
+  void TearDown() override {
+    CAdjunctList::SetFileDialogs({}, {});
+    SetExternalLauncher(previousLauncher);
+    LibraryViewsFixture::TearDown();
+  }
+
+  void OpenPage() {
+    frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("文献管理"), wxPoint(0, 0), wxSize(1180, 760));
+    auto* page = new wxSplitterWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE);
+    tree = static_cast<CLIFolderView*>(CreateLiteratureFolderTree(page, 1064, profile));
+    panel = new CLiteratureDlg(page, wxID_ANY);
+    page->SplitVertically(tree, panel, 230);
+    frame->Show();
+    panel->SetLayoutType(1);
+    list = FindDescendant<CLIReportWnd>(panel);
+    tabs = FindDescendant<CLowRightTabsView>(panel);
+    attachments = FindDescendant<CAdjunctWnd>(panel);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_NE(attachments, nullptr);
+    rows = attachments->GetList();
+    ASSERT_TRUE(DispatchUntil([&] { return frame->IsShown() && list->GetClientSize().y > 60; }));
+    SendMessage(Platform::MessageWindow::FromWindow(tree), WM_ACTIVATE_PAGE, 1);
+  }
+
+  void ShowFolder(std::int32_t folder, int count) {
+    FolderSelectRequest request;
+    request.folderId = folder;
+    SendMessage(GetRegisteredWindow(WindowNumbers::LIFolderView), WM_SELECT_FOLDER, reinterpret_cast<WPARAM>(&request));
+    ASSERT_TRUE(DispatchUntil([&] { return list->GetItemCount() == count; }));
+    ASSERT_TRUE(WaitForList());
+    Drain();
+  }
+
+  void MakeCurrent(std::int32_t liid) {
+    SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), LibraryMessages::WM_SELECT_RECORD,
+                static_cast<WPARAM>(liid), 1);
+    Drain();
+  }
+
+  // A page frame button, as a click sends it.
+  void ClickFrameButton(int id) {
+    wxCommandEvent event(wxEVT_TOOL, id);
+    tabs->GetPageFrame()->GetEventHandler()->ProcessEvent(event);
+    Drain();
+  }
+
+  // The list as it reads: group captions and titles, one per row.
+  std::vector<std::string> Shown() const {
+    std::vector<std::string> texts;
+    for (int row = 0; row < rows->GetRowCount(); ++row)
+      texts.push_back((rows->IsGroupRow(row) ? "# " : "") + rows->GetRowText(row));
+    return texts;
+  }
+
+  int RowTitled(const std::string& title) const {
+    for (int row = 0; row < rows->GetRowCount(); ++row)
+      if (!rows->IsGroupRow(row) && rows->GetRowText(row) == title) return row;
+    return -1;
+  }
+
+  std::string Scalar(const std::string& sql) const {
+    CComPtr<IUnknown> connection;
+    db->GetConnection(&connection);
+    return SqlConnection(connection.Get()).Scalar(sql);
+  }
+
+  std::string Count(std::int32_t liid, const std::string& condition = "1") const {
+    return Scalar("SELECT COUNT(*) FROM Adjunct WHERE LIID=" + std::to_string(liid) + " AND " + condition);
+  }
+
+  RecordingLauncher launcher;
+  IExternalLauncher* previousLauncher = nullptr;
+  std::vector<std::string> chosen;
+  std::string saveTarget;
+  std::vector<std::string> filters;
+  std::vector<std::string> saveProposals;
+  std::string pdf, notes, png, jpg, tool;
+  CLiteratureDlg* panel = nullptr;
+  CLowRightTabsView* tabs = nullptr;
+  CAdjunctWnd* attachments = nullptr;
+  CAdjunctList* rows = nullptr;
+};
+
+TEST_F(AdjunctTab, FilesAddedByButtonAndDropPreviewedOpenedAndDeleted) {
+  const std::int32_t folder = AddFolder(1, "附件");
+  const Ids ids = AddRecords(folder, 3);
+  OpenPage();
+  ShowFolder(folder, 3);
+  MakeCurrent(ids[1]);
+
+  // A record without attachments shows the placeholder page.
+  tabs->OnTabClick(3);
+  Drain();
+  ASSERT_EQ(tabs->GetCurSel(), 3);
+  EXPECT_TRUE(attachments->IsShownOnScreen());
+  EXPECT_EQ(attachments->GetShownPage(), (home.Path() / "Xslt/AddAdjunct.htm").string());
+  EXPECT_TRUE(Shown().empty());
+
+  // The page frame's buttons add to the current record.
+  chosen = {pdf, notes};
+  ClickFrameButton(CLIFrameWnd::kInsertFullText);
+  chosen = {png};
+  ClickFrameButton(CLIFrameWnd::kAddPicture);
+  chosen = {notes};
+  ClickFrameButton(CLIFrameWnd::kAddRelatedFile);
+  EXPECT_EQ(filters, (std::vector<std::string>{
+                         "所有文件(*.*)|*.*|",
+                         "所有图像文件(*.bmp;*.jpg;*.gif;*.png)|*.bmp;*.jpg;*.gif;*.png|所有文件(*.*)|*.*|",
+                         "所有文件(*.*)|*.*|"}));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"# 全文文件", "Smith 2020", "读书笔记", "# 链接文件", "读书笔记",
+                                               "# 相关图片", "Figure 1"}));
+  EXPECT_EQ(Count(ids[1]), "4");
+  EXPECT_EQ(Count(ids[1], "Tag=" + std::to_string(0x8001)), "2");
+  EXPECT_EQ(Count(ids[0]), "0");
+  // No PDF reader in the pane: nothing previewed on load.
+  EXPECT_EQ(attachments->GetShownPage(), "about:blank");
+
+  // A link of the record is never listed.
+  CComPtr<ILIRecord> record;
+  ASSERT_EQ(db->GetRecord(ids[1], nullptr, &record), S_OK);
+  ASSERT_EQ(record->AddAdjunct("网址", Variant("https://example.invalid"), "", 3, nullptr), S_OK);
+  attachments->LoadAttachments();
+  EXPECT_EQ(rows->GetRowCount(), 7);
+
+  // Dropping several files adds the first only, a picture as a picture; the
+  // placeholder's own picture adds nothing.
+  attachments->OnDropFiles({jpg, pdf});
+  attachments->OnDropFiles({(home.Path() / "XSLT/addadjunct.jpg").string()});
+  EXPECT_EQ(Shown().back(), "photo");
+  EXPECT_EQ(rows->GetRowCount(), 8);
+  EXPECT_EQ(Count(ids[1], "Tag=" + std::to_string(0x8004)), "2");
+  EXPECT_EQ(attachments->GetShownPage(), jpg);
+
+  // A single click previews a picture; a document is not previewed.
+  rows->OnClick(RowTitled("Figure 1"));
+  rows->OnTimer(CAdjunctList::kPreviewTimer);
+  const std::string previewed = rows->GetAttachment(RowTitled("Figure 1"))->link;
+  EXPECT_EQ(attachments->GetShownPage(), previewed);
+  rows->OnClick(RowTitled("Smith 2020"));
+  rows->OnTimer(CAdjunctList::kPreviewTimer);
+  EXPECT_EQ(attachments->GetShownPage(), previewed);
+  Folivex::Test::SaveWindowScreenshot(frame, "attachments_tab.png");
+
+  // Opening goes through the program's opener.
+  rows->OnDoubleClick(RowTitled("Smith 2020"));
+  rows->OnTimer(CAdjunctList::kDoubleClickTimer);
+  ASSERT_EQ(launcher.opened.size(), 1u);
+  EXPECT_EQ(launcher.opened[0], rows->GetAttachment(RowTitled("Smith 2020"))->link);
+
+  // Deleting the previewed picture blanks the pane; the link stays.
+  rows->SelectRows({RowTitled("Figure 1"), RowTitled("photo")});
+  {
+    BoxAnswerer yes(IDYES);
+    rows->DeleteSelected();
+    EXPECT_EQ(yes.texts, (std::vector<std::string>{"确定要删除选中的2条附件吗？"}));
+  }
+  EXPECT_EQ(attachments->GetShownPage(), "about:blank");
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"# 全文文件", "Smith 2020", "读书笔记", "# 链接文件", "读书笔记"}));
+  EXPECT_EQ(Count(ids[1]), "4");
+  EXPECT_EQ(Count(ids[1], "Tag & 15 = 3"), "1");
+  EXPECT_FALSE(std::filesystem::exists(previewed));
+
+  // Answering No keeps everything.
+  rows->SelectAll();
+  EXPECT_EQ(rows->GetSelectedRows(), (std::vector<int>{1, 2, 4}));
+  {
+    BoxAnswerer no(IDNO);
+    rows->DeleteSelected();
+  }
+  EXPECT_EQ(rows->GetRowCount(), 5);
+}
+
+TEST_F(AdjunctTab, ProgramsAreRefusedAndSaveAsCopies) {
+  const std::int32_t folder = AddFolder(1, "附件");
+  const Ids ids = AddRecords(folder, 1);
+  OpenPage();
+  ShowFolder(folder, 1);
+  MakeCurrent(ids[0]);
+  tabs->OnTabClick(3);
+  Drain();
+  ASSERT_TRUE(rows->AddAttachment(2, tool));
+  ASSERT_TRUE(rows->AddAttachment(1, pdf));
+  EXPECT_FALSE(rows->AddAttachment(1, "no-folder.pdf"));
+  rows->Populate();
+
+  // A related file that is a script is not started.
+  rows->SelectRows({RowTitled("tool")});
+  EXPECT_TRUE(rows->IsCommandEnabled(AdjunctRules::kOpenExternally));
+  {
+    BoxAnswerer ok(wxID_OK);
+    rows->OpenExternally();
+    ASSERT_EQ(ok.texts.size(), 1u);
+    EXPECT_NE(ok.texts[0].find("程序或脚本"), std::string::npos) << ok.texts[0];
+  }
+  EXPECT_TRUE(launcher.opened.empty());
+
+  // "另存为" proposes the name and replaces a file the dialog let it replace.
+  rows->SelectRows({RowTitled("Smith 2020")});
+  saveTarget = home.WriteFile("out/copy.pdf", "old").string();
+  rows->SaveAs();
+  EXPECT_EQ(home.ReadFile("out/copy.pdf"), "%PDF-1.4\n");
+  EXPECT_EQ(filters.back(), "PDF 文件(*.pdf)|*.pdf|所有文件(*.*)|*.*||");
+  EXPECT_NE(saveProposals.back().find("|Smith 2020"), std::string::npos);
+  // A copy that fails is reported.
+  saveTarget = (home.Path() / "missing-folder/copy.pdf").string();
+  {
+    BoxAnswerer ok(wxID_OK);
+    rows->SaveAs();
+    ASSERT_EQ(ok.texts.size(), 1u);
+    EXPECT_EQ(ok.texts[0], "复制文件失败：" + saveTarget);
+  }
+
+  // A group row selected alone offers neither open nor delete.
+  rows->SelectRows({0});
+  EXPECT_FALSE(rows->IsCommandEnabled(AdjunctRules::kOpenExternally));
+  EXPECT_FALSE(rows->IsCommandEnabled(AdjunctRules::kDelete));
+  EXPECT_TRUE(rows->IsCommandEnabled(AdjunctRules::kSelectAll));
+}
+
+}  // namespace
