@@ -14,6 +14,7 @@
 #include "Folivex/recordview/AdjunctList.h"
 #include "Folivex/recordview/AdjunctRows.h"
 #include "Folivex/recordview/AdjunctRules.h"
+#include "Folivex/recordview/EditHtmView.h"
 #include "Folivex/recordview/LIFrameWnd.h"
 #include "Folivex/recordview/LowRightTabsView.h"
 #include "Folivex/recordview/RecordViewMessages.h"
@@ -180,7 +181,7 @@ void CAdjunctWnd::LoadAttachments() {
 }
 
 LRESULT CAdjunctWnd::OnTabActivated() {
-  CComPtr<ILIRecord> record = EditorRecord();
+  CComPtr<ILIRecord> record = CatchAtSite(CATCH_SITE(this), [&] { return EditorRecord(); }, CComPtr<ILIRecord>());
   VARIANT_BOOL isNew = VARIANT_FALSE;
   if (record && SUCCEEDED(record->IsNew(&isNew)) && isNew != VARIANT_FALSE) {
     SendMessage(GetRegisteredWindow(WindowNumbers::LowRightTabsView), RecordViewMessages::WM_SELECT_DETAIL_TAB, 0,
@@ -211,12 +212,21 @@ void CAdjunctWnd::OnDropFiles(const std::vector<std::string>& files) {
 }
 
 CComPtr<ILIRecord> CAdjunctWnd::EditorRecord() const {
-  // Until the record editor keeps a record object, the stored record it
-  // shows is read from the database.
+  const auto* tabs = Ancestor<CLowRightTabsView>(this);
+  const CEditHtmView* editor = tabs ? tabs->GetPageFrame()->GetEditorView() : nullptr;
+  CComPtr<ILIRecord> held = editor ? editor->GetCurrentRecord() : nullptr;
   const std::int32_t id = EditorRecordId();
+  if (id == 0) {
+    // Only a new record, not stored yet, has no id.
+    VARIANT_BOOL isNew = VARIANT_FALSE;
+    return held && SUCCEEDED(held->IsNew(&isNew)) && isNew != VARIANT_FALSE ? held : nullptr;
+  }
+  if (editor && editor->GetCurrentRecordId() == id) return held;
+  // A record handed to the editor while its tab is hidden waits there until
+  // the tab is shown: this tab reads that record from the database.
   CComPtr<IUserTable> database = GetSysManager()->GetDatabase();
   CComPtr<ILIRecord> record;
-  if (id != 0 && database) ThrowIfFailed(database->GetRecord(id, nullptr, &record), IUserTable::kIID);
+  if (database) ThrowIfFailed(database->GetRecord(id, nullptr, &record), IUserTable::kIID);
   return record;
 }
 

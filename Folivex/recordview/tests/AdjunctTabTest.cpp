@@ -8,6 +8,7 @@
 #include <wx/splitter.h>
 #include <wx/timer.h>
 
+#include "FolIO/ILIFolder.h"
 #include "FolIO/ILIRecord.h"
 #include "FolIO/ISqlDatabase.h"
 #include "Folivex/core/WindowNumbers.h"
@@ -19,6 +20,7 @@
 #include "Folivex/recordview/AdjunctWnd.h"
 #include "Folivex/recordview/LIFrameWnd.h"
 #include "Folivex/recordview/LowRightTabsView.h"
+#include "Folivex/recordview/RecordViewMessages.h"
 #include "Folivex/recordview/WebProtocolFilter.h"
 #include "Folivex/shell/ExternalOpener.h"
 #include "Folivex/shell/LiteratureDlg.h"
@@ -275,6 +277,44 @@ TEST_F(AdjunctTab, FilesAddedByButtonAndDropPreviewedOpenedAndDeleted) {
     rows->DeleteSelected();
   }
   EXPECT_EQ(rows->GetRowCount(), 5);
+
+  // Another record made current while the tab is shown: the tab follows it
+  // (the editor, hidden, only keeps it for later).
+  MakeCurrent(ids[0]);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(attachments->GetShownPage(), (home.Path() / "Xslt/AddAdjunct.htm").string());
+  chosen = {png};
+  ClickFrameButton(CLIFrameWnd::kAddPicture);
+  EXPECT_EQ(Count(ids[0]), "1");
+  EXPECT_EQ(Count(ids[1]), "4");
+  MakeCurrent(ids[1]);
+  EXPECT_EQ(rows->GetRowCount(), 5);
+}
+
+TEST_F(AdjunctTab, ANewRecordSendsTheUserBackToTheFirstTab) {
+  const std::int32_t folder = AddFolder(1, "附件");
+  AddRecords(folder, 1);
+  OpenPage();
+  ShowFolder(folder, 1);
+  CComPtr<ILIFolder> target;
+  ASSERT_EQ(db->GetFolder(folder, &target), S_OK);
+  CComPtr<ILIRecord> fresh;
+  ASSERT_EQ(target->NewRecord(&fresh), S_OK);
+  RecordChangeRequest request;
+  request.kind = RecordChangeRequest::kRecordObject;
+  request.record = fresh.Get();
+  request.show = 1;
+  request.force = 1;
+  SendMessage(GetRegisteredWindow(WindowNumbers::LIFrameWnd), LibraryMessages::WM_RECORD_CHANGED,
+              reinterpret_cast<WPARAM>(&request));
+  Drain();
+  ASSERT_EQ(attachments->EditorRecord().Get(), fresh.Get());
+
+  SendMessage(GetRegisteredWindow(WindowNumbers::LowRightTabsView), RecordViewMessages::WM_SELECT_DETAIL_TAB, 3, 0);
+  BoxAnswerer ok(wxID_OK);
+  EXPECT_EQ(SendMessage(GetRegisteredWindow(WindowNumbers::AdjunctWnd), RecordViewMessages::WM_TAB_ACTIVATED, 3), -1);
+  EXPECT_EQ(ok.texts, (std::vector<std::string>{"请先保存记录的基本信息"}));
+  EXPECT_EQ(tabs->GetCurSel(), 0);
 }
 
 TEST_F(AdjunctTab, ProgramsAreRefusedAndSaveAsCopies) {
