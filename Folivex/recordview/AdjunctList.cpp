@@ -28,6 +28,8 @@ using namespace AdjunctRules;
 namespace {
 
 constexpr int kGroupRowHeight = 28;
+// The menu's id for "插入全文" (a toolkit id of its own, see OnContextMenu).
+constexpr int kAddFullTextMenuId = wxID_HIGHEST + 1;
 // How long after a double click a click is still taken as part of it.
 constexpr int kDoubleClickHold = 1000;
 
@@ -187,7 +189,9 @@ LRESULT CAdjunctList::OnMessage(UINT message, WPARAM wParam, LPARAM) {
   return 0;
 }
 
-void CAdjunctList::OnMenu(wxCommandEvent& event) { OnCommand(event.GetId()); }
+void CAdjunctList::OnMenu(wxCommandEvent& event) {
+  OnCommand(event.GetId() == kAddFullTextMenuId ? kAddFullText : event.GetId());
+}
 
 void CAdjunctList::OnCommand(int command) {
   switch (command) {
@@ -459,8 +463,10 @@ void CAdjunctList::OnContextMenu(wxDataViewEvent&) {
       menu.AppendSeparator();
       continue;
     }
-    menu.Append(item.id, Text(item.text));
-    menu.Enable(item.id, IsCommandEnabled(item.id));
+    // 5003 is also the toolkit's "save", which would show its Ctrl+S.
+    const int menuId = item.id == kAddFullText ? kAddFullTextMenuId : item.id;
+    menu.Append(menuId, Text(item.text));
+    menu.Enable(menuId, IsCommandEnabled(item.id));
   }
   PopupMenu(&menu);
 }
