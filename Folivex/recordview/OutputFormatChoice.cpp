@@ -84,9 +84,10 @@ bool COutputFormatChoice::ReloadFormatList(ICitManager* manager) {
     if (FAILED(format->GetName(&name)) || FAILED(format->GetGuid(&id)) || FAILED(format->IsListed(&shown))) return false;
     if (shown || id == current_) listed[name] = id;
   }
-  for (const auto& [name, id] : picked_) {
-    const bool held = std::any_of(listed.begin(), listed.end(), [&](const auto& entry) { return entry.second == id; });
-    if (!held) listed[name] = id;
+  for (const auto& picked : picked_) {
+    const bool held =
+        std::any_of(listed.begin(), listed.end(), [&](const auto& entry) { return entry.second == picked.second; });
+    if (!held) listed[picked.first] = picked.second;
   }
   listed_ = std::move(listed);
   return true;
