@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "Folivex/recordview/TranslationRuns.h"
 #include "Platform/MemoryStream.h"
 #include "Platform/TextCodec.h"
 #include "SRC/Download.h"
@@ -21,24 +22,8 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-std::string EscapeHtml(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 std::string Annotate(std::string_view english, std::string_view translation) {
-  return EscapeHtml(english) + "<span style=\"color:red;\">(" + EscapeHtml(translation) + ")</span>.";
+  return EscapeHtmlText(english) + "<span style=\"color:red;\">(" + EscapeHtmlText(translation) + ")</span>.";
 }
 
 // Pieces between any of ".", "。", CR and LF, trimmed, empty ones dropped.

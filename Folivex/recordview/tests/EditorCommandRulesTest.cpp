@@ -1,0 +1,176 @@
+#include "Folivex/recordview/EditorCommandRules.h"
+
+#include <gtest/gtest.h>
+
+#include "SRC/PageScript.h"
+
+namespace {
+
+using namespace EditorCommandRules;
+
+constexpr const char* kJournal = "{041D4F77-279E-4405-0002-4388361B9CFF}";
+// The saved web page type, in other letter case.
+constexpr const char* kWebPage = "{041d4f77-279e-4406-0000-4388361b9cff}";
+
+TEST(EditorCommandRules, RecordCommandsFollowTheRecordsFolder) {
+  struct Case {
+    const char* label;
+    RecordPlace place;
+    bool record;
+    bool fullText;
+  };
+  const Case cases[] = {
+      {"no record", {false, false, false, kJournal}, false, false},
+      {"an ordinary folder", {true, true, false, kJournal}, true, true},
+      {"in the bin or below it", {true, true, true, kJournal}, false, false},
+      {"no own folder", {true, false, false, kJournal}, true, true},
+      {"a saved web page", {true, true, false, kWebPage}, true, false},
+      {"a saved web page in no folder", {true, false, false, kWebPage}, true, false},
+      {"a saved web page in the bin", {true, true, true, kWebPage}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(IsRecordCommandEnabled(c.place), c.record);
+    EXPECT_EQ(IsInsertFullTextEnabled(c.place), c.fullText);
+  }
+}
+
+TEST(EditorCommandRules, TranslationCommandsMarkAndNameTheirMode) {
+  const RecordPlace inFolder{true, true, false, kJournal};
+  const RecordPlace inBin{true, true, true, kJournal};
+  const RecordPlace noFolder{true, false, false, kJournal};
+  const RecordPlace none{};
+  struct Case {
+    const char* label;
+    int command;
+    TranslationModes modes;
+    RecordPlace place;
+    bool english;  // the page's IsNeedHanhua
+    bool enabled;
+    bool checked;
+    const char* text;
+    bool asksPage;
+  };
+  const Case cases[] = {
+      {"dictionary mode on", kTitleHanhua, {true, false}, inBin, false, true, true, "取消汉化", false},
+      {"web mode on enables hanhua too", kTitleHanhua, {false, true}, none, false, true, false, "汉化", false},
+      {"web mode on", kTitleTrans, {false, true}, inFolder, false, true, true, "取消翻译", false},
+      {"no record", kTitleTrans, {}, none, true, false, false, "英中翻译", false},
+      {"no own folder", kTitleHanhua, {}, noFolder, false, true, false, "汉化", false},
+      {"in the bin", kTitleHanhua, {}, inBin, true, false, false, "汉化", false},
+      {"English text on the page", kTitleTrans, {}, inFolder, true, true, false, "英中翻译", true},
+      {"nothing to translate", kTitleHanhua, {}, inFolder, false, false, false, "汉化", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    bool asked = false;
+    const CommandState state = TranslationCommandState(c.command, c.modes, c.place, [&] {
+      asked = true;
+      return c.english;
+    });
+    EXPECT_EQ(state.enabled, c.enabled);
+    EXPECT_EQ(state.checked, c.checked);
+    EXPECT_EQ(state.text, c.text);
+    EXPECT_EQ(asked, c.asksPage);
+  }
+}
+
+TEST(EditorCommandRules, ButtonsRunWhatTheirCaptionsSay) {
+  // 上标 raises the text, 下标 lowers it.
+  EXPECT_EQ(FindEditingCommand(kSuperscript)->command, DWORD{IDM_SUPERSCRIPT});
+  EXPECT_EQ(FindEditingCommand(kSubscript)->command, DWORD{IDM_SUBSCRIPT});
+  struct Case {
+    int id;
+    DWORD command;
+    bool ownGroup;
+    EditingCommand::Argument argument;
+  };
+  const Case cases[] = {
+      {kCopy, IDM_COPY, false, EditingCommand::kNone},     {kCopyRibbon, IDM_COPY, false, EditingCommand::kNone},
+      {kCutRibbon, IDM_CUT, false, EditingCommand::kNone}, {kPaste, IDM_PASTE, false, EditingCommand::kNone},
+      {kUndo, IDM_UNDO, false, EditingCommand::kNone},     {kDelete, IDM_DELETE, false, EditingCommand::kNone},
+      {kBold, IDM_BOLD, false, EditingCommand::kNone},     {kItalic, IDM_ITALIC, false, EditingCommand::kNone},
+      {kUnderline, IDM_UNDERLINE, false, EditingCommand::kNone},
+      {kFontName, IDM_FONTNAME, false, EditingCommand::kFontName},
+      {kFontSize, IDM_FONTSIZE, false, EditingCommand::kFontSizeIndex},
+      {kColour, kOwnForeColour, true, EditingCommand::kNone},
+      {kColourChosen, kOwnForeColour, true, EditingCommand::kColour},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::optional<EditingCommand> command = FindEditingCommand(c.id);
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->command, c.command);
+    EXPECT_EQ(command->ownGroup, c.ownGroup);
+    EXPECT_EQ(command->argument, c.argument);
+  }
+  EXPECT_FALSE(FindEditingCommand(kTitleHanhua));
+  EXPECT_EQ(FontSizeOfIndex(0), 1);
+  EXPECT_EQ(FontSizeOfIndex(4), 5);
+}
+
+TEST(EditorCommandRules, EnablingAsksTheRightStatus) {
+  EXPECT_EQ(StatusCommandOf(kCutRibbon)->command, DWORD{IDM_CUT});
+  EXPECT_FALSE(StatusCommandOf(kCutRibbon)->ownGroup);
+  for (int id : {kSuperscript, kSubscript, kBold, kUnderline, kItalic, kFontName, kFontSize}) {
+    EXPECT_EQ(StatusCommandOf(id)->command, kOwnFormatting) << id;
+    EXPECT_TRUE(StatusCommandOf(id)->ownGroup) << id;
+  }
+  EXPECT_EQ(StatusCommandOf(kColourChosen)->command, kOwnForeColour);
+  EXPECT_FALSE(StatusCommandOf(kInsertLink));
+
+  EXPECT_TRUE(IsStatusEnabled(S_OK, 3));
+  EXPECT_FALSE(IsStatusEnabled(S_OK, 1));
+  EXPECT_FALSE(IsStatusEnabled(E_FAIL, 2));
+}
+
+TEST(EditorCommandRules, ColourStatusReadsHexOrRgb) {
+  struct Case {
+    const char* text;
+    std::optional<std::uint32_t> colour;
+  };
+  const Case cases[] = {
+      {"ff0000", 0xFF0000u},
+      {"#00ff7f", 0x00FF7Fu},
+      {"rgb(255, 0, 0)", 0xFF0000u},
+      {" RGB(1,2,3) ", 0x010203u},
+      {"rgba(0, 128, 255, 0.5)", 0x0080FFu},
+      {"0", 0u},
+      {"", std::nullopt},
+      {"rgb(256, 0, 0)", std::nullopt},
+      {"rgb(1, 2)", std::nullopt},
+      {"red", std::nullopt},
+      {"123456789", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseColourStatus(c.text), c.colour) << c.text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditorCommandRules, DisplayFieldMenuListsCaptionedFields) {
+  using namespace EditorCommandRules;
+  std::vector<TemplateFieldInfo> fields = {{"Title", "标题"},      {"Author", "作者"},  {"Hidden", ""},
+                                           {"Keyword", "关键词"},  {"ExFullFile", "全文"}, {"NOID", "笔记"},
+                                           {"ExUrl", "网址"},      {"ExImage", "图片"}};
+  const auto isMain = [](std::string_view name) { return name == "Title" || name == "Author" || name == "NOID"; };
+  const DisplayFieldMenu menu = BuildDisplayFieldMenu(fields, "{041d4f77-279e-4405-0002-4388361b9cff}", isMain);
+  ASSERT_EQ(menu.main.size(), 3u);
+  EXPECT_EQ(menu.main[0].id, 33611);
+  EXPECT_EQ(menu.main[1].caption, "作者");
+  EXPECT_EQ(menu.main[2].id, 33611 + 5);  // a main field is listed whatever its name
+  ASSERT_EQ(menu.more.size(), 2u);
+  EXPECT_EQ(menu.more[0].id, 33611 + 3);
+  EXPECT_EQ(menu.more[1].caption, "网址");
+  EXPECT_TRUE(menu.factor);
+  EXPECT_FALSE(BuildDisplayFieldMenu(fields, "{041D4F77-279E-4405-0001-4388361B9CFF}", isMain).factor);
+
+  // Only the first hundred fields have commands.
+  fields.assign(120, {"Other", "其他"});
+  const DisplayFieldMenu big = BuildDisplayFieldMenu(fields, "", isMain);
+  ASSERT_EQ(big.more.size(), 100u);
+  EXPECT_EQ(big.more.back().id, 33710);
+}
+
+}  // namespace
