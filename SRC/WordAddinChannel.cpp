@@ -118,4 +118,8 @@ CallResult Call(std::int32_t code, const Variant& value, bool retry) {
   return CallResult::kFailed;
 }
 
+bool RetriesCode(std::int32_t code) { return code == kFormatsChanged || code == kTypesChanged; }
+
+CallResult Send(std::int32_t code, const Variant& value) { return Call(code, value, RetriesCode(code)); }
+
 }  // namespace WordAddinChannel

@@ -71,6 +71,14 @@ enum class CallResult {
 // says, ending at the first call that succeeds.
 CallResult Call(std::int32_t code, const Variant& value, bool retry);
 
+// Whether senders of the code retry: the notices that types or formats
+// changed (4, 7) are tried as often as the channel's count says, the others
+// once (a failed record notice fails its save at once).
+bool RetriesCode(std::int32_t code);
+// Sends the command with the tries of its code; every sender goes through
+// here.
+CallResult Send(std::int32_t code, const Variant& value);
+
 }  // namespace WordAddinChannel
 
 // The add-in's object for the handle read from the channel; E_FAIL when

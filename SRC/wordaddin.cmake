@@ -8,3 +8,8 @@ folivex_add_test(NAME word_addin_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/WordAddinChannelTest.cpp
   LIBS src_common folivex_test_support
   LABELS dbus)
+# The stand-in add-in as a process of its own.
+add_executable(WordAddinPeer ${CMAKE_CURRENT_LIST_DIR}/tests/WordAddinPeer.cpp)
+target_link_libraries(WordAddinPeer PRIVATE src_common)
+add_dependencies(word_addin_tests WordAddinPeer)
+target_compile_definitions(word_addin_tests PRIVATE "WORD_ADDIN_PEER=\"$<TARGET_FILE:WordAddinPeer>\"")

@@ -199,7 +199,7 @@ void CMainFrame::OnCitationFormats() {
   CSysManager* manager = GetSysManager();
   if (!manager || !manager->m_pCitManager || FAILED(manager->m_pCitManager->ShowManager(1))) return;
   PostMessage(GetRegisteredWindow(WindowNumbers::LIFrameWnd), WM_RELOAD_FORMATS, 0, 0);
-  WordAddinChannel::Call(WordAddinChannel::kFormatsChanged, Variant(std::int32_t{0}), true);
+  WordAddinChannel::Send(WordAddinChannel::kFormatsChanged, Variant(std::int32_t{0}));
 }
 
 void CMainFrame::OnManuscriptTemplate() {

@@ -2,8 +2,13 @@
 // with its three words and an object on a private session bus.
 #include "SRC/WordAddinChannel.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <fstream>
 #include <mutex>
+#include <sstream>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +16,7 @@
 #include <unistd.h>
 
 #include "Platform/DBusConnection.h"
+#include "Platform/Process.h"
 #include "SRC/SharedMemory.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempProgramFolder.h"
@@ -116,6 +122,77 @@ TEST_F(WordAddinChannelTest, ValuesKeepTheirType) {
   EXPECT_EQ(calls[0].code, kRecordSaved);
   EXPECT_EQ(calls[0].type, "u");
   EXPECT_EQ(calls[1].type, "i");
+}
+
+// The add-in as another process: WordAddinPeer publishes the words and
+// logs the calls it gets.
+class PeerProcess {
+ public:
+  PeerProcess(const std::filesystem::path& log, std::int32_t validity, std::int32_t count, std::int32_t answer)
+      : log_(log) {
+    EXPECT_TRUE(process_.Start(WORD_ADDIN_PEER, {std::to_string(validity), std::to_string(count),
+                                                 std::to_string(answer), log.string()}))
+        << process_.Error();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Log().find("ready") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ~PeerProcess() {
+    ::kill(process_.Id(), SIGTERM);
+    process_.Wait(std::chrono::seconds(10));
+  }
+  std::string Log() const {
+    std::ifstream in(log_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  // The calls after "ready".
+  std::string Calls() const {
+    const std::string log = Log();
+    const std::size_t ready = log.find("ready\n");
+    return ready == std::string::npos ? log : log.substr(ready + 6);
+  }
+
+ private:
+  std::filesystem::path log_;
+  Platform::CProcess process_;
+};
+
+TEST_F(WordAddinChannelTest, EachCodeHasItsTriesAgainstAnotherProcess) {
+  struct Case {
+    const char* label;
+    std::int32_t validity;
+    std::int32_t answer;
+    std::int32_t code;
+    Variant value;
+    CallResult result;
+    const char* calls;
+  };
+  const Case cases[] = {
+      {"validity 0: present, nothing sent", 0, 0, kTypesChanged, Variant(std::int32_t{0}), CallResult::kFailed, ""},
+      {"formats changed, failing: count tries", 1, E_FAIL, kFormatsChanged, Variant(std::int32_t{0}),
+       CallResult::kFailed, "4 i 0\n4 i 0\n4 i 0\n"},
+      {"types changed, failing: count tries", 1, E_FAIL, kTypesChanged, Variant(std::int32_t{0}), CallResult::kFailed,
+       "7 i 0\n7 i 0\n7 i 0\n"},
+      {"record saved, failing: once", 1, E_FAIL, kRecordSaved, Variant(std::uint32_t{4711}), CallResult::kFailed,
+       "5 u 4711\n"},
+      {"record saved arrives with the record's id", 1, 0, kRecordSaved, Variant(std::uint32_t{4711}),
+       CallResult::kDone, "5 u 4711\n"},
+      {"insert citations, failing: once", 1, E_FAIL, kInsertCitations, Variant(std::int32_t{0}), CallResult::kFailed,
+       "2 i 0\n"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    PeerProcess peer(runtime_.Path() / ("peer" + std::to_string(++n) + ".log"), c.validity, 3, c.answer);
+    ASSERT_NE(peer.Log().find("ready"), std::string::npos);
+    EXPECT_TRUE(IsOpen());
+    EXPECT_EQ(Send(c.code, c.value), c.result);
+    EXPECT_EQ(peer.Calls(), c.calls);
+  }
+  // The peer is gone: so is the channel.
+  EXPECT_FALSE(IsOpen());
 }
 
 TEST(WordAddinWords, ShortViewsHoldNoWords) {
