@@ -20,7 +20,12 @@ std::optional<Json::Value> Parse(std::string_view json) {
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value value;
   std::string errors;
-  if (!reader->parse(json.data(), json.data() + json.size(), &value, &errors)) return std::nullopt;
+  try {
+    if (!reader->parse(json.data(), json.data() + json.size(), &value, &errors)) return std::nullopt;
+  } catch (const Json::Exception&) {
+    // Nesting past the stack limit is thrown, not reported.
+    return std::nullopt;
+  }
   return value;
 }
 

@@ -15,6 +15,10 @@ TEST(TranslationRuns, PageAnswersAreReadOrRefused) {
   EXPECT_EQ(runs->elements[0].index, 2);
   EXPECT_EQ(runs->elements[0].runs, (std::vector<std::string>{"Heart failure", "\xC3\xA9", ""}));
 
+  const std::string deep = std::string(100, '[') + std::string(100, ']');
+  EXPECT_FALSE(ParseTextRuns(deep));
+  EXPECT_FALSE(ParseTextList(deep));
+  EXPECT_TRUE(ParseIndexList(deep).empty());
   for (const char* bad : {"", "[]", "{\"elements\":3}", "{\"elements\":[{\"index\":\"1\",\"runs\":[]}]}",
                           "{\"elements\":[{\"index\":1}]}", "{\"elements\":[7]}", "{\"elements\":[", "null"})
     EXPECT_FALSE(ParseTextRuns(bad)) << bad;
