@@ -11,5 +11,6 @@ folivex_add_test(NAME word_addin_tests
 # The stand-in add-in as a process of its own.
 add_executable(WordAddinPeer ${CMAKE_CURRENT_LIST_DIR}/tests/WordAddinPeer.cpp)
 target_link_libraries(WordAddinPeer PRIVATE src_common)
+set_target_properties(WordAddinPeer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FOLIVEX_TEST_OUTPUT_DIRECTORY})
 add_dependencies(word_addin_tests WordAddinPeer)
 target_compile_definitions(word_addin_tests PRIVATE "WORD_ADDIN_PEER=\"$<TARGET_FILE:WordAddinPeer>\"")
