@@ -4,6 +4,7 @@
 // object (their download dialog, used without its window) through the
 // factory set here; without a factory no full text can be fetched.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,3 +31,18 @@ using FreeFileDownloadFactory =
 
 void SetFreeFileDownloadFactory(FreeFileDownloadFactory factory);
 FreeFileDownloadFactory GetFreeFileDownloadFactory();
+
+// The search plug-in's "DownloadPDF" when the engine has loaded
+// "Plugins/Ncbiscan.ipm" already, else null: the plug-in is never loaded for
+// it.
+DownloadPdfFunction FindLoadedDownloadPdf();
+
+// The download of one web link's full text with its dialog (the online
+// services' one-link form): the function, the record's LIID and access
+// number, the link and the title to save under. Without one installed the
+// program offers no such download.
+using FullTextLinkDownload = std::function<void(DownloadPdfFunction download, std::int32_t recordId,
+                                                std::int32_t accessNumber, const std::string& link,
+                                                const std::string& title)>;
+void SetFullTextLinkDownload(FullTextLinkDownload download);
+FullTextLinkDownload GetFullTextLinkDownload();

@@ -1,11 +1,8 @@
 #include "SRC/FulltextBackworkItem.h"
 
-#include "Platform/ProgramFolder.h"
 #include "SRC/FreeFileDownload.h"
 #include "SRC/FulltextDownloadState.h"
 #include "SRC/TraceLog.h"
-
-#include <dlfcn.h>
 
 #include <string>
 
@@ -13,18 +10,6 @@ FulltextBackworkItem::FulltextBackworkItem(std::uint32_t recordId, std::shared_p
     : recordId_(recordId), manager_(std::move(manager)) {}
 
 FulltextBackworkItem::~FulltextBackworkItem() = default;
-
-void* FulltextBackworkItem::FindDownloadPdf() {
-  // Only a plug-in the engine has loaded already counts: loading it here
-  // would run its code outside the engine's plug-in checks.
-  const std::string path = (Platform::GetProgramFolder() / "Plugins" / "Ncbiscan.ipm").string();
-  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (!module)
-    return nullptr;
-  void* function = ::dlsym(module, "DownloadPDF");
-  ::dlclose(module);  // drops only the reference RTLD_NOLOAD took
-  return function;
-}
 
 void FulltextBackworkItem::OnBeforeRun() {
   running_ = shared_from_this();
@@ -34,7 +19,7 @@ void FulltextBackworkItem::Run() {
   std::shared_ptr<FulltextBackworkItem> self = std::move(running_);
   try {
     // An item cancelled before it began does not start its download.
-    void* downloadPdf = cancel_.load() ? nullptr : FindDownloadPdf();
+    void* downloadPdf = cancel_.load() ? nullptr : FindLoadedDownloadPdf();
     const FreeFileDownloadFactory factory = downloadPdf ? GetFreeFileDownloadFactory() : nullptr;
     IFreeFileDownload* download = nullptr;
     if (factory) {

@@ -36,9 +36,6 @@ class FulltextBackworkItem final : public IRunObject, public std::enable_shared_
   int GetStatus() const { return status_.load(); }
 
  private:
-  // The address of "DownloadPDF" when the plug-in is loaded, else null.
-  static void* FindDownloadPdf();
-
   const std::uint32_t recordId_;
   std::shared_ptr<FulltextDownloadState> manager_;
   std::atomic<bool> cancel_{false};

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 
-#include "SRC/PageScript.h"
 
 namespace EditorCommandRules {
 
@@ -79,52 +78,33 @@ std::optional<EditingCommand> FindEditingCommand(int id) {
   using A = EditingCommand;
   switch (id) {
     case kCopy:
-    case kCopyRibbon: return EditingCommand{IDM_COPY};
+    case kCopyRibbon: return EditingCommand{"copy"};
     case kCut:
-    case kCutRibbon: return EditingCommand{IDM_CUT};
+    case kCutRibbon: return EditingCommand{"cut"};
     case kPaste:
-    case kPasteRibbon: return EditingCommand{IDM_PASTE};
-    case kUndo: return EditingCommand{IDM_UNDO};
-    case kDelete: return EditingCommand{IDM_DELETE};
-    // The buttons run what their captions say; the browser's ids of the
+    case kPasteRibbon: return EditingCommand{"paste"};
+    case kUndo: return EditingCommand{"undo"};
+    case kDelete: return EditingCommand{"delete"};
+    // The buttons run what their captions say; the browser's numbers of the
     // two are easily swapped.
-    case kSuperscript: return EditingCommand{IDM_SUPERSCRIPT};
-    case kSubscript: return EditingCommand{IDM_SUBSCRIPT};
-    case kBold: return EditingCommand{IDM_BOLD};
-    case kUnderline: return EditingCommand{IDM_UNDERLINE};
-    case kItalic: return EditingCommand{IDM_ITALIC};
-    case kFontName: return EditingCommand{IDM_FONTNAME, false, A::kFontName};
-    case kFontSize: return EditingCommand{IDM_FONTSIZE, false, A::kFontSizeIndex};
-    case kColour: return EditingCommand{kOwnForeColour, true, A::kNone};
-    case kColourChosen: return EditingCommand{kOwnForeColour, true, A::kColour};
-    default: return std::nullopt;
-  }
-}
-
-std::optional<EditingCommand> StatusCommandOf(int id) {
-  switch (id) {
-    case kCopy:
-    case kCopyRibbon:
-    case kCut:
-    case kCutRibbon:
-    case kPaste:
-    case kPasteRibbon:
-    case kUndo:
-    case kDelete: return FindEditingCommand(id);
-    case kFontName:
-    case kFontSize:
-    case kSuperscript:
-    case kSubscript:
-    case kBold:
-    case kUnderline:
-    case kItalic: return EditingCommand{kOwnFormatting, true};
+    case kSuperscript: return EditingCommand{"superscript"};
+    case kSubscript: return EditingCommand{"subscript"};
+    case kBold: return EditingCommand{"bold"};
+    case kUnderline: return EditingCommand{"underline"};
+    case kItalic: return EditingCommand{"italic"};
+    case kFontName: return EditingCommand{"fontName", A::kFontName};
+    case kFontSize: return EditingCommand{"fontSize", A::kFontSizeIndex};
     case kColour:
-    case kColourChosen: return EditingCommand{kOwnForeColour, true};
+    case kColourChosen: return EditingCommand{"foreColor", A::kColour};
     default: return std::nullopt;
   }
 }
 
-bool IsStatusEnabled(HRESULT result, DWORD status) { return SUCCEEDED(result) && (status & kStatusEnabled) != 0; }
+std::optional<std::string_view> StatusCommandOf(int id) {
+  const std::optional<EditingCommand> command = FindEditingCommand(id);
+  if (!command) return std::nullopt;
+  return command->command;
+}
 
 std::optional<std::uint32_t> ParseColourStatus(std::string_view text) {
   text = Trim(text);

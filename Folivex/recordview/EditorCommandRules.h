@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "Platform/ComBase.h"
 
 namespace EditorCommandRules {
 
@@ -89,31 +88,19 @@ struct TranslationModes {
 CommandState TranslationCommandState(int command, const TranslationModes& modes, const RecordPlace& place,
                                      const std::function<bool()>& isNeedHanhua);
 
-// One editing command of the page: an id of the editing command group and
-// how its argument is made.
+// One editing command of the page (document.execCommand) and how its
+// argument is made.
 struct EditingCommand {
   enum Argument { kNone, kFontName, kFontSizeIndex, kColour };
-  DWORD command = 0;
-  // The editor's own group (fore colour) rather than the browser's.
-  bool ownGroup = false;
+  std::string_view command;
   Argument argument = kNone;
 };
 
-// The own group's commands: 1 the fore colour, 2 the state of the text
-// formatting controls.
-inline constexpr DWORD kOwnForeColour = 1;
-inline constexpr DWORD kOwnFormatting = 2;
-
 // The editing command of a toolbar or ribbon id, or nothing.
 std::optional<EditingCommand> FindEditingCommand(int id);
-// The command whose status enables the id: the same one for the clipboard
-// and undo, the own group's formatting state for the text formatting, the
-// fore colour for the colour controls.
-std::optional<EditingCommand> StatusCommandOf(int id);
-
-// The status word's bit for "enabled".
-inline constexpr DWORD kStatusEnabled = 2;
-bool IsStatusEnabled(HRESULT result, DWORD status);
+// The command whose state enables the id: its own, and for the colour
+// controls the fore colour, whose value is the colour shown.
+std::optional<std::string_view> StatusCommandOf(int id);
 
 // The font size the page takes for the size box's entry `index` (0 based).
 inline std::int32_t FontSizeOfIndex(int index) { return index + 1; }

@@ -22,6 +22,7 @@
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/LibraryMessages.h"
 #include "Folivex/recordview/EditHtmView.h"
+#include "Folivex/recordview/EditorCommandsHost.h"
 #include "Folivex/recordview/FormatView.h"
 #include "Folivex/recordview/LowRightTabsView.h"
 #include "Folivex/recordview/RecordViewMessages.h"
@@ -98,6 +99,7 @@ CLIFrameWnd::CLIFrameWnd(wxWindow* parent, wxWindowID id)
   editorView_->SetBoxes(static_cast<wxComboBox*>(editBar_->FindControl(kFieldJumpBox)),
                         static_cast<wxComboBox*>(editBar_->FindControl(kEditSizeBox)),
                         static_cast<wxComboBox*>(editBar_->FindControl(kEditFontBox)));
+  InstallEditorCommands(editorView_, this);
 
   Bind(wxEVT_TOOL, &CLIFrameWnd::OnCommand, this);
   Bind(wxEVT_MENU, &CLIFrameWnd::OnCommand, this);
@@ -124,7 +126,8 @@ void CLIFrameWnd::CreateEditToolBar() {
   // The colour selector (33712) lives in the drop-down; menu items take
   // numbers below 32768, so it has one of the toolkit's own.
   auto* colours = new wxMenu;
-  colours->Append(wxID_ANY, Text("其他颜色..."));
+  const int chooseColour = colours->Append(wxID_ANY, Text("其他颜色..."))->GetId();
+  colours->Bind(wxEVT_MENU, [this](wxCommandEvent&) { editorView_->HandleCommand(kChooseColour); }, chooseColour);
   editBar_->SetDropdownMenu(kColor, colours);
   const wxArrayString faces = FontFaces();
   auto* fontBox = new wxComboBox(editBar_, kEditFontBox, wxEmptyString, wxDefaultPosition, wxSize(120, -1), faces,

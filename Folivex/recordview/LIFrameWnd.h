@@ -34,6 +34,7 @@ class CLIFrameWnd : public wxPanel, private ILIFramePanes {
   static constexpr int kHideEmptyFields = 11210;
   static constexpr int kTranslate = 11013;
   static constexpr int kColor = 32770;
+  static constexpr int kChooseColour = 33712;
   static constexpr int kEditFontBox = 1094;
   static constexpr int kEditSizeBox = 1095;
   static constexpr int kInsertNote = 12106;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "SRC/PageScript.h"
 
 namespace {
 
@@ -76,52 +75,41 @@ TEST(EditorCommandRules, TranslationCommandsMarkAndNameTheirMode) {
 }
 
 TEST(EditorCommandRules, ButtonsRunWhatTheirCaptionsSay) {
-  // 上标 raises the text, 下标 lowers it.
-  EXPECT_EQ(FindEditingCommand(kSuperscript)->command, DWORD{IDM_SUPERSCRIPT});
-  EXPECT_EQ(FindEditingCommand(kSubscript)->command, DWORD{IDM_SUBSCRIPT});
   struct Case {
     int id;
-    DWORD command;
-    bool ownGroup;
+    const char* command;
     EditingCommand::Argument argument;
   };
   const Case cases[] = {
-      {kCopy, IDM_COPY, false, EditingCommand::kNone},     {kCopyRibbon, IDM_COPY, false, EditingCommand::kNone},
-      {kCutRibbon, IDM_CUT, false, EditingCommand::kNone}, {kPaste, IDM_PASTE, false, EditingCommand::kNone},
-      {kUndo, IDM_UNDO, false, EditingCommand::kNone},     {kDelete, IDM_DELETE, false, EditingCommand::kNone},
-      {kBold, IDM_BOLD, false, EditingCommand::kNone},     {kItalic, IDM_ITALIC, false, EditingCommand::kNone},
-      {kUnderline, IDM_UNDERLINE, false, EditingCommand::kNone},
-      {kFontName, IDM_FONTNAME, false, EditingCommand::kFontName},
-      {kFontSize, IDM_FONTSIZE, false, EditingCommand::kFontSizeIndex},
-      {kColour, kOwnForeColour, true, EditingCommand::kNone},
-      {kColourChosen, kOwnForeColour, true, EditingCommand::kColour},
+      // 上标 raises the text, 下标 lowers it.
+      {kSuperscript, "superscript", EditingCommand::kNone},
+      {kSubscript, "subscript", EditingCommand::kNone},
+      {kCopy, "copy", EditingCommand::kNone},
+      {kCopyRibbon, "copy", EditingCommand::kNone},
+      {kCutRibbon, "cut", EditingCommand::kNone},
+      {kPaste, "paste", EditingCommand::kNone},
+      {kUndo, "undo", EditingCommand::kNone},
+      {kDelete, "delete", EditingCommand::kNone},
+      {kBold, "bold", EditingCommand::kNone},
+      {kItalic, "italic", EditingCommand::kNone},
+      {kUnderline, "underline", EditingCommand::kNone},
+      {kFontName, "fontName", EditingCommand::kFontName},
+      {kFontSize, "fontSize", EditingCommand::kFontSizeIndex},
+      {kColour, "foreColor", EditingCommand::kColour},
+      {kColourChosen, "foreColor", EditingCommand::kColour},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     const std::optional<EditingCommand> command = FindEditingCommand(c.id);
     ASSERT_TRUE(command);
     EXPECT_EQ(command->command, c.command);
-    EXPECT_EQ(command->ownGroup, c.ownGroup);
     EXPECT_EQ(command->argument, c.argument);
+    EXPECT_EQ(StatusCommandOf(c.id), c.command);
   }
   EXPECT_FALSE(FindEditingCommand(kTitleHanhua));
+  EXPECT_FALSE(StatusCommandOf(kInsertLink));
   EXPECT_EQ(FontSizeOfIndex(0), 1);
   EXPECT_EQ(FontSizeOfIndex(4), 5);
-}
-
-TEST(EditorCommandRules, EnablingAsksTheRightStatus) {
-  EXPECT_EQ(StatusCommandOf(kCutRibbon)->command, DWORD{IDM_CUT});
-  EXPECT_FALSE(StatusCommandOf(kCutRibbon)->ownGroup);
-  for (int id : {kSuperscript, kSubscript, kBold, kUnderline, kItalic, kFontName, kFontSize}) {
-    EXPECT_EQ(StatusCommandOf(id)->command, kOwnFormatting) << id;
-    EXPECT_TRUE(StatusCommandOf(id)->ownGroup) << id;
-  }
-  EXPECT_EQ(StatusCommandOf(kColourChosen)->command, kOwnForeColour);
-  EXPECT_FALSE(StatusCommandOf(kInsertLink));
-
-  EXPECT_TRUE(IsStatusEnabled(S_OK, 3));
-  EXPECT_FALSE(IsStatusEnabled(S_OK, 1));
-  EXPECT_FALSE(IsStatusEnabled(E_FAIL, 2));
 }
 
 TEST(EditorCommandRules, ColourStatusReadsHexOrRgb) {
