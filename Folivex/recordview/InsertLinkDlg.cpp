@@ -27,7 +27,13 @@ CInsertLinkDlg::CInsertLinkDlg(wxWindow* parent)
   displayEdit_ = AddField(this, sizer, kDisplayTextEdit, "要显示的文字：");
   addressEdit_ = AddField(this, sizer, kAddressEdit, "请输入WEB页地址：");
   remarkEdit_ = AddField(this, sizer, kRemarkEdit, "备注：", wxTE_MULTILINE);
-  sizer->Add(CreateSeparatedButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 10);
+  auto* buttons = new wxStdDialogButtonSizer;
+  auto* ok = new wxButton(this, wxID_OK, wxString::FromUTF8("确定"));
+  ok->SetDefault();
+  buttons->AddButton(ok);
+  buttons->AddButton(new wxButton(this, wxID_CANCEL, wxString::FromUTF8("取消")));
+  buttons->Realize();
+  sizer->Add(buttons, 0, wxEXPAND | wxALL, 10);
   SetSizerAndFit(sizer);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
 }

@@ -5,10 +5,12 @@ target_sources(folivex_recordview_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/InsertLinkDlg.cpp
 )
 
-# "汉化" and "英中翻译" in a real browser against a loopback service.
+# "汉化" and "英中翻译" in a real browser against a loopback service; the
+# insert-link dialog.
 pkg_check_modules(EDITORCMDS_WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
 folivex_add_test(NAME editorcmds_gui_tests
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/InsertLinkDlgTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/TranslatePageTest.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/UserTableFixture.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
