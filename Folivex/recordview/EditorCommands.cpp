@@ -21,6 +21,8 @@ namespace {
 using namespace EditorCommandRules;
 
 constexpr const char* kCaptionMessage = "消息";
+// How long the page's answer about a command's state is kept.
+constexpr std::chrono::milliseconds kPageAnswerLife{500};
 
 IHtmlEditorControl* Control(IEditorCommandsHost& host) { return host.GetControl(); }
 
@@ -50,6 +52,9 @@ CEditorCommands::CEditorCommands(IEditorCommandsHost& host, CTranslateDictionary
 CEditorCommands::~CEditorCommands() = default;
 
 bool CEditorCommands::OnCommand(int id) {
+  // A command changes what the page answers.
+  statuses_.clear();
+  needsHanhua_.reset();
   if (id >= kDisplayFieldFirst && id <= kDisplayFieldLast) {
     OnDisplayField(id - kDisplayFieldFirst);
     return true;
@@ -262,7 +267,7 @@ EditorCommandState CEditorCommands::EditingState(int id) {
   IHtmlEditorControl* control = Control(host_);
   if (!control || !host_.GetCurrentRecord()) return EditorCommandState{};
   return CatchAtSite(CATCH_SITE_LOG_ONLY(), [&] {
-    const EditorCommandStatus status = control->QueryCommandStatus(std::string(*StatusCommandOf(id)));
+    const EditorCommandStatus status = PageStatus(std::string(*StatusCommandOf(id)));
     if (FindEditingCommand(id)->argument == EditingCommand::kColour) {
       // The colour shown is the one of the selection.
       if (const std::optional<std::uint32_t> colour = ParseColourStatus(status.value)) colour_ = *colour;
@@ -273,14 +278,7 @@ EditorCommandState CEditorCommands::EditingState(int id) {
 
 EditorCommandState CEditorCommands::TranslationState(int id) {
   const TranslationModes modes{host_.IsDictionaryMode(), host_.IsWebTranslationMode()};
-  const CommandState state = TranslationCommandState(id, modes, Place(), [this] {
-    IHtmlEditorControl* control = Control(host_);
-    if (!control) return false;
-    return CatchAtSite(CATCH_SITE_LOG_ONLY(), [&] {
-      const Json::Value answer = control->CallScript0("IsNeedHanhua");
-      return answer.isBool() ? answer.asBool() : false;
-    }, false);
-  });
+  const CommandState state = TranslationCommandState(id, modes, Place(), [this] { return PageNeedsHanhua(); });
   host_.SetControlPrompt(state.text, id);
   return EditorCommandState{state.enabled, state.checked, state.text};
 }
@@ -315,6 +313,36 @@ bool CEditorCommands::RunEditingCommand(int id) {
     control->ExecCommand(std::string(command.command), value);
     return true;
   }, true);
+}
+
+EditorCommandStatus CEditorCommands::PageStatus(const std::string& command) {
+  const auto now = std::chrono::steady_clock::now();
+  const auto kept = statuses_.find(command);
+  if (kept != statuses_.end() && (askingPage_ || now - kept->second.at < kPageAnswerLife)) return kept->second.value;
+  if (askingPage_) return {};
+  askingPage_ = true;
+  const EditorCommandStatus status = CatchAtSite(CATCH_SITE_LOG_ONLY(), [&] {
+    return Control(host_)->QueryCommandStatus(command);
+  }, EditorCommandStatus{});
+  askingPage_ = false;
+  statuses_[command] = {now, status};
+  return status;
+}
+
+bool CEditorCommands::PageNeedsHanhua() {
+  IHtmlEditorControl* control = Control(host_);
+  if (!control) return false;
+  const auto now = std::chrono::steady_clock::now();
+  if (needsHanhua_ && (askingPage_ || now - needsHanhua_->at < kPageAnswerLife)) return needsHanhua_->value;
+  if (askingPage_) return false;
+  askingPage_ = true;
+  const bool needs = CatchAtSite(CATCH_SITE_LOG_ONLY(), [&] {
+    const Json::Value answer = control->CallScript0("IsNeedHanhua");
+    return answer.isBool() && answer.asBool();
+  }, false);
+  askingPage_ = false;
+  needsHanhua_ = PageAnswer<bool>{now, needs};
+  return needs;
 }
 
 int CEditorCommands::CollectElements(const char* source) {

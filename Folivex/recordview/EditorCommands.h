@@ -11,7 +11,9 @@
 // a window (message boxes, dialogs, the page frame's prompt, the view's
 // state) goes through IEditorCommandsHost, which tests replace.
 
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +23,7 @@
 #include "Folivex/recordview/EditorCommandRules.h"
 #include "Folivex/recordview/EditorMenus.h"
 #include "Folivex/recordview/IEditorCommands.h"
+#include "Folivex/recordview/IHtmlEditorControl.h"
 
 class CTranslateDictionary;
 class IHtmlEditorControl;
@@ -60,9 +63,23 @@ class CEditorCommands final : public IEditorCommands {
   bool RunEditingCommand(int id);
   // Collects the page's elements for a translation: their number.
   int CollectElements(const char* source);
+  // What the page says about a command's state and whether it holds English
+  // text. The toolbar asks at every idle moment and each answer runs the
+  // page's script: an answer is kept for a short while, and a question
+  // asked while the page answers another gets the last answer.
+  EditorCommandStatus PageStatus(const std::string& command);
+  bool PageNeedsHanhua();
 
   IEditorCommandsHost& host_;
   CTranslateDictionary& translation_;
   CEditorMenus menus_;
   std::uint32_t colour_ = 0xFF0000;
+  template <class T>
+  struct PageAnswer {
+    std::chrono::steady_clock::time_point at;
+    T value;
+  };
+  std::map<std::string, PageAnswer<EditorCommandStatus>> statuses_;
+  std::optional<PageAnswer<bool>> needsHanhua_;
+  bool askingPage_ = false;
 };

@@ -78,7 +78,9 @@ int CEditorCommandsHost::GetFontSizeIndex() {
 }
 
 void CEditorCommandsHost::SetControlPrompt(const std::string& text, int id) {
-  if (frame_) frame_->SetControlPrompt(text, id);
+  if (!frame_ || prompts_[id] == text) return;
+  prompts_[id] = text;
+  frame_->SetControlPrompt(text, id);
 }
 
 void CEditorCommandsHost::ShowWarning(const std::string& text, const std::string& caption) {

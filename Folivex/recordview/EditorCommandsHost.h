@@ -6,6 +6,8 @@
 //
 //   InstallEditorCommands(editorView);   // once the view and its boxes exist
 
+#include <map>
+
 #include "Folivex/recordview/IEditorCommandsHost.h"
 
 class CEditHtmView;
@@ -41,6 +43,9 @@ class CEditorCommandsHost final : public IEditorCommandsHost {
  private:
   CEditHtmView& view_;
   CLIFrameWnd* frame_;
+  // The prompts set, so that an unchanged one is not set again at every
+  // update of the toolbar.
+  std::map<int, std::string> prompts_;
 };
 
 // Hands the view its commands object, which keeps the host.

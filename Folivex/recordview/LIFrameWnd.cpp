@@ -104,6 +104,11 @@ CLIFrameWnd::CLIFrameWnd(wxWindow* parent, wxWindowID id)
   Bind(wxEVT_TOOL, &CLIFrameWnd::OnCommand, this);
   Bind(wxEVT_MENU, &CLIFrameWnd::OnCommand, this);
   Bind(wxEVT_UPDATE_UI, &CLIFrameWnd::OnUpdateEmptyFields, this, kShowEmptyFields);
+  // The editing toolbar's other tools are enabled as the editor's commands
+  // say.
+  for (const int id : {12101, 12102, 12103, 12104, 12105, 11012, kTranslate, kColor, kEditFontBox, kEditSizeBox, 11015,
+                       33216, kInsertNote, kInsertFullText, kAddRelatedFile, kAddPicture})
+    Bind(wxEVT_UPDATE_UI, &CLIFrameWnd::OnUpdateEditorCommand, this, id);
 }
 
 CLIFrameWnd::~CLIFrameWnd() { formats_.SaveCurrentFormat(); }
@@ -244,6 +249,12 @@ void CLIFrameWnd::OnUpdateEmptyFields(wxUpdateUIEvent& event) {
   event.Enable(true);
   // The button shows what a click does: hide while empty fields are shown.
   event.SetText(Text(GetOperateConfig().GetDisplayEmptyField() ? "隐藏空字段" : "显示空字段"));
+}
+
+void CLIFrameWnd::OnUpdateEditorCommand(wxUpdateUIEvent& event) {
+  IEditorCommands* commands = editorView_->GetEditorCommands();
+  const std::optional<EditorCommandState> state = commands ? commands->GetCommandState(event.GetId()) : std::nullopt;
+  if (state) event.Enable(state->enabled);
 }
 
 void CLIFrameWnd::OnToggleEmptyFields() {

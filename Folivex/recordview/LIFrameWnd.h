@@ -92,6 +92,7 @@ class CLIFrameWnd : public wxPanel, private ILIFramePanes {
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(wxCommandEvent& event);
   void OnUpdateEmptyFields(wxUpdateUIEvent& event);
+  void OnUpdateEditorCommand(wxUpdateUIEvent& event);
   void AddAttachment(int command);
   // The id of the stored record the editor shows (0 none or new).
   std::int32_t EditorRecordId() const;

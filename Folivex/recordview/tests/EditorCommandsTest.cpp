@@ -232,7 +232,9 @@ TEST_F(EditorCommandsTest, PageInsertionsAndTranslationStates) {
   control_.answers["IsNeedHanhua"] = [](const Json::Value&) { return Json::Value(true); };
   EXPECT_TRUE(State(kTitleHanhua).enabled);
   EXPECT_EQ(host_.prompts[kTitleHanhua], "汉化");
+  // The page's answer is read as a boolean.
   control_.answers["IsNeedHanhua"] = [](const Json::Value&) { return Json::Value("yes"); };
+  commands_.OnCommand(kInsertLink);
   EXPECT_FALSE(State(kTitleTrans).enabled);
   host_.webMode = true;
   const EditorCommandState web = State(kTitleTrans);
