@@ -250,4 +250,24 @@ TEST_F(RecordPane, TabsRefuseWithoutARecord) {
   EXPECT_FALSE(pageFrameWnd->IsFormatPaneShown());
 }
 
+// The editing toolbar follows the editor's commands: the record tools wait
+// for a record.
+TEST_F(RecordPane, EditingToolsWaitForARecord) {
+  const std::int32_t folder = AddFolder(1, "心血管");
+  const Ids ids = AddRecords(folder, 2);
+  OpenPage();
+  wxToolBar* bar = pageFrameWnd->GetEditToolBar();
+  const auto enabled = [&](int id) {
+    bar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    return bar->GetToolEnabled(id);
+  };
+  EXPECT_FALSE(enabled(11015));
+  EXPECT_FALSE(enabled(CLIFrameWnd::kInsertNote));
+  ShowFolder(folder, 2);
+  MakeCurrent(ids[1]);
+  EXPECT_TRUE(DispatchUntil([&] { return enabled(11015); }));
+  EXPECT_TRUE(enabled(CLIFrameWnd::kInsertFullText));
+  Folivex::Test::SaveWindowScreenshot(bar, "record_pane_editing_toolbar.png");
+}
+
 }  // namespace
