@@ -153,6 +153,13 @@ HRESULT CRssChannel::get_LastDownTime(double* pVal)
         return E_POINTER;
     *pVal = 0;
     return Run([&] {
+        // Fetches write the time through the append thread's own connection:
+        // the table, not the value read when the object was made, has it.
+        command_.ClearParameters();
+        const CComPtr<ISqlRecordset> recordset =
+            command_.ExecuteQuery("SELECT LastDownTime FROM Channel WHERE ROWID=%d", static_cast<int>(id_));
+        if (SUCCEEDED(CheckHasRows(recordset)))
+            lastDownTime_ = DateValue(ReadColumn(recordset, 0));
         *pVal = lastDownTime_;
         return S_OK;
     });

@@ -356,6 +356,10 @@ TEST_F(RssDownloadTest, BadAnswersStoreNothingButStillSetLastDownTime)
         EXPECT_EQ(Fetch(channel), 0);
         EXPECT_TRUE(Titles(channel).empty());
         EXPECT_GE(StoredLastDownTime(channel), before - 1.0 / 86400);
+        // The channel object made before the fetch tells the new time too.
+        double told = 0;
+        EXPECT_EQ(channel->get_LastDownTime(&told), S_OK);
+        EXPECT_NEAR(told, StoredLastDownTime(channel), 1e-6);
     }
     // An address that is not a web address is never requested.
     CComPtr<IRssChannel> local = Channel("file", "file:///etc/passwd");
