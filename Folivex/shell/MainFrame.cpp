@@ -1,10 +1,13 @@
 #include "Folivex/shell/MainFrame.h"
+#include "Folivex/shell/FrameKeys.h"
 
 #include <wx/menu.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/panel.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
+#include <wx/textentry.h>
+#include <wx/webview.h>
 
 #include "Folivex/core/FvManager.h"
 #include "Folivex/core/IAppManager.h"
@@ -345,6 +348,20 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event) {
 }
 
 void CMainFrame::OnRibbonButton(wxRibbonButtonBarEvent& event) { ExecuteCommand(event.GetId()); }
+
+void CMainFrame::OnCharHook(wxKeyEvent& event) {
+  FrameKeys::Key key;
+  const int code = event.GetKeyCode();
+  key.code = code == WXK_DELETE || code == WXK_NUMPAD_DELETE ? FrameKeys::kDelete : code;
+  key.ctrl = event.ControlDown();
+  key.shift = event.ShiftDown();
+  key.alt = event.AltDown();
+  bool takesText = false;
+  for (wxWindow* window = wxWindow::FindFocus(); window && !takesText; window = window->GetParent())
+    takesText = dynamic_cast<wxTextEntryBase*>(window) || dynamic_cast<wxWebView*>(window);
+  const int command = FrameKeys::CommandOf(key, takesText);
+  if (command == 0 || !ExecuteCommand(command)) event.Skip();
+}
 
 void CMainFrame::OnRibbonDropdown(wxRibbonButtonBarEvent& event) {
   std::unique_ptr<wxMenu> menu = MakeDropdownMenu(event.GetId());

@@ -172,6 +172,8 @@ class CMainFrame : public wxFrame, private IMainFrameTaskUi {
   void OnIdle(wxIdleEvent& event);
   void OnMenuCommand(wxCommandEvent& event);
   void OnRibbonButton(wxRibbonButtonBarEvent& event);
+  // The frame's key table.
+  void OnCharHook(wxKeyEvent& event);
   void OnRibbonDropdown(wxRibbonButtonBarEvent& event);
   void OnRibbonOptionButton(wxRibbonPanelEvent& event);
   void OnRibbonHelp(wxRibbonBarEvent& event);

@@ -17,6 +17,7 @@ target_sources(folivex_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SplitterWndLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrameCommandRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FrameKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QuickAccessEdit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SearchComponents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SiblingPrograms.cpp
@@ -63,6 +64,7 @@ list(APPEND SHELL_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/AppSplashTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/CommandRoutingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/FrameCommandRulesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/FrameKeysTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/LiteraturePanelTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainFramePanesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainFramePlacementTest.cpp
