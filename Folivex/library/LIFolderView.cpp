@@ -129,8 +129,14 @@ LRESULT CLIFolderView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GET_SELECTED_FOLDER_NAME:
       if (auto* name = reinterpret_cast<std::string*>(wParam)) {
         const FolderNodeData* node = GetSelectedNodeData();
+        // The path form \Name of an export's folder description, which the
+        // RAL import reads back as the folder to file the records in.
         if (node && node->IsFolder())
-          CatchAtSite(CATCH_SITE(this), [&] { ThrowIfFailed(node->folder->GetName(name), ILIFolder::kIID); });
+          CatchAtSite(CATCH_SITE(this), [&] {
+            std::string folderName;
+            ThrowIfFailed(node->folder->GetName(&folderName), ILIFolder::kIID);
+            *name = "\\" + folderName;
+          });
       }
       return 0;
     case WM_GET_SELECTED_FOLDER_INFO:

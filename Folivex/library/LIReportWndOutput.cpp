@@ -10,6 +10,7 @@
 #include "FolIO/IUserTable.h"
 #include "FolIO/IdList.h"
 #include "FolIO/export/IExportPlugin.h"
+#include "FolIO/plugin/IIORecordset.h"
 #include "FolIO/plugin/IPlugin.h"
 #include "FolIO/plugin/IPluginTask.h"
 #include "Folivex/core/OperateConfig.h"
@@ -29,6 +30,7 @@
 #include "Platform/Variant.h"
 #include "SRC/BackgroundTasks.h"
 #include "SRC/CatchSite.h"
+#include "SRC/WordAddinChannel.h"
 
 #include <cstdlib>
 
@@ -273,7 +275,7 @@ void CLIReportWnd::OnListPdfUpdate() {
     const CComPtr<IPluginTask> task = CreateTask(kPdfUpdatePlugin);
     CComPtr<IPlugin> plugin;
     task->GetPlugin(&plugin);
-    ThrowIfFailed(task->PutValue("__Preview_For_Update__", Variant(std::int16_t{-1})));
+    ThrowIfFailed(task->PutValue("__Preview_For_Update__", Variant::Integer(VT_I2, -1)));
     ThrowIfFailed(task->PutValue("__PDF_UPDATE_ID__", Variant(GetIdListText(rows))));
     ThrowIfFailed(task->RunPdfUpdate());
     for (const int row : rows) ReloadRecord(GetRecordId(row));
@@ -289,13 +291,31 @@ void CLIReportWnd::UpdateItemByNet(const char* plugin) {
     if (rows.size() != 1) return;
     const std::int32_t liid = GetRecordId(rows.front());
     const CComPtr<IPluginTask> task = CreateTask(plugin);
-    ThrowIfFailed(task->PutValue("__Search_Type__", Variant(std::int32_t{3})));
-    ThrowIfFailed(task->PutValue("__Preview_For_Update__", Variant(std::int16_t{-1})));
+    ThrowIfFailed(task->PutValue("__Search_Type__", Variant::Integer(VT_INT, 3)));
+    ThrowIfFailed(task->PutValue("__Preview_For_Update__", Variant::Integer(VT_I2, -1)));
     ThrowIfFailed(task->PutValue("__PDF_UPDATE_ID__", Variant(std::to_string(liid))));
     ThrowIfFailed(task->PutValue("__DefField_Title__", Variant(GetRecordFieldText(liid, 7))));
     ThrowIfFailed(task->PutValue("__DefField_Magazine__", Variant(GetRecordFieldText(liid, 23))));
     ThrowIfFailed(task->PutValue("__DefField_PubYear__", Variant(GetRecordFieldText(liid, 27))));
-    ThrowIfFailed(task->RunWithWindow(kRunModeUpdate, HWND(), 0));
+    ThrowIfFailed(task->Run(kRunModeUpdate));
+    // The engine hands a record update's findings back instead of storing
+    // them: the first one, the best match, goes into the record.
+    CComPtr<IIORecordset> found;
+    ThrowIfFailed(task->GetResultRecords(-1, &found));
+    std::int32_t count = 0;
+    if (found) ThrowIfFailed(found->get_Count(&count));
+    if (count == 0) {
+      Inform(this, "没有检索到题录信息");
+      return;
+    }
+    CComPtr<IUnknown> best;
+    ThrowIfFailed(found->get_Item(0, &best));
+    CComPtr<ILIRecord> record;
+    ThrowIfFailed(OpenDatabase()->GetRecord(liid, nullptr, &record), IUserTable::kIID);
+    if (!record) ThrowIfFailed(E_POINTER, "the record is gone");
+    std::int32_t changed = 0;
+    ThrowIfFailed(record->UpdateFrom(best, &changed), ILIRecord::kIID);
+    if (changed > 0) ThrowIfFailed(record->Save(), ILIRecord::kIID);
     ReloadRecord(liid);
     Refresh();
     ShowUpdatedRecords(rows);
@@ -303,9 +323,18 @@ void CLIReportWnd::UpdateItemByNet(const char* plugin) {
 }
 
 void CLIReportWnd::OnInsertCitations() {
-  // The word processor's add-in opens its shared memory "IFvCall4"; this
-  // program has no channel to it yet, so no open document can be found.
-  ShowMessageBox("", "没有检测到打开的Word！", "", this, "警告", MB_OK | MB_ICONWARNING);
+  // The add-in reads the selection through the automation object; the list
+  // only tells it to insert.
+  switch (WordAddinChannel::Call(WordAddinChannel::kInsertCitations, Variant(std::int32_t{0}), false)) {
+    case WordAddinChannel::CallResult::kDone:
+      return;
+    case WordAddinChannel::CallResult::kNoChannel:
+      ShowMessageBox("", "没有检测到打开的Word！", "", this, "警告", MB_OK | MB_ICONWARNING);
+      return;
+    case WordAddinChannel::CallResult::kFailed:
+      ShowMessageBox("", "对不起，在Word里插入引文失败！", "", this, "插入失败", MB_OK | MB_ICONWARNING);
+      return;
+  }
 }
 
 // --- printing and export --------------------------------------------------------

@@ -52,3 +52,15 @@ target_link_libraries(folivex_library_ui PRIVATE PkgConfig::LIBRARY_WEBKIT)
 # The print test reads the printed PDF back.
 pkg_check_modules(LIBRARY_POPPLER REQUIRED IMPORTED_TARGET poppler-cpp)
 list(APPEND LIBRARY_GUI_TEST_LIBS PkgConfig::LIBRARY_WEBKIT PkgConfig::LIBRARY_POPPLER)
+
+# The list's record update asks the PubMed plug-in: the engine's test plug-in,
+# built once more under that id, stands in for it.
+add_library(ListUpdatePlugin MODULE ${CMAKE_SOURCE_DIR}/FolIO/importmanage/testplugin/TestPlugin.cpp)
+target_include_directories(ListUpdatePlugin PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(ListUpdatePlugin PRIVATE platform)
+target_compile_definitions(ListUpdatePlugin PRIVATE TEST_PLUGIN_ID="{1B1599E9-53A9-49fa-923A-090C190123F1}")
+set_target_properties(ListUpdatePlugin PROPERTIES PREFIX "" SUFFIX ".ipm"
+  LIBRARY_OUTPUT_DIRECTORY ${FOLIVEX_TEST_OUTPUT_DIRECTORY}/plugins)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies library_gui_tests ListUpdatePlugin)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL target_compile_definitions library_gui_tests PRIVATE
+  LIST_UPDATE_PLUGIN="$<TARGET_FILE:ListUpdatePlugin>")

@@ -12,63 +12,19 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sdbus-c++/sdbus-c++.h>
 #include <unistd.h>
 
 #include "Platform/DBusConnection.h"
 #include "Platform/Process.h"
-#include "SRC/SharedMemory.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WordAddinStandIn.h"
 
 namespace {
 
 using namespace WordAddinChannel;
 
-// What the add-in publishes, and the calls it got.
-class StandInAddin {
- public:
-  struct Received {
-    std::int32_t code;
-    std::string type;
-  };
-
-  explicit StandInAddin(std::int32_t answer = 0) : answer_(answer) {}
-
-  // The shared memory with the words; the object on the bus under the
-  // name of `handle` (this process's id unless a test says otherwise).
-  void Publish(std::int32_t validity, std::int32_t count, std::int32_t handle) {
-    ASSERT_TRUE(memory_.Open(true, kSize));
-    std::memcpy(memory_.MutableView(), &validity, 4);
-    std::memcpy(memory_.MutableView() + 4, &count, 4);
-    std::memcpy(memory_.MutableView() + 8, &handle, 4);
-    if (object_) return;
-    connection_.RequestName(kBusNamePrefix + std::to_string(getpid()));
-    object_ = sdbus::createObject(connection_.Get(), kObjectPath);
-    object_->registerMethod("CallCommand")
-        .onInterface(kInterface)
-        .implementedAs([this](std::int32_t code, sdbus::Variant value) {
-          std::lock_guard lock(mutex_);
-          received_.push_back({code, value.peekValueType()});
-          return answer_;
-        });
-    object_->finishRegistration();
-    connection_.StartEventLoop();
-  }
-
-  std::vector<Received> Calls() {
-    std::lock_guard lock(mutex_);
-    return received_;
-  }
-
- private:
-  std::int32_t answer_;
-  CSharedMemory memory_{kName};
-  Platform::DBusConnection connection_;
-  std::unique_ptr<sdbus::IObject> object_;
-  std::mutex mutex_;
-  std::vector<Received> received_;
-};
+using StandInAddin = Folivex::Test::WordAddinStandIn;
 
 class WordAddinChannelTest : public ::testing::Test {
  protected:

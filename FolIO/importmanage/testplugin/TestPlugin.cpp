@@ -3,7 +3,11 @@
 // set classes, so the engine has to take them through the contract alone.
 // Task values steer it: "__DefField_Title__" becomes the first record's
 // title, "__DefField_All__" = "cancel" makes the search cancel its task.
-// The saved strategy is the name of the task's search setting.
+// The saved strategy is the name of the task's search setting. A record
+// update search (any "__Search_Type__") also writes the update's values it
+// was given, with their types, into the first record's "Remark", so a test
+// can see what a caller put into the task. Built a second time with
+// TEST_PLUGIN_ID it answers to that id instead.
 
 #include "FolIO/plugin/IIORecordset.h"
 #include "FolIO/plugin/IPlugin.h"
@@ -20,7 +24,10 @@
 
 namespace {
 
-constexpr GUID kTestPluginId = GuidLiteral("{ACF716F1-F73F-465E-B090-E0C98364D936}");
+#ifndef TEST_PLUGIN_ID
+#define TEST_PLUGIN_ID "{ACF716F1-F73F-465E-B090-E0C98364D936}"
+#endif
+constexpr GUID kTestPluginId = GuidLiteral(TEST_PLUGIN_ID);
 constexpr GUID kJournalArticleType = GuidLiteral("{041D4F77-279E-4405-0002-4388361B9CFF}");
 constexpr const char* kJournalArticleText = "{041D4F77-279E-4405-0002-4388361B9CFF}";
 
@@ -175,6 +182,30 @@ std::string TextValue(IPluginTask* task, std::string_view name)
     return value.Type() == VT_BSTR ? value.StringValue() : std::string();
 }
 
+bool IsUpdate(IPluginTask* task)
+{
+    Variant type;
+    task->GetValue(std::string(TaskValue::kSearchType), &type);
+    return !type.IsEmpty();
+}
+
+// "name=type:value;" for each value of a record update that is set.
+std::string UpdateValues(IPluginTask* task)
+{
+    std::string seen;
+    for (const std::string_view name : {TaskValue::kSearchType, TaskValue::kPreviewForUpdate, TaskValue::kPdfUpdateId,
+                                        TaskValue::kDefaultTitle, TaskValue::kDefaultMagazine,
+                                        TaskValue::kDefaultPubYear}) {
+        Variant value;
+        task->GetValue(std::string(name), &value);
+        if (value.IsEmpty())
+            continue;
+        const std::string text = value.Type() == VT_BSTR ? value.StringValue() : std::to_string(value.IntValue());
+        seen += std::string(name) + "=" + std::to_string(value.Type()) + ":" + text + ";";
+    }
+    return seen;
+}
+
 class Plugin final : public CComObjectRoot<IImportPlugin> {
 public:
     HRESULT get_Name(std::string* name) override
@@ -253,7 +284,8 @@ public:
                         {"Magazine", Variant("中华医学杂志")},
                         {"PubYear", Variant(2020)},
                         {"NOID", Variant("插件笔记")},
-                        {"ExUrl", Variant("https://example.org/1")}}),
+                        {"ExUrl", Variant("https://example.org/1")},
+                        {"Remark", IsUpdate(task) ? Variant(UpdateValues(task)) : Variant()}}),
             MakeRecord({{"Title", Variant("插件题录二")}, {"ExAllFolder", Variant("插件\\子目录")}}),
             MakeRecord({{"title", Variant("Plugin record three")}, {"Keyword", Variant("a;b")}}),
         };

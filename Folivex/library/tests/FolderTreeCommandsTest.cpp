@@ -699,10 +699,7 @@ class FolderTreeImports : public FolderTreeCommands {
  protected:
   void SetUp() override {
     FolderTreeCommands::SetUp();
-    CSysManager* manager = GetSysManager();
-    ASSERT_EQ(CreateInstance(CLSID_ImportManage, &manager->m_pImportManage), S_OK);
-    ASSERT_EQ(manager->m_pImportManage->SetProgramFolder(home.Path().string()), S_OK);
-    ASSERT_EQ(manager->m_pImportManage->SetTemplates(manager->m_pTemplates), S_OK);
+    InstallImportManage();
   }
   // An automatic-update task whose saved setting aims at `folder`, or the
   // bytes given.
@@ -786,53 +783,19 @@ TEST_F(FolderTreeImports, DroppedFilesBecomeRecordsInTheFolderTheRuleGives) {
   EXPECT_EQ(RecordCount(c), 0);
 }
 
-// The export dialog of the engine, answered by the test: RAL into `path`.
-class ChosenExport final : public CComObjectRoot<IExportDialog> {
- public:
-  explicit ChosenExport(std::string path) : path_(std::move(path)) {}
-  HRESULT ShowDialog(IUnknownCollection*, std::int32_t, ExportChoice* choice) override {
-    choice->plugin = FolIO::kRalExportId;
-    choice->path = path_;
-    return S_OK;
-  }
-
- private:
-  std::string path_;
-};
-
-class ExportDialogFactory final : public CComObjectRoot<IClassFactory> {
- public:
-  explicit ExportDialogFactory(std::string path) : path_(std::move(path)) {}
-  HRESULT CreateInstance(IUnknown*, const IID& iid, void** object) override {
-    return MakeComObject<ChosenExport>(path_)->QueryInterface(iid, object);
-  }
-  HRESULT LockServer(bool) override { return S_OK; }
-
- private:
-  std::string path_;
-};
-
 TEST_F(FolderTreeImports, ANodeExportedToRalComesBackWithItsFolderPaths) {
-  CSysManager* manager = GetSysManager();
-  ASSERT_EQ(CreateInstance(CLSID_ExportManage, &manager->m_pExportManage), S_OK);
-  ASSERT_EQ(manager->m_pExportManage->SetProgramFolder(home.Path().string()), S_OK);
-  ASSERT_EQ(manager->m_pExportManage->SetTemplates(manager->m_pTemplates), S_OK);
+  InstallExportManage();
   const std::string file = (home.Path() / "课题.ral").string();
-  CClassRegistry::Instance().RegisterClassObject(CLSID_ExportDialog, MakeComObject<ExportDialogFactory>(file));
-  AddRecords(a1, 2);
-  Select(a);
-  Run(kExport);
-  CClassRegistry::Instance().RevokeClassObject(CLSID_ExportDialog);
+  {
+    const RalExportChoice choice(file);
+    AddRecords(a1, 2);
+    Select(a);
+    Run(kExport);
+  }
   ASSERT_TRUE(std::filesystem::exists(file));
 
   // Imported into C, the records find A and A1 again below it.
-  CComPtr<IPluginTask> task;
-  ASSERT_EQ(manager->m_pImportManage->CreateTask(Variant(std::string(FolIO::kRalFilterId)), db, &task), S_OK);
-  ASSERT_EQ(task->PutValue("__FS_FileName", Variant(file)), S_OK);
-  CComPtr<ILIFolder> target;
-  ASSERT_EQ(db->GetFolder(c, &target), S_OK);
-  ASSERT_EQ(task->SetTargetFolder(target), S_OK);
-  ASSERT_EQ(task->Run(-1), S_OK);
+  ImportRal(file, c);
   const std::int32_t importedA = FolderId(c, "A");
   ASSERT_NE(importedA, 0);
   const std::int32_t importedA1 = FolderId(importedA, "A1");

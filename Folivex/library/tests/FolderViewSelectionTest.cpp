@@ -146,7 +146,7 @@ TEST_F(FolderViewSelection, OtherWindowsAskForTheSelectedNode) {
   EXPECT_EQ(SelectedId(), folder);
   std::string name;
   Send(WM_GET_SELECTED_FOLDER_NAME, reinterpret_cast<WPARAM>(&name));
-  EXPECT_EQ(name, "综述");
+  EXPECT_EQ(name, "\\综述");
   const auto* node = reinterpret_cast<const FolderNodeData*>(Send(WM_GET_SELECTED_NODE));
   ASSERT_TRUE(node);
   EXPECT_EQ(node->id, folder);

@@ -21,8 +21,12 @@
 #include "Folivex/shell/MessageBox.h"
 #include "Folivex/shell/tests/ModalWatchdog.h"
 #include "SRC/CatchSite.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WordAddinStandIn.h"
 #include "FolIO/ISqlDatabase.h"
+#include "FolIO/ui/FolderChooserDlg.h"
+#include "SRC/WordAddinChannel.h"
 #include "Folivex/library/ListShowRequest.h"
 #include "Platform/ComError.h"
 #include "Platform/Guid.h"
@@ -45,6 +49,7 @@
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
+#include <tuple>
 
 namespace LibraryViewsTest {
 namespace {
@@ -527,6 +532,236 @@ TEST_F(ListCommandsTest, TheListBecomesTheActiveViewWithTheFocus) {
   CommandRouting::NoteActiveView(0);
   list->SetFocus();
   ASSERT_TRUE(DispatchUntil([] { return CommandRouting::ActiveView() == WindowNumbers::LIReportWnd; }));
+}
+
+// The text and caption of each message box that comes up, answered `answer`.
+class Boxes {
+ public:
+  explicit Boxes(int answer = IDOK)
+      : user_([this, answer](CMessageBox& box) {
+          shown.emplace_back(static_cast<wxWindow*>(box.FindWindow(CMessageBox::kTextId))->GetLabel().utf8_string(),
+                             box.GetTitle().utf8_string());
+          box.EndModal(answer);
+        }) {}
+  std::vector<std::pair<std::string, std::string>> shown;
+
+ private:
+  OnModal<CMessageBox> user_;
+};
+
+TEST_F(ListCommandsTest, FullTextRequestsCollectAtMostAHundredNewRecordsWithoutDuplicates) {
+  AddRecords(folderA, 150);
+  Execute("UPDATE Literature SET Title=Title||LIID");  // the fixture repeats titles every 24 records
+  ShowFolder(folderA);
+  std::vector<int> all(150);
+  for (int row = 0; row < 150; ++row) all[static_cast<std::size_t>(row)] = row;
+  {
+    Boxes nobody;
+    const Ids listed = ListedIds();
+    EXPECT_EQ(list->CollectAppeal(all), Ids(listed.begin(), listed.begin() + 100));
+    EXPECT_TRUE(nobody.shown.empty());
+  }
+
+  // Rows 1 and 3 were requested before, row 4 repeats row 2 without a
+  // journal; one question of each kind, then Yes skips them, No ends it.
+  const Ids listed = ListedIds();
+  for (const int row : {1, 3})
+    Execute("INSERT INTO Appeal(LIID) VALUES(" + std::to_string(listed[static_cast<std::size_t>(row)]) + ")");
+  Execute("UPDATE Literature SET Magazine=NULL, Title='同题', PubYear=2001 WHERE LIID IN (" +
+          std::to_string(listed[2]) + "," + std::to_string(listed[4]) + ")");
+  {
+    Boxes yes(IDYES);
+    EXPECT_EQ(list->CollectAppeal({0, 1, 2, 3, 4, 5}), (Ids{listed[0], listed[2], listed[5]}));
+    ASSERT_EQ(yes.shown.size(), 2u);
+    EXPECT_EQ(yes.shown[0].first,
+              "当前需要提交的求助文献中，含有已经提交的文献。\n点击“是”将自动排除这些文献\n点击“否”将取消本次求助");
+    EXPECT_EQ(yes.shown[1].first,
+              "当前需要提交的求助文献中，含有重复的的文献。\n点击“是”将自动排除这些文献\n点击“否”将取消本次求助");
+  }
+  {
+    Boxes no(IDNO);
+    EXPECT_TRUE(list->CollectAppeal({0, 1, 2}).empty());
+    EXPECT_EQ(no.shown.size(), 1u);
+  }
+  {
+    Boxes yes(IDYES);
+    EXPECT_TRUE(list->CollectAppeal({1}).empty()) << "Yes, then nothing is left";
+    ASSERT_EQ(yes.shown.size(), 2u);
+    EXPECT_EQ(yes.shown[1].first, "当前选择的文献都已经求助过，没有需要进行全文求助的新文献");
+  }
+}
+
+TEST_F(ListCommandsTest, ARecordUpdateTakesThePluginsFindingsIntoTheRecord) {
+  std::filesystem::create_directories(home.Path() / "Plugins");
+  std::filesystem::copy_file(LIST_UPDATE_PLUGIN, home.Path() / "Plugins" / "PubMed.ipm");
+  InstallImportManage();
+  AddRecords(folderA, 3);
+  ShowFolder(folderA);
+  const Ids listed = ListedIds();
+  auto field = [&](const char* column, std::int32_t liid) {
+    return Connection(db.Get()).Scalar(std::string("SELECT IFNULL(") + column + ",'') FROM Literature WHERE LIID=?",
+                                       {Variant(liid)});
+  };
+
+  Select({0, 1});
+  list->OnCommand(kPubMedUpdate);
+  EXPECT_EQ(field("Remark", listed[0]), "") << "two rows: nothing";
+
+  Select({1});
+  pageFrame->Forget();
+  const std::int32_t liid = listed[1];
+  const std::string title = field("Title", liid);
+  const std::string magazine = field("Magazine", liid);
+  const std::string year = field("PubYear", liid);
+  list->OnCommand(kPubMedUpdate);
+  // What the plug-in was given, as "name=type:value;" (VT_INT 22, VT_I2 2,
+  // VT_BSTR 8), came back in its finding and is now the record's.
+  EXPECT_EQ(field("Remark", liid), "__Search_Type__=22:3;__Preview_For_Update__=2:-1;__PDF_UPDATE_ID__=8:" +
+                                       std::to_string(liid) + ";__DefField_Title__=8:" + title +
+                                       ";__DefField_Magazine__=8:" + magazine + ";__DefField_PubYear__=8:" + year +
+                                       ";");
+  EXPECT_EQ(field("Author", liid), "张三;李四");
+  EXPECT_EQ(field("Title", liid), title);
+  EXPECT_EQ(Connection(db.Get()).Scalar("SELECT COUNT(*) FROM Literature"), "3") << "nothing was imported";
+  const auto changes = pageFrame->Of(WM_RECORD_CHANGED);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].change->recordId, liid);
+}
+
+TEST_F(ListCommandsTest, APdfUpdateLeavesTheLastRecordCurrent) {
+  InstallImportManage();
+  AddRecords(folderA, 4);
+  ShowFolder(folderA);
+  Select({0, 2, 3});
+  const Ids listed = ListedIds();
+  pageFrame->Forget();
+  Boxes none;
+  list->OnCommand(kPdfUpdate);
+  EXPECT_TRUE(none.shown.empty()) << "records without a PDF are no failure";
+  const auto changes = pageFrame->Of(WM_RECORD_CHANGED);
+  ASSERT_EQ(changes.size(), 3u);
+  EXPECT_EQ(changes[0].change->recordId, listed[0]);
+  EXPECT_EQ(changes.back().change->recordId, listed[3]);
+  EXPECT_EQ(changes.back().change->force, 1);
+}
+
+TEST_F(ListCommandsTest, CitationsGoToTheWordProcessorsChannel) {
+  Folivex::Test::PrivateBus bus;
+  Folivex::Test::TempProgramFolder runtime;
+  Folivex::Test::ScopedEnv runtimeEnv{"XDG_RUNTIME_DIR", runtime.Path().c_str()};
+  AddRecords(folderA, 3);
+  ShowFolder(folderA);
+  Select({0, 1});
+  struct Case {
+    const char* label;
+    std::optional<std::int32_t> answer;  // none: no add-in
+    std::vector<std::pair<std::string, std::string>> boxes;
+    std::size_t calls;
+  };
+  const Case cases[] = {
+      {"no word processor", std::nullopt, {{"没有检测到打开的Word！", "警告"}}, 0},
+      {"inserted", 0, {}, 1},
+      {"the add-in fails", E_FAIL, {{"对不起，在Word里插入引文失败！", "插入失败"}}, 1},
+  };
+  for (const Case& c : cases) {
+    std::optional<Folivex::Test::WordAddinStandIn> addin;
+    if (c.answer) {
+      addin.emplace(*c.answer);
+      addin->PublishSelf();
+    }
+    Boxes boxes;
+    list->OnCommand(kInsertCitations);
+    EXPECT_EQ(boxes.shown, c.boxes) << c.label;
+    if (addin) {
+      const auto calls = addin->Calls();
+      ASSERT_EQ(calls.size(), c.calls) << c.label;
+      EXPECT_EQ(calls[0].code, WordAddinChannel::kInsertCitations) << c.label;
+      EXPECT_EQ(calls[0].type, "i") << c.label;
+    }
+  }
+}
+
+TEST_F(ListCommandsTest, LinkAndMoveThroughTheFolderChooser) {
+  AddRecords(folderA, 4);
+  ShowFolder(folderA);
+  // The user picks 乙 in the engine's chooser, or cancels.
+  auto pick = [&](const char* name) {
+    return OnModal<FolIO::FolderChooserDlg>([name](FolIO::FolderChooserDlg& chooser) {
+      if (!name) {
+        chooser.EndModal(wxID_CANCEL);
+        return;
+      }
+      wxTreeCtrl* folders = nullptr;
+      for (wxWindow* child : chooser.GetChildren())
+        if ((folders = dynamic_cast<wxTreeCtrl*>(child))) break;
+      ASSERT_TRUE(folders);
+      folders->ExpandAll();
+      std::function<wxTreeItemId(const wxTreeItemId&)> find = [&](const wxTreeItemId& item) -> wxTreeItemId {
+        if (folders->GetItemText(item).utf8_string() == name) return item;
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = folders->GetFirstChild(item, cookie); child.IsOk();
+             child = folders->GetNextChild(item, cookie))
+          if (const wxTreeItemId found = find(child); found.IsOk()) return found;
+        return {};
+      };
+      const wxTreeItemId target = find(folders->GetRootItem());
+      ASSERT_TRUE(target.IsOk());
+      folders->SelectItem(target);
+      Click(chooser, wxID_OK);
+    });
+  };
+  const Ids listed = ListedIds();
+  Select({0});
+  {
+    auto cancel = pick(nullptr);
+    list->OnCommand(kLinkToFolder);
+    EXPECT_EQ(cancel.Count(), 1);
+  }
+  EXPECT_TRUE(FolderRecords(folderB).empty()) << "Cancel links nothing";
+  {
+    auto user = pick("乙");
+    list->OnCommand(kLinkToFolder);
+    EXPECT_EQ(user.Count(), 1);
+  }
+  EXPECT_EQ(FolderRecords(folderB), (Ids{listed[0]}));
+  EXPECT_EQ(FolderRecords(folderA).size(), 4u) << "a link keeps the record where it was";
+
+  Select({2, 3});
+  {
+    auto user = pick("乙");
+    list->OnCommand(kMoveToFolder);
+  }
+  Ids moved{listed[0], listed[2], listed[3]};
+  std::sort(moved.begin(), moved.end());
+  EXPECT_EQ(FolderRecords(folderB), moved);
+  EXPECT_EQ(FolderRecords(folderA).size(), 2u);
+  EXPECT_EQ(list->GetItemCount(), 2) << "moved rows leave the list";
+}
+
+TEST_F(ListCommandsTest, SelectedRecordsExportedToRalComeBackIntoTheSameFolderPath) {
+  InstallImportManage();
+  InstallExportManage();
+  AddRecords(folderA, 5);
+  SendMessage(Platform::MessageWindow::FromWindow(tree), WM_ACTIVATE_PAGE, 1);
+  tree->SelectItem(tree->FindItemByIdFromRoot(folderA));
+  ASSERT_TRUE(Drain());
+  ASSERT_TRUE(DispatchUntil([&] { return list->IsLoaded() && list->GetShownCount() == 5; }));
+  ASSERT_TRUE(WaitForList());
+  Select({1, 3});
+  const std::string file = (home.Path() / "选中.ral").string();
+  {
+    const RalExportChoice choice(file);
+    list->OnCommand(kExport);
+  }
+  ASSERT_TRUE(std::filesystem::exists(file));
+
+  // Imported into 乙, the two records land in 乙\甲.
+  ImportRal(file, folderB);
+  const std::string inner = Connection(db.Get()).Scalar("SELECT FOID FROM Folder WHERE ParentID=? AND Name='甲'",
+                                                         {Variant(folderB)});
+  ASSERT_FALSE(inner.empty()) << "the folder path came with the records";
+  EXPECT_EQ(FolderRecords(std::stoi(inner)).size(), 2u);
+  EXPECT_TRUE(FolderRecords(folderB).empty());
 }
 
 }  // namespace

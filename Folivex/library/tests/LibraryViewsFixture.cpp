@@ -2,7 +2,14 @@
 
 #include "tests/support/WindowScreenshot.h"
 
+#include "FolIO/IExportManage.h"
+#include "FolIO/IImportManage.h"
 #include "FolIO/ISqlDatabase.h"
+#include "FolIO/export/ExportPluginIds.h"
+#include "FolIO/export/IExportDialog.h"
+#include "FolIO/import/ImportFilterIds.h"
+#include "FolIO/plugin/IPluginTask.h"
+#include "Platform/ComObject.h"
 #include "FolIO/ITemplates.h"
 #include "FolIO/tests/SqlFixtures.h"
 #include "Folivex/core/OperateConfig.h"
@@ -49,7 +56,39 @@ SqlConnection Connection(IUserTable* database) {
   return SqlConnection(connection.Get());
 }
 
+// The engine's export dialog as the test answers it.
+class ChosenExport final : public CComObjectRoot<IExportDialog> {
+ public:
+  explicit ChosenExport(std::string path) : path_(std::move(path)) {}
+  HRESULT ShowDialog(IUnknownCollection*, std::int32_t, ExportChoice* choice) override {
+    choice->plugin = FolIO::kRalExportId;
+    choice->path = path_;
+    return S_OK;
+  }
+
+ private:
+  std::string path_;
+};
+
+class ExportDialogFactory final : public CComObjectRoot<IClassFactory> {
+ public:
+  explicit ExportDialogFactory(std::string path) : path_(std::move(path)) {}
+  HRESULT CreateInstance(IUnknown*, const IID& iid, void** object) override {
+    return MakeComObject<ChosenExport>(path_)->QueryInterface(iid, object);
+  }
+  HRESULT LockServer(bool) override { return S_OK; }
+
+ private:
+  std::string path_;
+};
+
 }  // namespace
+
+RalExportChoice::RalExportChoice(const std::string& path) {
+  CClassRegistry::Instance().RegisterClassObject(CLSID_ExportDialog, MakeComObject<ExportDialogFactory>(path));
+}
+
+RalExportChoice::~RalExportChoice() { CClassRegistry::Instance().RevokeClassObject(CLSID_ExportDialog); }
 
 FakeWindow::FakeWindow(int number) { RegisterWindow(number, GetSafeHwnd()); }
 FakeWindow::~FakeWindow() = default;
@@ -145,6 +184,30 @@ Ids LibraryViewsFixture::AddRecords(std::int32_t folder, int count, int unreadEv
 }
 
 void LibraryViewsFixture::Execute(const std::string& sql) const { Connection(db.Get()).Execute(sql); }
+
+void LibraryViewsFixture::InstallImportManage() {
+  CSysManager* manager = GetSysManager();
+  ASSERT_EQ(CreateInstance(CLSID_ImportManage, &manager->m_pImportManage), S_OK);
+  ASSERT_EQ(manager->m_pImportManage->SetProgramFolder(home.Path().string()), S_OK);
+  ASSERT_EQ(manager->m_pImportManage->SetTemplates(manager->m_pTemplates), S_OK);
+}
+
+void LibraryViewsFixture::InstallExportManage() {
+  CSysManager* manager = GetSysManager();
+  ASSERT_EQ(CreateInstance(CLSID_ExportManage, &manager->m_pExportManage), S_OK);
+  ASSERT_EQ(manager->m_pExportManage->SetProgramFolder(home.Path().string()), S_OK);
+  ASSERT_EQ(manager->m_pExportManage->SetTemplates(manager->m_pTemplates), S_OK);
+}
+
+void LibraryViewsFixture::ImportRal(const std::string& file, std::int32_t folder) const {
+  CComPtr<IPluginTask> task;
+  ASSERT_EQ(GetSysManager()->m_pImportManage->CreateTask(Variant(std::string(FolIO::kRalFilterId)), db, &task), S_OK);
+  ASSERT_EQ(task->PutValue("__FS_FileName", Variant(file)), S_OK);
+  CComPtr<ILIFolder> target;
+  ASSERT_EQ(db->GetFolder(folder, &target), S_OK);
+  ASSERT_EQ(task->SetTargetFolder(target), S_OK);
+  ASSERT_EQ(task->Run(-1), S_OK);
+}
 
 void LibraryViewsFixture::ShowPage(bool activate, bool withList) {
   frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("文献管理"), wxPoint(0, 0), wxSize(1180, 720));

@@ -54,6 +54,16 @@ class FakeWindow : public Platform::MessageTarget {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
+// While it lives, the engine's export dialog is answered with RAL into
+// `path`.
+class RalExportChoice {
+ public:
+  explicit RalExportChoice(const std::string& path);
+  ~RalExportChoice();
+  RalExportChoice(const RalExportChoice&) = delete;
+  RalExportChoice& operator=(const RalExportChoice&) = delete;
+};
+
 class LibraryViewsFixture : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -65,6 +75,13 @@ class LibraryViewsFixture : public ::testing::Test {
   // in one transaction; every `unreadEvery`-th one unread (0: all read).
   Ids AddRecords(std::int32_t folder, int count, int unreadEvery = 0) const;
   void Execute(const std::string& sql) const;
+
+  // --- the engine's managers --------------------------------------------------
+  // The import manager with the plug-ins of this program folder.
+  void InstallImportManage();
+  void InstallExportManage();
+  // Imports the RAL file into the folder through the engine's filter.
+  void ImportRal(const std::string& file, std::int32_t folder) const;
 
   // --- the page -------------------------------------------------------------
   // The page's windows, shown; the tree gets its first activation. Without
