@@ -3,15 +3,61 @@
 #include "tests/support/TempProgramFolder.h"
 
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 #include <wx/app.h>
+#include <wx/webview.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
 namespace Folivex::Test {
 namespace {
+
+// Web views draw through WebKit's own compositor, whose output the window's
+// X surface does not hold: the visible part of each shown page is taken from
+// WebKit and laid over the window's pixels in its place.
+void PaintWebViews(wxWindow* window, wxWindow* shot, GdkPixbuf* pixels) {
+  for (wxWindow* child : window->GetChildren()) {
+    if (!child->IsShownOnScreen()) continue;
+    auto* view = dynamic_cast<wxWebView*>(child);
+    if (!view) {
+      PaintWebViews(child, shot, pixels);
+      continue;
+    }
+    struct Snapshot {
+      bool done = false;
+      cairo_surface_t* surface = nullptr;
+    } snapshot;
+    webkit_web_view_get_snapshot(
+        static_cast<WebKitWebView*>(view->GetNativeBackend()), WEBKIT_SNAPSHOT_REGION_VISIBLE,
+        WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          auto* s = static_cast<Snapshot*>(data);
+          s->surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+          s->done = true;
+        },
+        &snapshot);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!snapshot.done && std::chrono::steady_clock::now() < limit) wxTheApp->Yield(true);
+    if (!snapshot.surface) continue;
+    const int width = cairo_image_surface_get_width(snapshot.surface);
+    const int height = cairo_image_surface_get_height(snapshot.surface);
+    if (GdkPixbuf* page = gdk_pixbuf_get_from_surface(snapshot.surface, 0, 0, width, height)) {
+      const wxPoint at = view->GetScreenPosition() - shot->GetScreenPosition();
+      const int x = std::max(at.x, 0);
+      const int y = std::max(at.y, 0);
+      const int w = std::min({width - (x - at.x), gdk_pixbuf_get_width(pixels) - x});
+      const int h = std::min({height - (y - at.y), gdk_pixbuf_get_height(pixels) - y});
+      if (w > 0 && h > 0)
+        gdk_pixbuf_composite(page, pixels, x, y, w, h, at.x, at.y, 1, 1, GDK_INTERP_NEAREST, 255);
+      g_object_unref(page);
+    }
+    cairo_surface_destroy(snapshot.surface);
+  }
+}
 
 // The window's pixels from its top-level window's own X surface, so that
 // nothing else on the screen can show in them; the caller owns the result.
@@ -40,7 +86,9 @@ GdkPixbuf* ReadPixels(wxWindow* window) {
   // The window's place inside its top-level window.
   const wxPoint offset = window == top ? wxPoint() : window->GetScreenPosition() - top->GetScreenPosition();
   const wxSize size = window->GetSize();
-  return gdk_pixbuf_get_from_window(surface, offset.x, offset.y, size.x, size.y);
+  GdkPixbuf* pixels = gdk_pixbuf_get_from_window(surface, offset.x, offset.y, size.x, size.y);
+  if (pixels) PaintWebViews(window, window, pixels);
+  return pixels;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "Folivex/feedviews/RssList.h"
 #include "Folivex/feedviews/RssMainWnd.h"
 #include "Folivex/feedviews/RssView.h"
+#include "Folivex/recordview/RecordViewUrls.h"
 #include "Folivex/recordview/WebProtocolFilter.h"
 #include "Folivex/shell/ContainView.h"
 #include "Platform/ClassRegistry.h"
@@ -31,6 +32,10 @@
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WindowScreenshot.h"
+
+#include <wx/webview.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -83,6 +88,7 @@ protected:
         });
         server_.Start();
         filter_.Register("folivex");
+        SetXsltFolder(folder_.Path() / "Xslt");
     }
 
     ~FeedPageTest() override
@@ -176,9 +182,21 @@ TEST_F(FeedPageTest, AChannelIsFetchedReadImportedAndComesBackAfterARestart)
 
     // "上一条" stops at the first item; "下一条" reads the second, and the count drops.
     EXPECT_FALSE(feedFrame_->GetCurrentView()->IsCommandEnabled(CRssView::kPrevious));
+    wxWebView* browser = feedFrame_->GetCurrentView()->GetBrowser();
+    std::vector<std::string> loaded;
+    browser->Bind(wxEVT_WEBVIEW_LOADED, [&](wxWebViewEvent& event) {
+        loaded.push_back(event.GetURL().utf8_string());
+        event.Skip();
+    });
     feedFrame_->GetCurrentView()->Execute(CRssView::kNext);
     ASSERT_TRUE(WaitFor([&] { return Label(tree_, channel) == "Rubenerd(9/10)"; })) << Label(tree_, channel);
-    WaitFor([] { return false; }, 1500ms);
+    // The item view shows that item's page.
+    const std::string url = BuildRssItemUrl(list_->GetRecord(2)->id);
+    EXPECT_TRUE(WaitFor([&] {
+        return std::find(loaded.begin(), loaded.end(), url) != loaded.end() &&
+               browser->GetCurrentTitle().utf8_string() == "Aerospace engineers are the new rocket scientists";
+    })) << browser->GetCurrentURL().utf8_string() << " " << browser->GetCurrentTitle().utf8_string();
+    WaitFor([] { return false; }, 500ms);
     const fs::path page = SaveWindowScreenshot(frame_, "feed_page.png");
     EXPECT_FALSE(page.empty());
 
