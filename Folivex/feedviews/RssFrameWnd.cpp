@@ -78,6 +78,15 @@ CRssFrameWnd::CRssFrameWnd(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_UPDATE_UI, &CRssFrameWnd::OnUpdateTool, this);
     address_->Bind(wxEVT_TEXT_ENTER, &CRssFrameWnd::OnAddressEnter, this);
     tabs_->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CRssFrameWnd::OnPageChanged, this);
+    // The tab strip tells its parent of a double-clicked tab, which closes it.
+    tabs_->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& event) {
+        const int tab = tabs_->HitTest(event.GetPosition());
+        if (tab == wxNOT_FOUND) {
+            event.Skip();
+            return;
+        }
+        SendMessage(messages_.GetSafeHwnd(), WM_TAB_CLOSE, static_cast<WPARAM>(tab), 0);
+    });
 }
 
 LRESULT CRssFrameWnd::OnMessage(UINT message, WPARAM wParam, LPARAM)

@@ -34,6 +34,7 @@ public:
     int GetTabCount() const { return static_cast<int>(views_.size()); }
     void CloseTab(int index);
     wxComboBox* GetAddressBox() const { return address_; }
+    wxNotebook* GetTabStrip() const { return tabs_; }
     // Puts the address into the box (and its list) as the user's navigation shows it.
     void ShowAddress(const std::string& url, bool remember);
 

@@ -33,6 +33,7 @@
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WindowScreenshot.h"
 
+#include <wx/notebook.h>
 #include <wx/webview.h>
 
 #include <algorithm>
@@ -235,6 +236,39 @@ TEST_F(FeedPageTest, AChannelIsFetchedReadImportedAndComesBackAfterARestart)
     ULONG id = 0;
     tree_->CurrentChannel()->get_ID(&id);
     EXPECT_EQ(id, 1u);
+}
+
+TEST_F(FeedPageTest, ADoubleClickedTabClosesAndTheLastTabStays)
+{
+    OpenFrame();
+    CRssView* first = feedFrame_->GetCurrentView();
+    feedFrame_->OpenViewInNewTab("about:blank");
+    ASSERT_EQ(feedFrame_->GetTabCount(), 2);
+    wxNotebook* tabs = feedFrame_->GetTabStrip();
+    ASSERT_TRUE(WaitFor([&] { return tabs->IsShownOnScreen() && tabs->GetSize().y > 5; }));
+    // Where on the strip the first tab lies.
+    auto tabAt = [&](int wanted) {
+        for (int x = 1; x < tabs->GetSize().x; x += 3)
+            for (int y = 1; y < tabs->GetSize().y; y += 3)
+                if (tabs->HitTest(wxPoint(x, y)) == wanted)
+                    return wxPoint(x, y);
+        return wxPoint(-1, -1);
+    };
+    auto doubleClick = [&](wxPoint at) {
+        wxMouseEvent click(wxEVT_LEFT_DCLICK);
+        click.SetPosition(at);
+        click.SetEventObject(tabs);
+        tabs->GetEventHandler()->ProcessEvent(click);
+    };
+    const wxPoint firstTab = tabAt(0);
+    ASSERT_NE(firstTab.x, -1);
+    doubleClick(firstTab);
+    EXPECT_EQ(feedFrame_->GetTabCount(), 1);
+    EXPECT_NE(feedFrame_->GetCurrentView(), first) << "the other tab's view stays";
+    EXPECT_TRUE(WaitFor([&] { return !tabs->IsShown(); })) << "one tab needs no strip";
+    // The last tab is never closed.
+    doubleClick(firstTab);
+    EXPECT_EQ(feedFrame_->GetTabCount(), 1);
 }
 
 } // namespace
