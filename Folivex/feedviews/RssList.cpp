@@ -7,7 +7,11 @@
 
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
+#include "Folivex/core/OperateConfig.h"
 #include "Folivex/feedviews/FeedViewRules.h"
+#include "Folivex/library/ReportColours.h"
+#include "Folivex/shell/FolivexAppProfile.h"
+#include "Folivex/shell/RibbonTheme.h"
 #include "Folivex/shell/CommandRouting.h"
 #include "Folivex/shell/ContainView.h"
 #include "Folivex/shell/ExceptionBox.h"
@@ -75,6 +79,8 @@ public:
         Regroup();
     }
 
+    explicit CRssListModel(const CReportListPaintManager& paint) : paint_(paint) {}
+
     void Regroup()
     {
         std::map<std::string, Group> byKey;
@@ -86,6 +92,11 @@ public:
         groups_.clear();
         for (auto& [key, group] : byKey)
             groups_.push_back(std::move(group));
+        // Item rows alternate their colours inside their day group.
+        places_.clear();
+        for (const Group& group : groups_)
+            for (std::size_t i = 0; i < group.rows.size(); ++i)
+                places_[group.rows[i]] = static_cast<int>(i);
         Cleared();
     }
 
@@ -156,12 +167,15 @@ public:
 
     bool GetAttr(const wxDataViewItem& item, unsigned int, wxDataViewItemAttr& attr) const override
     {
-        const CRssRecord* record = Record(item);
-        if (IsGroup(item) || (record && !record->read)) {
-            attr.SetBold(true);
-            return true;
+        CRssRecord* record = Record(item);
+        attr.SetColour(ReportColour(paint_.GetTextColor()));
+        if (record) {
+            const auto place = places_.find(record);
+            attr.SetBackgroundColour(ReportColour(paint_.GetRowBackColor(place == places_.end() ? 0 : place->second)));
         }
-        return false;
+        if (IsGroup(item) || (record && !record->read))
+            attr.SetBold(true);
+        return true;
     }
 
     wxDataViewItem GetParent(const wxDataViewItem& item) const override
@@ -191,14 +205,17 @@ public:
     }
 
 private:
+    const CReportListPaintManager& paint_;
     std::vector<std::unique_ptr<CRssRecord>> records_;
     std::vector<Group> groups_;
+    std::map<const CRssRecord*, int> places_;
 };
 
 CRssList::CRssList(wxWindow* parent, wxWindowID id)
     : wxDataViewCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxDV_MULTIPLE | wxDV_ROW_LINES | wxBORDER_NONE),
       messages_(this, WindowNumbers::RssList, [this](UINT m, WPARAM w, LPARAM l) { return OnMessage(m, w, l); }),
-      model_(new CRssListModel)
+      paint_(DesktopReportColors()),
+      model_(new CRssListModel(paint_))
 {
     AssociateModel(model_.get());
     AppendTextColumn("", 0, wxDATAVIEW_CELL_INERT, 35, wxALIGN_CENTER);
@@ -210,6 +227,18 @@ CRssList::CRssList(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &CRssList::OnContextMenu, this);
     Bind(wxEVT_CHAR_HOOK, &CRssList::OnKey, this);
     Bind(wxEVT_SET_FOCUS, &CRssList::OnFocus, this);
+    ApplyTheme(AppProfile().GetProfileInt(RibbonTheme::kProfileSection, RibbonTheme::kProfileEntry, 1));
+}
+
+void CRssList::ApplyTheme(int theme)
+{
+    tagListColor colors;
+    GetOperateConfig().GetListColor(colors);
+    paint_.SetListColor(colors);
+    paint_.SetTheme(theme);
+    paint_.RefreshMetrics();
+    SetBackgroundColour(ReportColour(paint_.GetBackColor()));
+    Refresh();
 }
 
 CRssList::~CRssList() = default;
@@ -224,8 +253,7 @@ LRESULT CRssList::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         Clear();
         return 0;
     case WM_THEME_CHANGED:
-        theme_ = static_cast<int>(wParam);
-        Refresh();
+        ApplyTheme(static_cast<int>(wParam));
         return 0;
     case WM_COMMAND:
         return Execute(static_cast<int>(wParam)) ? 1 : 0;

@@ -11,6 +11,7 @@
 
 #include <wx/dataview.h>
 
+#include "Folivex/library/ReportListPaintManager.h"
 #include "Platform/MessageWindow.h"
 #include "rss/IRssChannel.h"
 #include "rss/IRssCollections.h"
@@ -54,6 +55,11 @@ public:
     bool Execute(int command);
     bool IsEnabled(int command) const;
 
+    // The colours of the theme and of the configured list colours, which
+    // every record list shares.
+    void ApplyTheme(int theme);
+    const CReportListPaintManager& GetPaintManager() const { return paint_; }
+
 private:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void ShowChannel(WPARAM flag, IRssChannel* channel);
@@ -72,9 +78,9 @@ private:
     void ReportFailure(const char* function);
 
     Platform::MessageWindow messages_;
+    CReportListPaintManager paint_;
     wxObjectDataPtr<CRssListModel> model_;
     bool showing_ = false;
-    int theme_ = 0;
 };
 
 // The upper pane of the feed page: a container whose only child is the list.

@@ -11,20 +11,6 @@
 
 namespace {
 
-COLORREF ToColorRef(const wxColour& colour) { return RGB(colour.Red(), colour.Green(), colour.Blue()); }
-wxColour ToColour(COLORREF colour) { return wxColour(GetRValue(colour), GetGValue(colour), GetBValue(colour)); }
-
-ReportSystemColors SystemColors() {
-  ReportSystemColors system;
-  system.window = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
-  system.windowText = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
-  system.highlight = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
-  system.highlightText = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
-  system.buttonFace = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-  system.buttonText = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
-  return system;
-}
-
 std::vector<CReportControl*>& LiveControls() {
   static std::vector<CReportControl*> controls;
   return controls;
@@ -42,10 +28,10 @@ class SelectedRowRenderer : public wxDelegateRendererNative {
     for (const CReportControl* control : LiveControls()) {
       if (window->GetParent() != control) continue;
       const auto colors = control->GetPaintManager().GetSelectedRowColors((flags & wxCONTROL_FOCUSED) != 0);
-      dc.SetBrush(wxBrush(ToColour(colors.back)));
+      dc.SetBrush(wxBrush(ReportColour(colors.back)));
       dc.SetPen(*wxTRANSPARENT_PEN);
       dc.DrawRectangle(rect);
-      dc.SetTextForeground(ToColour(colors.text));
+      dc.SetTextForeground(ReportColour(colors.text));
       return;
     }
     wxDelegateRendererNative::DrawItemSelectionRect(window, dc, rect, flags);
@@ -62,7 +48,7 @@ void InstallSelectedRowRenderer() {
 
 }  // namespace
 
-CReportControl::CReportControl(wxWindow* parent, wxWindowID id) : paint_(SystemColors()) {
+CReportControl::CReportControl(wxWindow* parent, wxWindowID id) : paint_(DesktopReportColors()) {
   Create(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_NONE);
   InstallSelectedRowRenderer();
   LiveControls().push_back(this);
@@ -92,14 +78,14 @@ wxWindow* CReportControl::HeaderWindow() const {
 
 void CReportControl::ApplyPaint() {
   paint_.RefreshMetrics();
-  SetBackgroundColour(ToColour(paint_.GetBackColor()));
-  SetForegroundColour(ToColour(paint_.GetTextColor()));
+  SetBackgroundColour(ReportColour(paint_.GetBackColor()));
+  SetForegroundColour(ReportColour(paint_.GetTextColor()));
   wxFont bold = GetFont();
   bold.MakeBold();
   for (int i = 0; i < 4; ++i) {
     rowAttrs_[i] = wxItemAttr();
-    rowAttrs_[i].SetBackgroundColour(ToColour(paint_.GetRowBackColor(i % 2)));
-    rowAttrs_[i].SetTextColour(ToColour(paint_.GetTextColor()));
+    rowAttrs_[i].SetBackgroundColour(ReportColour(paint_.GetRowBackColor(i % 2)));
+    rowAttrs_[i].SetTextColour(ReportColour(paint_.GetTextColor()));
     if (i >= 2) rowAttrs_[i].SetFont(bold);
   }
   Refresh();
@@ -198,7 +184,7 @@ void CReportControl::OnPaintHeader(wxPaintEvent& event) {
   wxPaintDC dc(header);
   const wxSize size = header->GetClientSize();
   const HeaderGradient gradient = paint_.GetHeaderGradient();
-  const wxColour face = ToColour(gradient.from);
+  const wxColour face = ReportColour(gradient.from);
   dc.SetBrush(wxBrush(face));
   dc.SetPen(*wxTRANSPARENT_PEN);
   dc.DrawRectangle(0, 0, size.x, size.y);
@@ -207,16 +193,16 @@ void CReportControl::OnPaintHeader(wxPaintEvent& event) {
   GetScrollPixelsPerUnit(&pixelsPerUnit, nullptr);
   int x = -GetViewStart().x * pixelsPerUnit;
   dc.SetFont(header->GetFont());
-  dc.SetTextForeground(ToColour(paint_.GetHeaderTextColor()));
+  dc.SetTextForeground(ReportColour(paint_.GetHeaderTextColor()));
   const int sorted = GetSortIndicator();
   for (int column = 0; column < GetColumnCount(); ++column) {
     const wxRect cell(x, 0, GetColumnWidth(column), size.y);
     x += cell.width;
     if (cell.GetRight() < 0) continue;
-    dc.GradientFillLinear(cell, face, ToColour(gradient.to), wxSOUTH);
-    dc.SetPen(wxPen(ToColour(CReportListPaintManager::kHeaderBottomLine)));
+    dc.GradientFillLinear(cell, face, ReportColour(gradient.to), wxSOUTH);
+    dc.SetPen(wxPen(ReportColour(CReportListPaintManager::kHeaderBottomLine)));
     dc.DrawLine(cell.GetLeft(), cell.GetBottom(), cell.GetRight() + 1, cell.GetBottom());
-    dc.SetPen(wxPen(ToColour(CReportListPaintManager::kHeaderDivider)));
+    dc.SetPen(wxPen(ReportColour(CReportListPaintManager::kHeaderDivider)));
     dc.DrawLine(cell.GetRight(), cell.GetTop() + 2, cell.GetRight(), cell.GetBottom() - 4);
     wxRect text = cell.Deflate(4, 0);
     if (column == sorted) {
@@ -225,7 +211,7 @@ void CReportControl::OnPaintHeader(wxPaintEvent& event) {
       const bool ascending = IsAscendingSortIndicator();
       const wxPoint triangle[] = {{middle - 4, ascending ? top + 4 : top}, {middle + 4, ascending ? top + 4 : top},
                                   {middle, ascending ? top : top + 4}};
-      dc.SetBrush(wxBrush(ToColour(paint_.GetHeaderTextColor())));
+      dc.SetBrush(wxBrush(ReportColour(paint_.GetHeaderTextColor())));
       dc.SetPen(*wxTRANSPARENT_PEN);
       dc.DrawPolygon(3, triangle);
       text.width -= 12;

@@ -9,6 +9,7 @@
 // (GetItemMetrics) and sorts the store.
 
 #include "Folivex/library/ReportCells.h"
+#include "Folivex/library/ReportColours.h"
 #include "Folivex/library/ReportListPaintManager.h"
 
 #include <wx/listctrl.h>

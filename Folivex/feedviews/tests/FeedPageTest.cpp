@@ -13,6 +13,7 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
@@ -90,6 +91,7 @@ protected:
         server_.Start();
         filter_.Register("folivex");
         SetXsltFolder(folder_.Path() / "Xslt");
+        GetOperateConfig().Load(folder_.Path() / "Config.xml");
     }
 
     ~FeedPageTest() override
@@ -180,6 +182,20 @@ TEST_F(FeedPageTest, AChannelIsFetchedReadImportedAndComesBackAfterARestart)
     ASSERT_TRUE(WaitFor([&] { return list_->GetRowCount() == 11; }));
     EXPECT_EQ(list_->GetRecord(0), nullptr);
     ASSERT_NE(list_->GetRecord(1), nullptr);
+
+    // Rows take the colours every record list shares, alternating inside
+    // their day group, and a theme change reaches them.
+    SendMessage(Platform::MessageWindow::FromWindow(list_), WM_THEME_CHANGED, 3, 0);
+    const CReportListPaintManager& paint = list_->GetPaintManager();
+    EXPECT_EQ(paint.GetTheme(), 3);
+    for (int row : {1, 2}) {
+        wxDataViewItemAttr attr;
+        ASSERT_TRUE(list_->GetModel()->GetAttr(wxDataViewItem(list_->GetRecord(row)), 1, attr));
+        const COLORREF expected = paint.GetRowBackColor(row - 1);
+        EXPECT_EQ(attr.GetBackgroundColour(), wxColour(GetRValue(expected), GetGValue(expected), GetBValue(expected)))
+            << row;
+        EXPECT_TRUE(attr.GetBold()) << "unread";
+    }
 
     // "上一条" stops at the first item; "下一条" reads the second, and the count drops.
     EXPECT_FALSE(feedFrame_->GetCurrentView()->IsCommandEnabled(CRssView::kPrevious));
