@@ -112,6 +112,15 @@ void RecordFiling::AddRow(std::int32_t folder, std::int32_t liid) const
                  {Variant(folder), Variant(liid), Variant(folder), Variant(liid)});
 }
 
+void RecordFiling::AddRows(std::int32_t folder, const Ids& liids) const
+{
+    if (liids.empty())
+        return;
+    sql_.Execute("INSERT INTO FolderNexus(FOID,LIID) SELECT ?,value FROM json_each(?) "
+                 "WHERE NOT EXISTS(SELECT 1 FROM FolderNexus WHERE FOID=? AND LIID=value) ORDER BY key",
+                 {Variant(folder), IdArray(liids), Variant(folder)});
+}
+
 void RecordFiling::RecycleRows(const Ids& liids, const Ids& folders) const
 {
     if (liids.empty() || folders.empty())
@@ -210,15 +219,13 @@ void RecordFiling::Move(const Ids& ids, std::int32_t from, std::int32_t to)
     } else {
         ForRowsLeaving(liids, from, [&](const Ids& records, const Ids& folders) { DeleteRows(records, folders); });
     }
-    for (const std::int32_t liid : liids)
-        AddRow(to, liid);
+    AddRows(to, liids);
 }
 
 void RecordFiling::Link(const Ids& ids, std::int32_t to)
 {
     RequireFilingTarget(to);
-    for (const std::int32_t liid : ExistingRecords(ids))
-        AddRow(to, liid);
+    AddRows(to, ExistingRecords(ids));
 }
 
 Ids RecordFiling::Copy(const Ids& ids, std::int32_t to, bool withFiles)
@@ -405,8 +412,7 @@ void RecordFiling::MergeFolder(std::int32_t source, std::int32_t target)
         throw CComError(E_ACCESSDENIED, "内置文件夹不能合并到其他文件夹");
     if (source == target || tree_.IsBelow(target, source))
         Refuse("不能把文件夹合并到它自己或它的子文件夹中");
-    for (const std::int32_t liid : RecordsIn({source}))
-        AddRow(target, liid);
+    AddRows(target, RecordsIn({source}));
     sql_.Execute("DELETE FROM FolderNexus WHERE FOID=?", {Variant(source)});
     sql_.Execute("UPDATE FolderNexus SET FromFOID=? WHERE FromFOID=?", {Variant(target), Variant(source)});
     for (const std::int32_t child : tree_.Children(source)) {

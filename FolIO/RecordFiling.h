@@ -53,6 +53,8 @@ public:
 private:
     Ids ExistingRecords(const Ids& ids) const;
     void AddRow(std::int32_t folder, std::int32_t liid) const;
+    // AddRow for each record, in their order, as one statement.
+    void AddRows(std::int32_t folder, const Ids& liids) const;
     // Turns the rows of the records in `folders` into recycle-bin rows.
     void RecycleRows(const Ids& liids, const Ids& folders) const;
     void DeleteRows(const Ids& liids, const Ids& folders) const;
