@@ -1,4 +1,5 @@
 #include "Folivex/feedviews/RssFolderView.h"
+#include "Folivex/feedviews/RssOpmlExport.h"
 
 #include <mutex>
 
@@ -21,7 +22,6 @@
 #include "Folivex/shell/controls/FeedLabelEdit.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
-#include "Platform/OleDate.h"
 #include "SRC/TraceLog.h"
 
 using namespace FeedViewRules;
@@ -80,24 +80,6 @@ void ReportFailure(HRESULT hr, const char* function, wxWindow* owner)
     TRACE_LOG(TraceLevel::Exception, "%s[Exception:%d]", (std::string(function) + ":" + text).c_str(), 7);
     (void)hr;
     ShowExceptionBox(text, owner);
-}
-
-// An exported channel: its address, site, description, interval and limit.
-void FillChannelOutline(IOutline* outline, IRssChannel* channel)
-{
-    std::string text;
-    ULONG number = 0;
-    outline->put_Type("rss");
-    channel->get_RssUrl(&text);
-    outline->put_XmlUrl(text);
-    channel->get_HtmlUrl(&text);
-    outline->put_HtmlUrl(text);
-    channel->get_Description(&text);
-    outline->put_Description(text);
-    channel->get_IntervalTime(&number);
-    outline->put_IntervalTime(number);
-    channel->get_ItemMax(&number);
-    outline->put_ItemMax(number);
 }
 
 } // namespace
@@ -879,22 +861,6 @@ void CRssFolderView::OnRefresh()
         ClearViews();
 }
 
-void CRssFolderView::ExportItem(wxTreeItemId item, IOutline* parent)
-{
-    const FeedNode& node = Node(item);
-    CComPtr<IOutline> outline;
-    if (node.Kind == 1) {
-        IRssChannel* channel = node.ChannelObject;
-        ThrowIfFailed(parent->Append(Variant(ChannelName(channel)), &outline), IOutline::kIID);
-        FillChannelOutline(outline, channel);
-        return;
-    }
-    ThrowIfFailed(parent->Append(Variant(Text(GetItemText(item))), &outline), IOutline::kIID);
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
-        ExportItem(child, outline);
-}
-
 void CRssFolderView::OnRssExport()
 {
     wxFileDialog dialog(this, wxEmptyString, wxEmptyString, "*.opml", Wx("OPML文件(*.opml)|*.opml"),
@@ -902,30 +868,20 @@ void CRssFolderView::OnRssExport()
     if (dialog.ShowModal() != wxID_OK)
         return;
     try {
-        CComPtr<IOPML> opml;
-        ThrowIfFailed(CreateInstance(RssLib::CLSID_OPML, &opml), IOPML::kIID);
-        opml->put_Created(Variant::Date(OleDateNow()));
-        opml->put_Title("导出的OPML文件");
-        const wxTreeItemId item = GetSelection();
-        const FeedNode& node = Node(item);
-        CComPtr<IOutline> outline;
-        if (node.Kind == 1) {
-            // One channel: its outline lies directly in the body.
-            ThrowIfFailed(opml->Append(Variant(ChannelName(node.ChannelObject)), &outline), IOPML::kIID);
-            FillChannelOutline(outline, node.ChannelObject);
-        } else {
-            ThrowIfFailed(opml->Append(Variant(Text(GetItemText(item))), &outline), IOPML::kIID);
-            wxTreeItemIdValue cookie;
-            for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
-                ExportItem(child, outline);
-        }
-        ThrowIfFailed(opml->Save(Variant(Text(dialog.GetPath()))), IOPML::kIID);
+        CRssOpmlExport(*this).Save(GetSelection(), Text(dialog.GetPath()));
     } catch (const CComError& error) {
         TakeErrorInfo();
         TRACE_LOG(TraceLevel::Exception, "%s[Exception:%d]", error.Description().c_str(), 7);
         ShowExceptionBox(error.Description(), this);
+        return;
     }
     wxMessageBox(Wx("导出完成"), Wx("消息"), wxOK | wxICON_INFORMATION, this);
+}
+
+const FeedNode* CRssFolderView::FindNode(wxTreeItemId item) const
+{
+    const auto found = item.IsOk() ? nodes_.find(item.GetID()) : nodes_.end();
+    return found == nodes_.end() ? nullptr : &found->second;
 }
 
 void CRssFolderView::OnRssImport()

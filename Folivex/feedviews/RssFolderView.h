@@ -60,6 +60,8 @@ public:
     // Selects the item of the channel with that id; false when there is none.
     bool SelectChannel(unsigned long id);
     IRssChannel* CurrentChannel() const { return m_pCurChannel; }
+    // The data of an item; null for an item without.
+    const FeedNode* FindNode(wxTreeItemId item) const;
 
 private:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -93,7 +95,6 @@ private:
     void OnRefresh();
     void OnRssExport();
     void OnRssImport();
-    void ExportItem(wxTreeItemId item, IOutline* parent);
 
     Platform::MessageWindow messages_;
     CComPtr<IRssManager> manager_;

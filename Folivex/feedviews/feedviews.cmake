@@ -17,6 +17,7 @@ add_library(folivex_feedviews_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/RssFrameWnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RssList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RssMainWnd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RssOpmlExport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RssView.cpp)
 # The windows use the shell's message boxes, splitter and container view; the
 # shell places them in turn (static libraries may depend on each other both

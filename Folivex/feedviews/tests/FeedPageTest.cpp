@@ -22,7 +22,11 @@
 #include "Folivex/feedviews/RssFrameWnd.h"
 #include "Folivex/feedviews/RssList.h"
 #include "Folivex/feedviews/RssMainWnd.h"
+#include "Folivex/feedviews/RssOpmlExport.h"
 #include "Folivex/feedviews/RssView.h"
+#include "Folivex/feedviews/NewChannelDlg.h"
+#include "Folivex/feedviews/RssChannelAttribDlg.h"
+#include "Folivex/shell/tests/ModalWatchdog.h"
 #include "Folivex/recordview/RecordViewUrls.h"
 #include "Folivex/recordview/WebProtocolFilter.h"
 #include "Folivex/shell/ContainView.h"
@@ -34,7 +38,10 @@
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WindowScreenshot.h"
 
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/notebook.h>
+#include <wx/textctrl.h>
 #include <wx/webview.h>
 
 #include <algorithm>
@@ -285,6 +292,95 @@ TEST_F(FeedPageTest, ADoubleClickedTabClosesAndTheLastTabStays)
     // The last tab is never closed.
     doubleClick(firstTab);
     EXPECT_EQ(feedFrame_->GetTabCount(), 1);
+}
+
+// Clicks a dialog's button as the user would.
+void Click(wxDialog& dialog, int id)
+{
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(dialog.FindWindow(id));
+    dialog.FindWindow(id)->GetEventHandler()->ProcessEvent(click);
+}
+
+void Type(wxDialog& dialog, int id, const char* text)
+{
+    static_cast<wxTextCtrl*>(dialog.FindWindow(id))->SetValue(wxString::FromUTF8(text));
+}
+
+TEST_F(FeedPageTest, ChannelsMadeThroughTheDialogsGoOutAsOpmlAndComeBack)
+{
+    Folivex::Test::ModalWatchdog watchdog;
+    OpenFrame();
+    const wxTreeItemId group = tree_->ImportGroup("新闻", tree_->GetRootItem());
+    tree_->SelectItem(group);
+
+    // 新建频道: OK adds the channel to the selected group.
+    const std::string address = server_.BaseUrl() + "/feed.xml";
+    {
+        Folivex::Test::OnModal<CNewChannelDlg> user([&](CNewChannelDlg& dialog) {
+            Type(dialog, CNewChannelDlg::kTitleId, "Rubenerd");
+            Type(dialog, CNewChannelDlg::kAddressId, address.c_str());
+            Click(dialog, CNewChannelDlg::kOkId);
+        });
+        ASSERT_TRUE(tree_->Execute(FeedViewRules::kNewChannel));
+        EXPECT_EQ(user.Count(), 1);
+    }
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId channel = tree_->GetFirstChild(group, cookie);
+    ASSERT_TRUE(channel.IsOk());
+    EXPECT_EQ(Label(tree_, channel), "Rubenerd");
+
+    // 频道属性: OK writes the description and an interval of 30 minutes.
+    tree_->SelectItem(channel);
+    {
+        Folivex::Test::OnModal<CRssChannelAttribDlg> user([&](CRssChannelAttribDlg& dialog) {
+            Type(dialog, 1044, "一个博客");
+            static_cast<wxCheckBox*>(dialog.FindWindow(CChannelSetupDlg::kIntervalCheckId))->SetValue(true);
+            static_cast<wxChoice*>(dialog.FindWindow(CChannelSetupDlg::kIntervalListId))->SetSelection(3);
+            Click(dialog, CRssChannelAttribDlg::kOkId);
+        });
+        ASSERT_TRUE(tree_->Execute(FeedViewRules::kProperties));
+        EXPECT_EQ(user.Count(), 1);
+    }
+    const FeedNode* node = tree_->FindNode(channel);
+    ASSERT_TRUE(node);
+    std::string description;
+    ULONG interval = 0;
+    node->ChannelObject->get_Description(&description);
+    node->ChannelObject->get_IntervalTime(&interval);
+    EXPECT_EQ(description, "一个博客");
+    EXPECT_EQ(interval, 30u);
+
+    // The group as an OPML file, imported into a feed database of its own.
+    const std::string file = (folder_.Path() / "导出.opml").string();
+    CRssOpmlExport(*tree_).Save(group, file);
+    CloseFrame();
+    GetSysManager()->m_pRssManager = nullptr;
+    manager_ = nullptr;
+    fs::copy_file(BuildProgramFolder() / "NewRssTab.fvr", folder_.Path() / "DB" / "RssTab.fvr",
+                  fs::copy_options::overwrite_existing);
+    OpenFrame();
+    tree_->SelectItem(tree_->GetRootItem());
+    {
+        CImportRssDlg dialog(tree_, tree_);
+        ASSERT_TRUE(dialog.LoadFile(file));
+            ASSERT_TRUE(dialog.ImportTicked());
+    }
+    std::vector<std::string> texts;
+    tree_->GetChildItemTexts(tree_->GetRootItem(), texts);
+    ASSERT_EQ(texts, std::vector<std::string>{"新闻"});
+    const wxTreeItemId imported = tree_->GetFirstChild(tree_->GetRootItem(), cookie);
+    const wxTreeItemId back = tree_->GetFirstChild(imported, cookie);
+    ASSERT_TRUE(back.IsOk());
+    EXPECT_EQ(Label(tree_, back).substr(0, 8), "Rubenerd") << "fetched by its interval at once or not";
+    const FeedNode* backNode = tree_->FindNode(back);
+    ASSERT_TRUE(backNode);
+    std::string backAddress;
+    backNode->ChannelObject->get_RssUrl(&backAddress);
+    backNode->ChannelObject->get_Description(&description);
+    EXPECT_EQ(backAddress, address);
+    EXPECT_EQ(description, "一个博客");
+    EXPECT_FALSE(watchdog.Fired());
 }
 
 } // namespace
