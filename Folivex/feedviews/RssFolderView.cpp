@@ -1,7 +1,6 @@
 #include "Folivex/feedviews/RssFolderView.h"
+#include "Folivex/feedviews/RssEventSink.h"
 #include "Folivex/feedviews/RssOpmlExport.h"
-
-#include <mutex>
 
 #include <wx/artprov.h>
 #include <wx/filedlg.h>
@@ -83,45 +82,6 @@ void ReportFailure(HRESULT hr, const char* function, wxWindow* owner)
 }
 
 } // namespace
-
-// The sink the download manager calls on its threads. It hands each event
-// to the tree's thread; once the tree is gone it drops them.
-class CRssEventSink final : public CComObjectRoot<_IRssDownManagerEvents> {
-public:
-    explicit CRssEventSink(CRssFolderView* view) : view_(view) {}
-
-    void Forget()
-    {
-        std::lock_guard guard(lock_);
-        view_ = nullptr;
-    }
-
-    HRESULT ChannelFinish(IRssChannel* channel, std::int32_t) override
-    {
-        CComPtr<IRssChannel> held(channel);
-        std::lock_guard guard(lock_);
-        if (view_) {
-            CRssFolderView* view = view_;
-            view->CallAfter([view, held] { view->OnChannelFinish(held); });
-        }
-        return S_OK;
-    }
-    HRESULT Finish() override { return S_OK; }
-    HRESULT ChannelChangeState(IRssChannel* channel, DownState state) override
-    {
-        CComPtr<IRssChannel> held(channel);
-        std::lock_guard guard(lock_);
-        if (view_) {
-            CRssFolderView* view = view_;
-            view->CallAfter([view, held, state] { view->OnChannelChangeState(held, state); });
-        }
-        return S_OK;
-    }
-
-private:
-    std::mutex lock_;
-    CRssFolderView* view_;
-};
 
 CRssFolderView::CRssFolderView(wxWindow* parent, wxWindowID id, CComPtr<IRssManager> manager,
                                Platform::Profile profile)

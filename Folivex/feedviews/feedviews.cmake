@@ -13,6 +13,7 @@ add_library(folivex_feedviews_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ImportRssDlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NewChannelDlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RssChannelAttribDlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RssEventSink.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RssFolderView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RssFrameWnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RssList.cpp
