@@ -1,7 +1,7 @@
 #pragma once
 // The main frame's key table: the keys that run commands of the frame's
-// active view (the literature list's edit commands and printing), as a
-// ribbon button would. Keys typed into a text box or page stay there.
+// active view (the literature list's edit commands and printing); only that
+// view is asked. Keys typed into a text box or page stay there.
 
 namespace FrameKeys {
 

@@ -101,6 +101,7 @@ bool CMainFrame::OnCreate() {
   Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &CMainFrame::OnRibbonDropdown, this);
   Bind(wxEVT_RIBBONPANEL_EXTBUTTON_ACTIVATED, &CMainFrame::OnRibbonOptionButton, this);
   Bind(wxEVT_RIBBONBAR_HELP_CLICK, &CMainFrame::OnRibbonHelp, this);
+  Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
   Bind(wxEVT_RIBBONBAR_PAGE_CHANGED, &CMainFrame::OnRibbonPageChanged, this);
 
   SetAutomationHooks();
@@ -360,7 +361,15 @@ void CMainFrame::OnCharHook(wxKeyEvent& event) {
   for (wxWindow* window = wxWindow::FindFocus(); window && !takesText; window = window->GetParent())
     takesText = dynamic_cast<wxTextEntryBase*>(window) || dynamic_cast<wxWebView*>(window);
   const int command = FrameKeys::CommandOf(key, takesText);
-  if (command == 0 || !ExecuteCommand(command)) event.Skip();
+  // A key acts on the view the user works in, never on another window that
+  // would take the command (Delete in the feed tree deletes no records).
+  CommandRouting::Chain chain = CommandRouting::RegisteredWindowChain();
+  const int view = CommandRouting::ActiveView();
+  const auto registered = chain.isRegistered;
+  chain.isRegistered = [view, registered](int window) { return window == view && registered && registered(window); };
+  if (command == 0 || view == 0 || !CommandRouting::IsEnabled(command, chain) ||
+      !CommandRouting::Execute(command, chain))
+    event.Skip();
 }
 
 void CMainFrame::OnRibbonDropdown(wxRibbonButtonBarEvent& event) {

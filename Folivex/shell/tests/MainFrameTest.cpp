@@ -20,6 +20,7 @@
 #include <wx/app.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/textctrl.h>
 
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
@@ -153,6 +154,60 @@ TEST_F(MainFrameTest, CommandsAreDisabledUntilTheirWindowRegisters) {
   EXPECT_TRUE(frame_->ExecuteCommand(5250));
   EXPECT_EQ(tree.Count(WM_COMMAND), 1);
   EXPECT_FALSE(frame_->IsCommandEnabled(11207)) << "past the full-text range: nobody has it";
+}
+
+TEST_F(MainFrameTest, KeysRunCommandsOfTheActiveViewOnly) {
+  // A view that takes every command but the disabled ones, as the list
+  // takes its edit commands.
+  struct View {
+    View(wxWindow* parent, int number)
+        : panel(new wxPanel(parent)), messages(panel, number, [this](UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+            if (message == WM_UPDATE_COMMAND_UI)
+              return disabled.contains(static_cast<int>(wParam)) ? kCommandDisabled : kCommandEnabled;
+            if (message == WM_COMMAND) commands.push_back(static_cast<int>(wParam));
+            return message == WM_COMMAND ? 1 : 0;
+          }) {
+      panel->Hide();
+    }
+    ~View() { panel->Destroy(); }
+    wxPanel* panel;
+    Platform::MessageWindow messages;
+    std::vector<int> commands;
+    std::set<int> disabled;
+  };
+  View list(frame_, WindowNumbers::LIReportWnd);
+  View tree(frame_, WindowNumbers::LIFolderView);
+  tree.disabled = {3046};
+  auto press = [&](int key, bool ctrl) {
+    wxKeyEvent event(wxEVT_CHAR_HOOK);
+    event.m_keyCode = key;
+    event.SetControlDown(ctrl);
+    event.SetEventObject(frame_);
+    frame_->GetEventHandler()->ProcessEvent(event);
+  };
+  // The focus in a window that takes no text (the panel of the list).
+  list.panel->Show();
+  list.panel->SetFocus();
+  ASSERT_TRUE(DispatchUntil([&] { return wxWindow::FindFocus() == list.panel; }));
+  CommandRouting::NoteActiveView(WindowNumbers::LIFolderView);
+  press(WXK_DELETE, false);
+  EXPECT_TRUE(list.commands.empty()) << "the tree is where the user works, and it cannot delete now";
+  CommandRouting::NoteActiveView(WindowNumbers::LIReportWnd);
+  press(WXK_DELETE, false);
+  press('C', true);
+  press(WXK_DELETE, true);
+  list.disabled = {3045};
+  press('V', true);
+  EXPECT_EQ(list.commands, (std::vector<int>{3046, 3042, 33276})) << "a disabled command does not run";
+
+  // In a text box the keys are the box's.
+  auto* box = new wxTextCtrl(frame_, wxID_ANY);
+  box->SetFocus();
+  ASSERT_TRUE(DispatchUntil([&] { return wxWindow::FindFocus() == box; }));
+  press('C', true);
+  EXPECT_EQ(list.commands.size(), 3u);
+  box->Destroy();
+  CommandRouting::NoteActiveView(0);
 }
 
 TEST_F(MainFrameTest, TabSwitchesMoveBothPanes) {
