@@ -64,6 +64,9 @@ constexpr UINT WM_QUERY_STOP_TASKS = WM_USER + 156;
 // The database switch, to the record editor: a changed record is offered for
 // saving; answers 0 when the user cancels.
 constexpr UINT WM_CAN_LEAVE_RECORD = WM_USER + 110;
+// The literature-types dialog, to the record editor, after a type's fields
+// changed: show the record again as its refresh command does. Answers 0.
+constexpr UINT WM_REFRESH_EDITOR = WM_USER + 111;
 
 // --- full-text request list (window 29) ---------------------------------
 

@@ -413,10 +413,17 @@ IUnknown* CSysManager::GetUpdateManager(bool start)
     return nullptr;
 }
 
+std::filesystem::path CSysManager::TemplateFile() const
+{
+    // Before Init (windows shown on their own, as in tests) the program
+    // folder is where the process says it is, never the current folder.
+    return (m_programFolder.empty() ? Platform::GetProgramFolder() : m_programFolder) / "Template.xml";
+}
+
 bool CSysManager::ReloadTemplates()
 {
     try {
-        ThrowIfFailed(m_pTemplates ? m_pTemplates->Save(Variant((m_programFolder / "Template.xml").string())) : E_POINTER,
+        ThrowIfFailed(m_pTemplates ? m_pTemplates->Save(Variant(TemplateFile().string())) : E_POINTER,
                       ITemplates::kIID);
         return true;
     } catch (const CComError&) {
@@ -431,7 +438,7 @@ bool CSysManager::SaveTemplates()
     return CatchAtSite(
         CATCH_SITE_LOG_ONLY(),
         [&] {
-            ThrowIfFailed(m_pTemplates ? m_pTemplates->Save(Variant((m_programFolder / "Template.xml").string()))
+            ThrowIfFailed(m_pTemplates ? m_pTemplates->Save(Variant(TemplateFile().string()))
                                        : E_POINTER,
                           ITemplates::kIID);
             return true;

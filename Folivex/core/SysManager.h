@@ -145,6 +145,7 @@ private:
     bool CheckStylesheet();
     bool LoadSystemData();
     bool LoadTemplates();
+    std::filesystem::path TemplateFile() const;
     bool CreateCitManager();
     bool CreateImportManage();
     bool CreateExportManage();

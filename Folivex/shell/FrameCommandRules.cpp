@@ -9,6 +9,7 @@ namespace {
 
 // Commands whose handler is there and that have no rule of their own.
 constexpr std::array kAlwaysEnabled = {
+    1257,   // 文献类型
     1258,   // 文献分析: handled, nothing to do
     1267,   // 著录格式
     1268,   // 手稿模板

@@ -157,6 +157,7 @@ class CMainFrame : public wxFrame, private IMainFrameTaskUi {
   void OnInsertSelectedRecords();
   void OnCitationFormats();
   void OnManuscriptTemplate();
+  void OnLiteratureTypes();
   void OnOpenLink(const std::string& address);
   void OnClientProgram();
   void OnDictionary();

@@ -20,9 +20,11 @@
 #include "Folivex/shell/RibbonQuickAccessBar.h"
 #include "Folivex/shell/SearchComponents.h"
 #include "Folivex/shell/SiblingPrograms.h"
+#include "Folivex/tools/LiteratureTypeDlg.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/Process.h"
 #include "Platform/ProgramFolder.h"
+#include "SRC/CatchSite.h"
 #include "SRC/ServiceAddress.h"
 #include "SRC/WordAddinChannel.h"
 
@@ -105,6 +107,9 @@ bool CMainFrame::ExecuteTableCommand(int commandId) {
       return true;
     case kManuscriptTemplates:
       OnManuscriptTemplate();
+      return true;
+    case kLiteratureTypes:
+      OnLiteratureTypes();
       return true;
     case kGuide: {
       CGuideDlg guide(this);
@@ -210,6 +215,16 @@ void CMainFrame::OnManuscriptTemplate() {
   // No word processor's application object exists here: the template goes
   // to the program the desktop opens such files with.
   wxLaunchDefaultApplication(dialog.GetPath());
+}
+
+void CMainFrame::OnLiteratureTypes() {
+  CatchAtSite(CATCH_SITE(this), [&] {
+    CLiteratureTypeDlg dialog(this);
+    dialog.ShowModal();
+  });
+  // The add-in shows the types in its own lists; without a channel no word
+  // processor is open and there is no one to tell.
+  WordAddinChannel::Call(WordAddinChannel::kTypesChanged, Variant(std::int32_t{0}), true);
 }
 
 void CMainFrame::OnOpenLink(const std::string& address) {

@@ -30,7 +30,7 @@ TEST(FrameCommandRules, EachRuleFollowsItsProbe) {
       {33253, false, true},         {33800, false, true},         {33804, false, true},
       {3044, false, true},          {1239, true, false},          {1241, true, false},
       {33262, true, true},          {35001, true, true},          {32870, true, true},
-      {11019, true, true},          {1257, std::nullopt, std::nullopt}, {1264, std::nullopt, std::nullopt},
+      {11019, true, true},          {1257, true, true}, {1264, std::nullopt, std::nullopt},
       {1334, std::nullopt, std::nullopt}, {1246, std::nullopt, std::nullopt}, {1417, std::nullopt, std::nullopt},
   };
   FrameCommandRules::Probes on;

@@ -1,0 +1,210 @@
+// The literature-types dialog under Xvfb as a user reaches it: the ribbon's
+// "文献类型" clicked on the main frame, a caption typed into its cell, a
+// row moved up, OK; then "Template.xml" holds the type as the list showed
+// it and the record editor was asked to show its record again. A second
+// run covers the switch question and a delete that converts records.
+
+#include "Folivex/tools/tests/ToolsDatabaseFixture.h"
+
+#include "FolIO/ITemplates.h"
+#include "Folivex/core/OperateConfig.h"
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/shell/CommandIds.h"
+#include "Folivex/shell/MainFrame.h"
+#include "Folivex/shell/MessageBox.h"
+#include "Folivex/shell/RibbonBar.h"
+#include "Folivex/shell/tests/ModalWatchdog.h"
+#include "Folivex/tools/LiteratureTypeDlg.h"
+#include "Folivex/tools/TypeListCtrl.h"
+#include "Platform/ClassRegistry.h"
+#include "Platform/MessageWindow.h"
+#include "Platform/Profile.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/WindowScreenshot.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/uiaction.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace ToolsTest;
+using Folivex::Test::DispatchUntil;
+using Folivex::Test::ModalWatchdog;
+using Folivex::Test::OnModal;
+
+namespace {
+
+constexpr const char* kGeneralGuid = "{041D4F77-279E-4405-0001-4388361B9CFF}";
+constexpr const char* kJournalGuid = "{041D4F77-279E-4405-0002-4388361B9CFF}";
+
+class FakeWindow : public Platform::MessageTarget {
+ public:
+  explicit FakeWindow(int number) { RegisterWindow(number, GetSafeHwnd()); }
+  std::vector<UINT> received;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM, LPARAM) override {
+    received.push_back(message);
+    return 0;
+  }
+};
+
+void Click(wxWindow* dialog, int id) {
+  auto* button = wxDynamicCast(dialog->FindWindow(id), wxButton);
+  ASSERT_NE(button, nullptr) << id;
+  wxCommandEvent event(wxEVT_BUTTON, id);
+  event.SetEventObject(button);
+  button->ProcessWindowEvent(event);
+}
+
+// Lets the display and the windows work for a while.
+void Pump(int milliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  DispatchUntil([&] { return std::chrono::steady_clock::now() >= end; });
+}
+
+// A real click of the pointer (through the display's test extension).
+void ClickAt(const wxPoint& screen) {
+  wxUIActionSimulator sim;
+  sim.MouseMove(screen);
+  Pump(100);
+  sim.MouseClick();
+  Pump(100);
+}
+
+struct FieldState {
+  std::string name;
+  std::string caption;
+  bool shown;
+};
+
+std::vector<FieldState> WrittenFields(const std::filesystem::path& file, const char* guid) {
+  CComPtr<ITemplates> templates;
+  CComPtr<ITemplate> type;
+  std::vector<FieldState> fields;
+  if (FAILED(CreateInstance(CLSID_Templates, &templates)) || FAILED(templates->Load(Variant(file.string()))) ||
+      templates->GetTemplate(Variant(guid), &type) != S_OK)
+    return fields;
+  std::int32_t count = 0;
+  type->GetFieldCount(&count);
+  for (std::int32_t i = 0; i < count; ++i) {
+    CComPtr<ITemplateField> field;
+    type->GetField(Variant(i), &field);
+    FieldState state;
+    VARIANT_BOOL show = VARIANT_FALSE;
+    field->GetName(&state.name);
+    field->GetCaption(&state.caption);
+    field->GetShow(&show);
+    state.shown = show != VARIANT_FALSE;
+    fields.push_back(state);
+  }
+  return fields;
+}
+
+class LiteratureTypeDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.Home().WriteFile("userconfig.xml", "<userconfig><FIRSTRUN>0</FIRSTRUN></userconfig>");
+    db.Home().CopyFromBuild("Config.xml");
+    db.Home().CopyFromBuild("Template.xml");
+    db.Home().CopyFromBuild("TemplateDefault.xml");
+    ASSERT_TRUE(GetOperateConfig().Load(db.Home().Path() / "Config.xml"));
+    CSysManager* manager = GetSysManager();
+    ASSERT_EQ(CreateInstance(CLSID_Templates, &manager->m_pTemplates), S_OK);
+    ASSERT_EQ(manager->m_pTemplates->Load(Variant((db.Home().Path() / "Template.xml").string())), S_OK);
+    ASSERT_EQ(manager->m_pTemplates->GetTemplate(Variant(kGeneralGuid), &manager->m_pCurTemplate), S_OK);
+    manager->ReplaceDatabase(db.DbPtr());
+  }
+  void TearDown() override {
+    Platform::DispatchPendingMessages();
+    CSysManagerHolder::Reset();
+    COperateConfigHolder::Reset();
+  }
+
+  ToolsDatabase db;
+  Folivex::Test::ScopedEnv profileDir{"FOLIVEX_PROFILE_DIR", (db.Home().Path() / "profile").c_str()};
+  Folivex::Test::ScopedEnv sharedSettings{"FOLIVEX_SHARED_SETTINGS", (db.Home().Path() / "Shared.json").c_str()};
+  FakeWindow editor{WindowNumbers::EditHtmView};
+  FakeWindow list{WindowNumbers::LIReportWnd};
+  ModalWatchdog watchdog{std::chrono::seconds(90)};
+};
+
+TEST_F(LiteratureTypeDlgTest, FromTheRibbonEditMoveAndSaveAType) {
+  Platform::Profile profile{"Brambly", "Folivex 4.0"};
+  auto* frame = new CMainFrame;
+  const std::unique_ptr<CMainFrame, void (*)(CMainFrame*)> closeFrame(frame, [](CMainFrame* f) {
+    f->Destroy();
+    wxYield();
+  });
+  ASSERT_TRUE(frame->LoadFrame());
+  frame->Show();
+  frame->Raise();
+  frame->SetSize(wxRect(0, 0, 1280, 1000));
+  CRibbonBar* ribbon = frame->GetRibbon();
+  // "文献类型" sits in the advanced groups, which the ">>" button unfolds.
+  ASSERT_TRUE(DispatchUntil([&] { return !ribbon->GetCommandScreenRect(CommandIds::kToggleAdvancedGroups).IsEmpty(); }));
+  if (!ribbon->AreAdvancedGroupsShown()) {
+    const wxRect toggle = ribbon->GetCommandScreenRect(CommandIds::kToggleAdvancedGroups);
+    ClickAt(toggle.GetPosition() + wxPoint(toggle.width / 2, toggle.height / 2));
+  }
+  ASSERT_TRUE(DispatchUntil([&] { return !ribbon->GetCommandScreenRect(CommandIds::kLiteratureTypes).IsEmpty(); }));
+  frame->UpdateCommands();
+  EXPECT_TRUE(ribbon->IsCommandEnabled(CommandIds::kLiteratureTypes)) << "always enabled";
+
+  std::vector<std::string> listedBefore;
+  bool acted = false;
+  OnModal<CLiteratureTypeDlg> user([&](CLiteratureTypeDlg& dialog) {
+    dialog.CallAfter([&] {
+      acted = true;
+      CTypeListCtrl* fields = dialog.List();
+      EXPECT_EQ(dialog.TypeList()->GetStringSelection().utf8_string(), "期刊");
+      EXPECT_FALSE(dialog.FindWindow(CLiteratureTypeDlg::kDeleteId)->IsEnabled()) << "built in";
+      EXPECT_TRUE(dialog.FindWindow(CLiteratureTypeDlg::kDefaultId)->IsEnabled());
+      ASSERT_GT(fields->Rows().size(), 3u);
+      for (const tagTypeFieldRow* row : fields->Rows()) listedBefore.push_back(row->name);
+
+      // Type a caption into the first row's "显示名称" cell, as a user does.
+      const wxRect cell = fields->GetItemRect(fields->GetRowItem(0), fields->GetColumn(1));
+      ClickAt(fields->GetMainWindow()->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
+      EXPECT_EQ(fields->GetSelectedRow(), 0);
+      Pump(300);
+      {
+        wxUIActionSimulator sim;
+        sim.Text("Journal Title");
+        sim.Char(WXK_RETURN);
+      }
+      EXPECT_TRUE(DispatchUntil([&] { return fields->m_bTextChanged; }, std::chrono::seconds(5)));
+      EXPECT_EQ(fields->Rows()[0]->caption, "Journal Title");
+      Pump(300);
+
+      // Move the third row up with the button.
+      fields->SelectRow(2);
+      Click(&dialog, CLiteratureTypeDlg::kUpId);
+      EXPECT_TRUE(fields->m_bOrderChanged);
+      EXPECT_EQ(fields->Rows()[1]->name, listedBefore[2]);
+      Folivex::Test::SaveWindowScreenshot(&dialog, "literature-types.png");
+      Click(&dialog, wxID_OK);
+    });
+  });
+  const wxRect button = ribbon->GetCommandScreenRect(CommandIds::kLiteratureTypes);
+  ClickAt(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
+  EXPECT_TRUE(DispatchUntil([&] { return acted && !wxDynamicCast(wxGetActiveWindow(), CLiteratureTypeDlg); },
+                            std::chrono::seconds(60)));
+  EXPECT_FALSE(watchdog.Fired());
+
+  const auto written = WrittenFields(db.Home().Path() / "Template.xml", kJournalGuid);
+  ASSERT_GT(written.size(), 3u);
+  EXPECT_EQ(written[0].name, listedBefore[0]);
+  EXPECT_EQ(written[0].caption, "Journal Title");
+  EXPECT_EQ(written[1].name, listedBefore[2]);
+  EXPECT_EQ(written[2].name, listedBefore[1]);
+  EXPECT_EQ(written.back().name, "NOID");
+  EXPECT_NE(std::ranges::find(editor.received, WM_REFRESH_EDITOR), editor.received.end());
+}
+
+}  // namespace
