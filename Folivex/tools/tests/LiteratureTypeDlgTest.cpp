@@ -16,7 +16,9 @@
 #include "Folivex/shell/MessageBox.h"
 #include "Folivex/shell/RibbonBar.h"
 #include "Folivex/shell/tests/ModalWatchdog.h"
+#include "Folivex/library/LibraryMessages.h"
 #include "Folivex/tools/LiteratureTypeDlg.h"
+#include "Folivex/tools/NewLiteratureTypeDlg.h"
 #include "Folivex/tools/TypeListCtrl.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/MessageWindow.h"
@@ -26,6 +28,7 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
@@ -205,6 +208,78 @@ TEST_F(LiteratureTypeDlgTest, FromTheRibbonEditMoveAndSaveAType) {
   EXPECT_EQ(written[2].name, listedBefore[1]);
   EXPECT_EQ(written.back().name, "NOID");
   EXPECT_NE(std::ranges::find(editor.received, WM_REFRESH_EDITOR), editor.received.end());
+}
+
+// The switch question, a new type named through the name dialog and its
+// delete with the records' conversion, each answered as a user would.
+TEST_F(LiteratureTypeDlgTest, SwitchingAsksAndDeletingConvertsTheRecords) {
+  std::vector<std::string> messages;
+  std::vector<int> answers;
+  OnModal<CMessageBox> boxes([&](CMessageBox& box) {
+    messages.push_back(box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
+    const int answer = answers.empty() ? IDOK : answers.front();
+    if (!answers.empty()) answers.erase(answers.begin());
+    box.EndModal(answer);
+  });
+  OnModal<CNewLiteratureTypeDlg> naming([&](CNewLiteratureTypeDlg& dialog) {
+    dialog.CallAfter([&] {
+      auto* edit = wxDynamicCast(dialog.FindWindow(CNewLiteratureTypeDlg::kNameId), wxTextCtrl);
+      edit->SetValue("   ");
+      dialog.OnOK();
+      edit->SetValue(wxString::FromUTF8(" 临床指南 "));
+      dialog.OnOK();
+    });
+  });
+  const auto choose = [](wxChoice* types, const char* name) {
+    types->SetStringSelection(wxString::FromUTF8(name));
+    wxCommandEvent event(wxEVT_CHOICE, types->GetId());
+    event.SetEventObject(types);
+    types->ProcessWindowEvent(event);
+  };
+  std::int32_t record = 0;
+  std::string guid;
+  OnModal<CLiteratureTypeDlg> user([&](CLiteratureTypeDlg& dialog) {
+    dialog.CallAfter([&] {
+      wxChoice* types = dialog.TypeList();
+      CTypeListCtrl* fields = dialog.List();
+      Click(&dialog, CLiteratureTypeDlg::kNewId);
+      EXPECT_EQ(messages, std::vector<std::string>{"请输入文献类型名称"});
+      EXPECT_EQ(types->GetStringSelection().utf8_string(), "临床指南") << "trimmed";
+      EXPECT_TRUE(dialog.FindWindow(CLiteratureTypeDlg::kDeleteId)->IsEnabled());
+      guid = dialog.GetGuid("临床指南");
+      record = db.AddRecord({{"Title", Variant("指南")}, {"Type", Variant(guid)}}, {1});
+
+      fields->SelectRow(3);
+      ASSERT_TRUE(fields->MoveItemUp());
+      const std::string moved = fields->Rows()[2]->name;
+      answers = {IDCANCEL};
+      choose(types, "期刊");
+      EXPECT_EQ(types->GetStringSelection().utf8_string(), "临床指南") << "Cancel goes back";
+      EXPECT_TRUE(fields->m_bOrderChanged) << "and keeps the rows";
+      answers = {IDYES};
+      choose(types, "期刊");
+      EXPECT_EQ(messages.back(), "文献类型已经改变，是否保存？");
+      EXPECT_EQ(types->GetStringSelection().utf8_string(), "期刊");
+      const auto saved = WrittenFields(db.Home().Path() / "Template.xml", guid.c_str());
+      ASSERT_GT(saved.size(), 2u);
+      EXPECT_EQ(saved[2].name, moved) << "saved into the type the rows came from";
+
+      choose(types, "临床指南");
+      answers = {IDYES, IDYES};
+      Click(&dialog, CLiteratureTypeDlg::kDeleteId);
+      EXPECT_EQ(messages.back(), "数据库里还存在此类型的数据，是否转换为通用类型？");
+      EXPECT_EQ(types->FindString(wxString::FromUTF8("临床指南")), wxNOT_FOUND);
+      EXPECT_EQ(types->GetSelection(), 0);
+      Click(&dialog, wxID_CANCEL);
+    });
+  });
+  CLiteratureTypeDlg dialog(nullptr);
+  dialog.ShowModal();
+  EXPECT_EQ(user.Count(), 1);
+  EXPECT_FALSE(watchdog.Fired());
+  EXPECT_EQ(db.Scalar("SELECT Type FROM Literature WHERE LIID=?", {Variant(record)}), kGeneralGuid);
+  EXPECT_TRUE(WrittenFields(db.Home().Path() / "Template.xml", guid.c_str()).empty()) << "gone from the file";
+  EXPECT_NE(std::ranges::find(list.received, LibraryMessages::WM_RELOAD_LIST), list.received.end());
 }
 
 }  // namespace
