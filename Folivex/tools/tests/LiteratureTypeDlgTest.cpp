@@ -160,6 +160,7 @@ TEST_F(LiteratureTypeDlgTest, FromTheRibbonEditMoveAndSaveAType) {
   EXPECT_TRUE(ribbon->IsCommandEnabled(CommandIds::kLiteratureTypes)) << "always enabled";
 
   std::vector<std::string> listedBefore;
+  bool shownAfter = false;
   bool acted = false;
   OnModal<CLiteratureTypeDlg> user([&](CLiteratureTypeDlg& dialog) {
     dialog.CallAfter([&] {
@@ -190,6 +191,18 @@ TEST_F(LiteratureTypeDlgTest, FromTheRibbonEditMoveAndSaveAType) {
       Click(&dialog, CLiteratureTypeDlg::kUpId);
       EXPECT_TRUE(fields->m_bOrderChanged);
       EXPECT_EQ(fields->Rows()[1]->name, listedBefore[2]);
+      // The space key flips the shown mark of the selected row.
+      const bool shown = fields->Rows()[1]->shown;
+      fields->SetFocus();
+      Pump(100);
+      {
+        wxUIActionSimulator sim;
+        sim.Char(' ');
+      }
+      EXPECT_TRUE(DispatchUntil([&] { return fields->Rows()[1]->shown != shown; }, std::chrono::seconds(5)));
+      Pump(200);
+      EXPECT_NE(fields->Rows()[1]->shown, shown) << "flipped once";
+      shownAfter = fields->Rows()[1]->shown;
       Folivex::Test::SaveWindowScreenshot(&dialog, "literature-types.png");
       Click(&dialog, wxID_OK);
     });
@@ -206,6 +219,7 @@ TEST_F(LiteratureTypeDlgTest, FromTheRibbonEditMoveAndSaveAType) {
   EXPECT_EQ(written[0].caption, "Journal Title");
   EXPECT_EQ(written[1].name, listedBefore[2]);
   EXPECT_EQ(written[2].name, listedBefore[1]);
+  EXPECT_EQ(written[1].shown, shownAfter);
   EXPECT_EQ(written.back().name, "NOID");
   EXPECT_NE(std::ranges::find(editor.received, WM_REFRESH_EDITOR), editor.received.end());
 }
