@@ -10,6 +10,7 @@
 // leaves types, records and file as they were.
 
 #include "FolIO/ITemplates.h"
+#include "FolIO/IUserTable.h"
 #include "Platform/ComPtr.h"
 
 #include <filesystem>
@@ -17,8 +18,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-struct IUserTable;
 
 // One field of the type on screen.
 struct tagTypeFieldRow {
