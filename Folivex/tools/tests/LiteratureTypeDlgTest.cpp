@@ -145,6 +145,9 @@ TEST_F(LiteratureTypeDlgTest, FromTheRibbonEditMoveAndSaveAType) {
     wxYield();
   });
   ASSERT_TRUE(frame->LoadFrame());
+  // The frame's own record editor took window 4; the stand-in notes what
+  // the dialog sends it.
+  RegisterWindow(WindowNumbers::EditHtmView, editor.GetSafeHwnd());
   frame->Show();
   frame->Raise();
   frame->SetSize(wxRect(0, 0, 1280, 1000));
