@@ -27,6 +27,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/adjunct.cmake OPTIONAL)
 include(${CMAKE_CURRENT_LIST_DIR}/adjunct_ui.cmake OPTIONAL)
 include(${CMAKE_CURRENT_LIST_DIR}/editorcmds.cmake OPTIONAL)
 include(${CMAKE_CURRENT_LIST_DIR}/editorcmds_ui.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/notes.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/notes_ui.cmake OPTIONAL)
 
 foreach(_lib folivex_recordview folivex_recordview_ui)
   get_target_property(_srcs ${_lib} SOURCES)
