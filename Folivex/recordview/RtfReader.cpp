@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Platform/TextCodec.h"
+#include <iconv.h>
+#include <map>
 
 namespace {
 
@@ -102,34 +103,67 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-// Bytes of a code page as UTF-8. What the code page does not take is read
-// byte by byte: a pair when it makes a character, else the Western code
-// page's character, so a stray byte never loses the text around it.
-std::string DecodeBytes(const std::string& bytes, const std::string& codePage) {
-  if (auto whole = Platform::ToUtf8(bytes, codePage.c_str())) return *whole;
-  std::string out;
-  for (size_t i = 0; i < bytes.size();) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 0x80) {
-      out += static_cast<char>(byte);
-      ++i;
-      continue;
-    }
-    if (i + 1 < bytes.size()) {
-      if (auto pair = Platform::ToUtf8(std::string_view(bytes).substr(i, 2), codePage.c_str())) {
-        out += *pair;
+// Bytes of a code page as UTF-8, one converter per code page kept for the
+// whole document (a note changes code page with every font). What the code
+// page does not take is read byte by byte: a pair when it makes a
+// character, else the Western code page's character, so a stray byte never
+// loses the text around it.
+class Decoder {
+ public:
+  ~Decoder() {
+    for (auto& [name, cd] : converters_)
+      if (cd != kNone) iconv_close(cd);
+  }
+
+  std::string Decode(const std::string& bytes, const std::string& codePage) {
+    std::string out;
+    iconv_t cd = Converter(codePage);
+    if (Convert(cd, bytes, out)) return out;
+    out.clear();
+    iconv_t western = Converter("CP1252");
+    for (size_t i = 0; i < bytes.size();) {
+      const auto byte = static_cast<unsigned char>(bytes[i]);
+      if (byte < 0x80) {
+        out += static_cast<char>(byte);
+        ++i;
+      } else if (i + 1 < bytes.size() && Convert(cd, bytes.substr(i, 2), out)) {
         i += 2;
-        continue;
+      } else {
+        if (!Convert(western, bytes.substr(i, 1), out)) AppendUtf8(out, 0xFFFD);
+        ++i;
       }
     }
-    if (auto single = Platform::ToUtf8(std::string_view(bytes).substr(i, 1), "CP1252"))
-      out += *single;
-    else
-      AppendUtf8(out, 0xFFFD);
-    ++i;
+    return out;
   }
-  return out;
-}
+
+ private:
+  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+
+  iconv_t Converter(const std::string& codePage) {
+    auto found = converters_.find(codePage);
+    if (found == converters_.end()) found = converters_.emplace(codePage, iconv_open("UTF-8", codePage.c_str())).first;
+    return found->second;
+  }
+
+  // Appends the conversion of `bytes` to `out`; false (out unchanged) when
+  // the code page does not take them all.
+  static bool Convert(iconv_t cd, const std::string& bytes, std::string& out) {
+    if (cd == kNone) return false;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::string converted(bytes.size() * 4 + 8, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    char* outPtr = converted.data();
+    size_t outLeft = converted.size();
+    if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return false;
+    if (iconv(cd, nullptr, nullptr, &outPtr, &outLeft) == static_cast<size_t>(-1)) return false;
+    converted.resize(converted.size() - outLeft);
+    out += converted;
+    return true;
+  }
+
+  std::map<std::string, iconv_t> converters_;
+};
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -179,7 +213,7 @@ class Reader {
     while (pos_ < in_.size()) Step();
     if (highSurrogate_) AddCodePoint(0xFFFD);
     EmitText();
-    while (frames_.size() > 1) CloseGroup();
+    while (frames_.size() > 1) CloseGroup(false);
     if (!document_.elements.empty() && document_.elements.back().kind == RtfElement::Kind::kParagraph)
       document_.elements.pop_back();
     return std::move(document_);
@@ -212,7 +246,7 @@ class Reader {
       case '}':
         skip_ = 0;
         ++pos_;
-        CloseGroup();
+        CloseGroup(true);
         return;
       case '\\':
         ControlWord();
@@ -277,44 +311,32 @@ class Reader {
     frames_.push_back(frame);
   }
 
-  void CloseGroup() {
+  // `closed`: by its "}"; false when the input ended inside the group.
+  void CloseGroup(bool closed) {
     EmitText();
     if (overflow_ > 0) {
       --overflow_;
       return;
     }
     if (frames_.size() <= 1) return;  // an extra closing brace
-    const Frame closed = Top();
+    const Frame frame = Top();
     frames_.pop_back();
     const Destination outer = Top().destination;
-    if (closed.destination == Destination::kPicture && outer != Destination::kPicture && outer != Destination::kSkip)
-      FinishPicture(closed);
-    if (closed.destination == Destination::kKeep) Keep(closed);
+    if (frame.destination == Destination::kPicture && outer != Destination::kPicture && outer != Destination::kSkip)
+      FinishPicture(frame, closed);
+    // A piece cut off by the end of the input is not kept: written back it
+    // would take what follows it into itself.
+    if (frame.destination == Destination::kKeep && closed) Keep(frame);
   }
 
   void Keep(const Frame& closed) {
     RtfElement element;
     element.kind = RtfElement::Kind::kKept;
-    // Up to here, or to the end when the input ran out inside the group.
-    const size_t end = std::min(pos_, in_.size());
-    element.text = std::string(in_.substr(closed.start, end - closed.start));
-    if (element.text.back() != '}' || end == in_.size()) {
-      // Braces the input never closed: the kept piece closes them so that
-      // writing it back leaves a balanced document.
-      long depth = 0;
-      bool escaped = false;
-      for (char c : element.text) {
-        if (escaped) { escaped = false; continue; }
-        if (c == '\\') escaped = true;
-        else if (c == '{') ++depth;
-        else if (c == '}') --depth;
-      }
-      if (depth > 0) element.text.append(static_cast<size_t>(depth), '}');
-    }
+    element.text = std::string(in_.substr(closed.start, pos_ - closed.start));
     document_.elements.push_back(std::move(element));
   }
 
-  void FinishPicture(const Frame& closed) {
+  void FinishPicture(const Frame& closed, bool complete) {
     PictureState& state = pictures_[static_cast<size_t>(closed.picture)];
     if (state.kind && !state.broken && state.pendingNibble < 0 && !state.bytes.empty()) {
       RtfElement element;
@@ -324,7 +346,7 @@ class Reader {
       document_.elements.push_back(std::move(element));
       return;
     }
-    Keep(closed);
+    if (complete) Keep(closed);
   }
 
   void Literal(char c) {
@@ -641,7 +663,7 @@ class Reader {
 
   void EmitBytes() {
     if (pendingBytes_.empty()) return;
-    pendingText_ += DecodeBytes(pendingBytes_, CurrentCodePage());
+    pendingText_ += decoder_.Decode(pendingBytes_, CurrentCodePage());
     pendingBytes_.clear();
   }
 
@@ -680,6 +702,7 @@ class Reader {
   }
 
   std::string_view in_;
+  Decoder decoder_;
   size_t pos_ = 0;
   std::vector<Frame> frames_;
   size_t overflow_ = 0;

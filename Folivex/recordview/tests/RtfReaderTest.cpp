@@ -109,10 +109,11 @@ TEST(RtfReader, KeepsWhatItCannotShow) {
   EXPECT_EQ(document.elements[1].text, object);
   EXPECT_EQ(document.elements[3].text, metafile);
   EXPECT_EQ(document.elements[4].text, broken);
-  // An object the input never closed is closed in the kept piece.
-  const RtfDocument cut = ReadRtf("{\\rtf1 a{\\object{\\*\\objdata 01");
-  ASSERT_EQ(cut.elements.size(), 2u);
-  EXPECT_EQ(cut.elements[1].text, "{\\object{\\*\\objdata 01}}");
+  // An object the input never closed is not kept: written back, it would
+  // take in what follows it.
+  const RtfDocument cut = ReadRtf("{\\rtf1 a{\\object{\\*\\objdata 01\\");
+  ASSERT_EQ(cut.elements.size(), 1u);
+  EXPECT_EQ(cut.PlainText(), "a");
 }
 
 }  // namespace

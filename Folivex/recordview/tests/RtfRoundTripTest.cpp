@@ -108,6 +108,19 @@ TEST(RtfRoundTrip, EveryAttributeComesBack) {
   }
 }
 
+// Whatever the reader made of a note, saving it and reading it again gives
+// the same note (cases the fuzzer found).
+TEST(RtfRoundTrip, ReadingWhatWasWrittenGivesTheSameNote) {
+  const char* inputs[] = {
+      "{\\rtf1\\ansi\\ansicpg936 a{\\pict\\pngblip 895{\\",
+      "{\\rtf1 a{\\object\\bin3 }}}b}",
+  };
+  for (const char* input : inputs) {
+    const RtfDocument document = ReadRtf(input);
+    EXPECT_EQ(ReadRtf(WriteRtf(document)), document) << input;
+  }
+}
+
 TEST(RtfRoundTrip, WriterForms) {
   const std::string rtf = WriteRtf(Text("α😀ก中"));
   EXPECT_TRUE(rtf.starts_with("{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1")) << rtf;
