@@ -25,6 +25,8 @@
 #include "Folivex/recordview/EditorCommandsHost.h"
 #include "Folivex/recordview/FormatView.h"
 #include "Folivex/recordview/LowRightTabsView.h"
+#include "Folivex/recordview/NoteDlg.h"
+#include "Folivex/recordview/NoteEditorLink.h"
 #include "Folivex/recordview/RecordViewMessages.h"
 #include "Folivex/shell/MessageBox.h"
 #include "Folivex/shell/RightAdWnd.h"
@@ -109,9 +111,13 @@ CLIFrameWnd::CLIFrameWnd(wxWindow* parent, wxWindowID id)
   for (const int id : {12101, 12102, 12103, 12104, 12105, 11012, kTranslate, kColor, kEditFontBox, kEditSizeBox, 11015,
                        33216, kInsertNote, kInsertFullText, kAddRelatedFile, kAddPicture})
     Bind(wxEVT_UPDATE_UI, &CLIFrameWnd::OnUpdateEditorCommand, this, id);
+  noteDlg_ = new CNoteDlg(nullptr, std::make_unique<CNoteEditorLink>(this));
 }
 
-CLIFrameWnd::~CLIFrameWnd() { formats_.SaveCurrentFormat(); }
+CLIFrameWnd::~CLIFrameWnd() {
+  if (noteDlg_) noteDlg_->Destroy();
+  formats_.SaveCurrentFormat();
+}
 
 ICitManager* CLIFrameWnd::CitManager() { return GetSysManager()->m_pCitManager.Get(); }
 
@@ -280,6 +286,15 @@ void CLIFrameWnd::OnInsertNote() {
     ShowMessageBox({}, kChooseRecord, {}, this, kCaptionMessage, MB_OK | MB_ICONINFORMATION);
     return;
   }
+  if (noteDlg_) {
+    noteDlg_->SetRecordId(record);
+    noteDlg_->Show();
+    noteDlg_->Raise();
+  }
+  // The pane's note is disabled while the dialog edits it.
+  const HWND notes = GetRegisteredWindow(WindowNumbers::NoteWnd);
+  SendMessage(notes, WM_ENABLE_NOTE, 0);
+  SendMessage(notes, LibraryMessages::WM_RECORD_CHANGED, static_cast<WPARAM>(record));
   MarkTipClicked("Note");
 }
 

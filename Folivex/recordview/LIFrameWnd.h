@@ -11,6 +11,7 @@
 // the current one across runs.
 
 #include <wx/panel.h>
+#include <wx/weakref.h>
 
 #include "Folivex/recordview/LIFrameRecordChange.h"
 #include "Folivex/recordview/OutputFormatChoice.h"
@@ -18,6 +19,7 @@
 
 class CEditHtmView;
 class CFormatView;
+class CNoteDlg;
 class wxComboBox;
 class wxToolBar;
 class wxToolBarToolBase;
@@ -75,6 +77,7 @@ class CLIFrameWnd : public wxPanel, private ILIFramePanes {
   wxToolBar* GetEditToolBar() const { return editBar_; }
   wxToolBar* GetFormatToolBar() const { return formatBar_; }
   wxWindow* GetBanner() const { return banner_; }
+  CNoteDlg* GetNoteDialog() const { return noteDlg_.get(); }
 
   void OnInsertNote();
   void OnInsertFullText() { AddAttachment(kInsertFullText); }
@@ -127,5 +130,8 @@ class CLIFrameWnd : public wxPanel, private ILIFramePanes {
   wxToolBarToolBase* webAddressTool_ = nullptr;
   COutputFormatChoice formats_;
   CLIFrameRecordChange change_{*this};
+  // Made with the frame, shown by the insert-note command; a top-level
+  // window, so it may go before the frame does.
+  wxWeakRef<CNoteDlg> noteDlg_;
   Platform::MessageWindow messages_;
 };

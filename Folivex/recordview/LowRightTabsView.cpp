@@ -11,6 +11,8 @@
 #include "Folivex/recordview/DetailTabRules.h"
 #include "Folivex/recordview/LIFrameRecordChange.h"
 #include "Folivex/recordview/LIFrameWnd.h"
+#include "Folivex/recordview/NoteEditorLink.h"
+#include "Folivex/recordview/NoteWnd.h"
 #include "Folivex/recordview/RecordViewMessages.h"
 #include "Folivex/shell/MessageBox.h"
 
@@ -33,8 +35,7 @@ CLowRightTabsView::CLowRightTabsView(wxWindow* parent, wxWindowID id)
   tabs_ = new wxNotebook(this, wxID_ANY);
   for (const char* caption : kCaptions) tabs_->AddPage(new wxPanel(tabs_, wxID_ANY, wxDefaultPosition, wxSize(-1, 0)), wxString::FromUTF8(caption));
   frame_ = new CLIFrameWnd(this, wxID_ANY);
-  // The notes window comes later; its place stays empty.
-  notes_ = new wxPanel(this, wxID_ANY);
+  notes_ = new CNoteWnd(this, wxID_ANY, false, std::make_unique<CNoteEditorLink>(frame_));
   attachments_ = new CAdjunctWnd(this, wxID_ANY);
   notes_->Hide();
   attachments_->Hide();

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "Folivex/recordview/RtfWriter.h"
-#include "Platform/TextCodec.h"
 
 namespace {
 
@@ -28,8 +27,8 @@ std::string EscapeCjkForRtf(std::string_view text) {
   for (size_t pos = 0; pos < text.size();) {
     size_t length = 0;
     if (IsIdeographAt(text, pos, length)) {
-      if (auto bytes = Platform::FromUtf8(text.substr(pos, length), "GBK")) {
-        for (char byte : *bytes) {
+      if (const std::string bytes = GbkBytesOf(text.substr(pos, length)); !bytes.empty()) {
+        for (char byte : bytes) {
           char buffer[8];
           std::snprintf(buffer, sizeof buffer, "\\'%02X", static_cast<unsigned char>(byte));
           out += buffer;

@@ -35,4 +35,10 @@ inline constexpr UINT WM_TAB_ACTIVATED = WM_USER + 147;
 // attachments (tab 3) window of the change. Answers 0.
 inline constexpr UINT WM_SELECT_DETAIL_TAB = WM_USER + 175;
 
+// The note dialog when it closes (1) and the page frame's insert-note
+// command (0), to the note pane (window 24): enable or disable its text; on
+// 1 the pane loads the note again, so it shows what the dialog saved.
+// Answers 1.
+inline constexpr UINT WM_ENABLE_NOTE = WM_USER + 157;
+
 }  // namespace RecordViewMessages

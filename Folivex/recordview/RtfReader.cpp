@@ -110,11 +110,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
 // loses the text around it.
 class Decoder {
  public:
-  ~Decoder() {
-    for (auto& [name, cd] : converters_)
-      if (cd != kNone) iconv_close(cd);
-  }
-
   std::string Decode(const std::string& bytes, const std::string& codePage) {
     std::string out;
     iconv_t cd = Converter(codePage);
@@ -139,10 +134,21 @@ class Decoder {
  private:
   static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
 
-  iconv_t Converter(const std::string& codePage) {
-    auto found = converters_.find(codePage);
-    if (found == converters_.end()) found = converters_.emplace(codePage, iconv_open("UTF-8", codePage.c_str())).first;
-    return found->second;
+  // Converters live as long as their thread: opening one costs more than
+  // reading a note. Code page names come from the notes, so their number
+  // is bounded.
+  static iconv_t Converter(const std::string& codePage) {
+    static constexpr size_t kMaxConverters = 64;
+    thread_local std::map<std::string, iconv_t> converters;
+    auto found = converters.find(codePage);
+    if (found != converters.end()) return found->second;
+    const iconv_t cd = iconv_open("UTF-8", codePage.c_str());
+    if (converters.size() < kMaxConverters) converters.emplace(codePage, cd);
+    else if (cd != kNone) {
+      iconv_close(cd);
+      return kNone;
+    }
+    return cd;
   }
 
   // Appends the conversion of `bytes` to `out`; false (out unchanged) when
@@ -161,8 +167,6 @@ class Decoder {
     out += converted;
     return true;
   }
-
-  std::map<std::string, iconv_t> converters_;
 };
 
 int HexValue(char c) {
@@ -196,7 +200,7 @@ std::string HyperlinkTarget(std::string_view instruction) {
       const size_t end = instruction.find('"', 1);
       return std::string(instruction.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1));
     }
-    const size_t end = instruction.find_first_of(" \t\r\n");
+    const size_t end = instruction.find_first_of(" \t\r\n\"");
     const std::string_view token = instruction.substr(0, end);
     if (token.front() != '\\') return std::string(token);
     // A switch; \l, \m, \n, \o, \t take no argument that names the target.
@@ -350,6 +354,8 @@ class Reader {
   }
 
   void Literal(char c) {
+    // Text first in a group: a destination word after it is no destination.
+    Top().sawWord = true;
     switch (Top().destination) {
       case Destination::kPicture: {
         PictureState& state = pictures_[static_cast<size_t>(Top().picture)];
@@ -663,7 +669,9 @@ class Reader {
 
   void EmitBytes() {
     if (pendingBytes_.empty()) return;
-    pendingText_ += decoder_.Decode(pendingBytes_, CurrentCodePage());
+    // Control characters of odd code pages are no text of a note.
+    for (char c : decoder_.Decode(pendingBytes_, CurrentCodePage()))
+      if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') pendingText_ += c;
     pendingBytes_.clear();
   }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <iconv.h>
+
 #include "Platform/TextCodec.h"
 
 namespace {
@@ -76,7 +78,7 @@ void AppendNonAscii(std::string& out, char32_t cp, int& uc) {
     out += "\\'3f";
     return;
   }
-  std::string bytes = Platform::FromUtf8(Utf8Of(cp), "GBK").value_or("?");
+  std::string bytes = GbkBytesOf(Utf8Of(cp));
   if (bytes.empty()) bytes = "?";
   AppendUc(out, static_cast<int>(bytes.size()), uc);
   AppendUnicodeWord(out, static_cast<char16_t>(cp));
@@ -201,6 +203,20 @@ void AppendPicture(std::string& out, const RtfPicture& picture) {
 }
 
 }  // namespace
+
+std::string GbkBytesOf(std::string_view character) {
+  // One converter per thread: opening one costs far more than a note.
+  thread_local const iconv_t converter = iconv_open("GBK", "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return {};
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  char buffer[16];
+  char* in = const_cast<char*>(character.data());
+  size_t inLeft = character.size();
+  char* out = buffer;
+  size_t outLeft = sizeof buffer;
+  if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return {};
+  return std::string(buffer, sizeof buffer - outLeft);
+}
 
 void AppendRtfText(std::string& out, std::string_view utf8, int& uc) {
   for (size_t pos = 0; pos < utf8.size();) {

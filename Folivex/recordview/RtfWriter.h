@@ -20,3 +20,6 @@ std::string WriteRtf(const RtfDocument& document);
 // where the text goes; a \uc word is written when a character needs
 // another count, and `uc` follows it.
 void AppendRtfText(std::string& out, std::string_view utf8, int& uc);
+
+// The GBK bytes of one character given as UTF-8; empty when GBK has none.
+std::string GbkBytesOf(std::string_view character);

@@ -114,6 +114,9 @@ TEST(RtfRoundTrip, ReadingWhatWasWrittenGivesTheSameNote) {
   const char* inputs[] = {
       "{\\rtf1\\ansi\\ansicpg936 a{\\pict\\pngblip 895{\\",
       "{\\rtf1 a{\\object\\bin3 }}}b}",
+      "{\\rtf1{\\field{\\*\\fldinst{HYPERLINK\xe0\xdchttp://a.cn/\"}}{\\fldrslt{link}}}}",
+      "{\\rtf1{\\field{\\*\\fldinst{H\\pict\\pngbl;}}{\\fldrslt{link}}}}",
+      "{\\rtf1\\ansi\\ansicpg937 x\\'d6\\'d0\\'3f}",
   };
   for (const char* input : inputs) {
     const RtfDocument document = ReadRtf(input);

@@ -1,0 +1,24 @@
+#pragma once
+// What the note window needs of the record editor: the record it holds and
+// the saving of a note into it. The note window never opens the database
+// itself; tests give it a link over a fixture database.
+
+#include <cstdint>
+#include <string>
+
+#include "Platform/ComPtr.h"
+
+struct ILIRecord;
+
+class INoteEditorLink {
+ public:
+  virtual ~INoteEditorLink() = default;
+  // The editor's current record object; null when it holds none.
+  virtual CComPtr<ILIRecord> GetCurrentRecord() = 0;
+  // The id of the stored record the editor shows; 0 for none or a new one.
+  virtual std::int32_t GetCurrentRecordId() = 0;
+  // Stores `text` as the note's plain text and `fmtText` (RTF) as its
+  // formatted text and saves the record: the record id, or 0 when the
+  // record is missing or new (never saved).
+  virtual std::int32_t SaveNote(ILIRecord* record, const std::string& text, const std::string& fmtText) = 0;
+};
