@@ -538,7 +538,9 @@ class Reader {
       frame.uc = std::clamp(param_, 0, kMaxUc);
       return;
     }
-    if (first && StartDestination(word)) return;
+    // Destinations open only in the text itself: inside a picture, a table
+    // or a field's instruction the words are theirs.
+    if (first && frame.destination == Destination::kBody && StartDestination(word)) return;
     if (frame.starred && first) {
       frame.destination = Destination::kSkip;
       return;

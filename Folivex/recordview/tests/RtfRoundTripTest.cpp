@@ -117,6 +117,7 @@ TEST(RtfRoundTrip, ReadingWhatWasWrittenGivesTheSameNote) {
       "{\\rtf1{\\field{\\*\\fldinst{HYPERLINK\xe0\xdchttp://a.cn/\"}}{\\fldrslt{link}}}}",
       "{\\rtf1{\\field{\\*\\fldinst{H\\pict\\pngbl;}}{\\fldrslt{link}}}}",
       "{\\rtf1\\ansi\\ansicpg937 x\\'d6\\'d0\\'3f}",
+      "{\\rtf1 {\\pict\\pngblip 44{\\object\\obj{\\*em 01}}}{\\pict\\pngblip 4{\\result{\\pict 01}}}}",
   };
   for (const char* input : inputs) {
     const RtfDocument document = ReadRtf(input);
