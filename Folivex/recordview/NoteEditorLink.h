@@ -1,10 +1,7 @@
 #pragma once
-// The note window's link to the record editor of the literature page.
-//
-// Until the record editor view is in the program this link stands in for
-// it: the record is the page frame's current stored record, read from the
-// database, and saving a note writes both texts into the record's note and
-// saves the record, as the editor does.
+// The note window's link to the record editor of the literature page
+// (CEditHtmView, the page frame's editor view): its current record, and
+// the saving of a note through it.
 
 #include "Folivex/recordview/INoteEditorLink.h"
 

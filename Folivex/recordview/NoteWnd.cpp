@@ -7,7 +7,6 @@
 #include <wx/filedlg.h>
 #include <wx/fontenum.h>
 #include <wx/log.h>
-#include <wx/utils.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -26,6 +25,7 @@
 #include "Folivex/recordview/RecordViewMessages.h"
 #include "Folivex/recordview/RichEditCtrlEx.h"
 #include "Folivex/core/PrivateMessages.h"
+#include "Folivex/shell/ExternalOpener.h"
 #include "Folivex/shell/MessageBox.h"
 #include "Platform/ComError.h"
 #include "Platform/Variant.h"
@@ -53,15 +53,6 @@ wxArrayString FontFaces() {
   return faces;
 }
 
-// A note's link opens with the desktop's handler: web and mail addresses
-// only, so a link in an imported note cannot start a program.
-void OpenNoteLink(const std::string& address) {
-  const wxString url = wxString::FromUTF8(address);
-  const wxString lower = url.Lower();
-  if (lower.StartsWith("http://") || lower.StartsWith("https://") || lower.StartsWith("mailto:"))
-    wxLaunchDefaultBrowser(url);
-}
-
 template <class T>
 T* Ancestor(wxWindow* window) {
   for (wxWindow* parent = window->GetParent(); parent; parent = parent->GetParent())
@@ -80,7 +71,13 @@ CNoteWnd::CNoteWnd(wxWindow* parent, wxWindowID id, bool dialogMode, std::unique
   CreateToolBar();
   text_ = new CRichEditCtrlEx(this, kTextId);
   text_->SetFont(parent->GetFont());
-  text_->SetLinkOpener([](const std::string& address) { OpenNoteLink(address); });
+  text_->SetLinkOpener([this](const std::string& address) {
+    // Through the program's one open helper: an imported note's link
+    // cannot start a program.
+    const ExternalOpenResult result = OpenExternal(address);
+    if (!result.opened && !result.message.empty())
+      ShowMessageBox({}, result.message, {}, this, kCaptionError, MB_OK | MB_ICONWARNING);
+  });
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(toolBar_, 0, wxEXPAND);
   sizer->Add(text_, 1, wxEXPAND);

@@ -486,6 +486,8 @@ class Reader {
   }
 
   void AddCodePoint(char32_t cp) {
+    // Control characters are no text of a note (the tab aside).
+    if (cp < 0x20 && cp != '\t') return;
     const Destination d = Top().destination;
     if (d == Destination::kPicture || d == Destination::kSkip || d == Destination::kKeep || d == Destination::kColorTable)
       return;
@@ -700,7 +702,10 @@ class Reader {
         break;
       }
       case Destination::kFontTable:
-        if (currentFont_ >= 0) fonts_[static_cast<size_t>(currentFont_)].name += pendingText_;
+        // A tab is no part of a face name.
+        if (currentFont_ >= 0)
+          for (char c : pendingText_)
+            if (c != '\t') fonts_[static_cast<size_t>(currentFont_)].name += c;
         break;
       case Destination::kFieldInstruction:
         fields_[static_cast<size_t>(frame.field)].instruction += pendingText_;

@@ -16,7 +16,6 @@
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/LibraryMessages.h"
 #include "Folivex/recordview/NoteDlg.h"
-#include "Folivex/recordview/NoteEditorLink.h"
 #include "Folivex/recordview/NoteWnd.h"
 #include "Folivex/recordview/RecordViewMessages.h"
 #include "Folivex/recordview/RichEditCtrlEx.h"
@@ -31,7 +30,7 @@ namespace {
 using Folivex::Test::DispatchUntil;
 
 // The record editor as the note window sees it: a record of the fixture
-// database; saving goes the way the page's link saves.
+// database, whose note is stored the way the editor stores it.
 class FixtureEditor : public INoteEditorLink {
  public:
   CComPtr<ILIRecord> record;
@@ -40,7 +39,15 @@ class FixtureEditor : public INoteEditorLink {
   CComPtr<ILIRecord> GetCurrentRecord() override { return record; }
   std::int32_t GetCurrentRecordId() override { return id; }
   std::int32_t SaveNote(ILIRecord* target, const std::string& text, const std::string& fmtText) override {
-    return CNoteEditorLink(nullptr).SaveNote(target, text, fmtText);
+    VARIANT_BOOL isNew = VARIANT_FALSE;
+    if (!target || target->IsNew(&isNew) != S_OK || isNew) return 0;
+    CComPtr<ILINote> note;
+    if (target->GetRecordNote(&note) != S_OK || note->SetContent(text) != S_OK || note->SetFmtContent(fmtText) != S_OK ||
+        target->Save() != S_OK)
+      return 0;
+    Variant liid;
+    target->GetField(Variant(std::int32_t{0}), &liid);
+    return liid.ToInt32().value_or(0);
   }
 };
 

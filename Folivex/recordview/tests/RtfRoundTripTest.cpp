@@ -118,6 +118,8 @@ TEST(RtfRoundTrip, ReadingWhatWasWrittenGivesTheSameNote) {
       "{\\rtf1{\\field{\\*\\fldinst{H\\pict\\pngbl;}}{\\fldrslt{link}}}}",
       "{\\rtf1\\ansi\\ansicpg937 x\\'d6\\'d0\\'3f}",
       "{\\rtf1 {\\pict\\pngblip 44{\\object\\obj{\\*em 01}}}{\\pict\\pngblip 4{\\result{\\pict 01}}}}",
+      "{\\rtf1{\\fonttbl{\\f1 a\\u9?b;}}\\f1 x}",
+      "{\\rtf1 x\\u7 y}",
   };
   for (const char* input : inputs) {
     const RtfDocument document = ReadRtf(input);
