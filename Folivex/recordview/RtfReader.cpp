@@ -307,6 +307,8 @@ class Reader {
       ++overflow_;
       return;
     }
+    // A group inside makes a later word no destination of this one.
+    Top().sawWord = true;
     Frame frame = Top();
     frame.start = pos_ - 1;
     frame.starred = false;

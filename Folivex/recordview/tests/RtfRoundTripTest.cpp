@@ -120,6 +120,7 @@ TEST(RtfRoundTrip, ReadingWhatWasWrittenGivesTheSameNote) {
       "{\\rtf1 {\\pict\\pngblip 44{\\object\\obj{\\*em 01}}}{\\pict\\pngblip 4{\\result{\\pict 01}}}}",
       "{\\rtf1{\\fonttbl{\\f1 a\\u9?b;}}\\f1 x}",
       "{\\rtf1 x\\u7 y}",
+      "{\\rtf1 {{\\pict\\pngblip 4475}\\pict}}",
   };
   for (const char* input : inputs) {
     const RtfDocument document = ReadRtf(input);
