@@ -105,6 +105,18 @@ struct ILIRecord : IDispatch {
     virtual HRESULT UpdateFrom(IUnknown* fetched, std::int32_t* changed) = 0;
 };
 
+// The in-memory state of a record object, for a caller that saves the record
+// inside a transaction of its own: when that transaction rolls back, Restore
+// puts the object back as it was at Checkpoint (a new record is new again),
+// so that the rolled-back rows are not taken for stored ones.
+struct ILIRecordState : IUnknown {
+    static constexpr IID kIID = GuidLiteral("{5E0B7C21-9D4A-4F63-8B1E-3A6D2C9F7E15}");
+
+    virtual HRESULT Checkpoint() = 0;
+    // S_FALSE without a checkpoint.
+    virtual HRESULT Restore() = 0;
+};
+
 // The note of a record: plain text (the `Content` the searches read) and the
 // formatted text beside it (empty when the note has only plain text).
 struct ILINote : IDispatch {

@@ -551,3 +551,26 @@ HRESULT CLIRecord::UpdateFrom(IUnknown* fetched, std::int32_t* changed)
         return S_OK;
     });
 }
+
+HRESULT CLIRecord::Checkpoint()
+{
+    checkpoint_ = State{liid_, values_, dirty_, extras_, folder_, pendingFolders_, note_, noteRead_};
+    return S_OK;
+}
+
+HRESULT CLIRecord::Restore()
+{
+    if (!checkpoint_)
+        return S_FALSE;
+    State state = std::move(*checkpoint_);
+    checkpoint_.reset();
+    liid_ = state.liid;
+    values_ = std::move(state.values);
+    dirty_ = std::move(state.dirty);
+    extras_ = std::move(state.extras);
+    folder_ = std::move(state.folder);
+    pendingFolders_ = std::move(state.pendingFolders);
+    note_ = std::move(state.note);
+    noteRead_ = state.noteRead;
+    return S_OK;
+}

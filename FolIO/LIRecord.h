@@ -10,13 +10,14 @@
 #include "Platform/ComObject.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
 class CUserTable;
 class CLINote;
 
-class CLIRecord final : public CComObjectRoot<ILIRecord> {
+class CLIRecord final : public CComObjectRoot<ILIRecord, ILIRecordState> {
 public:
     explicit CLIRecord(CUserTable* database);
 
@@ -43,6 +44,10 @@ public:
                        ILIAdjunct** adjunct) override;
     HRESULT UpdateFrom(IUnknown* fetched, std::int32_t* changed) override;
 
+    // ILIRecordState
+    HRESULT Checkpoint() override;
+    HRESULT Restore() override;
+
 private:
     // A field by id or by name, or the name of a value kept in the object.
     struct FieldKey {
@@ -66,4 +71,16 @@ private:
     std::vector<std::int32_t> pendingFolders_;
     CComPtr<CLINote> note_;
     bool noteRead_ = false;
+
+    struct State {
+        std::int32_t liid = 0;
+        std::map<std::int32_t, Variant> values;
+        std::set<std::int32_t> dirty;
+        std::map<std::string, Variant> extras;
+        CComPtr<ILIFolder> folder;
+        std::vector<std::int32_t> pendingFolders;
+        CComPtr<CLINote> note;
+        bool noteRead = false;
+    };
+    std::optional<State> checkpoint_;
 };

@@ -23,6 +23,11 @@
 // id to the active view and its own table: wParam the command id.
 constexpr UINT WM_COMMAND = 0x0111;
 
+// A key pressed in a browser view, offered to the record editor (window 4)
+// before the browser gets it: wParam the key code, lParam 1 while Ctrl is
+// held. The editor answers 1 when it took the key (Ctrl+S saves).
+constexpr UINT WM_KEYDOWN = 0x0100;
+
 // Command of the main frame that the automation object's ActiveWord sends;
 // nothing handles it yet ("返回Word").
 constexpr WPARAM ID_RETURN_TO_WORD = 33223;

@@ -19,24 +19,32 @@
 #include <string>
 
 #include <wx/panel.h>
+#include <wx/timer.h>
 
 #include "Folivex/recordview/EditHtmController.h"
 #include "Folivex/recordview/IEditorCommands.h"
 #include "Folivex/recordview/IHtmlEditorControl.h"
+#include "Folivex/core/ListenerToken.h"
 #include "Platform/ComPtr.h"
 #include "Platform/MessageWindow.h"
 
 struct ILIRecord;
+struct IUserTable;
+class CHtmlEditorControl;
 class wxComboBox;
 class wxKeyEvent;
 class wxMenu;
 
-class CEditHtmView : public wxPanel, private IEditHtmViewHost {
+class CEditHtmView : public wxPanel, private IEditHtmViewHost, private IHtmlEditorExternal {
  public:
-  static constexpr wxWindowID kControlSiteId = 0xE900;
+  // The control's window (the toolkit takes window ids below 32767 only).
+  static constexpr wxWindowID kControlSiteId = 1003;
   static constexpr int kSaveRecord = 5100;
   static constexpr int kFindReplace = 5008;
   static constexpr int kRefresh = 33216;
+  // Menu items take numbers below 32768: the display-field menu's entries
+  // carry their command minus this offset (33611 becomes 30000).
+  static constexpr int kDisplayMenuIdOffset = 3611;
 
   CEditHtmView(wxWindow* parent, wxWindowID id);
   ~CEditHtmView() override;
@@ -50,9 +58,9 @@ class CEditHtmView : public wxPanel, private IEditHtmViewHost {
   IHtmlEditorControl* GetControl() const;
   bool IsModified() const;
   void SetModified(bool modified);
-  // Stores the note of the shown record for the notes pane: the record's
-  // LIID, or 0 when `record` is not the shown stored record (then nothing is
-  // stored). A failure is reported and answers 0.
+  // Stores the note of `record` for the notes pane: the record's LIID, or 0
+  // when nothing was stored (no record, or one not stored yet). A failure is
+  // reported and answers 0.
   std::int32_t SaveNote(ILIRecord* record, const std::string& text, const std::string& fmtText);
   // Copied from the show request that made the list show the record: a
   // committed save then tells the word processor.
@@ -72,7 +80,8 @@ class CEditHtmView : public wxPanel, private IEditHtmViewHost {
   // The literature type of the page (set when the page reports it).
   const std::string& GetTypeGuid() const;
   // The display-field menu the page's left menu shows (entries 33611 + field
-  // index, "更多...", 33711 and, for one type, 33717).
+  // index, "更多...", 33711 and, for one type, 33717), with the ids offset
+  // by kDisplayMenuIdOffset.
   wxMenu* GetDisplayFieldMenu() const { return displayFieldMenu_.get(); }
   // A dictionary or web translation of the English text is shown in the page;
   // loading another page clears both.
@@ -90,25 +99,48 @@ class CEditHtmView : public wxPanel, private IEditHtmViewHost {
   // A key aimed at the page's browser, offered here before the browser gets
   // it: true when the view took it (Ctrl+S).
   bool PreTranslateKey(const wxKeyEvent& event);
+  // The same for a key the window-message layer carries: Ctrl+S saves.
+  bool PreTranslateKey(int keyCode, bool controlDown);
 
   // For commands of the view's tool bars and menus that arrive as window
   // events; answers whether the view (or its editor-commands object) took
   // it.
   bool HandleCommand(int id);
+  // The state of a command the view or its editor-commands object owns;
+  // nullopt for others.
+  std::optional<EditorCommandState> GetCommandState(int id);
+
+  CEditHtmController& Controller() { return *controller_; }
 
  private:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnUpdateCommand(int id);
+  void OnDatabaseClosing(IUserTable* database);
+  void OnFieldBoxChosen();
 
   // IEditHtmViewHost
   bool IsViewShown() override { return IsShown(); }
+  int AskSave() override;
+  void StartReadMarkTimer(int milliseconds) override;
+  void StopReadMarkTimer() override;
+  void SetCurrentRecordId(std::int32_t id) override;
+  void SetBookmarks(const std::vector<EditorBookmark>& bookmarks, const std::string& chosenText) override;
+  void SetDisplayFieldMenu(const DisplayFieldMenu& menu) override;
+  void ShowDisplayFieldMenu() override;
 
-  IHtmlEditorControl* control_ = nullptr;
+  // IHtmlEditorExternal
+  void OnLoadComplete() override;
+  void OnSave(bool commit) override;
+  void OnExternalCall(const std::string& method, const Json::Value& arguments) override;
+
+  CHtmlEditorControl* control_ = nullptr;
   std::unique_ptr<CEditHtmController> controller_;
   std::unique_ptr<IEditorCommands> commands_;
   std::unique_ptr<wxMenu> displayFieldMenu_;
   wxComboBox* fieldBox_ = nullptr;
   wxComboBox* fontSizeBox_ = nullptr;
   wxComboBox* fontNameBox_ = nullptr;
+  wxTimer readMarkTimer_;
+  ListenerToken databaseToken_;
   Platform::MessageWindow messages_;
 };

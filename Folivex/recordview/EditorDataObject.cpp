@@ -1,6 +1,7 @@
 #include "Folivex/recordview/EditorDataObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 namespace {
@@ -44,8 +45,29 @@ HRESULT CEditorItemList::Item(std::int32_t index, IEditorItem** item) {
 
 CComPtr<CEditorItem> CEditorItemList::Add(std::string id) {
   items_.push_back(MakeComObject<CEditorItem>(std::move(id)));
+  items_.back()->parent_ = this;
   return items_.back();
 }
+
+bool CEditorItemList::Remove(const CEditorItem* item) {
+  const auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& held) { return held.Get() == item; });
+  if (it == items_.end()) return false;
+  (*it)->parent_ = nullptr;
+  items_.erase(it);
+  return true;
+}
+
+void CEditorItemList::Clear() {
+  for (const auto& item : items_) item->parent_ = nullptr;
+  items_.clear();
+}
+
+std::string CEditorItem::NewItemId() {
+  static std::atomic<std::uint64_t> next{0};
+  return "i" + std::to_string(++next);
+}
+
+bool CEditorItem::Remove() { return parent_ && parent_->Remove(this); }
 
 CEditorItem::CEditorItem(std::string id) : id_(std::move(id)), children_(MakeComObject<CEditorItemList>()) {}
 
@@ -72,3 +94,26 @@ HRESULT CEditorDataObject::GetValue(const std::string& name, Variant* value) {
 }
 
 HRESULT CEditorDataObject::Items(IEditorItemList** items) { return HandOut<IEditorItemList>(items_.Get(), items); }
+
+void CEditorDataObject::Clear() {
+  values_ = CEditorValues();
+  items_->Clear();
+}
+
+namespace {
+
+CComPtr<CEditorItem> FindIn(CEditorItemList& list, const std::string& id) {
+  for (std::size_t i = 0; i < list.Size(); ++i) {
+    CEditorItem* item = list.At(i);
+    if (item->Id() == id) return CComPtr<CEditorItem>(item);
+    if (CComPtr<CEditorItem> child = FindIn(item->ChildList(), id)) return child;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+CComPtr<CEditorItem> CEditorDataObject::FindItem(const std::string& id) const {
+  if (id.empty()) return nullptr;
+  return FindIn(*items_, id);
+}

@@ -5,8 +5,12 @@
 //
 //   auto data = MakeComObject<CEditorDataObject>();
 //   data->SetValue("Template", Variant(templateObject));
-//   CComPtr<CEditorItem> title = data->AddItem("Title");
+//   CComPtr<CEditorItem> title = data->AddItem();
 //   title->SetValue("UID", Variant(std::int32_t{7}));
+//   data->FindItem(title->Id());                  // the item again
+//
+// Items made without an id get one of their own that no other item of the
+// process ever had, so an id a page kept from an older page finds nothing.
 
 #include <map>
 #include <string>
@@ -30,10 +34,16 @@ class CEditorItem;
 
 class CEditorItemList final : public CComObjectRoot<IEditorItemList> {
  public:
+  ~CEditorItemList() override { Clear(); }
   HRESULT Count(std::int32_t* count) override;
   HRESULT Item(std::int32_t index, IEditorItem** item) override;
 
   CComPtr<CEditorItem> Add(std::string id);
+  // False when the item is not in this list.
+  bool Remove(const CEditorItem* item);
+  void Clear();
+  std::size_t Size() const { return items_.size(); }
+  CEditorItem* At(std::size_t index) const { return items_[index].Get(); }
 
  private:
   std::vector<CComPtr<CEditorItem>> items_;
@@ -48,10 +58,21 @@ class CEditorItem final : public CComObjectRoot<IEditorItem> {
   HRESULT GetId(std::string* id) override;
 
   void SetValue(const std::string& name, Variant value) { values_.Set(name, std::move(value)); }
+  Variant Value(const std::string& name) const { return values_.Get(name); }
+  const std::string& Id() const { return id_; }
   CComPtr<CEditorItem> AddChild(std::string id) { return children_->Add(std::move(id)); }
+  CComPtr<CEditorItem> AddChild() { return children_->Add(NewItemId()); }
+  CEditorItemList& ChildList() { return *children_; }
+  // Takes the item out of its parent's list; false when it is in none.
+  bool Remove();
+
+  // A new id, never given before in this process.
+  static std::string NewItemId();
 
  private:
+  friend class CEditorItemList;
   std::string id_;
+  CEditorItemList* parent_ = nullptr;
   CEditorValues values_;
   CComPtr<CEditorItemList> children_;
 };
@@ -64,7 +85,14 @@ class CEditorDataObject final : public CComObjectRoot<IEditorDataObject> {
   HRESULT Items(IEditorItemList** items) override;
 
   void SetValue(const std::string& name, Variant value) { values_.Set(name, std::move(value)); }
+  Variant Value(const std::string& name) const { return values_.Get(name); }
   CComPtr<CEditorItem> AddItem(std::string id) { return items_->Add(std::move(id)); }
+  CComPtr<CEditorItem> AddItem() { return items_->Add(CEditorItem::NewItemId()); }
+  CEditorItemList& ItemList() { return *items_; }
+  // No values and no items afterwards.
+  void Clear();
+  // The item or child with that id; null for none.
+  CComPtr<CEditorItem> FindItem(const std::string& id) const;
 
  private:
   CEditorValues values_;

@@ -19,6 +19,9 @@ inline constexpr UINT WM_LOAD_RECORD = WM_USER + 104;
 // command): the citation formats changed, list them again. Answers 0. The
 // literature list answers the same number as its reload.
 inline constexpr UINT WM_RELOAD_FORMATS = WM_USER + 112;
+// To the record editor: take the page's edits into the record object and
+// show the page again (after a font or colour change). Answers 0.
+inline constexpr UINT WM_REFRESH_RECORD_VIEW = WM_USER + 111;
 // To the page frame, passed on to its current view: show the record again.
 inline constexpr UINT WM_RELOAD_RECORD = WM_USER + 125;
 // The page frame, to the record editor before the preview is shown: copy the

@@ -1,5 +1,10 @@
-# The record editor's window-free part: what it shows, loads and saves.
+# The record editor's window-free part: the record data it shows, the save
+# back into the record, the page's values and calls, and its decisions.
 target_sources(folivex_recordview PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EditHtmController.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditorPageRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditorPageValues.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditorRecordData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditorRecordSave.cpp
 )
 target_link_libraries(folivex_recordview PUBLIC PkgConfig::JSONCPP)
