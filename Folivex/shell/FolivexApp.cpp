@@ -8,6 +8,7 @@
 
 #include <wx/app.h>
 #include <wx/display.h>
+#include <wx/event.h>
 
 #include "FolIO/ISharedSettings.h"
 #include "Folivex/core/FvManager.h"
@@ -18,6 +19,7 @@
 #include "Folivex/core/UpdateServerSink.h"
 #include "Folivex/core/UseHabit.h"
 #include "Folivex/core/WindowNumbers.h"
+#include "Platform/MessageWindow.h"
 #include "Folivex/recordview/RecordViewUrls.h"
 #include "Folivex/recordview/WebProtocolFilter.h"
 #include "Folivex/recordview/XsltFileCache.h"
@@ -377,4 +379,14 @@ int CFolivexApp::ExitInstance() {
   // From here on no worker may wait for the user-interface thread.
   Platform::ShutdownMessageQueue();
   return 0;
+}
+
+bool CFolivexApp::PreTranslateMessage(const wxKeyEvent& key) {
+  const HWND editor = GetRegisteredWindow(WindowNumbers::EditHtmView);
+  if (!editor) return false;
+  bool inEditor = false;
+  for (auto* window = dynamic_cast<wxWindow*>(key.GetEventObject()); window && !inEditor; window = window->GetParent())
+    inEditor = Platform::MessageWindow::FromWindow(window) == editor;
+  if (!inEditor) return false;
+  return SendMessage(editor, WM_KEYDOWN, static_cast<WPARAM>(key.GetKeyCode()), key.ControlDown() ? 1 : 0) == 1;
 }

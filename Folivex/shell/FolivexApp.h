@@ -23,6 +23,7 @@
 #include "Folivex/shell/MainFrame.h"
 
 class CFvManagerServer;
+class wxKeyEvent;
 class CSingleInstance;
 class CStartChoiceDialogs;
 class CWelcomeWindow;
@@ -58,6 +59,11 @@ class CFolivexApp {
   // one that is not.
   std::optional<bool> CommandState(int commandId) const;
   bool OnCommand(int commandId);
+
+  // A key pressed in the record editor's page goes to the editor (window 4)
+  // before its browser sees it, so Ctrl+S saves while the page has the
+  // focus. True when the editor took the key.
+  bool PreTranslateMessage(const wxKeyEvent& key);
 
   // At close: the default database's stopped usage-statistics tasks are
   // handed to the auto-update server. 1 when done or there were none.

@@ -19,6 +19,13 @@ class CFolivexWxApp : public wxApp {
     return false;
   }
 
+  // Keys of the record editor's page are offered to the editor first.
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_KEY_DOWN && app_.PreTranslateMessage(static_cast<wxKeyEvent&>(event)))
+      return Event_Processed;
+    return Event_Skip;
+  }
+
   int OnExit() override {
     app_.ExitInstance();
     return wxApp::OnExit();

@@ -16,11 +16,13 @@
 #include "Folivex/core/UseHabit.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/shell/CommandIds.h"
+#include "Folivex/shell/CommandRouting.h"
 #include "Folivex/shell/FileUtilities.h"
 #include "Folivex/shell/FolivexApp.h"
 #include "Folivex/shell/FolivexAppProfile.h"
 #include "Folivex/shell/LeftView.h"
 #include "Folivex/shell/MainFrameViewState.h"
+#include "Folivex/shell/MessageBox.h"
 #include "Folivex/shell/ModalDialogCount.h"
 #include "Folivex/shell/RecentFiles.h"
 #include "Folivex/shell/RibbonBar.h"
@@ -394,7 +396,18 @@ void CMainFrame::StoreViewState() {
                            quickAccess_->GetQuickAccessControls(), secondRecordTab);
 }
 
+void CMainFrame::SaveChangedRecord() {
+  // The editor's save command is enabled exactly while its page holds
+  // changes. Closing goes on whatever the answer.
+  constexpr int kSaveRecordCommand = 5100;
+  const HWND editor = GetRegisteredWindow(WindowNumbers::EditHtmView);
+  if (!editor || SendMessage(editor, WM_UPDATE_COMMAND_UI, kSaveRecordCommand) != kCommandEnabled) return;
+  if (ShowMessageBox({}, "题录文件已经改变，是否保存？", {}, this, kCaptionMessage, MB_YESNO | MB_ICONQUESTION) == IDYES)
+    SendMessage(editor, WM_COMMAND, kSaveRecordCommand);
+}
+
 void CMainFrame::OnClose(wxCloseEvent& event) {
+  SaveChangedRecord();
   if (OnQueryStopTasks() == 0 && event.CanVeto()) {
     event.Veto();
     return;

@@ -170,6 +170,8 @@ class CMainFrame : public wxFrame, private IMainFrameTaskUi {
   void OnUndo();
 
   void OnClose(wxCloseEvent& event);
+  // Offers the record editor's unsaved changes for saving.
+  void SaveChangedRecord();
   void OnIdle(wxIdleEvent& event);
   void OnMenuCommand(wxCommandEvent& event);
   void OnRibbonButton(wxRibbonButtonBarEvent& event);
