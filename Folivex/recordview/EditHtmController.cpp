@@ -326,7 +326,12 @@ void CEditHtmController::SetBookmark(const std::string& itemIds) {
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value ids;
     std::string errors;
-    if (!reader->parse(itemIds.data(), itemIds.data() + itemIds.size(), &ids, &errors) || !ids.isArray())
+    bool parsed = false;
+    try {
+      parsed = reader->parse(itemIds.data(), itemIds.data() + itemIds.size(), &ids, &errors);
+    } catch (const Json::Exception&) {
+    }
+    if (!parsed || !ids.isArray())
       throw CComError(E_INVALIDARG, "页面的字段列表无效");
     CEditorDataObject* data = Control().GetDataObject();
     if (!data) ThrowIfFailed(E_POINTER);

@@ -31,8 +31,13 @@ int ApplyPageValues(CEditorDataObject& data, std::string_view json) {
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
   std::string errors;
-  if (!reader->parse(json.data(), json.data() + json.size(), &root, &errors))
-    throw PageValuesError("页面数据无法读取：" + errors);
+  bool parsed = false;
+  try {
+    parsed = reader->parse(json.data(), json.data() + json.size(), &root, &errors);
+  } catch (const Json::Exception& error) {
+    errors = error.what();
+  }
+  if (!parsed) throw PageValuesError("页面数据无法读取：" + errors);
   if (!root.isArray()) throw PageValuesError("页面数据不是字段列表");
   if (root.size() > kMaxFields) throw PageValuesError("页面数据的字段过多");
 

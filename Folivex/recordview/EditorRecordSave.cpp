@@ -84,9 +84,10 @@ class CommittedSave {
       const bool removed = Flag(*child, "Delete");
       const bool added = Flag(*child, "New");
       if (removed && !added) {
-        // Shift held (Recycle false) takes the record out for good.
-        const std::int32_t mode = Flag(*child, "Recycle") ? 0 : 1;
-        ThrowIfFailed(folder->RemoveRecord(liid, mode), ILIFolder::kIID);
+        // Shift held (Recycle false) takes the record out for good, which
+        // deletes a record left in no folder: that waits until the record
+        // itself is stored.
+        removals_.push_back({folder, liid, Flag(*child, "Recycle") ? 0 : 1});
       } else if (added && !removed) {
         CComPtr<ILIFolder> own;
         ThrowIfFailed(record_->GetFolder(&own), ILIRecord::kIID);
@@ -112,7 +113,7 @@ class CommittedSave {
       CComPtr<ILIAdjunct> adjunct = ObjectOf<ILIAdjunct>(*child, "AdjunctObject");
       if (Flag(*child, "Delete")) {
         // Deleting may remove a kept file, which no rollback brings back:
-        // it is the last step before the record itself is stored.
+        // it comes after the record itself is stored.
         deletions_.push_back({child, adjunct});
       } else if (adjunct) {
         if (field == kWebLinkField) ThrowIfFailed(adjunct->PutLink(TextOf(*child, "Link")), ILIAdjunct::kIID);
@@ -132,9 +133,14 @@ class CommittedSave {
     }
   }
 
+  // After the record is stored.
   void DeleteAttachments() {
     for (const Deletion& deletion : deletions_)
       if (deletion.adjunct) ThrowIfFailed(deletion.adjunct->Delete(), ILIAdjunct::kIID);
+  }
+  void RemoveFromFolders() {
+    for (const Removal& removal : removals_)
+      ThrowIfFailed(removal.folder->RemoveRecord(removal.liid, removal.mode), ILIFolder::kIID);
   }
 
   // After the commit: removed children leave the record data, added ones
@@ -158,7 +164,14 @@ class CommittedSave {
     std::string link;
   };
 
+  struct Removal {
+    CComPtr<ILIFolder> folder;
+    std::int32_t liid;
+    std::int32_t mode;
+  };
+
   ILIRecord* record_;
+  std::vector<Removal> removals_;
   std::vector<Deletion> deletions_;
   std::vector<Addition> additions_;
 };
@@ -202,8 +215,9 @@ void SaveRecordData(CEditorDataObject& data, ILIRecord* record, bool commit, con
       else if (IsAttachmentField(id))
         save.Attachments(*item, id);
     }
-    save.DeleteAttachments();
     ThrowIfFailed(record->Save(), ILIRecord::kIID);
+    save.DeleteAttachments();
+    save.RemoveFromFolders();
     transaction.Commit();
   } catch (...) {
     if (state) state->Restore();

@@ -8,3 +8,5 @@ target_sources(folivex_recordview PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EditorRecordSave.cpp
 )
 target_link_libraries(folivex_recordview PUBLIC PkgConfig::JSONCPP)
+# Over a real database, with a control and a view of the test's own.
+list(APPEND RECORDVIEW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/EditHtmControllerTest.cpp)
