@@ -16,3 +16,7 @@ foreach(_file folivex.js folivex.css blank.htm)
 endforeach()
 add_custom_target(folivex_editor_page ALL DEPENDS ${_editor_page_outputs})
 add_dependencies(folivex_recordview_ui folivex_editor_page)
+
+# The editor's real page on a literature page of the record pane's window
+# tests (one browser scheme per process).
+target_sources(recordpane_gui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/EditorPageTest.cpp)
