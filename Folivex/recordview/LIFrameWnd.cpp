@@ -202,6 +202,9 @@ void CLIFrameWnd::CreateBanner() {
 }
 
 LRESULT CLIFrameWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Creating the editor's browser runs the event loop: messages that come
+  // before the panes exist are refused.
+  if (!formatView_) return 0;
   switch (message) {
     case LibraryMessages::WM_RECORD_CHANGED:
       return wParam ? OnRecordChanged(*reinterpret_cast<const RecordChangeRequest*>(wParam)) : 0;
@@ -390,6 +393,9 @@ wxRect CLIFrameWnd::GetTipAnchorRect2() const { return ToolRect(editBar_, 15); }
 // --- the record change's steps ------------------------------------------------
 
 void CLIFrameWnd::ShowCurrentPane() {
+  // Creating the editor's browser runs the event loop: a record change can
+  // arrive before the panes exist.
+  if (!currentBar_ || !currentView_) return;
   currentBar_->Show();
   currentView_->Show();
   Layout();
@@ -399,7 +405,7 @@ void CLIFrameWnd::RestoreTabs() {
   if (auto* tabs = Ancestor<CLowRightTabsView>(this)) tabs->RestoreTabs();
 }
 
-bool CLIFrameWnd::IsEditorModified() { return editorView_->IsModified(); }
+bool CLIFrameWnd::IsEditorModified() { return editorView_ && editorView_->IsModified(); }
 
 ILIFramePanes::SaveAnswer CLIFrameWnd::AskSave() {
   const int answer = ShowMessageBox({}, "题录文件已经改变，是否保存？", {}, this, kCaptionQuestion,
@@ -411,7 +417,9 @@ void CLIFrameWnd::SaveEditorRecord() {
   SendMessage(GetRegisteredWindow(WindowNumbers::EditHtmView), WM_COMMAND, kSaveRecordCommand);
 }
 
-void CLIFrameWnd::ClearEditorModified() { editorView_->SetModified(false); }
+void CLIFrameWnd::ClearEditorModified() {
+  if (editorView_) editorView_->SetModified(false);
+}
 
 void CLIFrameWnd::ShowWebPageControls(bool webPage) {
   if (webPage == webControlsShown_) return;
