@@ -102,43 +102,6 @@ void CEditorCommands::InsertItem(const std::string& fieldId) { menus_.InsertItem
 
 void CEditorCommands::OpenFolder(const std::string& childId) { menus_.OpenFolder(childId); }
 
-void CEditorCommands::LeftPopMenu() {
-  CatchAtSite(CATCH_SITE(nullptr), [&] {
-    CSysManager* manager = GetSysManager();
-    CComPtr<ITemplate> type;
-    const std::string guid = host_.GetTypeGuid();
-    if (!manager->m_pTemplates || guid.empty() || FAILED(manager->m_pTemplates->GetItem(Variant(guid), &type)) || !type)
-      return false;
-    std::int32_t count = 0;
-    ThrowIfFailed(type->GetFieldCount(&count), ITemplate::kIID);
-    std::vector<TemplateFieldInfo> fields;
-    for (std::int32_t i = 0; i < count; ++i) {
-      CComPtr<ITemplateField> field;
-      ThrowIfFailed(type->GetField(Variant(i), &field), ITemplate::kIID);
-      TemplateFieldInfo info;
-      ThrowIfFailed(field->GetName(&info.name), ITemplateField::kIID);
-      ThrowIfFailed(field->GetCaption(&info.caption), ITemplateField::kIID);
-      fields.push_back(std::move(info));
-    }
-    const DisplayFieldMenu menu = BuildDisplayFieldMenu(
-        fields, guid, [](std::string_view name) { return GetOperateConfig().IsMainField(name); });
-    const auto choice = [this](int id, const std::string& text) {
-      const EditorCommandState state = *GetCommandState(id);
-      return IEditorCommandsHost::MenuChoice{id, text, state.enabled, state.checked.value_or(false), {}};
-    };
-    std::vector<IEditorCommandsHost::MenuChoice> choices;
-    for (const DisplayFieldMenu::Entry& entry : menu.main) choices.push_back(choice(entry.id, entry.caption));
-    IEditorCommandsHost::MenuChoice more{0, "更多...", !menu.more.empty(), false, {}};
-    for (const DisplayFieldMenu::Entry& entry : menu.more) more.submenu.push_back(choice(entry.id, entry.caption));
-    choices.push_back(std::move(more));
-    choices.push_back({});
-    choices.push_back(choice(kDisplayEmptyField, "显示空字段"));
-    if (menu.factor) choices.push_back(choice(kDisplayFactor, "显示影响因子"));
-    if (const int chosen = host_.PopupMenu(choices)) OnCommand(chosen);
-    return true;
-  }, false);
-}
-
 void CEditorCommands::OnDisplayField(int fieldIndex) {
   CatchAtSite(CATCH_SITE(nullptr), [&] {
     const CComPtr<ITemplateField> field = TemplateField(host_.GetTypeGuid(), fieldIndex);

@@ -44,7 +44,6 @@ class CEditorCommands final : public IEditorCommands {
 
   // The display fields of the page's type, the empty-field and
   // impact-factor entries, marked as they stand.
-  void LeftPopMenu() override;
   void OnDisplayField(int fieldIndex);
   void OnDisplayEmptyField();
   void OnDisplayFactor();

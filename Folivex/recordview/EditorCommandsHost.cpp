@@ -36,7 +36,6 @@ class COwningEditorCommands final : public IEditorCommands {
   }
   void InsertItem(const std::string& fieldId) override { commands_.InsertItem(fieldId); }
   void OpenFolder(const std::string& childId) override { commands_.OpenFolder(childId); }
-  void LeftPopMenu() override { commands_.LeftPopMenu(); }
 
  private:
   CEditorCommandsHost host_;

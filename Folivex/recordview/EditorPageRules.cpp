@@ -1,46 +1,35 @@
 #include "Folivex/recordview/EditorPageRules.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cctype>
 
 #include "FolIO/ITemplates.h"
+#include "Folivex/recordview/EditorCommandRules.h"
 #include "Folivex/recordview/XsltExternal.h"
 #include "Platform/ComError.h"
 
-namespace {
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
-}  // namespace
-
 DisplayFieldMenu BuildDisplayFieldMenu(ITemplate* recordTemplate, const std::string& typeGuid,
                                        const std::function<bool(std::string_view name)>& isMainField) {
-  using namespace EditorCommandIds;
   if (!recordTemplate) ThrowIfFailed(E_POINTER, ITemplate::kIID);
-  DisplayFieldMenu menu;
   std::int32_t count = 0;
   ThrowIfFailed(recordTemplate->GetFieldCount(&count), ITemplate::kIID);
-  for (std::int32_t i = 0; i < count && kDisplayFieldFirst + i <= kDisplayFieldLast; ++i) {
+  // Every field keeps its place, captionless ones too: a field's command is
+  // its index in the type.
+  std::vector<EditorCommandRules::TemplateFieldInfo> fields(static_cast<std::size_t>(std::max(count, 0)));
+  for (std::int32_t i = 0; i < count && EditorCommandIds::kDisplayFieldFirst + i <= EditorCommandIds::kDisplayFieldLast;
+       ++i) {
     CComPtr<ITemplateField> field;
     ThrowIfFailed(recordTemplate->GetField(Variant(i), &field), ITemplate::kIID);
     if (!field) continue;
-    std::string caption;
-    std::string name;
-    ThrowIfFailed(field->GetCaption(&caption), ITemplateField::kIID);
-    if (caption.empty()) continue;
-    ThrowIfFailed(field->GetName(&name), ITemplateField::kIID);
-    const DisplayFieldEntry entry{kDisplayFieldFirst + i, caption};
-    if (isMainField && isMainField(name))
-      menu.main.push_back(entry);
-    else if (name != "ExFullFile" && name != "ExCorrelatedFile" && name != "ExImage" && name != "NOID")
-      menu.more.push_back(entry);
+    ThrowIfFailed(field->GetCaption(&fields[i].caption), ITemplateField::kIID);
+    if (!fields[i].caption.empty()) ThrowIfFailed(field->GetName(&fields[i].name), ITemplateField::kIID);
   }
-  menu.factor = EqualsIgnoringCase(typeGuid, kJournalArticleTypeGuid);
+  const EditorCommandRules::DisplayFieldMenu rules = EditorCommandRules::BuildDisplayFieldMenu(
+      fields, typeGuid, [&](std::string_view name) { return isMainField && isMainField(name); });
+  DisplayFieldMenu menu;
+  for (const auto& entry : rules.main) menu.main.push_back({entry.id, entry.caption});
+  for (const auto& entry : rules.more) menu.more.push_back({entry.id, entry.caption});
+  menu.factor = rules.factor;
   return menu;
 }
 

@@ -22,9 +22,6 @@ inline constexpr int kDisplayEmptyField = 33711;
 inline constexpr int kDisplayFactor = 33717;
 }  // namespace EditorCommandIds
 
-// The journal article type, the only one that shows the impact factor.
-inline constexpr const char* kJournalArticleTypeGuid = "{041D4F77-279E-4405-0002-4388361B9CFF}";
-
 struct DisplayFieldEntry {
   int command = 0;
   std::string caption;

@@ -36,7 +36,4 @@ class IEditorCommands {
   virtual void PopMenu(const std::string& fieldId, const std::string& childId) = 0;
   virtual void InsertItem(const std::string& fieldId) = 0;
   virtual void OpenFolder(const std::string& childId) = 0;
-  // The page's left menu (LeftPopMenu): the fields of the page's type to
-  // show or hide, empty fields and the impact factor.
-  virtual void LeftPopMenu() = 0;
 };

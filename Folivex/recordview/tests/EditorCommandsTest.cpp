@@ -137,31 +137,6 @@ TEST_F(EditorCommandsTest, ShowingAFieldChangesTheTypeForGood) {
   EXPECT_TRUE(control_.calls.empty());
 }
 
-TEST_F(EditorCommandsTest, LeftMenuListsTheTypesFields) {
-  host_.typeGuid = "{041d4f77-279e-4405-0002-4388361b9cff}";
-  host_.menuChoice = kDisplayEmptyField;
-  const bool empty = GetOperateConfig().GetDisplayEmptyField();
-  commands_.LeftPopMenu();
-  ASSERT_EQ(host_.menus.size(), 1u);
-  const auto& menu = host_.menus[0];
-  ASSERT_GE(menu.size(), 5u);
-  EXPECT_GE(menu[0].id, kDisplayFieldFirst);
-  const auto more = std::find_if(menu.begin(), menu.end(), [](const auto& entry) { return entry.text == "更多..."; });
-  ASSERT_NE(more, menu.end());
-  EXPECT_FALSE(more->submenu.empty());
-  EXPECT_TRUE((more + 1)->text.empty());
-  EXPECT_EQ((more + 2)->id, kDisplayEmptyField);
-  EXPECT_EQ((more + 2)->checked, empty);
-  EXPECT_EQ(menu.back().text, "显示影响因子");
-  // The chosen entry is carried out.
-  EXPECT_EQ(GetOperateConfig().GetDisplayEmptyField(), !empty);
-
-  host_.typeGuid = kGeneralType;
-  host_.menuChoice = 0;
-  commands_.LeftPopMenu();
-  EXPECT_EQ(host_.menus.back().back().id, kDisplayEmptyField);
-}
-
 TEST_F(EditorCommandsTest, EmptyFieldsAndFactorFlipTheirSettings) {
   struct Case {
     int id;
