@@ -56,9 +56,12 @@ CEditHtmView::CEditHtmView(wxWindow* parent, wxWindowID id)
     if (!HandleCommand(event.GetId())) event.Skip();
   });
   controller_->ShowBlank();
+  // Batch runs ask the editor about its unsaved record through this.
+  RecordEditorState::Set(this);
 }
 
 CEditHtmView::~CEditHtmView() {
+  if (RecordEditorState::Get() == this) RecordEditorState::Set(nullptr);
   readMarkTimer_.Stop();
   databaseToken_.Remove();
   control_->SetExternal(nullptr);

@@ -21,6 +21,7 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
+#include "Folivex/core/IRecordEditorState.h"
 #include "Folivex/recordview/EditHtmController.h"
 #include "Folivex/recordview/IEditorCommands.h"
 #include "Folivex/recordview/IHtmlEditorControl.h"
@@ -35,7 +36,10 @@ class wxComboBox;
 class wxKeyEvent;
 class wxMenu;
 
-class CEditHtmView : public wxPanel, private IEditHtmViewHost, private IHtmlEditorExternal {
+class CEditHtmView : public wxPanel,
+                     public IRecordEditorState,
+                     private IEditHtmViewHost,
+                     private IHtmlEditorExternal {
  public:
   // The control's window (the toolkit takes window ids below 32767 only).
   static constexpr wxWindowID kControlSiteId = 1003;
@@ -54,9 +58,9 @@ class CEditHtmView : public wxPanel, private IEditHtmViewHost, private IHtmlEdit
   ILIRecord* GetCurrentRecord() const;
   // 0 when no record is shown or the shown one is not stored yet, else its
   // LIID.
-  std::int32_t GetCurrentRecordId() const;
+  std::int32_t GetCurrentRecordId() const override;
   IHtmlEditorControl* GetControl() const;
-  bool IsModified() const;
+  bool IsModified() const override;
   void SetModified(bool modified);
   // Stores the note of `record` for the notes pane: the record's LIID, or 0
   // when nothing was stored (no record, or one not stored yet). A failure is

@@ -53,14 +53,14 @@ CHtmlEditorControl::CHtmlEditorControl(wxWindow* parent, wxWindowID id)
   SetAllowContextMenu(false);
   SetKeepDefaultDownload(true);
   AddExternalMethod("OnLoadComplete", [this](const std::vector<std::string>& arguments) {
-    CallAfter([this, arguments] { OnPageCall("OnLoadComplete", arguments); });
+    DeliverPageCall("OnLoadComplete", arguments);
   });
   // Each input of the page: the page now holds changes.
   AddExternalMethod("OnModified", [this](const std::vector<std::string>&) { modified_ = true; });
   for (const char* name : kExternalCalls) {
     const std::string method = name;
     AddExternalMethod(method, [this, method](const std::vector<std::string>& arguments) {
-      CallAfter([this, method, arguments] { OnPageCall(method, arguments); });
+      DeliverPageCall(method, arguments);
     });
   }
 }
@@ -96,8 +96,32 @@ std::string CHtmlEditorControl::RunPageScript(const std::string& script) {
   wxWebView* view = GetWebView();
   if (!view) throw CComError(E_FAIL, "编辑控件没有浏览器");
   wxString output;
-  if (!view->RunScript(wxString::FromUTF8(script), &output)) throw CComError(E_FAIL, "页面脚本执行失败");
+  ++scriptsRunning_;
+  const bool ran = view->RunScript(wxString::FromUTF8(script), &output);
+  if (--scriptsRunning_ == 0 && !heldCalls_.empty()) CallAfter([this] { ServeHeldCalls(); });
+  if (!ran) throw CComError(E_FAIL, "页面脚本执行失败");
   return output.utf8_string();
+}
+
+void CHtmlEditorControl::DeliverPageCall(const std::string& method, const std::vector<std::string>& arguments) {
+  CallAfter([this, method, arguments] {
+    // A script run waits for its answer in a loop that also serves queued
+    // calls; a page call served there would run its own scripts inside that
+    // wait, and the browser can hand the outer answer to the inner run. Such
+    // a call is held until the run is over.
+    if (scriptsRunning_ > 0)
+      heldCalls_.push_back({method, arguments});
+    else
+      OnPageCall(method, arguments);
+  });
+}
+
+void CHtmlEditorControl::ServeHeldCalls() {
+  while (scriptsRunning_ == 0 && !heldCalls_.empty()) {
+    const HeldCall call = std::move(heldCalls_.front());
+    heldCalls_.erase(heldCalls_.begin());
+    OnPageCall(call.method, call.arguments);
+  }
 }
 
 void CHtmlEditorControl::Save(bool commit) {

@@ -11,6 +11,7 @@
 // the page in a nested event loop, which a browser callback must not run.
 
 #include <string>
+#include <vector>
 
 #include "Folivex/recordview/EditorDataObject.h"
 #include "Folivex/recordview/IHtmlEditorControl.h"
@@ -43,10 +44,18 @@ class CHtmlEditorControl : public CDHTMLCtrl, public IHtmlEditorControl {
 
  private:
   void OnPageCall(const std::string& method, const std::vector<std::string>& arguments);
+  void DeliverPageCall(const std::string& method, const std::vector<std::string>& arguments);
+  void ServeHeldCalls();
 
   CComPtr<CEditorDataObject> data_;
   IHtmlEditorExternal* external_ = nullptr;
   bool modified_ = false;
+  int scriptsRunning_ = 0;
+  struct HeldCall {
+    std::string method;
+    std::vector<std::string> arguments;
+  };
+  std::vector<HeldCall> heldCalls_;
   std::string address_;
   CEditorFindDialog* findDialog_ = nullptr;
 };

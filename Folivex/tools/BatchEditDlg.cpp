@@ -3,7 +3,7 @@
 #include "Folivex/core/SysManager.h"
 #include "Folivex/shell/MessageBox.h"
 #include "Folivex/tools/BatchProgressArea.h"
-#include "Folivex/tools/IRecordEditorState.h"
+#include "Folivex/core/IRecordEditorState.h"
 #include "Folivex/tools/SelFieldDlg.h"
 #include "SRC/CatchSite.h"
 

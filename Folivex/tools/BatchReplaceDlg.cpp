@@ -4,7 +4,7 @@
 #include "Folivex/shell/MessageBox.h"
 #include "Folivex/tools/BatchEditDlg.h"
 #include "Folivex/tools/BatchProgressArea.h"
-#include "Folivex/tools/IRecordEditorState.h"
+#include "Folivex/core/IRecordEditorState.h"
 #include "Folivex/tools/SelFieldDlg.h"
 
 #include <wx/button.h>

@@ -9,7 +9,7 @@
 #include "Folivex/library/LibraryMessages.h"
 #include "Folivex/recordview/RecordViewMessages.h"
 #include "Folivex/tools/BatchFields.h"
-#include "Folivex/tools/IRecordEditorState.h"
+#include "Folivex/core/IRecordEditorState.h"
 #include "Platform/ComError.h"
 
 #include <algorithm>

@@ -163,8 +163,12 @@ TEST_F(EditorPage, TypeSaveWithCtrlSAndLeave) {
   EXPECT_FALSE(editor->IsModified());
   Folivex::Test::SaveWindowScreenshot(frame, "record_editor.png");
 
-  // Leaving a changed record asks; No leaves the change unsaved.
+  // Leaving a changed record asks; No leaves the change unsaved. Batch
+  // runs learn of the change through the editor's state.
   TypeTitle("Not kept");
+  ASSERT_EQ(RecordEditorState::Get(), static_cast<IRecordEditorState*>(editor));
+  EXPECT_TRUE(RecordEditorState::Get()->IsModified());
+  EXPECT_EQ(RecordEditorState::Get()->GetCurrentRecordId(), ids[1]);
   wxTimer answer;
   int boxes = 0;
   answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {

@@ -16,7 +16,7 @@
 #include "Folivex/tools/BatchEditDlg.h"
 #include "Folivex/tools/BatchProgressArea.h"
 #include "Folivex/tools/BatchReplaceDlg.h"
-#include "Folivex/tools/IRecordEditorState.h"
+#include "Folivex/core/IRecordEditorState.h"
 #include "Folivex/tools/SelFieldDlg.h"
 #include "Folivex/library/ListShowRequest.h"
 #include "Platform/MessageWindow.h"

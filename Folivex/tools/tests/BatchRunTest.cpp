@@ -14,7 +14,7 @@
 #include "Folivex/tools/BatchEditRules.h"
 #include "Folivex/tools/BatchReplaceRules.h"
 #include "Folivex/tools/BatchRun.h"
-#include "Folivex/tools/IRecordEditorState.h"
+#include "Folivex/core/IRecordEditorState.h"
 
 #include <wx/init.h>
 
