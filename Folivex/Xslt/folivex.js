@@ -241,68 +241,6 @@
   window.InsertCorrelatedFile = function () { return insertInto('ExCorrelatedFile'); };
   window.InsertLink = function () { return insertInto('ExUrl'); };
 
-  // --- translation ------------------------------------------------------------------
-
-  // The fields whose English text can be translated, by element id.
-  var translatable = ['Title', 'Abstract', 'Keyword'];
-  function translatableElements() {
-    var found = [];
-    translatable.forEach(function (sid) {
-      var row = rowBySid(sid);
-      var element = row && row.querySelector('.fv-edit');
-      if (element && (/[A-Za-z]{2,}/.test(element.textContent) || element.hasAttribute('BackupText')))
-        found.push(element.id);
-    });
-    return found;
-  }
-  window.GetCanHanhuaContent = function () { return translatableElements(); };
-  window.GetCanTransContent = function () { return translatableElements(); };
-  window.IsNeedHanhua = function () { return translatableElements().length > 0; };
-  // The markup that follows an English phrase translated with the dictionary.
-  window.HanhuaContent = function (phrase, meaning) {
-    var holder = document.createElement('span');
-    holder.appendChild(document.createTextNode(phrase));
-    var note = document.createElement('span');
-    note.className = 'fv-hanhua';
-    note.textContent = '(' + meaning + ')';
-    holder.appendChild(note);
-    return holder.innerHTML;
-  };
-  window.SetContentEditable = function (id, editable) {
-    var element = document.getElementById(id);
-    if (!element) return false;
-    element.setAttribute('contenteditable', editable ? 'true' : 'false');
-    return true;
-  };
-  window.SetContentHanhua = function (id, on) {
-    var element = document.getElementById(id);
-    if (!element) return false;
-    element.classList.toggle('fv-translated', !!on);
-    return true;
-  };
-
-  // Element access for the program's commands (translation keeps the text of
-  // an element before it changes it).
-  window.GetElementHtml = function (id) { var e = document.getElementById(id); return e ? e.innerHTML : null; };
-  window.GetElementText = function (id) { var e = document.getElementById(id); return e ? e.innerText : null; };
-  window.SetElementHtml = function (id, html) {
-    var e = document.getElementById(id);
-    if (!e) return false;
-    e.innerHTML = '';
-    e.appendChild(cleanFragment(html));
-    return true;
-  };
-  window.GetElementAttribute = function (id, name) {
-    var e = document.getElementById(id);
-    return e && e.hasAttribute(name) ? e.getAttribute(name) : null;
-  };
-  window.SetElementAttribute = function (id, name, value) {
-    var e = document.getElementById(id);
-    if (!e) return false;
-    if (value === null || value === undefined) e.removeAttribute(name); else e.setAttribute(name, String(value));
-    return true;
-  };
-
   // --- find and replace ------------------------------------------------------------
 
   function sameText(a, b, matchCase) { return matchCase ? a === b : a.toLowerCase() === b.toLowerCase(); }

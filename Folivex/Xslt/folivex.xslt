@@ -26,6 +26,7 @@
                  font-size: <xsl:value-of select="fx:GetFont('Size')"/>px; }
         </style>
         <script src="folivex.js"></script>
+        <script src="translate.js"></script>
       </head>
       <body>
         <xsl:apply-templates select="ROOT/RECORD"/>

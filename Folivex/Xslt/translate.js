@@ -2,14 +2,60 @@
 // elements to translate, reads their text runs (or their whole text), and
 // sends back what replaces them; the words themselves are looked up and
 // translated by the program. Each changed element keeps its earlier HTML and
-// text in "BackupHtml" and "BackupText" until it is restored.
+// text in "BackupHtml" and "BackupText" until it is restored; the page's
+// save reads the backup instead of the translation.
 //
 // Elements are named by their place in the list of the last collection, so
-// nothing but numbers and text crosses between page and program. The page's
-// own functions "SetContentEditable" and "SetContentHanhua" are called with
-// the element itself.
+// nothing but numbers and text crosses between page and program. The
+// program also calls the record page's translation functions below
+// (GetCanHanhuaContent, GetCanTransContent, IsNeedHanhua, HanhuaContent,
+// SetContentEditable, SetContentHanhua); the last two take the element
+// itself.
 (function () {
   'use strict';
+
+  // --- the record page's translation functions ---------------------------
+
+  // The record fields whose English text is translated: their value
+  // elements, when they hold English words or a translation.
+  var translatable = ['Title', 'Abstract', 'Keyword'];
+  function translatableElements() {
+    var rows = document.querySelectorAll('tr.fv-row');
+    var found = [];
+    translatable.forEach(function (sid) {
+      for (var i = 0; i < rows.length; ++i) {
+        if ((rows[i].getAttribute('data-sid') || '').toLowerCase() !== sid.toLowerCase()) continue;
+        var element = rows[i].querySelector('.fv-edit');
+        if (element && (/[A-Za-z]{2,}/.test(element.textContent) || element.hasAttribute('BackupHtml')))
+          found.push(element);
+      }
+    });
+    return found;
+  }
+  window.GetCanHanhuaContent = translatableElements;
+  window.GetCanTransContent = translatableElements;
+  window.IsNeedHanhua = function () { return translatableElements().length > 0; };
+
+  // A phrase translated with the dictionary: the phrase and, behind it, its
+  // meaning in parentheses.
+  window.HanhuaContent = function (phrase, meaning) {
+    var holder = document.createElement('span');
+    holder.appendChild(document.createTextNode(phrase));
+    var note = document.createElement('span');
+    note.className = 'fv-hanhua';
+    note.textContent = '(' + meaning + ')';
+    holder.appendChild(note);
+    return holder.innerHTML;
+  };
+  // A translated element is read-only until it is restored.
+  window.SetContentEditable = function (element, editable) {
+    if (element instanceof Element) element.setAttribute('contenteditable', editable ? 'true' : 'false');
+  };
+  window.SetContentHanhua = function (element, on) {
+    if (element instanceof Element) element.classList.toggle('fv-translated', !!on);
+  };
+
+  // --- what the program drives -----------------------------------------------
 
   var elements = [];
   // runs[e][k]: the text nodes of run k of element e, in document order.
@@ -90,7 +136,7 @@
   // Takes the elements the page function `source` answers; their number.
   window.TranslationCollect = function (source) {
     var f = window[source];
-    elements = typeof f === 'function' ? toArray(f()) : [];
+    elements = (typeof f === 'function' ? toArray(f()) : []).filter(function (e) { return e instanceof Element; });
     runs = [];
     return elements.length;
   };

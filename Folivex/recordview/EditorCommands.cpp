@@ -281,8 +281,9 @@ bool CEditorCommands::RunEditingCommand(int id) {
 EditorCommandStatus CEditorCommands::PageStatus(const std::string& command) {
   const auto now = std::chrono::steady_clock::now();
   const auto kept = statuses_.find(command);
-  if (kept != statuses_.end() && (askingPage_ || now - kept->second.at < kPageAnswerLife)) return kept->second.value;
-  if (askingPage_) return {};
+  const bool pageBusy = askingPage_ || Control(host_)->IsRunningScript();
+  if (kept != statuses_.end() && (pageBusy || now - kept->second.at < kPageAnswerLife)) return kept->second.value;
+  if (pageBusy) return {};
   askingPage_ = true;
   const EditorCommandStatus status = CatchAtSite(CATCH_SITE_LOG_ONLY(), [&] {
     return Control(host_)->QueryCommandStatus(command);
@@ -296,8 +297,9 @@ bool CEditorCommands::PageNeedsHanhua() {
   IHtmlEditorControl* control = Control(host_);
   if (!control) return false;
   const auto now = std::chrono::steady_clock::now();
-  if (needsHanhua_ && (askingPage_ || now - needsHanhua_->at < kPageAnswerLife)) return needsHanhua_->value;
-  if (askingPage_) return false;
+  const bool pageBusy = askingPage_ || control->IsRunningScript();
+  if (needsHanhua_ && (pageBusy || now - needsHanhua_->at < kPageAnswerLife)) return needsHanhua_->value;
+  if (pageBusy) return false;
   askingPage_ = true;
   const bool needs = CatchAtSite(CATCH_SITE_LOG_ONLY(), [&] {
     const Json::Value answer = control->CallScript0("IsNeedHanhua");

@@ -96,6 +96,10 @@ std::string CHtmlEditorControl::RunPageScript(const std::string& script) {
   wxWebView* view = GetWebView();
   if (!view) throw CComError(E_FAIL, "编辑控件没有浏览器");
   wxString output;
+  // The browser hands a script's answer to whichever run waits last: a run
+  // started inside another's wait (a toolbar asking for its states while
+  // idle) would swap their answers.
+  if (scriptsRunning_ > 0) throw CComError(E_FAIL, "页面正在执行另一个脚本");
   ++scriptsRunning_;
   const bool ran = view->RunScript(wxString::FromUTF8(script), &output);
   if (--scriptsRunning_ == 0 && !heldCalls_.empty()) CallAfter([this] { ServeHeldCalls(); });

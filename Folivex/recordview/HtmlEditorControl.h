@@ -37,9 +37,11 @@ class CHtmlEditorControl : public CDHTMLCtrl, public IHtmlEditorControl {
   bool ExecCommand(const std::string& command, const Json::Value& value = Json::Value()) override;
   EditorCommandStatus QueryCommandStatus(const std::string& command) override;
   wxWebView* GetBrowser() override { return GetWebView(); }
+  bool IsRunningScript() const override { return scriptsRunning_ > 0; }
 
   // Runs a script of the page and gives its result as text; throws
-  // CComError when the page does not answer.
+  // CComError when the page does not answer or another script is waiting
+  // for its answer.
   std::string RunPageScript(const std::string& script);
 
  private:

@@ -109,6 +109,12 @@ class IHtmlEditorControl {
   // The browser showing the page; null for a control without one.
   virtual wxWebView* GetBrowser() = 0;
 
+  // True while a page script waits for its answer. The wait serves other
+  // events, and a second script started there would take the first one's
+  // answer: the control refuses it, and questions that can wait (command
+  // states) are not asked meanwhile.
+  virtual bool IsRunningScript() const { return false; }
+
  private:
   static Json::Value Array(std::initializer_list<Json::Value> values) {
     Json::Value array(Json::arrayValue);

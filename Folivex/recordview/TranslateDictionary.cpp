@@ -19,11 +19,15 @@ CTranslateDictionary& CTranslateDictionary::Get() {
 }
 
 bool CTranslateDictionary::Open(IHtmlEditorControl* control) {
-  if (open_) return true;
-  std::string header;
-  if (dictionary_.OpenDictionary(Platform::GetProgramFolder() / kDictionaryFile, header) != 1) return false;
+  if (!open_) {
+    std::string header;
+    if (dictionary_.OpenDictionary(Platform::GetProgramFolder() / kDictionaryFile, header) != 1) return false;
+    open_ = true;
+  }
+  // The statistics page has a record editor of its own, which may be gone
+  // when the literature page's editor asks next: the work goes to the page
+  // of the editor that asks.
   control_ = control;
-  open_ = true;
   return true;
 }
 

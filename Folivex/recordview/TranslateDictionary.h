@@ -34,8 +34,9 @@ class CTranslateDictionary {
   CTranslateDictionary& operator=(const CTranslateDictionary&) = delete;
 
   // Opens the dictionary once per process and keeps the control for the
-  // later operations; false when the dictionary cannot be read (the caller
-  // shows kCannotOpenText). Once open, the first control stays.
+  // operations that follow; false when the dictionary cannot be read (the
+  // caller shows kCannotOpenText). Every command opens first, with the
+  // control of its own editor.
   bool Open(IHtmlEditorControl* control);
   // Replaces dictionary phrases in the selection, or in every collected
   // element when nothing is selected; true when something changed.

@@ -4,7 +4,9 @@
 #include "Folivex/recordview/EditorCommands.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -198,6 +200,29 @@ TEST_F(EditorCommandsTest, EditingCommandsRunOnThePage) {
   EXPECT_FALSE(State(kBold).enabled);
 }
 
+// The toolbar asks for its states while idle, also inside a page script's
+// wait: the page is not asked then, and what it answered last stays.
+TEST_F(EditorCommandsTest, ABusyPageIsNotAskedForStates) {
+  host_.record = RecordIn(AddFolder(2, "A"));
+  control_.statuses["bold"] = {true, true, false, ""};
+  control_.answers["IsNeedHanhua"] = [](const Json::Value&) { return Json::Value(true); };
+  control_.runningScript = true;
+  EXPECT_FALSE(State(kBold).enabled);
+  EXPECT_FALSE(State(kTitleHanhua).enabled);
+  EXPECT_TRUE(control_.calls.empty());
+
+  control_.runningScript = false;
+  EXPECT_TRUE(State(kBold).enabled);
+  EXPECT_TRUE(State(kTitleHanhua).enabled);
+  control_.runningScript = true;
+  control_.calls.clear();
+  control_.statuses["bold"].enabled = false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_TRUE(State(kBold).enabled);
+  EXPECT_TRUE(State(kTitleHanhua).enabled);
+  EXPECT_TRUE(control_.calls.empty());
+}
+
 TEST_F(EditorCommandsTest, PageInsertionsAndTranslationStates) {
   host_.record = RecordIn(AddFolder(2, "A"));
   commands_.OnCommand(kInsertCorrelatedFile);
@@ -296,6 +321,26 @@ TEST_F(TranslationCommandsTest, HanhuaTranslatesAndRestores) {
   commands_.OnCommand(kTitleHanhua);
   EXPECT_FALSE(host_.dictionaryMode);
   EXPECT_EQ(PageCalls().back(), "TranslationTextRuns()");
+}
+
+// The statistics page has a record editor of its own: each editor's command
+// works on its own page, also after the other one opened the dictionary.
+TEST_F(TranslationCommandsTest, EachEditorTranslatesItsOwnPage) {
+  MakeDictionary();
+  commands_.OnCommand(kTitleHanhua);
+  ASSERT_TRUE(host_.dictionaryMode);
+
+  FakeEditorControl other;
+  other.answers = control_.answers;
+  FakeEditorHost otherHost{&other};
+  otherHost.record = host_.record;
+  CEditorCommands otherCommands{otherHost, &translation_};
+  control_.calls.clear();
+  otherCommands.OnCommand(kTitleHanhua);
+  EXPECT_TRUE(otherHost.dictionaryMode);
+  EXPECT_EQ(control_.calls, std::vector<std::string>{});
+  EXPECT_NE(std::find(other.calls.begin(), other.calls.end(), "TranslationCallElement(\"SetContentHanhua\",0,true)"),
+            other.calls.end());
 }
 
 TEST_F(TranslationCommandsTest, OneCommandTakesTheOtherTranslationBack) {

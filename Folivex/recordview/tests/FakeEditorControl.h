@@ -59,8 +59,10 @@ class FakeEditorControl : public IHtmlEditorControl {
     return found == statuses.end() ? EditorCommandStatus{} : found->second;
   }
   wxWebView* GetBrowser() override { return nullptr; }
+  bool IsRunningScript() const override { return runningScript; }
 
   bool modified = false;
+  bool runningScript = false;
   std::vector<std::string> calls;
   std::vector<std::string> executed;
   std::map<std::string, std::function<Json::Value(const Json::Value&)>> answers;

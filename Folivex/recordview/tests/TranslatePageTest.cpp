@@ -1,24 +1,33 @@
-// "汉化" and "英中翻译" in a real browser: a record page with a title and an
-// abstract runs the program's translation script (Xslt/translate.js); the
-// commands drive it through a control that calls the page's functions, with
-// a real dictionary and a translation service on loopback.
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
+// "汉化" and "英中翻译" on the record editor's real page: the page frame with
+// its editing toolbar shows a stored record with an English title and
+// abstract through the program's page ("folivex.xslt" with its scripts);
+// the toolbar's commands run with the shipped dictionary and a translation
+// service on loopback.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <json/json.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
-#include <wx/webview.h>
+#include <wx/toolbar.h>
 
+#include "FolIO/ICitManager.h"
+#include "FolIO/IExportManage.h"
+#include "FolIO/ITemplates.h"
 #include "FolIO/tests/UserTableFixture.h"
-#include "Folivex/recordview/EditorCommands.h"
-#include "Folivex/recordview/TranslateDictionary.h"
-#include "Folivex/recordview/tests/DictionaryFixture.h"
-#include "Folivex/recordview/tests/FakeEditorControl.h"
+#include "Folivex/core/OperateConfig.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/library/LibraryMessages.h"
+#include "Folivex/recordview/EditHtmView.h"
+#include "Folivex/recordview/EditorCommandRules.h"
+#include "Folivex/recordview/HtmlEditorControl.h"
+#include "Folivex/recordview/LIFrameWnd.h"
+#include "Folivex/recordview/RecordViewUrls.h"
+#include "Folivex/recordview/WebProtocolFilter.h"
+#include "Folivex/shell/MessageBox.h"
+#include "Folivex/shell/tests/ModalWatchdog.h"
+#include "Platform/ClassRegistry.h"
+#include "Platform/MessageWindow.h"
+#include "SRC/CatchSite.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/WindowScreenshot.h"
@@ -28,184 +37,270 @@ namespace {
 using namespace EditorCommandRules;
 using Folivex::Test::DispatchUntil;
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+constexpr const char* kGeneralType = "{041D4F77-279E-4405-0001-4388361B9CFF}";
+constexpr const char* kTitleHtml = "Acute <b>heart failure</b> in patients";
+constexpr const char* kAbstract = "Heart failure is a common disease.\nThe risk factor was blood pressure.";
+
+// Failures the commands report, instead of a box.
+std::vector<std::string>& Reported() {
+  static std::vector<std::string> texts;
+  return texts;
 }
 
-// The editor page's functions the translation uses, as the record page
-// offers them: the title and abstract elements, a phrase's replacement,
-// and the read-only and translated marks.
-const char* const kPage = R"(<!DOCTYPE html><html><head><meta charset="utf-8">
-<style>body{font:14px sans-serif} .hanhua{color:#06c} [data-hanhua]{background:#ffe}</style>
-<script>
-function GetCanHanhuaContent() { return [document.getElementById('title'), document.getElementById('abstract')]; }
-function GetCanTransContent() { return GetCanHanhuaContent(); }
-function IsNeedHanhua() { return true; }
-function HanhuaContent(phrase, meaning) {
-  var span = document.createElement('span');
-  span.className = 'hanhua'; span.title = phrase; span.textContent = meaning;
-  return span.outerHTML;
+// The browser's scheme is registered once per process.
+CWebProtocolFilter& Filter() {
+  static CWebProtocolFilter filter;
+  return filter;
 }
-function SetContentEditable(element, flag) { element.contentEditable = flag ? 'true' : 'false'; }
-function SetContentHanhua(element, flag) {
-  if (flag) element.setAttribute('data-hanhua', '1'); else element.removeAttribute('data-hanhua');
-}
-</script><script>%SCRIPT%</script></head><body>
-<h3>标题</h3><div id="title" contenteditable="true">Acute <b>heart failure</b> &amp; kidney stone</div>
-<h3>摘要</h3><div id="abstract" contenteditable="true">Heart failure is common.
-Acute cases need care.</div></body></html>)";
-
-// The control over the browser: page functions called with JSON arguments.
-class BrowserControl final : public Folivex::Test::FakeEditorControl {
- public:
-  explicit BrowserControl(wxWebView* view) : view_(view) {}
-  Json::Value CallScript(const std::string& name, const Json::Value& arguments) override {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["emitUTF8"] = true;
-    const std::string script = "(function () { var r = window[" + Json::writeString(builder, Json::Value(name)) +
-                               "].apply(null, " + Json::writeString(builder, arguments) +
-                               "); return JSON.stringify(r === undefined ? null : r); })()";
-    wxString output;
-    if (!view_->RunScript(wxString::FromUTF8(script), &output)) throw CComError(E_FAIL, "script failed: " + name);
-    Json::Value value;
-    const std::string text = output.utf8_string();
-    std::unique_ptr<Json::CharReader>(Json::CharReaderBuilder().newCharReader())
-        ->parse(text.data(), text.data() + text.size(), &value, nullptr);
-    return value;
-  }
-  std::string Html(const char* id) {
-    wxString output;
-    view_->RunScript(wxString::Format("document.getElementById('%s').outerHTML", id), &output);
-    return output.utf8_string();
-  }
-
- private:
-  wxWebView* view_;
-};
 
 class TranslatePageTest : public FolIO::Test::UserTableFixture {
  protected:
   void SetUp() override {
     UserTableFixture::SetUp();
-    Folivex::Test::MakeDictionary(home, "acute\t急性的\nheart failure\t心力衰竭\nheart\t心脏\nkidney stone\t肾结石\n", 2);
-    std::filesystem::rename(home.Path() / "made.dic", home.Path() / "NewFol.dic");
-    frame_ = new wxFrame(nullptr, wxID_ANY, "translation", wxDefaultPosition, wxSize(640, 420));
-    view_ = wxWebView::New(frame_, wxID_ANY);
+    for (const char* shipped : {"Config.xml", "Template.xml", "userconfig.xml", "NewFol.dic", "Xslt", "CitFormats"})
+      home.CopyFromBuild(shipped);
+    ASSERT_TRUE(GetOperateConfig().Load(home.Path() / "Config.xml"));
+    CSysManager* manager = GetSysManager();
+    ASSERT_EQ(CreateInstance(CLSID_Templates, &manager->m_pTemplates), S_OK);
+    ASSERT_EQ(manager->m_pTemplates->Load(Variant((home.Path() / "Template.xml").string())), S_OK);
+    ASSERT_EQ(manager->m_pTemplates->GetTemplate(Variant(kGeneralType), &manager->m_pCurTemplate), S_OK);
+    ASSERT_EQ(CreateInstance(CLSID_CitManager, &manager->m_pCitManager), S_OK);
+    ASSERT_EQ(manager->m_pCitManager->LoadFormats(home.Path().string(), manager->m_pTemplates), S_OK);
+    ASSERT_EQ(CreateInstance(CLSID_ExportManage, &manager->m_pExportManage), S_OK);
+    manager->m_pExportManage->SetTemplates(manager->m_pTemplates);
+    manager->m_pExportManage->SetCitManager(manager->m_pCitManager);
+    manager->m_pExportManage->SetProgramFolder(home.Path().string());
+    manager->ReplaceDatabase(db);
+    SetXsltFolder(home.Path() / "Xslt");
+    ASSERT_EQ(Filter().Register("folivex"), S_OK);
+    Reported().clear();
+    SetTraceExceptionHandler([](const std::string& text, wxWindow*) { Reported().push_back(text); });
+    // A box the commands show is written down and closed, so that a
+    // failure shows instead of hanging.
+    boxes_.emplace([this](CMessageBox& box) {
+      wxWindow* text = box.FindWindow(CMessageBox::kTextId);
+      shown_.push_back(box.GetLabel().utf8_string() + ": " + (text ? text->GetLabel().utf8_string() : ""));
+      box.EndModal(IDOK);
+    });
+
+    // A stored record with a formatted English title and an abstract.
+    recordId_ = NewRecord(AddFolder(2, "心血管"), "Acute heart failure in patients");
+    CComPtr<ILIRecord> record = Record(recordId_);
+    ASSERT_EQ(record->PutField(Variant::Integer(VT_UINT, 59), Variant(std::string(kTitleHtml))), S_OK);
+    ASSERT_EQ(record->PutField(Variant(9), Variant(std::string(kAbstract))), S_OK);
+    ASSERT_EQ(record->Save(), S_OK);
+
+    frame_ = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("题录编辑"), wxPoint(0, 0), wxSize(1000, 640));
+    pageFrame_ = new CLIFrameWnd(frame_, wxID_ANY);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(view_, 1, wxEXPAND);
+    sizer->Add(pageFrame_, 1, wxEXPAND);
     frame_->SetSizer(sizer);
     frame_->Show();
-    view_->Bind(wxEVT_WEBVIEW_LOADED, [this](wxWebViewEvent&) { loaded_ = true; });
-    std::string page = kPage;
-    const std::string script =
-        ReadText(std::filesystem::path(std::getenv("FOLIVEX_SOURCE_DIR")) / "Folivex/Xslt/translate.js");
-    page.replace(page.find("%SCRIPT%"), 8, script);
-    view_->SetPage(wxString::FromUTF8(page), "about:blank");
+    editor_ = pageFrame_->GetEditorView();
+    toolBar_ = FindToolBar(pageFrame_);
+    ASSERT_NE(toolBar_, nullptr);
+    ASSERT_TRUE(DispatchUntil([&] { return GetRegisteredWindow(WindowNumbers::LIFrameWnd) != nullptr; }));
+
+    // The record as the list hands it over.
+    RecordChangeRequest request;
+    request.kind = RecordChangeRequest::kRecordId;
+    request.recordId = recordId_;
+    request.force = 1;
+    request.show = 1;
+    SendMessage(GetRegisteredWindow(WindowNumbers::LIFrameWnd), LibraryMessages::WM_RECORD_CHANGED,
+                reinterpret_cast<WPARAM>(&request));
     ASSERT_TRUE(DispatchUntil([&] {
-      wxString ready;
-      return loaded_ && view_->RunScript("typeof TranslationCollect === 'function' && "
-                                         "document.getElementById('abstract') !== null", &ready) && ready == "true";
-    }));
-    control_.emplace(view_);
-    host_.emplace(&*control_);
-    CComPtr<ILIRecord> record;
-    ASSERT_EQ(db->GetRecord(NewRecord(AddFolder(2, "A"), "Acute heart failure"), nullptr, &record), S_OK);
-    host_->record = record;
-    commands_.emplace(*host_, &translation_);
+      return editor_->GetCurrentRecordId() == recordId_ && !editor_->Controller().GetBookmarks().empty() &&
+             Page("typeof TranslationCollect") == "function";
+    }, std::chrono::seconds(30)));
+    title_ = Html("Title");
+    abstract_ = Html("Abstract");
+    ASSERT_NE(title_.find("<b>heart failure</b>"), std::string::npos) << title_;
   }
-  void TearDown() override { frame_->Destroy(); }
+  void TearDown() override {
+    boxes_.reset();
+    if (frame_) frame_->Destroy();
+    DispatchUntil([] { return wxTopLevelWindows.empty(); });
+    SetTraceExceptionHandler(nullptr);
+    CSysManager* manager = GetSysManager();
+    manager->ReplaceDatabase(nullptr);
+    manager->m_pExportManage = nullptr;
+    manager->m_pCitManager = nullptr;
+    manager->m_pCurTemplate = nullptr;
+    manager->m_pTemplates = nullptr;
+  }
+
+  static wxToolBar* FindToolBar(wxWindow* window) {
+    for (wxWindow* child : window->GetChildren())
+      if (auto* bar = dynamic_cast<wxToolBar*>(child); bar && bar->FindById(kTitleHanhua)) return bar;
+    return nullptr;
+  }
+
+  // What a script answers on the page.
+  std::string Page(const std::string& script) {
+    return CatchAtSite(CATCH_SITE_LOG_ONLY(), [&] {
+      return static_cast<CHtmlEditorControl*>(editor_->GetControl())->RunPageScript(script);
+    }, std::string());
+  }
+  // The value element of a field row, as the page holds it now.
+  std::string Html(const std::string& field) {
+    return Page("document.querySelector('tr[data-sid=\"" + field + "\"] .fv-edit').outerHTML");
+  }
+  std::string Editable(const std::string& field) {
+    return Page("document.querySelector('tr[data-sid=\"" + field + "\"] .fv-edit').isContentEditable ? 'yes' : 'no'");
+  }
+
+  // A click on the editing toolbar's button, after the toolbar has asked
+  // the commands for their states as it does when idle.
+  void Click(int id) {
+    Refresh();
+    ASSERT_TRUE(toolBar_->GetToolEnabled(id)) << id;
+    wxCommandEvent click(wxEVT_TOOL, id);
+    click.SetEventObject(toolBar_);
+    toolBar_->ProcessWindowEvent(click);
+  }
+  void Refresh() {
+    // The page's answer about English text is kept for half a second.
+    wxMilliSleep(600);
+    toolBar_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  }
+  std::string Prompt(int id) { return toolBar_->GetToolShortHelp(id).utf8_string(); }
   // Lets the browser draw the changed page.
   void Settle() {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
     DispatchUntil([&] { return std::chrono::steady_clock::now() >= until; });
   }
+  std::string Failures() const {
+    std::string text;
+    for (const std::string& line : Reported()) text += line + "\n";
+    for (const std::string& box : shown_) text += "box " + box + "\n";
+    return text;
+  }
 
+  std::int32_t recordId_ = 0;
   wxFrame* frame_ = nullptr;
-  wxWebView* view_ = nullptr;
-  bool loaded_ = false;
-  std::optional<BrowserControl> control_;
-  std::optional<Folivex::Test::FakeEditorHost> host_;
-  CTranslateDictionary translation_;
-  std::optional<CEditorCommands> commands_;
+  CLIFrameWnd* pageFrame_ = nullptr;
+  CEditHtmView* editor_ = nullptr;
+  wxToolBar* toolBar_ = nullptr;
+  std::optional<Folivex::Test::OnModal<CMessageBox>> boxes_;
+  std::vector<std::string> shown_;
+  std::string title_;
+  std::string abstract_;
 };
 
-TEST_F(TranslatePageTest, HanhuaAndRestore) {
-  const std::string title = control_->Html("title");
-  const std::string abstract = control_->Html("abstract");
-  EXPECT_TRUE(commands_->GetCommandState(kTitleHanhua)->enabled);
+TEST_F(TranslatePageTest, HanhuaAndRestoreOnTitleAndAbstract) {
+  Refresh();
+  EXPECT_EQ(Prompt(kTitleHanhua), "汉化");
 
-  commands_->OnCommand(kTitleHanhua);
-  ASSERT_TRUE(host_->dictionaryMode) << (host_->warnings.empty() ? "" : host_->warnings[0]);
-  const std::string translated = control_->Html("title");
-  EXPECT_NE(translated.find("<span class=\"hanhua\" title=\"Acute\">急性的</span>"), std::string::npos) << translated;
-  EXPECT_NE(translated.find("<b><span class=\"hanhua\" title=\"heart failure\">心力衰竭</span></b>"),
-            std::string::npos) << translated;
-  EXPECT_NE(translated.find("&amp; <span class=\"hanhua\" title=\"kidney stone\">肾结石</span>"), std::string::npos)
-      << translated;
-  EXPECT_NE(translated.find("contenteditable=\"false\""), std::string::npos);
-  EXPECT_NE(translated.find("data-hanhua=\"1\""), std::string::npos);
-  EXPECT_NE(translated.find("backuphtml="), std::string::npos);
-  EXPECT_NE(control_->Html("abstract").find("title=\"Heart failure\""), std::string::npos);
+  Click(kTitleHanhua);
+  ASSERT_TRUE(editor_->IsDictionaryMode()) << Failures();
+  const std::string title = Html("Title");
+  // The phrase wins over its first word, inside the title's bold run too.
+  EXPECT_NE(title.find("Acute<span class=\"fv-hanhua\">(急性的)</span> <b>heart failure<span class=\"fv-hanhua\">"
+                       "(心力衰竭)</span></b> in patients<span class=\"fv-hanhua\">(患者)</span>"),
+            std::string::npos) << title;
+  const std::string abstract = Html("Abstract");
+  EXPECT_NE(abstract.find("Heart failure<span class=\"fv-hanhua\">(心力衰竭)</span> is a common disease"
+                          "<span class=\"fv-hanhua\">(疾病)</span>."), std::string::npos) << abstract;
+  EXPECT_NE(abstract.find("risk factor<span class=\"fv-hanhua\">(危险因素)</span>"), std::string::npos) << abstract;
+  EXPECT_NE(abstract.find("blood pressure<span class=\"fv-hanhua\">(血压)</span>"), std::string::npos) << abstract;
+  for (const char* field : {"Title", "Abstract"}) {
+    EXPECT_EQ(Editable(field), "no") << field;
+    EXPECT_NE(Html(field).find("fv-translated"), std::string::npos) << field;
+  }
+  Refresh();
+  EXPECT_EQ(Prompt(kTitleHanhua), "取消汉化");
   Settle();
   EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(frame_, "editor_hanhua.png").empty());
 
-  commands_->OnCommand(kTitleHanhua);
-  EXPECT_FALSE(host_->dictionaryMode);
-  EXPECT_EQ(control_->Html("title"), title);
-  EXPECT_EQ(control_->Html("abstract"), abstract);
+  // Saving while the translation shows stores the record's own text.
+  editor_->SetModified(true);
+  editor_->OnSaveRecord();
+  EXPECT_FALSE(editor_->IsModified());
+  EXPECT_EQ(Scalar("SELECT Title FROM Literature WHERE LIID=" + std::to_string(recordId_)),
+            "Acute heart failure in patients");
+  EXPECT_EQ(Scalar("SELECT FmtTitle FROM Literature WHERE LIID=" + std::to_string(recordId_)), kTitleHtml);
+  EXPECT_EQ(Scalar("SELECT Abstract FROM Literature WHERE LIID=" + std::to_string(recordId_)), kAbstract);
+
+  Click(kTitleHanhua);
+  EXPECT_FALSE(editor_->IsDictionaryMode());
+  EXPECT_EQ(Html("Title"), title_);
+  EXPECT_EQ(Html("Abstract"), abstract_);
+  EXPECT_EQ(Editable("Title"), "yes");
+  EXPECT_EQ(Editable("Abstract"), "yes");
+  Refresh();
+  EXPECT_EQ(Prompt(kTitleHanhua), "汉化");
+  EXPECT_EQ(Failures(), "");
 }
 
 TEST_F(TranslatePageTest, HanhuaOfTheSelectionOnly) {
-  // "heart failure" selected inside the bold run of the title.
-  wxString ignored;
-  view_->RunScript(
-      "var b = document.querySelector('#title b').firstChild; var r = document.createRange();"
-      "r.setStart(b, 0); r.setEnd(b, 5); var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); 1",
-      &ignored);
-  commands_->OnCommand(kTitleHanhua);
-  ASSERT_TRUE(host_->dictionaryMode);
-  const std::string title = control_->Html("title");
-  EXPECT_NE(title.find("<b><span class=\"hanhua\" title=\"heart\">心脏</span> failure</b>"), std::string::npos)
-      << title;
+  // "heart" selected inside the title's bold run.
+  Page("(function () { var b = document.querySelector('tr[data-sid=\"Title\"] .fv-edit b').firstChild;"
+       " var r = document.createRange(); r.setStart(b, 0); r.setEnd(b, 5);"
+       " var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); return 'selected'; })()");
+  Click(kTitleHanhua);
+  ASSERT_TRUE(editor_->IsDictionaryMode()) << Failures();
+  const std::string title = Html("Title");
+  EXPECT_NE(title.find("<b>heart<span class=\"fv-hanhua\">(心脏)</span> failure</b>"), std::string::npos) << title;
   EXPECT_EQ(title.find("急性的"), std::string::npos) << title;
-  EXPECT_EQ(control_->Html("abstract").find("hanhua"), std::string::npos);
+  EXPECT_EQ(Html("Abstract"), abstract_);
+  EXPECT_EQ(Editable("Abstract"), "yes");
+
+  Click(kTitleHanhua);
+  EXPECT_EQ(Html("Title"), title_);
+  EXPECT_EQ(Editable("Title"), "yes");
+  EXPECT_EQ(Failures(), "");
 }
 
 TEST_F(TranslatePageTest, WebTranslationAgainstTheLoopbackService) {
   Folivex::Test::LoopbackHttpServer server;
-  server.Post("/", [](const httplib::Request&, httplib::Response& response) {
+  std::string body;
+  server.Post("/", [&](const httplib::Request& request, httplib::Response& response) {
+    body = request.body;
     response.set_content(
-        "<html><body><div id=\"result_box\">急性心力衰竭 &amp; 肾结石\r\n--------------------\r\n"
-        "心力衰竭很常见。急性病例需要护理。</div></body></html>",
+        "<html><body><div id=\"result_box\">患者的急性<b>心力衰竭</b>\r\n--------------------\r\n"
+        "心力衰竭是一种常见病。危险因素是血压。</div></body></html>",
         "text/html; charset=utf-8");
   });
   server.Start();
   home.WriteFile("folivexcfg.ini", "[Quillet]\r\nTranslateUrl=" + server.BaseUrl() + "/\r\n");
-  const std::string title = control_->Html("title");
 
-  commands_->OnCommand(kTitleTrans);
-  ASSERT_TRUE(host_->webMode) << (host_->warnings.empty() ? "" : host_->warnings[0]);
-  const std::string translated = control_->Html("title");
-  EXPECT_NE(translated.find("<span style=\"color:red;\">(急性心力衰竭 &amp; 肾结石)</span>"), std::string::npos)
-      << translated;
-  const std::string abstract = control_->Html("abstract");
-  EXPECT_NE(abstract.find("Heart failure is common<span style=\"color:red;\">(心力衰竭很常见)</span>."),
+  Click(kTitleTrans);
+  ASSERT_TRUE(editor_->IsWebTranslationMode()) << Failures();
+  EXPECT_EQ(body.rfind("text=Acute%20heart%20failure%20in%20patients", 0), 0u) << body;
+  EXPECT_NE(Html("Title").find("Acute heart failure in patients<span style=\"color:red;\">(患者的急性心力衰竭)</span>."),
+            std::string::npos) << Html("Title");
+  const std::string abstract = Html("Abstract");
+  EXPECT_NE(abstract.find("Heart failure is a common disease<span style=\"color:red;\">(心力衰竭是一种常见病)</span>."
+                          "The risk factor was blood pressure<span style=\"color:red;\">(危险因素是血压)</span>."),
             std::string::npos) << abstract;
-  EXPECT_NE(translated.find("contenteditable=\"false\""), std::string::npos);
+  EXPECT_EQ(Editable("Title"), "no");
+  EXPECT_EQ(Editable("Abstract"), "no");
+  Refresh();
+  EXPECT_EQ(Prompt(kTitleTrans), "取消翻译");
   Settle();
   EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(frame_, "editor_translation.png").empty());
 
-  // "汉化" now: the web translation goes, the dictionary's comes.
-  commands_->OnCommand(kTitleHanhua);
-  EXPECT_FALSE(host_->webMode);
-  EXPECT_TRUE(host_->dictionaryMode);
-  EXPECT_EQ(control_->Html("title").find("color:red"), std::string::npos);
-  commands_->OnCommand(kTitleHanhua);
-  EXPECT_EQ(control_->Html("title"), title);
+  // "汉化" now: the web translation goes, the dictionary's comes, in one
+  // click; "取消汉化" brings the record's own page back.
+  Click(kTitleHanhua);
+  EXPECT_FALSE(editor_->IsWebTranslationMode());
+  EXPECT_TRUE(editor_->IsDictionaryMode());
+  EXPECT_EQ(Html("Title").find("color:red"), std::string::npos);
+  EXPECT_NE(Html("Title").find("fv-hanhua"), std::string::npos);
+  Click(kTitleHanhua);
+  EXPECT_EQ(Html("Title"), title_);
+  EXPECT_EQ(Html("Abstract"), abstract_);
+
+  // "取消翻译" the same way.
+  Click(kTitleTrans);
+  ASSERT_TRUE(editor_->IsWebTranslationMode()) << Failures();
+  Click(kTitleTrans);
+  EXPECT_FALSE(editor_->IsWebTranslationMode());
+  EXPECT_EQ(Html("Title"), title_);
+  EXPECT_EQ(Html("Abstract"), abstract_);
+  EXPECT_EQ(Editable("Abstract"), "yes");
+  EXPECT_EQ(Failures(), "");
 }
 
 }  // namespace
