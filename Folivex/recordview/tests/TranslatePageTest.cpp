@@ -119,8 +119,10 @@ class TranslatePageTest : public FolIO::Test::UserTableFixture {
   }
   void TearDown() override {
     boxes_.reset();
-    if (frame_) frame_->Destroy();
-    DispatchUntil([] { return wxTopLevelWindows.empty(); });
+    if (frame_) {
+      frame_->Destroy();
+      DispatchUntil([&] { return !wxTopLevelWindows.Find(frame_); });
+    }
     SetTraceExceptionHandler(nullptr);
     CSysManager* manager = GetSysManager();
     manager->ReplaceDatabase(nullptr);
