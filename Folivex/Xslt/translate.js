@@ -20,15 +20,11 @@
   // elements, when they hold English words or a translation.
   var translatable = ['Title', 'Abstract', 'Keyword'];
   function translatableElements() {
-    var rows = document.querySelectorAll('tr.fv-row');
     var found = [];
     translatable.forEach(function (sid) {
-      for (var i = 0; i < rows.length; ++i) {
-        if ((rows[i].getAttribute('data-sid') || '').toLowerCase() !== sid.toLowerCase()) continue;
-        var element = rows[i].querySelector('.fv-edit');
-        if (element && (/[A-Za-z]{2,}/.test(element.textContent) || element.hasAttribute('BackupHtml')))
-          found.push(element);
-      }
+      var element = document.querySelector('tr.fv-row[data-sid="' + sid + '" i] .fv-edit');
+      if (element && (/[A-Za-z]{2,}/.test(element.textContent) || element.hasAttribute('BackupHtml')))
+        found.push(element);
     });
     return found;
   }
