@@ -20,6 +20,18 @@ std::string In(const char* column)
     return std::string(column) + " IN " + kIdsOf;
 }
 
+// The ids found in either list, each once, in the order of `ids`.
+Ids KeptOf(const Ids& ids, const Ids& found, const Ids& alsoFound)
+{
+    std::set<std::int32_t> present(found.begin(), found.end());
+    present.insert(alsoFound.begin(), alsoFound.end());
+    Ids kept;
+    for (const std::int32_t id : ids)
+        if (present.erase(id))
+            kept.push_back(id);
+    return kept;
+}
+
 Ids Without(const Ids& ids, const Ids& excluded)
 {
     const std::set<std::int32_t> drop(excluded.begin(), excluded.end());
@@ -90,13 +102,20 @@ void RecordFiling::Committed()
 Ids RecordFiling::ExistingRecords(const Ids& ids) const
 {
     const Ids found = ReadIds(sql_, "SELECT LIID FROM Literature WHERE " + In("LIID"), {IdArray(ids)});
-    const std::set<std::int32_t> present(found.begin(), found.end());
-    Ids kept;
-    std::set<std::int32_t> seen;
-    for (const std::int32_t id : ids)
-        if (present.contains(id) && seen.insert(id).second)
-            kept.push_back(id);
-    return kept;
+    return KeptOf(ids, found, {});
+}
+
+RecordFiling::FiledRecords RecordFiling::ExistingRecords(const Ids& ids, std::int32_t folder) const
+{
+    FiledRecords filed;
+    filed.inFolder = ReadIds(sql_, "SELECT DISTINCT LIID FROM FolderNexus WHERE FOID=? AND " + In("LIID"),
+                             {Variant(folder), IdArray(ids)});
+    // A record that lies in the folder exists: deleting a record takes it
+    // out of every folder. Only the others are looked up among the records,
+    // whose rows are large.
+    const Ids others = Without(ids, filed.inFolder);
+    filed.existing = KeptOf(ids, filed.inFolder, others.empty() ? Ids{} : ExistingRecords(others));
+    return filed;
 }
 
 Ids RecordFiling::RecordsIn(const Ids& folders) const
@@ -169,12 +188,10 @@ void RecordFiling::DeleteRecords(const Ids& liids)
 }
 
 template<class Action>
-void RecordFiling::ForRowsLeaving(const Ids& liids, std::int32_t folder, Action&& action) const
+void RecordFiling::ForRowsLeaving(const FiledRecords& records, std::int32_t folder, Action&& action) const
 {
-    const Ids direct = ReadIds(sql_, "SELECT DISTINCT LIID FROM FolderNexus WHERE FOID=? AND " + In("LIID"),
-                               {Variant(folder), IdArray(liids)});
-    action(direct, Ids{folder});
-    const Ids shown = Without(liids, direct);
+    action(records.inFolder, Ids{folder});
+    const Ids shown = Without(records.existing, records.inFolder);
     if (shown.empty())
         return;
     Ids below = tree_.Below(folder);
@@ -196,16 +213,16 @@ void RecordFiling::Move(const Ids& ids, std::int32_t from, std::int32_t to)
     tree_.Require(to);
     if (from == to)
         return;
-    const Ids liids = ExistingRecords(ids);
     if (to == kRecycleBinFolder) {
-        Delete(liids, from, kDeleteToRecycleBin);
+        Delete(ids, from, kDeleteToRecycleBin);
         return;
     }
     RequireFilingTarget(to);
+    const FiledRecords records = ExistingRecords(ids, from);
     if (from == kRecycleBinFolder) {
         // Undoing a deletion from `to` takes back exactly that deletion;
         // other recycle-bin rows of the record stay restorable.
-        for (const std::int32_t liid : liids) {
+        for (const std::int32_t liid : records.existing) {
             const std::string fromTarget = sql_.Scalar(
                 "SELECT EXISTS(SELECT 1 FROM FolderNexus WHERE FOID=? AND LIID=? AND FromFOID=?)",
                 {Variant(kRecycleBinFolder), Variant(liid), Variant(to)});
@@ -217,9 +234,9 @@ void RecordFiling::Move(const Ids& ids, std::int32_t from, std::int32_t to)
                              {Variant(kRecycleBinFolder), Variant(liid)});
         }
     } else {
-        ForRowsLeaving(liids, from, [&](const Ids& records, const Ids& folders) { DeleteRows(records, folders); });
+        ForRowsLeaving(records, from, [&](const Ids& leaving, const Ids& folders) { DeleteRows(leaving, folders); });
     }
-    AddRows(to, liids);
+    AddRows(to, records.existing);
 }
 
 void RecordFiling::Link(const Ids& ids, std::int32_t to)
@@ -301,7 +318,8 @@ void RecordFiling::Delete(const Ids& ids, std::int32_t folder, std::int32_t mode
 {
     if (mode != kDeleteToRecycleBin && mode != kDeleteForGood && mode != kDeleteFromFolderOnly)
         Refuse("删除方式无效：" + std::to_string(mode));
-    const Ids liids = ExistingRecords(ids);
+    const FiledRecords records = ExistingRecords(ids, folder);
+    const Ids& liids = records.existing;
     if (folder == 0) {
         if (mode != kDeleteForGood)
             Refuse("从所有文件夹删除的题录只能彻底删除");
@@ -317,10 +335,11 @@ void RecordFiling::Delete(const Ids& ids, std::int32_t folder, std::int32_t mode
     if (mode == kDeleteToRecycleBin) {
         // Records of the recycle bin are there already.
         if (!tree_.InRecycleBin(folder))
-            ForRowsLeaving(liids, folder, [&](const Ids& records, const Ids& folders) { RecycleRows(records, folders); });
+            ForRowsLeaving(records, folder,
+                           [&](const Ids& leaving, const Ids& folders) { RecycleRows(leaving, folders); });
         return;
     }
-    ForRowsLeaving(liids, folder, [&](const Ids& records, const Ids& folders) { DeleteRows(records, folders); });
+    ForRowsLeaving(records, folder, [&](const Ids& leaving, const Ids& folders) { DeleteRows(leaving, folders); });
     DeleteOrphans(liids);
 }
 

@@ -51,7 +51,14 @@ public:
     void Committed();
 
 private:
+    // The records of `ids` that exist, each once, in their order.
     Ids ExistingRecords(const Ids& ids) const;
+    struct FiledRecords {
+        Ids existing;
+        // Those of them that lie in the folder itself.
+        Ids inFolder;
+    };
+    FiledRecords ExistingRecords(const Ids& ids, std::int32_t folder) const;
     void AddRow(std::int32_t folder, std::int32_t liid) const;
     // AddRow for each record, in their order, as one statement.
     void AddRows(std::int32_t folder, const Ids& liids) const;
@@ -70,7 +77,7 @@ private:
     // folder; a record shown there from a folder below it (the root and the
     // lists with subfolders show those) leaves the folders below it.
     template<class Action>
-    void ForRowsLeaving(const Ids& liids, std::int32_t folder, Action&& action) const;
+    void ForRowsLeaving(const FiledRecords& records, std::int32_t folder, Action&& action) const;
 
     const SqlConnection& sql_;
     FolderTree tree_;

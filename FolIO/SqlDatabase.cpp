@@ -575,11 +575,17 @@ HRESULT SqlDatabase::ExecuteForEach(const std::string& sql, const SqlParams& par
         std::vector<int> lengths(static_cast<std::size_t>(columns));
         SqlFailure failure;
         int rc = SQLITE_ROW;
+        // The connection's mutex once per row rather than twice per column:
+        // a wide row of a shared connection spent more on locking than on
+        // reading. It is not held while the callback runs.
+        sqlite3_mutex* mutex = sqlite3_db_mutex(db);
         while ((rc = FolIO::Step(stmt, failure)) == SQLITE_ROW) {
+            sqlite3_mutex_enter(mutex);
             for (int i = 0; i < columns; ++i) {
                 values[static_cast<std::size_t>(i)] = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
                 lengths[static_cast<std::size_t>(i)] = sqlite3_column_bytes(stmt, i);
             }
+            sqlite3_mutex_leave(mutex);
             if (callback(context, columns, values.data(), lengths.data()) != 1)
                 return S_FALSE;
         }

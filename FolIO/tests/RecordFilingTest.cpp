@@ -122,8 +122,15 @@ TEST_F(RecordFilingTest, DeletingARecordTakesItsNoteAttachmentsAndLabels)
 
 TEST_F(RecordFilingTest, MoveLinkAndCopy)
 {
-    ASSERT_EQ(db->MoveRecords(List({r1}), a, b), S_OK);
+    // A record shown from a subfolder leaves that subfolder; a vanished
+    // record and a repeated one change nothing more.
+    const std::int32_t below = AddFolder(a, "丙");
+    const std::int32_t deep = NewRecord(below, "四");
+    ASSERT_EQ(db->MoveRecords(List({r1, 424242, deep, r1}), a, b), S_OK);
     EXPECT_EQ(FoldersOf(r1), IdVector{b});
+    EXPECT_EQ(FoldersOf(deep), IdVector{b});
+    EXPECT_EQ(FoldersOf(r2), IdVector{a});
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM FolderNexus WHERE LIID=424242"), "0");
     ASSERT_EQ(db->LinkRecords(List({r1, r3}), 3), S_OK);
     EXPECT_EQ(FoldersOf(r1), (IdVector{b, 3}));
     ASSERT_EQ(db->LinkRecords(List({r1}), 3), S_OK);

@@ -246,7 +246,7 @@ private:
     bool AnnounceLoadedLocked();
     void AnnounceChangeLocked();
     // Single records (RecordSetUpdates.cpp).
-    std::vector<LiteratureRow*> ReadRows(const std::string& where);
+    std::vector<LiteratureRow*> ReadRows(const ListWhere& where);
     void UpdateFieldLocked(const std::vector<LiteratureRow*>& rows, int fieldId, const std::string& value);
     bool SetRowReadStatusLocked(LiteratureRow& row, int value);
     void MoveByFlags(LiteratureRow& row, std::int32_t oldFlags, bool matched);

@@ -10,6 +10,7 @@
 #include "Folivex/library/LiteratureRow.h"
 #include "Platform/ComError.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -113,6 +114,13 @@ std::string FoldersProbe(const std::vector<std::int32_t>& folderIds)
 ListWhere IdListWhere(const std::string& idsOrSubQuery)
 {
     return {"WHERE Literature.LIID IN (" + idsOrSubQuery + ")", {}, {}};
+}
+
+ListWhere IdArrayWhere(std::vector<std::int32_t> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return {"WHERE Literature.LIID=json_each.value", {'[' + JoinedIds(ids) + ']'}, "json_each(?)"};
 }
 
 std::string IdListText(const std::vector<std::int32_t>& ids) { return JoinedIds(ids); }

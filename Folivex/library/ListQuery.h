@@ -50,6 +50,10 @@ std::string FoldersProbe(const std::vector<std::int32_t>& folderIds);
 // "WHERE Literature.LIID IN (...)" over an id list (integers joined by ",")
 // or a sub-query that yields LIIDs.
 ListWhere IdListWhere(const std::string& idsOrSubQuery);
+// The records of parsed ids, each once, read in LIID order through one
+// bound array: a long list written into the SQL costs more to parse than
+// its records cost to read.
+ListWhere IdArrayWhere(std::vector<std::int32_t> ids);
 // The text for IdListWhere of parsed ids.
 std::string IdListText(const std::vector<std::int32_t>& ids);
 

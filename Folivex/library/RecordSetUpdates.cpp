@@ -63,12 +63,12 @@ const std::int32_t kFlagCategories[][2] = {
 
 } // namespace
 
-std::vector<LiteratureRow*> CLIRecords::ReadRows(const std::string& where)
+std::vector<LiteratureRow*> CLIRecords::ReadRows(const ListWhere& where)
 {
     std::vector<LiteratureRow*> rows;
     CRowDecoder decoder(*arena_);
     CRowFactors factors(*arena_, &LookupJournalFactor);
-    Connection().ForEach(ListQuerySql({where, {}, {}}), {}, [&](int columns, const char* const* values, const int* lengths) {
+    Connection().ForEach(ListQuerySql(where), where.Params(), [&](int columns, const char* const* values, const int* lengths) {
         if (columns == kListColumnCount) {
             rows.push_back(decoder.Decode(values, lengths));
             factors.Fill(*rows.back());
@@ -300,16 +300,15 @@ void CLIRecords::ReloadRecord(std::int32_t liid)
 
 void CLIRecords::AddRowsLocked(const std::vector<LiteratureRow*>& rows)
 {
+    const auto added = loaded_.insert(loaded_.end(), rows.begin(), rows.end());
+    if (loadedSorted_) {
+        // One merge rather than an insertion per row: a paste brings a
+        // hundred thousand rows at once.
+        const auto byLiid = [](const LiteratureRow* a, const LiteratureRow* b) { return a->LIID < b->LIID; };
+        std::stable_sort(added, loaded_.end(), byLiid);
+        std::inplace_merge(loaded_.begin(), added, loaded_.end(), byLiid);
+    }
     for (LiteratureRow* row : rows) {
-        if (loadedSorted_) {
-            const auto at = std::upper_bound(loaded_.begin(), loaded_.end(), row,
-                                             [](const LiteratureRow* a, const LiteratureRow* b) {
-                                                 return a->LIID < b->LIID;
-                                             });
-            loaded_.insert(at, row);
-        } else {
-            loaded_.push_back(row);
-        }
         AppendByFlags(lists_, row);
         if (searchMode_ && MatchesSearchText(*row, search_))
             AppendByFlags(searchLists_, row);
@@ -320,9 +319,7 @@ void CLIRecords::AddRowsLocked(const std::vector<LiteratureRow*>& rows)
 void CLIRecords::AddRecord(std::int32_t liid)
 {
     std::lock_guard guard(lock_);
-    const auto rows = ReadRows("WHERE Literature.LIID=" + std::to_string(liid));
-    MarkRows(Connection(), rows, favouriteIds_);
-    AddRowsLocked(rows);
+    AppendRecordsLocked({liid});
 }
 
 void CLIRecords::AppendRecords(const std::string& ids)
@@ -335,7 +332,7 @@ void CLIRecords::AppendRecordsLocked(const std::vector<std::int32_t>& ids)
 {
     if (ids.empty())
         return;
-    const auto rows = ReadRows(IdListWhere(FolIO::JoinIds(ids)).text);
+    const auto rows = ReadRows(IdArrayWhere(ids));
     MarkRows(Connection(), rows, favouriteIds_);
     AddRowsLocked(rows);
 }

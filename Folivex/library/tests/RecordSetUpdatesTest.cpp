@@ -184,7 +184,7 @@ TEST_F(RecordSetUpdates, PastesCopiesAndMovesIntoTheShownFolder)
 {
     const std::int32_t target = AddFolder(2, "目标");
     const Ids copied = AddRecords(3, 2);
-    const std::int32_t moved = AddRecord(4);
+    const Ids moved = AddRecords(4, 2);
     records->LoadFolder(target, false);
     WaitForLoad();
     const GUID tid = GetDatabaseIdentity(db);
@@ -197,13 +197,18 @@ TEST_F(RecordSetUpdates, PastesCopiesAndMovesIntoTheShownFolder)
     EXPECT_EQ(Shown(), copyUndo.ids);
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM FolderNexus WHERE FOID=3"), "2") << "the originals stay";
 
-    const auto cut = WriteRecordBlock({tid, 4, 2, 0, {moved}});
+    // Out of order, one record twice and one that no longer exists: each
+    // existing record moves and shows once, and every loaded row is found.
+    const auto cut = WriteRecordBlock({tid, 4, 2, 0, {moved[1], 424242, moved[0], moved[1]}});
     const PasteUndo moveUndo = records->PasteRecords(cut, 3, 0);
     EXPECT_EQ(moveUndo.kind, 1);
     EXPECT_EQ(moveUndo.folderB, 4);
-    EXPECT_EQ(moveUndo.ids, Ids{moved});
-    EXPECT_EQ(Scalar("SELECT FOID FROM FolderNexus WHERE LIID=" + std::to_string(moved)), std::to_string(target));
-    EXPECT_EQ(records->GetShownCount(), 3);
+    for (const std::int32_t id : moved)
+        EXPECT_EQ(Scalar("SELECT group_concat(FOID) FROM FolderNexus WHERE LIID=" + std::to_string(id)),
+                  std::to_string(target));
+    EXPECT_EQ(Shown(), (Ids{copyUndo.ids[0], copyUndo.ids[1], moved[0], moved[1]}));
+    for (const std::int32_t id : Shown())
+        EXPECT_NE(records->FindLoadedRow(id), nullptr) << id;
 }
 
 TEST_F(RecordSetUpdates, RefusesBlocksOfAnotherDatabaseAndBrokenBlocks)
