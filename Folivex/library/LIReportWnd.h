@@ -175,6 +175,15 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   // The record set's engine work inside the wait box of the main window.
   template <typename Work>
   void RunWaiting(const char* text, Work&& work);
+  // What the list does once rows have left it: the deletion's refocus, or
+  // no selection.
+  enum class AfterRemoval { kRefocus, kUnselect };
+  // The step every command that takes records out of the list ends with:
+  // `work(database, ids)` on the rows' records in the wait box, then the
+  // rows leave the list.
+  template <typename Work>
+  void RemoveRecords(const std::vector<int>& rows, const char* waitText, AfterRemoval after, Work&& work);
+  void RestoreRows(const std::vector<int>& rows);
   bool PutBlockOnClipboard(const std::vector<std::uint8_t>& block);
   wxMenu* BuildRecordMenu(bool recycleBin);
   wxMenuItem* AddItem(wxMenu& menu, int command, const wxString& text);

@@ -391,60 +391,75 @@ void CLIReportWnd::RefocusAfterDelete(int firstSelected) {
   FocusAndShow(*row);
 }
 
+template <typename Work>
+void CLIReportWnd::RemoveRecords(const std::vector<int>& rows, const char* waitText, AfterRemoval after, Work&& work) {
+  const std::string ids = GetIdListText(rows);
+  const CComPtr<IUserTable> database = OpenDatabase();
+  RunWaiting(waitText, [&] { work(*database, ids); });
+  RemoveRows(rows);
+  if (after == AfterRemoval::kRefocus) {
+    RefocusAfterDelete(rows.front());
+    return;
+  }
+  ClearSelection();
+  SetItemCount(GetShownCount());
+  Refresh();
+}
+
 void CLIReportWnd::OnEditDelete(bool shift) {
   CatchAtSite(CATCH_SITE(this), [&] {
     const std::vector<int> rows = GetSelectedRows();
     if (rows.empty()) return;
-    const std::string ids = GetIdListText(rows);
     const CComPtr<IUserTable> database = OpenDatabase();
     const std::int32_t source = GetSourceNodeCode();
     CComPtr<ILIFolder> folder;
     database->GetFolder(source, &folder);
     const auto path = ListEditRules::ChooseDeletePath(shift, source, IsBelow(folder, ListFolders::kFavourites),
                                                       IsBelow(folder, ListFolders::kRecycleBin));
+    const auto deleteAs = [source](std::int32_t mode) {
+      return [source, mode](IUserTable& engine, const std::string& ids) {
+        ThrowIfFailed(engine.DeleteRecords(ids, source, mode), IUserTable::kIID);
+      };
+    };
     switch (path) {
       case ListEditRules::DeletePath::kRecycleBin: {
         if (!Ask(this, "确实要把题录文件放入回收站吗？")) return;
-        RunWaiting("正在把题录文件放入回收站，请稍候……", [&] {
-          ThrowIfFailed(database->DeleteRecords(ids, source, kDeleteToRecycleBin), IUserTable::kIID);
-        });
         std::vector<std::int32_t> liids;
         CollectRows(rows, liids);
+        RemoveRecords(rows, "正在把题录文件放入回收站，请稍候……", AfterRemoval::kRefocus,
+                      deleteAs(kDeleteToRecycleBin));
         SetUndoRecord(UndoRecord{std::move(liids), UndoRecord::kRecordsRecycled, source, 0, {}});
         break;
       }
       case ListEditRules::DeletePath::kForGood:
         if (!Ask(this, "确实要删除题录文件吗？")) return;
-        RunWaiting("正在删除题录文件，请稍候……", [&] {
-          ThrowIfFailed(database->DeleteRecords(ids, source, kDeleteForGood), IUserTable::kIID);
-        });
+        RemoveRecords(rows, "正在删除题录文件，请稍候……", AfterRemoval::kRefocus, deleteAs(kDeleteForGood));
         break;
       case ListEditRules::DeletePath::kFavourites:
         if (!Ask(this, "确实要删除题录文件吗？")) return;
-        RunWaiting("正在删除题录文件，请稍候……", [&] {
-          // A record the favourites alone kept goes to the recycle bin, so
-          // that it can be restored; the others only leave the favourites.
-          std::vector<std::int32_t> alone;
-          for (const std::int32_t liid : FolIO::ParseIdList(ids)) {
-            std::string folders;
-            ThrowIfFailed(database->GetRecordFolders(liid, &folders), IUserTable::kIID);
-            bool elsewhere = false;
-            for (const std::int32_t id : FolIO::ParseIdList(folders)) {
-              CComPtr<ILIFolder> holder;
-              if (id == ListFolders::kFavourites || FAILED(database->GetFolder(id, &holder)) || !holder) continue;
-              if (!IsBelow(holder, ListFolders::kFavourites)) elsewhere = true;
-            }
-            if (!elsewhere) alone.push_back(liid);
-          }
-          if (!alone.empty())
-            ThrowIfFailed(database->DeleteRecords(FolIO::JoinIds(alone), source, kDeleteToRecycleBin),
-                          IUserTable::kIID);
-          ThrowIfFailed(database->UnlinkFavourites(ids), IUserTable::kIID);
-        });
+        RemoveRecords(rows, "正在删除题录文件，请稍候……", AfterRemoval::kRefocus,
+                      [&](IUserTable& engine, const std::string& ids) {
+                        // A record the favourites alone kept goes to the recycle
+                        // bin, so that it can be restored; the others only leave
+                        // the favourites.
+                        std::vector<std::int32_t> alone;
+                        for (const std::int32_t liid : FolIO::ParseIdList(ids)) {
+                          std::string folders;
+                          ThrowIfFailed(engine.GetRecordFolders(liid, &folders), IUserTable::kIID);
+                          bool elsewhere = false;
+                          for (const std::int32_t id : FolIO::ParseIdList(folders)) {
+                            CComPtr<ILIFolder> holder;
+                            if (id == ListFolders::kFavourites || FAILED(engine.GetFolder(id, &holder)) || !holder)
+                              continue;
+                            if (!IsBelow(holder, ListFolders::kFavourites)) elsewhere = true;
+                          }
+                          if (!elsewhere) alone.push_back(liid);
+                        }
+                        if (!alone.empty()) deleteAs(kDeleteToRecycleBin)(engine, FolIO::JoinIds(alone));
+                        ThrowIfFailed(engine.UnlinkFavourites(ids), IUserTable::kIID);
+                      });
         break;
     }
-    RemoveRows(rows);
-    RefocusAfterDelete(rows.front());
   });
 }
 
@@ -453,27 +468,24 @@ void CLIReportWnd::OnEditDeleteAll() {
     const std::vector<int> rows = GetSelectedRows();
     if (rows.empty()) return;
     if (!Ask(this, "确实从所有文件夹删除题录文件吗？此操作不可恢复")) return;
-    const std::string ids = GetIdListText(rows);
-    const CComPtr<IUserTable> database = OpenDatabase();
-    RunWaiting("正在删除题录文件，请稍候……",
-               [&] { ThrowIfFailed(database->DeleteRecords(ids, 0, kDeleteForGood), IUserTable::kIID); });
-    RemoveRows(rows);
-    RefocusAfterDelete(rows.front());
+    RemoveRecords(rows, "正在删除题录文件，请稍候……", AfterRemoval::kRefocus,
+                  [](IUserTable& engine, const std::string& ids) {
+                    ThrowIfFailed(engine.DeleteRecords(ids, 0, kDeleteForGood), IUserTable::kIID);
+                  });
   });
+}
+
+void CLIReportWnd::RestoreRows(const std::vector<int>& rows) {
+  RemoveRecords(rows, "正在还原题录文件，请稍候……", AfterRemoval::kUnselect,
+                [](IUserTable& engine, const std::string& ids) {
+                  ThrowIfFailed(engine.RestoreRecords(ids, -1), IUserTable::kIID);
+                });
 }
 
 void CLIReportWnd::OnEditResume() {
   CatchAtSite(CATCH_SITE(this), [&] {
     const std::vector<int> rows = GetSelectedRows();
-    if (rows.empty()) return;
-    const std::string ids = GetIdListText(rows);
-    const CComPtr<IUserTable> database = OpenDatabase();
-    RunWaiting("正在还原题录文件，请稍候……",
-               [&] { ThrowIfFailed(database->RestoreRecords(ids, -1), IUserTable::kIID); });
-    RemoveRows(rows);
-    ClearSelection();
-    SetItemCount(GetShownCount());
-    Refresh();
+    if (!rows.empty()) RestoreRows(rows);
   });
 }
 
@@ -483,14 +495,7 @@ LRESULT CLIReportWnd::OnResumeAllRecord() {
   CatchAtSite(CATCH_SITE(this), [&] {
     std::vector<int> rows(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) rows[static_cast<std::size_t>(i)] = i;
-    const std::string ids = GetIdListText(rows);
-    const CComPtr<IUserTable> database = OpenDatabase();
-    RunWaiting("正在还原题录文件，请稍候……",
-               [&] { ThrowIfFailed(database->RestoreRecords(ids, -1), IUserTable::kIID); });
-    RemoveRows(rows);
-    ClearSelection();
-    SetItemCount(GetShownCount());
-    Refresh();
+    RestoreRows(rows);
   });
   return 0;
 }

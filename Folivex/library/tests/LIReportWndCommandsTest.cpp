@@ -257,10 +257,41 @@ TEST_F(ListCommandsTest, DeletingInTheFavouritesKeepsRecordsFiledElsewhere) {
   EXPECT_EQ(FolderRecords(99), alone) << "a record kept nowhere else can be restored";
 }
 
+TEST_F(ListCommandsTest, DeletingFromAllFoldersIsForGood) {
+  const Ids records = AddRecords(folderA, 3);
+  Execute("INSERT INTO FolderNexus(FOID,LIID) VALUES(" + std::to_string(folderB) + "," + std::to_string(records[1]) +
+          ")");
+  ShowFolder(folderA);
+  std::string question;
+  OnModal<CMessageBox> user([&](CMessageBox& box) {
+    question = static_cast<wxWindow*>(box.FindWindow(CMessageBox::kTextId))->GetLabel().utf8_string();
+    box.EndModal(IDYES);
+  });
+  Select({1});
+  list->OnEditDeleteAll();
+  EXPECT_EQ(question, "确实从所有文件夹删除题录文件吗？此操作不可恢复");
+  EXPECT_EQ(ListedIds(), (Ids{records[0], records[2]}));
+  EXPECT_EQ(list->GetFocusedRow(), 1) << "the row after the deleted one";
+  EXPECT_TRUE(FolderRecords(folderB).empty());
+  EXPECT_EQ(Connection(db.Get()).Scalar("SELECT COUNT(*) FROM Literature WHERE LIID=" + std::to_string(records[1])),
+            "0");
+}
+
 TEST_F(ListCommandsTest, RestoreAllAndRemovedFolders) {
   AddRecords(folderA, 3);
   ShowFolder(99);
   EXPECT_EQ(Send(WM_RESTORE_ALL_RECORDS), -1) << "an empty list";
+  ShowFolder(folderA);
+  OnModal<CMessageBox> user([&](CMessageBox& box) { box.EndModal(IDYES); });
+  Select({0, 2});
+  list->OnEditDelete(false);
+  ShowFolder(99);
+  ASSERT_EQ(list->GetItemCount(), 2);
+  EXPECT_EQ(Send(WM_RESTORE_ALL_RECORDS), 0);
+  EXPECT_EQ(list->GetItemCount(), 0);
+  EXPECT_TRUE(list->GetSelectedRows().empty());
+  EXPECT_EQ(FolderRecords(folderA).size(), 3u);
+
   ShowFolder(folderA);
   Send(WM_FOLDER_REMOVED, static_cast<WPARAM>(folderB));
   EXPECT_EQ(list->GetItemCount(), 3) << "another folder";
