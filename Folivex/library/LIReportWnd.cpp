@@ -296,9 +296,6 @@ void CLIReportWnd::OnChangeCount() {
     }
     restore_ = kNoRestore;
     restoreStart_ = 0;
-    // The load goes on while the list looks: the row may have arrived after
-    // the count above was taken.
-    if (row >= GetItemCount()) SetItemCount(GetShownCount());
     FocusRow(row);
     ShowRowRecord(row, true);
   });
@@ -437,6 +434,11 @@ int CLIReportWnd::GetFocusedRow() const {
 }
 
 void CLIReportWnd::FocusRow(int row) {
+  // The record set grows on the loader's thread and the control when the
+  // count message comes: a row the set has may not be in the control yet
+  // (a show request for the first row while a load's first rows arrive).
+  if (row >= GetItemCount()) SetItemCount(GetShownCount());
+  if (row < 0 || row >= GetItemCount()) return;
   quietFocus_ = true;
   ClearSelection();
   SetItemState(row, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);

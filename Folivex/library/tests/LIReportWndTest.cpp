@@ -11,6 +11,8 @@
 #include "Folivex/library/ReportLIRecord.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace LibraryViewsTest {
 namespace {
@@ -58,6 +60,44 @@ TEST_F(LIReportWndTest, TheWantedRecordBecomesCurrentWhenItsBatchArrives) {
   EXPECT_EQ(change->show, 1);
   EXPECT_EQ(change->askSave, 1);
   EXPECT_EQ(change->sourceNode, 3);
+}
+
+// Stands in for the literature panel: the tab a show request asks for is
+// handed to the list as its category, as the panel does.
+class PanelStandIn : public Platform::MessageTarget {
+ public:
+  explicit PanelStandIn(CLIReportWnd* list) : list_(list) { RegisterWindow(WindowNumbers::LiteratureDlg, GetSafeHwnd()); }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_SELECT_TAB && lParam == 0)
+      SendMessage(Platform::MessageWindow::FromWindow(list_), WM_SELECT_CATEGORY, wParam);
+    return 0;
+  }
+
+ private:
+  CLIReportWnd* list_;
+};
+
+TEST_F(LIReportWndTest, TheFirstRecordAskedForWhileTheFirstRowsArriveBecomesCurrent) {
+  PanelStandIn panel(list);
+  const Ids records = AddRecords(3, 3000);
+  ASSERT_EQ(ShowFolder(3, -1), 1);
+  // Rows are in the record set; the list has not heard of them yet.
+  const auto start = std::chrono::steady_clock::now();
+  while (list->GetShownCount() == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GT(list->GetShownCount(), 0);
+  ASSERT_EQ(list->GetItemCount(), 0);
+
+  ListShowRequest request;  // the first tab and the first record
+  request.kind = ListShowRequest::kNode;
+  request.nodeCode = 3;
+  ASSERT_EQ(Send(WM_SHOW_RECORDS, reinterpret_cast<WPARAM>(&request)), 1);
+  ASSERT_TRUE(WaitForList());
+  ASSERT_TRUE(DispatchUntil([&] { return list->GetItemCount() == 3000; }));
+  EXPECT_EQ(list->GetFocusedRow(), 0);
+  EXPECT_EQ(LastChange(), records[0]);
 }
 
 TEST_F(LIReportWndTest, APageFrameThatKeepsItsRecordRefusesTheRequest) {
