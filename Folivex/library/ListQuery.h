@@ -51,8 +51,8 @@ std::string FoldersProbe(const std::vector<std::int32_t>& folderIds);
 // or a sub-query that yields LIIDs.
 ListWhere IdListWhere(const std::string& idsOrSubQuery);
 // The records of parsed ids, each once, read in LIID order through one
-// bound array: a long list written into the SQL costs more to parse than
-// its records cost to read.
+// bound array: a paste's hundred thousand ids written into the SQL text
+// would first have to be parsed as SQL.
 ListWhere IdArrayWhere(std::vector<std::int32_t> ids);
 // The text for IdListWhere of parsed ids.
 std::string IdListText(const std::vector<std::int32_t>& ids);
