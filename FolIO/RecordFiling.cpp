@@ -6,8 +6,8 @@
 #include "FolIO/SqlRows_p.h"
 #include "Platform/OleDate.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <set>
 
 namespace FolIO {
 
@@ -20,24 +20,42 @@ std::string In(const char* column)
     return std::string(column) + " IN " + kIdsOf;
 }
 
-// The ids found in either list, each once, in the order of `ids`.
-Ids KeptOf(const Ids& ids, const Ids& found, const Ids& alsoFound)
+// Sorted, each once: a set to look ids up in by bisection.
+Ids SortedSet(Ids ids)
 {
-    std::set<std::int32_t> present(found.begin(), found.end());
-    present.insert(alsoFound.begin(), alsoFound.end());
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+bool Contains(const Ids& sortedSet, std::int32_t id)
+{
+    return std::binary_search(sortedSet.begin(), sortedSet.end(), id);
+}
+
+// The ids found in either list, each once, in the order of `ids`.
+Ids KeptOf(const Ids& ids, Ids found, const Ids& alsoFound)
+{
+    found.insert(found.end(), alsoFound.begin(), alsoFound.end());
+    const Ids present = SortedSet(std::move(found));
+    std::vector<bool> taken(present.size());
     Ids kept;
-    for (const std::int32_t id : ids)
-        if (present.erase(id))
-            kept.push_back(id);
+    for (const std::int32_t id : ids) {
+        const auto at = std::lower_bound(present.begin(), present.end(), id);
+        if (at == present.end() || *at != id || taken[static_cast<std::size_t>(at - present.begin())])
+            continue;
+        taken[static_cast<std::size_t>(at - present.begin())] = true;
+        kept.push_back(id);
+    }
     return kept;
 }
 
 Ids Without(const Ids& ids, const Ids& excluded)
 {
-    const std::set<std::int32_t> drop(excluded.begin(), excluded.end());
+    const Ids drop = SortedSet(excluded);
     Ids kept;
     for (const std::int32_t id : ids)
-        if (!drop.contains(id))
+        if (!Contains(drop, id))
             kept.push_back(id);
     return kept;
 }
@@ -108,8 +126,9 @@ Ids RecordFiling::ExistingRecords(const Ids& ids) const
 RecordFiling::FiledRecords RecordFiling::ExistingRecords(const Ids& ids, std::int32_t folder) const
 {
     FiledRecords filed;
-    filed.inFolder = ReadIds(sql_, "SELECT DISTINCT LIID FROM FolderNexus WHERE FOID=? AND " + In("LIID"),
-                             {Variant(folder), IdArray(ids)});
+    filed.inFolder = SortedSet(ReadIds(
+        sql_, "SELECT value FROM json_each(?) WHERE EXISTS(SELECT 1 FROM FolderNexus WHERE FOID=? AND LIID=value)",
+        {IdArray(ids), Variant(folder)}));
     // A record that lies in the folder exists: deleting a record takes it
     // out of every folder. Only the others are looked up among the records,
     // whose rows are large.

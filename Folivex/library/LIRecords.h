@@ -246,12 +246,15 @@ private:
     bool AnnounceLoadedLocked();
     void AnnounceChangeLocked();
     // Single records (RecordSetUpdates.cpp).
-    std::vector<LiteratureRow*> ReadRows(const ListWhere& where);
+    // Safe on any thread: rows come from the arena, which locks itself.
+    std::vector<LiteratureRow*> ReadRows(const SqlConnection& connection, const ListWhere& where);
     void UpdateFieldLocked(const std::vector<LiteratureRow*>& rows, int fieldId, const std::string& value);
     bool SetRowReadStatusLocked(LiteratureRow& row, int value);
     void MoveByFlags(LiteratureRow& row, std::int32_t oldFlags, bool matched);
     void AddRowsLocked(const std::vector<LiteratureRow*>& rows);
     void AppendRecordsLocked(const std::vector<std::int32_t>& ids);
+    // Marks rows read before and adds them to the lists.
+    void AppendRowsLocked(const SqlConnection& connection, const std::vector<LiteratureRow*>& rows);
 
     DatabaseSource database_;
     mutable std::mutex lock_;

@@ -14,6 +14,7 @@
 #include "Folivex/library/RowMarks.h"
 
 #include <algorithm>
+#include <future>
 
 namespace {
 
@@ -63,18 +64,19 @@ const std::int32_t kFlagCategories[][2] = {
 
 } // namespace
 
-std::vector<LiteratureRow*> CLIRecords::ReadRows(const ListWhere& where)
+std::vector<LiteratureRow*> CLIRecords::ReadRows(const SqlConnection& connection, const ListWhere& where)
 {
     std::vector<LiteratureRow*> rows;
     CRowDecoder decoder(*arena_);
     CRowFactors factors(*arena_, &LookupJournalFactor);
-    Connection().ForEach(ListQuerySql(where), where.Params(), [&](int columns, const char* const* values, const int* lengths) {
-        if (columns == kListColumnCount) {
-            rows.push_back(decoder.Decode(values, lengths));
-            factors.Fill(*rows.back());
-        }
-        return 1;
-    });
+    connection.ForEach(ListQuerySql(where), where.Params(),
+                         [&](int columns, const char* const* values, const int* lengths) {
+                             if (columns == kListColumnCount) {
+                                 rows.push_back(decoder.Decode(values, lengths));
+                                 factors.Fill(*rows.back());
+                             }
+                             return 1;
+                         });
     return rows;
 }
 
@@ -332,8 +334,13 @@ void CLIRecords::AppendRecordsLocked(const std::vector<std::int32_t>& ids)
 {
     if (ids.empty())
         return;
-    const auto rows = ReadRows(IdArrayWhere(ids));
-    MarkRows(Connection(), rows, favouriteIds_);
+    const SqlConnection connection = Connection();
+    AppendRowsLocked(connection, ReadRows(connection, IdArrayWhere(ids)));
+}
+
+void CLIRecords::AppendRowsLocked(const SqlConnection& connection, const std::vector<LiteratureRow*>& rows)
+{
+    MarkRows(connection, rows, favouriteIds_);
     AddRowsLocked(rows);
 }
 
@@ -353,6 +360,18 @@ PasteUndo CLIRecords::PasteRecords(std::span<const std::uint8_t> bytes, int oper
     if (block.ids.empty())
         return undo;
     const std::int32_t target = sourceNode_;
+    // A move or a link leaves the records themselves as they are: their rows
+    // are read on a connection and a thread of their own while the engine
+    // files them. Copies are new records and are read afterwards.
+    std::future<std::vector<LiteratureRow*>> filed;
+    if (operation == 4 || operation == 5 || (operation == 3 && block.mode == 2)) {
+        filed = std::async(std::launch::async,
+                           [this, source = CComPtr<ISqlDatabase>(Connection().Get()), where = IdArrayWhere(block.ids)] {
+                               CComPtr<ISqlDatabase> reading;
+                               ThrowIfFailed(source->OpenWorkerConnection(&reading), ISqlDatabase::kIID);
+                               return ReadRows(SqlConnection(reading), where);
+                           });
+    }
     std::vector<std::int32_t> shown = block.ids;
     const auto copy = [&](std::uint8_t withFiles) {
         std::string copies;
@@ -385,7 +404,10 @@ PasteUndo CLIRecords::PasteRecords(std::span<const std::uint8_t> bytes, int oper
     default:
         break;
     }
-    AppendRecordsLocked(shown);
+    if (filed.valid())
+        AppendRowsLocked(Connection(), filed.get());
+    else
+        AppendRecordsLocked(shown);
     return undo;
 }
 

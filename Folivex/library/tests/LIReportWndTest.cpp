@@ -66,7 +66,9 @@ TEST_F(LIReportWndTest, TheWantedRecordBecomesCurrentWhenItsBatchArrives) {
 // handed to the list as its category, as the panel does.
 class PanelStandIn : public Platform::MessageTarget {
  public:
-  explicit PanelStandIn(CLIReportWnd* list) : list_(list) { RegisterWindow(WindowNumbers::LiteratureDlg, GetSafeHwnd()); }
+  explicit PanelStandIn(CLIReportWnd* list) : list_(list) {
+    RegisterWindow(WindowNumbers::LiteratureDlg, GetSafeHwnd());
+  }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
