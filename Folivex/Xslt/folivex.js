@@ -190,19 +190,25 @@
     return true;
   }
 
-  // A link item the program added to the field's item as child `childFid`.
-  window.InsertItem = function (fieldFid, childFid, link, title, describe) {
+  // The program changes its record data first and then calls these: items
+  // are named by their ids, and after the arguments every caller of these
+  // functions passes come the ids of the children it made and what they show.
+
+  // (field, web address, display text, remark, false, child)
+  window.InsertItem = function (fieldFid, link, title, describe, saveToDb, childFid) {
     return addItem(fieldFid, makeItem(childFid, title, link, describe));
   };
-  // Files or pictures the program added: a list of {id, title, link, describe}.
-  window.InsertFiles2 = function (fieldFid, children) {
-    var list = typeof children === 'string' ? JSON.parse(children) : children;
+  // (field, paths joined by ";", stored in the database, children): the
+  // children are [{id, title, link}], one per path; a path may itself hold
+  // a ";", so the page shows the children, not the split paths.
+  window.InsertFiles2 = function (fieldFid, paths, saveToDb, children) {
     var added = 0;
-    (list || []).forEach(function (child) {
-      if (addItem(fieldFid, makeItem(child.id, child.title, child.link, child.describe))) ++added;
+    (children || []).forEach(function (child) {
+      if (addItem(fieldFid, makeItem(child.id, child.title, child.link, ''))) ++added;
     });
     return added;
   };
+  // (new folder child, field, the folder's name)
   window.InsertFolder = function (childFid, fieldFid, title) {
     return addItem(fieldFid, makeItem(childFid, title, '', ''));
   };
@@ -223,6 +229,7 @@
     markModified();
     return true;
   };
+  // (child, display text, address, remark)
   window.UpdateItem = function (childFid, title, link, describe) {
     var item = byFid(childFid);
     if (!item || !item.classList.contains('fv-item')) return false;

@@ -207,7 +207,7 @@ void CEditorMenus::EditLink(CEditorItem& child) {
   child.SetValue("Describe", Variant(link.remark));
   child.SetValue("Title", Variant(link.displayText));
   IHtmlEditorControl& control = ControlOf(host_);
-  control.CallScript1("UpdateItem", IdOf(child));
+  control.CallScript4("UpdateItem", IdOf(child), link.displayText, link.address, link.remark);
   control.SetModified(true);
 }
 
@@ -275,17 +275,22 @@ void CEditorMenus::InsertFiles(CEditorItem& field, int kind) {
   if (paths.empty()) return;
   IHtmlEditorControl& control = ControlOf(host_);
   const bool store = StoresInsertedFiles(kind);
-  std::vector<std::string> ids;
+  Json::Value children(Json::arrayValue);
   for (const std::string& path : paths) {
     CComPtr<CEditorItem> child = field.AddChild(NewItemId(*control.GetDataObject()));
-    child->SetValue("Title", Variant(std::filesystem::path(path).filename().string()));
+    const std::string title = std::filesystem::path(path).filename().string();
+    child->SetValue("Title", Variant(title));
     child->SetValue("Link", Variant(path));
     child->SetValue("Describe", Variant(std::string()));
     child->SetValue("Delete", Variant(false));
     child->SetValue("SaveToDB", Variant(store));
-    ids.push_back(IdOf(*child));
+    Json::Value shown(Json::objectValue);
+    shown["id"] = IdOf(*child);
+    shown["title"] = title;
+    shown["link"] = path;
+    children.append(shown);
   }
-  control.CallScript4("InsertFiles2", IdOf(field), JoinInsertPaths(paths), store, JoinInsertPaths(ids));
+  control.CallScript4("InsertFiles2", IdOf(field), JoinInsertPaths(paths), store, children);
   control.SetModified(true);
 }
 
@@ -300,7 +305,7 @@ void CEditorMenus::InsertFolder(CEditorItem& field) {
   child->SetValue("Delete", Variant(false));
   child->SetValue("FolderObject", Variant::Dispatch(CComPtr<IUnknown>(folder.Get())));
   child->SetValue("New", Variant(true));
-  control.CallScript2("InsertFolder", IdOf(*child), IdOf(field));
+  control.CallScript3("InsertFolder", IdOf(*child), IdOf(field), title);
   control.SetModified(true);
 }
 

@@ -8,10 +8,11 @@
 // with the ids of the items it concerns, and marks the page modified; the
 // database sees it when the record is saved. Page functions called, with
 // their arguments:
-//   DeleteItem(childId)  DeleteContent(fieldId)  UpdateItem(childId)
+//   DeleteItem(childId)  DeleteContent(fieldId)
+//   UpdateItem(childId, displayText, address, remark)
 //   InsertItem(fieldId, address, displayText, remark, false, childId)
-//   InsertFiles2(fieldId, paths joined by ";", saveToDatabase, child ids joined by ";")
-//   InsertFolder(childId, fieldId)
+//   InsertFiles2(fieldId, paths joined by ";", saveToDatabase, [{id, title, link}, ...])
+//   InsertFolder(childId, fieldId, folderName)
 // Everything opened outside the program goes through OpenExternal, which
 // refuses programs and unknown schemes.
 

@@ -193,9 +193,6 @@ TEST_F(EditorMenusTest, InsertedFilesReachThePageJoinedBySemicolons) {
     menus_.InsertItem(id);
     EXPECT_EQ(host_.askedPictures, c.pictures);
     ASSERT_EQ(control_.calls.size(), 1u);
-    const std::string& call = control_.calls[0];
-    EXPECT_EQ(call.substr(0, call.find(",\"new")),
-              "InsertFiles2(\"" + id + "\",\"/p/a.png;/p/b c.jpg;/p/图.gif\"," + c.store);
     CComPtr<IEditorItemList> children;
     field->Children(&children);
     std::int32_t count = 0;
@@ -205,13 +202,17 @@ TEST_F(EditorMenusTest, InsertedFilesReachThePageJoinedBySemicolons) {
     EXPECT_EQ(Value(*third, "Link"), Variant("/p/图.gif"));
     EXPECT_EQ(Value(*third, "Title"), Variant("图.gif"));
     EXPECT_EQ(Value(*third, "SaveToDB"), Variant(std::string(c.store) == "true"));
-    std::string childIds;
+    // The page gets the children the record data now holds, by id.
+    std::string shown;
     for (int i = 0; i < 3; ++i) {
       std::string childId;
       Child(*field, i)->GetId(&childId);
-      childIds += (i ? ";" : "") + childId;
+      const std::string link = host_.files[static_cast<std::size_t>(i)];
+      shown += std::string(i ? "," : "") + "{\"id\":\"" + childId + "\",\"link\":\"" + link + "\",\"title\":\"" +
+               link.substr(3) + "\"}";
     }
-    EXPECT_EQ(call.substr(call.rfind(',') + 1), "\"" + childIds + "\")");
+    EXPECT_EQ(control_.calls[0], "InsertFiles2(\"" + id + "\",\"/p/a.png;/p/b c.jpg;/p/图.gif\"," + c.store + ",[" +
+                                     shown + "])");
   }
   // Cancelled: nothing changes.
   host_.files.clear();
@@ -235,7 +236,8 @@ TEST_F(EditorMenusTest, LinksAreAddedAndEditedThroughTheDialog) {
   EXPECT_EQ(Value(*edited, "Link"), Variant("https://new.example/"));
   EXPECT_EQ(Value(*edited, "Title"), Variant("新"));
   EXPECT_EQ(Value(*edited, "Describe"), Variant("注"));
-  EXPECT_EQ(control_.calls, (std::vector<std::string>{"UpdateItem(\"f82.1\")"}));
+  EXPECT_EQ(control_.calls,
+            (std::vector<std::string>{"UpdateItem(\"f82.1\",\"新\",\"https://new.example/\",\"注\")"}));
 
   control_.calls.clear();
   host_.menuChoice = kInsert;
@@ -337,7 +339,7 @@ TEST_F(EditorMenusTest, ANewFolderIsAddedToTheRecordData) {
   EXPECT_EQ(Value(*added, "Delete"), Variant(false));
   std::string id;
   added->GetId(&id);
-  EXPECT_EQ(control_.calls, (std::vector<std::string>{"InsertFolder(\"" + id + "\",\"f84\")"}));
+  EXPECT_EQ(control_.calls, (std::vector<std::string>{"InsertFolder(\"" + id + "\",\"f84\",\"综述\")"}));
   EXPECT_TRUE(control_.modified);
 }
 
