@@ -47,7 +47,7 @@ class IEditHtmViewHost {
   // `chosenText` (the one chosen last) is selected when there is one.
   virtual void SetBookmarks(const std::vector<EditorBookmark>& bookmarks, const std::string& chosenText) = 0;
   // The display-field menu of the page's type, and showing it at the mouse.
-  virtual void SetDisplayFieldMenu(const DisplayFieldMenu& menu) = 0;
+  virtual void SetDisplayFieldMenu(const EditorCommandRules::DisplayFieldMenu& menu) = 0;
   virtual void ShowDisplayFieldMenu() = 0;
 };
 

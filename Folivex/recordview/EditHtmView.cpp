@@ -232,18 +232,18 @@ void CEditHtmView::SetBookmarks(const std::vector<EditorBookmark>& bookmarks, co
   }
 }
 
-void CEditHtmView::SetDisplayFieldMenu(const DisplayFieldMenu& menu) {
-  using namespace EditorCommandIds;
+void CEditHtmView::SetDisplayFieldMenu(const EditorCommandRules::DisplayFieldMenu& menu) {
   auto fieldMenu = std::make_unique<wxMenu>();
-  for (const DisplayFieldEntry& entry : menu.main)
-    fieldMenu->AppendCheckItem(entry.command - kDisplayMenuIdOffset, wxString::FromUTF8(entry.caption));
+  for (const auto& entry : menu.main)
+    fieldMenu->AppendCheckItem(entry.id - kDisplayMenuIdOffset, wxString::FromUTF8(entry.caption));
   auto* more = new wxMenu;
-  for (const DisplayFieldEntry& entry : menu.more)
-    more->AppendCheckItem(entry.command - kDisplayMenuIdOffset, wxString::FromUTF8(entry.caption));
+  for (const auto& entry : menu.more)
+    more->AppendCheckItem(entry.id - kDisplayMenuIdOffset, wxString::FromUTF8(entry.caption));
   fieldMenu->AppendSubMenu(more, Text("更多..."));
   fieldMenu->AppendSeparator();
-  fieldMenu->AppendCheckItem(kDisplayEmptyField - kDisplayMenuIdOffset, Text("显示空字段"));
-  if (menu.factor) fieldMenu->AppendCheckItem(kDisplayFactor - kDisplayMenuIdOffset, Text("显示影响因子"));
+  fieldMenu->AppendCheckItem(EditorCommandRules::kDisplayEmptyField - kDisplayMenuIdOffset, Text("显示空字段"));
+  if (menu.factor)
+    fieldMenu->AppendCheckItem(EditorCommandRules::kDisplayFactor - kDisplayMenuIdOffset, Text("显示影响因子"));
   displayFieldMenu_ = std::move(fieldMenu);
 }
 

@@ -129,7 +129,7 @@ class CEditHtmView : public wxPanel,
   void StopReadMarkTimer() override;
   void SetCurrentRecordId(std::int32_t id) override;
   void SetBookmarks(const std::vector<EditorBookmark>& bookmarks, const std::string& chosenText) override;
-  void SetDisplayFieldMenu(const DisplayFieldMenu& menu) override;
+  void SetDisplayFieldMenu(const EditorCommandRules::DisplayFieldMenu& menu) override;
   void ShowDisplayFieldMenu() override;
 
   // IHtmlEditorExternal

@@ -118,8 +118,9 @@ struct TemplateFieldInfo {
 };
 struct DisplayFieldMenu {
   struct Entry {
-    int id;
+    int id = 0;
     std::string caption;
+    friend bool operator==(const Entry&, const Entry&) = default;
   };
   std::vector<Entry> main;
   std::vector<Entry> more;

@@ -4,33 +4,28 @@
 #include <cstdint>
 
 #include "FolIO/ITemplates.h"
-#include "Folivex/recordview/EditorCommandRules.h"
 #include "Folivex/recordview/XsltExternal.h"
 #include "Platform/ComError.h"
 
-DisplayFieldMenu BuildDisplayFieldMenu(ITemplate* recordTemplate, const std::string& typeGuid,
-                                       const std::function<bool(std::string_view name)>& isMainField) {
+EditorCommandRules::DisplayFieldMenu BuildDisplayFieldMenu(
+    ITemplate* recordTemplate, const std::string& typeGuid,
+    const std::function<bool(std::string_view name)>& isMainField) {
   if (!recordTemplate) ThrowIfFailed(E_POINTER, ITemplate::kIID);
   std::int32_t count = 0;
   ThrowIfFailed(recordTemplate->GetFieldCount(&count), ITemplate::kIID);
   // Every field keeps its place, captionless ones too: a field's command is
   // its index in the type.
   std::vector<EditorCommandRules::TemplateFieldInfo> fields(static_cast<std::size_t>(std::max(count, 0)));
-  for (std::int32_t i = 0; i < count && EditorCommandIds::kDisplayFieldFirst + i <= EditorCommandIds::kDisplayFieldLast;
-       ++i) {
+  for (std::int32_t i = 0;
+       i < count && EditorCommandRules::kDisplayFieldFirst + i <= EditorCommandRules::kDisplayFieldLast; ++i) {
     CComPtr<ITemplateField> field;
     ThrowIfFailed(recordTemplate->GetField(Variant(i), &field), ITemplate::kIID);
     if (!field) continue;
     ThrowIfFailed(field->GetCaption(&fields[i].caption), ITemplateField::kIID);
     if (!fields[i].caption.empty()) ThrowIfFailed(field->GetName(&fields[i].name), ITemplateField::kIID);
   }
-  const EditorCommandRules::DisplayFieldMenu rules = EditorCommandRules::BuildDisplayFieldMenu(
+  return EditorCommandRules::BuildDisplayFieldMenu(
       fields, typeGuid, [&](std::string_view name) { return isMainField && isMainField(name); });
-  DisplayFieldMenu menu;
-  for (const auto& entry : rules.main) menu.main.push_back({entry.id, entry.caption});
-  for (const auto& entry : rules.more) menu.more.push_back({entry.id, entry.caption});
-  menu.factor = rules.factor;
-  return menu;
 }
 
 Json::Value EditorFontValues() {

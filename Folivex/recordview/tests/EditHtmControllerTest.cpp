@@ -101,7 +101,7 @@ class FakeHost final : public IEditHtmViewHost {
   void StopReadMarkTimer() override { timer = 0; }
   void SetCurrentRecordId(std::int32_t id) override { currentIds.push_back(id); }
   void SetBookmarks(const std::vector<EditorBookmark>& value, const std::string&) override { bookmarks = value; }
-  void SetDisplayFieldMenu(const DisplayFieldMenu& value) override { menu = value; }
+  void SetDisplayFieldMenu(const EditorCommandRules::DisplayFieldMenu& value) override { menu = value; }
   void ShowDisplayFieldMenu() override {}
 
   int answer = 6;
@@ -109,7 +109,7 @@ class FakeHost final : public IEditHtmViewHost {
   int timer = 0;
   std::vector<std::int32_t> currentIds;
   std::vector<EditorBookmark> bookmarks;
-  DisplayFieldMenu menu;
+  EditorCommandRules::DisplayFieldMenu menu;
 };
 
 // What the list (window 30) and the preview (window 5) are told.
@@ -549,15 +549,16 @@ TEST_F(EditorTest, DisplayFieldMenuAndBookmarks) {
   // Main fields first; the others under "更多..." without the files and the note.
   EXPECT_FALSE(host.menu.main.empty());
   for (const auto& entry : host.menu.more) EXPECT_NE(entry.caption, "笔记");
-  EXPECT_EQ(host.menu.main.front(), (DisplayFieldEntry{EditorCommandIds::kDisplayFieldFirst, "文献类型"}));
+  EXPECT_EQ(host.menu.main.front(), (EditorCommandRules::DisplayFieldMenu::Entry{EditorCommandRules::kDisplayFieldFirst, "文献类型"}));
   // Fields without a caption are left out.
   CComPtr<ITemplate> own;
   ASSERT_EQ(templates->Add("自定义", &own), S_OK);
   CComPtr<ITemplateField> field;
   ASSERT_EQ(own->AddField("Title", "标题", &field), S_OK);
   ASSERT_EQ(own->AddField("Author", "", &field), S_OK);
-  const DisplayFieldMenu menu = BuildDisplayFieldMenu(own, "", [](std::string_view) { return false; });
-  EXPECT_EQ(menu.more, (std::vector<DisplayFieldEntry>{{EditorCommandIds::kDisplayFieldFirst, "标题"}}));
+  const auto menu = BuildDisplayFieldMenu(own, "", [](std::string_view) { return false; });
+  EXPECT_EQ(menu.more, (std::vector<EditorCommandRules::DisplayFieldMenu::Entry>{
+                           {EditorCommandRules::kDisplayFieldFirst, "标题"}}));
   // An unknown type changes neither menu nor type.
   controller.InitTemplate("{00000000-0000-0000-0000-000000000000}");
   EXPECT_EQ(controller.GetTypeGuid(), cases[2].guid);
