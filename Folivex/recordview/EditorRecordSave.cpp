@@ -83,6 +83,7 @@ class CommittedSave {
       if (!folder) continue;
       const bool removed = Flag(*child, "Delete");
       const bool added = Flag(*child, "New");
+      if (removed || added) folderChanges_.push_back(child);
       if (removed && !added) {
         // Shift held (Recycle false) takes the record out for good, which
         // deletes a record left in no folder: that waits until the record
@@ -147,6 +148,15 @@ class CommittedSave {
   // are linked to what was stored, so the next save does not store them again.
   void Committed() {
     for (const Deletion& deletion : deletions_) deletion.child->Remove();
+    // A folder removed is gone from the record data; one added is now one
+    // the record is in, which the next save must not add again (nor keep
+    // when the user removes it then).
+    for (const CComPtr<CEditorItem>& child : folderChanges_) {
+      if (Flag(*child, "Delete"))
+        child->Remove();
+      else
+        child->SetValue("New", Variant(false));
+    }
     for (const Addition& addition : additions_) {
       addition.child->SetValue("AdjunctObject", Variant(CComPtr<IUnknown>(addition.adjunct.Get())));
       addition.child->SetValue("Link", Variant(addition.link));
@@ -172,6 +182,7 @@ class CommittedSave {
 
   ILIRecord* record_;
   std::vector<Removal> removals_;
+  std::vector<CComPtr<CEditorItem>> folderChanges_;
   std::vector<Deletion> deletions_;
   std::vector<Addition> additions_;
 };
