@@ -19,3 +19,7 @@ folivex_add_test(NAME editorcmds_gui_tests
   LABELS gui net)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies editorcmds_gui_tests folio_user_template
   folivex_data folivex_dictionary)
+
+# The page's insertions through the menus and dialogs, on the real editor
+# page of a literature page, saved with Ctrl+S.
+target_sources(recordpane_gui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/EditorInsertPageTest.cpp)

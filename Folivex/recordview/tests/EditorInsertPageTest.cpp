@@ -1,0 +1,345 @@
+// The record editor's insertions on the real page, as a user makes them: the
+// web-link list's context menu and "插入新链接", the full-text list's "＋"
+// with the open-file dialog, the folder list's "＋" with the engine's folder
+// chooser. Each entry shows on the page and, after Ctrl+S, in the database;
+// a folder added and saved can be removed again with the next save.
+#include <gtest/gtest.h>
+
+#include <gtk/gtk.h>
+#include <wx/filedlg.h>
+#include <wx/modalhook.h>
+#include <wx/frame.h>
+#include <wx/splitter.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/treectrl.h>
+
+#include "FolIO/ICitManager.h"
+#include "FolIO/IExportManage.h"
+#include "FolIO/ui/FolderChooserDlg.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/library/LIReportWnd.h"
+#include "Folivex/library/LibraryMessages.h"
+#include "Folivex/library/LibraryPage.h"
+#include "Folivex/library/tests/LibraryViewsFixture.h"
+#include "Folivex/recordview/EditHtmView.h"
+#include "Folivex/recordview/EditorMenuRules.h"
+#include "Folivex/recordview/HtmlEditorControl.h"
+#include "Folivex/recordview/InsertLinkDlg.h"
+#include "Folivex/recordview/LIFrameWnd.h"
+#include "Folivex/recordview/LowRightTabsView.h"
+#include "Folivex/recordview/RecordViewUrls.h"
+#include "Folivex/recordview/WebProtocolFilter.h"
+#include "Folivex/shell/LiteratureDlg.h"
+#include "Folivex/shell/tests/ModalWatchdog.h"
+#include "Platform/ClassRegistry.h"
+#include "SRC/CatchSite.h"
+#include "tests/support/WindowScreenshot.h"
+
+namespace {
+
+using Folivex::Test::OnModal;
+using LibraryViewsTest::Ids;
+
+std::vector<std::string>& Reported() {
+  static std::vector<std::string> texts;
+  return texts;
+}
+
+template <class T>
+T* FindDescendant(wxWindow* window) {
+  for (wxWindow* child : window->GetChildren()) {
+    if (auto* found = dynamic_cast<T*>(child)) return found;
+    if (T* found = FindDescendant<T>(child)) return found;
+  }
+  return nullptr;
+}
+
+void Click(wxDialog& dialog, int id) {
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  click.SetEventObject(dialog.FindWindow(id));
+  dialog.FindWindow(id)->GetEventHandler()->ProcessEvent(click);
+}
+
+// Chooses the entry that begins with `text` in the popup menu that is up,
+// as a click on it does.
+class MenuChoice {
+ public:
+  explicit MenuChoice(std::string text) : text_(std::move(text)) {
+    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      GtkWidget* grab = gtk_grab_get_current();
+      if (!grab || !GTK_IS_MENU(grab)) return;
+      GList* items = gtk_container_get_children(GTK_CONTAINER(grab));
+      for (GList* entry = items; entry; entry = entry->next) {
+        if (!GTK_IS_MENU_ITEM(entry->data)) continue;
+        const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(entry->data));
+        if (label && std::string(label).starts_with(text_)) {
+          ++chosen_;
+          gtk_menu_shell_activate_item(GTK_MENU_SHELL(grab), GTK_WIDGET(entry->data), TRUE);
+          break;
+        }
+      }
+      g_list_free(items);
+    });
+    timer_.Start(50);
+  }
+  int Chosen() const { return chosen_; }
+
+ private:
+  std::string text_;
+  wxTimer timer_;
+  int chosen_ = 0;
+};
+
+// Picks `paths` (all in one folder) in the toolkit's open-file dialog and
+// accepts. The dialog is the toolkit's own window, not among the program's
+// top-level windows: the modal hook finds it.
+class FileDialogUser : public wxModalDialogHook {
+ public:
+  explicit FileDialogUser(std::vector<std::filesystem::path> paths) : paths_(std::move(paths)) {
+    Register();
+    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      if (!dialog_ || !gtk_widget_get_visible(dialog_->GetHandle())) return;
+      wxFileDialog* dialog = dialog_;
+      dialog_ = nullptr;
+      ++count_;
+      Pick(*dialog);
+    });
+    timer_.Start(50);
+  }
+  ~FileDialogUser() override { Unregister(); }
+  int Count() const { return count_; }
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) dialog_ = files;
+    return wxID_NONE;
+  }
+  void Exit(wxDialog* dialog) override {
+    if (dialog == dialog_) dialog_ = nullptr;
+  }
+
+ private:
+  void Pick(wxFileDialog& dialog);
+
+  std::vector<std::filesystem::path> paths_;
+  wxFileDialog* dialog_ = nullptr;
+  wxTimer timer_;
+  int count_ = 0;
+};
+
+void FileDialogUser::Pick(wxFileDialog& dialog) {
+  // The files are all of one folder, which holds nothing else: the user
+  // opens it and selects everything.
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog.GetHandle());
+  gtk_file_chooser_set_current_folder(chooser, paths_.front().parent_path().c_str());
+  // The chooser reads the folder in the background.
+  for (int tries = 0; tries < 500; ++tries) {
+    gtk_file_chooser_select_all(chooser);
+    GSList* chosen = gtk_file_chooser_get_filenames(chooser);
+    const guint count = g_slist_length(chosen);
+    g_slist_free_full(chosen, g_free);
+    if (count == paths_.size()) break;
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    wxMilliSleep(10);
+  }
+  gtk_dialog_response(GTK_DIALOG(dialog.GetHandle()), GTK_RESPONSE_ACCEPT);
+}
+
+// Picks the folder `name` in the engine's folder chooser.
+void PickFolder(FolIO::FolderChooserDlg& chooser, const std::string& name) {
+  wxTreeCtrl* folders = FindDescendant<wxTreeCtrl>(&chooser);
+  ASSERT_NE(folders, nullptr);
+  folders->ExpandAll();
+  std::function<wxTreeItemId(const wxTreeItemId&)> find = [&](const wxTreeItemId& item) -> wxTreeItemId {
+    if (folders->GetItemText(item).utf8_string() == name) return item;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = folders->GetFirstChild(item, cookie); child.IsOk();
+         child = folders->GetNextChild(item, cookie))
+      if (const wxTreeItemId found = find(child); found.IsOk()) return found;
+    return {};
+  };
+  const wxTreeItemId target = find(folders->GetRootItem());
+  ASSERT_TRUE(target.IsOk());
+  folders->SelectItem(target);
+  Click(chooser, wxID_OK);
+}
+
+class EditorInsertions : public LibraryViewsTest::LibraryViewsFixture {
+ protected:
+  void SetUp() override {
+    LibraryViewsFixture::SetUp();
+    pageFrame.reset();
+    home.CopyFromBuild("Xslt");
+    SetXsltFolder(home.Path() / "Xslt");
+    CSysManager* manager = GetSysManager();
+    ASSERT_EQ(CreateInstance(CLSID_CitManager, &manager->m_pCitManager), S_OK);
+    std::filesystem::copy(Folivex::Test::SourceFolder() / "data/program/CitFormats", home.Path() / "CitFormats");
+    ASSERT_EQ(manager->m_pCitManager->LoadFormats(home.Path().string(), manager->m_pTemplates), S_OK);
+    ASSERT_EQ(CreateInstance(CLSID_ExportManage, &manager->m_pExportManage), S_OK);
+    manager->m_pExportManage->SetTemplates(manager->m_pTemplates);
+    manager->m_pExportManage->SetCitManager(manager->m_pCitManager);
+    manager->m_pExportManage->SetProgramFolder(home.Path().string());
+    static CWebProtocolFilter filter;
+    ASSERT_EQ(filter.Register("folivex"), S_OK);
+    Reported().clear();
+    SetTraceExceptionHandler([](const std::string& text, wxWindow*) { Reported().push_back(text); });
+  }
+  void TearDown() override {
+    SetTraceExceptionHandler(nullptr);
+    LibraryViewsFixture::TearDown();
+  }
+
+  // The literature page with the record current in the editor tab.
+  void ShowRecordInEditor(std::int32_t folder, int count, std::int32_t liid) {
+    frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("文献管理"), wxPoint(0, 0), wxSize(1180, 860));
+    auto* page = new wxSplitterWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE);
+    tree = static_cast<CLIFolderView*>(CreateLiteratureFolderTree(page, 1064, profile));
+    auto* panel = new CLiteratureDlg(page, wxID_ANY);
+    page->SplitVertically(tree, panel, 230);
+    frame->Show();
+    panel->SetLayoutType(1);
+    list = FindDescendant<CLIReportWnd>(panel);
+    auto* tabs = FindDescendant<CLowRightTabsView>(panel);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(tabs, nullptr);
+    editor = tabs->GetPageFrame()->GetEditorView();
+    ASSERT_TRUE(DispatchUntil([&] { return frame->IsShown() && list->GetClientSize().y > 60; }));
+    SendMessage(Platform::MessageWindow::FromWindow(tree), WM_ACTIVATE_PAGE, 1);
+    FolderSelectRequest request;
+    request.folderId = folder;
+    SendMessage(GetRegisteredWindow(WindowNumbers::LIFolderView), WM_SELECT_FOLDER, reinterpret_cast<WPARAM>(&request));
+    ASSERT_TRUE(DispatchUntil([&] { return list->GetItemCount() == count; }));
+    ASSERT_TRUE(WaitForList());
+    SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), LibraryMessages::WM_SELECT_RECORD,
+                static_cast<WPARAM>(liid), 1);
+    ASSERT_TRUE(DispatchUntil([&] {
+      return editor->GetCurrentRecordId() == liid && !editor->Controller().GetBookmarks().empty();
+    }));
+    Drain();
+  }
+
+  std::string RunScript(const std::string& script) {
+    return static_cast<CHtmlEditorControl*>(editor->GetControl())->RunPageScript(script);
+  }
+
+  // What a user does on the list of `kind`: "contextmenu" on the list (or
+  // on its entry `entry`), or a click on its "＋".
+  void OnList(const std::string& kind, const std::string& action, int entry = -1) {
+    const std::string list = "document.querySelector('.fv-list[data-kind=\"" + kind + "\"]')";
+    const std::string target = action == "add"   ? list + ".querySelector('.fv-add')"
+                               : entry < 0        ? list
+                                                  : list + ".querySelectorAll('.fv-item')[" + std::to_string(entry) + "]";
+    const std::string event = action == "add" ? "new MouseEvent('click', {bubbles: true, cancelable: true})"
+                                              : "new MouseEvent('contextmenu', {bubbles: true, cancelable: true})";
+    ASSERT_EQ(RunScript("(function () { " + target + ".dispatchEvent(" + event + "); return 'sent'; })()"), "sent");
+  }
+
+  // The entries the page shows in the list of `kind`, "|"-separated.
+  std::string Shown(const std::string& kind) {
+    return RunScript("(function () { return Array.prototype.map.call(document.querySelectorAll("
+                     "'.fv-list[data-kind=\"" + kind + "\"] .fv-item'), function (e) { return e.textContent; })"
+                     ".join('|'); })()");
+  }
+
+  // Ctrl+S pressed in the page, and the save through.
+  void SaveWithCtrlS() {
+    ASSERT_EQ(RunScript("(function () { document.body.dispatchEvent(new KeyboardEvent('keydown',"
+                        " {key: 's', ctrlKey: true, bubbles: true})); return 'sent'; })()"),
+              "sent");
+    ASSERT_TRUE(DispatchUntil([&] { return !editor->IsModified(); }));
+    Drain();
+    EXPECT_TRUE(Reported().empty()) << Reported().front();
+  }
+
+  std::string Sql(const std::string& query) {
+    CComPtr<IUnknown> connection;
+    db->GetConnection(&connection);
+    return SqlConnection(connection.Get()).Scalar(query);
+  }
+
+  CEditHtmView* editor = nullptr;
+};
+
+TEST_F(EditorInsertions, LinkFilesAndFolderShowOnThePageAndAreSaved) {
+  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(60));
+  const std::int32_t heart = AddFolder(1, "心血管");
+  const std::int32_t review = AddFolder(1, "综述");
+  const Ids ids = AddRecords(heart, 2);
+  const std::int32_t liid = ids[1];
+  // A file name may hold the ";" that joins the paths handed to the page.
+  const std::vector<std::filesystem::path> files = {home.WriteFile("papers/全文 一.pdf", "%PDF-1.4 one"),
+                                                    home.WriteFile("papers/a;b.pdf", "%PDF-1.4 two")};
+  ShowRecordInEditor(heart, 2, liid);
+  ASSERT_FALSE(editor->IsModified());
+  ASSERT_EQ(Shown("ExAllFolder"), "心血管");
+
+  // A web link through the list's context menu and "插入链接".
+  {
+    MenuChoice menu("插入新链接");
+    OnModal<CInsertLinkDlg> user([](CInsertLinkDlg& dialog) {
+      static_cast<wxTextCtrl*>(dialog.FindWindow(EditorMenuRules::kDisplayTextEdit))
+          ->SetValue(wxString::FromUTF8("PubMed 摘要"));
+      static_cast<wxTextCtrl*>(dialog.FindWindow(EditorMenuRules::kAddressEdit))
+          ->SetValue("https://pubmed.example/12345");
+      static_cast<wxTextCtrl*>(dialog.FindWindow(EditorMenuRules::kRemarkEdit))->SetValue(wxString::FromUTF8("备注"));
+      Click(dialog, wxID_OK);
+    });
+    OnList("ExUrl", "menu");
+    ASSERT_TRUE(DispatchUntil([&] { return user.Count() == 1 && editor->IsModified(); }));
+    Drain();
+    EXPECT_EQ(menu.Chosen(), 1);
+  }
+  EXPECT_EQ(Shown("ExUrl"), "PubMed 摘要");
+
+  // Two full texts through the list's "＋" and the open-file dialog.
+  {
+    FileDialogUser user(files);
+    OnList("ExFullFile", "add");
+    ASSERT_TRUE(DispatchUntil([&] { return user.Count() == 1 && !Shown("ExFullFile").empty(); }));
+  }
+  EXPECT_EQ(Shown("ExFullFile"), "a;b.pdf|全文 一.pdf");
+
+  // A folder through the folder list's "＋" and the engine's chooser.
+  {
+    OnModal<FolIO::FolderChooserDlg> user([](FolIO::FolderChooserDlg& chooser) { PickFolder(chooser, "综述"); });
+    OnList("ExAllFolder", "add");
+    ASSERT_TRUE(DispatchUntil([&] { return user.Count() == 1 && Shown("ExAllFolder") != "心血管"; }));
+  }
+  EXPECT_EQ(Shown("ExAllFolder"), "心血管|综述");
+  RunScript("(function () { document.querySelector('tr[data-sid=\"ExAllFolder\"]').scrollIntoView(); return ''; })()");
+  Drain();
+  Folivex::Test::SaveWindowScreenshot(frame, "editor_insertions.png");
+
+  SaveWithCtrlS();
+  const std::string where = " WHERE LIID=" + std::to_string(liid);
+  EXPECT_EQ(Sql("SELECT group_concat(Title || ' ' || (Tag & 255), '|') FROM (SELECT Title, Tag FROM Adjunct" + where +
+                " ORDER BY Tag & 255, Title)"),
+            "a;b.pdf 1|全文 一.pdf 1|PubMed 摘要 3");
+  EXPECT_EQ(Sql("SELECT Link || ' ' || Describe FROM Adjunct" + where + " AND Tag & 255 = 3"),
+            "https://pubmed.example/12345 备注");
+  EXPECT_EQ(Sql("SELECT group_concat(FOID, ' ') FROM (SELECT FOID FROM FolderNexus" + where + " ORDER BY FOID)"),
+            std::to_string(heart) + " " + std::to_string(review));
+
+  // The folder just saved is removed from the record again (its context
+  // menu, "删除链接") and the next save takes the record out of it; the
+  // saved attachments are not stored twice.
+  {
+    MenuChoice menu("删除链接");
+    OnList("ExAllFolder", "menu", 1);
+    ASSERT_TRUE(DispatchUntil([&] { return menu.Chosen() == 1 && editor->IsModified(); }));
+    Drain();
+  }
+  EXPECT_EQ(Shown("ExAllFolder"), "心血管");
+  SaveWithCtrlS();
+  // Removed without Shift: the recycle bin keeps what it can restore.
+  EXPECT_EQ(Sql("SELECT group_concat(FOID || ' ' || IFNULL(FromFOID, 0), '|') FROM (SELECT FOID, FromFOID FROM "
+                "FolderNexus" + where + " ORDER BY FOID)"),
+            "99 " + std::to_string(review) + "|" + std::to_string(heart) + " 0");
+  EXPECT_EQ(Sql("SELECT COUNT(*) FROM Adjunct" + where), "3");
+  EXPECT_FALSE(watchdog.Fired());
+}
+
+}  // namespace
