@@ -549,7 +549,8 @@ TEST_F(EditorTest, DisplayFieldMenuAndBookmarks) {
   // Main fields first; the others under "更多..." without the files and the note.
   EXPECT_FALSE(host.menu.main.empty());
   for (const auto& entry : host.menu.more) EXPECT_NE(entry.caption, "笔记");
-  EXPECT_EQ(host.menu.main.front(), (EditorCommandRules::DisplayFieldMenu::Entry{EditorCommandRules::kDisplayFieldFirst, "文献类型"}));
+  EXPECT_EQ(host.menu.main.front(),
+            (EditorCommandRules::DisplayFieldMenu::Entry{EditorCommandRules::kDisplayFieldFirst, "文献类型"}));
   // Fields without a caption are left out.
   CComPtr<ITemplate> own;
   ASSERT_EQ(templates->Add("自定义", &own), S_OK);

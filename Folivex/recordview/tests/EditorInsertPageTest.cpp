@@ -2,7 +2,8 @@
 // web-link list's context menu and "插入新链接", the full-text list's "＋"
 // with the open-file dialog, the folder list's "＋" with the engine's folder
 // chooser. Each entry shows on the page and, after Ctrl+S, in the database;
-// a folder added and saved can be removed again with the next save.
+// a folder added and saved can be removed again with the next save. And
+// the page's scripts never run inside another one's wait for its answer.
 #include <gtest/gtest.h>
 
 #include <gtk/gtk.h>
@@ -34,6 +35,7 @@
 #include "Folivex/shell/LiteratureDlg.h"
 #include "Folivex/shell/tests/ModalWatchdog.h"
 #include "Platform/ClassRegistry.h"
+#include "Platform/ComError.h"
 #include "SRC/CatchSite.h"
 #include "tests/support/WindowScreenshot.h"
 
@@ -229,9 +231,8 @@ class EditorInsertions : public LibraryViewsTest::LibraryViewsFixture {
   // on its entry `entry`), or a click on its "＋".
   void OnList(const std::string& kind, const std::string& action, int entry = -1) {
     const std::string list = "document.querySelector('.fv-list[data-kind=\"" + kind + "\"]')";
-    const std::string target = action == "add"   ? list + ".querySelector('.fv-add')"
-                               : entry < 0        ? list
-                                                  : list + ".querySelectorAll('.fv-item')[" + std::to_string(entry) + "]";
+    const std::string item = list + ".querySelectorAll('.fv-item')[" + std::to_string(entry) + "]";
+    const std::string target = action == "add" ? list + ".querySelector('.fv-add')" : entry < 0 ? list : item;
     const std::string event = action == "add" ? "new MouseEvent('click', {bubbles: true, cancelable: true})"
                                               : "new MouseEvent('contextmenu', {bubbles: true, cancelable: true})";
     ASSERT_EQ(RunScript("(function () { " + target + ".dispatchEvent(" + event + "); return 'sent'; })()"), "sent");
@@ -340,6 +341,36 @@ TEST_F(EditorInsertions, LinkFilesAndFolderShowOnThePageAndAreSaved) {
             "99 " + std::to_string(review) + "|" + std::to_string(heart) + " 0");
   EXPECT_EQ(Sql("SELECT COUNT(*) FROM Adjunct" + where), "3");
   EXPECT_FALSE(watchdog.Fired());
+}
+
+// While a script waits for its answer, timers and the toolbar's updates go
+// on; a script they started then would be handed the waiting one's answer.
+TEST_F(EditorInsertions, ScriptsNeverRunInsideAnothersWait) {
+  const std::int32_t folder = AddFolder(1, "心血管");
+  const Ids ids = AddRecords(folder, 1);
+  ShowRecordInEditor(folder, 1, ids[0]);
+  auto* control = static_cast<CHtmlEditorControl*>(editor->GetControl());
+  bool fired = false;
+  bool busy = false;
+  bool refused = false;
+  wxTimer timer;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    fired = true;
+    busy = control->IsRunningScript();
+    try {
+      control->RunPageScript("'inner'");
+    } catch (const CComError&) {
+      refused = true;
+    }
+  });
+  timer.StartOnce(50);
+  const std::string slow = "(function () { var t = Date.now(); while (Date.now() - t < 500) {} return 'outer'; })()";
+  EXPECT_EQ(control->RunPageScript(slow), "outer");
+  ASSERT_TRUE(fired) << "the timer did not fire while the script ran";
+  EXPECT_TRUE(busy);
+  EXPECT_TRUE(refused);
+  EXPECT_FALSE(control->IsRunningScript());
+  EXPECT_EQ(control->RunPageScript("'after'"), "after");
 }
 
 }  // namespace
