@@ -136,18 +136,20 @@ void FileDialogUser::Pick(wxFileDialog& dialog) {
   // opens it and selects everything.
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog.GetHandle());
   gtk_file_chooser_set_current_folder(chooser, paths_.front().parent_path().c_str());
-  // The chooser reads the folder in the background.
-  for (int tries = 0; tries < 500; ++tries) {
+  // The chooser reads the folder in the background. Files that never show
+  // cancel the dialog, and the test fails instead of hanging.
+  bool picked = false;
+  for (int tries = 0; tries < 1000 && !picked; ++tries) {
     gtk_file_chooser_select_all(chooser);
     GSList* chosen = gtk_file_chooser_get_filenames(chooser);
-    const guint count = g_slist_length(chosen);
+    picked = g_slist_length(chosen) == paths_.size();
     g_slist_free_full(chosen, g_free);
-    if (count == paths_.size()) break;
+    if (picked) break;
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
     wxMilliSleep(10);
   }
-  gtk_dialog_response(GTK_DIALOG(dialog.GetHandle()), GTK_RESPONSE_ACCEPT);
+  gtk_dialog_response(GTK_DIALOG(dialog.GetHandle()), picked ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
 }
 
 // Picks the folder `name` in the engine's folder chooser.
