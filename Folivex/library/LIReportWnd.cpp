@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "Folivex/core/IRecordEditorState.h"
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
@@ -240,6 +241,7 @@ LRESULT CLIReportWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CLIReportWnd::OnShowReocrd(const ListShowRequest* request) {
   if (!request) return 0;
+  if (IRecordEditorState* editor = RecordEditorState::Get()) editor->SetWordNotifyFlag(request->wordNotify);
   // The current record is let go first: the user may keep it.
   if (request->selectRecord >= 0 && !ShowRecordAt(-1, false, true)) return 0;
   if (request->tab != -1)

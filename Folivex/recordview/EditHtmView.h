@@ -68,7 +68,7 @@ class CEditHtmView : public wxPanel,
   std::int32_t SaveNote(ILIRecord* record, const std::string& text, const std::string& fmtText);
   // Copied from the show request that made the list show the record: a
   // committed save then tells the word processor.
-  void SetWordNotifyFlag(int flag);
+  void SetWordNotifyFlag(int flag) override;
   // The browser's version for the usage record: empty here.
   std::string GetBrowserVersion() const { return {}; }
 

@@ -218,39 +218,46 @@ LRESULT CLIFrameWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RELOAD_FORMATS:
       OnReloadFormats();
       return 0;
+    case WM_COMMAND:
+      // Other windows hand over the commands they share with this frame
+      // (the list's "插入全文") as a message; 1 when carried out.
+      return HandleCommand(static_cast<int>(wParam & 0xFFFF)) ? 1 : 0;
     default:
       return 0;
   }
 }
 
 void CLIFrameWnd::OnCommand(wxCommandEvent& event) {
-  const int id = event.GetId();
+  if (!HandleCommand(event.GetId())) event.Skip();
+}
+
+bool CLIFrameWnd::HandleCommand(int id) {
   if (currentView_ == formatView_ && formatView_->IsShown() && formatView_->IsEnabled() &&
       formatView_->HandleCommand(id))
-    return;
+    return true;
   switch (id) {
     case kInsertNote:
       OnInsertNote();
-      break;
+      return true;
     case kInsertFullText:
       OnInsertFullText();
-      break;
+      return true;
     case kAddRelatedFile:
       OnAddRelatedFile();
-      break;
+      return true;
     case kAddPicture:
       OnAddPicture();
-      break;
+      return true;
     case kShowEmptyFields:
     case kHideEmptyFields:
       OnToggleEmptyFields();
-      break;
+      return true;
     case kZoom:
       OnZoomRecordPane();
-      break;
+      return true;
     default:
       // The editing toolbar's other commands are the editor's.
-      if (currentView_ != editorView_ || !editorView_->HandleCommand(id)) event.Skip();
+      return currentView_ == editorView_ && editorView_->HandleCommand(id);
   }
 }
 

@@ -94,6 +94,8 @@ class CLIFrameWnd : public wxPanel, private ILIFramePanes {
   void CreateBanner();
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(wxCommandEvent& event);
+  // Carries out the toolbar command `id`: false when it is nobody's here.
+  bool HandleCommand(int id);
   void OnUpdateEmptyFields(wxUpdateUIEvent& event);
   void OnUpdateEditorCommand(wxUpdateUIEvent& event);
   void AddAttachment(int command);

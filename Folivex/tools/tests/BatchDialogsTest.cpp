@@ -61,6 +61,7 @@ class Editor : public Platform::MessageTarget, public IRecordEditorState {
   ~Editor() { RecordEditorState::Set(nullptr); }
   bool IsModified() const override { return true; }
   std::int32_t GetCurrentRecordId() const override { return record; }
+  void SetWordNotifyFlag(int) override {}
 
   std::int32_t record = 0;
   int asked = 0;

@@ -64,6 +64,7 @@ class FakeEditor : public IRecordEditorState {
   std::int32_t record = 0;
   bool IsModified() const override { return modified; }
   std::int32_t GetCurrentRecordId() const override { return record; }
+  void SetWordNotifyFlag(int) override {}
 };
 
 class Progress : public IBatchProgress {
