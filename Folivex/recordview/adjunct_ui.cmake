@@ -9,6 +9,7 @@ target_sources(folivex_recordview_ui PRIVATE
 folivex_add_test(NAME adjunct_gui_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/AdjunctTabTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/RecordPaneFixture.cpp
     ${CMAKE_SOURCE_DIR}/Folivex/library/tests/LibraryViewsFixture.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
   LIBS folivex_recordview_ui folivex_library_ui folivex_test_support PkgConfig::SQLITE3 PkgConfig::LIBZIP

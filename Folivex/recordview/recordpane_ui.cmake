@@ -20,9 +20,11 @@ pkg_check_modules(RECORDPANE_WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
 folivex_add_test(NAME recordpane_gui_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/PageTestSupport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/RecordPaneFixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/RecordPaneTest.cpp
     ${CMAKE_SOURCE_DIR}/Folivex/library/tests/LibraryViewsFixture.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
   LIBS folivex_recordview_ui folivex_library_ui folivex_test_support PkgConfig::SQLITE3 PkgConfig::LIBZIP PkgConfig::RECORDPANE_WEBKIT
-  LABELS gui)
+  LABELS gui
+  TIMEOUT 600)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies recordpane_gui_tests folio_user_template folivex_data)

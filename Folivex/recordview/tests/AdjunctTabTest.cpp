@@ -3,48 +3,27 @@
 // previews, opening through the program's one opener, and deleting.
 #include <gtest/gtest.h>
 
-#include <wx/dialog.h>
 #include <wx/frame.h>
-#include <wx/splitter.h>
-#include <wx/timer.h>
 
 #include "FolIO/ILIFolder.h"
 #include "FolIO/ILIRecord.h"
-#include "FolIO/ISqlDatabase.h"
 #include "Folivex/core/WindowNumbers.h"
-#include "Folivex/library/LibraryPage.h"
-#include "Folivex/library/LIReportWnd.h"
 #include "Folivex/library/LibraryMessages.h"
-#include "Folivex/library/tests/LibraryViewsFixture.h"
+#include "Folivex/library/ListCommandIds.h"
 #include "Folivex/recordview/AdjunctList.h"
 #include "Folivex/recordview/AdjunctWnd.h"
 #include "Folivex/recordview/LIFrameWnd.h"
 #include "Folivex/recordview/LowRightTabsView.h"
 #include "Folivex/recordview/RecordViewMessages.h"
-#include "Folivex/recordview/WebProtocolFilter.h"
+#include "Folivex/recordview/tests/RecordPaneFixture.h"
 #include "Folivex/shell/ExternalOpener.h"
 #include "Folivex/shell/LiteratureDlg.h"
 #include "Folivex/shell/MessageBox.h"
-#include "SRC/DHTMLCtrl.h"
 #include "tests/support/WindowScreenshot.h"
 
 namespace {
 
-using LibraryViewsTest::Ids;
-
-CWebProtocolFilter& Filter() {
-  static CWebProtocolFilter filter;
-  return filter;
-}
-
-template <class T>
-T* FindDescendant(wxWindow* window) {
-  for (wxWindow* child : window->GetChildren()) {
-    if (auto* found = dynamic_cast<T*>(child)) return found;
-    if (T* found = FindDescendant<T>(child)) return found;
-  }
-  return nullptr;
-}
+using namespace RecordPaneTest;
 
 struct RecordingLauncher final : IExternalLauncher {
   bool OpenAddress(const std::string& address) override {
@@ -58,36 +37,10 @@ struct RecordingLauncher final : IExternalLauncher {
   std::vector<std::string> opened;
 };
 
-// Answers every modal box that opens meanwhile with `answer` and keeps
-// their texts.
-class BoxAnswerer {
- public:
-  explicit BoxAnswerer(int answer) {
-    timer_.Bind(wxEVT_TIMER, [this, answer](wxTimerEvent&) {
-      for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) {
-          std::string text;
-          if (wxWindow* label = dialog->FindWindow(CMessageBox::kTextId)) text = label->GetLabel().utf8_string();
-          texts.push_back(text);
-          dialog->EndModal(answer);
-        }
-    });
-    timer_.Start(100);
-  }
-  ~BoxAnswerer() { timer_.Stop(); }
-  std::vector<std::string> texts;
-
- private:
-  wxTimer timer_;
-};
-
-class AdjunctTab : public LibraryViewsTest::LibraryViewsFixture {
+class AdjunctTab : public RecordPaneFixture {
  protected:
   void SetUp() override {
-    LibraryViewsFixture::SetUp();
-    pageFrame.reset();  // the real page frame registers as window 6
-    home.CopyFromBuild("Xslt");
-    ASSERT_EQ(Filter().Register("folivex"), S_OK);
+    RecordPaneFixture::SetUp();
     previousLauncher = SetExternalLauncher(&launcher);
     CAdjunctList::SetFileDialogs(
         [this](wxWindow*, const std::string& filter) {
@@ -109,41 +62,15 @@ class AdjunctTab : public LibraryViewsTest::LibraryViewsFixture {
   void TearDown() override {
     CAdjunctList::SetFileDialogs({}, {});
     SetExternalLauncher(previousLauncher);
-    LibraryViewsFixture::TearDown();
+    RecordPaneFixture::TearDown();
   }
 
   void OpenPage() {
-    frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("文献管理"), wxPoint(0, 0), wxSize(1180, 760));
-    auto* page = new wxSplitterWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE);
-    tree = static_cast<CLIFolderView*>(CreateLiteratureFolderTree(page, 1064, profile));
-    panel = new CLiteratureDlg(page, wxID_ANY);
-    page->SplitVertically(tree, panel, 230);
-    frame->Show();
-    panel->SetLayoutType(1);
-    list = FindDescendant<CLIReportWnd>(panel);
-    tabs = FindDescendant<CLowRightTabsView>(panel);
+    RecordPaneFixture::OpenPage();
+    if (HasFatalFailure()) return;
     attachments = FindDescendant<CAdjunctWnd>(panel);
-    ASSERT_NE(list, nullptr);
-    ASSERT_NE(tabs, nullptr);
     ASSERT_NE(attachments, nullptr);
     rows = attachments->GetList();
-    ASSERT_TRUE(DispatchUntil([&] { return frame->IsShown() && list->GetClientSize().y > 60; }));
-    SendMessage(Platform::MessageWindow::FromWindow(tree), WM_ACTIVATE_PAGE, 1);
-  }
-
-  void ShowFolder(std::int32_t folder, int count) {
-    FolderSelectRequest request;
-    request.folderId = folder;
-    SendMessage(GetRegisteredWindow(WindowNumbers::LIFolderView), WM_SELECT_FOLDER, reinterpret_cast<WPARAM>(&request));
-    ASSERT_TRUE(DispatchUntil([&] { return list->GetItemCount() == count; }));
-    ASSERT_TRUE(WaitForList());
-    Drain();
-  }
-
-  void MakeCurrent(std::int32_t liid) {
-    SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), LibraryMessages::WM_SELECT_RECORD,
-                static_cast<WPARAM>(liid), 1);
-    Drain();
   }
 
   // A page frame button, as a click sends it.
@@ -167,12 +94,6 @@ class AdjunctTab : public LibraryViewsTest::LibraryViewsFixture {
     return -1;
   }
 
-  std::string Scalar(const std::string& sql) const {
-    CComPtr<IUnknown> connection;
-    db->GetConnection(&connection);
-    return SqlConnection(connection.Get()).Scalar(sql);
-  }
-
   std::string Count(std::int32_t liid, const std::string& condition = "1") const {
     return Scalar("SELECT COUNT(*) FROM Adjunct WHERE LIID=" + std::to_string(liid) + " AND " + condition);
   }
@@ -184,8 +105,6 @@ class AdjunctTab : public LibraryViewsTest::LibraryViewsFixture {
   std::vector<std::string> filters;
   std::vector<std::string> saveProposals;
   std::string pdf, notes, png, jpg, tool;
-  CLiteratureDlg* panel = nullptr;
-  CLowRightTabsView* tabs = nullptr;
   CAdjunctWnd* attachments = nullptr;
   CAdjunctList* rows = nullptr;
 };
@@ -289,6 +208,24 @@ TEST_F(AdjunctTab, FilesAddedByButtonAndDropPreviewedOpenedAndDeleted) {
   EXPECT_EQ(Count(ids[1]), "4");
   MakeCurrent(ids[1]);
   EXPECT_EQ(rows->GetRowCount(), 5);
+}
+
+// The list's "插入全文" is the page frame's command, handed over as a
+// message: the file goes to the list's current record.
+TEST_F(AdjunctTab, TheListsInsertFullTextAddsToTheCurrentRecord) {
+  const std::int32_t folder = AddFolder(1, "附件");
+  const Ids ids = AddRecords(folder, 2);
+  OpenPage();
+  ShowFolder(folder, 2);
+  MakeCurrent(ids[1]);
+  chosen = {pdf};
+  SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), WM_COMMAND,
+              static_cast<WPARAM>(ListCommandIds::kInsertFulltext));
+  Drain();
+  EXPECT_EQ(tabs->GetCurSel(), 3);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"# 全文文件", "Smith 2020"}));
+  EXPECT_EQ(Count(ids[1]), "1");
+  EXPECT_EQ(Count(ids[0]), "0");
 }
 
 TEST_F(AdjunctTab, ANewRecordSendsTheUserBackToTheFirstTab) {

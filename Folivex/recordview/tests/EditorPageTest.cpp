@@ -1,35 +1,39 @@
 // The record editor on a literature page over a fixture database, with the
 // real page: typing into a field, Ctrl+S in the page, the list's row after
-// the save, and leaving a changed record.
+// the save, a new record, a change of the literature type, leaving a changed
+// record, the word processor told of saves, and closing the program's main
+// frame with a changed record.
 #include <gtest/gtest.h>
 
-#include <wx/dialog.h>
+#include <chrono>
+#include <optional>
+
 #include <wx/frame.h>
-#include <wx/splitter.h>
 #include <wx/timer.h>
 
-#include "FolIO/ICitManager.h"
-#include "FolIO/IExportManage.h"
-#include "Folivex/core/SysManager.h"
+#include "Folivex/core/IRecordEditorState.h"
+#include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
-#include "Folivex/library/LIReportWnd.h"
-#include "Folivex/library/LibraryMessages.h"
-#include "Folivex/library/LibraryPage.h"
-#include "Folivex/library/tests/LibraryViewsFixture.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/library/ListCommandIds.h"
 #include "Folivex/recordview/EditHtmView.h"
 #include "Folivex/recordview/HtmlEditorControl.h"
 #include "Folivex/recordview/LIFrameWnd.h"
-#include "Folivex/recordview/LowRightTabsView.h"
-#include "Folivex/recordview/RecordViewUrls.h"
-#include "Folivex/recordview/WebProtocolFilter.h"
-#include "Folivex/shell/LiteratureDlg.h"
-#include "Platform/ClassRegistry.h"
+#include "Folivex/recordview/tests/RecordPaneFixture.h"
+#include "Folivex/shell/MainFrame.h"
+#include "Folivex/shell/MessageBox.h"
 #include "SRC/CatchSite.h"
+#include "SRC/WordAddinChannel.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/support/WindowScreenshot.h"
+#include "tests/support/WordAddinStandIn.h"
 
 namespace {
 
-using LibraryViewsTest::Ids;
+using namespace RecordPaneTest;
+
+constexpr const char* kJournalType = "{041D4F77-279E-4405-0002-4388361B9CFF}";
+constexpr const char* kBookType = "{041D4F77-279E-4405-0003-4388361B9CFF}";
 
 // Failures the editor reports, instead of a box.
 std::vector<std::string>& Reported() {
@@ -37,101 +41,68 @@ std::vector<std::string>& Reported() {
   return texts;
 }
 
-CWebProtocolFilter& Filter() {
-  static CWebProtocolFilter filter;
-  return filter;
-}
-
-template <class T>
-T* FindDescendant(wxWindow* window) {
-  for (wxWindow* child : window->GetChildren()) {
-    if (auto* found = dynamic_cast<T*>(child)) return found;
-    if (T* found = FindDescendant<T>(child)) return found;
-  }
-  return nullptr;
-}
-
-class EditorPage : public LibraryViewsTest::LibraryViewsFixture {
+class EditorPage : public RecordPaneFixture {
  protected:
   void SetUp() override {
-    LibraryViewsFixture::SetUp();
-    pageFrame.reset();
-    std::filesystem::copy(Folivex::Test::SourceFolder() / "data/program/CitFormats", home.Path() / "CitFormats");
-    home.CopyFromBuild("Xslt");
-    SetXsltFolder(home.Path() / "Xslt");
-    CSysManager* manager = GetSysManager();
-    ASSERT_EQ(CreateInstance(CLSID_CitManager, &manager->m_pCitManager), S_OK);
-    ASSERT_EQ(manager->m_pCitManager->LoadFormats(home.Path().string(), manager->m_pTemplates), S_OK);
-    ASSERT_EQ(CreateInstance(CLSID_ExportManage, &manager->m_pExportManage), S_OK);
-    manager->m_pExportManage->SetTemplates(manager->m_pTemplates);
-    manager->m_pExportManage->SetCitManager(manager->m_pCitManager);
-    manager->m_pExportManage->SetProgramFolder(home.Path().string());
-    ASSERT_EQ(Filter().Register("folivex"), S_OK);
+    RecordPaneFixture::SetUp();
+    InstallPages();
     Reported().clear();
     SetTraceExceptionHandler([](const std::string& text, wxWindow*) { Reported().push_back(text); });
   }
   void TearDown() override {
     SetTraceExceptionHandler(nullptr);
-    LibraryViewsFixture::TearDown();
+    RecordPaneFixture::TearDown();
   }
 
   void OpenPage() {
-    frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("文献管理"), wxPoint(0, 0), wxSize(1180, 860));
-    auto* page = new wxSplitterWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE);
-    tree = static_cast<CLIFolderView*>(CreateLiteratureFolderTree(page, 1064, profile));
-    panel = new CLiteratureDlg(page, wxID_ANY);
-    page->SplitVertically(tree, panel, 230);
-    frame->Show();
-    panel->SetLayoutType(1);
-    list = FindDescendant<CLIReportWnd>(panel);
-    auto* tabs = FindDescendant<CLowRightTabsView>(panel);
-    ASSERT_NE(list, nullptr);
-    ASSERT_NE(tabs, nullptr);
-    editor = tabs->GetPageFrame()->GetEditorView();
-    ASSERT_TRUE(DispatchUntil([&] { return frame->IsShown() && list->GetClientSize().y > 60; }));
-    SendMessage(Platform::MessageWindow::FromWindow(tree), WM_ACTIVATE_PAGE, 1);
-  }
-
-  void ShowFolder(std::int32_t folder, int count) {
-    FolderSelectRequest request;
-    request.folderId = folder;
-    SendMessage(GetRegisteredWindow(WindowNumbers::LIFolderView), WM_SELECT_FOLDER, reinterpret_cast<WPARAM>(&request));
-    ASSERT_TRUE(DispatchUntil([&] { return list->GetItemCount() == count; }));
-    ASSERT_TRUE(WaitForList());
-    Drain();
+    RecordPaneFixture::OpenPage();
+    if (HasFatalFailure()) return;
+    editor = pageFrameWnd->GetEditorView();
   }
 
   // The record made current in the list, and its page loaded (the page
   // reports its fields for the field box once its script ran).
   void ShowRecord(std::int32_t liid) {
-    SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), LibraryMessages::WM_SELECT_RECORD,
-                static_cast<WPARAM>(liid), 1);
-    ASSERT_TRUE(DispatchUntil([&] {
-      return editor->GetCurrentRecordId() == liid && !editor->Controller().GetBookmarks().empty();
-    }));
+    MakeCurrent(liid);
+    ASSERT_TRUE(WaitForPage([&] { return editor->GetCurrentRecordId() == liid; }));
+  }
+
+  bool WaitForPage(const std::function<bool()>& shown) {
+    const bool loaded =
+        DispatchUntil([&] { return shown() && !editor->Controller().GetBookmarks().empty(); });
     Drain();
+    return loaded;
+  }
+
+  std::string RunScript(const std::string& body) {
+    return static_cast<CHtmlEditorControl*>(editor->GetControl())->RunPageScript("(function () { " + body + " })()");
   }
 
   // Types into the title field as a user does: the page's own input event.
   void TypeTitle(const std::string& text) {
-    auto* control = static_cast<CHtmlEditorControl*>(editor->GetControl());
-    control->RunPageScript(
-        "(function () { var e = document.querySelector('tr[data-sid=\"Title\"] .fv-edit'); e.focus();"
+    RunScript(
+        "var e = document.querySelector('tr[data-sid=\"Title\"] .fv-edit'); e.focus();"
         " document.execCommand('selectAll'); document.execCommand('insertText', false, '" + text +
-        "'); return 'done'; })()");
+        "'); return 'done';");
     ASSERT_TRUE(DispatchUntil([&] { return editor->IsModified(); }));
   }
 
+  std::string PageTitle() {
+    return RunScript("return document.querySelector('tr[data-sid=\"Title\"] .fv-edit').textContent;");
+  }
+
+  // Ctrl+S pressed in the page.
+  void PressCtrlS() {
+    RunScript(
+        "document.activeElement.dispatchEvent(new KeyboardEvent('keydown',"
+        " {key: 's', ctrlKey: true, bubbles: true})); return 'sent';");
+  }
+
   std::string Title(std::int32_t liid) const {
-    std::string title;
-    const_cast<EditorPage*>(this)->ForTitle(liid, title);
-    return title;
+    return Scalar("SELECT Title FROM Literature WHERE LIID=" + std::to_string(liid));
   }
-  void ForTitle(std::int32_t liid, std::string& title) {
-    CComPtr<IUnknown> connection;
-    db->GetConnection(&connection);
-    title = SqlConnection(connection.Get()).Scalar("SELECT Title FROM Literature WHERE LIID=" + std::to_string(liid));
-  }
+
+  std::string LastReport() const { return Reported().empty() ? "" : Reported().back(); }
 
   // Whether some cell of the list shows `text`.
   bool ListShows(const std::string& text) const {
@@ -141,7 +112,6 @@ class EditorPage : public LibraryViewsTest::LibraryViewsFixture {
     return false;
   }
 
-  CLiteratureDlg* panel = nullptr;
   CEditHtmView* editor = nullptr;
 };
 
@@ -154,36 +124,257 @@ TEST_F(EditorPage, TypeSaveWithCtrlSAndLeave) {
 
   // Ctrl+S pressed in the page saves; the list's row shows the new title.
   TypeTitle("Aspirin and stroke");
-  auto* control = static_cast<CHtmlEditorControl*>(editor->GetControl());
-  control->RunPageScript(
-      "(function () { document.activeElement.dispatchEvent(new KeyboardEvent('keydown',"
-      " {key: 's', ctrlKey: true, bubbles: true})); return 'sent'; })()");
-  ASSERT_TRUE(DispatchUntil([&] { return Title(ids[1]) == "Aspirin and stroke"; })) << (Reported().empty() ? "" : Reported().back());
+  PressCtrlS();
+  ASSERT_TRUE(DispatchUntil([&] { return Title(ids[1]) == "Aspirin and stroke"; })) << LastReport();
   EXPECT_TRUE(DispatchUntil([&] { return ListShows("Aspirin and stroke"); }));
   EXPECT_FALSE(editor->IsModified());
   Folivex::Test::SaveWindowScreenshot(frame, "record_editor.png");
 
-  // Leaving a changed record asks; No leaves the change unsaved. Batch
-  // runs learn of the change through the editor's state.
+  // Batch runs learn of a change through the editor's state.
   TypeTitle("Not kept");
   ASSERT_EQ(RecordEditorState::Get(), static_cast<IRecordEditorState*>(editor));
   EXPECT_TRUE(RecordEditorState::Get()->IsModified());
   EXPECT_EQ(RecordEditorState::Get()->GetCurrentRecordId(), ids[1]);
-  wxTimer answer;
-  int boxes = 0;
-  answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    for (wxWindow* window : wxTopLevelWindows)
-      if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) {
-        ++boxes;
-        dialog->EndModal(7);  // the program's box answers IDNO
+}
+
+// Another row made current while the page holds a change: the page frame
+// asks, and the answer decides whether the change is stored and whether the
+// editor moves on.
+TEST_F(EditorPage, LeavingAChangedRecordAsks) {
+  const std::int32_t folder = AddFolder(1, "心血管");
+  const Ids ids = AddRecords(folder, 3);
+  OpenPage();
+  ShowFolder(folder, 3);
+  const struct {
+    const char* label;
+    int answer;
+    bool stored;
+    bool movesOn;
+  } cases[] = {
+      {"Yes", IDYES, true, true},
+      {"No", IDNO, false, true},
+      {"Cancel", IDCANCEL, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ShowRecord(ids[0]);
+    const std::string before = Title(ids[0]);
+    const std::string typed = std::string("Answered ") + c.label;
+    TypeTitle(typed);
+    {
+      BoxAnswerer answer(c.answer);
+      MakeCurrent(ids[2]);
+      if (c.movesOn) {
+        ASSERT_TRUE(WaitForPage([&] { return editor->GetCurrentRecordId() == ids[2]; }));
       }
+      EXPECT_EQ(answer.texts, std::vector<std::string>{"题录文件已经改变，是否保存？"});
+      EXPECT_EQ(answer.captions, std::vector<std::string>{"询问"});
+    }
+    EXPECT_EQ(Title(ids[0]), c.stored ? typed : before) << LastReport();
+    EXPECT_EQ(editor->GetCurrentRecordId(), c.movesOn ? ids[2] : ids[0]);
+    EXPECT_EQ(editor->IsModified(), !c.movesOn);
+    if (!c.movesOn) {
+      EXPECT_EQ(PageTitle(), typed);
+      editor->SetModified(false);
+    }
+  }
+}
+
+// "新建" of the list: the editor shows a new record; the first Ctrl+S stores
+// it, later saves change that one row and add none.
+TEST_F(EditorPage, ANewRecordIsStoredOnce) {
+  const std::int32_t folder = AddFolder(1, "心血管");
+  AddRecords(folder, 2);
+  OpenPage();
+  ShowFolder(folder, 2);
+  const std::string records = Scalar("SELECT COUNT(*) FROM Literature");
+
+  SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), WM_COMMAND, static_cast<WPARAM>(ListCommandIds::kNewRecord));
+  ASSERT_TRUE(WaitForPage([&] { return editor->GetCurrentRecord() && editor->GetCurrentRecordId() == 0; }));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Literature"), records);
+
+  TypeTitle("Statins in the elderly");
+  PressCtrlS();
+  ASSERT_TRUE(DispatchUntil([&] { return editor->GetCurrentRecordId() != 0; })) << LastReport();
+  const std::int32_t liid = editor->GetCurrentRecordId();
+  EXPECT_EQ(Title(liid), "Statins in the elderly");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM FolderNexus WHERE LIID=" + std::to_string(liid) +
+                   " AND FOID=" + std::to_string(folder)),
+            "1");
+  EXPECT_TRUE(DispatchUntil([&] { return list->GetItemCount() == 3 && ListShows("Statins in the elderly"); }));
+
+  TypeTitle("Statins in the very elderly");
+  PressCtrlS();
+  ASSERT_TRUE(DispatchUntil([&] { return Title(liid) == "Statins in the very elderly"; })) << LastReport();
+  PressCtrlS();
+  Drain();
+  EXPECT_EQ(editor->GetCurrentRecordId(), liid);
+  EXPECT_EQ(std::stoi(Scalar("SELECT COUNT(*) FROM Literature")), std::stoi(records) + 1);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Literature WHERE Title LIKE 'Statins%'"), "1");
+  EXPECT_TRUE(DispatchUntil([&] { return ListShows("Statins in the very elderly"); }));
+  EXPECT_EQ(list->GetItemCount(), 3);
+}
+
+// Another type chosen in the page: the page comes back with the new type's
+// captions and what was typed, still unsaved; Ctrl+S stores the type.
+TEST_F(EditorPage, ALiteratureTypeChange) {
+  const std::int32_t folder = AddFolder(1, "心血管");
+  const Ids ids = AddRecords(folder, 2);
+  OpenPage();
+  ShowFolder(folder, 2);
+  ShowRecord(ids[1]);
+  ASSERT_EQ(Scalar("SELECT Type FROM Literature WHERE LIID=" + std::to_string(ids[1])), kJournalType);
+  const auto caption = [&](const std::string& sid) {
+    for (const EditorBookmark& mark : editor->Controller().GetBookmarks())
+      if (mark.sid == sid) return mark.name;
+    return std::string();
+  };
+  EXPECT_EQ(caption("Author"), "作者");
+  EXPECT_EQ(caption("ISSN"), "ISSN");
+
+  TypeTitle("Clinical pharmacology");
+  RunScript(std::string("var s = document.querySelector('select.fv-type'); s.value = '") + kBookType +
+            "'; s.dispatchEvent(new Event('change')); return 'sent';");
+  ASSERT_TRUE(WaitForPage([&] { return caption("Author") == "著者"; })) << LastReport();
+  EXPECT_EQ(caption("ISSN"), "ISBN");
+  EXPECT_EQ(editor->Controller().GetTypeGuid(), kBookType);
+  EXPECT_EQ(PageTitle(), "Clinical pharmacology");
+  EXPECT_EQ(RunScript("return document.querySelector('select.fv-type').value;"), kBookType);
+  Folivex::Test::SaveWindowScreenshot(frame, "record_editor_type_change.png");
+  EXPECT_TRUE(editor->IsModified());
+  EXPECT_EQ(Scalar("SELECT Type FROM Literature WHERE LIID=" + std::to_string(ids[1])), kJournalType);
+
+  PressCtrlS();
+  ASSERT_TRUE(DispatchUntil([&] { return Title(ids[1]) == "Clinical pharmacology"; })) << LastReport();
+  EXPECT_EQ(Scalar("SELECT Type FROM Literature WHERE LIID=" + std::to_string(ids[1])), kBookType);
+  EXPECT_FALSE(editor->IsModified());
+}
+
+// The wait for a script's answer serves events: a second run started there
+// (as the toolbar's command states are asked at idle time) is refused, so
+// that neither run can be handed the other's answer.
+TEST_F(EditorPage, AScriptRunWaitingForItsAnswerRefusesAnother) {
+  const std::int32_t folder = AddFolder(1, "心血管");
+  const Ids ids = AddRecords(folder, 1);
+  OpenPage();
+  ShowFolder(folder, 1);
+  ShowRecord(ids[0]);
+  auto* control = static_cast<CHtmlEditorControl*>(editor->GetControl());
+  wxTimer meanwhile;
+  std::optional<HRESULT> inner;
+  meanwhile.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    try {
+      control->QueryCommandStatus("bold");
+      inner = S_OK;
+    } catch (const CComError& error) {
+      inner = error.Error();
+    }
   });
-  answer.Start(100);
-  ShowRecord(ids[2]);
-  answer.Stop();
-  EXPECT_EQ(boxes, 1);
-  EXPECT_EQ(Title(ids[1]), "Aspirin and stroke");
-  EXPECT_EQ(editor->GetCurrentRecordId(), ids[2]);
+  meanwhile.StartOnce(50);
+  EXPECT_EQ(RunScript("var end = Date.now() + 600; while (Date.now() < end) {} return 'slow';"), "slow");
+  ASSERT_TRUE(inner.has_value());
+  EXPECT_EQ(*inner, E_PENDING);
+  EXPECT_TRUE(control->QueryCommandStatus("bold").supported);
+}
+
+// The list hands each show request's word-processor flag to the editor:
+// with it a save tells the word processor which record was saved.
+TEST_F(EditorPage, AShowRequestDecidesWhetherSavesReachTheWordProcessor) {
+  Folivex::Test::PrivateBus bus;
+  Folivex::Test::TempProgramFolder runtime;
+  Folivex::Test::ScopedEnv runtimeEnv{"XDG_RUNTIME_DIR", runtime.Path().c_str()};
+  Folivex::Test::WordAddinStandIn addin;
+  addin.PublishSelf();
+  const std::int32_t folder = AddFolder(1, "心血管");
+  const Ids ids = AddRecords(folder, 3);
+  OpenPage();
+  ShowFolder(folder, 3);
+  const struct {
+    std::int32_t wordNotify;
+    std::int32_t record;
+  } cases[] = {{1, ids[1]}, {0, ids[2]}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.wordNotify);
+    const std::size_t callsBefore = addin.Calls().size();
+    ListShowRequest request;
+    request.kind = ListShowRequest::kRecord;
+    request.force = 1;
+    request.tab = -1;
+    request.notifyWindow = nullptr;
+    request.recordId = c.record;
+    request.selectRecord = c.record;
+    request.wordNotify = c.wordNotify;
+    ASSERT_EQ(SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), WM_SHOW_RECORDS,
+                          reinterpret_cast<WPARAM>(&request)),
+              1);
+    ASSERT_TRUE(WaitForPage([&] { return editor->GetCurrentRecordId() == c.record; }));
+    TypeTitle("Saved with flag " + std::to_string(c.wordNotify));
+    PressCtrlS();
+    ASSERT_TRUE(DispatchUntil([&] { return !editor->IsModified(); })) << LastReport();
+    const auto calls = addin.Calls();
+    ASSERT_EQ(calls.size() - callsBefore, c.wordNotify ? 1u : 0u);
+    if (c.wordNotify) {
+      EXPECT_EQ(calls.back().code, WordAddinChannel::kRecordSaved);
+      EXPECT_EQ(calls.back().type, "u");
+    }
+  }
+}
+
+// Closing the program's main frame while the editor holds a change: the
+// frame asks, Yes stores the change and No drops it; the program closes
+// either way.
+TEST_F(EditorPage, ClosingTheProgramAsksAboutTheChangedRecord) {
+  const std::int32_t folder = AddFolder(1, "心血管");
+  const Ids ids = AddRecords(folder, 2);
+  home.WriteFile("userconfig.xml", "<userconfig><FIRSTRUN>0</FIRSTRUN></userconfig>");
+  const struct {
+    const char* label;
+    int answer;
+    bool stored;
+  } cases[] = {{"Yes", IDYES, true}, {"No", IDNO, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto* mainFrame = new CMainFrame;
+    ASSERT_TRUE(mainFrame->LoadFrame());
+    mainFrame->SetSize(1200, 860);
+    mainFrame->Show();
+    list = CLIReportWnd::GetRegistered();
+    ASSERT_NE(list, nullptr);
+    // The frame's folder tree shows its first folder after its show timer.
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+    ASSERT_TRUE(DispatchUntil([&] { return std::chrono::steady_clock::now() > settled; }));
+    ASSERT_TRUE(WaitForList());
+    editor = FindDescendant<CEditHtmView>(mainFrame);
+    ASSERT_NE(editor, nullptr);
+    // The records shown as the program's automation asks for them.
+    ListShowRequest show;
+    show.kind = ListShowRequest::kNode;
+    show.tab = -1;
+    show.notifyWindow = nullptr;
+    show.selectRecord = ids[1];
+    show.nodeCode = folder;
+    ASSERT_EQ(SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), WM_SHOW_RECORDS,
+                          reinterpret_cast<WPARAM>(&show)),
+              1);
+    // The frame's timers keep its queue busy: the page is waited for, not
+    // the queue.
+    ASSERT_TRUE(DispatchUntil([&] {
+      return editor->GetCurrentRecordId() == ids[1] && !editor->Controller().GetBookmarks().empty();
+    }));
+    const std::string before = Title(ids[1]);
+    const std::string typed = std::string("Closed with ") + c.label;
+    TypeTitle(typed);
+    {
+      BoxAnswerer answer(c.answer);
+      EXPECT_TRUE(mainFrame->Close());
+      EXPECT_EQ(answer.texts, std::vector<std::string>{"题录文件已经改变，是否保存？"});
+      EXPECT_EQ(answer.captions, std::vector<std::string>{"消息"});
+    }
+    ASSERT_TRUE(DispatchUntil([&] { return !GetRegisteredWindow(WindowNumbers::EditHtmView); }));
+    list = nullptr;
+    editor = nullptr;
+    EXPECT_EQ(Title(ids[1]), c.stored ? typed : before) << LastReport();
+  }
 }
 
 }  // namespace

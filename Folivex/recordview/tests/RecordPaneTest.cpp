@@ -6,51 +6,26 @@
 #include <cairo.h>
 #include <webkit2/webkit2.h>
 #include <wx/combobox.h>
-#include <wx/dialog.h>
-#include <wx/toolbar.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
-#include <wx/splitter.h>
+#include <wx/toolbar.h>
 #include <wx/webview.h>
 
 #include "FolIO/ICitManager.h"
-#include "FolIO/IExportManage.h"
-#include "Folivex/core/PrivateMessages.h"
-#include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
-#include "Folivex/library/LIReportWnd.h"
-#include "Folivex/library/LibraryMessages.h"
-#include "Folivex/library/LibraryPage.h"
-#include "Folivex/library/tests/LibraryViewsFixture.h"
 #include "Folivex/recordview/FormatView.h"
 #include "Folivex/recordview/LIFrameWnd.h"
 #include "Folivex/recordview/LowRightTabsView.h"
 #include "Folivex/recordview/RecordViewUrls.h"
 #include "Folivex/recordview/WebDisposal.h"
 #include "Folivex/recordview/tests/PageTestSupport.h"
-#include "Folivex/recordview/WebProtocolFilter.h"
+#include "Folivex/recordview/tests/RecordPaneFixture.h"
 #include "Folivex/shell/LiteratureDlg.h"
-#include "Platform/ClassRegistry.h"
-#include "Platform/Guid.h"
 #include "tests/support/WindowScreenshot.h"
 
 namespace {
 
-using LibraryViewsTest::Ids;
-
-CWebProtocolFilter& Filter() {
-  static CWebProtocolFilter filter;
-  return filter;
-}
-
-template <class T>
-T* FindDescendant(wxWindow* window) {
-  for (wxWindow* child : window->GetChildren()) {
-    if (auto* found = dynamic_cast<T*>(child)) return found;
-    if (T* found = FindDescendant<T>(child)) return found;
-  }
-  return nullptr;
-}
+using namespace RecordPaneTest;
 
 class Loaded : public IDHTMLCtrlSink {
  public:
@@ -58,58 +33,23 @@ class Loaded : public IDHTMLCtrlSink {
   std::vector<std::string> urls;
 };
 
-class RecordPane : public LibraryViewsTest::LibraryViewsFixture {
+class RecordPane : public RecordPaneFixture {
  protected:
   void SetUp() override {
-    LibraryViewsFixture::SetUp();
-    pageFrame.reset();  // the real page frame registers as window 6
-    std::filesystem::copy(Folivex::Test::SourceFolder() / "data/program/CitFormats", home.Path() / "CitFormats");
-    home.CopyFromBuild("Xslt");
-    SetXsltFolder(home.Path() / "Xslt");
-    CSysManager* manager = GetSysManager();
-    ASSERT_EQ(CreateInstance(CLSID_CitManager, &manager->m_pCitManager), S_OK);
-    ASSERT_EQ(manager->m_pCitManager->LoadFormats(home.Path().string(), manager->m_pTemplates), S_OK);
-    ASSERT_EQ(CreateInstance(CLSID_ExportManage, &manager->m_pExportManage), S_OK);
-    manager->m_pExportManage->SetTemplates(manager->m_pTemplates);
-    manager->m_pExportManage->SetCitManager(manager->m_pCitManager);
-    manager->m_pExportManage->SetProgramFolder(home.Path().string());
-    ASSERT_EQ(Filter().Register("folivex"), S_OK);
+    RecordPaneFixture::SetUp();
+    InstallPages();
   }
 
   void OpenPage() {
-    frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("文献管理"), wxPoint(0, 0), wxSize(1180, 760));
-    auto* page = new wxSplitterWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE);
-    tree = static_cast<CLIFolderView*>(CreateLiteratureFolderTree(page, 1064, profile));
-    panel = new CLiteratureDlg(page, wxID_ANY);
-    page->SplitVertically(tree, panel, 230);
-    frame->Show();
-    panel->SetLayoutType(1);
-    list = FindDescendant<CLIReportWnd>(panel);
-    tabs = FindDescendant<CLowRightTabsView>(panel);
-    ASSERT_NE(list, nullptr);
-    ASSERT_NE(tabs, nullptr);
-    pageFrameWnd = tabs->GetPageFrame();
+    RecordPaneFixture::OpenPage();
+    if (HasFatalFailure()) return;
     preview = pageFrameWnd->GetFormatView();
     preview->SetSink(&loaded);
-    ASSERT_TRUE(DispatchUntil([&] { return frame->IsShown() && list->GetClientSize().y > 60; }));
-    SendMessage(Platform::MessageWindow::FromWindow(tree), WM_ACTIVATE_PAGE, 1);
-  }
-
-  // The folder selected in the tree, as a click does, and its records listed.
-  void ShowFolder(std::int32_t folder, int count) {
-    FolderSelectRequest request;
-    request.folderId = folder;
-    SendMessage(GetRegisteredWindow(WindowNumbers::LIFolderView), WM_SELECT_FOLDER, reinterpret_cast<WPARAM>(&request));
-    ASSERT_TRUE(DispatchUntil([&] { return list->GetItemCount() == count; }));
-    ASSERT_TRUE(WaitForList());
-    Drain();
   }
 
   void MakeCurrent(std::int32_t liid) {
     loaded.urls.clear();
-    SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), LibraryMessages::WM_SELECT_RECORD,
-                static_cast<WPARAM>(liid), 1);
-    Drain();
+    RecordPaneFixture::MakeCurrent(liid);
   }
 
   bool WaitForPage() {
@@ -144,12 +84,6 @@ class RecordPane : public LibraryViewsTest::LibraryViewsFixture {
     return Scalar("SELECT Title FROM Literature WHERE LIID=" + std::to_string(liid));
   }
 
-  std::string Scalar(const std::string& sql) const {
-    CComPtr<IUnknown> connection;
-    db->GetConnection(&connection);
-    return SqlConnection(connection.Get()).Scalar(sql);
-  }
-
   void PreviewShot(const std::string& name) {
     const auto folder = Folivex::Test::BuildProgramFolder().parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
@@ -172,9 +106,6 @@ class RecordPane : public LibraryViewsTest::LibraryViewsFixture {
     cairo_surface_destroy(shot.surface);
   }
 
-  CLiteratureDlg* panel = nullptr;
-  CLowRightTabsView* tabs = nullptr;
-  CLIFrameWnd* pageFrameWnd = nullptr;
   CFormatView* preview = nullptr;
   Loaded loaded;
 };
@@ -231,21 +162,12 @@ TEST_F(RecordPane, RowsFormatsAndTheHiddenTab) {
 
 TEST_F(RecordPane, TabsRefuseWithoutARecord) {
   OpenPage();
-  // No record: clicks on the other tabs leave tab 0 with the message; the
-  // message box is answered by a timer.
-  wxTimer closer;
-  int boxes = 0;
-  closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    for (wxWindow* window : wxTopLevelWindows)
-      if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) {
-        ++boxes;
-        dialog->EndModal(wxID_OK);
-      }
-  });
-  closer.Start(100);
-  tabs->OnTabClick(2);
-  closer.Stop();
-  EXPECT_EQ(boxes, 1);
+  // No record: clicks on the other tabs leave tab 0 with the message.
+  {
+    BoxAnswerer ok(wxID_OK);
+    tabs->OnTabClick(2);
+    EXPECT_EQ(ok.texts.size(), 1u);
+  }
   EXPECT_EQ(tabs->GetCurSel(), 0);
   EXPECT_FALSE(pageFrameWnd->IsFormatPaneShown());
 }
