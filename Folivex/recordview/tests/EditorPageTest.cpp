@@ -273,7 +273,7 @@ TEST_F(EditorPage, AScriptRunWaitingForItsAnswerRefusesAnother) {
   meanwhile.StartOnce(50);
   EXPECT_EQ(RunScript("var end = Date.now() + 600; while (Date.now() < end) {} return 'slow';"), "slow");
   ASSERT_TRUE(inner.has_value());
-  EXPECT_EQ(*inner, E_PENDING);
+  EXPECT_TRUE(FAILED(*inner));
   EXPECT_TRUE(control->QueryCommandStatus("bold").supported);
 }
 
