@@ -2,7 +2,7 @@
 // real page: typing into a field, Ctrl+S in the page, the list's row after
 // the save, a new record, a change of the literature type, leaving a changed
 // record, the word processor told of saves, and closing the program's main
-// frame with a changed record.
+// frame with a changed record; a page script run inside another's wait.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,7 +14,6 @@
 #include "Folivex/core/IRecordEditorState.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
-#include "Folivex/core/SysManager.h"
 #include "Folivex/library/ListCommandIds.h"
 #include "Folivex/recordview/EditHtmView.h"
 #include "Folivex/recordview/HtmlEditorControl.h"
@@ -115,7 +114,7 @@ class EditorPage : public RecordPaneFixture {
   CEditHtmView* editor = nullptr;
 };
 
-TEST_F(EditorPage, TypeSaveWithCtrlSAndLeave) {
+TEST_F(EditorPage, TypeAndSaveWithCtrlS) {
   const std::int32_t folder = AddFolder(1, "心血管");
   const Ids ids = AddRecords(folder, 3);
   OpenPage();
