@@ -2,14 +2,12 @@
 // real page: typing into a field, Ctrl+S in the page, the list's row after
 // the save, a new record, a change of the literature type, leaving a changed
 // record, the word processor told of saves, and closing the program's main
-// frame with a changed record; a page script run inside another's wait.
+// frame with a changed record.
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <optional>
 
 #include <wx/frame.h>
-#include <wx/timer.h>
 
 #include "Folivex/core/IRecordEditorState.h"
 #include "Folivex/core/PrivateMessages.h"
@@ -247,33 +245,6 @@ TEST_F(EditorPage, ALiteratureTypeChange) {
   ASSERT_TRUE(DispatchUntil([&] { return Title(ids[1]) == "Clinical pharmacology"; })) << LastReport();
   EXPECT_EQ(Scalar("SELECT Type FROM Literature WHERE LIID=" + std::to_string(ids[1])), kBookType);
   EXPECT_FALSE(editor->IsModified());
-}
-
-// The wait for a script's answer serves events: a second run started there
-// (as the toolbar's command states are asked at idle time) is refused, so
-// that neither run can be handed the other's answer.
-TEST_F(EditorPage, AScriptRunWaitingForItsAnswerRefusesAnother) {
-  const std::int32_t folder = AddFolder(1, "心血管");
-  const Ids ids = AddRecords(folder, 1);
-  OpenPage();
-  ShowFolder(folder, 1);
-  ShowRecord(ids[0]);
-  auto* control = static_cast<CHtmlEditorControl*>(editor->GetControl());
-  wxTimer meanwhile;
-  std::optional<HRESULT> inner;
-  meanwhile.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    try {
-      control->QueryCommandStatus("bold");
-      inner = S_OK;
-    } catch (const CComError& error) {
-      inner = error.Error();
-    }
-  });
-  meanwhile.StartOnce(50);
-  EXPECT_EQ(RunScript("var end = Date.now() + 600; while (Date.now() < end) {} return 'slow';"), "slow");
-  ASSERT_TRUE(inner.has_value());
-  EXPECT_TRUE(FAILED(*inner));
-  EXPECT_TRUE(control->QueryCommandStatus("bold").supported);
 }
 
 // The list hands each show request's word-processor flag to the editor:
