@@ -447,6 +447,10 @@ class Reader {
   }
 
   void Symbol(char c) {
+    // A symbol is text (or a mark before a destination's word): a
+    // destination word after text would take that text into a kept piece
+    // as well, and a save would give it twice.
+    if (c != '*') Top().sawWord = true;
     switch (c) {
       case '\\':
       case '{':
@@ -527,6 +531,7 @@ class Reader {
 
   void Word(const std::string& word) {
     if (word == "u") {
+      Top().sawWord = true;
       Unicode();
       return;
     }

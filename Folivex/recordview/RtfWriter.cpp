@@ -250,7 +250,14 @@ std::string WriteRtf(const RtfDocument& document) {
   for (size_t i = 0; i < tables.faces.size(); ++i) {
     out += "{\\f" + std::to_string(i + 1) + "\\fnil\\fcharset134 ";
     int fontUc = uc;
-    AppendRtfText(out, tables.faces[i], fontUc);
+    // A semicolon ends the name: one inside it is written as a byte.
+    const std::string& face = tables.faces[i];
+    for (size_t start = 0; start <= face.size();) {
+      const size_t end = std::min(face.find(';', start), face.size());
+      AppendRtfText(out, std::string_view(face).substr(start, end - start), fontUc);
+      if (end < face.size()) AppendHexByte(out, ';');
+      start = end + 1;
+    }
     out += ";}";
   }
   out += "}\n";

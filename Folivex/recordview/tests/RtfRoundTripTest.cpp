@@ -121,6 +121,13 @@ TEST(RtfRoundTrip, ReadingWhatWasWrittenGivesTheSameNote) {
       "{\\rtf1{\\fonttbl{\\f1 a\\u9?b;}}\\f1 x}",
       "{\\rtf1 x\\u7 y}",
       "{\\rtf1 {{\\pict\\pngblip 4475}\\pict}}",
+      // Text before a destination word is no part of the destination.
+      "{\\'3f\\pict}",
+      "{\\rtf1 {\\u945?\\object}}",
+      "{\\rtf1 {\\~\\pict 01}}",
+      // A semicolon in a font's name.
+      "\\f4{\\fonttbl\\f4\\u59}i",
+      "{\\rtf1{\\fonttbl{\\f1 a\\u59?b\\u59?;}}\\f1 x}",
   };
   for (const char* input : inputs) {
     const RtfDocument document = ReadRtf(input);
