@@ -21,4 +21,5 @@ list(APPEND SRC_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/UtilityTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/Md5Test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/PinyinTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/Utf8AppendTest.cpp
 )

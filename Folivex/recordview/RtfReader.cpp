@@ -9,6 +9,8 @@
 #include <iconv.h>
 #include <map>
 
+#include "SRC/Utf8Append.h"
+
 namespace {
 
 // Groups nested deeper than this are read as skipped: real documents stay
@@ -82,24 +84,6 @@ std::string CodePageName(long codePage) {
     case 65001: return "UTF-8";
     case 10000: return "MACINTOSH";
     default: return "CP" + std::to_string(codePage);
-  }
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <iconv.h>
 
 #include "Platform/TextCodec.h"
+#include "SRC/Utf8Append.h"
 
 namespace {
 
@@ -28,26 +29,6 @@ char32_t NextCodePoint(std::string_view text, size_t& pos) {
   for (int i = 1; i < length; ++i) cp = (cp << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
   pos += length;
   return cp;
-}
-
-std::string Utf8Of(char32_t cp) {
-  std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out;
 }
 
 void AppendHexByte(std::string& out, unsigned char byte) {
@@ -78,7 +59,9 @@ void AppendNonAscii(std::string& out, char32_t cp, int& uc) {
     out += "\\'3f";
     return;
   }
-  std::string bytes = GbkBytesOf(Utf8Of(cp));
+  std::string character;
+  AppendUtf8(character, cp);
+  std::string bytes = GbkBytesOf(character);
   if (bytes.empty()) bytes = "?";
   AppendUc(out, static_cast<int>(bytes.size()), uc);
   AppendUnicodeWord(out, static_cast<char16_t>(cp));
