@@ -139,4 +139,12 @@ std::optional<SaveAsProposal> ProposeSaveAs(std::string_view path) {
   return proposal;
 }
 
+ColumnFit FitListColumn(bool collapsed, int splitterWidth, int listWidth, bool widened) {
+  if (collapsed || splitterWidth <= kListColumnWidth + 5) return {false, widened};
+  if (listWidth < kListColumnWidth) return {true, true};
+  return {listWidth > kListColumnWidth && widened, widened};
+}
+
+int PreviewColumnWidth(int windowWidth) { return std::max(windowWidth - (kListColumnWidth + 5), 1); }
+
 }  // namespace AdjunctRules

@@ -100,4 +100,17 @@ struct SaveAsProposal {
 };
 std::optional<SaveAsProposal> ProposeSaveAs(std::string_view path);
 
+// The splitter's columns. The list pane keeps 100 pixels: it is set to
+// that when it is narrower, and set again whenever it grew after that; at
+// exactly 100 nothing changes. The preview pane takes the window's width
+// less 105 (the list and the bar). A splitter with a collapsed pane, or
+// one 105 pixels wide or less, is left alone.
+inline constexpr int kListColumnWidth = 100;
+struct ColumnFit {
+  bool setColumns = false;
+  bool widened = false;  // the list had to be widened once
+};
+ColumnFit FitListColumn(bool collapsed, int splitterWidth, int listWidth, bool widened);
+int PreviewColumnWidth(int windowWidth);
+
 }  // namespace AdjunctRules

@@ -4,6 +4,9 @@
 #include <wx/filesys.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
+#include <wx/webview.h>
+
+#include <gtk/gtk.h>
 
 #include "FolIO/ILIRecord.h"
 #include "FolIO/IUserTable.h"
@@ -90,11 +93,23 @@ CAdjunctWnd::CAdjunctWnd(wxWindow* parent, wxWindowID id)
   SetDropTarget(new CAdjunctDropTarget(this));
   list_->SetDropTarget(new CAdjunctDropTarget(this));
   toolBar_->SetDropTarget(new CAdjunctDropTarget(this));
-  if (wxWindow* browser = reinterpret_cast<wxWindow*>(preview_->GetWebView()))
+  if (wxWebView* browser = preview_->GetWebView()) {
+    // The browser takes a dropped file itself and opens it in the pane,
+    // which adds nothing: without its own drop site the drop goes up to the
+    // window around it.
+    gtk_drag_dest_unset(GTK_WIDGET(browser->GetNativeBackend()));
     browser->SetDropTarget(new CAdjunctDropTarget(this));
+  }
 
   Bind(wxEVT_TOOL, &CAdjunctWnd::OnCommand, this);
   Bind(wxEVT_CHAR_HOOK, &CAdjunctWnd::OnCharHook, this);
+  Bind(wxEVT_SIZE, &CAdjunctWnd::OnSize, this);
+  // The toolkit sizes the panes after the window: the list's own new width
+  // is checked as well.
+  list_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    CallAfter(&CAdjunctWnd::FitColumns);
+  });
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(EditorRecordId() != 0); }, kAddFullText);
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(EditorRecordId() != 0); }, kAddRelatedFile);
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(EditorRecordId() != 0); }, kAddPicture);
@@ -162,6 +177,24 @@ void CAdjunctWnd::OnCharHook(wxKeyEvent& event) {
     return;
   }
   event.Skip();
+}
+
+void CAdjunctWnd::OnSize(wxSizeEvent&) {
+  Layout();
+  FitColumns();
+}
+
+void CAdjunctWnd::FitColumns() {
+  const ColumnFit fit = FitListColumn(splitter_->IsCollapsed() || !splitter_->IsSplit(),
+                                      splitter_->GetClientSize().x, list_->GetClientSize().x, listWidened_);
+  listWidened_ = fit.widened;
+  if (fit.setColumns) SetColumnSizes();
+}
+
+void CAdjunctWnd::SetColumnSizes() {
+  if (!IsShownOnScreen()) return;
+  // The list takes what the preview and the bar leave.
+  splitter_->SetSashPosition(PreviewColumnWidth(GetClientSize().x));
 }
 
 void CAdjunctWnd::LoadAttachments() {

@@ -55,6 +55,9 @@ class CAdjunctWnd : public wxPanel {
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(wxCommandEvent& event);
   void OnCharHook(wxKeyEvent& event);
+  void OnSize(wxSizeEvent& event);
+  void FitColumns();
+  void SetColumnSizes();
   void CreateToolBar();
 
   wxToolBar* toolBar_ = nullptr;
@@ -63,5 +66,7 @@ class CAdjunctWnd : public wxPanel {
   CAdjunctList* list_ = nullptr;
   // The page the preview pane shows.
   std::string shownPage_;
+  // The list pane had to be widened once: it is held at its width since.
+  bool listWidened_ = false;
   Platform::MessageWindow messages_;
 };

@@ -3,7 +3,15 @@
 // previews, opening through the program's one opener, and deleting.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+
+#include <wx/dialog.h>
+#include <wx/dnd.h>
 #include <wx/frame.h>
+#include <wx/splitter.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "FolIO/ILIFolder.h"
 #include "FolIO/ILIRecord.h"
@@ -19,6 +27,7 @@
 #include "Folivex/shell/ExternalOpener.h"
 #include "Folivex/shell/LiteratureDlg.h"
 #include "Folivex/shell/MessageBox.h"
+#include "SRC/DHTMLCtrl.h"
 #include "tests/support/WindowScreenshot.h"
 
 namespace {
@@ -299,6 +308,91 @@ TEST_F(AdjunctTab, ProgramsAreRefusedAndSaveAsCopies) {
   EXPECT_FALSE(rows->IsCommandEnabled(AdjunctRules::kOpenExternally));
   EXPECT_FALSE(rows->IsCommandEnabled(AdjunctRules::kDelete));
   EXPECT_TRUE(rows->IsCommandEnabled(AdjunctRules::kSelectAll));
+}
+
+// A file dragged out of another window and dropped on the preview pane, the
+// pointer moved through the display's test extension: it becomes a picture
+// of the record and shows in the pane.
+TEST_F(AdjunctTab, AFileDroppedOnThePreviewPaneBecomesAnAttachment) {
+  const std::int32_t folder = AddFolder(1, "附件");
+  const Ids ids = AddRecords(folder, 1);
+  OpenPage();
+  ShowFolder(folder, 1);
+  MakeCurrent(ids[0]);
+  tabs->OnTabClick(3);
+  Drain();
+  auto* browser = reinterpret_cast<wxWindow*>(attachments->GetPreview()->GetWebView());
+  ASSERT_NE(browser, nullptr);
+
+  auto* source = new wxFrame(nullptr, wxID_ANY, "drag source", wxPoint(0, 800), wxSize(200, 120));
+  auto* grip = new wxPanel(source);
+  grip->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent&) {
+    wxFileDataObject data;
+    data.AddFile(wxString::FromUTF8(png));
+    wxDropSource drag(data, grip);
+    drag.DoDragDrop(wxDrag_CopyOnly);
+  });
+  source->Show();
+  ASSERT_TRUE(DispatchUntil([&] { return grip->IsShownOnScreen(); }));
+  Drain();
+
+  // Press on the grip, move over the pane in steps (the drag needs motion to
+  // find its target), let go in the middle of the pane.
+  const wxPoint from = grip->ClientToScreen(wxPoint(100, 60));
+  const wxRect pane = browser->GetScreenRect();
+  const wxPoint to(pane.x + pane.width / 2, pane.y + pane.height / 2);
+  std::vector<std::function<void(wxUIActionSimulator&)>> steps;
+  steps.push_back([&](wxUIActionSimulator& sim) { sim.MouseMove(from); });
+  steps.push_back([](wxUIActionSimulator& sim) { sim.MouseDown(); });
+  for (int i = 1; i <= 10; ++i)
+    steps.push_back([&, i](wxUIActionSimulator& sim) { sim.MouseMove(from + (to - from) * i / 10); });
+  steps.push_back([&](wxUIActionSimulator& sim) { sim.MouseMove(to + wxPoint(4, 4)); });
+  steps.push_back([&](wxUIActionSimulator& sim) { sim.MouseMove(to); });
+  steps.push_back([](wxUIActionSimulator& sim) { sim.MouseUp(); });
+  size_t next = 0;
+  wxTimer driver;
+  // The drag runs its own loop: the steps go on from a timer inside it.
+  driver.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    wxUIActionSimulator sim;
+    if (next < steps.size()) steps[next++](sim);
+  });
+  driver.Start(60);
+  EXPECT_TRUE(DispatchUntil([&] { return Count(ids[0]) == "1" && rows->GetRowCount() == 2; }));
+  driver.Stop();
+  EXPECT_EQ(next, steps.size());
+  EXPECT_EQ(Count(ids[0], "Tag=" + std::to_string(0x8004)), "1");
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"# 相关图片", "Figure 1"}));
+  EXPECT_EQ(attachments->GetShownPage(), png);
+  Folivex::Test::SaveWindowScreenshot(frame, "attachments_drop.png");
+  source->Destroy();
+  Drain();
+}
+
+// The list pane is held at 100 pixels once it had to be widened: narrowed
+// by the window and when the window grows again.
+TEST_F(AdjunctTab, TheListPaneKeepsItsWidth) {
+  const std::int32_t folder = AddFolder(1, "附件");
+  AddRecords(folder, 1);
+  OpenPage();
+  ShowFolder(folder, 1);
+  tabs->OnTabClick(3);
+  Drain();
+  auto* splitter = dynamic_cast<wxSplitterWindow*>(rows->GetParent());
+  ASSERT_NE(splitter, nullptr);
+  // At the frame's size the default 700 pixels of preview leave the list
+  // more than 100: nothing is changed.
+  ASSERT_EQ(splitter->GetSashPosition(), 700);
+  ASSERT_GT(rows->GetClientSize().x, 100);
+
+  for (const int width : {900, 1180}) {
+    SCOPED_TRACE(width);
+    frame->SetSize(wxSize(width, 760));
+    ASSERT_TRUE(DispatchUntil([&] { return frame->GetSize().x == width; }));
+    Drain();
+    EXPECT_EQ(splitter->GetSashPosition(), attachments->GetClientSize().x - 105);
+    EXPECT_LE(std::abs(splitter->GetClientSize().x - splitter->GetSashPosition() -
+                       splitter->GetSashSize() - 100), 5);
+  }
 }
 
 }  // namespace
