@@ -488,7 +488,11 @@ class Reader {
   void Unicode() {
     int value = param_;
     if (value < 0) value += 65536;
-    skip_ = Top().uc;
+    // Pictures and skipped or kept groups hold no text, so nothing stands in
+    // for the character there: a kept piece then reads the same wherever it
+    // is written back, whatever \uc is in force around it.
+    const Destination d = Top().destination;
+    skip_ = d == Destination::kPicture || d == Destination::kSkip || d == Destination::kKeep ? 0 : Top().uc;
     if (!hasParam_ || param_ < -32768 || value > 0xFFFF) {
       AddCodePoint(0xFFFD);
       return;

@@ -128,6 +128,9 @@ TEST(RtfRoundTrip, ReadingWhatWasWrittenGivesTheSameNote) {
       // A semicolon in a font's name.
       "\\f4{\\fonttbl\\f4\\u59}i",
       "{\\rtf1{\\fonttbl{\\f1 a\\u59?b\\u59?;}}\\f1 x}",
+      // A piece kept under \uc0 is written back under \uc1.
+      "\\uc{\\pict\\pngblip\\u 877}",
+      "{\\rtf1\\uc0{\\object\\u1\\bin2 }}}b}",
   };
   for (const char* input : inputs) {
     const RtfDocument document = ReadRtf(input);
