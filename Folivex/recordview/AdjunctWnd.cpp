@@ -104,11 +104,15 @@ CAdjunctWnd::CAdjunctWnd(wxWindow* parent, wxWindowID id)
   Bind(wxEVT_TOOL, &CAdjunctWnd::OnCommand, this);
   Bind(wxEVT_CHAR_HOOK, &CAdjunctWnd::OnCharHook, this);
   Bind(wxEVT_SIZE, &CAdjunctWnd::OnSize, this);
-  // The toolkit sizes the panes after the window: the list's own new width
-  // is checked as well.
+  // The toolkit sizes the panes after the window: after a resize the list's
+  // own new width is checked as well. A drag of the bar is the user's.
   list_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     event.Skip();
-    CallAfter(&CAdjunctWnd::FitColumns);
+    if (fitDue_) CallAfter(&CAdjunctWnd::FitColumns);
+  });
+  splitter_->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, [this](wxSplitterEvent& event) {
+    event.Skip();
+    fitDue_ = false;
   });
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(EditorRecordId() != 0); }, kAddFullText);
   Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(EditorRecordId() != 0); }, kAddRelatedFile);
@@ -181,6 +185,7 @@ void CAdjunctWnd::OnCharHook(wxKeyEvent& event) {
 
 void CAdjunctWnd::OnSize(wxSizeEvent&) {
   Layout();
+  fitDue_ = true;
   FitColumns();
 }
 

@@ -68,5 +68,8 @@ class CAdjunctWnd : public wxPanel {
   std::string shownPage_;
   // The list pane had to be widened once: it is held at its width since.
   bool listWidened_ = false;
+  // The window was resized: the columns are fitted when the list has its
+  // new width.
+  bool fitDue_ = false;
   Platform::MessageWindow messages_;
 };

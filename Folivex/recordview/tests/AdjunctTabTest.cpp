@@ -3,6 +3,7 @@
 // previews, opening through the program's one opener, and deleting.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 
@@ -369,7 +370,8 @@ TEST_F(AdjunctTab, AFileDroppedOnThePreviewPaneBecomesAnAttachment) {
 }
 
 // The list pane is held at 100 pixels once it had to be widened: narrowed
-// by the window and when the window grows again.
+// by the window and when the window grows again. A drag of the bar by the
+// user stays until the window is resized.
 TEST_F(AdjunctTab, TheListPaneKeepsItsWidth) {
   const std::int32_t folder = AddFolder(1, "附件");
   AddRecords(folder, 1);
@@ -393,6 +395,31 @@ TEST_F(AdjunctTab, TheListPaneKeepsItsWidth) {
     EXPECT_LE(std::abs(splitter->GetClientSize().x - splitter->GetSashPosition() -
                        splitter->GetSashSize() - 100), 5);
   }
+
+  const auto pump = [&](int milliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    DispatchUntil([&] { return std::chrono::steady_clock::now() >= end; });
+  };
+  const int fitted = splitter->GetSashPosition();
+  // Away from the collapse handle in the middle of the bar.
+  const wxPoint grab = splitter->ClientToScreen(wxPoint(fitted + splitter->GetSashSize() / 2, 20));
+  wxUIActionSimulator sim;
+  sim.MouseMove(grab);
+  pump(100);
+  sim.MouseDown();
+  pump(100);
+  for (int step = 1; step <= 4; ++step) {
+    sim.MouseMove(grab - wxPoint(50 * step, 0));
+    pump(60);
+  }
+  sim.MouseUp();
+  pump(200);
+  Drain();
+  EXPECT_EQ(splitter->GetSashPosition(), fitted - 200);
+  frame->SetSize(wxSize(1100, 760));
+  ASSERT_TRUE(DispatchUntil([&] { return frame->GetSize().x == 1100; }));
+  Drain();
+  EXPECT_EQ(splitter->GetSashPosition(), attachments->GetClientSize().x - 105);
 }
 
 }  // namespace
