@@ -1,6 +1,7 @@
 #include "Folivex/shell/MainFrame.h"
 #include "Folivex/shell/FrameKeys.h"
 
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/panel.h>
@@ -139,8 +140,14 @@ void CMainFrame::SetAutomationHooks() {
 
 void CMainFrame::RestorePlacement() {
   const Platform::Profile profile = AppProfile();
+  const int display = wxDisplay::GetFromWindow(this);
+  const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+  const WindowRect workArea{area.x, area.y, area.width, area.height};
   if (const auto rect = WindowPlacement::Load(profile, WindowPlacement::kMainFrameSection)) {
-    SetPlacement(*rect);
+    SetPlacement(WindowPlacement::FitToWorkArea(*rect, workArea));
+  } else {
+    const wxSize client = GetClientSize();
+    SetPlacement(WindowPlacement::CentreInWorkArea(client.x, client.y, workArea));
   }
 }
 

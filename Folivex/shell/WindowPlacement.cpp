@@ -1,5 +1,7 @@
 #include "Folivex/shell/WindowPlacement.h"
 
+#include <algorithm>
+
 namespace WindowPlacement {
 
 std::optional<WindowRect> Load(const Platform::Profile& profile, const char* section) {
@@ -18,6 +20,24 @@ bool Save(Platform::Profile& profile, const char* section, const WindowRect& rec
 WindowRect FitToSmallScreen(const WindowRect& frame, int screenWidth, int screenHeight) {
   if (screenWidth != 1024 || screenHeight != 768) return frame;
   return WindowRect{frame.left - 10, frame.top, frame.width + 10, frame.height};
+}
+
+WindowRect FitToWorkArea(const WindowRect& frame, const WindowRect& workArea) {
+  WindowRect fitted = frame;
+  fitted.width = std::max(1, std::min(frame.width, workArea.width - kFrameBorderWidth));
+  fitted.height = std::max(1, std::min(frame.height, workArea.height - kFrameBorderHeight));
+  const int right = workArea.left + workArea.width - (fitted.width + kFrameBorderWidth);
+  const int bottom = workArea.top + workArea.height - (fitted.height + kFrameBorderHeight);
+  fitted.left = std::max(workArea.left, std::min(frame.left, right));
+  fitted.top = std::max(workArea.top, std::min(frame.top, bottom));
+  return fitted;
+}
+
+WindowRect CentreInWorkArea(int clientWidth, int clientHeight, const WindowRect& workArea) {
+  WindowRect centred = FitToWorkArea({workArea.left, workArea.top, clientWidth, clientHeight}, workArea);
+  centred.left = workArea.left + (workArea.width - centred.width - kFrameBorderWidth) / 2;
+  centred.top = workArea.top + (workArea.height - centred.height - kFrameBorderHeight) / 2;
+  return centred;
 }
 
 }  // namespace WindowPlacement

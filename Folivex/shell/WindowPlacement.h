@@ -31,4 +31,20 @@ bool Save(Platform::Profile& profile, const char* section, const WindowRect& rec
 // area gets the whole width.
 WindowRect FitToSmallScreen(const WindowRect& frame, int screenWidth, int screenHeight);
 
+// The room a window manager's title bar and borders take around the client
+// area. They are unknown until the window is on the screen, so the fit below
+// keeps this much free.
+inline constexpr int kFrameBorderWidth = 8;
+inline constexpr int kFrameBorderHeight = 40;
+
+// A stored placement from a larger or another screen, or the default size on
+// a small one, would leave part of the window out of reach: the client size
+// shrinks to what the work area holds with the borders, and the window moves
+// inside it. A placement that fits is kept as it is.
+WindowRect FitToWorkArea(const WindowRect& frame, const WindowRect& workArea);
+
+// The first start has no stored place: the window stands in the middle of the
+// work area, no larger than it.
+WindowRect CentreInWorkArea(int clientWidth, int clientHeight, const WindowRect& workArea);
+
 }  // namespace WindowPlacement

@@ -49,4 +49,32 @@ TEST(MainFrameSmallScreenTest, WidenedByTenPixelsOnlyOnTheSmallScreen) {
   EXPECT_EQ(WindowPlacement::FitToSmallScreen({0, 0, 1024, 738}, 1024, 600), (WindowRect{0, 0, 1024, 738}));
 }
 
+TEST(MainFrameWorkAreaTest, TheWindowStaysWhollyInsideTheWorkArea) {
+  const WindowRect screen{0, 0, 1280, 1024};
+  const WindowRect panelled{0, 30, 1280, 994};  // a top panel of 30 pixels
+  struct Case {
+    const char* label;
+    WindowRect frame;
+    WindowRect area;
+    WindowRect expected;
+  };
+  for (const Case& c : {
+           Case{"a placement that fits stays", {30, 40, 900, 600}, screen, {30, 40, 900, 600}},
+           Case{"the default size below the splash", {182, 304, 1100, 760}, screen, {172, 224, 1100, 760}},
+           Case{"from a larger screen", {1500, 900, 1800, 1100}, screen, {0, 0, 1272, 984}},
+           Case{"above a top panel", {10, 0, 800, 600}, panelled, {10, 30, 800, 600}},
+           Case{"wider than the area", {-40, 10, 1400, 500}, screen, {0, 10, 1272, 500}},
+       }) {
+    EXPECT_EQ(WindowPlacement::FitToWorkArea(c.frame, c.area), c.expected) << c.label;
+  }
+}
+
+TEST(MainFrameWorkAreaTest, TheFirstStartIsCentred) {
+  EXPECT_EQ(WindowPlacement::CentreInWorkArea(1100, 760, {0, 0, 1280, 1024}), (WindowRect{86, 112, 1100, 760}));
+  EXPECT_EQ(WindowPlacement::CentreInWorkArea(1100, 760, {0, 0, 1024, 768}), (WindowRect{0, 0, 1016, 728}))
+      << "shrunk to the small screen";
+  EXPECT_EQ(WindowPlacement::CentreInWorkArea(1100, 760, {1280, 0, 1920, 1080}), (WindowRect{1686, 140, 1100, 760}))
+      << "a second display to the right";
+}
+
 }  // namespace
