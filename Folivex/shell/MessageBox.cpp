@@ -117,7 +117,9 @@ void CMessageBox::BuildTemplate() {
 
 void CMessageBox::OnInitDialog() {
   defaultButton_->SetFocus();
-  if (owner_)
+  // Before the main window shows, the application's top window can be a
+  // hidden one at the screen's corner: centring over it put the box there.
+  if (owner_ && owner_->IsShownOnScreen())
     CentreOnParent();
   else
     CentreOnScreen();

@@ -2,12 +2,14 @@
 // would: a click on a button, the check box, Escape, the close command.
 #include "Folivex/shell/MessageBox.h"
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
@@ -67,6 +69,23 @@ TEST_F(MessageBoxTest, QuestionAnsweredByAClick) {
   EXPECT_FALSE(watchdog_.Fired());
   EXPECT_EQ(answer, IDNO);
   EXPECT_EQ(caption, "询问");
+}
+
+// Before the main window shows, the owner can be a hidden window at the
+// screen's corner; the box then stands in the middle of the screen.
+TEST_F(MessageBoxTest, AHiddenOwnerLeavesTheBoxCentredOnTheScreen) {
+  auto* hidden = new wxFrame(nullptr, wxID_ANY, "hidden", wxPoint(0, 0), wxSize(200, 200));
+  wxRect shown;
+  OnModal<CMessageBox> user([&](CMessageBox& box) {
+    shown = box.GetScreenRect();
+    Click(box, IDOK);
+  });
+  ShowMessageBox("", "RSS数据库文件已损坏或被转移，将自动新建空白RSS数据库文件", "", hidden, "消息", MB_OK);
+  hidden->Destroy();
+  const wxRect screen = wxDisplay(0u).GetGeometry();
+  const wxPoint centre(shown.x + shown.width / 2, shown.y + shown.height / 2);
+  EXPECT_LE(std::abs(centre.x - screen.width / 2), 20) << shown.x << "," << shown.y;
+  EXPECT_LE(std::abs(centre.y - screen.height / 2), 60) << shown.x << "," << shown.y;
 }
 
 TEST_F(MessageBoxTest, TickedAnswerIsRememberedUntilCleared) {
