@@ -202,7 +202,9 @@ void CImportRssDlg::OnOk(wxCommandEvent&)
         ImportTicked();
         return;
     }
-    Hide();
+    // Hiding a modal dialog ends it here, with Cancel: the dialog is only
+    // disabled while the outlines are imported, so it still ends with OK.
+    Disable();
     ImportTicked();
     EndModal(wxID_OK);
 }

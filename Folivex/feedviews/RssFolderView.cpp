@@ -1,20 +1,14 @@
 #include "Folivex/feedviews/RssFolderView.h"
 #include "Folivex/feedviews/RssEventSink.h"
-#include "Folivex/feedviews/RssOpmlExport.h"
 
 #include <wx/artprov.h>
-#include <wx/filedlg.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
-#include <wx/textctrl.h>
 
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
-#include "Folivex/feedviews/ImportRssDlg.h"
-#include "Folivex/feedviews/NewChannelDlg.h"
-#include "Folivex/feedviews/RssChannelAttribDlg.h"
 #include "Folivex/shell/CommandRouting.h"
 #include "Folivex/shell/ExceptionBox.h"
 #include "Folivex/shell/MessageBox.h"
@@ -32,7 +26,19 @@ constexpr int kTimerId = 1;
 // first page shows before any download begins.
 constexpr int kAutoStartDelayMs = 5000;
 
-bool SameObject(IUnknown* a, IUnknown* b)
+std::string Text(const wxString& text)
+{
+    return text.utf8_string();
+}
+
+wxString Wx(const std::string& text)
+{
+    return wxString::FromUTF8(text);
+}
+
+} // namespace
+
+bool CRssFolderView::SameObject(IUnknown* a, IUnknown* b)
 {
     if (!a || !b)
         return false;
@@ -45,24 +51,14 @@ bool SameObject(IUnknown* a, IUnknown* b)
     return left && left == right;
 }
 
-std::string Text(const wxString& text)
-{
-    return text.utf8_string();
-}
-
-wxString Wx(const std::string& text)
-{
-    return wxString::FromUTF8(text);
-}
-
-std::string ChannelName(IRssChannel* channel)
+std::string CRssFolderView::ChannelName(IRssChannel* channel)
 {
     std::string name;
     channel->get_Name(&name);
     return name;
 }
 
-std::string CountedLabel(IRssChannel* channel)
+std::string CRssFolderView::CountedLabel(IRssChannel* channel)
 {
     std::int32_t newCount = 0;
     std::int32_t itemCount = 0;
@@ -71,17 +67,13 @@ std::string CountedLabel(IRssChannel* channel)
     return ChannelLabel(ChannelName(channel), newCount, itemCount);
 }
 
-// Engine failures inside a command: logged and shown, the tree unchanged.
-void ReportFailure(HRESULT hr, const char* function, wxWindow* owner)
+void CRssFolderView::ReportFailure(const char* function, wxWindow* owner)
 {
     auto info = TakeErrorInfo();
     const std::string text = info && !info->description.empty() ? info->description : "函数运行产生COM异常";
     TRACE_LOG(TraceLevel::Exception, "%s[Exception:%d]", (std::string(function) + ":" + text).c_str(), 7);
-    (void)hr;
     ShowExceptionBox(text, owner);
 }
-
-} // namespace
 
 CRssFolderView::CRssFolderView(wxWindow* parent, wxWindowID id, CComPtr<IRssManager> manager,
                                Platform::Profile profile)
@@ -105,7 +97,7 @@ CRssFolderView::CRssFolderView(wxWindow* parent, wxWindowID id, CComPtr<IRssMana
     }
     labelEditor_ = std::make_unique<CFeedLabelEditor>(*this, editedItem_, newGroup_);
     // Bound after the editor's handlers, so this one runs first.
-    Bind(wxEVT_TREE_END_LABEL_EDIT, &CRssFolderView::OnEndLabelEdit, this);
+    Bind(wxEVT_TREE_END_LABEL_EDIT, &CRssFolderCommands::OnEndLabelEdit, &commands_);
     Bind(wxEVT_LEFT_DOWN, &CRssFolderView::OnLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &CRssFolderView::OnDoubleClick, this);
     Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &CRssFolderView::OnRightClick, this);
@@ -158,17 +150,6 @@ LRESULT CRssFolderView::OnMessage(UINT message, WPARAM wParam, LPARAM)
 FeedNode& CRssFolderView::Node(wxTreeItemId item)
 {
     return nodes_[item.GetID()];
-}
-
-template<class F>
-void CRssFolderView::ForEachItem(wxTreeItemId item, F&& f)
-{
-    if (!item.IsOk())
-        return;
-    f(item);
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
-        ForEachItem(child, f);
 }
 
 void CRssFolderView::Fill()
@@ -376,7 +357,7 @@ void CRssFolderView::OnDoubleClick(wxMouseEvent& event)
     const wxTreeItemId item = HitTest(event.GetPosition(), flags);
     if (item.IsOk() && Node(item).Kind == 1) {
         SelectItem(item);
-        OnFetch(Node(item).Fetching == 0);
+        commands_.FetchOrStop(Node(item).Fetching == 0);
         return;
     }
     event.Skip();
@@ -402,192 +383,21 @@ void CRssFolderView::OnTimer(wxTimerEvent&)
         m_pDownManager->Start(VARIANT_TRUE);
 }
 
-void CRssFolderView::OnEndLabelEdit(wxTreeEvent& event)
-{
-    if (event.IsEditCancelled() || !editedItem_.IsOk()) {
-        newGroup_ = false;
-        event.Skip();
-        return;
-    }
-    // The notification's own text is not used: the edit box is read.
-    const wxTreeItemId item = editedItem_;
-    wxString typed = event.GetLabel();
-    if (wxTextCtrl* editor = GetEditControl())
-        typed = editor->GetValue();
-    const std::string name = Text(typed.Strip(wxString::both));
-    event.Veto();
-    const auto editAgain = [this, item] { CallAfter([this, item] { EditLabel(item); }); };
-    if (name.empty()) {
-        SetItemText(item, typed);
-        wxMessageBox(Wx("请输入名称!"), Wx("错误"), wxOK | wxICON_ERROR, this);
-        editAgain();
-        return;
-    }
-    const wxTreeItemId parent = GetItemParent(item);
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId sibling = GetFirstChild(parent, cookie); sibling.IsOk();
-         sibling = GetNextChild(parent, cookie)) {
-        if (sibling == item || NameFromLabel(Text(GetItemText(sibling))) != name)
-            continue;
-        SetItemText(item, Wx(name));
-        const auto found = nodes_.find(item.GetID());
-        const bool channel = found != nodes_.end() && found->second.Kind != -1 ? found->second.Kind == 1 : namingChannel_;
-        wxMessageBox(Wx(channel ? "频道名称已经存在，请重新命名。" : "频道组名称已经存在，请重新命名。"), Wx("消息"),
-                     wxOK | wxICON_INFORMATION, this);
-        editAgain();
-        return;
-    }
-    FeedNode& node = Node(item);
-    std::string label = name;
-    HRESULT hr = S_OK;
-    if (node.Kind == 1) {
-        hr = node.ChannelObject->put_Name(name);
-        if (SUCCEEDED(hr))
-            label = CountedLabel(node.ChannelObject);
-    } else if (newGroup_) {
-        CComPtr<IRssFolder> folder;
-        const auto parentNode = nodes_.find(parent.GetID());
-        if (parent.IsOk() && parentNode != nodes_.end() && parentNode->second.FolderObject)
-            hr = parentNode->second.FolderObject->AddFolder(name, &folder);
-        else
-            hr = manager_->AddFolder(name, &folder);
-        if (SUCCEEDED(hr)) {
-            node = FeedNode{0, folder, nullptr, 0};
-            newGroup_ = false;
-        }
-    } else if (node.FolderObject) {
-        hr = node.FolderObject->put_Name(name);
-    }
-    if (FAILED(hr)) {
-        ReportFailure(hr, "CRssFolderView::OnEndLabelEdit", this);
-        if (newGroup_) {
-            // The group was never made: it goes.
-            newGroup_ = false;
-            nodes_.erase(item.GetID());
-            Delete(item);
-            return;
-        }
-        SetItemText(item, Wx(node.Kind == 1 ? CountedLabel(node.ChannelObject) : name));
-        return;
-    }
-    SetItemText(item, Wx(label));
-    SelectItem(item);
-}
-
-// --- commands -----------------------------------------------------------------
+// --- commands and the import dialog's operations -----------------------------
 
 FeedSelection CRssFolderView::Selection()
 {
-    FeedSelection s;
-    const wxTreeItemId item = GetSelection();
-    if (!item.IsOk())
-        return s;
-    s.any = true;
-    s.root = IsRoot(item);
-    s.cutItem = cutItem_.IsOk();
-    FeedNode& node = Node(item);
-    s.channel = node.Kind == 1;
-    if (s.channel) {
-        s.fetching = node.Fetching != 0;
-        node.ChannelObject->get_ItemCount(&s.itemCount);
-        return s;
-    }
-    ForEachItem(item, [&](wxTreeItemId below) {
-        const FeedNode& n = Node(below);
-        if (n.Kind != 1)
-            return;
-        (n.Fetching ? s.fetchingChannelBelow : s.idleChannelBelow) = true;
-    });
-    return s;
+    return commands_.Selection();
 }
 
 bool CRssFolderView::IsEnabled(int command)
 {
-    return IsTreeCommandEnabled(command, Selection());
+    return commands_.IsEnabled(command);
 }
 
 bool CRssFolderView::Execute(int command)
 {
-    if (!IsTreeCommand(command))
-        return false;
-    if (!IsEnabled(command))
-        return true;
-    const wxTreeItemId item = GetSelection();
-    switch (command) {
-    case kNewChannel:
-        OnNewChannel();
-        break;
-    case kNewSiblingGroup:
-    case kNewChildGroup:
-        OnNewGroup(command == kNewSiblingGroup);
-        break;
-    case kRename:
-        EditLabel(item);
-        break;
-    case kDelete:
-        OnDelete();
-        break;
-    case kProperties:
-        OnProperties();
-        break;
-    case kFetch:
-        OnFetch(true);
-        break;
-    case kStopFetch:
-        OnFetch(false);
-        break;
-    case kRefresh:
-        OnRefresh();
-        break;
-    case kCut:
-        cutItem_ = item;
-        break;
-    case kPaste:
-        OnPaste();
-        break;
-    case kMarkAllRead:
-        PostMessage(GetRegisteredWindow(WindowNumbers::RssList), WM_COMMAND, kMarkAllRead, 0);
-        break;
-    case kImport:
-        OnRssImport();
-        break;
-    case kExport:
-        OnRssExport();
-        break;
-    default:
-        break;
-    }
-    return true;
-}
-
-void CRssFolderView::OnNewGroup(bool beside)
-{
-    namingChannel_ = false;
-    wxTreeItemId selected = GetSelection();
-    wxTreeItemId parent = selected;
-    if (beside && selected.IsOk())
-        parent = GetItemParent(selected);
-    if (!parent.IsOk())
-        parent = GetRootItem();
-    const wxTreeItemId item = AppendItem(parent, Wx("新建RSS频道组"), kImageGroup);
-    Node(item).Kind = -1;
-    Expand(parent);
-    editedItem_ = item;
-    newGroup_ = true;
-    SelectItem(item);
-    EditLabel(item);
-}
-
-void CRssFolderView::OnNewChannel()
-{
-    namingChannel_ = true;
-    CNewChannelDlg dialog(this);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    OutlineInfo info;
-    info.Title = dialog.ChannelTitle();
-    info.XmlUrl = dialog.ChannelAddress();
-    ImportChannel(info, GetImportTarget(wxTreeItemId()));
+    return commands_.Execute(command);
 }
 
 wxTreeItemId CRssFolderView::GetImportTarget(wxTreeItemId item)
@@ -617,7 +427,7 @@ void CRssFolderView::ImportChannel(const OutlineInfo& info, wxTreeItemId parent)
         return;
     }
     if (FAILED(hr)) {
-        ReportFailure(hr, "CRssFolderView::ImportChannel", this);
+        ReportFailure("CRssFolderView::ImportChannel", this);
         return;
     }
     channel->put_HtmlUrl(info.HtmlUrl);
@@ -643,7 +453,7 @@ wxTreeItemId CRssFolderView::ImportGroup(const std::string& title, wxTreeItemId 
                            ? parentNode->second.FolderObject->AddFolder(title, &folder)
                            : manager_->AddFolder(title, &folder);
     if (FAILED(hr)) {
-        ReportFailure(hr, "CRssFolderView::ImportGroup", this);
+        ReportFailure("CRssFolderView::ImportGroup", this);
         return wxTreeItemId();
     }
     const wxTreeItemId item = AppendItem(under, Wx(title), kImageGroup);
@@ -652,136 +462,9 @@ wxTreeItemId CRssFolderView::ImportGroup(const std::string& title, wxTreeItemId 
     return item;
 }
 
-void CRssFolderView::OnProperties()
-{
-    FeedNode& node = Node(GetSelection());
-    CRssChannelAttribDlg dialog(this, node.ChannelObject);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    IRssChannel* channel = node.ChannelObject;
-    HRESULT hr = channel->put_Name(dialog.Title());
-    if (SUCCEEDED(hr))
-        hr = channel->put_Description(dialog.Description());
-    if (SUCCEEDED(hr))
-        hr = channel->put_RssUrl(dialog.RssUrl());
-    if (SUCCEEDED(hr))
-        hr = channel->put_HtmlUrl(dialog.HtmlUrl());
-    if (SUCCEEDED(hr)) {
-        if (dialog.IntervalChecked()) {
-            if (m_pDownManager)
-                m_pDownManager->AddChannel(channel);
-            hr = channel->put_IntervalTime(dialog.Interval());
-            if (SUCCEEDED(hr))
-                hr = channel->put_ItemMax(dialog.ItemMax());
-        } else {
-            hr = channel->put_IntervalTime(0);
-        }
-    }
-    if (FAILED(hr))
-        ReportFailure(hr, "CRssFolderView::OnProperties", this);
-}
-
 void CRssFolderView::EraseSubtreeNodes(wxTreeItemId item)
 {
     ForEachItem(item, [this](wxTreeItemId below) { nodes_.erase(below.GetID()); });
-}
-
-void CRssFolderView::OnDelete()
-{
-    const wxTreeItemId item = GetSelection();
-    if (wxMessageBox(Wx("确实要删除选中项吗？"), Wx("消息"), wxYES_NO | wxICON_QUESTION, this) != wxYES)
-        return;
-    FeedNode node = Node(item);
-    const HRESULT hr = node.Kind == 1 ? node.ChannelObject->Delete()
-                                      : (node.FolderObject ? node.FolderObject->Delete() : S_OK);
-    if (FAILED(hr))
-        ReportFailure(hr, "CRssFolderView::OnDelete", this);
-    if (node.Kind == 1 && SameObject(node.ChannelObject, m_pCurChannel)) {
-        m_pCurChannel = nullptr;
-        ClearViews();
-    }
-    if (cutItem_.IsOk()) {
-        bool gone = false;
-        ForEachItem(item, [&](wxTreeItemId below) { gone = gone || below == cutItem_; });
-        if (gone)
-            cutItem_ = wxTreeItemId();
-    }
-    EraseSubtreeNodes(item);
-    Delete(item);
-}
-
-void CRssFolderView::OnPaste()
-{
-    wxTreeItemId target = GetSelection();
-    if (Node(target).Kind == 1)
-        target = GetItemParent(target);
-    const wxTreeItemId cut = cutItem_;
-    cutItem_ = wxTreeItemId();
-    if (!cut.IsOk() || !target.IsOk() || cut == target)
-        return;
-    IRssFolder* targetFolder = Node(target).FolderObject;
-    if (!targetFolder)
-        return;
-    FeedNode moved = Node(cut);
-    if (moved.Kind == 1) {
-        const HRESULT hr = moved.ChannelObject->put_Parent(targetFolder);
-        if (FAILED(hr)) {
-            ReportFailure(hr, "CRssFolderView::OnPaste", this);
-            return;
-        }
-        const wxTreeItemId item = AppendItem(target, Wx(ChannelName(moved.ChannelObject)), kImageChannel);
-        Node(item) = moved;
-    } else {
-        if (SameObject(moved.FolderObject, targetFolder))
-            return;
-        const HRESULT hr = moved.FolderObject->put_Parent(targetFolder);
-        if (FAILED(hr)) {
-            ReportFailure(hr, "CRssFolderView::OnPaste", this);
-            return;
-        }
-        AddFolder(moved.FolderObject, target);
-    }
-    EraseSubtreeNodes(cut);
-    Delete(cut);
-    Expand(target);
-}
-
-void CRssFolderView::OnFetch(bool fetch)
-{
-    if (!m_pDownManager)
-        return;
-    const wxTreeItemId item = GetSelection();
-    FeedNode& node = Node(item);
-    HRESULT hr = S_OK;
-    const auto markSubtree = [this](wxTreeItemId top, bool fetching) {
-        ForEachItem(top, [&](wxTreeItemId below) {
-            FeedNode& n = Node(below);
-            n.Fetching = fetching ? 1 : 0;
-            if (n.Kind == 1 && !fetching)
-                SetItemImage(below, kImageChannel);
-        });
-    };
-    if (node.Kind == 1) {
-        node.Fetching = fetch ? 1 : 0;
-        if (!fetch)
-            SetItemImage(item, kImageChannel);
-        hr = fetch ? m_pDownManager->AddChannel(node.ChannelObject) : m_pDownManager->RemoveChannel(node.ChannelObject);
-    } else if (IsRoot(item)) {
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk() && SUCCEEDED(hr);
-             child = GetNextChild(item, cookie)) {
-            FeedNode& group = Node(child);
-            if (group.Kind != 0 || !group.FolderObject)
-                continue;
-            markSubtree(child, fetch);
-            hr = fetch ? m_pDownManager->AddFolder(group.FolderObject) : m_pDownManager->RemoveFolder(group.FolderObject);
-        }
-    } else if (node.FolderObject) {
-        markSubtree(item, fetch);
-        hr = fetch ? m_pDownManager->AddFolder(node.FolderObject) : m_pDownManager->RemoveFolder(node.FolderObject);
-    }
-    if (FAILED(hr))
-        ReportFailure(hr, "CRssFolderView::OnFetch", this);
 }
 
 void CRssFolderView::OnChannelChangeState(IRssChannel* channel, DownState state)
@@ -806,50 +489,10 @@ void CRssFolderView::OnChannelFinish(IRssChannel* channel)
         ShowChannel(m_pCurChannel, 1);
 }
 
-void CRssFolderView::OnRefresh()
-{
-    DeleteAllItems();
-    nodes_.clear();
-    cutItem_ = wxTreeItemId();
-    timer_.Stop();
-    Fill();
-    ULONG id = 0;
-    if (m_pCurChannel)
-        m_pCurChannel->get_ID(&id);
-    m_pCurChannel = nullptr;
-    if (id == 0 || !SelectChannel(id))
-        ClearViews();
-}
-
-void CRssFolderView::OnRssExport()
-{
-    wxFileDialog dialog(this, wxEmptyString, wxEmptyString, "*.opml", Wx("OPML文件(*.opml)|*.opml"),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    try {
-        CRssOpmlExport(*this).Save(GetSelection(), Text(dialog.GetPath()));
-    } catch (const CComError& error) {
-        TakeErrorInfo();
-        TRACE_LOG(TraceLevel::Exception, "%s[Exception:%d]", error.Description().c_str(), 7);
-        ShowExceptionBox(error.Description(), this);
-        return;
-    }
-    wxMessageBox(Wx("导出完成"), Wx("消息"), wxOK | wxICON_INFORMATION, this);
-}
-
 const FeedNode* CRssFolderView::FindNode(wxTreeItemId item) const
 {
     const auto found = item.IsOk() ? nodes_.find(item.GetID()) : nodes_.end();
     return found == nodes_.end() ? nullptr : &found->second;
-}
-
-void CRssFolderView::OnRssImport()
-{
-    namingChannel_ = false;
-    CImportRssDlg dialog(this, this);
-    if (dialog.ShowModal() == wxID_OK)
-        wxMessageBox(Wx("导入完成"), Wx("消息"), wxOK | wxICON_INFORMATION, this);
 }
 
 wxWindow* CreateFeedFolderTree(wxWindow* parent, wxWindowID id, Platform::Profile profile)

@@ -1,10 +1,11 @@
 #pragma once
 // CRssFolderView (window 19): the feed page's tree of feed groups (the feed
-// engine's folders) and channels, and the commands that change them, fetch
-// and stop them, import and export them. It drives the item list and the
-// item view by messages and listens to the download manager's events, which
-// arrive on the engine's threads and are carried over to the user-interface
-// thread before any node is touched.
+// engine's folders) and channels. It fills itself from the engine, drives
+// the item list and the item view by messages and listens to the download
+// manager's events, which arrive on the engine's threads and are carried
+// over to the user-interface thread before any node is touched. Its
+// commands (change, fetch and stop, import and export) are
+// CRssFolderCommands'.
 
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include "Folivex/feedviews/FeedViewRules.h"
 #include "Folivex/feedviews/OutlineInfo.h"
+#include "Folivex/feedviews/RssFolderCommands.h"
 #include "Platform/MessageWindow.h"
 #include "Platform/Profile.h"
 #include "rss/IOPML.h"
@@ -64,6 +66,15 @@ public:
     const FeedNode* FindNode(wxTreeItemId item) const;
 
 private:
+    friend class CRssFolderCommands;
+
+    static bool SameObject(IUnknown* a, IUnknown* b);
+    static std::string ChannelName(IRssChannel* channel);
+    // "%s(%d/%d)" of the channel's name, unread and all items.
+    static std::string CountedLabel(IRssChannel* channel);
+    // Engine failures inside a command: logged and shown, the tree unchanged.
+    static void ReportFailure(const char* function, wxWindow* owner);
+
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Fill();
     void AddFolder(IRssFolder* folder, wxTreeItemId parent);
@@ -74,27 +85,25 @@ private:
     void ShowChannel(IRssChannel* channel, WPARAM flag);
     void ClearViews();
     void RefreshLabels(IRssChannel* channel);
+    // Calls f on the item and every item below it.
     template<class F>
-    void ForEachItem(wxTreeItemId item, F&& f);
+    void ForEachItem(wxTreeItemId item, F&& f)
+    {
+        if (!item.IsOk())
+            return;
+        f(item);
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = GetFirstChild(item, cookie); child.IsOk(); child = GetNextChild(item, cookie))
+            ForEachItem(child, f);
+    }
     void EraseSubtreeNodes(wxTreeItemId item);
 
     void OnLeftDown(wxMouseEvent& event);
     void OnRightClick(wxTreeEvent& event);
     void OnDoubleClick(wxMouseEvent& event);
     void OnExpanded(wxTreeEvent& event);
-    void OnEndLabelEdit(wxTreeEvent& event);
     void OnFocus(wxFocusEvent& event);
     void OnTimer(wxTimerEvent& event);
-
-    void OnNewGroup(bool beside);
-    void OnNewChannel();
-    void OnProperties();
-    void OnDelete();
-    void OnPaste();
-    void OnFetch(bool fetch);
-    void OnRefresh();
-    void OnRssExport();
-    void OnRssImport();
 
     Platform::MessageWindow messages_;
     CComPtr<IRssManager> manager_;
@@ -102,7 +111,6 @@ private:
     CComPtr<IRssDownManager> m_pDownManager;
     CComPtr<CRssEventSink> sink_;
     DWORD cookie_ = 0;
-    wxTreeItemId cutItem_;
     wxTreeItemId editedItem_;
     CComPtr<IRssChannel> m_pCurChannel;
     std::map<wxTreeItemIdValue, FeedNode> nodes_;
@@ -111,6 +119,7 @@ private:
     bool filled_ = false;
     wxTimer timer_;
     std::unique_ptr<CFeedLabelEditor> labelEditor_;
+    CRssFolderCommands commands_{*this};
 };
 
 // The feed tree as the left view creates it.

@@ -1,7 +1,9 @@
 # The feed page: folivex_feedviews holds the window-free rules (labels, day
 # groups, command enabling, ticks); folivex_feedviews_ui the tree, the item
 # list, the item view, the page's frame and splitter and the dialogs.
-add_library(folivex_feedviews STATIC ${CMAKE_CURRENT_LIST_DIR}/FeedViewRules.cpp)
+add_library(folivex_feedviews STATIC ${CMAKE_CURRENT_LIST_DIR}/FeedViewRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FeedTreeCommandRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RssMainWndLayout.cpp)
 target_include_directories(folivex_feedviews PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(folivex_feedviews PUBLIC platform)
 
@@ -14,6 +16,7 @@ add_library(folivex_feedviews_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/NewChannelDlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RssChannelAttribDlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RssEventSink.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RssFolderCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RssFolderView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RssFrameWnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RssList.cpp
@@ -31,3 +34,4 @@ folivex_add_test(NAME feedviews_gui_tests
   LIBS folivex_feedviews_ui rss_engine FolIO folivex_test_support
   LABELS gui net)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies feedviews_gui_tests folivex_data)
+

@@ -28,6 +28,13 @@ Colours ColoursOf(int theme) {
   return kColours[theme];
 }
 
+std::uint32_t BarShadowOf(int theme) {
+  // Same indices as kColours.
+  constexpr std::uint32_t kShadows[] = {0x9AA6B8, 0x8DB2E3, 0xA4A9B2, 0x3A3A3A, 0x8EB7C4,
+                                        0x9FB5D2, 0xB0B6BC, 0x464646, 0x9DB3CF};
+  return kShadows[theme > 7 ? 8 : theme < 1 ? 0 : theme];
+}
+
 int CurrentTheme() { return current.load(); }
 void SetCurrentTheme(int theme) { current.store(theme); }
 

@@ -26,6 +26,10 @@ struct Colours {
 
 Colours ColoursOf(int theme);
 
+// The shadow beside the bars' face (0xRRGGBB): the thin frame lines that
+// pages draw round their panes.
+std::uint32_t BarShadowOf(int theme);
+
 // The application's current theme: read at start, changed by the theme
 // commands. Windows read it when they paint.
 int CurrentTheme();

@@ -22,6 +22,8 @@
 #include "Folivex/feedviews/RssFrameWnd.h"
 #include "Folivex/feedviews/RssList.h"
 #include "Folivex/feedviews/RssMainWnd.h"
+#include "Folivex/feedviews/RssMainWndLayout.h"
+#include "Folivex/shell/RibbonTheme.h"
 #include "Folivex/feedviews/RssOpmlExport.h"
 #include "Folivex/feedviews/RssView.h"
 #include "Folivex/feedviews/NewChannelDlg.h"
@@ -120,7 +122,7 @@ protected:
         auto* split = new wxSplitterWindow(frame_);
         tree_ = new CRssFolderView(split, 1054, CComPtr<IRssManager>(manager_.Get()), Profile());
         auto* right = new wxPanel(split);
-        auto* page = new CRssMainWnd();
+        auto* page = page_ = new CRssMainWnd();
         page->CreatePanes(right);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(page, 1, wxEXPAND);
@@ -154,6 +156,7 @@ protected:
     CRssFolderView* tree_ = nullptr;
     CRssList* list_ = nullptr;
     CRssFrameWnd* feedFrame_ = nullptr;
+    CRssMainWnd* page_ = nullptr;
 };
 
 TEST_F(FeedPageTest, AChannelIsFetchedReadImportedAndComesBackAfterARestart)
@@ -292,6 +295,45 @@ TEST_F(FeedPageTest, ADoubleClickedTabClosesAndTheLastTabStays)
     // The last tab is never closed.
     doubleClick(firstTab);
     EXPECT_EQ(feedFrame_->GetTabCount(), 1);
+}
+
+// The page's splitter draws a one-pixel frame in the toolbar's shadow round
+// its panes and a line of it under the list, also after the list is hidden
+// and shown again.
+TEST_F(FeedPageTest, TheSplitterKeepsAOnePixelFrameRoundItsPanes)
+{
+    OpenFrame();
+    page_->SetSashPosition(200);
+    const std::uint32_t rgb = RibbonTheme::BarShadowOf(RibbonTheme::CurrentTheme());
+    const wxColour shadow((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    for (bool listHidden : {false, true, false}) {
+        if (listHidden != page_->IsPaneHidden(0))
+            page_->TogglePane(0);
+        WaitFor([] { return false; }, 300ms);
+        const wxSize size = page_->GetClientSize();
+        const auto layout = RssMainWndLayout::Compute(size.x, size.y, page_->GetSashPosition(), page_->GetSashSize(),
+                                                      listHidden ? 0 : -1);
+        wxWindow* list = page_->GetPane(0);
+        wxWindow* frame = page_->GetPane(1);
+        EXPECT_EQ(frame->GetRect(), wxRect(layout.lower.x, layout.lower.y, layout.lower.width, layout.lower.height))
+            << listHidden;
+        if (!listHidden)
+            EXPECT_EQ(list->GetRect(), wxRect(layout.upper.x, layout.upper.y, layout.upper.width, layout.upper.height));
+        const wxImage picture = Folivex::Test::CaptureWindow(page_);
+        ASSERT_TRUE(picture.IsOk());
+        ASSERT_EQ(picture.GetSize(), size);
+        const auto at = [&](int x, int y) {
+            return wxColour(picture.GetRed(x, y), picture.GetGreen(x, y), picture.GetBlue(x, y));
+        };
+        const int middleX = size.x / 2;
+        const int lowY = size.y - size.y / 4;
+        for (const wxPoint& point : {wxPoint(middleX, 0), wxPoint(0, lowY), wxPoint(size.x - 1, lowY),
+                                     wxPoint(middleX, size.y - 1), wxPoint(0, 0), wxPoint(size.x - 1, size.y - 1)})
+            EXPECT_EQ(at(point.x, point.y), shadow) << listHidden << " at " << point.x << "," << point.y;
+        if (!listHidden)
+            EXPECT_EQ(at(10, layout.paneLine.y), shadow) << "the line under the list";
+    }
+    Folivex::Test::SaveWindowScreenshot(page_, "feed_page_frame.png");
 }
 
 // Clicks a dialog's button as the user would.

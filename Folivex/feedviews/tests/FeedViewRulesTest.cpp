@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Folivex/feedviews/FeedViewRules.h"
+#include "Folivex/feedviews/RssMainWndLayout.h"
+#include "Folivex/feedviews/FeedTreeCommandRules.h"
 #include "Platform/OleDate.h"
 
 namespace {
@@ -122,3 +124,113 @@ TEST(FeedViewRulesTest, TicksSpreadDownAndUp)
 }
 
 } // namespace
+
+namespace RssMainWndLayoutCases {
+
+using RssMainWndLayout::Compute;
+using RssMainWndLayout::Rect;
+
+TEST(RssMainWndLayoutTest, PanesSitInsideAOnePixelFrameWithALineUnderTheList)
+{
+    struct Case {
+        const char* label;
+        int width, height, sash, sashSize, hidden;
+        Rect upper, lower, line;
+    } const cases[] = {
+        {"both panes", 800, 600, 282, 5, -1, {1, 1, 798, 281}, {1, 287, 798, 312}, {1, 282, 798, 1}},
+        {"list hidden", 800, 600, 282, 5, 0, {}, {1, 1, 798, 598}, {}},
+        {"frame hidden", 800, 600, 282, 5, 1, {1, 1, 798, 598}, {}, {}},
+        {"bar at the top", 800, 600, 0, 5, -1, {}, {1, 6, 798, 593}, {1, 1, 798, 1}},
+        {"bar past the bottom", 800, 600, 900, 5, -1, {1, 1, 798, 598}, {}, {}},
+        {"bar touching the bottom line", 800, 600, 596, 5, -1, {1, 1, 798, 595}, {}, {1, 596, 798, 1}},
+        {"two pixels wide", 2, 600, 282, 5, -1, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        const auto layout = Compute(c.width, c.height, c.sash, c.sashSize, c.hidden);
+        EXPECT_EQ(layout.upper, c.upper) << c.label;
+        EXPECT_EQ(layout.lower, c.lower) << c.label;
+        EXPECT_EQ(layout.paneLine, c.line) << c.label;
+        ASSERT_EQ(layout.frame.size(), 4u) << c.label;
+        EXPECT_EQ(layout.frame[0], (Rect{0, 0, c.width, 1})) << c.label;
+        EXPECT_EQ(layout.frame[1], (Rect{0, 0, 1, c.height})) << c.label;
+        EXPECT_EQ(layout.frame[2], (Rect{c.width - 1, 0, 1, c.height})) << c.label;
+        EXPECT_EQ(layout.frame[3], (Rect{0, c.height - 1, c.width, 1})) << c.label;
+    }
+    EXPECT_TRUE(Compute(0, 600, 282, 5, -1).frame.empty()) << "a window not laid out yet";
+}
+
+} // namespace RssMainWndLayoutCases
+
+namespace FeedTreeCommandCases {
+
+using namespace FeedTreeCommandRules;
+
+TEST(FeedTreeCommandRulesTest, NewGroupsGoBesideOrUnderTheSelection)
+{
+    EXPECT_EQ(NewGroupParent(true, true, false), GroupParent::kParentOfSelected);
+    EXPECT_EQ(NewGroupParent(false, true, false), GroupParent::kSelected);
+    EXPECT_EQ(NewGroupParent(false, true, true), GroupParent::kSelected) << "under the root";
+    EXPECT_EQ(NewGroupParent(true, true, true), GroupParent::kRoot) << "the root has no parent";
+    EXPECT_EQ(NewGroupParent(true, false, false), GroupParent::kRoot);
+    EXPECT_EQ(NewGroupParent(false, false, false), GroupParent::kRoot);
+}
+
+TEST(FeedTreeCommandRulesTest, TheEndOfALabelEditNamesRenamesOrEditsAgain)
+{
+    const std::vector<std::string> siblings = {"新闻(3/10)", "博客", "组(一)"};
+    struct Case {
+        const char* label;
+        const char* typed;
+        int kind;
+        bool newGroup;
+        bool namingChannel;
+        LabelEdit outcome;
+    } const cases[] = {
+        {"blank", " \t ", 1, false, false, LabelEdit::kEmptyName},
+        {"empty new group", "", -1, true, false, LabelEdit::kEmptyName},
+        {"channel named as a sibling channel", "新闻", 1, false, false, LabelEdit::kChannelNameTaken},
+        {"group named as a sibling", " 博客 ", 0, false, false, LabelEdit::kGroupNameTaken},
+        {"sibling name with brackets", "组(一)", 0, false, false, LabelEdit::kGroupNameTaken},
+        {"label text with counts is not a name", "新闻(3/10)", 1, false, false, LabelEdit::kRenameChannel},
+        {"nodeless item after 新建频道", "博客", -1, true, true, LabelEdit::kChannelNameTaken},
+        {"nodeless item after a new group", "博客", -1, true, false, LabelEdit::kGroupNameTaken},
+        {"channel renamed", "科学", 1, false, false, LabelEdit::kRenameChannel},
+        {"new group made", "新建RSS频道组", -1, true, false, LabelEdit::kCreateGroup},
+        {"group renamed", "科学", 0, false, false, LabelEdit::kRenameGroup},
+    };
+    for (const Case& c : cases) {
+        LabelEditState state;
+        state.name = TrimName(c.typed);
+        state.siblingLabels = siblings;
+        state.kind = c.kind;
+        state.newGroup = c.newGroup;
+        state.namingChannel = c.namingChannel;
+        EXPECT_EQ(DecideLabelEdit(state), c.outcome) << c.label;
+    }
+    EXPECT_EQ(TrimName("\r\n 新闻 一 \t"), "新闻 一");
+    EXPECT_EQ(LabelEditMessage(LabelEdit::kEmptyName), "请输入名称!");
+    EXPECT_EQ(LabelEditMessage(LabelEdit::kChannelNameTaken), "频道名称已经存在，请重新命名。");
+    EXPECT_EQ(LabelEditMessage(LabelEdit::kGroupNameTaken), "频道组名称已经存在，请重新命名。");
+    EXPECT_EQ(LabelEditMessage(LabelEdit::kRenameGroup), "");
+}
+
+TEST(FeedTreeCommandRulesTest, PasteMovesTheCutItemIntoAnotherGroupOnly)
+{
+    struct Case {
+        const char* label;
+        PasteState state;
+        PasteAction action;
+    } const cases[] = {
+        {"channel into a group", {true, false, 1, true, false}, PasteAction::kMoveChannel},
+        {"group into another group", {true, false, 0, true, false}, PasteAction::kMoveGroup},
+        {"group onto its own folder", {true, false, 0, true, true}, PasteAction::kNothing},
+        {"group onto itself", {true, true, 0, true, true}, PasteAction::kNothing},
+        {"nothing cut", {false, false, -1, true, false}, PasteAction::kNothing},
+        {"onto the root", {true, false, 1, false, false}, PasteAction::kNothing},
+        {"cut item without node", {true, false, -1, true, false}, PasteAction::kNothing},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecidePaste(c.state), c.action) << c.label;
+}
+
+} // namespace FeedTreeCommandCases
