@@ -317,8 +317,9 @@ TEST_F(FeedPageTest, TheSplitterKeepsAOnePixelFrameRoundItsPanes)
         wxWindow* frame = page_->GetPane(1);
         EXPECT_EQ(frame->GetRect(), wxRect(layout.lower.x, layout.lower.y, layout.lower.width, layout.lower.height))
             << listHidden;
-        if (!listHidden)
+        if (!listHidden) {
             EXPECT_EQ(list->GetRect(), wxRect(layout.upper.x, layout.upper.y, layout.upper.width, layout.upper.height));
+        }
         const wxImage picture = Folivex::Test::CaptureWindow(page_);
         ASSERT_TRUE(picture.IsOk());
         ASSERT_EQ(picture.GetSize(), size);
@@ -330,8 +331,9 @@ TEST_F(FeedPageTest, TheSplitterKeepsAOnePixelFrameRoundItsPanes)
         for (const wxPoint& point : {wxPoint(middleX, 0), wxPoint(0, lowY), wxPoint(size.x - 1, lowY),
                                      wxPoint(middleX, size.y - 1), wxPoint(0, 0), wxPoint(size.x - 1, size.y - 1)})
             EXPECT_EQ(at(point.x, point.y), shadow) << listHidden << " at " << point.x << "," << point.y;
-        if (!listHidden)
+        if (!listHidden) {
             EXPECT_EQ(at(10, layout.paneLine.y), shadow) << "the line under the list";
+        }
     }
     Folivex::Test::SaveWindowScreenshot(page_, "feed_page_frame.png");
 }
