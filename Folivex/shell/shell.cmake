@@ -34,7 +34,6 @@ if(NOT TARGET Folivex)
   add_executable(Folivex ${CMAKE_CURRENT_LIST_DIR}/FolivexApp.cpp)
   target_link_libraries(Folivex PRIVATE folivex_shell_ui)
 endif()
-add_dependencies(Folivex folivex_data)
 
 if(SHELL_TEST_SOURCES)
   folivex_add_test(NAME shell_tests SOURCES ${SHELL_TEST_SOURCES} LIBS ${SHELL_TEST_LIBS})
