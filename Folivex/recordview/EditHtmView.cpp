@@ -87,9 +87,22 @@ std::int32_t CEditHtmView::SaveNote(ILIRecord* record, const std::string& text, 
 
 void CEditHtmView::SetWordNotifyFlag(int flag) { controller_->SetWordNotifyFlag(flag); }
 
-void CEditHtmView::OnSaveRecord() { controller_->OnSaveRecord(); }
+// A click or key can be served inside a wait for the page's answer (the
+// editing toolbar asks the page for its states when idle); the page would be
+// busy, so the save or refresh runs once the wait is over.
+void CEditHtmView::OnSaveRecord() {
+  if (IHtmlEditorControl* control = GetControl(); control && control->IsRunningScript())
+    control->RunAfterScripts([this] { OnSaveRecord(); });
+  else
+    controller_->OnSaveRecord();
+}
 
-void CEditHtmView::OnRefresh() { controller_->Refresh(); }
+void CEditHtmView::OnRefresh() {
+  if (IHtmlEditorControl* control = GetControl(); control && control->IsRunningScript())
+    control->RunAfterScripts([this] { OnRefresh(); });
+  else
+    controller_->Refresh();
+}
 
 void CEditHtmView::OnFindReplace() { controller_->FindReplace(); }
 

@@ -51,7 +51,30 @@ CEditorCommands::CEditorCommands(IEditorCommandsHost& host, CTranslateDictionary
 
 CEditorCommands::~CEditorCommands() = default;
 
+bool CEditorCommands::IsOwnCommand(int id) {
+  if (id >= kDisplayFieldFirst && id <= kDisplayFieldLast) return true;
+  switch (id) {
+    case kDisplayEmptyField:
+    case kDisplayFactor:
+    case kTitleHanhua:
+    case kTitleTrans:
+    case kInsertCorrelatedFile:
+    case kInsertLink: return true;
+    default: return FindEditingCommand(id).has_value();
+  }
+}
+
 bool CEditorCommands::OnCommand(int id) {
+  if (!IsOwnCommand(id)) return false;
+  // The toolbar asks the page for its states when idle, and a click can be
+  // served inside that wait for the page's answer: the command would find
+  // the page busy, so it runs once the wait is over.
+  if (IHtmlEditorControl* control = Control(host_); control && control->IsRunningScript()) {
+    control->RunAfterScripts([this, alive = std::weak_ptr<int>(alive_), id] {
+      if (!alive.expired()) OnCommand(id);
+    });
+    return true;
+  }
   // A command changes what the page answers.
   statuses_.clear();
   needsHanhua_.reset();
@@ -71,7 +94,7 @@ bool CEditorCommands::OnCommand(int id) {
           control->CallScript0(id == kInsertLink ? "InsertLink" : "InsertCorrelatedFile");
         return true;
       }, true);
-    default: return FindEditingCommand(id) && RunEditingCommand(id);
+    default: return RunEditingCommand(id);
   }
 }
 

@@ -57,6 +57,7 @@ class CEditorCommands final : public IEditorCommands {
  private:
   EditorCommandRules::RecordPlace Place();
   EditorCommandState DisplayFieldState(int fieldIndex);
+  static bool IsOwnCommand(int id);
   EditorCommandState EditingState(int id);
   EditorCommandState TranslationState(int id);
   bool RunEditingCommand(int id);
@@ -81,4 +82,6 @@ class CEditorCommands final : public IEditorCommands {
   std::map<std::string, PageAnswer<EditorCommandStatus>> statuses_;
   std::optional<PageAnswer<bool>> needsHanhua_;
   bool askingPage_ = false;
+  // Work held for after a script's wait is dropped once this object is gone.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

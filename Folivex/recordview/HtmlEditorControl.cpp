@@ -114,7 +114,7 @@ void CHtmlEditorControl::DeliverPageCall(const std::string& method, const std::v
     // wait, and the browser can hand the outer answer to the inner run. Such
     // a call is held until the run is over.
     if (scriptsRunning_ > 0)
-      heldCalls_.push_back({method, arguments});
+      heldCalls_.push_back([this, method, arguments] { OnPageCall(method, arguments); });
     else
       OnPageCall(method, arguments);
   });
@@ -122,10 +122,17 @@ void CHtmlEditorControl::DeliverPageCall(const std::string& method, const std::v
 
 void CHtmlEditorControl::ServeHeldCalls() {
   while (scriptsRunning_ == 0 && !heldCalls_.empty()) {
-    const HeldCall call = std::move(heldCalls_.front());
+    const std::function<void()> call = std::move(heldCalls_.front());
     heldCalls_.erase(heldCalls_.begin());
-    OnPageCall(call.method, call.arguments);
+    call();
   }
+}
+
+void CHtmlEditorControl::RunAfterScripts(std::function<void()> work) {
+  if (scriptsRunning_ > 0)
+    heldCalls_.push_back(std::move(work));
+  else
+    work();
 }
 
 void CHtmlEditorControl::Save(bool commit) {

@@ -10,6 +10,7 @@
 // message's handler returns, because a call back into the page waits for
 // the page in a nested event loop, which a browser callback must not run.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ class CHtmlEditorControl : public CDHTMLCtrl, public IHtmlEditorControl {
   EditorCommandStatus QueryCommandStatus(const std::string& command) override;
   wxWebView* GetBrowser() override { return GetWebView(); }
   bool IsRunningScript() const override { return scriptsRunning_ > 0; }
+  void RunAfterScripts(std::function<void()> work) override;
 
   // Runs a script of the page and gives its result as text; throws
   // CComError when the page does not answer or another script is waiting
@@ -53,11 +55,8 @@ class CHtmlEditorControl : public CDHTMLCtrl, public IHtmlEditorControl {
   IHtmlEditorExternal* external_ = nullptr;
   bool modified_ = false;
   int scriptsRunning_ = 0;
-  struct HeldCall {
-    std::string method;
-    std::vector<std::string> arguments;
-  };
-  std::vector<HeldCall> heldCalls_;
+  // Page calls and commands that arrived while a script waited, in order.
+  std::vector<std::function<void()>> heldCalls_;
   std::string address_;
   CEditorFindDialog* findDialog_ = nullptr;
 };

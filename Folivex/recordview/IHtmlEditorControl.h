@@ -18,6 +18,7 @@
 // Every operation throws CComError when the page or the browser fails.
 // User-interface thread only.
 
+#include <functional>
 #include <string>
 
 #include <json/value.h>
@@ -114,6 +115,8 @@ class IHtmlEditorControl {
   // answer: the control refuses it, and questions that can wait (command
   // states) are not asked meanwhile.
   virtual bool IsRunningScript() const { return false; }
+  // Runs `work` now, or once the waiting script has its answer.
+  virtual void RunAfterScripts(std::function<void()> work) { work(); }
 
  private:
   static Json::Value Array(std::initializer_list<Json::Value> values) {

@@ -141,7 +141,7 @@ class TranslatePageTest : public FolIO::Test::UserTableFixture {
   // What a script answers on the page.
   std::string Page(const std::string& script) {
     return CatchAtSite(CATCH_SITE_LOG_ONLY(), [&] {
-      return static_cast<CHtmlEditorControl*>(editor_->GetControl())->RunPageScript(script);
+      return Control()->RunPageScript(script);
     }, std::string());
   }
   // The value element of a field row, as the page holds it now.
@@ -166,6 +166,7 @@ class TranslatePageTest : public FolIO::Test::UserTableFixture {
     wxMilliSleep(600);
     toolBar_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
   }
+  CHtmlEditorControl* Control() { return static_cast<CHtmlEditorControl*>(editor_->GetControl()); }
   std::string Prompt(int id) { return toolBar_->GetToolShortHelp(id).utf8_string(); }
   // Lets the browser draw the changed page.
   void Settle() {
@@ -232,6 +233,24 @@ TEST_F(TranslatePageTest, HanhuaAndRestoreOnTitleAndAbstract) {
   EXPECT_EQ(Editable("Abstract"), "yes");
   Refresh();
   EXPECT_EQ(Prompt(kTitleHanhua), "汉化");
+  EXPECT_EQ(Failures(), "");
+}
+
+// The toolbar asks the page for its states whenever the program is idle. A
+// click arriving while it asks is served inside the wait for the page's
+// answer, where the command found the page busy ("页面正在执行另一个脚本");
+// it runs once the wait is over.
+TEST_F(TranslatePageTest, AClickWhileTheToolbarAsksThePageIsCarriedOut) {
+  Refresh();
+  wxMilliSleep(600);
+  toolBar_->CallAfter([this] {
+    wxCommandEvent click(wxEVT_TOOL, kTitleHanhua);
+    click.SetEventObject(toolBar_);
+    toolBar_->ProcessWindowEvent(click);
+  });
+  toolBar_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  EXPECT_TRUE(DispatchUntil([&] { return editor_->IsDictionaryMode() || !Failures().empty(); }));
+  EXPECT_TRUE(editor_->IsDictionaryMode());
   EXPECT_EQ(Failures(), "");
 }
 
