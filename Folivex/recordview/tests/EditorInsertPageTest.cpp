@@ -31,6 +31,7 @@
 #include "Folivex/recordview/LIFrameWnd.h"
 #include "Folivex/recordview/LowRightTabsView.h"
 #include "Folivex/recordview/RecordViewUrls.h"
+#include "Folivex/recordview/tests/RecordPaneFixture.h"
 #include "Folivex/recordview/WebProtocolFilter.h"
 #include "Folivex/shell/LiteratureDlg.h"
 #include "Folivex/shell/tests/ModalWatchdog.h"
@@ -43,19 +44,11 @@ namespace {
 
 using Folivex::Test::OnModal;
 using LibraryViewsTest::Ids;
+using RecordPaneTest::FindDescendant;
 
 std::vector<std::string>& Reported() {
   static std::vector<std::string> texts;
   return texts;
-}
-
-template <class T>
-T* FindDescendant(wxWindow* window) {
-  for (wxWindow* child : window->GetChildren()) {
-    if (auto* found = dynamic_cast<T*>(child)) return found;
-    if (T* found = FindDescendant<T>(child)) return found;
-  }
-  return nullptr;
 }
 
 void Click(wxDialog& dialog, int id) {
