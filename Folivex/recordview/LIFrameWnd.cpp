@@ -132,7 +132,10 @@ void CLIFrameWnd::CreateEditToolBar() {
     const char* text;
   } buttons[] = {{12102, "下标"}, {12101, "上标"}, {12105, "斜体"}, {12103, "粗体"},
                  {12104, "下划线"}, {11012, "汉化"}, {kTranslate, "翻译"}};
-  for (const auto& button : buttons) editBar_->AddTool(button.id, Text(button.text), Blank(), Text(button.text));
+  // 汉化 and 翻译 stay pressed while their translation shows.
+  for (const auto& button : buttons)
+    editBar_->AddTool(button.id, Text(button.text), Blank(), Text(button.text),
+                      button.id == 11012 || button.id == kTranslate ? wxITEM_CHECK : wxITEM_NORMAL);
   editBar_->AddTool(kColor, Text("颜色"), Blank(), Text("更改颜色"), wxITEM_DROPDOWN);
   // The colour selector (33712) lives in the drop-down; menu items take
   // numbers below 32768, so it has one of the toolkit's own.
@@ -270,7 +273,9 @@ void CLIFrameWnd::OnUpdateEmptyFields(wxUpdateUIEvent& event) {
 void CLIFrameWnd::OnUpdateEditorCommand(wxUpdateUIEvent& event) {
   IEditorCommands* commands = editorView_->GetEditorCommands();
   const std::optional<EditorCommandState> state = commands ? commands->GetCommandState(event.GetId()) : std::nullopt;
-  if (state) event.Enable(state->enabled);
+  if (!state) return;
+  event.Enable(state->enabled);
+  if (state->checked && (event.GetId() == 11012 || event.GetId() == kTranslate)) event.Check(*state->checked);
 }
 
 void CLIFrameWnd::OnToggleEmptyFields() {

@@ -213,6 +213,7 @@ TEST_F(TranslatePageTest, HanhuaAndRestoreOnTitleAndAbstract) {
   }
   Refresh();
   EXPECT_EQ(Prompt(kTitleHanhua), "取消汉化");
+  EXPECT_TRUE(toolBar_->GetToolState(kTitleHanhua)) << "pressed while the translation shows";
   Settle();
   EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(frame_, "editor_hanhua.png").empty());
 
@@ -233,6 +234,7 @@ TEST_F(TranslatePageTest, HanhuaAndRestoreOnTitleAndAbstract) {
   EXPECT_EQ(Editable("Abstract"), "yes");
   Refresh();
   EXPECT_EQ(Prompt(kTitleHanhua), "汉化");
+  EXPECT_FALSE(toolBar_->GetToolState(kTitleHanhua));
   EXPECT_EQ(Failures(), "");
 }
 
