@@ -722,23 +722,7 @@ TEST_F(ListCommandsTest, LinkAndMoveThroughTheFolderChooser) {
         chooser.EndModal(wxID_CANCEL);
         return;
       }
-      wxTreeCtrl* folders = nullptr;
-      for (wxWindow* child : chooser.GetChildren())
-        if ((folders = dynamic_cast<wxTreeCtrl*>(child))) break;
-      ASSERT_TRUE(folders);
-      folders->ExpandAll();
-      std::function<wxTreeItemId(const wxTreeItemId&)> find = [&](const wxTreeItemId& item) -> wxTreeItemId {
-        if (folders->GetItemText(item).utf8_string() == name) return item;
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId child = folders->GetFirstChild(item, cookie); child.IsOk();
-             child = folders->GetNextChild(item, cookie))
-          if (const wxTreeItemId found = find(child); found.IsOk()) return found;
-        return {};
-      };
-      const wxTreeItemId target = find(folders->GetRootItem());
-      ASSERT_TRUE(target.IsOk());
-      folders->SelectItem(target);
-      Click(chooser, wxID_OK);
+      PickChooserFolder(chooser, name);
     });
   };
   const Ids listed = ListedIds();

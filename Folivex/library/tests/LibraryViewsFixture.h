@@ -25,6 +25,8 @@
 
 class wxFrame;
 
+class wxDialog;
+
 namespace LibraryViewsTest {
 
 using Ids = std::vector<std::int32_t>;
@@ -112,5 +114,9 @@ class LibraryViewsFixture : public ::testing::Test {
   std::optional<FakeWindow> fakeList;
   wxAssertHandler_t previousAssertHandler = nullptr;
 };
+
+// Picks the folder `name` in the engine's folder chooser and confirms it, as
+// a user does.
+void PickChooserFolder(wxDialog& chooser, const std::string& name);
 
 }  // namespace LibraryViewsTest

@@ -26,6 +26,7 @@
 #include "Folivex/recordview/RecordViewMessages.h"
 #include "Folivex/recordview/tests/RecordPaneFixture.h"
 #include "Folivex/shell/ExternalOpener.h"
+#include "Folivex/shell/tests/RecordingLauncher.h"
 #include "Folivex/shell/LiteratureDlg.h"
 #include "Folivex/shell/MessageBox.h"
 #include "SRC/DHTMLCtrl.h"
@@ -35,17 +36,7 @@ namespace {
 
 using namespace RecordPaneTest;
 
-struct RecordingLauncher final : IExternalLauncher {
-  bool OpenAddress(const std::string& address) override {
-    opened.push_back(address);
-    return true;
-  }
-  bool OpenFile(const std::filesystem::path& path) override {
-    opened.push_back(path.string());
-    return true;
-  }
-  std::vector<std::string> opened;
-};
+using Folivex::Test::RecordingLauncher;
 
 class AdjunctTab : public RecordPaneFixture {
  protected:

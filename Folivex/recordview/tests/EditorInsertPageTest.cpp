@@ -145,25 +145,6 @@ void FileDialogUser::Pick(wxFileDialog& dialog) {
   gtk_dialog_response(GTK_DIALOG(dialog.GetHandle()), picked ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
 }
 
-// Picks the folder `name` in the engine's folder chooser.
-void PickFolder(FolIO::FolderChooserDlg& chooser, const std::string& name) {
-  wxTreeCtrl* folders = FindDescendant<wxTreeCtrl>(&chooser);
-  ASSERT_NE(folders, nullptr);
-  folders->ExpandAll();
-  std::function<wxTreeItemId(const wxTreeItemId&)> find = [&](const wxTreeItemId& item) -> wxTreeItemId {
-    if (folders->GetItemText(item).utf8_string() == name) return item;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = folders->GetFirstChild(item, cookie); child.IsOk();
-         child = folders->GetNextChild(item, cookie))
-      if (const wxTreeItemId found = find(child); found.IsOk()) return found;
-    return {};
-  };
-  const wxTreeItemId target = find(folders->GetRootItem());
-  ASSERT_TRUE(target.IsOk());
-  folders->SelectItem(target);
-  Click(chooser, wxID_OK);
-}
-
 class EditorInsertions : public LibraryViewsTest::LibraryViewsFixture {
  protected:
   void SetUp() override {
@@ -300,7 +281,7 @@ TEST_F(EditorInsertions, LinkFilesAndFolderShowOnThePageAndAreSaved) {
 
   // A folder through the folder list's "＋" and the engine's chooser.
   {
-    OnModal<FolIO::FolderChooserDlg> user([](FolIO::FolderChooserDlg& chooser) { PickFolder(chooser, "综述"); });
+    OnModal<FolIO::FolderChooserDlg> user([](FolIO::FolderChooserDlg& chooser) { LibraryViewsTest::PickChooserFolder(chooser, "综述"); });
     OnList("ExAllFolder", "add");
     ASSERT_TRUE(DispatchUntil([&] { return user.Count() == 1 && Shown("ExAllFolder") != "心血管"; }));
   }

@@ -17,6 +17,7 @@
 #include "Folivex/recordview/EditorMenuRules.h"
 #include "Folivex/recordview/tests/FakeEditorControl.h"
 #include "Folivex/shell/ExternalOpener.h"
+#include "Folivex/shell/tests/RecordingLauncher.h"
 #include "Platform/WindowMessages.h"
 
 namespace {
@@ -25,17 +26,7 @@ using namespace EditorMenuRules;
 using Folivex::Test::FakeEditorControl;
 using Folivex::Test::FakeEditorHost;
 
-struct RecordingLauncher final : IExternalLauncher {
-  bool OpenAddress(const std::string& address) override {
-    opened.push_back(address);
-    return true;
-  }
-  bool OpenFile(const std::filesystem::path& path) override {
-    opened.push_back(path.string());
-    return true;
-  }
-  std::vector<std::string> opened;
-};
+using Folivex::Test::RecordingLauncher;
 
 // The folder tree: writes down the folders it is sent to.
 class FolderTree final : public Platform::MessageTarget {
