@@ -57,6 +57,10 @@ struct CLIRecords::LoadJob {
     std::vector<LiteratureRow*> rows;
 
     std::atomic<bool> stop{false};
+    // The load failed and has said so. Set under the record set's lock with
+    // the announcement: a window that heard it and asks again at once must
+    // not find the load still under way, though its thread has not ended yet.
+    bool failed = false;
 
     // A connection the run reads on, so that a stop can interrupt it.
     void AddConnection(CComPtr<ISqlDatabase> connection)
@@ -77,11 +81,6 @@ struct CLIRecords::LoadJob {
         connections_.clear();
         finished_ = true;
         done_.notify_all();
-    }
-    bool IsFinished()
-    {
-        std::lock_guard guard(mutex_);
-        return finished_;
     }
     bool WaitFinished(std::chrono::milliseconds timeout)
     {
@@ -404,7 +403,7 @@ bool CLIRecords::AnnounceLoadedLocked()
     }
     // A load of it under way announces itself when it ends; one that failed
     // is read again.
-    return job_ && !job_->IsFinished();
+    return job_ && !job_->failed;
 }
 
 void CLIRecords::AnnounceChangeLocked()
@@ -471,7 +470,8 @@ void CLIRecords::WorkQuery(LoadJob& job)
             }
             return 1;
         });
-        if (job.stop || completer.Stopped())
+        // A completer that stopped by failing says why in Finish.
+        if (job.stop)
             return;
         if (wrongColumns)
             ThrowIfFailed(E_UNEXPECTED, "the list query gave " + std::to_string(wrongColumns) + " columns");
@@ -505,8 +505,10 @@ void CLIRecords::AnnounceFailedLoad(LoadJob& job)
     // The rows of the batches read so far stay; the window waiting for the
     // load is told, so that it does not wait for ever.
     std::lock_guard guard(lock_);
-    if (job.generation == generation_)
-        AnnounceFinishedLocked();
+    if (job.generation != generation_)
+        return;
+    job.failed = true;
+    AnnounceFinishedLocked();
 }
 
 bool CLIRecords::MergeBatch(LoadJob& job, std::vector<LiteratureRow*>& batch)

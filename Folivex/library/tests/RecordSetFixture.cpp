@@ -150,6 +150,13 @@ void RecordSetFixture::WaitForLoad()
     }
 }
 
+void RecordSetFixture::WaitForSearchCounts(std::size_t count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (waiter.Of(WM_SEARCH_COUNT).size() < count && std::chrono::steady_clock::now() < deadline)
+        Pump();
+}
+
 Ids RecordSetFixture::Shown() const
 {
     Ids ids;

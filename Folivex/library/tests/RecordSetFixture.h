@@ -63,6 +63,9 @@ protected:
     // Runs posted messages until the record set has announced the end of
     // its present load (a hang fails by the watchdog).
     void WaitForLoad();
+    // Runs posted messages until the waiting window has heard `count` ends
+    // of loads (WM_SEARCH_COUNT) or a minute has passed.
+    void WaitForSearchCounts(std::size_t count);
     // Runs the posted messages there are.
     static void Pump();
     // The LIIDs of the current list, in its order.

@@ -255,20 +255,46 @@ TEST_F(RecordSet, ClearingGivesTheRowsMemoryBackToTheSystem)
 TEST_F(RecordSet, AFailingLoadIsReportedAndStillReleasesTheWaitingWindow)
 {
     AddRecords(2, 3);
+    const ListWhere failing{"WHERE Literature.NoSuchColumn=1", {}, {}};
     records->SetNotifyWindow(waiter.GetSafeHwnd());
-    records->LoadWhere({"WHERE Literature.NoSuchColumn=1", {}, {}}, false);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (waiter.Of(WM_SEARCH_COUNT).empty() && std::chrono::steady_clock::now() < deadline)
-        Pump();
+    records->LoadWhere(failing, false);
+    WaitForSearchCounts(1);
     ASSERT_EQ(waiter.Of(WM_SEARCH_COUNT).size(), 1u);
     EXPECT_EQ(waiter.Of(WM_SEARCH_COUNT)[0].wParam, 0u);
     EXPECT_FALSE(records->IsLoaded());
 
-    // Asked again, a failed load is read again, not taken as loaded.
+    // Asked again as soon as the failure is heard (the failed worker may not
+    // have ended yet), the query is read again, not taken as under way, and
+    // the window hears the end once more.
     const std::uint64_t failed = records->GetLoadGeneration();
     records->SetNotifyWindow(waiter.GetSafeHwnd());
-    records->LoadWhere({"WHERE Literature.NoSuchColumn=1", {}, {}}, false);
+    records->LoadWhere(failing, false);
     EXPECT_GT(records->GetLoadGeneration(), failed);
+    WaitForSearchCounts(2);
+    EXPECT_EQ(waiter.Of(WM_SEARCH_COUNT).size(), 2u);
+}
+
+TEST_F(RecordSet, ALoadWhoseCompletingFailsIsReported)
+{
+    // Completing a batch reads the attachments: without their table it
+    // fails, while the records themselves read well. A few records meet the
+    // failure at the load's end, many while reading goes on.
+    Sql().Execute("DROP TABLE Adjunct");
+    const struct {
+        std::int32_t folder;
+        int records;
+    } cases[] = {{2, 3}, {3, 20000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.records);
+        AddRecords(c.folder, c.records);
+        waiter.received.clear();
+        records->SetNotifyWindow(waiter.GetSafeHwnd());
+        records->LoadFolder(c.folder, false);
+        WaitForSearchCounts(1);
+        ASSERT_EQ(waiter.Of(WM_SEARCH_COUNT).size(), 1u) << "the waiting window was never released";
+        EXPECT_EQ(waiter.Of(WM_SEARCH_COUNT)[0].wParam, 0u);
+        EXPECT_FALSE(records->IsLoaded());
+    }
 }
 
 TEST_F(RecordSet, SearchesTheLoadedRowsAndEndsTheSearchWithAnEmptyText)
