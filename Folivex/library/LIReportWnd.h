@@ -24,6 +24,7 @@
 
 #include <wx/timer.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,7 @@ struct RecordsetRequest;
 namespace Acf {
 class DelegateImplBase;
 }
+class wxClipboardEvent;
 class wxImageList;
 
 class CLIReportWnd : public CReportControl, public CLIRecords {
@@ -185,6 +187,10 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   void RemoveRecords(const std::vector<int>& rows, const char* waitText, AfterRemoval after, Work&& work);
   void RestoreRows(const std::vector<int>& rows);
   bool PutBlockOnClipboard(const std::vector<std::uint8_t>& block);
+  // Whether the clipboard holds a record block, as it last answered; asks
+  // again, without waiting, once the answer has aged.
+  bool ClipboardHasRecords();
+  void OnClipboardAnswer(wxClipboardEvent& event);
   wxMenu* BuildRecordMenu(bool recycleBin);
   wxMenuItem* AddItem(wxMenu& menu, int command, const wxString& text);
   // The command of an item of the open context menu; 0 for none.
@@ -224,6 +230,8 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   std::int32_t refocusAfterSort_ = -1;
   // The snapshot of this update pass; dropped when the pass ends.
   std::optional<ListStateSnapshot> snapshot_;
+  bool clipboardHasRecords_ = false;
+  std::chrono::steady_clock::time_point clipboardAskedAt_;
   // The literature-type entries of the open context menu.
   std::vector<GUID> menuTypes_;
   std::vector<int> menuCommands_;

@@ -106,6 +106,10 @@ class ListCommandsTest : public LibraryViewsFixture {
     Drain();
     return Send(WM_UPDATE_COMMAND_UI, static_cast<WPARAM>(command)) == kCommandEnabled;
   }
+  // The paste state follows the clipboard once it has answered.
+  bool PasteBecomes(bool enabled) {
+    return DispatchUntil([&] { return Enabled(kPaste) == enabled; });
+  }
   void Select(std::initializer_list<int> rows) {
     for (int row = 0; row < list->GetItemCount(); ++row) list->SetItemState(row, 0, wxLIST_STATE_SELECTED);
     for (int row : rows) list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
@@ -144,7 +148,7 @@ TEST_F(ListCommandsTest, CopyWithoutFilesAsksNothingAndAPasteTakesTheBlockOnce) 
 
   ShowFolder(folderB);
   ASSERT_EQ(list->GetItemCount(), 10);
-  EXPECT_TRUE(Enabled(kPaste));
+  EXPECT_TRUE(PasteBecomes(true));
   ASSERT_TRUE(list->OnCommand(kPaste));
   ASSERT_TRUE(DispatchUntil([&] { return list->GetItemCount() == 13; }));
   EXPECT_EQ(list->GetSelectedRows(), (std::vector<int>{10, 11, 12}));
@@ -155,7 +159,7 @@ TEST_F(ListCommandsTest, CopyWithoutFilesAsksNothingAndAPasteTakesTheBlockOnce) 
   EXPECT_EQ(undo.ids.size(), 3u);
 
   EXPECT_FALSE(ClipboardHasRecords()) << "a block is pasted once";
-  EXPECT_FALSE(Enabled(kPaste));
+  EXPECT_TRUE(PasteBecomes(false));
   list->OnCommand(kPaste);
   Drain();
   EXPECT_EQ(list->GetItemCount(), 13);
@@ -194,6 +198,9 @@ TEST_F(ListCommandsTest, ABlockOfAnotherDatabaseIsRefusedAndNothingChanges) {
   std::string shown;
   OnModal<CMessageBox> user([&](CMessageBox& box) {
     shown = static_cast<wxWindow*>(box.FindWindow(CMessageBox::kTextId))->GetLabel().utf8_string();
+    // The frame's update pass runs inside the box while the paste holds the
+    // clipboard open: the paste state must not open it again.
+    Enabled(kPaste);
     box.EndModal(IDOK);
   });
   list->OnCommand(kPaste);
