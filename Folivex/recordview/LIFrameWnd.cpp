@@ -388,7 +388,7 @@ namespace {
 wxRect ToolRect(wxToolBar* bar, int position) {
   // A hidden bar keeps the allocation it last had: it points at nothing.
   if (!bar->IsShownOnScreen()) return wxRect();
-  GtkToolItem* item = gtk_toolbar_get_nth_item(GTK_TOOLBAR(bar->GetHandle()), position);
+  GtkToolItem* item = gtk_toolbar_get_nth_item(bar->GTKGetToolbar(), position);
   if (!item) return bar->GetScreenRect();
   GtkAllocation area;
   gtk_widget_get_allocation(GTK_WIDGET(item), &area);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <glib.h>
 #include <webkit2/webkit2.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/notebook.h>
+#include <wx/sizer.h>
 #include <wx/toolbar.h>
 #include <wx/webview.h>
 
@@ -26,6 +28,28 @@
 namespace {
 
 using namespace RecordPaneTest;
+
+// The toolkit's criticals and warnings logged while it lives, still printed
+// as usual. They are only printed otherwise, so a wrong call into the
+// toolkit would pass unseen.
+class ToolkitComplaints {
+ public:
+  ToolkitComplaints() { previous_ = g_log_set_default_handler(&ToolkitComplaints::Log, this); }
+  ~ToolkitComplaints() { g_log_set_default_handler(previous_, nullptr); }
+  ToolkitComplaints(const ToolkitComplaints&) = delete;
+  ToolkitComplaints& operator=(const ToolkitComplaints&) = delete;
+
+  std::vector<std::string> logged;
+
+ private:
+  static void Log(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer data) {
+    if (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING))
+      static_cast<ToolkitComplaints*>(data)->logged.push_back(std::string(domain ? domain : "") + ": " + message);
+    g_log_default_handler(domain, level, message, nullptr);
+  }
+
+  GLogFunc previous_ = nullptr;
+};
 
 class Loaded : public IDHTMLCtrlSink {
  public:
@@ -190,6 +214,33 @@ TEST_F(RecordPane, EditingToolsWaitForARecord) {
   EXPECT_TRUE(DispatchUntil([&] { return enabled(11015); }));
   EXPECT_TRUE(enabled(CLIFrameWnd::kInsertFullText));
   Folivex::Test::SaveWindowScreenshot(bar, "record_pane_editing_toolbar.png");
+}
+
+// The frame on its own, without the literature panel around it, wide enough
+// for every tool: the toolkit has nothing to complain about, and the feature
+// tips point at the editing toolbar's own "翻译" and "插入笔记", before and
+// after its font boxes.
+TEST_F(RecordPane, TheFrameIsBuiltQuietlyAndItsTipsPointAtItsTools) {
+  ToolkitComplaints complaints;
+  frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("题录编辑"), wxPoint(0, 0), wxSize(1600, 400));
+  auto* page = new CLIFrameWnd(frame, wxID_ANY);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(page, 1, wxEXPAND);
+  frame->SetSizer(sizer);
+  frame->Show();
+  wxToolBar* bar = page->GetEditToolBar();
+  ASSERT_TRUE(DispatchUntil([&] { return bar->IsShownOnScreen() && bar->GetSize().x > 1500; }));
+  const wxRect translate = page->GetTipAnchorRect1();
+  const wxRect note = page->GetTipAnchorRect2();
+  EXPECT_TRUE(complaints.logged.empty()) << ::testing::PrintToString(complaints.logged);
+
+  const wxRect whole = bar->GetScreenRect();
+  for (const wxRect& tool : {translate, note}) {
+    EXPECT_TRUE(whole.Contains(tool)) << tool.x << "," << tool.y << " " << tool.width << "x" << tool.height;
+    EXPECT_LT(tool.width, 200);
+  }
+  EXPECT_LE(translate.GetRight(), bar->FindControl(CLIFrameWnd::kEditFontBox)->GetScreenRect().GetLeft());
+  EXPECT_GE(note.GetLeft(), bar->FindControl(CLIFrameWnd::kEditSizeBox)->GetScreenRect().GetRight());
 }
 
 }  // namespace
