@@ -2,6 +2,8 @@
 
 #include <cwctype>
 
+#include "SRC/Utf8Append.h"
+
 namespace {
 
 constexpr char32_t kRawByteBase = 0xDC00;
@@ -38,27 +40,15 @@ std::size_t SequenceLength(std::string_view text, char32_t* value) {
   return length;
 }
 
+bool IsRawByte(char32_t c) { return c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF; }
+
 void Append(std::string& out, char32_t c) {
-  if (c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF) {
+  if (IsRawByte(c)) {
     out += static_cast<char>(c - kRawByteBase);
-  } else if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    AppendUtf8(out, c);
   }
 }
-
-bool IsRawByte(char32_t c) { return c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF; }
 
 }  // namespace
 

@@ -15,7 +15,8 @@ target_sources(folivex_tools PRIVATE
 
 list(APPEND TOOLS_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/BatchTextTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tests/BatchRunTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/tests/BatchRunTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/CodePointsTest.cpp)
 if(NOT "${CMAKE_CURRENT_LIST_DIR}/tests/ToolsDatabaseFixture.cpp" IN_LIST TOOLS_TEST_SOURCES)
   list(APPEND TOOLS_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ToolsDatabaseFixture.cpp)
 endif()
