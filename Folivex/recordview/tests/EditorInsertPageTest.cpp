@@ -8,34 +8,20 @@
 
 #include <gtk/gtk.h>
 #include <wx/filedlg.h>
-#include <wx/modalhook.h>
 #include <wx/frame.h>
-#include <wx/splitter.h>
+#include <wx/modalhook.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
-#include <wx/treectrl.h>
 
-#include "FolIO/ICitManager.h"
-#include "FolIO/IExportManage.h"
 #include "FolIO/ui/FolderChooserDlg.h"
-#include "Folivex/core/SysManager.h"
-#include "Folivex/core/WindowNumbers.h"
-#include "Folivex/library/LIReportWnd.h"
-#include "Folivex/library/LibraryMessages.h"
-#include "Folivex/library/LibraryPage.h"
 #include "Folivex/library/tests/LibraryViewsFixture.h"
 #include "Folivex/recordview/EditHtmView.h"
 #include "Folivex/recordview/EditorMenuRules.h"
 #include "Folivex/recordview/HtmlEditorControl.h"
 #include "Folivex/recordview/InsertLinkDlg.h"
 #include "Folivex/recordview/LIFrameWnd.h"
-#include "Folivex/recordview/LowRightTabsView.h"
-#include "Folivex/recordview/RecordViewUrls.h"
 #include "Folivex/recordview/tests/RecordPaneFixture.h"
-#include "Folivex/recordview/WebProtocolFilter.h"
-#include "Folivex/shell/LiteratureDlg.h"
 #include "Folivex/shell/tests/ModalWatchdog.h"
-#include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
 #include "SRC/CatchSite.h"
 #include "tests/support/WindowScreenshot.h"
@@ -44,7 +30,6 @@ namespace {
 
 using Folivex::Test::OnModal;
 using LibraryViewsTest::Ids;
-using RecordPaneTest::FindDescendant;
 
 std::vector<std::string>& Reported() {
   static std::vector<std::string> texts;
@@ -145,54 +130,27 @@ void FileDialogUser::Pick(wxFileDialog& dialog) {
   gtk_dialog_response(GTK_DIALOG(dialog.GetHandle()), picked ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
 }
 
-class EditorInsertions : public LibraryViewsTest::LibraryViewsFixture {
+class EditorInsertions : public RecordPaneTest::RecordPaneFixture {
  protected:
   void SetUp() override {
-    LibraryViewsFixture::SetUp();
-    pageFrame.reset();
-    home.CopyFromBuild("Xslt");
-    SetXsltFolder(home.Path() / "Xslt");
-    CSysManager* manager = GetSysManager();
-    ASSERT_EQ(CreateInstance(CLSID_CitManager, &manager->m_pCitManager), S_OK);
-    std::filesystem::copy(Folivex::Test::SourceFolder() / "data/program/CitFormats", home.Path() / "CitFormats");
-    ASSERT_EQ(manager->m_pCitManager->LoadFormats(home.Path().string(), manager->m_pTemplates), S_OK);
-    ASSERT_EQ(CreateInstance(CLSID_ExportManage, &manager->m_pExportManage), S_OK);
-    manager->m_pExportManage->SetTemplates(manager->m_pTemplates);
-    manager->m_pExportManage->SetCitManager(manager->m_pCitManager);
-    manager->m_pExportManage->SetProgramFolder(home.Path().string());
-    static CWebProtocolFilter filter;
-    ASSERT_EQ(filter.Register("folivex"), S_OK);
+    RecordPaneFixture::SetUp();
+    InstallPages();
     Reported().clear();
     SetTraceExceptionHandler([](const std::string& text, wxWindow*) { Reported().push_back(text); });
   }
   void TearDown() override {
     SetTraceExceptionHandler(nullptr);
-    LibraryViewsFixture::TearDown();
+    RecordPaneFixture::TearDown();
   }
 
   // The literature page with the record current in the editor tab.
   void ShowRecordInEditor(std::int32_t folder, int count, std::int32_t liid) {
-    frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("文献管理"), wxPoint(0, 0), wxSize(1180, 860));
-    auto* page = new wxSplitterWindow(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE);
-    tree = static_cast<CLIFolderView*>(CreateLiteratureFolderTree(page, 1064, profile));
-    auto* panel = new CLiteratureDlg(page, wxID_ANY);
-    page->SplitVertically(tree, panel, 230);
-    frame->Show();
-    panel->SetLayoutType(1);
-    list = FindDescendant<CLIReportWnd>(panel);
-    auto* tabs = FindDescendant<CLowRightTabsView>(panel);
-    ASSERT_NE(list, nullptr);
-    ASSERT_NE(tabs, nullptr);
-    editor = tabs->GetPageFrame()->GetEditorView();
-    ASSERT_TRUE(DispatchUntil([&] { return frame->IsShown() && list->GetClientSize().y > 60; }));
-    SendMessage(Platform::MessageWindow::FromWindow(tree), WM_ACTIVATE_PAGE, 1);
-    FolderSelectRequest request;
-    request.folderId = folder;
-    SendMessage(GetRegisteredWindow(WindowNumbers::LIFolderView), WM_SELECT_FOLDER, reinterpret_cast<WPARAM>(&request));
-    ASSERT_TRUE(DispatchUntil([&] { return list->GetItemCount() == count; }));
-    ASSERT_TRUE(WaitForList());
-    SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), LibraryMessages::WM_SELECT_RECORD,
-                static_cast<WPARAM>(liid), 1);
+    OpenPage();
+    if (HasFatalFailure()) return;
+    editor = pageFrameWnd->GetEditorView();
+    ShowFolder(folder, count);
+    if (HasFatalFailure()) return;
+    MakeCurrent(liid);
     ASSERT_TRUE(DispatchUntil([&] {
       return editor->GetCurrentRecordId() == liid && !editor->Controller().GetBookmarks().empty();
     }));
@@ -229,12 +187,6 @@ class EditorInsertions : public LibraryViewsTest::LibraryViewsFixture {
     ASSERT_TRUE(DispatchUntil([&] { return !editor->IsModified(); }));
     Drain();
     EXPECT_TRUE(Reported().empty()) << Reported().front();
-  }
-
-  std::string Sql(const std::string& query) {
-    CComPtr<IUnknown> connection;
-    db->GetConnection(&connection);
-    return SqlConnection(connection.Get()).Scalar(query);
   }
 
   CEditHtmView* editor = nullptr;
@@ -292,12 +244,12 @@ TEST_F(EditorInsertions, LinkFilesAndFolderShowOnThePageAndAreSaved) {
 
   SaveWithCtrlS();
   const std::string where = " WHERE LIID=" + std::to_string(liid);
-  EXPECT_EQ(Sql("SELECT group_concat(Title || ' ' || (Tag & 255), '|') FROM (SELECT Title, Tag FROM Adjunct" + where +
+  EXPECT_EQ(Scalar("SELECT group_concat(Title || ' ' || (Tag & 255), '|') FROM (SELECT Title, Tag FROM Adjunct" + where +
                 " ORDER BY Tag & 255, Title)"),
             "a;b.pdf 1|全文 一.pdf 1|PubMed 摘要 3");
-  EXPECT_EQ(Sql("SELECT Link || ' ' || Describe FROM Adjunct" + where + " AND Tag & 255 = 3"),
+  EXPECT_EQ(Scalar("SELECT Link || ' ' || Describe FROM Adjunct" + where + " AND Tag & 255 = 3"),
             "https://pubmed.example/12345 备注");
-  EXPECT_EQ(Sql("SELECT group_concat(FOID, ' ') FROM (SELECT FOID FROM FolderNexus" + where + " ORDER BY FOID)"),
+  EXPECT_EQ(Scalar("SELECT group_concat(FOID, ' ') FROM (SELECT FOID FROM FolderNexus" + where + " ORDER BY FOID)"),
             std::to_string(heart) + " " + std::to_string(review));
 
   // The folder just saved is removed from the record again (its context
@@ -312,10 +264,10 @@ TEST_F(EditorInsertions, LinkFilesAndFolderShowOnThePageAndAreSaved) {
   EXPECT_EQ(Shown("ExAllFolder"), "心血管");
   SaveWithCtrlS();
   // Removed without Shift: the recycle bin keeps what it can restore.
-  EXPECT_EQ(Sql("SELECT group_concat(FOID || ' ' || IFNULL(FromFOID, 0), '|') FROM (SELECT FOID, FromFOID FROM "
+  EXPECT_EQ(Scalar("SELECT group_concat(FOID || ' ' || IFNULL(FromFOID, 0), '|') FROM (SELECT FOID, FromFOID FROM "
                 "FolderNexus" + where + " ORDER BY FOID)"),
             "99 " + std::to_string(review) + "|" + std::to_string(heart) + " 0");
-  EXPECT_EQ(Sql("SELECT COUNT(*) FROM Adjunct" + where), "3");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Adjunct" + where), "3");
   EXPECT_FALSE(watchdog.Fired());
 }
 
