@@ -13,9 +13,11 @@ folivex_add_test(NAME editorcmds_gui_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/InsertLinkDlgTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/TranslatePageTest.cpp
-    ${CMAKE_SOURCE_DIR}/FolIO/tests/UserTableFixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/RecordPaneFixture.cpp
+    ${CMAKE_SOURCE_DIR}/Folivex/library/tests/LibraryViewsFixture.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
-  LIBS folivex_recordview_ui folivex_test_support PkgConfig::SQLITE3 PkgConfig::JSONCPP PkgConfig::EDITORCMDS_WEBKIT
+  LIBS folivex_recordview_ui folivex_library_ui folivex_test_support PkgConfig::SQLITE3 PkgConfig::JSONCPP
+       PkgConfig::EDITORCMDS_WEBKIT
   LABELS gui net)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies editorcmds_gui_tests folio_user_template
   folivex_data folivex_dictionary)

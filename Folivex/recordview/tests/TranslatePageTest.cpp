@@ -1,43 +1,31 @@
-// "汉化" and "英中翻译" on the record editor's real page: the page frame with
-// its editing toolbar shows a stored record with an English title and
-// abstract through the program's page ("folivex.xslt" with its scripts);
+// "汉化" and "英中翻译" on the record editor's real page: the literature
+// page's frame with its editing toolbar shows a stored record with an
+// English title and abstract, made current in the list, through the
+// program's page ("folivex.xslt" with its scripts);
 // the toolbar's commands run with the shipped dictionary and a translation
 // service on loopback.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <wx/frame.h>
-#include <wx/sizer.h>
 #include <wx/toolbar.h>
 
-#include "FolIO/ICitManager.h"
-#include "FolIO/IExportManage.h"
-#include "FolIO/ITemplates.h"
-#include "FolIO/tests/UserTableFixture.h"
-#include "Folivex/core/OperateConfig.h"
-#include "Folivex/core/SysManager.h"
-#include "Folivex/core/WindowNumbers.h"
-#include "Folivex/library/LibraryMessages.h"
+#include "FolIO/ILIFolder.h"
+#include "FolIO/ILIRecord.h"
 #include "Folivex/recordview/EditHtmView.h"
 #include "Folivex/recordview/EditorCommandRules.h"
 #include "Folivex/recordview/HtmlEditorControl.h"
 #include "Folivex/recordview/LIFrameWnd.h"
-#include "Folivex/recordview/RecordViewUrls.h"
-#include "Folivex/recordview/WebProtocolFilter.h"
+#include "Folivex/recordview/tests/RecordPaneFixture.h"
 #include "Folivex/shell/MessageBox.h"
 #include "Folivex/shell/tests/ModalWatchdog.h"
-#include "Platform/ClassRegistry.h"
-#include "Platform/MessageWindow.h"
 #include "SRC/CatchSite.h"
-#include "tests/support/EventWait.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/WindowScreenshot.h"
 
 namespace {
 
 using namespace EditorCommandRules;
-using Folivex::Test::DispatchUntil;
+using namespace RecordPaneTest;
 
-constexpr const char* kGeneralType = "{041D4F77-279E-4405-0001-4388361B9CFF}";
 constexpr const char* kTitleHtml = "Acute <b>heart failure</b> in patients";
 constexpr const char* kAbstract = "Heart failure is a common disease.\nThe risk factor was blood pressure.";
 
@@ -47,32 +35,12 @@ std::vector<std::string>& Reported() {
   return texts;
 }
 
-// The browser's scheme is registered once per process.
-CWebProtocolFilter& Filter() {
-  static CWebProtocolFilter filter;
-  return filter;
-}
-
-class TranslatePageTest : public FolIO::Test::UserTableFixture {
+class TranslatePageTest : public RecordPaneFixture {
  protected:
   void SetUp() override {
-    UserTableFixture::SetUp();
-    for (const char* shipped : {"Config.xml", "Template.xml", "userconfig.xml", "NewFol.dic", "Xslt", "CitFormats"})
-      home.CopyFromBuild(shipped);
-    ASSERT_TRUE(GetOperateConfig().Load(home.Path() / "Config.xml"));
-    CSysManager* manager = GetSysManager();
-    ASSERT_EQ(CreateInstance(CLSID_Templates, &manager->m_pTemplates), S_OK);
-    ASSERT_EQ(manager->m_pTemplates->Load(Variant((home.Path() / "Template.xml").string())), S_OK);
-    ASSERT_EQ(manager->m_pTemplates->GetTemplate(Variant(kGeneralType), &manager->m_pCurTemplate), S_OK);
-    ASSERT_EQ(CreateInstance(CLSID_CitManager, &manager->m_pCitManager), S_OK);
-    ASSERT_EQ(manager->m_pCitManager->LoadFormats(home.Path().string(), manager->m_pTemplates), S_OK);
-    ASSERT_EQ(CreateInstance(CLSID_ExportManage, &manager->m_pExportManage), S_OK);
-    manager->m_pExportManage->SetTemplates(manager->m_pTemplates);
-    manager->m_pExportManage->SetCitManager(manager->m_pCitManager);
-    manager->m_pExportManage->SetProgramFolder(home.Path().string());
-    manager->ReplaceDatabase(db);
-    SetXsltFolder(home.Path() / "Xslt");
-    ASSERT_EQ(Filter().Register("folivex"), S_OK);
+    RecordPaneFixture::SetUp();
+    for (const char* shipped : {"userconfig.xml", "NewFol.dic"}) home.CopyFromBuild(shipped);
+    InstallPages();
     Reported().clear();
     SetTraceExceptionHandler([](const std::string& text, wxWindow*) { Reported().push_back(text); });
     // A box the commands show is written down and closed, so that a
@@ -83,59 +51,41 @@ class TranslatePageTest : public FolIO::Test::UserTableFixture {
       box.EndModal(IDOK);
     });
 
-    // A stored record with a formatted English title and an abstract.
-    recordId_ = NewRecord(AddFolder(2, "心血管"), "Acute heart failure in patients");
-    CComPtr<ILIRecord> record = Record(recordId_);
+    // A stored record of the general type with a formatted English title
+    // and an abstract.
+    const std::int32_t folder = AddFolder(1, "心血管");
+    CComPtr<ILIFolder> records;
+    ASSERT_EQ(db->GetFolder(folder, &records), S_OK);
+    CComPtr<ILIRecord> record;
+    ASSERT_EQ(records->NewRecord(&record), S_OK);
+    ASSERT_EQ(record->PutField(Variant(7), Variant(std::string("Acute heart failure in patients"))), S_OK);
     ASSERT_EQ(record->PutField(Variant::Integer(VT_UINT, 59), Variant(std::string(kTitleHtml))), S_OK);
     ASSERT_EQ(record->PutField(Variant(9), Variant(std::string(kAbstract))), S_OK);
     ASSERT_EQ(record->Save(), S_OK);
+    Variant liid;
+    ASSERT_EQ(record->GetField(Variant(0), &liid), S_OK);
+    recordId_ = liid.ToInt32().value_or(0);
 
-    frame_ = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("题录编辑"), wxPoint(0, 0), wxSize(1000, 640));
-    pageFrame_ = new CLIFrameWnd(frame_, wxID_ANY);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(pageFrame_, 1, wxEXPAND);
-    frame_->SetSizer(sizer);
-    frame_->Show();
-    editor_ = pageFrame_->GetEditorView();
-    toolBar_ = FindToolBar(pageFrame_);
-    ASSERT_NE(toolBar_, nullptr);
-    ASSERT_TRUE(DispatchUntil([&] { return GetRegisteredWindow(WindowNumbers::LIFrameWnd) != nullptr; }));
-
-    // The record as the list hands it over.
-    RecordChangeRequest request;
-    request.kind = RecordChangeRequest::kRecordId;
-    request.recordId = recordId_;
-    request.force = 1;
-    request.show = 1;
-    SendMessage(GetRegisteredWindow(WindowNumbers::LIFrameWnd), LibraryMessages::WM_RECORD_CHANGED,
-                reinterpret_cast<WPARAM>(&request));
+    // The record as the list hands it over to the editor's tab.
+    OpenPage();
+    if (HasFatalFailure()) return;
+    editor_ = pageFrameWnd->GetEditorView();
+    toolBar_ = pageFrameWnd->GetEditToolBar();
+    ShowFolder(folder, 1);
+    if (HasFatalFailure()) return;
+    MakeCurrent(recordId_);
     ASSERT_TRUE(DispatchUntil([&] {
       return editor_->GetCurrentRecordId() == recordId_ && !editor_->Controller().GetBookmarks().empty() &&
              Page("typeof TranslationCollect") == "function";
-    }, std::chrono::seconds(30)));
+    }));
     title_ = Html("Title");
     abstract_ = Html("Abstract");
     ASSERT_NE(title_.find("<b>heart failure</b>"), std::string::npos) << title_;
   }
   void TearDown() override {
     boxes_.reset();
-    if (frame_) {
-      frame_->Destroy();
-      DispatchUntil([&] { return !wxTopLevelWindows.Find(frame_); });
-    }
     SetTraceExceptionHandler(nullptr);
-    CSysManager* manager = GetSysManager();
-    manager->ReplaceDatabase(nullptr);
-    manager->m_pExportManage = nullptr;
-    manager->m_pCitManager = nullptr;
-    manager->m_pCurTemplate = nullptr;
-    manager->m_pTemplates = nullptr;
-  }
-
-  static wxToolBar* FindToolBar(wxWindow* window) {
-    for (wxWindow* child : window->GetChildren())
-      if (auto* bar = dynamic_cast<wxToolBar*>(child); bar && bar->FindById(kTitleHanhua)) return bar;
-    return nullptr;
+    RecordPaneFixture::TearDown();
   }
 
   // What a script answers on the page.
@@ -181,8 +131,6 @@ class TranslatePageTest : public FolIO::Test::UserTableFixture {
   }
 
   std::int32_t recordId_ = 0;
-  wxFrame* frame_ = nullptr;
-  CLIFrameWnd* pageFrame_ = nullptr;
   CEditHtmView* editor_ = nullptr;
   wxToolBar* toolBar_ = nullptr;
   std::optional<Folivex::Test::OnModal<CMessageBox>> boxes_;
@@ -215,7 +163,7 @@ TEST_F(TranslatePageTest, HanhuaAndRestoreOnTitleAndAbstract) {
   EXPECT_EQ(Prompt(kTitleHanhua), "取消汉化");
   EXPECT_TRUE(toolBar_->GetToolState(kTitleHanhua)) << "pressed while the translation shows";
   Settle();
-  EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(frame_, "editor_hanhua.png").empty());
+  EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(pageFrameWnd, "editor_hanhua.png").empty());
 
   // Saving while the translation shows stores the record's own text.
   editor_->SetModified(true);
@@ -302,7 +250,7 @@ TEST_F(TranslatePageTest, WebTranslationAgainstTheLoopbackService) {
   Refresh();
   EXPECT_EQ(Prompt(kTitleTrans), "取消翻译");
   Settle();
-  EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(frame_, "editor_translation.png").empty());
+  EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(pageFrameWnd, "editor_translation.png").empty());
 
   // "汉化" now: the web translation goes, the dictionary's comes, in one
   // click; "取消汉化" brings the record's own page back.
