@@ -3,6 +3,8 @@
 // event loops (modal dialogs, wxYield) as a user session would.
 #include "tests/support/TestMain.h"
 
+#include <cstdlib>
+
 #include <wx/app.h>
 #include <wx/init.h>
 
@@ -14,6 +16,12 @@ class GuiTestApp : public wxApp {
 };
 
 bool StartGui(int& argc, char** argv) {
+  // The toolkit's settings stay in memory and its files on the local file
+  // system. Otherwise the first file dialog ties them to the session bus of
+  // the moment, which is a test's private bus; the library ends the whole
+  // program with SIGTERM when that bus goes away with its test.
+  setenv("GSETTINGS_BACKEND", "memory", 0);
+  setenv("GIO_USE_VFS", "local", 0);
   wxApp::SetInstance(new GuiTestApp());
   if (!wxEntryStart(argc, argv)) return false;
   return wxTheApp->CallOnInit();

@@ -6,10 +6,7 @@
 // the page's scripts never run inside another one's wait for its answer.
 #include <gtest/gtest.h>
 
-#include <gtk/gtk.h>
-#include <wx/filedlg.h>
 #include <wx/frame.h>
-#include <wx/modalhook.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -21,6 +18,8 @@
 #include "Folivex/recordview/InsertLinkDlg.h"
 #include "Folivex/recordview/LIFrameWnd.h"
 #include "Folivex/recordview/tests/RecordPaneFixture.h"
+#include "tests/support/FileChooserUser.h"
+#include "tests/support/MenuChoice.h"
 #include "Folivex/shell/tests/ModalWatchdog.h"
 #include "Platform/ComError.h"
 #include "SRC/CatchSite.h"
@@ -42,93 +41,8 @@ void Click(wxDialog& dialog, int id) {
   dialog.FindWindow(id)->GetEventHandler()->ProcessEvent(click);
 }
 
-// Chooses the entry that begins with `text` in the popup menu that is up,
-// as a click on it does.
-class MenuChoice {
- public:
-  explicit MenuChoice(std::string text) : text_(std::move(text)) {
-    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-      GtkWidget* grab = gtk_grab_get_current();
-      if (!grab || !GTK_IS_MENU(grab)) return;
-      GList* items = gtk_container_get_children(GTK_CONTAINER(grab));
-      for (GList* entry = items; entry; entry = entry->next) {
-        if (!GTK_IS_MENU_ITEM(entry->data)) continue;
-        const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(entry->data));
-        if (label && std::string(label).starts_with(text_)) {
-          ++chosen_;
-          gtk_menu_shell_activate_item(GTK_MENU_SHELL(grab), GTK_WIDGET(entry->data), TRUE);
-          break;
-        }
-      }
-      g_list_free(items);
-    });
-    timer_.Start(50);
-  }
-  int Chosen() const { return chosen_; }
-
- private:
-  std::string text_;
-  wxTimer timer_;
-  int chosen_ = 0;
-};
-
-// Picks `paths` (all in one folder) in the toolkit's open-file dialog and
-// accepts. The dialog is the toolkit's own window, not among the program's
-// top-level windows: the modal hook finds it.
-class FileDialogUser : public wxModalDialogHook {
- public:
-  explicit FileDialogUser(std::vector<std::filesystem::path> paths) : paths_(std::move(paths)) {
-    Register();
-    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-      if (!dialog_ || !gtk_widget_get_visible(dialog_->GetHandle())) return;
-      wxFileDialog* dialog = dialog_;
-      dialog_ = nullptr;
-      ++count_;
-      Pick(*dialog);
-    });
-    timer_.Start(50);
-  }
-  ~FileDialogUser() override { Unregister(); }
-  int Count() const { return count_; }
-
- protected:
-  int Enter(wxDialog* dialog) override {
-    if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) dialog_ = files;
-    return wxID_NONE;
-  }
-  void Exit(wxDialog* dialog) override {
-    if (dialog == dialog_) dialog_ = nullptr;
-  }
-
- private:
-  void Pick(wxFileDialog& dialog);
-
-  std::vector<std::filesystem::path> paths_;
-  wxFileDialog* dialog_ = nullptr;
-  wxTimer timer_;
-  int count_ = 0;
-};
-
-void FileDialogUser::Pick(wxFileDialog& dialog) {
-  // The files are all of one folder, which holds nothing else: the user
-  // opens it and selects everything.
-  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog.GetHandle());
-  gtk_file_chooser_set_current_folder(chooser, paths_.front().parent_path().c_str());
-  // The chooser reads the folder in the background. Files that never show
-  // cancel the dialog, and the test fails instead of hanging.
-  bool picked = false;
-  for (int tries = 0; tries < 1000 && !picked; ++tries) {
-    gtk_file_chooser_select_all(chooser);
-    GSList* chosen = gtk_file_chooser_get_filenames(chooser);
-    picked = g_slist_length(chosen) == paths_.size();
-    g_slist_free_full(chosen, g_free);
-    if (picked) break;
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    wxMilliSleep(10);
-  }
-  gtk_dialog_response(GTK_DIALOG(dialog.GetHandle()), picked ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
-}
+using Folivex::Test::MenuChoice;
+using FileDialogUser = Folivex::Test::FileChooserUser;
 
 class EditorInsertions : public RecordPaneTest::RecordPaneFixture {
  protected:

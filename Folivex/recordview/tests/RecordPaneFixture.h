@@ -12,6 +12,7 @@
 #include <wx/timer.h>
 
 #include "Folivex/library/tests/LibraryViewsFixture.h"
+#include "tests/support/FindDescendant.h"
 
 class CLiteratureDlg;
 class CLowRightTabsView;
@@ -21,14 +22,7 @@ namespace RecordPaneTest {
 
 using LibraryViewsTest::Ids;
 
-template <class T>
-T* FindDescendant(wxWindow* window) {
-  for (wxWindow* child : window->GetChildren()) {
-    if (auto* found = dynamic_cast<T*>(child)) return found;
-    if (T* found = FindDescendant<T>(child)) return found;
-  }
-  return nullptr;
-}
+using Folivex::Test::FindDescendant;
 
 // Answers every modal box that opens meanwhile with `answer` and keeps their
 // texts and captions.
