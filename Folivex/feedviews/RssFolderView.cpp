@@ -347,8 +347,12 @@ void CRssFolderView::OnRightClick(wxTreeEvent& event)
         }
         add(kRefresh, "刷新");
     }
-    menu.Bind(wxEVT_MENU, [this, &commands](wxCommandEvent& e) { Execute(commands[e.GetId()]); });
-    PopupMenu(&menu);
+    // The command runs once the menu and the click are done with: a label
+    // editor opened earlier loses its focus to the tree as the click ends,
+    // which ends the edit at once.
+    const int chosen = GetPopupMenuSelectionFromUser(menu);
+    if (const auto command = commands.find(chosen); command != commands.end())
+        CallAfter([this, id = command->second] { Execute(id); });
 }
 
 void CRssFolderView::OnDoubleClick(wxMouseEvent& event)
