@@ -26,6 +26,7 @@
 #include "Folivex/shell/CommandIds.h"
 #include "Folivex/shell/UpdateDBDlg.h"
 #include "Folivex/shell/tests/OpenDatabaseFixtures.h"
+#include "Folivex/shell/tests/AppStartFixture.h"
 #include "Folivex/shell/tests/StartEnvironment.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
@@ -60,61 +61,7 @@ using Folivex::Test::ScopedEnv;
 using Folivex::Test::TempProgramFolder;
 namespace fs = std::filesystem;
 
-bool DispatchUntil(const std::function<bool()>& done) {
-  return Folivex::Test::DispatchUntil(done, std::chrono::seconds(20));
-}
-
-// Lets pending painting happen before a picture is taken.
-void Settle() {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
-  DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
-}
-
-
-class AppStartTest : public testing::Test, protected Folivex::Test::StartEnvironment {
- protected:
-  ~AppStartTest() override {
-    SetTraceExceptionHandler(nullptr);
-    Platform::RestartMessageQueue();
-  }
-
-  // Starts the program; null when the start failed.
-  CMainFrame* Start() {
-    Platform::RestartMessageQueue();
-    app_.emplace();
-    if (!app_->InitInstance({})) return nullptr;
-    CMainFrame* frame = app_->GetMainFrame();
-    EXPECT_TRUE(DispatchUntil([&] { return frame->IsShown() && frame->GetMainSplitter()->GetClientSize().x > 500; }));
-    return frame;
-  }
-
-  void Close() {
-    app_->GetMainFrame()->Close();
-    EXPECT_TRUE(DispatchUntil([&] { return app_->GetMainFrame() == nullptr; }));
-    app_->ExitInstance();
-    app_.reset();
-  }
-
-  static int LeftPaneWidth(CMainFrame* frame) { return frame->GetMainSplitter()->GetPane(0)->GetSize().x; }
-
-  void SaveScreenshot(wxWindow* window, const char* name) {
-    const wxRect rect = window->GetScreenRect();
-    wxBitmap bitmap(rect.GetSize());
-    {
-      wxMemoryDC memory(bitmap);
-      wxScreenDC screen;
-      memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    }
-    const fs::path folder = BuildProgramFolder().parent_path() / "screenshots";
-    fs::create_directories(folder);
-    EXPECT_TRUE(bitmap.SaveFile(wxString((folder / name).string()), wxBITMAP_TYPE_PNG));
-  }
-
-  PrivateBus bus_;
-  ModalWatchdog watchdog_{std::chrono::seconds(60)};
-  Platform::Profile profile_{"Brambly", "Folivex 4.0"};
-  std::optional<CFolivexApp> app_;
-};
+class AppStartTest : public Folivex::Test::AppStartFixture {};
 
 TEST_F(AppStartTest, StartsClosesAndComesBackAsItWasLeft) {
   CMainFrame* frame = Start();

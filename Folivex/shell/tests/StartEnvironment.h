@@ -2,7 +2,9 @@
 // A program folder a whole start can run in: the shipped files of the build's
 // program folder, no first-run guide (a modal window would hold a close back),
 // and a profile, runtime folder, shared settings and class registrations of
-// its own, so a start touches nothing of the user's or of other tests.
+// its own, so a start touches nothing of the user's or of other tests. The
+// feed engine's library is there too: the start registers it for this
+// folder's class registrations.
 
 #include <filesystem>
 
@@ -22,7 +24,7 @@ inline std::filesystem::path PrivateFolder(const std::filesystem::path& path) {
 struct StartEnvironment {
   StartEnvironment() {
     for (const char* name : {"Config.xml", "Template.xml", "Magazine.fvs", "MeSH.fvs", "NewUserTab.fvt",
-                             "NewRssTab.fvr", "CitFormats", "Xslt"})
+                             "NewRssTab.fvr", "CitFormats", "Xslt", "libRss.so"})
       if (std::filesystem::exists(BuildProgramFolder() / name)) folder_.CopyFromBuild(name);
     folder_.WriteFile("userconfig.xml", "<userconfig><FIRSTRUN>0</FIRSTRUN></userconfig>");
   }
