@@ -30,11 +30,6 @@ namespace {
 using Folivex::Test::OnModal;
 using LibraryViewsTest::Ids;
 
-std::vector<std::string>& Reported() {
-  static std::vector<std::string> texts;
-  return texts;
-}
-
 void Click(wxDialog& dialog, int id) {
   wxCommandEvent click(wxEVT_BUTTON, id);
   click.SetEventObject(dialog.FindWindow(id));
@@ -49,12 +44,7 @@ class EditorInsertions : public RecordPaneTest::RecordPaneFixture {
   void SetUp() override {
     RecordPaneFixture::SetUp();
     InstallPages();
-    Reported().clear();
-    SetTraceExceptionHandler([](const std::string& text, wxWindow*) { Reported().push_back(text); });
-  }
-  void TearDown() override {
-    SetTraceExceptionHandler(nullptr);
-    RecordPaneFixture::TearDown();
+    RecordReports();
   }
 
   // The literature page with the record current in the editor tab.

@@ -33,22 +33,12 @@ constexpr const char* kJournalType = "{041D4F77-279E-4405-0002-4388361B9CFF}";
 constexpr const char* kBookType = "{041D4F77-279E-4405-0003-4388361B9CFF}";
 
 // Failures the editor reports, instead of a box.
-std::vector<std::string>& Reported() {
-  static std::vector<std::string> texts;
-  return texts;
-}
-
 class EditorPage : public RecordPaneFixture {
  protected:
   void SetUp() override {
     RecordPaneFixture::SetUp();
     InstallPages();
-    Reported().clear();
-    SetTraceExceptionHandler([](const std::string& text, wxWindow*) { Reported().push_back(text); });
-  }
-  void TearDown() override {
-    SetTraceExceptionHandler(nullptr);
-    RecordPaneFixture::TearDown();
+    RecordReports();
   }
 
   void OpenPage() {

@@ -20,6 +20,7 @@
 #include "Folivex/shell/LiteratureDlg.h"
 #include "Folivex/shell/MessageBox.h"
 #include "Platform/ClassRegistry.h"
+#include "SRC/CatchSite.h"
 
 namespace RecordPaneTest {
 
@@ -54,6 +55,21 @@ void RecordPaneFixture::SetUp() {
   pageFrame.reset();  // the real page frame registers as window 6
   home.CopyFromBuild("Xslt");
   ASSERT_EQ(Filter().Register("folivex"), S_OK);
+}
+
+void RecordPaneFixture::TearDown() {
+  SetTraceExceptionHandler(nullptr);
+  LibraryViewsFixture::TearDown();
+}
+
+std::vector<std::string>& RecordPaneFixture::Reported() {
+  static std::vector<std::string> texts;
+  return texts;
+}
+
+void RecordPaneFixture::RecordReports() {
+  Reported().clear();
+  SetTraceExceptionHandler([](const std::string& text, wxWindow*) { Reported().push_back(text); });
 }
 
 void RecordPaneFixture::InstallPages() {

@@ -43,10 +43,15 @@ class BoxAnswerer {
 class RecordPaneFixture : public LibraryViewsTest::LibraryViewsFixture {
  protected:
   void SetUp() override;
+  void TearDown() override;
 
   // What the editor's page and the preview read: the style sheets' folder,
   // the output formats and the engine's citation and export managers.
   void InstallPages();
+  // From now on, failures the program reports are written down (Reported)
+  // instead of shown in a box.
+  void RecordReports();
+  static std::vector<std::string>& Reported();
   // The page's windows, shown, and the tree's first activation.
   void OpenPage();
   // The folder selected in the tree, as a click does, and its records listed.

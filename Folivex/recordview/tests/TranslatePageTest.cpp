@@ -29,20 +29,13 @@ using namespace RecordPaneTest;
 constexpr const char* kTitleHtml = "Acute <b>heart failure</b> in patients";
 constexpr const char* kAbstract = "Heart failure is a common disease.\nThe risk factor was blood pressure.";
 
-// Failures the commands report, instead of a box.
-std::vector<std::string>& Reported() {
-  static std::vector<std::string> texts;
-  return texts;
-}
-
 class TranslatePageTest : public RecordPaneFixture {
  protected:
   void SetUp() override {
     RecordPaneFixture::SetUp();
     for (const char* shipped : {"userconfig.xml", "NewFol.dic"}) home.CopyFromBuild(shipped);
     InstallPages();
-    Reported().clear();
-    SetTraceExceptionHandler([](const std::string& text, wxWindow*) { Reported().push_back(text); });
+    RecordReports();
     // A box the commands show is written down and closed, so that a
     // failure shows instead of hanging.
     boxes_.emplace([this](CMessageBox& box) {
@@ -84,7 +77,6 @@ class TranslatePageTest : public RecordPaneFixture {
   }
   void TearDown() override {
     boxes_.reset();
-    SetTraceExceptionHandler(nullptr);
     RecordPaneFixture::TearDown();
   }
 
