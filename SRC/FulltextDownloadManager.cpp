@@ -43,10 +43,13 @@ void CFulltextDownloadManager::AddItems(const std::vector<std::uint32_t>& record
   // same site.
   pool_.SetWorkerCount(1);
   pool_.Start();
-  for (const std::uint32_t id : recordIds) {
-    std::shared_ptr<FulltextBackworkItem> item;
-    {
-      std::lock_guard guard(state_->lock);
+  // The whole batch is listed before its first record is queued: a record
+  // that fails at once would otherwise find itself the last of a batch of
+  // one, and the batch would end once per record.
+  std::vector<std::shared_ptr<FulltextBackworkItem>> queued;
+  {
+    std::lock_guard guard(state_->lock);
+    for (const std::uint32_t id : recordIds) {
       if (state_->successes.count(id))
         continue;
       auto entry = std::find_if(state_->items.begin(), state_->items.end(),
@@ -58,7 +61,7 @@ void CFulltextDownloadManager::AddItems(const std::vector<std::uint32_t>& record
       // finish the batch early.
       if (pending && entry->queued)
         continue;
-      item = std::make_shared<FulltextBackworkItem>(id, state_);
+      auto item = std::make_shared<FulltextBackworkItem>(id, state_);
       if (listed) {
         // A failed record tried again is counted afresh; one a stop dropped
         // was never counted.
@@ -68,9 +71,11 @@ void CFulltextDownloadManager::AddItems(const std::vector<std::uint32_t>& record
       } else {
         state_->items.push_back({id, item, true});
       }
+      queued.push_back(item);
     }
-    pool_.AddTask(item.get(), 1);
   }
+  for (const auto& item : queued)
+    pool_.AddTask(item.get(), 1);
 }
 
 void CFulltextDownloadManager::OnItemDone(FulltextBackworkItem* item) {
