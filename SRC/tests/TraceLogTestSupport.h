@@ -11,16 +11,12 @@
 #include <vector>
 
 #include "Platform/ProgramFolder.h"
+#include "tests/support/TempProgramFolder.h"
 #include "Platform/TextCodec.h"
 
 namespace TraceLogTest {
 
-inline std::string ReadBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using Folivex::Test::ReadBytes;
 
 // The file's text after its byte-order mark, as UTF-8.
 inline std::string ReadLog(const std::filesystem::path& file) {

@@ -22,11 +22,7 @@ using Folivex::Test::CorpusFolder;
 using Folivex::Test::ScopedEnv;
 using Folivex::Test::TempProgramFolder;
 
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using Folivex::Test::ReadBytes;
 
 std::string Local(double date) { return date == 0.0 ? "" : FormatOleDate(date).value_or("?"); }
 
@@ -86,7 +82,7 @@ TEST(RssReaderCorpus, FeedsGiveTheTitlesLinksAndDatesTheirSuitesExpect)
     for (const CorpusCase& c : cases) {
         SCOPED_TRACE(c.file);
         CRssReader reader;
-        ASSERT_EQ(reader.LoadBytes(ReadAll(CorpusFolder() / "feeds" / c.file)), c.loads) << reader.ErrorText();
+        ASSERT_EQ(reader.LoadBytes(ReadBytes(CorpusFolder() / "feeds" / c.file)), c.loads) << reader.ErrorText();
         if (!c.loads) {
             EXPECT_FALSE(reader.ErrorText().empty());
             continue;
@@ -115,16 +111,16 @@ TEST(RssReaderCorpus, ChannelFieldsAndDates)
     UtcTime utc;
     const fs::path feeds = CorpusFolder() / "feeds";
     CRssReader reader;
-    ASSERT_TRUE(reader.LoadBytes(ReadAll(feeds / "feedparser_rss_channel_lastBuildDate.xml")));
+    ASSERT_TRUE(reader.LoadBytes(ReadBytes(feeds / "feedparser_rss_channel_lastBuildDate.xml")));
     EXPECT_EQ(Local(reader.Channel().lastBuildDate), "2002-09-07 00:00:01");
-    ASSERT_TRUE(reader.LoadBytes(ReadAll(feeds / "feedparser_rss_channel_pubDate.xml")));
+    ASSERT_TRUE(reader.LoadBytes(ReadBytes(feeds / "feedparser_rss_channel_pubDate.xml")));
     EXPECT_EQ(Local(reader.Channel().pubDate), "2004-01-01 19:48:21");
-    ASSERT_TRUE(reader.LoadBytes(ReadAll(feeds / "feedparser_rdf_rdf_channel_description.xml")));
+    ASSERT_TRUE(reader.LoadBytes(ReadBytes(feeds / "feedparser_rdf_rdf_channel_description.xml")));
     EXPECT_EQ(reader.Channel().description, "Example description");
-    ASSERT_TRUE(reader.LoadBytes(ReadAll(feeds / "feedparser_rdf_rdf_channel_link.xml")));
+    ASSERT_TRUE(reader.LoadBytes(ReadBytes(feeds / "feedparser_rdf_rdf_channel_link.xml")));
     EXPECT_EQ(reader.Channel().link, "http://example.com/");
     // A date in Greek letters is no date; the feed still reads.
-    ASSERT_TRUE(reader.LoadBytes(ReadAll(feeds / "feedparser_illformed_http_high_bit_date.xml")));
+    ASSERT_TRUE(reader.LoadBytes(ReadBytes(feeds / "feedparser_illformed_http_high_bit_date.xml")));
     EXPECT_EQ(reader.Channel().pubDate, 0.0);
 }
 
@@ -139,7 +135,7 @@ TEST(RssReaderCorpus, EveryFileGivesItemsOrAReason)
             continue;
         SCOPED_TRACE(name);
         CRssReader reader;
-        const bool ok = reader.LoadBytes(ReadAll(entry.path()));
+        const bool ok = reader.LoadBytes(ReadBytes(entry.path()));
         if (ok) {
             ++loaded;
             for (const tagRssItem& item : reader.Items())

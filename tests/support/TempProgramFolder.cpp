@@ -54,8 +54,10 @@ fs::path TempProgramFolder::WriteFile(const fs::path& relative, std::string_view
   return target;
 }
 
-std::string TempProgramFolder::ReadFile(const fs::path& relative) const {
-  std::ifstream in(path_ / relative, std::ios::binary);
+std::string TempProgramFolder::ReadFile(const fs::path& relative) const { return ReadBytes(path_ / relative); }
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();

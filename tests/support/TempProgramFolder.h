@@ -45,6 +45,9 @@ class TempProgramFolder {
   std::optional<ScopedEnv> env_;
 };
 
+// The whole content of a file, as bytes; empty when it cannot be read.
+std::string ReadBytes(const std::filesystem::path& path);
+
 // The build's program folder (build/folivex), where programs, plug-ins and
 // data land.
 std::filesystem::path BuildProgramFolder();

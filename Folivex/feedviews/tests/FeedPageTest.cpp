@@ -58,13 +58,7 @@ using Folivex::Test::LoopbackHttpServer;
 using Folivex::Test::SaveWindowScreenshot;
 using Folivex::Test::TempProgramFolder;
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using Folivex::Test::ReadBytes;
 
 // Runs the event loop until `done` or the deadline; whether it came.
 template<class F>
@@ -95,7 +89,7 @@ protected:
         fs::copy_file(BuildProgramFolder() / "NewRssTab.fvr", folder_.Path() / "DB" / "RssTab.fvr");
         CClassRegistry::Instance().RegisterCreatableClass<COPML>(RssLib::CLSID_OPML);
         server_.Get("/feed.xml", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(ReadFile(CorpusFolder() / "feeds" / "rsparser_rubenerd.rss"), "application/rss+xml");
+            response.set_content(ReadBytes(CorpusFolder() / "feeds" / "rsparser_rubenerd.rss"), "application/rss+xml");
         });
         server_.Start();
         filter_.Register("folivex");

@@ -45,12 +45,7 @@ using Folivex::Test::FindDescendant;
 using Folivex::Test::MenuChoice;
 using Folivex::Test::OnModal;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using Folivex::Test::ReadBytes;
 
 std::string Label(wxTreeCtrl* tree, wxTreeItemId item) { return tree->GetItemText(item).utf8_string(); }
 
@@ -74,7 +69,7 @@ class FeedTabTest : public Folivex::Test::AppStartFixture {
  protected:
   FeedTabTest() {
     server_.Get("/feed.xml", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content(ReadFile(CorpusFolder() / "feeds" / "rsparser_rubenerd.rss"), "application/rss+xml");
+      response.set_content(ReadBytes(CorpusFolder() / "feeds" / "rsparser_rubenerd.rss"), "application/rss+xml");
     });
     server_.Start();
   }
@@ -288,7 +283,7 @@ TEST_F(FeedTabTest, AChannelIsAddedFetchedReadExportedImportedAndComesBackAfterA
     ASSERT_TRUE(DispatchUntil([&] { return !Boxes().empty() && Boxes().back() == "导出完成"; }));
     EXPECT_EQ(chooser.Count(), 1);
   }
-  EXPECT_NE(ReadFile(exported).find(FeedAddress()), std::string::npos) << ReadFile(exported);
+  EXPECT_NE(ReadBytes(exported).find(FeedAddress()), std::string::npos) << ReadBytes(exported);
   ASSERT_NO_FATAL_FAILURE(ClickItem(group));
   ASSERT_NO_FATAL_FAILURE(ClickRibbon(CommandIds::kFeedDelete));
   ASSERT_TRUE(DispatchUntil([&] { return !ChildStartingWith(tree_, root, "医学新闻").IsOk(); }));

@@ -18,13 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using Folivex::Test::ReadBytes;
 
 class Sqlite {
 public:
@@ -75,7 +69,7 @@ void MakeVersion4Database(const fs::path& path)
 
 void MakeVersion3Database(const fs::path& path)
 {
-    Sqlite(path).Exec(ReadFile(Folivex::Test::SourceFolder() / "data" / "schema" / "UserTab-v3.sql"));
+    Sqlite(path).Exec(ReadBytes(Folivex::Test::SourceFolder() / "data" / "schema" / "UserTab-v3.sql"));
 }
 
 void ExecSql(const fs::path& path, const std::string& sql)

@@ -13,12 +13,7 @@ namespace {
 using Analyze::AnalyzeSettingsFile;
 using Analyze::StoredAnalyzeSettings;
 
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using Folivex::Test::ReadBytes;
 
 class AnalyzeSettingsTest : public ::testing::Test {
  protected:
