@@ -16,6 +16,7 @@
 
 #include "Folivex/core/ConfigSections.h"
 #include "Folivex/core/ListenerToken.h"
+#include "Folivex/library/ClipboardOffers.h"
 #include "Folivex/library/FolderCommandStates.h"
 #include "Folivex/library/FolderNodes.h"
 #include "Folivex/library/FolderOrders.h"
@@ -26,7 +27,6 @@
 #include <wx/timer.h>
 #include <wx/treectrl.h>
 
-#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -220,7 +220,6 @@ class CLIFolderView : public wxTreeCtrl {
   void BindCommands();
   // WM_COMMAND and WM_UPDATE_COMMAND_UI of the main frame's routing.
   LRESULT OnRoutedCommand(UINT message, WPARAM wParam);
-  bool ClipboardOffers(const char* format) const;
   // CanDeleteDir's question, throwing the engine's failures.
   bool FolderMayBeDeleted(const wxTreeItemId& item) const;
   void OnMenuCommand(wxCommandEvent& event);
@@ -288,8 +287,9 @@ class CLIFolderView : public wxTreeCtrl {
   // The last cut (false) or copy (true) of a folder.
   bool folderCopy_ = false;
   wxTreeItemId dropHighlight_;
-  // What the clipboard offered when it was last asked, by format.
-  mutable std::map<std::string, std::pair<std::chrono::steady_clock::time_point, bool>> clipboardAnswers_;
+  // The paste state's view of the clipboard; the snapshot that asks it is
+  // a question about the tree, not a change of it.
+  mutable ClipboardOffers clipboard_;
 
   Platform::Profile profile_;
   CFolderNodeList nodes_;

@@ -237,8 +237,8 @@ FolderNodeSnapshot CLIFolderView::Snapshot(const wxTreeItemId& item, int command
           }
     }
     if (all || command == kPaste || command == kPasteStandard) {
-      n.clipboardHasFolder = ClipboardOffers(kFolderDataDragDropFormat);
-      n.clipboardHasRecords = ClipboardOffers(kLiDataDragDropFormat);
+      n.clipboardHasFolder = clipboard_.Offers(wxDataFormat(kFolderDataDragDropFormat));
+      n.clipboardHasRecords = clipboard_.Offers(wxDataFormat(kLiDataDragDropFormat));
     }
   });
   const FolderNodeData* node = GetItemNodeData(item);
@@ -269,19 +269,6 @@ FolderNodeSnapshot CLIFolderView::Snapshot(const wxTreeItemId& item, int command
     }
   });
   return n;
-}
-
-bool CLIFolderView::ClipboardOffers(const char* format) const {
-  // The frame asks for the paste state at every idle time, and each answer
-  // is a round trip to the clipboard's owner: an answer holds for a moment.
-  constexpr auto kFresh = std::chrono::milliseconds(500);
-  const auto now = std::chrono::steady_clock::now();
-  auto& [checkedAt, offered] = clipboardAnswers_[format];
-  if (now - checkedAt < kFresh) return offered;
-  wxClipboardLocker lock;
-  offered = !!lock && wxTheClipboard->IsSupported(wxDataFormat(format));
-  checkedAt = now;
-  return offered;
 }
 
 CommandState CLIFolderView::UpdateCommand(int id) { return FolderCommandState(id, Snapshot(SelectedItem(), id)); }

@@ -563,7 +563,7 @@ void CLIFolderView::CopyFolderToClipboard() {
   auto* data = new wxCustomDataObject(wxDataFormat(kFolderDataDragDropFormat));
   data->SetData(block.size(), block.data());
   wxTheClipboard->SetData(data);
-  clipboardAnswers_.clear();
+  clipboard_.Forget();
 }
 
 void CLIFolderView::OnEditCut() {
@@ -616,6 +616,7 @@ void CLIFolderView::OnEditPaste() {
     if (cut) {
       wxClipboardLocker lock;
       if (!!lock) wxTheClipboard->Clear();
+      clipboard_.Forget();
     }
     ShowNodeRecords(target, 0, true);
     return;
@@ -648,7 +649,7 @@ void CLIFolderView::OnEditPaste() {
     MoveFolderToFolder(source, target, false);
   wxClipboardLocker lock;
   if (!!lock) wxTheClipboard->Clear();
-  clipboardAnswers_.clear();
+  clipboard_.Forget();
 }
 
 std::string CLIFolderView::GetIDsFromClipboard(std::int32_t* sourceFolder) {
@@ -664,7 +665,7 @@ std::string CLIFolderView::GetIDsFromClipboard(std::int32_t* sourceFolder) {
     }
   }
   wxTheClipboard->Clear();
-  clipboardAnswers_.clear();
+  clipboard_.Forget();
   return text;
 }
 

@@ -15,7 +15,6 @@
 #include "Folivex/tools/ListToolCommands.h"
 #include "SRC/CatchSite.h"
 
-#include <wx/clipbrd.h>
 #include <wx/imaglist.h>
 #include <wx/msgdlg.h>
 
@@ -107,7 +106,6 @@ CLIReportWnd::CLIReportWnd(wxWindow* parent, wxWindowID id, Platform::Profile pr
     CallAfter([this, column] { AfterHeaderResized(column); });
   });
   Bind(wxEVT_LIST_BEGIN_DRAG, &CLIReportWnd::OnBeginDragEvent, this);
-  Bind(wxEVT_CLIPBOARD_CHANGED, &CLIReportWnd::OnClipboardAnswer, this);
   if (wxWindow* rows = RowsWindow()) {
     rows->Bind(wxEVT_LEFT_DOWN, &CLIReportWnd::OnItemClick, this);
     rows->Bind(wxEVT_RIGHT_UP, &CLIReportWnd::OnRightClick, this);

@@ -15,6 +15,7 @@
 #include "Folivex/core/ConfigSections.h"
 #include "Folivex/core/ListenerToken.h"
 #include "Folivex/core/PrivateMessages.h"
+#include "Folivex/library/ClipboardOffers.h"
 #include "Folivex/library/LIRecords.h"
 #include "Folivex/library/ListCommandStates.h"
 #include "Folivex/library/ReportControl.h"
@@ -24,7 +25,6 @@
 
 #include <wx/timer.h>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,7 +39,6 @@ struct RecordsetRequest;
 namespace Acf {
 class DelegateImplBase;
 }
-class wxClipboardEvent;
 class wxImageList;
 
 class CLIReportWnd : public CReportControl, public CLIRecords {
@@ -187,10 +186,6 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   void RemoveRecords(const std::vector<int>& rows, const char* waitText, AfterRemoval after, Work&& work);
   void RestoreRows(const std::vector<int>& rows);
   bool PutBlockOnClipboard(const std::vector<std::uint8_t>& block);
-  // Whether the clipboard holds a record block, as it last answered; asks
-  // again, without waiting, once the answer has aged.
-  bool ClipboardHasRecords();
-  void OnClipboardAnswer(wxClipboardEvent& event);
   wxMenu* BuildRecordMenu(bool recycleBin);
   wxMenuItem* AddItem(wxMenu& menu, int command, const wxString& text);
   // The command of an item of the open context menu; 0 for none.
@@ -230,8 +225,7 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   std::int32_t refocusAfterSort_ = -1;
   // The snapshot of this update pass; dropped when the pass ends.
   std::optional<ListStateSnapshot> snapshot_;
-  bool clipboardHasRecords_ = false;
-  std::chrono::steady_clock::time_point clipboardAskedAt_;
+  ClipboardOffers clipboard_;
   // The literature-type entries of the open context menu.
   std::vector<GUID> menuTypes_;
   std::vector<int> menuCommands_;

@@ -123,7 +123,7 @@ ListStateSnapshot CLIReportWnd::TakeSnapshot() {
         s.underAlertFolder = s.underAlertFolder || IsBelow(folder, alert);
     }
   }
-  if (ListCommandStates::IsPasteFolder(s)) s.clipboardHasRecords = ClipboardHasRecords();
+  if (ListCommandStates::IsPasteFolder(s)) s.clipboardHasRecords = clipboard_.Offers(RecordFormat());
   const HWND statistics = GetRegisteredWindow(WindowNumbers::AnalyzeView);
   if (statistics) {
     s.statisticsVisible = SendMessage(statistics, WM_UPDATE_COMMAND_UI, static_cast<WPARAM>(kAnalyzeExport)) != 0;
@@ -139,23 +139,6 @@ ListStateSnapshot CLIReportWnd::TakeSnapshot() {
   s.pageFramePresent = static_cast<bool>(GetRegisteredWindow(WindowNumbers::LIFrameWnd));
   s.editorPresent = static_cast<bool>(GetRegisteredWindow(WindowNumbers::EditHtmView));
   return s;
-}
-
-bool CLIReportWnd::ClipboardHasRecords() {
-  // The states are taken at idle time, also inside the modal loops of
-  // commands that hold the clipboard open (a paste's message box). Opening
-  // it again there fails, and a waiting question would run the event loop
-  // inside the update pass, so the clipboard is asked without opening it
-  // and without waiting; the answer holds for a moment, because each one
-  // wakes the idle time that asks again.
-  constexpr auto kFresh = std::chrono::milliseconds(500);
-  const auto now = std::chrono::steady_clock::now();
-  if (now - clipboardAskedAt_ >= kFresh && wxTheClipboard->IsSupportedAsync(this)) clipboardAskedAt_ = now;
-  return clipboardHasRecords_;
-}
-
-void CLIReportWnd::OnClipboardAnswer(wxClipboardEvent& event) {
-  clipboardHasRecords_ = event.SupportsFormat(RecordFormat());
 }
 
 LRESULT CLIReportWnd::OnUpdateCommand(int commandId) {

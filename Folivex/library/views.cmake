@@ -32,6 +32,7 @@ target_sources(folivex_library_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LibraryPage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReportControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReportColours.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ClipboardOffers.cpp
 )
 
 list(APPEND LIBRARY_GUI_TEST_SOURCES

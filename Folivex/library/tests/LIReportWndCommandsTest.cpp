@@ -199,8 +199,10 @@ TEST_F(ListCommandsTest, ABlockOfAnotherDatabaseIsRefusedAndNothingChanges) {
   OnModal<CMessageBox> user([&](CMessageBox& box) {
     shown = static_cast<wxWindow*>(box.FindWindow(CMessageBox::kTextId))->GetLabel().utf8_string();
     // The frame's update pass runs inside the box while the paste holds the
-    // clipboard open: the paste state must not open it again.
+    // clipboard open: neither the list's nor the tree's paste state may open
+    // it again.
     Enabled(kPaste);
+    tree->UpdateCommand(FolderCommand::kPaste);
     box.EndModal(IDOK);
   });
   list->OnCommand(kPaste);
