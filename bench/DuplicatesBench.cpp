@@ -25,8 +25,8 @@
 #include "FolIO/IUserTable.h"
 #include "FolIO/SqlDatabase.h"
 #include "FolIO/SqlFunctions.h"
-#include "Folivex/tools/RepeatRemoval.h"
-#include "Folivex/tools/RepeatSearch.h"
+#include "Folivex/tools/duplicates/RepeatRemoval.h"
+#include "Folivex/tools/duplicates/RepeatSearch.h"
 #include "Platform/ClassRegistry.h"
 #include "bench/DatabaseGenerator.h"
 

@@ -22,7 +22,7 @@
 #include "FolIO/ILIFolder.h"
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/IUserTable.h"
-#include "Folivex/library/LIRecords.h"
+#include "Folivex/library/records/LIRecords.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
 #include "Platform/WindowMessages.h"

@@ -28,11 +28,11 @@
 // megabytes kept of those the load took. A summary of the figures follows
 // the table.
 
-#include "Folivex/core/JournalFactorTable.h"
-#include "Folivex/library/LIRecords.h"
-#include "Folivex/library/ListQuery.h"
 #include "FolIO/ISysTable.h"
 #include "FolIO/SqlDatabase.h"
+#include "Folivex/core/JournalFactorTable.h"
+#include "Folivex/library/records/LIRecords.h"
+#include "Folivex/library/records/ListQuery.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/WindowMessages.h"
 #include "bench/DatabaseGenerator.h"

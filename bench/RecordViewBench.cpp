@@ -18,10 +18,10 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
-#include "Folivex/recordview/RecordViewUrls.h"
-#include "Folivex/recordview/WebDisposal.h"
-#include "Folivex/recordview/XsltDisposal.h"
-#include "Folivex/recordview/XsltFileCache.h"
+#include "Folivex/recordview/pages/RecordViewUrls.h"
+#include "Folivex/recordview/pages/WebDisposal.h"
+#include "Folivex/recordview/pages/XsltDisposal.h"
+#include "Folivex/recordview/pages/XsltFileCache.h"
 #include "Platform/MemoryStream.h"
 
 namespace {

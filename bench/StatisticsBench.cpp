@@ -17,12 +17,12 @@
 // the 1,000,000-record one takes minutes to make. The picture needs a
 // display: run under xvfb-run.
 
-#include "FolIO/IdList.h"
 #include "FolIO/FolderTree.h"
+#include "FolIO/IdList.h"
 #include "FolIO/SqlDatabase.h"
-#include "Folivex/tools/AnalyzeChartModel.h"
-#include "Folivex/tools/AnalyzeChartView.h"
-#include "Folivex/tools/AnalyzeCounter.h"
+#include "Folivex/tools/statistics/AnalyzeChartModel.h"
+#include "Folivex/tools/statistics/AnalyzeChartView.h"
+#include "Folivex/tools/statistics/AnalyzeCounter.h"
 #include "Platform/ComObject.h"
 #include "bench/DatabaseGenerator.h"
 

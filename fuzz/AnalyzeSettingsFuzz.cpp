@@ -12,9 +12,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "Folivex/tools/AnalyzeCounter.h"
-#include "Folivex/tools/AnalyzeSettingsFile.h"
-#include "Folivex/tools/AnalyzeTreeRules.h"
+#include "Folivex/tools/statistics/AnalyzeCounter.h"
+#include "Folivex/tools/statistics/AnalyzeSettingsFile.h"
+#include "Folivex/tools/statistics/AnalyzeTreeRules.h"
 
 namespace {
 

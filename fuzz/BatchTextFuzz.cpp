@@ -5,9 +5,9 @@
 // changes only ASCII letters keeps the length, and replacing F by itself
 // with exact matching gives T back.
 
-#include "Folivex/tools/BatchReplace.h"
-#include "Folivex/tools/CaseRule.h"
-#include "Folivex/tools/CodePoints.h"
+#include "Folivex/tools/batch/BatchReplace.h"
+#include "Folivex/tools/batch/CaseRule.h"
+#include "Folivex/tools/batch/CodePoints.h"
 
 #include <cstdint>
 #include <cstdlib>

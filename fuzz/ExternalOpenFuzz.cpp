@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Folivex/recordview/AdjunctRules.h"
-#include "Folivex/shell/ExternalOpener.h"
+#include "Folivex/recordview/attachments/AdjunctRules.h"
+#include "Folivex/ui/ExternalOpener.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

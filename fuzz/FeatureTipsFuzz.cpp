@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Folivex/shell/FeatureTips.h"
+#include "Folivex/ui/FeatureTips.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CXmlDocument document;

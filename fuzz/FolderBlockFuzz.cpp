@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "Folivex/library/FolderTransfer.h"
+#include "Folivex/library/folders/FolderTransfer.h"
 
 namespace {
 

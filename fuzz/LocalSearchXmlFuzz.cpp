@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include "FolIO/ISearchHistory.h"
-#include "Folivex/tools/LocalSearchSetting.h"
-#include "Folivex/tools/SearchPolicyXml.h"
-#include "Folivex/tools/SearchRecordXml.h"
+#include "Folivex/tools/search/LocalSearchSetting.h"
+#include "Folivex/tools/search/SearchPolicyXml.h"
+#include "Folivex/tools/search/SearchRecordXml.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/Guid.h"
 #include "SRC/DomDocument.h"

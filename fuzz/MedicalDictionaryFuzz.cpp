@@ -1,7 +1,7 @@
 // The medical dictionary reader over garbled files: the bytes become a file
 // that is opened and, when it is accepted, searched with each kind of query
 // and read back hit by hit.
-#include "Folivex/recordview/MedicalDictionary.h"
+#include "Folivex/recordview/translation/MedicalDictionary.h"
 
 #include <unistd.h>
 

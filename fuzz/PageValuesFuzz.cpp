@@ -2,8 +2,8 @@
 // with a plain field, a field with a formatted companion, a list field with
 // a child and a date. Whatever comes, the record data is either changed as
 // the message says or left alone.
-#include "Folivex/recordview/EditorDataObject.h"
-#include "Folivex/recordview/EditorPageValues.h"
+#include "Folivex/recordview/editor/EditorPageValues.h"
+#include "Folivex/recordview/pages/EditorDataObject.h"
 
 #include <cstddef>
 #include <cstdint>

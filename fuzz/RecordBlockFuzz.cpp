@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "Folivex/library/RecordBlock.h"
+#include "Folivex/library/records/RecordBlock.h"
 
 namespace {
 

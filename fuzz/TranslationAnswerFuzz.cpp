@@ -1,6 +1,6 @@
 // The translation service's answer: the page is parsed for its "result_box",
 // and that text is cut into parts and sentences against two texts sent.
-#include "Folivex/recordview/WebTranslation.h"
+#include "Folivex/recordview/translation/WebTranslation.h"
 #include "SRC/TidyLookup.h"
 
 #include <cstddef>

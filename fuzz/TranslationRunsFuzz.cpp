@@ -2,7 +2,7 @@
 // the page read, wrapped in JSON. Whatever comes, the replacements sent back
 // are JSON whose record text is escaped: no "<" reaches the page but the
 // replaced phrase's own HTML.
-#include "Folivex/recordview/TranslationRuns.h"
+#include "Folivex/recordview/commands/TranslationRuns.h"
 
 #include <cstddef>
 #include <cstdint>

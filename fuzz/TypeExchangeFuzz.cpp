@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "FolIO/ITemplates.h"
-#include "Folivex/tools/LiteratureTypeEditor.h"
-#include "Folivex/tools/LiteratureTypeExchange.h"
+#include "Folivex/tools/types/LiteratureTypeEditor.h"
+#include "Folivex/tools/types/LiteratureTypeExchange.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
 

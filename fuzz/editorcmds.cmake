@@ -5,9 +5,9 @@ if(NOT FOLIVEX_FUZZ)
 endif()
 folivex_add_fuzzer(NAME translation_runs
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/TranslationRunsFuzz.cpp
-    ${CMAKE_SOURCE_DIR}/Folivex/recordview/TranslationRuns.cpp
-    ${CMAKE_SOURCE_DIR}/Folivex/recordview/TranslateText.cpp
-    ${CMAKE_SOURCE_DIR}/Folivex/recordview/MedicalDictionary.cpp
+    ${CMAKE_SOURCE_DIR}/Folivex/recordview/commands/TranslationRuns.cpp
+    ${CMAKE_SOURCE_DIR}/Folivex/recordview/translation/TranslateText.cpp
+    ${CMAKE_SOURCE_DIR}/Folivex/recordview/translation/MedicalDictionary.cpp
   LIBS platform PkgConfig::JSONCPP PkgConfig::ZLIB
   SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/translation_runs)
 target_include_directories(fuzz_translation_runs PRIVATE ${CMAKE_SOURCE_DIR})

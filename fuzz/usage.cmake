@@ -5,7 +5,7 @@ folivex_add_fuzzer(NAME usage_habit
   LIBS src_common
   SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/usage_habit)
 folivex_add_fuzzer(NAME feature_tips
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FeatureTipsFuzz.cpp ${CMAKE_SOURCE_DIR}/Folivex/shell/FeatureTips.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FeatureTipsFuzz.cpp ${CMAKE_SOURCE_DIR}/Folivex/ui/FeatureTips.cpp
   LIBS src_common
   SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/feature_tips)
 folivex_add_fuzzer(NAME swiftleaf_config

@@ -1,5 +1,6 @@
 target_sources(folivex_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ListenerToken.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainFrameServices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TipFlags.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LinkFolder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UndoRecord.cpp)

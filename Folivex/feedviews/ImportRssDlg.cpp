@@ -8,8 +8,8 @@
 #include <wx/textctrl.h>
 
 #include "Folivex/feedviews/RssFolderView.h"
-#include "Folivex/shell/ExceptionBox.h"
-#include "Folivex/shell/MessageBoxLogic.h"
+#include "Folivex/ui/ExceptionBox.h"
+#include "Folivex/ui/MessageBoxLogic.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
 #include "SRC/TraceLog.h"

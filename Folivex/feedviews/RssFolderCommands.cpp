@@ -12,7 +12,7 @@
 #include "Folivex/feedviews/RssChannelAttribDlg.h"
 #include "Folivex/feedviews/RssFolderView.h"
 #include "Folivex/feedviews/RssOpmlExport.h"
-#include "Folivex/shell/ExceptionBox.h"
+#include "Folivex/ui/ExceptionBox.h"
 #include "Platform/ComError.h"
 #include "SRC/TraceLog.h"
 

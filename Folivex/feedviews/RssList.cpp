@@ -5,16 +5,16 @@
 
 #include <wx/menu.h>
 
+#include "Folivex/core/FolivexAppProfile.h"
+#include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
-#include "Folivex/core/OperateConfig.h"
 #include "Folivex/feedviews/FeedViewRules.h"
-#include "Folivex/library/ReportColours.h"
-#include "Folivex/shell/FolivexAppProfile.h"
-#include "Folivex/shell/RibbonTheme.h"
-#include "Folivex/shell/CommandRouting.h"
-#include "Folivex/shell/ContainView.h"
-#include "Folivex/shell/ExceptionBox.h"
+#include "Folivex/ui/CommandRouting.h"
+#include "Folivex/ui/ContainView.h"
+#include "Folivex/ui/ExceptionBox.h"
+#include "Folivex/ui/ReportColours.h"
+#include "Folivex/ui/RibbonTheme.h"
 #include "Platform/ComError.h"
 #include "Platform/OleDate.h"
 #include "SRC/TraceLog.h"

@@ -11,7 +11,7 @@
 
 #include <wx/dataview.h>
 
-#include "Folivex/library/ReportListPaintManager.h"
+#include "Folivex/ui/ReportListPaintManager.h"
 #include "Platform/MessageWindow.h"
 #include "rss/IRssChannel.h"
 #include "rss/IRssCollections.h"

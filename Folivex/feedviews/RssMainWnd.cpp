@@ -6,7 +6,7 @@
 #include "Folivex/feedviews/RssFrameWnd.h"
 #include "Folivex/feedviews/RssList.h"
 #include "Folivex/feedviews/RssMainWndLayout.h"
-#include "Folivex/shell/RibbonTheme.h"
+#include "Folivex/ui/RibbonTheme.h"
 
 namespace {
 

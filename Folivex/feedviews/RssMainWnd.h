@@ -5,7 +5,7 @@
 // shadow colour round its panes and a line of it under the list
 // (RssMainWndLayout decides where).
 
-#include "Folivex/shell/SplitterWnd.h"
+#include "Folivex/ui/SplitterWnd.h"
 #include "Platform/MessageWindow.h"
 
 #include <memory>

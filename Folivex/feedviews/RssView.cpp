@@ -11,9 +11,9 @@
 #include "Folivex/feedviews/FeedViewRules.h"
 #include "Folivex/feedviews/RssFrameWnd.h"
 #include "Folivex/feedviews/RssList.h"
-#include "Folivex/recordview/RecordViewUrls.h"
-#include "Folivex/shell/ContainView.h"
-#include "Folivex/shell/SplitterWnd.h"
+#include "Folivex/recordview/pages/RecordViewUrls.h"
+#include "Folivex/ui/ContainView.h"
+#include "Folivex/ui/SplitterWnd.h"
 #include "Platform/ComError.h"
 
 namespace {

@@ -23,15 +23,14 @@ add_library(folivex_feedviews_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/RssMainWnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RssOpmlExport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RssView.cpp)
-# The windows use the shell's message boxes, splitter and container view; the
-# shell places them in turn (static libraries may depend on each other both
-# ways). Item pages come from the record view's page handler.
-target_link_libraries(folivex_feedviews_ui PUBLIC folivex_feedviews folivex_shell_ui folivex_recordview_ui
+# The windows use the toolkit's message boxes, splitter and container view;
+# item pages are addressed as the record view's page handler serves them.
+target_link_libraries(folivex_feedviews_ui PUBLIC folivex_feedviews folivex_recordview folivex_ui_ui
   platform_ui Folivex::wxgui)
 
 folivex_add_test(NAME feedviews_gui_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/FeedPageTest.cpp
-  LIBS folivex_feedviews_ui rss_engine FolIO folivex_test_support
+  LIBS folivex_feedviews_ui folivex_recordview_ui FolIO_ui rss_engine FolIO folivex_test_support
   LABELS gui net)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies feedviews_gui_tests folivex_data)
 

@@ -7,19 +7,20 @@ target_link_libraries(folivex_library PUBLIC folivex_core FolIO)
 
 add_library(folivex_library_ui STATIC)
 target_link_libraries(folivex_library_ui PUBLIC folivex_library platform_ui Folivex::wxgui)
-# The list's and the tree's commands use the shell's wait box and message
-# boxes; the shell hosts these windows in turn (static libraries may depend on
-# each other both ways).
-target_link_libraries(folivex_library_ui PUBLIC folivex_shell_ui)
+# The list's and the tree's commands use the toolkit's wait box and message
+# boxes.
+target_link_libraries(folivex_library_ui PUBLIC folivex_ui_ui)
 
 set(LIBRARY_TEST_SOURCES)
 set(LIBRARY_TEST_LIBS folivex_library folivex_test_support)
 set(LIBRARY_GUI_TEST_SOURCES)
-set(LIBRARY_GUI_TEST_LIBS folivex_library_ui folivex_test_support)
+# The tree's tests open the tools' local search through the hooks, as the
+# program does.
+set(LIBRARY_GUI_TEST_LIBS folivex_library_ui folivex_tools_ui FolIO_ui folivex_test_support)
 
-include(${CMAKE_CURRENT_LIST_DIR}/records.cmake OPTIONAL)
-include(${CMAKE_CURRENT_LIST_DIR}/views.cmake OPTIONAL)
-include(${CMAKE_CURRENT_LIST_DIR}/foldercmds.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/records/records.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/views/views.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/folders/foldercmds.cmake OPTIONAL)
 
 foreach(_lib folivex_library folivex_library_ui)
   get_target_property(_srcs ${_lib} SOURCES)

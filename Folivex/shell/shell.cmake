@@ -1,27 +1,27 @@
-# Application shell: folivex_shell holds the logic (single instance, database
-# opening, start choice) and is tested without a display; folivex_shell_ui holds
-# the windows; the Folivex program links both.
+# The application on top of the ladder: folivex_shell holds the logic (single
+# instance, database opening, start choice) and is tested without a display;
+# folivex_shell_ui holds the application object, the main frame and its panes,
+# which place every subsystem's windows; only the Folivex program links it.
 add_library(folivex_shell STATIC)
 target_include_directories(folivex_shell PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(folivex_shell PUBLIC folivex_core)
+target_link_libraries(folivex_shell PUBLIC folivex_ui folivex_core)
 
 add_library(folivex_shell_ui STATIC)
-target_link_libraries(folivex_shell_ui PUBLIC folivex_shell platform_ui Folivex::wxgui)
+target_link_libraries(folivex_shell_ui PUBLIC folivex_shell folivex_library_ui folivex_recordview_ui folivex_tools_ui
+  folivex_feedviews_ui folivex_ui_ui platform_ui Folivex::wxgui)
 
 set(SHELL_TEST_SOURCES)
 set(SHELL_TEST_LIBS folivex_shell folivex_test_support)
 set(SHELL_GUI_TEST_SOURCES)
 set(SHELL_GUI_TEST_LIBS folivex_shell_ui folivex_test_support)
 
-include(${CMAKE_CURRENT_LIST_DIR}/instance.cmake OPTIONAL)
-include(${CMAKE_CURRENT_LIST_DIR}/opendb.cmake OPTIONAL)
-include(${CMAKE_CURRENT_LIST_DIR}/frame.cmake OPTIONAL)
-include(${CMAKE_CURRENT_LIST_DIR}/controls.cmake OPTIONAL)
-include(${CMAKE_CURRENT_LIST_DIR}/tasks.cmake OPTIONAL)
-include(${CMAKE_CURRENT_LIST_DIR}/feedengine.cmake OPTIONAL)
-include(${CMAKE_CURRENT_LIST_DIR}/folderattrib.cmake OPTIONAL)
-include(${CMAKE_CURRENT_LIST_DIR}/usage.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/opener.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/startup/instance.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/database/opendb.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/frame/frame.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/startup/appwindows.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/tasks/tasks.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/startup/feedengine.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/startup/usage.cmake)
 
 foreach(_lib folivex_shell folivex_shell_ui)
   get_target_property(_srcs ${_lib} SOURCES)
@@ -29,11 +29,6 @@ foreach(_lib folivex_shell folivex_shell_ui)
     target_sources(${_lib} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
 endforeach()
-
-if(NOT TARGET Folivex)
-  add_executable(Folivex ${CMAKE_CURRENT_LIST_DIR}/FolivexApp.cpp)
-  target_link_libraries(Folivex PRIVATE folivex_shell_ui)
-endif()
 
 if(SHELL_TEST_SOURCES)
   folivex_add_test(NAME shell_tests SOURCES ${SHELL_TEST_SOURCES} LIBS ${SHELL_TEST_LIBS})
@@ -44,3 +39,4 @@ if(SHELL_GUI_TEST_SOURCES)
                    TIMEOUT 600)
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/setup/setup.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/frame/frametests.cmake)

@@ -1,20 +1,20 @@
 #include "Folivex/core/UseHabit.h"
 #include "Folivex/tools/ListToolCommands.h"
 
+#include "FolIO/ILIFolder.h"
+#include "FolIO/IUserTable.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/TipFlags.h"
-#include "Folivex/library/LIReportWnd.h"
-#include "Folivex/shell/CommandIds.h"
-#include "Folivex/shell/CommandRouting.h"
-#include "FolIO/ILIFolder.h"
-#include "FolIO/IUserTable.h"
-#include "Folivex/tools/BatchEditDlg.h"
-#include "Folivex/tools/BatchEditRules.h"
-#include "Folivex/tools/BatchRecords.h"
-#include "Folivex/tools/BatchReplaceDlg.h"
-#include "Folivex/tools/ClassLabelDlg.h"
-#include "Folivex/tools/SearchRepeatDlg.h"
+#include "Folivex/library/views/LibraryToolHooks.h"
+#include "Folivex/tools/batch/BatchEditDlg.h"
+#include "Folivex/tools/batch/BatchEditRules.h"
+#include "Folivex/tools/batch/BatchRecords.h"
+#include "Folivex/tools/batch/BatchReplaceDlg.h"
+#include "Folivex/tools/duplicates/SearchRepeatDlg.h"
+#include "Folivex/tools/labels/ClassLabelDlg.h"
+#include "Folivex/ui/CommandIds.h"
+#include "Folivex/ui/CommandRouting.h"
 #include "SRC/CatchSite.h"
 
 namespace ListToolCommands {
@@ -27,38 +27,34 @@ void FindDuplicates() {
   dialog.ShowModal();
 }
 
-void ChangeClassLabels(CLIReportWnd& list) {
+void ChangeClassLabels(IToolList& list) {
   MarkTipClicked("ClassLabel");
-  std::vector<std::int32_t> ids;
-  list.CollectRows(list.GetSelectedRows(), ids);
+  const std::vector<std::int32_t> ids = list.GetSelectedRecordIds();
   if (ids.empty()) return;
   CClassLabelDlg dialog(nullptr, ids);
   if (dialog.ShowModal() != wxID_OK) return;
-  CatchAtSite(CATCH_SITE(&list), [&] { list.LoadClassLabels(); });
-  list.Refresh();
-  const int focused = list.GetFocusedRow();
-  if (focused >= 0) list.ShowRowRecord(focused, true);
+  list.ClassLabelsChanged();
 }
 
 // The list as the batch dialogs read it when their run starts.
 class ListRows : public IBatchRecordList {
  public:
-  explicit ListRows(CLIReportWnd& list) : list_(list) {}
-  int GetRowCount() const override { return list_.GetShownCount(); }
+  explicit ListRows(IToolList& list) : list_(list) {}
+  int GetRowCount() const override { return list_.GetRowCount(); }
   std::vector<int> GetSelectedRows() const override { return list_.GetSelectedRows(); }
   std::int32_t GetRecordId(int row) const override { return list_.GetRecordId(row); }
   std::int32_t GetSourceNodeCode() const override { return list_.GetSourceNodeCode(); }
 
  private:
-  CLIReportWnd& list_;
+  IToolList& list_;
 };
 
 bool IsBatchCommand(int command) { return command == CommandIds::kBatchEdit || command == CommandIds::kBatchReplace; }
 
-BatchCommandState BatchState(CLIReportWnd& list, IUserTable& database) {
+BatchCommandState BatchState(IToolList& list, IUserTable& database) {
   BatchCommandState state;
   state.source = list.GetSourceNodeCode();
-  state.selected = list.GetSelectedItemCount();
+  state.selected = list.GetSelectedCount();
   if (state.source == 0) return state;
   VARIANT_BOOL special = VARIANT_FALSE;
   ThrowIfFailed(database.IsSpecialFolder(state.source, &special), IUserTable::kIID);
@@ -72,7 +68,7 @@ BatchCommandState BatchState(CLIReportWnd& list, IUserTable& database) {
   return state;
 }
 
-LRESULT OnBatchCommand(CLIReportWnd& list, UINT message, int command) {
+LRESULT OnBatchCommand(IToolList& list, UINT message, int command) {
   CComPtr<IUserTable> database = GetSysManager()->GetDatabase();
   if (message == WM_UPDATE_COMMAND_UI) {
     const bool enabled = database && CatchAtSite(CATCH_SITE_LOG_ONLY(), [&] {
@@ -95,7 +91,7 @@ LRESULT OnBatchCommand(CLIReportWnd& list, UINT message, int command) {
 
 }  // namespace
 
-LRESULT OnListMessage(CLIReportWnd& list, UINT message, WPARAM wParam) {
+LRESULT OnListMessage(IToolList& list, UINT message, WPARAM wParam) {
   const int command = static_cast<int>(wParam);
   if (IsBatchCommand(command)) return OnBatchCommand(list, message, command);
   if (command != CommandIds::kFindDuplicates && command != CommandIds::kClassLabels) return 0;

@@ -7,10 +7,10 @@
 
 #include "Platform/WindowMessages.h"
 
-class CLIReportWnd;
+class IToolList;
 
 namespace ListToolCommands {
 
-LRESULT OnListMessage(CLIReportWnd& list, UINT message, WPARAM wParam);
+LRESULT OnListMessage(IToolList& list, UINT message, WPARAM wParam);
 
 }  // namespace ListToolCommands

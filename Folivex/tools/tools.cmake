@@ -1,26 +1,26 @@
 # Library tools (local search, duplicates and class labels, batch edit and
 # literature types, statistics): folivex_tools holds their logic (tested
 # without a display); folivex_tools_ui holds their dialogs and views, which
-# the main frame opens and which use the shell's and the library's windows.
+# the main frame opens and which use the toolkit's windows and the library's
+# logic.
 add_library(folivex_tools STATIC)
 target_include_directories(folivex_tools PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(folivex_tools PUBLIC folivex_library folivex_core FolIO)
 
 add_library(folivex_tools_ui STATIC)
-target_link_libraries(folivex_tools_ui PUBLIC folivex_tools folivex_shell_ui folivex_library_ui platform_ui Folivex::wxgui)
-target_link_libraries(folivex_shell_ui PUBLIC folivex_tools_ui)
+target_link_libraries(folivex_tools_ui PUBLIC folivex_tools folivex_ui_ui FolIO_ui platform_ui Folivex::wxgui)
 
 set(TOOLS_TEST_SOURCES)
 set(TOOLS_TEST_LIBS folivex_tools folivex_test_support)
 set(TOOLS_GUI_TEST_SOURCES)
-set(TOOLS_GUI_TEST_LIBS folivex_tools_ui folivex_test_support)
+set(TOOLS_GUI_TEST_LIBS folivex_tools_ui folivex_library_ui folivex_test_support)
 
-include(${CMAKE_CURRENT_LIST_DIR}/localsearch.cmake OPTIONAL)
-include(${CMAKE_CURRENT_LIST_DIR}/duplicates.cmake OPTIONAL)
-include(${CMAKE_CURRENT_LIST_DIR}/classlabels.cmake OPTIONAL)
-include(${CMAKE_CURRENT_LIST_DIR}/batchedit.cmake OPTIONAL)
-include(${CMAKE_CURRENT_LIST_DIR}/types.cmake OPTIONAL)
-include(${CMAKE_CURRENT_LIST_DIR}/statistics.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/search/localsearch.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/duplicates/duplicates.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/labels/classlabels.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/batch/batchedit.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/types/types.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/statistics/statistics.cmake OPTIONAL)
 
 foreach(_lib folivex_tools folivex_tools_ui)
   get_target_property(_srcs ${_lib} SOURCES)

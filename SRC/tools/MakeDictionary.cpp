@@ -18,8 +18,8 @@
 
 #include <zlib.h>
 
-#include "Folivex/recordview/DictionaryFormat.h"
 #include "Platform/TextCodec.h"
+#include "SRC/DictionaryFormat.h"
 
 using namespace DictionaryFormat;
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Folivex/recordview/HtmlNoteToRtf.h"
-#include "Folivex/recordview/RtfReader.h"
+#include "Folivex/recordview/notes/HtmlNoteToRtf.h"
+#include "Folivex/recordview/notes/RtfReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const std::string rtf = ConvertHtmlNoteToRtf(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "Folivex/recordview/RtfReader.h"
-#include "Folivex/recordview/RtfWriter.h"
+#include "Folivex/recordview/notes/RtfReader.h"
+#include "Folivex/recordview/notes/RtfWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const RtfDocument document = ReadRtf(std::string_view(reinterpret_cast<const char*>(data), size));

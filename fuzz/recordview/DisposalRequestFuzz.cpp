@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Folivex/recordview/DisposalRequest.h"
-#include "Folivex/recordview/UrlText.h"
+#include "Folivex/recordview/pages/DisposalRequest.h"
+#include "Folivex/recordview/pages/UrlText.h"
 #include "Platform/TextCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {

@@ -7,8 +7,8 @@
 
 #include <unistd.h>
 
-#include "Folivex/recordview/PagePolicy.h"
-#include "Folivex/recordview/SnapshotPack.h"
+#include "Folivex/recordview/pages/PagePolicy.h"
+#include "Folivex/recordview/pages/SnapshotPack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   static const std::string path = "/tmp/folivex-fuzz-pack-" + std::to_string(getpid()) + ".kni";

@@ -6,7 +6,7 @@
 
 #include <libxml/tree.h>
 
-#include "Folivex/recordview/XsltExternal.h"
+#include "Folivex/recordview/pages/XsltExternal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   static xmlDocPtr doc = [] {

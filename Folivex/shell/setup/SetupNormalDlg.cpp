@@ -10,8 +10,8 @@
 #include <wx/stdpaths.h>
 
 #include "Folivex/core/OperateConfig.h"
-#include "Folivex/shell/AppCommands.h"
-#include "Folivex/shell/FileUtilities.h"
+#include "Folivex/shell/database/AppCommands.h"
+#include "Folivex/shell/database/FileUtilities.h"
 #include "Folivex/shell/setup/SetupPageRules.h"
 #include "Platform/MessageWindow.h"
 #include "Platform/PrivateProfile.h"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "Folivex/shell/CommandIds.h"
+#include "Folivex/ui/CommandIds.h"
 
 namespace SetupPageTable {
 namespace {

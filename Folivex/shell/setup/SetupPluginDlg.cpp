@@ -5,7 +5,7 @@
 #include <wx/statbox.h>
 
 #include "FolIO/ISharedSettings.h"
-#include "Folivex/shell/MessageBox.h"
+#include "Folivex/ui/MessageBox.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComPtr.h"
 #include "Platform/ProgramFolder.h"

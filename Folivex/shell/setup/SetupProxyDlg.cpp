@@ -8,9 +8,9 @@
 
 #include "FolIO/ISharedSettings.h"
 #include "Folivex/core/OperateConfig.h"
-#include "Folivex/shell/MessageBox.h"
-#include "Folivex/shell/controls/NumEdit.h"
 #include "Folivex/shell/setup/SetupPageRules.h"
+#include "Folivex/ui/MessageBox.h"
+#include "Folivex/ui/controls/NumEdit.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComPtr.h"
 #include "SRC/CatchSite.h"

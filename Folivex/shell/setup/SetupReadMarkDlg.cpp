@@ -2,9 +2,9 @@
 
 #include <wx/sizer.h>
 
-#include "Folivex/shell/controls/XTabCtrl.h"
 #include "Folivex/shell/setup/TabPageReadMarkDlg.h"
 #include "Folivex/shell/setup/TabPageReadTimeDlg.h"
+#include "Folivex/ui/controls/XTabCtrl.h"
 
 CSetupReadMarkDlg::CSetupReadMarkDlg(wxWindow* parent, HWND notify) : CSetupPage(parent, notify, true) {
   tabs_ = new CXTabCtrl(this, kTabId);

@@ -10,9 +10,9 @@
 #include <wx/timectrl.h>
 
 #include "Folivex/core/OperateConfig.h"
-#include "Folivex/shell/MessageBox.h"
 #include "Folivex/shell/setup/SetupPageRules.h"
 #include "Folivex/shell/setup/UpdateSchedule.h"
+#include "Folivex/ui/MessageBox.h"
 #include "Platform/ProgramFolder.h"
 #include "SRC/CatchSite.h"
 

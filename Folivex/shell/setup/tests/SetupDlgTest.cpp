@@ -21,9 +21,6 @@
 #include <gtest/gtest.h>
 
 #include "Folivex/core/OperateConfig.h"
-#include "Folivex/shell/CommandIds.h"
-#include "Folivex/shell/EventPump.h"
-#include "Folivex/shell/MessageBox.h"
 #include "Folivex/shell/setup/ColorLabel.h"
 #include "Folivex/shell/setup/SetupColorDlg.h"
 #include "Folivex/shell/setup/SetupNormalDlg.h"
@@ -33,8 +30,11 @@
 #include "Folivex/shell/setup/SetupUpdateDlg.h"
 #include "Folivex/shell/setup/TabPageReadMarkDlg.h"
 #include "Folivex/shell/setup/TabPageReadTimeDlg.h"
-#include "Folivex/shell/tests/ModalWatchdog.h"
+#include "Folivex/ui/CommandIds.h"
+#include "Folivex/ui/EventPump.h"
+#include "Folivex/ui/MessageBox.h"
 #include "Platform/PrivateProfile.h"
+#include "tests/support/ModalWatchdog.h"
 #include "tests/support/TempProgramFolder.h"
 
 using Folivex::Test::ModalWatchdog;

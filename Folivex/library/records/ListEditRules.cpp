@@ -1,0 +1,72 @@
+#include "Folivex/library/records/ListEditRules.h"
+
+#include "Folivex/library/records/ListCommandStates.h"
+
+namespace ListEditRules {
+
+namespace {
+constexpr int kAlwaysAskFrom = 100;
+constexpr int kFactorField = 179;
+constexpr int kClassLabelField = 180;
+constexpr int kDefaultFitColumn = 3;
+}  // namespace
+
+DeletePath ChooseDeletePath(bool shift, std::int32_t source, bool underFavourites, bool underRecycleBin) {
+  // The favourites only point at records filed elsewhere: deleting there
+  // must not take a record out of every other folder.
+  if (source == ListFolders::kFavourites || underFavourites) return DeletePath::kFavourites;
+  if (shift || source == ListFolders::kRecycleBin || underRecycleBin) return DeletePath::kForGood;
+  return DeletePath::kRecycleBin;
+}
+
+std::optional<int> RefocusRow(int first, int rows) {
+  if (rows <= 0) return std::nullopt;
+  return first >= rows || first < 0 ? 0 : first;
+}
+
+CopyQuestion DecideCopyQuestion(int selectedRows, const std::function<bool(int)>& hasFiles) {
+  if (selectedRows >= kAlwaysAskFrom) return CopyQuestion::kAsk;
+  for (int i = 0; i < selectedRows; ++i)
+    if (hasFiles(i)) return CopyQuestion::kAsk;
+  return CopyQuestion::kWithoutFiles;
+}
+
+FolderRemovedAction OnFolderRemoved(std::int32_t removed, std::int32_t source, bool sourceExists, bool below) {
+  // A search list has no folder of its own that could be gone: it is run
+  // again, since the removed folder may have held some of its records.
+  if (source == ListFolders::kNone) return FolderRemovedAction::kSearchAgain;
+  if (!sourceExists || removed == source || below) return FolderRemovedAction::kClear;
+  return FolderRemovedAction::kNothing;
+}
+
+std::string LastSearchIds(const std::string& value) {
+  const auto cut = value.find("___");
+  return cut == std::string::npos ? std::string() : value.substr(0, cut);
+}
+
+std::string FolderSortText(int fieldId, const std::string& columnName, bool ascending) {
+  const std::string name =
+      fieldId == kFactorField ? "Factor" : fieldId == kClassLabelField ? "ClassLabel" : columnName;
+  return name + "__" + (ascending ? "1" : "0");
+}
+
+std::vector<int> AfterHeaderResized(std::vector<int> widths, const std::vector<bool>& visible,
+                                    std::optional<int> column, int clientWidth) {
+  const int given = column.value_or(kDefaultFitColumn);
+  if (given < 0 || given >= static_cast<int>(widths.size())) return widths;
+  int sum = 0;
+  std::vector<std::size_t> after;
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    if (i < visible.size() && !visible[i]) continue;
+    sum += widths[i];
+    if (static_cast<int>(i) > given) after.push_back(i);
+  }
+  const int free = clientWidth - sum;
+  if (free <= 0 || after.empty()) return widths;
+  const int share = free / static_cast<int>(after.size());
+  for (std::size_t k = 0; k + 1 < after.size(); ++k) widths[after[k]] += share;
+  widths[after.back()] += free - share * static_cast<int>(after.size() - 1);
+  return widths;
+}
+
+}  // namespace ListEditRules

@@ -1,0 +1,272 @@
+#include "Folivex/library/views/FolderNodes.h"
+
+#include "Platform/ComError.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::int32_t kFolder2 = 2;
+constexpr std::int32_t kFolder3 = 3;
+constexpr std::int32_t kFolder4 = 4;
+// The strategy root is what a selected strategy remembers: a strategy has no
+// id of its own.
+constexpr std::int32_t kStrategyRemembered = 2;
+
+bool IsBelow(ILISpecialFolder* node, std::int32_t ancestorCode) {
+  VARIANT_BOOL below = VARIANT_FALSE;
+  ThrowIfFailed(node->IsChildOf(Variant(static_cast<std::uint32_t>(ancestorCode)), &below),
+                ILISpecialFolder::kIID);
+  return below != VARIANT_FALSE;
+}
+
+// Counts characters, not bytes: the tooltip's limit is in characters.
+std::size_t CharacterCount(const std::string& text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string FirstCharacters(const std::string& text, std::size_t count) {
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (seen++ == count) return text.substr(0, i);
+  }
+  return text;
+}
+
+}  // namespace
+
+bool IsAlertFolderId(std::int32_t id) { return id >= kFirstAlertFolder && id <= kLastAlertFolder; }
+
+bool IsFolderBelow(ILIFolder* folder, std::int32_t ancestorId) {
+  VARIANT_BOOL below = VARIANT_FALSE;
+  ThrowIfFailed(folder->IsChildOf(Variant(static_cast<std::uint32_t>(ancestorId)), &below), ILIFolder::kIID);
+  return below != VARIANT_FALSE;
+}
+
+std::unique_ptr<FolderNodeData> MakeFolderNode(CComPtr<ILIFolder> folder) {
+  if (!folder) ThrowIfFailed(E_POINTER, "no folder");
+  auto node = std::make_unique<FolderNodeData>();
+  node->kind = kFolderNode;
+  ThrowIfFailed(folder->GetId(&node->id), ILIFolder::kIID);
+  CComPtr<ILIFolder> parent;
+  ThrowIfFailed(folder->GetParent(&parent), ILIFolder::kIID);
+  if (parent) ThrowIfFailed(parent->GetId(&node->parentId), ILIFolder::kIID);
+  node->alert = IsAlertFolderId(node->id);
+  for (std::int32_t alert = kFirstAlertFolder; !node->alert && alert <= kLastAlertFolder; ++alert)
+    node->alert = IsFolderBelow(folder.Get(), alert);
+  node->folder = std::move(folder);
+  return node;
+}
+
+std::unique_ptr<FolderNodeData> MakeSpecialNode(CComPtr<ILISpecialFolder> special) {
+  if (!special) ThrowIfFailed(E_POINTER, "no virtual node");
+  auto node = std::make_unique<FolderNodeData>();
+  node->kind = kSpecialNode;
+  ThrowIfFailed(special->GetCode(&node->id), ILISpecialFolder::kIID);
+  if (node->id == kSpecialGroupNode || node->id == kStrategyGroupNode) {
+    node->parentId = kRootFolder;
+  } else {
+    CComPtr<ILISpecialFolder> parent;
+    ThrowIfFailed(special->GetParent(&parent), ILISpecialFolder::kIID);
+    if (parent) ThrowIfFailed(parent->GetCode(&node->parentId), ILISpecialFolder::kIID);
+  }
+  node->special = std::move(special);
+  return node;
+}
+
+std::string NodeCaption(const FolderNodeData& node) {
+  std::string caption;
+  if (node.IsSpecial()) {
+    ThrowIfFailed(node.special->GetName(&caption), ILISpecialFolder::kIID);
+  } else if (node.IsFolder()) {
+    if (node.parentId == 0) {
+      CComPtr<IUserTable> database;
+      ThrowIfFailed(node.folder->GetDatabase(&database), ILIFolder::kIID);
+      ThrowIfFailed(database->GetName(&caption), IUserTable::kIID);
+    } else {
+      ThrowIfFailed(node.folder->GetName(&caption), ILIFolder::kIID);
+    }
+  }
+  return caption;
+}
+
+int NodeImage(const FolderNodeData& node) {
+  if (node.kind == kStrategyNode) return kImageStrategy;
+  if (node.kind == kSpecialNode) return node.id == kStrategyGroupNode ? kImageStrategy : kImageSpecial;
+  if (node.parentId == 0) return kImageRoot;
+  switch (node.id) {
+    case kRecycleBinFolder:
+      return kImageRecycleBin;
+    case kFolder2:
+      return kImageFolder2;
+    case kFolder3:
+      return kImageFolder3;
+    case kFolder4:
+      return kImageFolder4;
+    case kFavouritesFolder:
+      return kImageFavourites;
+    default:
+      if (IsAlertFolderId(node.id)) return kImageAlert;
+      return node.alert ? kImageUnderAlert : kImageFolder;
+  }
+}
+
+std::optional<SelectionImages> NodeSelectionImages(const FolderNodeData& node) {
+  switch (node.kind) {
+    case kStrategyNode:
+      return SelectionImages{kImageStrategy, kImageStrategy};
+    case kSpecialNode:
+      if (!node.special) return std::nullopt;
+      return node.id == kStrategyGroupNode ? SelectionImages{kImageStrategy, kImageStrategy}
+                                           : SelectionImages{kImageSpecial, kImageSpecial};
+    case kFolderNode:
+      break;
+  }
+  if (!node.folder || node.parentId == 0 || node.id == kRecycleBinFolder) return std::nullopt;
+  switch (node.id) {
+    case kFolder2:
+      return SelectionImages{kImageFolder2Open, kImageFolder2};
+    case kFolder3:
+      return SelectionImages{kImageFolder3Open, kImageFolder3};
+    case kFolder4:
+      return SelectionImages{kImageFolder4Open, kImageFolder4};
+    case kFavouritesFolder:
+      return SelectionImages{kImageFavouritesOpen, kImageFavourites};
+    default:
+      if (IsAlertFolderId(node.id)) return SelectionImages{kImageAlertOpen, kImageAlert};
+      return node.alert ? SelectionImages{kImageUnderAlertOpen, kImageUnderAlert}
+                        : SelectionImages{kImageFolderOpen, kImageFolder};
+  }
+}
+
+std::string GetQuerySql(IUserTable* database, std::int32_t code) {
+  if (code < kLastSearchNode || code > kLastSpecialNode) return {};
+  if (!database) ThrowIfFailed(E_POINTER, "no database");
+  std::string text;
+  ThrowIfFailed(database->GetSysinfoText("LastSearch", code - kLastSearchNode, &text), IUserTable::kIID);
+  return text;
+}
+
+std::optional<std::string> SpecialNodeTip(std::int32_t code, const std::string& querySql) {
+  switch (code) {
+    case kSpecialGroupNode:
+      return std::nullopt;
+    case kLastImportNode:
+      return "最后一次导入的文献";
+    case kModifiedNode:
+      return "最近一周内修改过的文件";
+    case kReadNode:
+      return "最近一周内阅读过的文件";
+    case kAutoUpdatedNode:
+      return "最近一周内更新过的文件";
+    case kStrategyGroupNode:
+      return "单击右键自定义本地检索策略";
+    case kLastSearchNode:
+      return "最后一次检索的文件";
+    default:
+      break;
+  }
+  if (code < kFirstSearchSlotNode || code > kLastSpecialNode) return std::string();
+  // A text without the separator is shown whole.
+  const std::size_t separator = querySql.find("___");
+  return separator == std::string::npos ? querySql : querySql.substr(separator + 3);
+}
+
+std::string FitTipText(const std::string& text) {
+  if (CharacterCount(text) <= 79) return text;
+  return FirstCharacters(text, 76) + "...";
+}
+
+bool CanEditLabel(const FolderNodeData& node) {
+  if (!node.IsFolder() || node.alert) return false;
+  switch (node.id) {
+    case kFolder2:
+    case kFolder3:
+    case kFolder4:
+    case kFavouritesFolder:
+    case kRecycleBinFolder:
+      return false;
+    default:
+      return !IsFolderBelow(node.folder.Get(), kRecycleBinFolder);
+  }
+}
+
+ListShowRequest MakeNodeShowRequest(const FolderNodeData& node, std::int32_t selectRecord, bool force) {
+  ListShowRequest request;
+  request.kind = ListShowRequest::kNode;
+  request.force = force ? 1 : 0;
+  request.tab = 0;
+  request.selectRecord = selectRecord;
+  request.nodeCode = node.id;
+  return request;
+}
+
+std::int32_t SelectionValue(const FolderNodeData& node) {
+  return node.kind == kStrategyNode ? kStrategyRemembered : node.id;
+}
+
+bool ShowsSpecialNode(std::int32_t code, const tagFolderDisplay& display) {
+  switch (code) {
+    case kSpecialGroupNode:
+      return display.Root;
+    case kLastImportNode:
+      return display.Import;
+    case kModifiedNode:
+      return display.Modify;
+    case kReadNode:
+      return display.Read;
+    case kAutoUpdatedNode:
+      return display.Update;
+    case kStrategyGroupNode:
+      return display.Search;
+    default:
+      return true;
+  }
+}
+
+FolderNodeData* CFolderNodeList::Add(std::unique_ptr<FolderNodeData> node) {
+  nodes_.push_back(std::move(node));
+  return nodes_.back().get();
+}
+
+FolderNodeData* CFolderNodeList::FindNodeData(std::int32_t id) const {
+  for (const auto& node : nodes_)
+    if ((node->IsFolder() || node->IsSpecial()) && node->id == id) return node.get();
+  return nullptr;
+}
+
+void CFolderNodeList::RemoveNodeAndBelow(const FolderNodeData* removed) {
+  if (!removed || !(removed->IsFolder() || removed->IsSpecial())) return;
+  const FolderNodeKind kind = removed->kind;
+  const std::int32_t id = removed->id;
+  EraseWhere([&](const FolderNodeData& node) {
+    if (&node == removed) return true;
+    if (node.kind != kind) return false;
+    if (node.IsFolder()) return IsFolderBelow(node.folder.Get(), id);
+    return node.IsSpecial() && IsBelow(node.special.Get(), id);
+  });
+}
+
+void CFolderNodeList::RemoveFoldersBelow(std::int32_t folderId) {
+  EraseWhere([&](const FolderNodeData& node) { return node.IsFolder() && IsFolderBelow(node.folder.Get(), folderId); });
+}
+
+void CFolderNodeList::RemoveAllBut(const FolderNodeData* kept) {
+  std::erase_if(nodes_, [&](const std::unique_ptr<FolderNodeData>& node) { return node.get() != kept; });
+}
+
+void CFolderNodeList::EraseWhere(const std::function<bool(const FolderNodeData&)>& test) {
+  // Every engine question is asked before anything is taken out, so a
+  // failing one leaves the list whole.
+  std::vector<bool> erase;
+  erase.reserve(nodes_.size());
+  for (const auto& node : nodes_) erase.push_back(test(*node));
+  std::size_t index = 0;
+  std::erase_if(nodes_, [&](const std::unique_ptr<FolderNodeData>&) { return erase[index++]; });
+}
+
+void CFolderNodeList::RemoveStrategies() {
+  EraseWhere([](const FolderNodeData& node) { return node.kind == kStrategyNode; });
+}

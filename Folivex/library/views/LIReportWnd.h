@@ -1,0 +1,238 @@
+#pragma once
+// CLIReportWnd: the literature list in the upper right pane of the literature
+// page, registered as window 30. A virtual list over its own record set: the
+// row count is set, not the rows, and every cell is asked for when it is
+// drawn (CReportLIRecord), so a million rows cost nothing to show.
+//
+// It turns show requests (WM_SHOW_RECORDS) into loads of its record set,
+// grows its row count while a load goes on (WM_LIST_COUNT_CHANGED), makes
+// the wanted record current once its row has arrived, and tells the page
+// frame (window 6) with WM_RECORD_CHANGED whenever another record becomes
+// current. It follows the display settings of the configuration (colours,
+// font, read-mark names, list header) and keeps its column layout in the
+// field list when it is destroyed.
+
+#include "Folivex/core/ConfigSections.h"
+#include "Folivex/core/ListenerToken.h"
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/library/records/LIRecords.h"
+#include "Folivex/library/records/ListCommandStates.h"
+#include "Folivex/library/views/ClipboardOffers.h"
+#include "Folivex/library/views/ReportControl.h"
+#include "Folivex/library/views/ReportLIRecord.h"
+#include "Platform/MessageWindow.h"
+#include "Platform/Profile.h"
+
+#include <wx/timer.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CPrintHtmlCtrl;
+class wxMenu;
+class wxMenuItem;
+class wxString;
+struct RecordsetRequest;
+
+namespace Acf {
+class DelegateImplBase;
+}
+class wxImageList;
+
+class CLIReportWnd : public CReportControl, public CLIRecords {
+ public:
+  // The profile holds the number column's width and the colour theme.
+  CLIReportWnd(wxWindow* parent, wxWindowID id, Platform::Profile profile);
+  ~CLIReportWnd() override;
+
+  // The list window registered as window 30, or null.
+  static CLIReportWnd* GetRegistered();
+
+  // Makes the record of a row (-1: none) current in the record panes. The
+  // answer is the page frame's: 0 when it refused (the user kept the record
+  // being edited).
+  LRESULT ShowRecordAt(int row, bool show, bool askSave);
+  // The same, asking to save; a refusal gives the focus back to the row
+  // that was current.
+  LRESULT ShowRowRecord(int row, bool show);
+  // The current list's order as a folder remembers it; empty without one.
+  std::string GetSortText() const;
+  // Writes the columns' order and widths into the field list.
+  void SaveDisplayInfo();
+  // Rebuilds the columns from the field list, with the special columns
+  // whose flags are set.
+  void ReinitColumn(bool number, bool readMark, bool abstract);
+
+  std::vector<int> GetSelectedRows() const;
+  int GetFocusedRow() const;
+  // The data of each column in display order: a field id or kNumberColumn,
+  // kReadMarkIconField, kAbstractIconField.
+  const std::vector<int>& GetColumnData() const { return columns_; }
+  // Columns whose values are numbers are as wide as the widest number of
+  // `rows` rows in the bold font, at least.
+  void FitColumnMinimums(int rows);
+
+  // The message handlers other windows reach by number.
+  LRESULT OnShowReocrd(const ListShowRequest* request);
+  void OnChangeCount();
+  void OnTabSelect(int category);
+  void OnUpdateRecord(bool wasNew, std::int32_t liid);
+  void SelectRecord(std::int32_t liid, bool show);
+  void OnActivatePage();
+
+  // --- commands (LIReportWndCommands.cpp) -----------------------------------
+
+  // Carries out a command of the ribbon, the keys or the list's menus;
+  // false when it is not the list's.
+  bool OnCommand(int commandId);
+  // kCommandEnabled, kCommandDisabled, or 0 for a command the list leaves
+  // to the routing chain.
+  LRESULT OnUpdateCommand(int commandId);
+  // What the command states are decided from, taken once per update pass.
+  ListStateSnapshot TakeSnapshot();
+
+  void OnEditCut();
+  void OnEditCopy();
+  void OnEditPaste();
+  void OnEditDelete(bool shift);
+  void OnEditDeleteAll();
+  void OnEditResume();
+  LRESULT OnResumeAllRecord();
+  void OnEditClear();
+  void OnFolderRemoved(std::int32_t folderId);
+  void OnTitleReadStatus(int commandId);
+  void OnSetReaded(std::int32_t liid, int value);
+  void OnTitleFavorite();
+  void OnTitleCancelFavorite();
+  void OnTitleLinktofolder();
+  void OnTitleMovetofolder();
+  void OnTitleNew();
+  void ChangeLiteratureType(const GUID& type);
+  // The record block of the selected rows goes on the clipboard and into a
+  // drag; the drop target does the work.
+  void OnBeginDrag();
+  // The record context menu at a point of the rows' window.
+  void OnListRClick(const wxPoint& point);
+  void OnColumnclick(int column);
+  void OnAdvancedSort();
+  void OnColumnRClick(const wxPoint& point);
+  // Fits the columns to the list's width after column `column` (none: the
+  // fourth) was resized.
+  void AfterHeaderResized(std::optional<int> column);
+  void OnListDblClick(int row, int column);
+  // Opens a full-text file with the desktop's program for it; anything but
+  // an existing, non-executable regular file is refused.
+  void OpenFullTextFile(const std::string& path);
+
+  // --- work handed outside (LIReportWndOutput.cpp) ------------------------------
+  void OnFullAppeal();
+  // The records of the selected rows that may be requested: at most 100,
+  // none requested before, no two alike; empty when the user cancelled or
+  // nothing is left.
+  std::vector<std::int32_t> CollectAppeal(const std::vector<int>& rows);
+  void OnDownFreeFile();
+  void OnListPdfUpdate();
+  void UpdateItemByNet(const char* pluginId);
+  void OnInsertCitations();
+  void OnFilePrint();
+  void OnMsgPrint(WPARAM what);
+  void OnMsgGetRecordset(RecordsetRequest* request);
+  // The page of the records in a print format; empty for nothing to print.
+  std::string BuildPrintPage(const GUID& format, const std::string& ids);
+  CPrintHtmlCtrl& PrintControl();
+
+  // The cells, from the record set, as the list asks for them while
+  // drawing.
+  void GetItemMetrics(int row, int column, ReportItemMetrics& metrics) const override;
+  bool IsRowBold(int row) const override;
+
+ protected:
+  void OnCurrentListChanged() override;
+
+ private:
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void OnDatabaseOpened(IUserTable* database);
+  void OnListColor(const tagListColor& colors);
+  void OnFont(const std::string& key, const tagFontInfo& font);
+  void OnReadMark(const tagReadMark& marks);
+  void OnListHeaderChanged(const tagLiteratureList& header);
+  void ApplyTheme(int theme);
+  void ShowSortColumn(const RowSortKey& key);
+
+  void OnFocused(wxListEvent& event);
+  void OnKeyDown(wxListEvent& event);
+  void OnItemClick(wxMouseEvent& event);
+  void OnRightClick(wxMouseEvent& event);
+  void OnColumnClickEvent(wxListEvent& event);
+  void OnBeginDragEvent(wxListEvent& event);
+  // The rows of the current selection, and the first one (-1 for none).
+  std::vector<int> SelectionOrEmpty() const { return GetSelectedRows(); }
+  // Focuses a row and makes it current (no save prompt); the refocus after
+  // a deletion or a paste.
+  void FocusAndShow(int row);
+  void RefocusAfterDelete(int firstSelected);
+  // The record set's engine work inside the wait box of the main window.
+  template <typename Work>
+  void RunWaiting(const char* text, Work&& work);
+  // What the list does once rows have left it: the deletion's refocus, or
+  // no selection.
+  enum class AfterRemoval { kRefocus, kUnselect };
+  // The step every command that takes records out of the list ends with:
+  // `work(database, ids)` on the rows' records in the wait box, then the
+  // rows leave the list.
+  template <typename Work>
+  void RemoveRecords(const std::vector<int>& rows, const char* waitText, AfterRemoval after, Work&& work);
+  void RestoreRows(const std::vector<int>& rows);
+  bool PutBlockOnClipboard(const std::vector<std::uint8_t>& block);
+  wxMenu* BuildRecordMenu(bool recycleBin);
+  wxMenuItem* AddItem(wxMenu& menu, int command, const wxString& text);
+  // The command of an item of the open context menu; 0 for none.
+  int MenuCommand(int itemId) const;
+  // Each item as the routing chain would enable it.
+  void EnableMenuItems(wxMenu& menu);
+  void AfterSort();
+  bool OnOutputCommand(int commandId);
+  // The selected records to the main frame's background task of that kind.
+  void StartRecordTask(int kind);
+  void ShowUpdatedRecords(const std::vector<int>& rows);
+  void OnSetFocus(wxFocusEvent& event);
+  void OnRowTimer(wxTimerEvent& event);
+  void OnMotion(wxMouseEvent& event);
+  // The column under a point of the rows' window; -1 right of the last.
+  int ColumnAt(int x) const;
+
+  // Focuses and selects a row without starting the row timer.
+  void FocusRow(int row);
+  void ClearSelection();
+
+  Platform::Profile profile_;
+  CReportLIRecord cells_;
+  std::unique_ptr<wxImageList> images_;
+  CReportLIRecord::ReadMarkTexts readMarks_;
+  std::vector<int> columns_;
+  // The cell tooltips of the icon columns are on (the header's FullText).
+  bool cellTips_ = true;
+
+  // The LIID to make current once its row arrives: 0 the first row, -2 none.
+  std::int32_t restore_ = -2;
+  // Where the search for it goes on: the rows before were searched already.
+  int restoreStart_ = 0;
+  int currentRow_ = -1;
+  bool quietFocus_ = false;
+  // The record to focus again once a sort has ended; -1 none.
+  std::int32_t refocusAfterSort_ = -1;
+  // The snapshot of this update pass; dropped when the pass ends.
+  std::optional<ListStateSnapshot> snapshot_;
+  ClipboardOffers clipboard_;
+  // The literature-type entries of the open context menu.
+  std::vector<GUID> menuTypes_;
+  std::vector<int> menuCommands_;
+  std::unique_ptr<CPrintHtmlCtrl> printControl_;
+
+  wxTimer rowTimer_;
+  ListenerToken databaseToken_;
+  std::vector<std::pair<int, Acf::DelegateImplBase*>> configListeners_;
+  Platform::MessageWindow messages_;
+};

@@ -1,0 +1,143 @@
+// The literature page over a database with a few hundred records: the tree
+// builds itself on its first activation, the list shows the selected
+// folder's records and makes the first one current, alert folders show their
+// red counts, and the page is photographed.
+
+#include "Folivex/library/views/tests/LibraryViewsFixture.h"
+
+#include "Folivex/core/WindowNumbers.h"
+
+#include <wx/frame.h>
+
+namespace LibraryViewsTest {
+namespace {
+
+using namespace LibraryMessages;
+
+class FolderViewPage : public LibraryViewsFixture {
+ protected:
+  wxTreeItemId Item(std::int32_t id) const { return tree->FindItemByIdFromRoot(id); }
+  std::int32_t SelectedId() const {
+    std::int32_t id = -1;
+    SendMessage(Platform::MessageWindow::FromWindow(tree), WM_GET_SELECTED_FOLDER_ID, reinterpret_cast<WPARAM>(&id));
+    return id;
+  }
+};
+
+TEST_F(FolderViewPage, ShowsTheFoldersAndTheRecordsOfTheSelectedOne) {
+  const Ids mine = AddRecords(2, 320, 4);
+  const std::int32_t reviews = AddFolder(2, "综述文献");
+  const Ids reviewIds = AddRecords(reviews, 45, 3);
+  AddRecords(7, 12, 1);
+  AddRecords(8, 3);
+  ShowPage();
+
+  ASSERT_TRUE(DispatchUntil([&] { return tree->GetShownItem().IsOk(); })) << "the timer asked the list";
+  ASSERT_TRUE(WaitForList());
+  EXPECT_TRUE(tree->IsBuilt());
+  EXPECT_EQ(SelectedId(), 2) << "a rebuild selects folder 2";
+  EXPECT_EQ(ListedIds(), mine);
+
+  const wxTreeItemId root = Item(1);
+  ASSERT_TRUE(root.IsOk());
+  EXPECT_EQ(tree->GetItemText(root).utf8_string(), "我的文献库");
+  EXPECT_TRUE(tree->IsBold(root));
+  for (const std::int32_t id : {2, 3, 4, 5, 6, 10, 99, 50, 51, 52, 53, 54, 55})
+    EXPECT_TRUE(Item(id).IsOk()) << id;
+  EXPECT_EQ(tree->GetItemParent(Item(51)), Item(50));
+  EXPECT_EQ(tree->GetItemParent(Item(reviews)), Item(2));
+
+  // The page frame heard of the first row.
+  const auto changes = pageFrame->Of(WM_RECORD_CHANGED);
+  ASSERT_FALSE(changes.empty());
+  ASSERT_TRUE(changes.back().change);
+  EXPECT_EQ(changes.back().change->kind, RecordChangeRequest::kRecordId);
+  EXPECT_EQ(changes.back().change->recordId, mine.front());
+  EXPECT_EQ(changes.back().change->show, 1);
+  EXPECT_EQ(changes.back().change->sourceNode, 2);
+  EXPECT_EQ(list->GetFocusedRow(), 0);
+
+  // Alert folders count their unread records.
+  EXPECT_EQ(tree->GetNewCount(Item(7)), 12);
+  EXPECT_EQ(tree->GetNewCount(Item(8)), 0);
+  EXPECT_EQ(tree->GetNewCount(Item(2)), 0) << "only alert folders count";
+
+  tree->SelectItem(Item(reviews));
+  ASSERT_TRUE(DispatchUntil([&] { return tree->GetShownItem() == Item(reviews); }));
+  ASSERT_TRUE(WaitForList());
+  EXPECT_EQ(ListedIds(), reviewIds);
+  EXPECT_EQ(pageFrame->Of(WM_RECORD_CHANGED).back().change->recordId, reviewIds.front());
+
+  tree->SelectItem(Item(2));
+  ASSERT_TRUE(DispatchUntil([&] { return tree->GetShownItem() == Item(2); }));
+  ASSERT_TRUE(WaitForList());
+  tree->Expand(Item(50));
+  tree->Expand(Item(6));
+  list->SetFocus();
+  SaveScreenshot(frame, "literature-page.png");
+}
+
+TEST_F(FolderViewPage, VirtualNodesShowTheirRules) {
+  const Ids records = AddRecords(3, 30);
+  ASSERT_EQ(db->SetNamedValue("LastImportIDs",
+                              std::to_string(records[4]) + "," + std::to_string(records[7])),
+            S_OK);
+  ShowPage();
+  ASSERT_TRUE(DispatchUntil([&] { return tree->GetShownItem().IsOk(); }));
+
+  tree->SelectItem(Item(51));
+  ASSERT_TRUE(DispatchUntil([&] { return tree->GetShownItem() == Item(51); }));
+  ASSERT_TRUE(WaitForList());
+  EXPECT_EQ(ListedIds(), (Ids{records[4], records[7]}));
+  EXPECT_EQ(list->GetSourceNodeCode(), 51);
+
+  tree->SelectItem(Item(50));
+  ASSERT_TRUE(DispatchUntil([&] { return tree->GetShownItem() == Item(50); }));
+  ASSERT_TRUE(DispatchUntil([&] { return list->GetItemCount() == 0; })) << "the group node empties the list";
+  const auto changes = pageFrame->Of(WM_RECORD_CHANGED);
+  ASSERT_TRUE(changes.back().change);
+  EXPECT_EQ(changes.back().change->kind, RecordChangeRequest::kNoRecord);
+}
+
+TEST_F(FolderViewPage, TheRememberedNodeIsSelectedAgainAndStoredOnClose) {
+  const std::int32_t folder = AddFolder(3, "会议资料");
+  const Ids records = AddRecords(folder, 25);
+  profile.WriteProfileInt("SelFolder", "ID", folder);
+  ShowPage();
+  ASSERT_TRUE(DispatchUntil([&] { return tree->GetShownItem() == Item(folder); }));
+  ASSERT_TRUE(WaitForList());
+  EXPECT_EQ(ListedIds(), records);
+  EXPECT_EQ(tree->GetSelection(), Item(folder));
+
+  // The folder keeps the list's order when the tree goes.
+  list->SortBy(7, false);
+  ClosePage();
+  EXPECT_EQ(profile.GetProfileInt("SelFolder", "ID", 0), folder);
+  CComPtr<ILIFolder> stored;
+  ASSERT_EQ(db->GetFolder(folder, &stored), S_OK);
+  std::string sort;
+  stored->GetSortText(&sort);
+  EXPECT_EQ(sort, "Title__0");
+
+  // A virtual node is remembered by its code; the folder's order comes back
+  // with it.
+  ShowPage();
+  ASSERT_TRUE(DispatchUntil([&] { return tree->GetShownItem() == Item(folder); }));
+  ASSERT_TRUE(WaitForList());
+  EXPECT_EQ(list->GetCurrentSort().fieldId, 7);
+  EXPECT_FALSE(list->GetCurrentSort().ascending);
+  tree->SelectItem(Item(53));
+  ClosePage();
+  EXPECT_EQ(profile.GetProfileInt("SelFolder", "ID", 0), 53);
+}
+
+TEST_F(FolderViewPage, AFolderThatIsGoneLeavesTheRootSelected) {
+  profile.WriteProfileInt("SelFolder", "ID", 4711);
+  ShowPage();
+  ASSERT_TRUE(DispatchUntil([&] { return tree->GetShownItem().IsOk(); }));
+  EXPECT_EQ(tree->GetShownItem(), Item(1));
+  EXPECT_EQ(SelectedId(), 1);
+}
+
+}  // namespace
+}  // namespace LibraryViewsTest

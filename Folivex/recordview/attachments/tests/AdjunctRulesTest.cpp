@@ -1,0 +1,164 @@
+// The attachments tab's decisions: groups, titles, kinds, previews, the
+// menu's enabling and the names "另存为" proposes.
+#include <gtest/gtest.h>
+
+#include "Folivex/recordview/attachments/AdjunctRules.h"
+#include "tests/support/TempProgramFolder.h"
+
+namespace {
+
+using namespace AdjunctRules;
+
+TEST(AdjunctRules, GroupsReadInTheirOrderWithoutTheDigit) {
+  EXPECT_EQ(GroupText(GroupIndexOfKind(1)), "0全文文件");
+  EXPECT_EQ(GroupText(GroupIndexOfKind(2)), "1链接文件");
+  EXPECT_EQ(GroupText(GroupIndexOfKind(4)), "2相关图片");
+  EXPECT_EQ(GroupIndexOfKind(3), -1);  // links have no group
+  EXPECT_EQ(GroupCaption("0全文文件"), "全文文件");
+  EXPECT_EQ(GroupCaption("2相关图片"), "相关图片");
+  EXPECT_LT(GroupText(0), GroupText(1));
+  EXPECT_LT(GroupText(1), GroupText(2));
+}
+
+TEST(AdjunctRules, AddedAndDroppedFiles) {
+  const struct {
+    const char* label;
+    const char* path;
+    bool accepted;  // the path names a folder
+    const char* title;
+    std::int32_t dropKind;
+  } cases[] = {
+      {"document", "/home/u/papers/Smith 2020.pdf", true, "Smith 2020", 1},
+      {"Windows path", "D:\\papers\\review.final.PDF", true, "review.final", 1},
+      {"no dot: the whole name", "/home/u/papers/README", true, "README", 1},
+      {"dot only in a folder name", "/home/u/v1.2/notes", true, "notes", 1},
+      {"picture, upper case", "/tmp/Figure1.JPG", true, "Figure1", 4},
+      {"png", "C:\\a\\b.png", true, "b", 4},
+      {"gif and bmp", "/a/c.gif", true, "c", 4},
+      {"jpeg is no picture here", "/a/c.jpeg", true, "c", 1},
+      {"bare name", "paper.pdf", false, "paper", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(HasFolderSeparator(c.path), c.accepted);
+    EXPECT_EQ(TitleOfPath(c.path), c.title);
+    EXPECT_EQ(DropKind(c.path), c.dropKind);
+  }
+  EXPECT_EQ(KindValueForAdding(1), 0x8001);
+  EXPECT_EQ(KindValueForAdding(2), 2);
+  EXPECT_EQ(KindValueForAdding(4), 0x8004);
+}
+
+TEST(AdjunctRules, PlaceholderPageAndPicture) {
+  Folivex::Test::TempProgramFolder home;
+  EXPECT_EQ(EmptyListPage(home.Path()), "about:blank");
+  home.WriteFile("Xslt/AddAdjunct.htm", "<html/>");
+  EXPECT_EQ(EmptyListPage(home.Path()), (home.Path() / "Xslt/AddAdjunct.htm").string());
+
+  EXPECT_TRUE(IsPlaceholderPicture((home.Path() / "Xslt/AddAdjunct.jpg").string(), home.Path()));
+  EXPECT_TRUE(IsPlaceholderPicture((home.Path() / "XSLT/addadjunct.JPG").string(), home.Path()));
+  EXPECT_FALSE(IsPlaceholderPicture((home.Path() / "Xslt/Other.jpg").string(), home.Path()));
+  EXPECT_FALSE(IsPlaceholderPicture("/elsewhere/AddAdjunct.jpg", home.Path()));
+}
+
+TEST(AdjunctRules, Previews) {
+  const struct {
+    const char* label;
+    const char* path;
+    bool onClick;           // a single click shows it
+    bool onLoadWithReader;  // a loaded record shows it first, were a PDF reader there
+  } cases[] = {
+      {"picture", "/a/fig.png", true, true},
+      {"picture, upper case", "/a/FIG.JPG", true, true},
+      {"page", "/a/page.htm", true, true},
+      {"four-letter html: only a click", "/a/page.html", true, false},
+      {"saved page", "/a/page.mht", true, true},
+      {"pdf: no reader in the pane", "/a/paper.pdf", false, true},
+      {"other document", "/a/paper.doc", false, false},
+      {"no extension", "/a/paper", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(ClickPreviewPage(c.path).has_value(), c.onClick);
+    EXPECT_EQ(FirstPreviewPage(c.path, true) == c.path, c.onLoadWithReader);
+    // There is no PDF reader here: a loaded record previews nothing.
+    EXPECT_EQ(FirstPreviewPage(c.path, IsAcrobatInstalled()), "about:blank");
+  }
+}
+
+TEST(AdjunctRules, MenuEnabling) {
+  const struct {
+    const char* label;
+    ListSelection selection;
+    bool open, remove, selectAll;
+  } cases[] = {
+      {"empty list", {0, 0, 0}, false, false, false},
+      {"rows, none selected", {0, 0, 3}, false, false, true},
+      {"one attachment", {1, 1, 3}, true, true, true},
+      {"one group row", {1, 0, 3}, false, false, true},
+      {"two attachments", {2, 2, 3}, false, true, true},
+      {"an attachment and a group row", {2, 1, 3}, false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(IsMenuCommandEnabled(kOpenExternally, c.selection), c.open);
+    EXPECT_EQ(IsMenuCommandEnabled(kShowInFolder, c.selection), c.open);
+    EXPECT_EQ(IsMenuCommandEnabled(kDelete, c.selection), c.remove);
+    EXPECT_EQ(IsMenuCommandEnabled(kSelectAll, c.selection), c.selectAll);
+    EXPECT_TRUE(IsMenuCommandEnabled(kSaveAs, c.selection));
+    for (int add : {kAddFullText, kAddRelatedFile, kAddPicture}) EXPECT_TRUE(IsMenuCommandEnabled(add, c.selection));
+  }
+  EXPECT_EQ(DeleteQuestion(3), "确定要删除选中的3条附件吗？");
+}
+
+TEST(AdjunctRules, SaveAsProposals) {
+  const struct {
+    const char* label;
+    const char* path;
+    const char* baseName;
+    const char* filter;
+  } cases[] = {
+      {"document", "/db/x_mdb/Smith.pdf", "Smith", "PDF 文件(*.pdf)|*.pdf|所有文件(*.*)|*.*||"},
+      {"extension after the last dot", "D:\\x\\paper.v2.docx", "paper.v2", "DOCX 文件(*.docx)|*.docx|所有文件(*.*)|*.*||"},
+      {"no dot", "/db/x_mdb/README", "README", "所有文件(*.*)|*.*||"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto proposal = ProposeSaveAs(c.path);
+    ASSERT_TRUE(proposal);
+    EXPECT_EQ(proposal->baseName, c.baseName);
+    EXPECT_EQ(proposal->filter, c.filter);
+  }
+  EXPECT_FALSE(ProposeSaveAs("paper.pdf"));
+}
+
+TEST(AdjunctRules, ListColumnKeepsItsWidth) {
+  const struct {
+    const char* label;
+    bool collapsed;
+    int splitterWidth;
+    int listWidth;
+    bool widenedBefore;
+    bool setColumns;
+    bool widened;
+  } cases[] = {
+      {"a narrow list is widened", false, 800, 40, false, true, true},
+      {"a wide list never widened stays", false, 1000, 250, false, false, false},
+      {"a list that grew after a widening is set again", false, 1000, 250, true, true, true},
+      {"exactly 100: nothing", false, 1000, 100, true, false, true},
+      {"a collapsed pane: nothing", true, 1000, 40, false, false, false},
+      {"a splitter of 105 pixels: nothing", false, 105, 40, false, false, false},
+      {"a splitter of 106 pixels", false, 106, 40, false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ColumnFit fit = FitListColumn(c.collapsed, c.splitterWidth, c.listWidth, c.widenedBefore);
+    EXPECT_EQ(fit.setColumns, c.setColumns);
+    EXPECT_EQ(fit.widened, c.widened);
+  }
+  EXPECT_EQ(PreviewColumnWidth(1000), 895);
+  EXPECT_EQ(PreviewColumnWidth(106), 1);
+  EXPECT_EQ(PreviewColumnWidth(0), 1);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include "Folivex/recordview/notes/NoteRules.h"
+
+#include "FolIO/ILIRecord.h"
+#include "Folivex/recordview/notes/HtmlNoteToRtf.h"
+#include "Platform/ComError.h"
+
+namespace {
+
+// Characters a title is cut to in the caption.
+constexpr size_t kCaptionTitleLength = 20;
+
+std::string Trim(const std::string& text) {
+  static constexpr const char* kBlank = " \t\r\n";
+  const size_t first = text.find_first_not_of(kBlank);
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlank) - first + 1);
+}
+
+// The byte length of the first `count` UTF-8 characters of `text`.
+size_t PrefixBytes(const std::string& text, size_t count) {
+  size_t pos = 0;
+  for (size_t n = 0; n < count && pos < text.size(); ++n) {
+    ++pos;
+    while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) ++pos;
+  }
+  return pos;
+}
+
+}  // namespace
+
+std::string NoteTextToLoad(ILINote* note) {
+  if (!note) return {};
+  std::string formatted;
+  ThrowIfFailed(note->GetFmtContent(&formatted), ILINote::kIID);
+  if (formatted.empty()) {
+    std::string plain;
+    ThrowIfFailed(note->GetContent(&plain), ILINote::kIID);
+    return plain;
+  }
+  if (formatted.starts_with("{\\rtf")) return formatted;
+  return ConvertHtmlNoteToRtf(formatted);
+}
+
+std::string NoteDialogCaption(const std::string& title) {
+  std::string shown = title;
+  const size_t cut = PrefixBytes(title, kCaptionTitleLength);
+  if (cut < title.size()) shown = title.substr(0, cut) + "...";
+  shown = Trim(shown);
+  if (shown.empty()) shown = "无标题";
+  return "笔记  [" + shown + "]";
+}
+
+std::string LinkTextOfSelection(const std::string& selection) {
+  if (!selection.starts_with("HYPERLINK")) return selection;
+  size_t quote = selection.find('"');
+  if (quote != std::string::npos) quote = selection.find('"', quote + 1);
+  if (quote == std::string::npos) return {};
+  return selection.substr(std::min(selection.size(), quote + 2));
+}
+
+bool CheckNoteLink(std::string& text, std::string& target) {
+  const std::string trimmedTarget = Trim(target);
+  if (trimmedTarget.empty()) return false;
+  target = trimmedTarget;
+  text = Trim(text);
+  if (text.empty()) text = target;
+  return true;
+}

@@ -1,0 +1,285 @@
+// The note pane and the note dialog under a display, over a fixture
+// database: a note written, formatted, saved and opened again; the save
+// refused for a record never saved; the dialog's caption and close.
+#include <gtest/gtest.h>
+
+#include <wx/combobox.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
+
+#include "FolIO/tests/UserTableFixture.h"
+#include "Folivex/core/LibraryMessages.h"
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/RecordViewMessages.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/recordview/notes/NoteDlg.h"
+#include "Folivex/recordview/notes/NoteWnd.h"
+#include "Folivex/recordview/notes/RichEditCtrlEx.h"
+#include "Folivex/recordview/notes/RichTextNote.h"
+#include "Folivex/recordview/notes/RtfReader.h"
+#include "Folivex/ui/MessageBox.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/WindowScreenshot.h"
+
+namespace {
+
+using Folivex::Test::DispatchUntil;
+
+// The record editor as the note window sees it: a record of the fixture
+// database, whose note is stored the way the editor stores it.
+class FixtureEditor : public INoteEditorLink {
+ public:
+  CComPtr<ILIRecord> record;
+  std::int32_t id = 0;
+
+  CComPtr<ILIRecord> GetCurrentRecord() override { return record; }
+  std::int32_t GetCurrentRecordId() override { return id; }
+  std::int32_t SaveNote(ILIRecord* target, const std::string& text, const std::string& fmtText) override {
+    VARIANT_BOOL isNew = VARIANT_FALSE;
+    if (!target || target->IsNew(&isNew) != S_OK || isNew) return 0;
+    CComPtr<ILINote> note;
+    if (target->GetRecordNote(&note) != S_OK || note->SetContent(text) != S_OK || note->SetFmtContent(fmtText) != S_OK ||
+        target->Save() != S_OK)
+      return 0;
+    Variant liid;
+    target->GetField(Variant(std::int32_t{0}), &liid);
+    return liid.ToInt32().value_or(0);
+  }
+};
+
+// Answers every message box with `answer` and keeps what they said.
+class BoxAnswerer {
+ public:
+  explicit BoxAnswerer(int answer) : answer_(answer) {
+    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      for (wxWindow* window : wxTopLevelWindows) {
+        auto* box = dynamic_cast<CMessageBox*>(window);
+        if (!box || !box->IsModal()) continue;
+        auto* text = dynamic_cast<wxStaticText*>(box->FindWindow(CMessageBox::kTextId));
+        texts.push_back(text ? text->GetLabel().utf8_string() : "");
+        box->EndModal(answer_);
+      }
+    });
+    timer_.Start(100);
+  }
+  ~BoxAnswerer() { timer_.Stop(); }
+  std::vector<std::string> texts;
+
+ private:
+  int answer_;
+  wxTimer timer_;
+};
+
+std::string StoredFmt(ILIRecord* record) {
+  CComPtr<ILINote> note;
+  record->GetNote(&note);
+  std::string text;
+  if (note) note->GetFmtContent(&text);
+  return text;
+}
+
+std::string StoredPlain(ILIRecord* record) {
+  CComPtr<ILINote> note;
+  record->GetNote(&note);
+  std::string text;
+  if (note) note->GetContent(&text);
+  return text;
+}
+
+class NoteWindow : public FolIO::Test::UserTableFixture {
+ protected:
+  void SetUp() override {
+    UserTableFixture::SetUp();
+    frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("笔记"), wxPoint(0, 0), wxSize(900, 420));
+    liid = NewRecord(2, "一篇关于读书笔记的题录：标题超过二十个字的时候");
+  }
+  void TearDown() override {
+    frame->Destroy();
+    DispatchUntil([] { return false; }, std::chrono::seconds(0));
+  }
+
+  // A note pane in the frame, its editor holding record `id`.
+  CNoteWnd* OpenPane(std::int32_t id) {
+    auto link = std::make_unique<FixtureEditor>();
+    editor = link.get();
+    editor->id = id;
+    editor->record = id > 0 ? Record(id) : CComPtr<ILIRecord>();
+    auto* pane = new CNoteWnd(frame, wxID_ANY, false, std::move(link));
+    frame->Show();
+    frame->Layout();
+    DispatchUntil([&] { return pane->IsShownOnScreen(); });
+    return pane;
+  }
+
+  static bool SaveEnabled(CNoteWnd* pane) {
+    return pane->GetToolBar()->GetToolEnabled(CNoteWnd::kSave) && pane->GetToolBar()->GetToolEnabled(pane->LastToolId());
+  }
+
+  static void Command(CNoteWnd* pane, int id) {
+    wxCommandEvent event(wxEVT_TOOL, id);
+    event.SetEventObject(pane->GetToolBar());
+    pane->GetToolBar()->ProcessWindowEvent(event);
+  }
+
+  wxFrame* frame = nullptr;
+  FixtureEditor* editor = nullptr;
+  std::int32_t liid = 0;
+};
+
+TEST_F(NoteWindow, WrittenFormattedSavedAndReopened) {
+  CNoteWnd* pane = OpenPane(liid);
+  const HWND window = GetRegisteredWindow(WindowNumbers::NoteWnd);
+  ASSERT_EQ(SendMessage(window, LibraryMessages::WM_RECORD_CHANGED, static_cast<WPARAM>(liid)), 1);
+  CRichEditCtrlEx* text = pane->GetTextControl();
+  EXPECT_EQ(text->SaveText(false), "");
+  EXPECT_FALSE(SaveEnabled(pane));
+
+  // Typed by the user.
+  text->SetFocus();
+  DispatchUntil([&] { return text->HasFocus(); });
+  wxUIActionSimulator keys;
+  keys.Text("Hello notes");
+  ASSERT_TRUE(DispatchUntil([&] { return text->GetValue() == "Hello notes"; })) << text->GetValue();
+  EXPECT_TRUE(pane->IsModified());
+  EXPECT_TRUE(SaveEnabled(pane));
+  text->SetInsertionPointEnd();
+  text->WriteText(wxString::FromUTF8(" 中文 α H2O 😀"));
+
+  text->SetSelection(0, 5);
+  Command(pane, CNoteWnd::kBold);
+  text->SetSelection(6, 11);
+  pane->OnColorChosen(0xCC0000);
+  Command(pane, CNoteWnd::kItalic);
+  const long two = text->GetValue().Find("2");
+  text->SetSelection(two, two + 1);
+  Command(pane, CNoteWnd::kSubscript);
+  text->SetInsertionPointEnd();
+  pane->InsertLink("https://example.org/笔记", "链接");
+  text->SetSelection(0, 0);
+
+  // Saved with Ctrl+S.
+  text->SetFocus();
+  keys.Char('S', wxMOD_CONTROL);
+  ASSERT_TRUE(DispatchUntil([&] { return !pane->IsModified(); }));
+  EXPECT_FALSE(SaveEnabled(pane));
+  CComPtr<ILIRecord> stored = Record(liid);
+  const std::string rtf = StoredFmt(stored);
+  EXPECT_TRUE(rtf.starts_with("{\\rtf1\\ansi\\ansicpg936")) << rtf;
+  EXPECT_EQ(StoredPlain(stored), "Hello notes 中文 α H2O 😀链接");
+  const RtfDocument saved = ReadRtf(rtf);
+  bool bold = false, red = false, sub = false, link = false;
+  for (const RtfElement& e : saved.elements) {
+    bold |= e.text == "Hello" && e.format.bold;
+    red |= e.text == "notes" && e.format.color == 0xCC0000u && e.format.italic;
+    sub |= e.text == "2" && e.format.script == RtfScript::kSubscript;
+    link |= e.text == "链接" && e.link == "https://example.org/笔记";
+  }
+  EXPECT_TRUE(bold && red && sub && link) << rtf;
+  Folivex::Test::SaveWindowScreenshot(frame, "note_pane.png");
+
+  // Another record, then this one again: the note as it was saved.
+  SendMessage(window, LibraryMessages::WM_RECORD_CHANGED, 0);
+  EXPECT_EQ(text->SaveText(false), "");
+  EXPECT_EQ(pane->GetSizeBox()->GetStringSelection().utf8_string(), "特小");
+  EXPECT_FALSE(pane->IsModified());
+  SendMessage(window, LibraryMessages::WM_RECORD_CHANGED, static_cast<WPARAM>(liid));
+  EXPECT_EQ(ReadNoteDocument(*text), saved);
+  EXPECT_EQ(text->SaveText(true), rtf);
+  EXPECT_FALSE(pane->IsModified());
+}
+
+TEST_F(NoteWindow, ChangesAreOfferedBeforeLeaving) {
+  CNoteWnd* pane = OpenPane(liid);
+  const HWND window = GetRegisteredWindow(WindowNumbers::NoteWnd);
+  SendMessage(window, LibraryMessages::WM_RECORD_CHANGED, static_cast<WPARAM>(liid));
+  pane->GetTextControl()->WriteText("kept");
+  pane->SaveNote();
+  pane->GetTextControl()->SetInsertionPointEnd();
+  pane->GetTextControl()->WriteText(" dropped");
+  ASSERT_TRUE(pane->IsModified());
+  {
+    // Leaving the tab and answering No: the stored note again.
+    BoxAnswerer no(IDNO);
+    EXPECT_EQ(SendMessage(window, WM_CAN_LEAVE_RECORD), 1);
+    EXPECT_EQ(no.texts, std::vector<std::string>{"笔记内容已经改变，是否保存？"});
+  }
+  EXPECT_EQ(pane->GetTextControl()->SaveText(false), "kept");
+  EXPECT_FALSE(pane->IsModified());
+  // Another record with a changed note: Yes saves into the record held.
+  pane->GetTextControl()->WriteText("more ");
+  {
+    BoxAnswerer yes(IDYES);
+    SendMessage(window, LibraryMessages::WM_RECORD_CHANGED, 0);
+    EXPECT_EQ(yes.texts, std::vector<std::string>{"题录文件已经改变，是否保存？"});
+  }
+  EXPECT_EQ(StoredPlain(Record(liid)), "more kept");
+}
+
+TEST_F(NoteWindow, SaveIsRefusedWithoutAStoredRecord) {
+  CNoteWnd* pane = OpenPane(liid);
+  // The editor holds a record that was never saved.
+  CComPtr<ILIRecord> fresh;
+  ASSERT_EQ(Folder(2)->NewRecord(&fresh), S_OK);
+  editor->record = fresh;
+  editor->id = 0;
+  SendMessage(GetRegisteredWindow(WindowNumbers::NoteWnd), LibraryMessages::WM_RECORD_CHANGED, static_cast<WPARAM>(-1));
+  pane->GetTextControl()->WriteText("not yet");
+  BoxAnswerer ok(IDOK);
+  EXPECT_FALSE(pane->SaveNote());
+  EXPECT_EQ(ok.texts, std::vector<std::string>{"请先保存记录的基本信息再保存笔记内容"});
+  EXPECT_TRUE(pane->IsModified());
+  EXPECT_TRUE(SaveEnabled(pane));
+}
+
+TEST_F(NoteWindow, OldHtmlNoteOpensConverted) {
+  CComPtr<ILIRecord> record = Record(liid);
+  CComPtr<ILINote> note;
+  ASSERT_EQ(record->GetRecordNote(&note), S_OK);
+  ASSERT_EQ(note->SetContent("旧笔记 bold"), S_OK);
+  ASSERT_EQ(note->SetFmtContent("旧笔记 <STRONG>bold</STRONG><P>next"), S_OK);
+  CNoteWnd* pane = OpenPane(liid);
+  SendMessage(GetRegisteredWindow(WindowNumbers::NoteWnd), LibraryMessages::WM_RECORD_CHANGED, static_cast<WPARAM>(liid));
+  const RtfDocument shown = ReadNoteDocument(*pane->GetTextControl());
+  EXPECT_EQ(shown.PlainText(), "旧笔记 bold\nnext");
+  bool bold = false;
+  for (const RtfElement& e : shown.elements) bold |= e.text == "bold" && e.format.bold;
+  EXPECT_TRUE(bold);
+}
+
+TEST_F(NoteWindow, DialogCaptionSaveAndClose) {
+  CNoteWnd* pane = OpenPane(liid);
+  // The dialog and the pane both speak to the one record the editor holds.
+  auto link = std::make_unique<FixtureEditor>();
+  link->record = editor->record;
+  link->id = liid;
+  auto* dialog = new CNoteDlg(nullptr, std::move(link));
+  EXPECT_EQ(GetRegisteredWindow(WindowNumbers::NoteDlg), Platform::MessageWindow::FromWindow(dialog));
+  // As the page frame's insert-note command does it.
+  dialog->SetRecordId(liid);
+  dialog->Show();
+  SendMessage(GetRegisteredWindow(WindowNumbers::NoteWnd), RecordViewMessages::WM_ENABLE_NOTE, 0);
+  SendMessage(GetRegisteredWindow(WindowNumbers::NoteWnd), LibraryMessages::WM_RECORD_CHANGED, static_cast<WPARAM>(liid));
+  EXPECT_FALSE(pane->GetTextControl()->IsEnabled());
+  ASSERT_TRUE(DispatchUntil([&] { return dialog->IsShownOnScreen(); }));
+  EXPECT_EQ(dialog->GetTitle().utf8_string(), "笔记  [一篇关于读书笔记的题录：标题超过二十个字...]");
+  CNoteWnd* inDialog = dialog->GetNoteWnd();
+  inDialog->GetTextControl()->WriteText(wxString::FromUTF8("在对话框里写的笔记"));
+  Folivex::Test::SaveWindowScreenshot(dialog, "note_dialog.png");
+  {
+    BoxAnswerer yes(IDYES);
+    dialog->Close();
+    EXPECT_EQ(yes.texts, std::vector<std::string>{"笔记内容已经改变，是否保存？"});
+  }
+  EXPECT_FALSE(dialog->IsShown());
+  EXPECT_EQ(StoredPlain(Record(liid)), "在对话框里写的笔记");
+  // The pane is enabled again and shows what the dialog saved.
+  EXPECT_TRUE(pane->GetTextControl()->IsEnabled());
+  EXPECT_EQ(pane->GetTextControl()->SaveText(false), "在对话框里写的笔记");
+  dialog->Destroy();
+}
+
+}  // namespace

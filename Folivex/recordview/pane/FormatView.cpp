@@ -1,0 +1,341 @@
+#include "Folivex/recordview/pane/FormatView.h"
+
+#include <cstdio>
+
+#include <wx/dcscreen.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+#include <wx/webview.h>
+
+#include "FolIO/ICitManager.h"
+#include "FolIO/ICollections.h"
+#include "FolIO/ILIRecord.h"
+#include "Folivex/core/LibraryMessages.h"
+#include "Folivex/core/OperateConfig.h"
+#include "Folivex/core/RecordViewMessages.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/core/UseHabit.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/recordview/pages/LiveObjectTable.h"
+#include "Folivex/recordview/pages/OutputFormatChoice.h"
+#include "Folivex/recordview/pages/RecordViewUrls.h"
+#include "Folivex/recordview/pages/SnapshotList.h"
+#include "Folivex/recordview/pane/LIFrameWnd.h"
+#include "Platform/ComError.h"
+#include "Platform/Guid.h"
+#include "SRC/VariantToString.h"
+
+namespace {
+
+constexpr const char* kFontKey = "FORMATVIEW";
+constexpr const char* kOlderWebPageType = "{041D4F77-279E-4406-0000-4388361B9CFF}";
+constexpr const char* kWebPageType = "{041D4F77-279E-4405-0001-4388361B9CFF}";
+
+// Every page of the view: the view's own menu instead of the browser's, and
+// the view's font (formatFontResize, called again when the font changes).
+constexpr const char* kPageScript = R"js(
+(function () {
+  document.addEventListener('contextmenu', function (e) {
+    e.preventDefault();
+    if (window.external && window.external.ShowContextMenu) window.external.ShowContextMenu();
+  }, true);
+  window.formatFontResize = function (name, size) {
+    if (name === undefined && window.external && window.external.GetFont) {
+      name = window.external.GetFont('Name');
+      size = window.external.GetFont('Size');
+    }
+    if (!document.body || !name) return;
+    document.body.style.fontFamily = '"' + name + '", "WenQuanYi Zen Hei", sans-serif';
+    if (size) document.body.style.fontSize = size + 'px';
+  };
+  document.addEventListener('DOMContentLoaded', function () { window.formatFontResize(); });
+})();
+)js";
+
+// The font's points as pixels of this screen, as the pages' sizes are given.
+int ScreenPixels(int points) { return (points * wxScreenDC().GetPPI().y + 36) / 72; }
+
+// A text as a script's string literal: quotes, backslashes and control
+// characters escaped, so a font name cannot end the literal.
+std::string ScriptString(const std::string& text) {
+  std::string literal = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      literal += '\\';
+      literal += c;
+    } else if (static_cast<unsigned char>(c) < 0x20 || c == '<') {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+      literal += escaped;
+    } else {
+      literal += c;
+    }
+  }
+  return literal + "\"";
+}
+
+tagFontInfo ViewFont() {
+  tagFontInfo font;
+  GetOperateConfig().GetFontInfo(kFontKey, font);
+  return font;
+}
+
+std::vector<CComPtr<ILIAdjunct>> Attachments(ILIRecord* record) {
+  std::vector<CComPtr<ILIAdjunct>> items;
+  CComPtr<IUnknownCollection> adjuncts;
+  ThrowIfFailed(record->GetAdjuncts(&adjuncts), ILIRecord::kIID);
+  std::int32_t count = 0;
+  if (adjuncts) ThrowIfFailed(adjuncts->get_Count(&count), IUnknownCollection::kIID);
+  for (std::int32_t i = 0; i < count; ++i) {
+    CComPtr<IUnknown> item;
+    ThrowIfFailed(adjuncts->get_Item(i, &item), IUnknownCollection::kIID);
+    if (CComPtr<ILIAdjunct> adjunct = item.QueryInterface<ILIAdjunct>()) items.push_back(adjunct);
+  }
+  return items;
+}
+
+std::int32_t KindOf(ILIAdjunct* adjunct) {
+  std::int32_t tag = 0;
+  ThrowIfFailed(adjunct->GetKind(&tag), ILIAdjunct::kIID);
+  return tag & kAdjunctKindMask;
+}
+
+std::string LinkOf(ILIAdjunct* adjunct) {
+  std::string link;
+  ThrowIfFailed(adjunct->GetLink(&link), ILIAdjunct::kIID);
+  return link;
+}
+
+}  // namespace
+
+CFormatView::CFormatView(CLIFrameWnd* frame, wxWindowID id)
+    : CDHTMLCtrl(frame, id),
+      frame_(frame),
+      messages_(this, WindowNumbers::FormatView, [this](UINT m, WPARAM w, LPARAM l) { return OnMessage(m, w, l); }) {
+  SetAllowContextMenu(false);
+  SetKeepDefaultDownload(true);
+  SetShowScrollBars(true);
+  AddPageScript(kPageScript);
+  AddExternalMethod("ShowContextMenu", [this](const std::vector<std::string>&) { CallAfter([this] { ShowContextMenu(); }); });
+  findBox_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+  findBox_->SetHint(wxString::FromUTF8("查找"));
+  findBox_->Hide();
+  GetSizer()->Prepend(findBox_, 0, wxEXPAND);
+  findBox_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) {
+    if (GetWebView()) GetWebView()->Find(findBox_->GetValue());
+  });
+  findBox_->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE)
+      CloseFindBar();
+    else
+      event.Skip();
+  });
+  Bind(wxEVT_SHOW, &CFormatView::OnShowWindow, this);
+  wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'F', kFind}};
+  SetAcceleratorTable(wxAcceleratorTable(1, keys));
+  Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+    if (!HandleCommand(event.GetId())) event.Skip();
+  });
+  shownUrl_ = "about:blank";
+}
+
+CFormatView::~CFormatView() {
+  if (current_) CLiveObjectTable::Instance().Revoke(current_);
+}
+
+void CFormatView::SetBoxes(wxComboBox* formats, wxComboBox* fontNames, wxComboBox* fontSizes) {
+  formatBox_ = formats;
+  fontNameBox_ = fontNames;
+  fontSizeBox_ = fontSizes;
+  formatBox_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnFormatSelected(); });
+  fontNameBox_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnFontNameChanged(); });
+  fontSizeBox_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnFontSizeChanged(); });
+  lastFormatEntry_ = formatBox_->GetSelection();
+}
+
+LRESULT CFormatView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == RecordViewMessages::WM_LOAD_RECORD) {
+    CComQIPtr<ILIRecord> record(reinterpret_cast<IUnknown*>(wParam));
+    OnRecordChanged(record, lParam != 0);
+  } else if (message == LibraryMessages::WM_RECORD_SAVED) {
+    OnRefreshRecord();
+  }
+  return 0;
+}
+
+void CFormatView::OnShowWindow(wxShowEvent& event) {
+  event.Skip();
+  if (event.IsShown() && pending_) {
+    CComPtr<ILIRecord> record = pendingRecord_;
+    OnRecordChanged(record, true);
+  }
+}
+
+void CFormatView::OnRecordChanged(ILIRecord* record, bool showHidden) {
+  if (IsShownOnScreen() || IsShown() || showHidden) {
+    CComPtr<ILIRecord> next(record);
+    if (current_ && current_.Get() != record) CLiveObjectTable::Instance().Revoke(current_);
+    current_ = next;
+    pendingRecord_ = nullptr;
+    pending_ = false;
+    ShowRecord();
+  } else {
+    pendingRecord_ = record;
+    pending_ = true;
+  }
+}
+
+void CFormatView::Navigate(const std::string& url) {
+  shownUrl_ = url;
+  const tagFontInfo font = ViewFont();
+  SetExternalLookup("GetFont", {{"Name", font.Name}, {"Size", ScreenPixels(font.Size)}});
+  CDHTMLCtrl::Navigate(wxString::FromUTF8(url));
+}
+
+bool CFormatView::ShowSnapshot() {
+  Variant type;
+  ThrowIfFailed(current_->GetField(Variant(std::int32_t{6}), &type), ILIRecord::kIID);
+  if (VariantToString(type) != kOlderWebPageType) return false;
+  const auto attachments = Attachments(current_);
+  if (attachments.empty()) {
+    // An older saved page without its snapshot is an ordinary web page.
+    ThrowIfFailed(current_->PutField(Variant(std::int32_t{6}), Variant(kWebPageType)), ILIRecord::kIID);
+    ThrowIfFailed(current_->Save(), ILIRecord::kIID);
+    return false;
+  }
+  for (const CComPtr<ILIAdjunct>& adjunct : attachments) {
+    const std::string path = LinkOf(adjunct);
+    if (!path.ends_with("kni")) continue;
+    if (KindOf(adjunct) == kAdjunctFullText) Navigate(PackHasContent(path) ? BuildNetIdUrl(path) : "about:blank");
+    return true;
+  }
+  return true;
+}
+
+void CFormatView::ShowRecord() {
+  if (!current_) {
+    Navigate("about:blank");
+    return;
+  }
+  if (ShowSnapshot()) return;
+  if (!formatBox_ || formatBox_->GetSelection() == wxNOT_FOUND) return;
+  const std::string name = formatBox_->GetStringSelection().utf8_string();
+  const GUID format = frame_->Formats().FormatIdOf(name);
+  Navigate(BuildFormatRecordUrl(current_, FormatGuid(format)));
+}
+
+void CFormatView::OnFormatSelected() {
+  if (!formatBox_ || formatBox_->GetSelection() == wxNOT_FOUND) return;
+  const std::string name = formatBox_->GetStringSelection().utf8_string();
+  if (name != COutputFormatChoice::kChooseOther) {
+    frame_->Formats().SetCurrentFormatByName(name);
+    lastFormatEntry_ = formatBox_->GetSelection();
+    ShowRecord();
+    return;
+  }
+  CComPtr<ICitManager> citations = GetSysManager()->m_pCitManager;
+  GUID chosen = GUID_NULL;
+  CComPtr<ICitFormat> format;
+  if (citations && citations->ChooseFormat(kChooseAnyFormat, &chosen) == S_OK)
+    citations->GetFormatById(chosen, &format);
+  std::string formatName;
+  if (!format || FAILED(format->GetName(&formatName))) {
+    formatBox_->SetSelection(lastFormatEntry_);
+    return;
+  }
+  frame_->SelectOutputFormat(formatName, chosen);
+  lastFormatEntry_ = formatBox_->GetSelection();
+  ShowRecord();
+}
+
+void CFormatView::ApplyFont() {
+  const tagFontInfo font = ViewFont();
+  SetExternalLookup("GetFont", {{"Name", font.Name}, {"Size", ScreenPixels(font.Size)}});
+  const std::string script = "window.formatFontResize && window.formatFontResize(" + ScriptString(font.Name) +
+                             ", " + std::to_string(ScreenPixels(font.Size)) + ");";
+  if (GetWebView()) GetWebView()->RunScriptAsync(wxString::FromUTF8(script));
+}
+
+void CFormatView::OnFontNameChanged() {
+  if (!fontNameBox_ || fontNameBox_->GetSelection() == wxNOT_FOUND) return;
+  tagFontInfo font = ViewFont();
+  font.Name = fontNameBox_->GetStringSelection().utf8_string();
+  GetOperateConfig().SetFontInfo(kFontKey, font);
+  ApplyFont();
+}
+
+void CFormatView::OnFontSizeChanged() {
+  if (!fontSizeBox_ || fontSizeBox_->GetSelection() == wxNOT_FOUND) return;
+  long size = 0;
+  if (!fontSizeBox_->GetStringSelection().ToLong(&size) || size <= 0) return;
+  tagFontInfo font = ViewFont();
+  font.Size = static_cast<int>(size);
+  GetOperateConfig().SetFontInfo(kFontKey, font);
+  ApplyFont();
+}
+
+void CFormatView::OnFind() {
+  CUseHabit::Instance().RecordUse("FindReplace");
+  findBox_->Show();
+  Layout();
+  findBox_->SetFocus();
+  findBox_->SelectAll();
+}
+
+void CFormatView::CloseFindBar() {
+  findBox_->Hide();
+  Layout();
+  if (GetWebView()) GetWebView()->SetFocus();
+}
+
+void CFormatView::OnSelectAll() {
+  if (GetWebView()) GetWebView()->SelectAll();
+}
+
+void CFormatView::OnCopy() {
+  if (GetWebView()) GetWebView()->Copy();
+}
+
+void CFormatView::OnOpenWebAddress() {
+  if (!current_) return;
+  for (const CComPtr<ILIAdjunct>& adjunct : Attachments(current_)) {
+    if (KindOf(adjunct) != kAdjunctLink) continue;
+    const std::string address = LinkOf(adjunct);
+    // Only web addresses: a link may name any file or program.
+    if (address.starts_with("http://") || address.starts_with("https://"))
+      wxLaunchDefaultBrowser(wxString::FromUTF8(address));
+    return;
+  }
+}
+
+bool CFormatView::HandleCommand(int id) {
+  switch (id) {
+    case kFind:
+      OnFind();
+      return true;
+    case kCopy:
+      OnCopy();
+      return true;
+    case kSelectAll:
+      OnSelectAll();
+      return true;
+    case kOpenWebAddress:
+      OnOpenWebAddress();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CFormatView::ShowContextMenu() {
+  // Menu items take numbers below 32768: the toolkit's own stand for the
+  // two commands.
+  wxMenu menu;
+  menu.Append(wxID_COPY, wxString::FromUTF8("复制"));
+  menu.Append(wxID_SELECTALL, wxString::FromUTF8("全选"));
+  const int chosen = GetPopupMenuSelectionFromUser(menu);
+  if (chosen == wxID_COPY) HandleCommand(kCopy);
+  if (chosen == wxID_SELECTALL) HandleCommand(kSelectAll);
+}

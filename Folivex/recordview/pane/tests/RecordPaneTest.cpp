@@ -1,0 +1,246 @@
+// The record pane on a literature page of its own over a fixture database:
+// the folder tree beside the literature panel, whose list drives the page
+// frame, the detail tabs and the format preview.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <glib.h>
+#include <webkit2/webkit2.h>
+#include <wx/combobox.h>
+#include <wx/frame.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/toolbar.h>
+#include <wx/webview.h>
+
+#include "FolIO/ICitManager.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/recordview/pages/RecordViewUrls.h"
+#include "Folivex/recordview/pages/WebDisposal.h"
+#include "Folivex/recordview/pages/tests/PageTestSupport.h"
+#include "Folivex/recordview/pane/FormatView.h"
+#include "Folivex/recordview/pane/LIFrameWnd.h"
+#include "Folivex/recordview/pane/LiteratureDlg.h"
+#include "Folivex/recordview/pane/LowRightTabsView.h"
+#include "Folivex/recordview/pane/tests/RecordPaneFixture.h"
+#include "tests/support/WindowScreenshot.h"
+
+namespace {
+
+using namespace RecordPaneTest;
+
+// The toolkit's criticals and warnings logged while it lives, still printed
+// as usual. They are only printed otherwise, so a wrong call into the
+// toolkit would pass unseen.
+class ToolkitComplaints {
+ public:
+  ToolkitComplaints() { previous_ = g_log_set_default_handler(&ToolkitComplaints::Log, this); }
+  ~ToolkitComplaints() { g_log_set_default_handler(previous_, nullptr); }
+  ToolkitComplaints(const ToolkitComplaints&) = delete;
+  ToolkitComplaints& operator=(const ToolkitComplaints&) = delete;
+
+  std::vector<std::string> logged;
+
+ private:
+  static void Log(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer data) {
+    if (level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING))
+      static_cast<ToolkitComplaints*>(data)->logged.push_back(std::string(domain ? domain : "") + ": " + message);
+    g_log_default_handler(domain, level, message, nullptr);
+  }
+
+  GLogFunc previous_ = nullptr;
+};
+
+class Loaded : public IDHTMLCtrlSink {
+ public:
+  void OnDocumentComplete(const std::string& url) override { urls.push_back(url); }
+  std::vector<std::string> urls;
+};
+
+class RecordPane : public RecordPaneFixture {
+ protected:
+  void SetUp() override {
+    RecordPaneFixture::SetUp();
+    InstallPages();
+  }
+
+  void OpenPage() {
+    RecordPaneFixture::OpenPage();
+    if (HasFatalFailure()) return;
+    preview = pageFrameWnd->GetFormatView();
+    preview->SetSink(&loaded);
+  }
+
+  void MakeCurrent(std::int32_t liid) {
+    loaded.urls.clear();
+    RecordPaneFixture::MakeCurrent(liid);
+  }
+
+  bool WaitForPage() {
+    return DispatchUntil([&] { return !loaded.urls.empty(); });
+  }
+
+  // The page the preview shows, served again (its policy forbids the
+  // scripts a read from the browser would need).
+  std::string PageText() {
+    CComPtr<IStream> page;
+    std::string mimeType;
+    if (FAILED(StartDisposal(preview->GetShownUrl(), page, mimeType))) return {};
+    return Folivex::Test::StreamText(page);
+  }
+
+  void SelectFormat(const char* name) {
+    auto* box = static_cast<wxComboBox*>(pageFrameWnd->GetFormatToolBar()->FindControl(CLIFrameWnd::kFormatBox));
+    ASSERT_NE(box->FindString(wxString::FromUTF8(name)), wxNOT_FOUND) << name;
+    box->SetSelection(box->FindString(wxString::FromUTF8(name)));
+    loaded.urls.clear();
+    wxCommandEvent event(wxEVT_COMBOBOX, CLIFrameWnd::kFormatBox);
+    event.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(event);
+  }
+
+  std::string SelectedFormat() const {
+    auto* box = static_cast<wxComboBox*>(pageFrameWnd->GetFormatToolBar()->FindControl(CLIFrameWnd::kFormatBox));
+    return box->GetStringSelection().utf8_string();
+  }
+
+  std::string Title(std::int32_t liid) const {
+    return Scalar("SELECT Title FROM Literature WHERE LIID=" + std::to_string(liid));
+  }
+
+  void PreviewShot(const std::string& name) {
+    const auto folder = Folivex::Test::BuildProgramFolder().parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    struct Shot {
+      bool done = false;
+      cairo_surface_t* surface = nullptr;
+    } shot;
+    auto* native = static_cast<WebKitWebView*>(preview->GetWebView()->GetNativeBackend());
+    webkit_web_view_get_snapshot(
+        native, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          auto* s = static_cast<Shot*>(data);
+          s->surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+          s->done = true;
+        },
+        &shot);
+    ASSERT_TRUE(DispatchUntil([&] { return shot.done; }));
+    ASSERT_NE(shot.surface, nullptr);
+    EXPECT_EQ(cairo_surface_write_to_png(shot.surface, (folder / name).c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(shot.surface);
+  }
+
+  CFormatView* preview = nullptr;
+  Loaded loaded;
+};
+
+TEST_F(RecordPane, RowsFormatsAndTheHiddenTab) {
+  const std::int32_t folder = AddFolder(1, "心血管");
+  const Ids ids = AddRecords(folder, 12);
+  OpenPage();
+  ShowFolder(folder, 12);
+  EXPECT_TRUE(DispatchUntil([&] {
+    return panel->GetCategoryTabs()->GetPageText(0).utf8_string() == "所有(12)";
+  })) << panel->GetCategoryTabs()->GetPageText(0).utf8_string();
+
+  // The preview's tab is hidden: the record waits for it.
+  MakeCurrent(ids[2]);
+  EXPECT_EQ(pageFrameWnd->GetCurrentRecordId(), ids[2]);
+  EXPECT_TRUE(preview->HasPendingRecord());
+  EXPECT_EQ(preview->GetShownUrl(), "about:blank");
+  tabs->OnTabClick(1);
+  EXPECT_EQ(tabs->GetCurSel(), 1);
+  EXPECT_TRUE(pageFrameWnd->IsFormatPaneShown());
+  EXPECT_FALSE(preview->HasPendingRecord());
+  ASSERT_TRUE(WaitForPage());
+  EXPECT_NE(PageText().find(Title(ids[2])), std::string::npos) << PageText();
+  EXPECT_EQ(SendMessage(GetRegisteredWindow(WindowNumbers::LowRightTabsView), TCM_GETCURSEL), 1);
+
+  // Moving through the rows changes the preview.
+  for (std::int32_t liid : {ids[5], ids[6]}) {
+    MakeCurrent(liid);
+    ASSERT_TRUE(WaitForPage());
+    EXPECT_NE(PageText().find(Title(liid)), std::string::npos)
+        << PageText() << " url " << preview->GetShownUrl() << " current " << pageFrameWnd->GetCurrentRecordId() << " want " << liid;
+  }
+  Folivex::Test::SaveWindowScreenshot(frame, "record_pane_preview.png");
+  PreviewShot("record_pane_preview_page.png");
+  Folivex::Test::SaveWindowScreenshot(panel, "literature_panel_counts.png");
+
+  SelectFormat("RIS格式");
+  ASSERT_TRUE(WaitForPage());
+  EXPECT_NE(PageText().find("TI  - " + Title(ids[6])), std::string::npos) << PageText();
+  EXPECT_EQ(pageFrameWnd->Formats().CurrentFormat(), kRisFormatId);
+  SelectFormat("详细输出格式");
+  ASSERT_TRUE(WaitForPage());
+  PreviewShot("record_pane_detailed.png");
+  SelectFormat("RIS格式");
+  ASSERT_TRUE(WaitForPage());
+
+  // The chosen format is kept across a restart of the page.
+  ClosePage();
+  OpenPage();
+  EXPECT_EQ(SelectedFormat(), "RIS格式");
+  EXPECT_EQ(pageFrameWnd->Formats().CurrentFormat(), kRisFormatId);
+}
+
+TEST_F(RecordPane, TabsRefuseWithoutARecord) {
+  OpenPage();
+  // No record: clicks on the other tabs leave tab 0 with the message.
+  {
+    BoxAnswerer ok(wxID_OK);
+    tabs->OnTabClick(2);
+    EXPECT_EQ(ok.texts.size(), 1u);
+  }
+  EXPECT_EQ(tabs->GetCurSel(), 0);
+  EXPECT_FALSE(pageFrameWnd->IsFormatPaneShown());
+}
+
+// The editing toolbar follows the editor's commands: the record tools wait
+// for a record.
+TEST_F(RecordPane, EditingToolsWaitForARecord) {
+  const std::int32_t folder = AddFolder(1, "心血管");
+  const Ids ids = AddRecords(folder, 2);
+  OpenPage();
+  wxToolBar* bar = pageFrameWnd->GetEditToolBar();
+  const auto enabled = [&](int id) {
+    bar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    return bar->GetToolEnabled(id);
+  };
+  EXPECT_FALSE(enabled(11015));
+  EXPECT_FALSE(enabled(CLIFrameWnd::kInsertNote));
+  ShowFolder(folder, 2);
+  MakeCurrent(ids[1]);
+  EXPECT_TRUE(DispatchUntil([&] { return enabled(11015); }));
+  EXPECT_TRUE(enabled(CLIFrameWnd::kInsertFullText));
+  Folivex::Test::SaveWindowScreenshot(bar, "record_pane_editing_toolbar.png");
+}
+
+// The frame on its own, without the literature panel around it, wide enough
+// for every tool: the toolkit has nothing to complain about, and the feature
+// tips point at the editing toolbar's own "翻译" and "插入笔记", before and
+// after its font boxes.
+TEST_F(RecordPane, TheFrameIsBuiltQuietlyAndItsTipsPointAtItsTools) {
+  ToolkitComplaints complaints;
+  frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("题录编辑"), wxPoint(0, 0), wxSize(1600, 400));
+  auto* page = new CLIFrameWnd(frame, wxID_ANY);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(page, 1, wxEXPAND);
+  frame->SetSizer(sizer);
+  frame->Show();
+  wxToolBar* bar = page->GetEditToolBar();
+  ASSERT_TRUE(DispatchUntil([&] { return bar->IsShownOnScreen() && bar->GetSize().x > 1500; }));
+  const wxRect translate = page->GetTipAnchorRect1();
+  const wxRect note = page->GetTipAnchorRect2();
+  EXPECT_TRUE(complaints.logged.empty()) << ::testing::PrintToString(complaints.logged);
+
+  const wxRect whole = bar->GetScreenRect();
+  for (const wxRect& tool : {translate, note}) {
+    EXPECT_TRUE(whole.Contains(tool)) << tool.x << "," << tool.y << " " << tool.width << "x" << tool.height;
+    EXPECT_LT(tool.width, 200);
+  }
+  EXPECT_LE(translate.GetRight(), bar->FindControl(CLIFrameWnd::kEditFontBox)->GetScreenRect().GetLeft());
+  EXPECT_GE(note.GetLeft(), bar->FindControl(CLIFrameWnd::kEditSizeBox)->GetScreenRect().GetRight());
+}
+
+}  // namespace

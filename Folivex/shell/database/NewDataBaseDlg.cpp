@@ -1,0 +1,146 @@
+#include "Folivex/shell/database/NewDataBaseDlg.h"
+
+#include "Folivex/core/SysManager.h"
+#include "Folivex/shell/database/NewDatabase.h"
+#include "Folivex/shell/database/OpenDatabase.h"
+#include "Folivex/ui/MessageBox.h"
+#include "Platform/ComError.h"
+#include "Platform/ProgramFolder.h"
+#include "SRC/CatchSite.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+wxString Text(const char* utf8) { return wxString::FromUTF8(utf8); }
+
+// Errors of the file system (making, copying or moving the file) rather than
+// of the database engine.
+bool IsStorageError(HRESULT hr)
+{
+    return (static_cast<std::uint32_t>(hr) & 0xFFFF0000u) == 0x80030000u;
+}
+
+} // namespace
+
+CNewDataBaseDlg::CNewDataBaseDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, Text("新建数据库"))
+{
+    auto* grid = new wxFlexGridSizer(3, 8, 8);
+    grid->AddGrowableCol(1);
+    grid->Add(new wxStaticText(this, kFileLabelId, Text("数据库文件：")), 0, wxALIGN_CENTER_VERTICAL);
+    path_ = new wxTextCtrl(this, kPathId, wxString(), wxDefaultPosition, wxSize(320, -1), wxTE_READONLY);
+    grid->Add(path_, 1, wxEXPAND);
+    grid->Add(new wxButton(this, kBrowseId, "...", wxDefaultPosition, wxSize(32, -1)));
+
+    reminder_ = new wxStaticText(this, kReminderId, Text("提示信息"));
+    reminder_->SetFont(reminder_->GetFont().Bold());
+    reminder_->Hide();
+
+    auto* remarkRow = new wxFlexGridSizer(2, 8, 8);
+    remarkRow->AddGrowableCol(1);
+    remarkRow->Add(new wxStaticText(this, kRemarkLabelId, Text("备 注：")));
+    remark_ = new wxTextCtrl(this, kRemarkId, wxString(), wxDefaultPosition, wxSize(-1, 80), wxTE_MULTILINE);
+    remarkRow->Add(remark_, 1, wxEXPAND);
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
+    sizer->Add(reminder_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
+    sizer->Add(remarkRow, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
+    auto* buttons = new wxStdDialogButtonSizer();
+    auto* ok = new wxButton(this, wxID_OK, Text("确定"));
+    // Enter confirms, Escape cancels.
+    ok->SetDefault();
+    SetEscapeId(wxID_CANCEL);
+    buttons->AddButton(ok);
+    buttons->AddButton(new wxButton(this, wxID_CANCEL, Text("取消")));
+    buttons->Realize();
+    sizer->Add(buttons, 0, wxEXPAND | wxALL, 12);
+    SetSizerAndFit(sizer);
+    CentreOnScreen();
+
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, kBrowseId);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBnClickedOk(); }, wxID_OK);
+}
+
+std::string CNewDataBaseDlg::ChooseFile()
+{
+    wxFileDialog dialog(this, wxString(), wxString(), "*.FVD", Text("数据库文件(*.FVD)|*.FVD"),
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return {};
+    std::filesystem::path path(dialog.GetPath().utf8_string());
+    if (!path.has_extension())
+        path += ".FVD";
+    return path.string();
+}
+
+void CNewDataBaseDlg::OnBrowse()
+{
+    const std::string path = ChooseFile();
+    if (path.empty() || !AcceptReplacing(path))
+        return;
+    ShowReminder(path);
+    path_->ChangeValue(wxString::FromUTF8(path));
+}
+
+bool CNewDataBaseDlg::AcceptReplacing(const std::string& path)
+{
+    const std::string question = OverwriteQuestion(path);
+    return question.empty()
+        || ShowMessageBox("", question, "", this, kCaptionMessage, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void CNewDataBaseDlg::ShowReminder(const std::string& path)
+{
+    reminder_->SetLabel(wxString::FromUTF8(AttachmentFolderReminder(path)));
+    reminder_->Wrap(path_->GetSize().x + 120);
+    if (!grown_) {
+        // The dialog grows once to make room for the reminder; the fields
+        // below it move down.
+        reminder_->Show();
+        grown_ = true;
+    }
+    Layout();
+    SetClientSize(GetClientSize().x, GetSizer()->GetMinSize().y);
+    Refresh();
+}
+
+void CNewDataBaseDlg::OnBnClickedOk()
+{
+    const std::string path = path_->GetValue().utf8_string();
+    if (path.empty()) {
+        ShowMessageBox("", "请选择数据库文件名称。", "", this, kCaptionMessage, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    const std::filesystem::path templatePath = Platform::ProgramPath("NewUserTab.fvt");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(templatePath, error)) {
+        ShowMessageBox("", "数据库模板文件丢失！请重新安装", "", this, kCaptionError, MB_OK | MB_ICONERROR);
+        return;
+    }
+    try {
+        MakeNewDatabase(templatePath.string(), path, remark_->GetValue().utf8_string());
+    } catch (const CComError& failure) {
+        if (IsStorageError(failure.Error())) {
+            ShowMessageBox("", "复制数据库模板文件失败。", "", this, kCaptionError, MB_OK | MB_ICONERROR);
+            return;
+        }
+        ReportCaughtFailure(CATCH_SITE(this), FormatComErrorText(failure), kComErrorClause);
+        EndModal(wxID_CANCEL);
+        return;
+    } catch (const std::exception& failure) {
+        ReportCaughtFailure(CATCH_SITE(this), FormatStdExceptionMessage(failure), kStdExceptionClause);
+        EndModal(wxID_CANCEL);
+        return;
+    }
+    CAppDatabaseOpener(*GetSysManager(), GetRecentDatabases()).OpenDatabase(path);
+    EndModal(wxID_OK);
+}

@@ -1,0 +1,133 @@
+#include "Folivex/shell/database/StartDatabaseChoice.h"
+
+#include "Folivex/core/UseHabit.h"
+#include "Folivex/shell/database/NewDatabase.h"
+#include "Folivex/shell/database/OpenDatabase.h"
+#include "Platform/ComError.h"
+#include "Platform/ProgramFolder.h"
+#include "SRC/CatchSite.h"
+
+#include <cctype>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDefaultDatabase = "DB\\Reference.fvd";
+constexpr const char* kTemplate = "NewUserTab.fvt";
+
+bool FileExists(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && fs::exists(path, error);
+}
+
+bool EndsWithIgnoringCase(const std::string& text, std::string_view suffix)
+{
+    if (text.size() <= suffix.size())
+        return false;
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        const char c = text[text.size() - suffix.size() + i];
+        if (std::tolower(static_cast<unsigned char>(c)) != suffix[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsImportFileName(const std::string& name)
+{
+    return EndsWithIgnoringCase(name, ".ral") || EndsWithIgnoringCase(name, ".ris");
+}
+
+int CStartDatabaseChoice::StartDatabase(const std::string& commandLineFile)
+{
+    if (!commandLineFile.empty() && !IsImportFileName(commandLineFile)
+        && CAppDatabaseOpener(sysManager_, lists_).OpenDatabase(commandLineFile) == kOpened)
+        return kOpened;
+    return OpenUserTables();
+}
+
+int CStartDatabaseChoice::OpenUserTables()
+{
+    int result = kFailed;
+    CatchAtSite(CATCH_SITE(nullptr), [&] { result = ChooseDatabase(); });
+    return result;
+}
+
+int CStartDatabaseChoice::ChooseDatabase()
+{
+    if (OpenFirstEntries(lists_.OpenedDatabaseList()) || OpenFirstEntries(lists_.RecentFileList()))
+        return kOpened;
+
+    const std::string defaultDatabase = Platform::ProgramPath(kDefaultDatabase).string();
+    if (FileExists(defaultDatabase) && sysManager_.OpenDatabase(defaultDatabase) == 1) {
+        lists_.RecentFileList().Add(defaultDatabase);
+        return kOpened;
+    }
+
+    if (!ui_.AskCreateNewDatabase())
+        return kDeclined;
+    return CreateNewDatabase();
+}
+
+// Tries the first entry as many times as the list has places, dropping each
+// one that does not open, so the next one moves up.
+bool CStartDatabaseChoice::OpenFirstEntries(CRecentFileList& list)
+{
+    for (int i = 0; i < list.GetSize(); ++i) {
+        const std::string path = list[0];
+        if (FileExists(path) && sysManager_.OpenDatabase(path) == 1)
+            return true;
+        list.Remove(0);
+    }
+    return false;
+}
+
+int CStartDatabaseChoice::CreateNewDatabase()
+{
+    const std::string templatePath = Platform::ProgramPath(kTemplate).string();
+    if (!FileExists(templatePath))
+        return kFailed;
+    const std::string path = ui_.ChooseNewDatabaseFile();
+    if (path.empty())
+        return kDeclined;
+    try {
+        MakeNewDatabase(templatePath, path, "");
+    } catch (const CComError&) {
+        // Start-up reports a database it could not make as a damaged
+        // installation.
+        return kFailed;
+    }
+    const int opened = sysManager_.OpenDatabase(path);
+    if (opened == 1)
+        lists_.RecentFileList().Add(path);
+    return opened;
+}
+
+void CStartDatabaseChoice::OnOpenRecentFile(int commandId)
+{
+    CUseHabit::Instance().RecordUse("OPEN_DATABASE");
+    const int index = commandId - CRecentDatabases::kFirstRecentFileCommand;
+    CRecentFileList& recent = lists_.RecentFileList();
+    const std::string path = recent[index];
+    if (path.empty())
+        return;
+    if (!FileExists(path)) {
+        ui_.ShowWarning("找不到数据库文件 '" + path + "'", "提示");
+        recent.Remove(index);
+        return;
+    }
+    try {
+        if (sysManager_.OpenDatabase(path) != 1)
+            return;
+        lists_.OpenedDatabaseList().Add(path);
+        recent.Add(path);
+    } catch (const std::exception&) {
+        recent.Remove(index);
+    }
+}

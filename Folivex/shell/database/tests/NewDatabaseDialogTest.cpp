@@ -1,0 +1,161 @@
+// The new-database dialog driven as a user would: choosing the file (with
+// the questions about an existing one), the reminder, and OK, which makes
+// the database and opens it as the current one.
+#include "Folivex/shell/database/NewDataBaseDlg.h"
+
+#include "Folivex/core/SysManager.h"
+#include "Folivex/shell/database/RecentFiles.h"
+#include "Folivex/shell/database/tests/OpenDatabaseFixtures.h"
+#include "Folivex/ui/tests/OpenDatabaseGuiHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+
+namespace {
+
+using namespace OpenDatabaseTest;
+using Folivex::Test::ModalWatchdog;
+using Folivex::Test::OnModal;
+namespace fs = std::filesystem;
+
+// The dialog with a save-file dialog that gives the test's names.
+class TestNewDataBaseDlg : public CNewDataBaseDlg {
+public:
+    std::deque<std::string> files;
+
+protected:
+    std::string ChooseFile() override
+    {
+        if (files.empty())
+            return {};
+        std::string file = files.front();
+        files.pop_front();
+        return file;
+    }
+};
+
+std::string CurrentPath()
+{
+    std::string path;
+    if (const auto database = GetSysManager()->GetDatabase())
+        database->GetFilePath(&path);
+    return path;
+}
+
+class NewDatabaseDialogTest : public testing::Test {
+protected:
+    ~NewDatabaseDialogTest() override { CSysManagerHolder::Reset(); }
+
+    std::string Reminder(const std::string& folder) const
+    {
+        return "提醒：当向该数据库添加全文等附件时，会在相同目录下自动创建" + folder +
+               "_mdb文件夹。如需备份数据库，请连同该文件夹一并备份！";
+    }
+
+    OpenDatabaseEnvironment environment_;
+    ModalWatchdog watchdog_;
+    MessageBoxes boxes_;
+};
+
+TEST_F(NewDatabaseDialogTest, ChoosingAFileAsksAboutAnExistingOneAndShowsTheReminder)
+{
+    const fs::path existing = environment_.PathOf("库.fvd");
+    MakeVersion4Database(existing);
+    const fs::path text = environment_.PathOf("text.fvd");
+    std::ofstream(text) << "text";
+    const fs::path lab = environment_.PathOf("lab.FVD");
+    const fs::path other = environment_.PathOf("other.fvd");
+    boxes_.answers = {IDNO, IDOK, IDYES};
+
+    OnModal<TestNewDataBaseDlg> user([&](TestNewDataBaseDlg& dialog) {
+        EXPECT_EQ(dialog.GetTitle().utf8_string(), "新建数据库");
+        const int height = dialog.GetSize().y;
+        EXPECT_FALSE(dialog.FindWindow(CNewDataBaseDlg::kReminderId)->IsShown());
+        dialog.files = {existing.string(), lab.string(), other.string(), text.string()};
+
+        Click(dialog, CNewDataBaseDlg::kBrowseId);  // the database: No
+        EXPECT_EQ(TextOf(dialog, CNewDataBaseDlg::kPathId), "");
+        EXPECT_FALSE(dialog.FindWindow(CNewDataBaseDlg::kReminderId)->IsShown());
+        EXPECT_EQ(dialog.GetSize().y, height);
+
+        Click(dialog, wxID_OK);  // no file yet
+        EXPECT_TRUE(dialog.IsModal());
+
+        Click(dialog, CNewDataBaseDlg::kBrowseId);  // lab.FVD
+        EXPECT_EQ(TextOf(dialog, CNewDataBaseDlg::kPathId), lab.string());
+        EXPECT_TRUE(dialog.FindWindow(CNewDataBaseDlg::kReminderId)->IsShown());
+        EXPECT_EQ(TextOf(dialog, CNewDataBaseDlg::kReminderId).find(Reminder("lab")), 0u)
+            << TextOf(dialog, CNewDataBaseDlg::kReminderId);
+        const int grown = dialog.GetSize().y;
+        EXPECT_GT(grown, height);
+        // The remark field moved down with the room the reminder took.
+        EXPECT_GT(dialog.FindWindow(CNewDataBaseDlg::kRemarkId)->GetPosition().y,
+                  dialog.FindWindow(CNewDataBaseDlg::kReminderId)->GetPosition().y);
+
+        Click(dialog, CNewDataBaseDlg::kBrowseId);  // other.fvd: grows no more
+        EXPECT_EQ(dialog.GetSize().y, grown);
+
+        Click(dialog, CNewDataBaseDlg::kBrowseId);  // the text file: Yes
+        EXPECT_EQ(TextOf(dialog, CNewDataBaseDlg::kPathId), text.string());
+        Click(dialog, wxID_CANCEL);
+    });
+    TestNewDataBaseDlg dialog;
+    EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+
+    ASSERT_EQ(boxes_.shown.size(), 3u);
+    EXPECT_EQ(boxes_.shown[0].text,
+              "您选择的" + existing.string() + "文件已存在，并且是一个Folivex数据库文件，您确定要覆盖此文件？");
+    EXPECT_EQ(boxes_.shown[0].caption, "消息");
+    EXPECT_EQ(boxes_.shown[1].text, "请选择数据库文件名称。");
+    EXPECT_EQ(boxes_.shown[2].text, "文件" + text.string() + "已存在是否覆盖？");
+    // Choosing is not replacing: only OK makes the database.
+    std::ifstream in(text);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "text");
+    EXPECT_FALSE(watchdog_.Fired());
+}
+
+TEST_F(NewDatabaseDialogTest, OkMakesTheDatabaseAndOpensIt)
+{
+    const fs::path path = environment_.PathOf("lab.fvd");
+    std::ofstream(path) << "replaced";
+    boxes_.answers = {IDYES};
+    OnModal<TestNewDataBaseDlg> user([&](TestNewDataBaseDlg& dialog) {
+        dialog.files = {path.string()};
+        Click(dialog, CNewDataBaseDlg::kBrowseId);
+        Type(dialog, CNewDataBaseDlg::kRemarkId, "Tom's notes\n第二行");
+        Click(dialog, wxID_OK);
+    });
+    TestNewDataBaseDlg dialog;
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+
+    EXPECT_EQ(QueryText(path, "SELECT Remark FROM Folder WHERE FOID=1"), "Tom's notes\n第二行");
+    EXPECT_EQ(QueryText(path, "SELECT length(Content1) FROM Sysinfo WHERE SID='TID'"), "38");
+    EXPECT_EQ(CurrentPath(), path.string());
+    EXPECT_EQ(GetRecentDatabases().RecentFileList()[0], path.string());
+    EXPECT_EQ(GetRecentDatabases().OpenedDatabaseList()[0], path.string());
+    EXPECT_FALSE(watchdog_.Fired());
+}
+
+TEST_F(NewDatabaseDialogTest, MissingTemplateIsReportedAndNothingIsMade)
+{
+    fs::remove(environment_.PathOf("NewUserTab.fvt"));
+    const fs::path path = environment_.PathOf("new.fvd");
+    OnModal<TestNewDataBaseDlg> user([&](TestNewDataBaseDlg& dialog) {
+        dialog.files = {path.string()};
+        Click(dialog, CNewDataBaseDlg::kBrowseId);
+        Click(dialog, wxID_OK);
+        EXPECT_TRUE(dialog.IsModal());
+        Click(dialog, wxID_CANCEL);
+    });
+    TestNewDataBaseDlg dialog;
+    EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].text, "数据库模板文件丢失！请重新安装");
+    EXPECT_EQ(boxes_.shown[0].caption, "错误");
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(watchdog_.Fired());
+}
+
+} // namespace

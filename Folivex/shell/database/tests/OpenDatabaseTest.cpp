@@ -1,0 +1,395 @@
+// CSysManager::OpenDatabase over real database files: the questions to the
+// record editor and the main frame, the password, the version test, the
+// upgrade (asked, or silent for the installer's "Serial.ini"), and the
+// switch that the listeners see exactly once.
+#include "Folivex/core/SysManager.h"
+
+#include "FolIO/IUserTable.h"
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/shell/database/OpenDatabase.h"
+#include "Folivex/shell/database/RecentFiles.h"
+#include "Folivex/shell/database/tests/OpenDatabaseFixtures.h"
+#include "Platform/ClassRegistry.h"
+#include "Platform/PrivateProfile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+namespace {
+
+using namespace OpenDatabaseTest;
+namespace fs = std::filesystem;
+
+std::string CurrentPath(CSysManager& manager)
+{
+    const CComPtr<IUserTable> database = manager.GetDatabase();
+    std::string path;
+    if (database)
+        database->GetFilePath(&path);
+    return path;
+}
+
+void SetPassword(const fs::path& path, const std::string& password)
+{
+    CComPtr<IUserTable> database;
+    ASSERT_EQ(CreateInstance(CLSID_UserTable, &database), S_OK);
+    ASSERT_EQ(database->Open(path.string(), ""), S_OK);
+    ASSERT_EQ(database->SetNamedValue("PWD", password), S_OK);
+}
+
+class OpenDatabaseTest : public testing::Test {
+protected:
+    OpenDatabaseTest() { manager_.SetOpenDatabasePrompts(&prompts_); }
+
+    // A database of the current schema at a new path of the folder.
+    fs::path Current(const std::string& name)
+    {
+        const fs::path path = environment_.PathOf(name);
+        MakeVersion4Database(path);
+        return path;
+    }
+    fs::path Old(const std::string& name)
+    {
+        const fs::path path = environment_.PathOf(name);
+        MakeVersion3Database(path);
+        return path;
+    }
+    int OpenFile(const fs::path& path) { return manager_.OpenDatabase(path.string()); }
+
+    OpenDatabaseEnvironment environment_;
+    FakePrompts prompts_;
+    CSysManager manager_;
+};
+
+TEST_F(OpenDatabaseTest, VersionDecidesBetweenOpeningRefusingAndUpgrading)
+{
+    struct Case {
+        const char* label;
+        bool oldSchema;
+        std::optional<std::string> version;
+        int result;
+        bool upgradeAsked;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"current", false, "4.0", 1, false, ""},
+        {"current with a minor number", false, "4.5", 1, false, ""},
+        {"newer", false, "5.0", -1, false, "打开文件失败：不能打开版本号是5.0的数据库。"},
+        {"much newer", false, "10.2", -1, false, "打开文件失败：不能打开版本号是10.2的数据库。"},
+        {"older", true, "3.1", 1, true, ""},
+        {"empty", true, "", 1, true, ""},
+        {"missing", true, std::nullopt, 1, true, ""},
+        {"not a number", true, "v4", 1, true, ""},
+    };
+    for (const Case& c : cases) {
+        prompts_ = FakePrompts();
+        const fs::path path = c.oldSchema ? Old(std::string(c.label) + ".fvd") : Current(std::string(c.label) + ".fvd");
+        SetVersion(path, c.version);
+        const std::string before = DumpSchemaAndNamedValues(path);
+
+        EXPECT_EQ(OpenFile(path), c.result) << c.label;
+        EXPECT_EQ(prompts_.upgradeQuestions.size(), c.upgradeAsked ? 1u : 0u) << c.label;
+        if (c.warning.empty()) {
+            EXPECT_TRUE(prompts_.warnings.empty()) << c.label;
+        } else {
+            ASSERT_EQ(prompts_.warnings.size(), 1u) << c.label;
+            EXPECT_EQ(prompts_.warnings[0].first, c.warning) << c.label;
+            EXPECT_EQ(prompts_.warnings[0].second, "版本兼容问题") << c.label;
+            EXPECT_EQ(DumpSchemaAndNamedValues(path), before) << c.label;
+        }
+        if (c.result == 1) {
+            EXPECT_EQ(CurrentPath(manager_), path.string()) << c.label;
+            EXPECT_EQ(QueryText(path, "SELECT Content1 FROM Sysinfo WHERE SID='Version'"),
+                      c.upgradeAsked ? "4.0" : *c.version)
+                << c.label;
+        }
+    }
+}
+
+TEST_F(OpenDatabaseTest, DecliningTheUpgradeLeavesTheFileAndTheCurrentDatabase)
+{
+    const fs::path first = Current("first.fvd");
+    ASSERT_EQ(OpenFile(first), 1);
+    const fs::path old = Old("old.fvd");
+    const std::string before = DumpSchemaAndNamedValues(old);
+    prompts_.upgradeAnswer = false;
+
+    EXPECT_EQ(OpenFile(old), -1);
+    EXPECT_EQ(prompts_.upgradeQuestions, std::vector<std::string>{old.string()});
+    EXPECT_EQ(DumpSchemaAndNamedValues(old), before);
+    EXPECT_EQ(CurrentPath(manager_), first.string());
+}
+
+TEST_F(OpenDatabaseTest, FailingUpgradeOpensNothingAndChangesNothing)
+{
+    const fs::path first = Current("first.fvd");
+    ASSERT_EQ(OpenFile(first), 1);
+    const fs::path old = Old("old.fvd");
+    ExecSql(old, "CREATE TABLE ClassLabelNexus(Planted integer)");
+    const std::string before = DumpSchemaAndNamedValues(old);
+    ListenerCounter listeners(manager_);
+
+    EXPECT_EQ(OpenFile(old), 0);
+    EXPECT_EQ(DumpSchemaAndNamedValues(old), before);
+    EXPECT_EQ(CurrentPath(manager_), first.string());
+    EXPECT_EQ(listeners.opened + listeners.closing, 0);
+}
+
+TEST_F(OpenDatabaseTest, PasswordIsCheckedByTheEngineWithThreeTries)
+{
+    struct Case {
+        const char* label;
+        std::vector<std::string> typed;
+        int result;
+        std::vector<PasswordTry> tries;
+    };
+    using enum PasswordTry;
+    const Case cases[] = {
+        {"right at once", {"秘密Ab"}, 1, {kRight}},
+        {"right at the third try", {"x", "秘密ab", "秘密Ab"}, 1, {kWrong, kWrong, kRight}},
+        {"three wrong", {"x", "秘密ab", "", "秘密Ab"}, -1, {kWrong, kWrong, kWrong}},
+        {"cancelled", {}, -1, {}},
+    };
+    for (const Case& c : cases) {
+        const fs::path path = Current(std::string(c.label) + ".fvd");
+        SetPassword(path, "秘密Ab");
+        prompts_ = FakePrompts();
+        prompts_.passwords = c.typed;
+
+        EXPECT_EQ(OpenFile(path), c.result) << c.label;
+        EXPECT_EQ(prompts_.passwordDialogs, 1) << c.label;
+        EXPECT_EQ(prompts_.tries, c.tries) << c.label;
+        EXPECT_EQ(CurrentPath(manager_) == path.string(), c.result == 1) << c.label;
+    }
+    // Without a password there is no dialog.
+    prompts_ = FakePrompts();
+    EXPECT_EQ(OpenFile(Current("open.fvd")), 1);
+    EXPECT_EQ(prompts_.passwordDialogs, 0);
+}
+
+TEST_F(OpenDatabaseTest, InstallerMarkUpgradesSilentlyAndIsCleared)
+{
+    const fs::path old = Old("Marked.fvd");
+    std::string marked = old.string();
+    std::transform(marked.begin(), marked.end(), marked.begin(), [](unsigned char c) { return std::toupper(c); });
+    const fs::path serial = environment_.PathOf("Serial.ini");
+    ASSERT_TRUE(WritePrivateProfileString("UpdateDB", "DBPath", marked, serial));
+
+    EXPECT_EQ(OpenFile(old), 1);
+    EXPECT_TRUE(prompts_.upgradeQuestions.empty());
+    EXPECT_EQ(QueryText(old, "SELECT Content1 FROM Sysinfo WHERE SID='Version'"), "4.0");
+    EXPECT_EQ(GetPrivateProfileString("UpdateDB", "DBPath", "<missing>", serial), "");
+
+    // Another old database is asked about as usual.
+    EXPECT_EQ(OpenFile(Old("other.fvd")), 1);
+    EXPECT_EQ(prompts_.upgradeQuestions.size(), 1u);
+}
+
+TEST_F(OpenDatabaseTest, FileThatIsNoDatabaseKeepsTheCurrentOneWithoutAWord)
+{
+    const fs::path first = Current("first.fvd");
+    ASSERT_EQ(OpenFile(first), 1);
+    ListenerCounter listeners(manager_);
+    const auto garbage = environment_.PathOf("garbage.fvd");
+    std::ofstream(garbage) << "这不是数据库";
+
+    for (const fs::path& path : {garbage, environment_.PathOf("missing.fvd")}) {
+        EXPECT_EQ(OpenFile(path), 0) << path;
+        EXPECT_TRUE(prompts_.warnings.empty()) << path;
+        EXPECT_EQ(prompts_.passwordDialogs, 0) << path;
+        EXPECT_EQ(CurrentPath(manager_), first.string()) << path;
+    }
+    EXPECT_EQ(listeners.opened + listeners.closing, 0);
+    std::ifstream in(garbage);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "这不是数据库");
+}
+
+TEST_F(OpenDatabaseTest, RecordEditorAndMainFrameMayKeepTheOldDatabase)
+{
+    const fs::path first = Current("first.fvd");
+    const fs::path second = Current("second.fvd");
+    ASSERT_EQ(OpenFile(first), 1);
+    struct Case {
+        const char* label;
+        LRESULT editor;
+        LRESULT frame;
+        int result;
+        int frameAsked;
+    };
+    const Case cases[] = {
+        {"editor keeps its record", 0, 1, -1, 0},
+        {"tasks keep running", 1, 0, -1, 1},
+        {"both agree", 1, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(OpenFile(first), 1) << c.label;
+        FakeWindow editor(WindowNumbers::EditHtmView, WM_CAN_LEAVE_RECORD, c.editor);
+        FakeWindow frame(WindowNumbers::MainFrame, WM_QUERY_STOP_TASKS, c.frame);
+
+        EXPECT_EQ(OpenFile(second), c.result) << c.label;
+        EXPECT_EQ(editor.asked, 1) << c.label;
+        EXPECT_EQ(frame.asked, c.frameAsked) << c.label;
+        EXPECT_EQ(CurrentPath(manager_), (c.result == 1 ? second : first).string()) << c.label;
+    }
+
+    // Without a current database nobody is asked; without the windows
+    // nobody objects.
+    CSysManager fresh;
+    FakeWindow editor(WindowNumbers::EditHtmView, WM_CAN_LEAVE_RECORD, 0);
+    EXPECT_EQ(fresh.OpenDatabase(first.string()), 1);
+    EXPECT_EQ(editor.asked, 0);
+}
+
+TEST_F(OpenDatabaseTest, EachSwitchIsSignalledOnceAndRemembered)
+{
+    ListenerCounter listeners(manager_);
+    const fs::path first = Current("first.fvd");
+    const fs::path second = Current("second.fvd");
+    ExecSql(second, "INSERT INTO Sysinfo(SID,Content1) VALUES('IMPORTPATH_PLUGIN','/home/someone/imports')");
+
+    ASSERT_EQ(OpenFile(first), 1);
+    EXPECT_EQ(listeners.opened, 1);
+    EXPECT_EQ(listeners.closing, 0);
+
+    ASSERT_EQ(OpenFile(second), 1);
+    EXPECT_EQ(listeners.opened, 2);
+    EXPECT_EQ(listeners.closing, 1);
+    EXPECT_EQ(QueryText(second, "SELECT Content1 FROM Sysinfo WHERE SID='IMPORTPATH_PLUGIN'"), "");
+
+    const auto tid = QueryText(second, "SELECT Content1 FROM Sysinfo WHERE SID='TID'");
+    ASSERT_TRUE(tid && !tid->empty());
+    EXPECT_EQ(environment_.HistoryEntry(*tid), second.string());
+
+    // Refusals signal nothing.
+    SetVersion(first, "5.0");
+    EXPECT_EQ(OpenFile(first), -1);
+    EXPECT_EQ(listeners.opened, 2);
+    EXPECT_EQ(listeners.closing, 1);
+}
+
+} // namespace
+
+namespace {
+
+std::string FileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A database whose first page (and so its schema) reads well while the root
+// page of the literature table holds garbage: SQLite opens it, and only
+// reading the records or its quick check finds the damage.
+void MakeDamagedDatabase(const fs::path& path)
+{
+    MakeVersion4Database(path);
+    std::string values;
+    for (int i = 0; i < 400; ++i)
+        values += std::string(values.empty() ? "" : ",") + "('记录" + std::to_string(i) + std::string(200, 'x') + "')";
+    ExecSql(path, "INSERT INTO Literature(Title) VALUES " + values);
+    const long root = std::stol(QueryText(path, "SELECT rootpage FROM sqlite_master WHERE name='Literature'").value());
+    const long pageSize = std::stol(QueryText(path, "PRAGMA page_size").value());
+    ASSERT_GT(root, 1);
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp((root - 1) * pageSize);
+    const std::string garbage(static_cast<std::size_t>(pageSize), '\xA5');
+    file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+}
+
+} // namespace
+
+// Files the user may name that are no usable database: each is refused with
+// a reason the user can read (or, for a file that is no database at all, the
+// trace log), the file keeps every byte, nothing is left beside it, and the
+// database that was current stays current and first in the lists.
+TEST_F(OpenDatabaseTest, BadFilesAreRefusedUntouchedAndStayOutOfTheRecentLists)
+{
+    struct Case {
+        const char* label;
+        std::function<void(const fs::path&)> make;
+        // A part of the warning, or empty for none.
+        std::string warning;
+    };
+    const auto readOnly = [](const fs::path& path) {
+        MakeVersion4Database(path);
+        fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    };
+    const Case cases[] = {
+        {"损坏.fvd", MakeDamagedDatabase, "数据文件已经被破坏"},
+        {"zero.fvd", [](const fs::path& path) { std::ofstream(path).flush(); }, ""},
+        {"text.fvd", [](const fs::path& path) { std::ofstream(path) << "TY  - JOUR\nER  - \n"; }, ""},
+        {"version5.fvd",
+         [](const fs::path& path) {
+             MakeVersion4Database(path);
+             SetVersion(path, "5.0");
+         },
+         "打开文件失败：不能打开版本号是5.0的数据库。"},
+        {"readonly.fvd", readOnly, "只读"},
+        {"我的 文献 库/损坏 的 数据库.fvd", MakeDamagedDatabase, "数据文件已经被破坏"},
+    };
+
+    CRecentDatabases lists;
+    const fs::path first = Current("first.fvd");
+    ASSERT_EQ(CAppDatabaseOpener(manager_, lists).OpenDatabase(first.string()), 1);
+    ListenerCounter listeners(manager_);
+    for (const Case& c : cases) {
+        const fs::path path = environment_.PathOf(c.label);
+        fs::create_directories(path.parent_path());
+        c.make(path);
+        const std::size_t before = std::hash<std::string>{}(FileBytes(path));
+        prompts_ = FakePrompts();
+
+        EXPECT_EQ(CAppDatabaseOpener(manager_, lists).OpenDatabase(path.string()), 0) << c.label;
+
+        if (c.warning.empty()) {
+            EXPECT_TRUE(prompts_.warnings.empty()) << c.label;
+        } else {
+            EXPECT_EQ(prompts_.warnings.size(), 1u) << c.label;
+            const std::string shown = prompts_.warnings.empty() ? std::string() : prompts_.warnings[0].first;
+            EXPECT_NE(shown.find(c.warning), std::string::npos) << shown;
+            if (c.warning != cases[3].warning) {
+                EXPECT_NE(shown.find(path.string()), std::string::npos) << "names the file: " << shown;
+            }
+        }
+        EXPECT_EQ(prompts_.passwordDialogs + prompts_.upgradeQuestions.size(), 0u) << c.label;
+        EXPECT_EQ(std::hash<std::string>{}(FileBytes(path)), before) << c.label << ": the file was changed";
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(fs::exists(path.string() + suffix)) << c.label << suffix;
+        EXPECT_EQ(CurrentPath(manager_), first.string()) << c.label;
+        EXPECT_EQ(lists.OpenedDatabaseList()[0], first.string()) << c.label;
+        EXPECT_EQ(lists.RecentFileList()[0], first.string()) << c.label;
+        EXPECT_TRUE(lists.RecentFileList()[1].empty()) << c.label;
+    }
+    EXPECT_EQ(listeners.opened + listeners.closing, 0);
+}
+
+// The password and the upgrade question come before the engine opens the
+// file: a version-3 database with a password that the user declines to
+// upgrade keeps every byte, its journal mode included.
+TEST_F(OpenDatabaseTest, QuestionsBeforeTheUserAgreesChangeNoByte)
+{
+    const fs::path old = Old("old.fvd");
+    ExecSql(old, "PRAGMA journal_mode=DELETE; UPDATE Sysinfo SET Content1='旧密码' WHERE SID='PWD'");
+    const std::size_t before = std::hash<std::string>{}(FileBytes(old));
+    prompts_.passwords = {"错", "旧密码"};
+    prompts_.upgradeAnswer = false;
+
+    EXPECT_EQ(OpenFile(old), -1);
+    EXPECT_EQ(prompts_.tries, (std::vector<PasswordTry>{PasswordTry::kWrong, PasswordTry::kRight}));
+    EXPECT_EQ(prompts_.upgradeQuestions.size(), 1u);
+    EXPECT_EQ(std::hash<std::string>{}(FileBytes(old)), before);
+    EXPECT_FALSE(fs::exists(old.string() + "-wal"));
+    EXPECT_FALSE(fs::exists(old.string() + "-shm"));
+
+    // Agreeing opens it with that password and upgrades it.
+    prompts_ = FakePrompts();
+    prompts_.passwords = {"旧密码"};
+    EXPECT_EQ(OpenFile(old), 1);
+    EXPECT_EQ(QueryText(old, "SELECT Content1 FROM Sysinfo WHERE SID='Version'"), "4.0");
+}

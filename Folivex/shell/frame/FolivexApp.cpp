@@ -1,0 +1,392 @@
+#include "Folivex/shell/frame/FolivexApp.h"
+
+#include <chrono>
+#include <clocale>
+#include <system_error>
+
+#include <unistd.h>
+
+#include <wx/app.h>
+#include <wx/display.h>
+#include <wx/event.h>
+
+#include "FolIO/ISharedSettings.h"
+#include "Folivex/core/FolivexAppProfile.h"
+#include "Folivex/core/FvManager.h"
+#include "Folivex/core/FvManagerServer.h"
+#include "Folivex/core/OperateConfig.h"
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/core/UpdateServerSink.h"
+#include "Folivex/core/UseHabit.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/recordview/pages/RecordViewUrls.h"
+#include "Folivex/recordview/pages/WebProtocolFilter.h"
+#include "Folivex/recordview/pages/XsltFileCache.h"
+#include "Folivex/shell/database/AppCommands.h"
+#include "Folivex/shell/database/OpenDatabase.h"
+#include "Folivex/shell/database/OpenDatabasePrompts.h"
+#include "Folivex/shell/database/RecentFiles.h"
+#include "Folivex/shell/database/StartChoiceDialogs.h"
+#include "Folivex/shell/database/StartDatabaseChoice.h"
+#include "Folivex/shell/frame/FolivexAppFirstRun.h"
+#include "Folivex/shell/frame/FolivexAppSplash.h"
+#include "Folivex/shell/frame/WindowPlacement.h"
+#include "Folivex/shell/startup/FeedEngineRegistration.h"
+#include "Folivex/shell/startup/FolivexAppUpdateTasks.h"
+#include "Folivex/shell/startup/GuideDlg.h"
+#include "Folivex/shell/startup/SingleInstance.h"
+#include "Folivex/shell/startup/WelcomeWindow.h"
+#include "Folivex/tools/search/LocalSearchSetting.h"
+#include "Folivex/ui/CommandIds.h"
+#include "Folivex/ui/ExceptionBox.h"
+#include "Folivex/ui/MessageBox.h"
+#include "Folivex/ui/ModalDialogCount.h"
+#include "Folivex/ui/RibbonTheme.h"
+#include "Platform/ClassRegistrationFile.h"
+#include "Platform/ClassRegistry.h"
+#include "Platform/ComError.h"
+#include "Platform/KernelObjects.h"
+#include "Platform/MessageWindow.h"
+#include "Platform/Process.h"
+#include "Platform/ProgramFolder.h"
+#include "SRC/CatchSite.h"
+#include "SRC/ErrorManager.h"
+#include "SRC/TraceLog.h"
+
+namespace {
+
+CFolivexApp* theApp = nullptr;
+
+// The program's own pages ("folivex://local/..."), served from start-up to exit.
+CWebProtocolFilter& WebProtocol() {
+  static CWebProtocolFilter filter;
+  return filter;
+}
+
+constexpr const char* kUpdateServerInstance = "FolAtUpd2.0";
+// The auto-update server reports that it is ready within this time.
+constexpr std::chrono::milliseconds kUpdateServerStart{5000};
+
+bool IsFile(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+bool IsProgram(const std::filesystem::path& path) { return IsFile(path) && access(path.c_str(), X_OK) == 0; }
+
+void LayFromTemplate(const std::filesystem::path& target, const std::filesystem::path& emptyTemplate) {
+  std::error_code error;
+  if (std::filesystem::exists(target, error) || !IsFile(emptyTemplate)) return;
+  std::filesystem::create_directories(target.parent_path(), error);
+  std::filesystem::copy_file(emptyTemplate, target, std::filesystem::copy_options::skip_existing, error);
+}
+
+void ShowStartFailure(const std::string& text, const std::string& caption, std::uint32_t flags) {
+  ShowMessageBox("", text, "", nullptr, caption, flags);
+}
+
+SysManagerHooks MakeSysManagerHooks() {
+  SysManagerHooks hooks;
+  hooks.openFeedDatabase = OpenRssFeedDatabase;
+  hooks.fireCloseDB = FireFvManagerCloseDB;
+  hooks.fireOpenDB = FireFvManagerOpenDB;
+  hooks.showMessage = [](const std::string& text) {
+    ShowMessageBox("", text, "", nullptr, "消息", MB_OK | MB_ICONINFORMATION);
+  };
+  hooks.startUpdateServer = [](const std::filesystem::path& program) {
+    return StartInstanceAndWait(kUpdateServerInstance, program, {}, kUpdateServerStart);
+  };
+  return hooks;
+}
+
+}  // namespace
+
+CFolivexApp* GetFolivexApp() { return theApp; }
+
+CFolivexApp::CFolivexApp()
+    : programFolder_(Platform::GetProgramFolder()), userConfig_(programFolder_ / "userconfig.xml") {
+  theApp = this;
+}
+
+CFolivexApp::~CFolivexApp() {
+  if (theApp == this) theApp = nullptr;
+}
+
+bool CFolivexApp::InitInstance(const std::vector<std::string>& arguments) {
+  // Texts are UTF-8 throughout; numbers in files and SQL stay in the C form.
+  std::setlocale(LC_ALL, "C.UTF-8");
+  InstallTraceExceptionHandler();
+  CModalDialogCount::Instance();
+
+  commandLine_ = ParseFolivexCommandLine(arguments);
+  if (commandLine_.action == FolivexCommandLine::Action::kRegister ||
+      commandLine_.action == FolivexCommandLine::Action::kUnregister)
+    return RegisterSwitch(commandLine_.action);
+
+  instance_ = std::make_unique<CSingleInstance>(kInstanceName, ConnectFirstFolivex());
+  if (!instance_->Create(true)) return HandToFirstInstance();
+
+  if (!StartAutomationServer()) return false;
+  if (!RegisterLocalSearchSetting()) {
+    ShowStartFailure("注册本地检索历史组件失败!", kCaptionError, MB_OK | MB_ICONERROR);
+    return false;
+  }
+  RegisterFeedEngineIfMissing(programFolder_);
+  SetXsltFolder(programFolder_ / "Xslt");
+  WebProtocol().Register("folivex");
+
+  const FolivexAppSplash::Settings splashSettings = FolivexAppSplash::ReadSettings(programFolder_);
+  CWelcomeWindow splash;
+  splash.SetInterval(splashSettings.interval);
+  for (const WelcomeItem& item : splashSettings.items) splash.AddItem(item.path, item.kind);
+  if (FolivexAppFirstRun::TakeFirstRun(userConfig_)) {
+    CGuideDlg guide;
+    guide.ShowModal();
+  } else if (splash.Show(CMainFrame::kTitle) && splash.GetWindow()) {
+    // The questions of the start (password, upgrade, a new database, an
+    // error) open without an owner of their own: as the top window the
+    // splash becomes their owner, and a window manager keeps them above it.
+    wxTheApp->SetTopWindow(splash.GetWindow());
+  }
+
+  if (!Init(splash)) return false;
+  splash.PumpMessages();
+  if (!StartDatabase()) return false;
+  splash.PumpMessages();
+  if (!CreateMainFrame()) return false;
+  splash.WaitUntilDone();
+  if (splashSettings.runFilm) StartFilm(splashSettings.filmCommand);
+
+  const wxSize screen = wxDisplay(0u).GetGeometry().GetSize();
+  const WindowRect placement = mainFrame_->GetPlacement();
+  if (const WindowRect fitted = WindowPlacement::FitToSmallScreen(placement, screen.x, screen.y); fitted != placement)
+    mainFrame_->SetPlacement(fitted);
+  mainFrame_->Show();
+  mainFrame_->Update();
+
+  if (commandLine_.importFile) {
+    instance_->WriteHandedFile(commandLine_.file);
+    instance_->PostOpenHandedFile();
+  }
+  instance_->SignalStarted();
+  StartUpdater();
+  RegisterWordAddin();
+  return true;
+}
+
+bool CFolivexApp::RegisterSwitch(FolivexCommandLine::Action action) {
+  // The class entry is how other programs find the running program's
+  // automation object; registering it is all there is to install here.
+  if (action == FolivexCommandLine::Action::kRegister) {
+    ClassEntry entry;
+    entry.clsid = SysManagerClasses::FvManager;
+    entry.name = "FvManager Class";
+    entry.localServer = Platform::GetExecutablePath().string();
+    if (FAILED(RegisterClassEntry(entry))) TakeErrorInfo();
+  } else if (FAILED(UnregisterClassEntry(SysManagerClasses::FvManager))) {
+    TakeErrorInfo();
+  }
+  if (!RegisterFeedEngine(programFolder_, action == FolivexCommandLine::Action::kUnregister)) TakeErrorInfo();
+  return false;
+}
+
+bool CFolivexApp::HandToFirstInstance() {
+  TraceLogPrintf(TraceLogLocation{"Folivex", __LINE__, "CFolivexApp::InitInstance", TraceLevel::Warning},
+                 "程序已经运行！");
+  if (!commandLine_.file.empty()) {
+    instance_->WriteHandedFile(commandLine_.file);
+    instance_->PostOpenHandedFile();
+  }
+  return false;
+}
+
+bool CFolivexApp::StartAutomationServer() {
+  RegisterFvManagerClassObject();
+  automationRegistered_ = true;
+  return CatchAtSite(
+      CATCH_SITE_LOG_ONLY(),
+      [&] {
+        CComPtr<IFvManager> manager;
+        ThrowIfFailed(CreateInstance(SysManagerClasses::FvManager, &manager), IFvManager::kIID);
+        automation_ = std::make_unique<CFvManagerServer>(manager);
+        return automation_->Start();
+      },
+      false);
+}
+
+bool CFolivexApp::Init(CWelcomeWindow& splash) {
+  // An installation ships both databases empty; this program folder is laid
+  // by the build, so a missing one is made from its template here. The feed
+  // database's own recovery warns of damage, which a first start is not.
+  LayFromTemplate(programFolder_ / "DB" / "Reference.fvd", programFolder_ / "NewUserTab.fvt");
+  LayFromTemplate(programFolder_ / "DB" / "RssTab.fvr", programFolder_ / "NewRssTab.fvr");
+
+  RibbonTheme::SetCurrentTheme(
+      AppProfile().GetProfileInt(RibbonTheme::kProfileSection, RibbonTheme::kProfileEntry, RibbonTheme::kDefaultTheme));
+
+  CSysManager* manager = GetSysManager();
+  manager->SetHooks(MakeSysManagerHooks());
+  if (!manager->Init([&splash] { splash.PumpMessages(); })) {
+    ShowStartFailure(ErrorManager::GetErrorText(), kApplicationName, MB_OK);
+    return false;
+  }
+  GetOperateConfig().SetUpdateInfoSink(
+      std::make_shared<CUpdateServerSink>([manager] { return manager->GetUpdateManager(true); }));
+  FolivexAppUpdateTasks::PrepareDefaultDatabase();
+  return true;
+}
+
+int CFolivexApp::StartGatherTask() {
+  FolivexAppUpdateTasks::GatherContext context;
+  context.openDatabase = GetSysManager()->GetDatabase();
+  context.getServer = [] {
+    CComPtr<IUpdateManager> server;
+    SendMessage(GetRegisteredWindow(WindowNumbers::LISearchFolderView), WM_GET_UPDATE_MANAGER, 0,
+                reinterpret_cast<LPARAM>(&server));
+    return server;
+  };
+  context.userFolder = Platform::KernelObjectFolder();
+  return FolivexAppUpdateTasks::StartGatherTask(context);
+}
+
+bool CFolivexApp::StartDatabase() {
+  InstallOpenDatabaseDialogs();
+  GetRecentDatabases().Read(AppProfile());
+  startChoiceDialogs_ = std::make_unique<CStartChoiceDialogs>();
+  CStartDatabaseChoice choice(*GetSysManager(), GetRecentDatabases(), *startChoiceDialogs_);
+  const int opened = choice.StartDatabase(commandLine_.importFile ? std::string() : commandLine_.file);
+  if (opened == CStartDatabaseChoice::kFailed)
+    ShowStartFailure("无法打开数据库，数据文件已经被破坏，请重新安装系统！", "错误", MB_OK | MB_ICONERROR);
+  return opened == CStartDatabaseChoice::kOpened;
+}
+
+int CFolivexApp::OpenDatabase(const std::string& path) {
+  return CAppDatabaseOpener(*GetSysManager(), GetRecentDatabases()).OpenDatabase(path);
+}
+
+bool CFolivexApp::CreateMainFrame() {
+  auto* frame = new CMainFrame;
+  if (!frame->LoadFrame()) {
+    frame->Destroy();
+    return false;
+  }
+  mainFrame_ = frame;
+  wxTheApp->SetTopWindow(frame);
+  instance_->SetWindowHandle(Platform::MessageWindow::FromWindow(frame));
+  return true;
+}
+
+void CFolivexApp::StartFilm(const std::filesystem::path& command) {
+  // The film plays in a program of its own, which the installation may not
+  // have; the start goes on without it.
+  if (!IsProgram(command)) return;
+  Platform::CProcess film;
+  film.Start(command, {});
+}
+
+std::uint64_t CFolivexApp::MainWindowHandle() const {
+  return mainFrame_ ? Platform::MessageWindow::FromWindow(mainFrame_.get()).Id() : 0;
+}
+
+void CFolivexApp::StartUpdater() {
+  tagNormalInfo normal;
+  GetOperateConfig().GetNormalInfo(normal);
+  const std::filesystem::path updater = programFolder_ / "ZeDurura.exe";
+  if (!normal.AutoDetectUpdateInfo || !IsProgram(updater)) return;
+  Platform::CProcess process;
+  process.Start(updater,
+                {"/quiteupdate", std::to_string(getpid()), std::to_string(MainWindowHandle())}, programFolder_);
+}
+
+void CFolivexApp::RegisterWordAddin() {
+  // The word-processor add-in is registered once per installation, and only
+  // where it is installed: without it there is nothing to register yet.
+  const std::filesystem::path addin = programFolder_ / "WordBridgeFrameU.dll";
+  if (!IsFile(addin)) return;
+  CComPtr<ISharedSettings> settings;
+  if (FAILED(CreateInstance(CLSID_SharedSettings, &settings)) || !settings) {
+    TakeErrorInfo();
+    return;
+  }
+  CatchAtSite(CATCH_SITE_LOG_ONLY(), [&] {
+    Variant installed;
+    ThrowIfFailed(settings->GetValue("PluginInstall_Word", &installed), ISharedSettings::kIID);
+    if (!installed.IsEmpty()) return;
+    // Marked only once it is registered, so that a failed registration is
+    // tried again at the next start.
+    ThrowIfFailed(CClassRegistry::Instance().RegisterServerLibrary(addin.string()));
+    ThrowIfFailed(settings->SetValue("PluginInstall_Word", Variant::Integer(VT_INT, 1)), ISharedSettings::kIID);
+  });
+}
+
+std::optional<bool> CFolivexApp::CommandState(int commandId) const {
+  using namespace CommandIds;
+  if (commandId >= kRecentFileFirst && commandId <= kRecentFileLast) {
+    const CRecentFileList& recent = GetRecentDatabases().RecentFileList();
+    const int index = commandId - kRecentFileFirst;
+    return index < recent.GetSize() && !recent[index].empty();
+  }
+  switch (commandId) {
+    case kAbout:
+    case kCheckUpdate:
+    case kForum:
+    case kHelp:
+      return true;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool CFolivexApp::OnCommand(int commandId) {
+  using namespace CommandIds;
+  if (commandId >= kRecentFileFirst && commandId <= kRecentFileLast) {
+    CStartDatabaseChoice(*GetSysManager(), GetRecentDatabases(), *startChoiceDialogs_).OnOpenRecentFile(commandId);
+    return true;
+  }
+  switch (commandId) {
+    case kAbout:
+      OnAppAbout();
+      return true;
+    case kCheckUpdate:
+      OnCheckUpdate(MainWindowHandle());
+      return true;
+    case kForum:
+      OnForum();
+      return true;
+    case kHelp:
+      OnHelp();
+      return true;
+    default:
+      return false;
+  }
+}
+
+int CFolivexApp::ExitInstance() {
+  automation_.reset();
+  if (automationRegistered_) RevokeFvManagerClassObject();
+  automationRegistered_ = false;
+  if (startChoiceDialogs_) {
+    Platform::Profile profile = AppProfile();
+    GetRecentDatabases().Write(profile);
+  }
+  startChoiceDialogs_.reset();
+  WebProtocol().Unregister();
+  CXsltFileCache::Free();
+  CSysManagerHolder::Reset();
+  COperateConfigHolder::Reset();
+  CUseHabit::ResetInstance();
+  // From here on no worker may wait for the user-interface thread.
+  Platform::ShutdownMessageQueue();
+  return 0;
+}
+
+bool CFolivexApp::PreTranslateMessage(const wxKeyEvent& key) {
+  const HWND editor = GetRegisteredWindow(WindowNumbers::EditHtmView);
+  if (!editor) return false;
+  bool inEditor = false;
+  for (auto* window = dynamic_cast<wxWindow*>(key.GetEventObject()); window && !inEditor; window = window->GetParent())
+    inEditor = Platform::MessageWindow::FromWindow(window) == editor;
+  if (!inEditor) return false;
+  return SendMessage(editor, WM_KEYDOWN, static_cast<WPARAM>(key.GetKeyCode()), key.ControlDown() ? 1 : 0) == 1;
+}

@@ -1,0 +1,46 @@
+// The Folivex program: the application object runs inside wxWidgets' own.
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+
+#include "Folivex/shell/frame/FolivexApp.h"
+
+namespace {
+
+class CFolivexWxApp : public wxApp {
+ public:
+  bool OnInit() override {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.push_back(argv[i].utf8_string());
+    if (app_.InitInstance(arguments)) return true;
+    app_.ExitInstance();
+    return false;
+  }
+
+  // Keys of the record editor's page are offered to the editor first.
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_KEY_DOWN && app_.PreTranslateMessage(static_cast<wxKeyEvent&>(event)))
+      return Event_Processed;
+    return Event_Skip;
+  }
+
+  int OnExit() override {
+    app_.ExitInstance();
+    return wxApp::OnExit();
+  }
+
+ private:
+  CFolivexApp app_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before wxWidgets starts: in the C locale Chinese narrow strings become
+  // empty.
+  std::setlocale(LC_ALL, "C.UTF-8");
+  wxApp::SetInstance(new CFolivexWxApp());
+  return wxEntry(argc, argv);
+}

@@ -1,0 +1,85 @@
+#include "Folivex/shell/frame/LeftView.h"
+
+#include <algorithm>
+
+#include "Folivex/core/FolivexAppProfile.h"
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/UseHabit.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/feedviews/RssFolderView.h"
+#include "Folivex/library/views/LILeftFolderWnd.h"
+#include "Folivex/shell/frame/LeftViewBanner.h"
+#include "Folivex/tools/statistics/AnalyzeView.h"
+#include "Folivex/ui/AdWnd.h"
+#include "Folivex/ui/PlaceholderPage.h"
+#include "Folivex/ui/RibbonTheme.h"
+#include "Platform/ProgramFolder.h"
+
+CLeftView::CLeftView(wxWindow* parent, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN),
+      messages_(this, WindowNumbers::LeftView, {}) {
+  panes_[kSearchTree] = new CPlaceholderPage(this, 1051, "在线检索树");
+  panes_[kFolderTreeHost] = new CLILeftFolderWnd(this, 1052, false);
+  panes_[kAnalyzeTree] = new CAnalyzeView(this, CAnalyzeView::kControlId);
+  panes_[kFeedTree] = CreateFeedFolderTree(this, 1054, AppProfile());
+  panes_[kJournalTree] = new CPlaceholderPage(this, 1056, "期刊学科树", false);
+  current_ = panes_[kSearchTree];
+  CreateBanner();
+  Bind(wxEVT_SIZE, &CLeftView::OnSize, this);
+}
+
+void CLeftView::CreateBanner() {
+  banner_ = new CAdWnd(RibbonTheme::CurrentTheme());
+  if (!banner_->Create(this, kBannerId)) {
+    delete banner_;
+    banner_ = nullptr;
+    return;
+  }
+  const LeftViewBanner::Settings settings = LeftViewBanner::ReadSettings(Platform::GetProgramFolder());
+  for (const LeftViewBanner::Item& item : settings.items)
+    banner_->AddItem(item.file, item.link, item.tip, item.movieHeight, item.movieWidth);
+  banner_->StartRotation(settings.interval);
+  banner_->ShowNextItem();
+}
+
+void CLeftView::SwitchPage(int tabId) {
+  // Each tab is a feature whose use is counted and timed.
+  static constexpr const char* kTabUseKeys[] = {"LI_MANAGE",     "LI_SEARCH",     "THESES_WRITING", "LI_ANALYSIS",
+                                                "FULLTEXT_HELP", "JOURNAL_FIRST", "RSS_MAINWND"};
+  if (tabId >= 11 && tabId <= 17) CUseHabit::Instance().RecordUse(kTabUseKeys[tabId - 11]);
+  wxWindow* pane = nullptr;
+  switch (tabId) {
+    case 11:
+    case 13:
+      pane = panes_[kFolderTreeHost];
+      break;
+    case 12:
+      pane = panes_[kSearchTree];
+      break;
+    case 14:
+      pane = panes_[kAnalyzeTree];
+      break;
+    case 16:
+      pane = panes_[kJournalTree];
+      break;
+    case 17:
+      pane = panes_[kFeedTree];
+      break;
+    default:
+      return;
+  }
+  if (pane == current_) return;
+  current_->Hide();
+  current_ = pane;
+  SendMessage(Platform::MessageWindow::FromWindow(pane), WM_ACTIVATE_PAGE, 1, 0);
+  pane->Show();
+}
+
+void CLeftView::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  if (!banner_) return;
+  const wxSize client = GetClientSize();
+  const int bannerHeight = banner_->GetContentHeight();
+  for (wxWindow* pane : panes_) pane->SetSize(client.x, std::max(0, client.y - bannerHeight));
+  banner_->SetSize(0, client.y - bannerHeight, client.x + 2, bannerHeight);
+}

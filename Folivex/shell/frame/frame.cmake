@@ -1,0 +1,73 @@
+# The application object, the ribbon main frame and its panes. What they
+# decide (command routing, the ribbon's contents, placement, pane sizes, the
+# stored view state, the command line and the start-up files) is logic in
+# folivex_shell; the windows are in folivex_shell_ui; the Folivex program
+# runs the application object.
+target_sources(folivex_shell PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FolivexAppCommandLine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FolivexAppFirstRun.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FolivexAppSplash.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LeftViewBanner.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainFrameViewState.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RibbonLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WindowPlacement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FrameCommandRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FrameKeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QuickAccessEdit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SearchComponents.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SiblingPrograms.cpp
+)
+
+# The ribbon is a wxWidgets library of its own.
+find_library(FOLIVEX_WX_RIBBON_LIBRARY NAMES wx_gtk3u_ribbon-3.2 REQUIRED)
+target_sources(folivex_shell_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FolivexApp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HandedFileImport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LiWnd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LeftView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainFrame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainFrameCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainFrameMessages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainFrameSearch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QuickAccessDlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RibbonBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RibbonIcons.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RibbonPaintManagerEx.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RibbonQuickAccessBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RightView.cpp
+)
+# The engine's dialogs (folder chooser, filters, formats) are created by class
+# id only: the program links their library so that it loads and registers them.
+target_link_libraries(folivex_shell_ui PUBLIC FolIO_ui ${FOLIVEX_WX_RIBBON_LIBRARY})
+
+add_executable(Folivex ${CMAKE_CURRENT_LIST_DIR}/FolivexAppMain.cpp)
+target_link_libraries(Folivex PRIVATE folivex_shell_ui)
+# The program runs in place only with its data files, which the data folder
+# (added after this one) makes; the start-up test runs on a copy of them.
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR}
+  CALL add_dependencies Folivex folivex_sysdata folio_user_template)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies shell_gui_tests Folivex)
+
+list(APPEND SHELL_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/AppCommandLineTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/AppSplashTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/FrameCommandRulesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/FrameKeysTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/MainFramePanesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/MainFramePlacementTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameRibbonLayoutTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameViewStateTest.cpp
+)
+# The start-up tests run under a window manager of their own (openbox),
+# whose stacking they read through Xlib.
+pkg_check_modules(FOLIVEX_TEST_X11 REQUIRED IMPORTED_TARGET x11 gtk+-3.0)
+list(APPEND SHELL_GUI_TEST_LIBS PkgConfig::FOLIVEX_TEST_X11)
+list(APPEND SHELL_GUI_TEST_SOURCES
+  ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/AppStartTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/AppRestartPlacementTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/FeedTabTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameCommandsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/RibbonPaintTest.cpp
+)

@@ -1,0 +1,28 @@
+# The subsystems' windows inside the real main frame: a tool opened from the
+# ribbon or the tree, the statistics page in the right view, and closing the
+# program while the record editor holds a changed record. Programs of their
+# own, since the browser's scheme is registered once per process.
+pkg_check_modules(FRAMETESTS_WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
+folivex_add_test(NAME frame_tools_gui_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/AnalyzePageTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/LiteratureTypeDlgTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/LocalSearchDlgTest.cpp
+    ${CMAKE_SOURCE_DIR}/Folivex/tools/tests/ToolsDatabaseFixture.cpp
+    ${CMAKE_SOURCE_DIR}/Folivex/library/views/tests/LibraryViewsFixture.cpp
+    ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
+  LIBS folivex_shell_ui folivex_test_support
+  LABELS gui
+  TIMEOUT 600)
+folivex_add_test(NAME frame_editor_gui_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/ProgramCloseEditorTest.cpp
+    ${CMAKE_SOURCE_DIR}/Folivex/recordview/pages/tests/PageTestSupport.cpp
+    ${CMAKE_SOURCE_DIR}/Folivex/recordview/pane/tests/RecordPaneFixture.cpp
+    ${CMAKE_SOURCE_DIR}/Folivex/library/views/tests/LibraryViewsFixture.cpp
+    ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
+  LIBS folivex_shell_ui folivex_test_support PkgConfig::SQLITE3 PkgConfig::LIBZIP PkgConfig::FRAMETESTS_WEBKIT
+  LABELS gui)
+foreach(_test frame_tools_gui_tests frame_editor_gui_tests)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies ${_test} folio_user_template folivex_data)
+endforeach()

@@ -1,0 +1,88 @@
+#pragma once
+// The whole program in the test's process: a start on a program folder of its
+// own (StartEnvironment), the main window up and laid out, and a close that
+// goes the user's way. A private bus keeps the automation names off the
+// session's bus; the watchdog ends a dialog nobody answers.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+
+#include "Folivex/shell/frame/FolivexApp.h"
+#include "Folivex/shell/frame/MainFrame.h"
+#include "Folivex/shell/frame/tests/StartEnvironment.h"
+#include "Folivex/ui/SplitterWnd.h"
+#include "Platform/Profile.h"
+#include "Platform/WindowMessages.h"
+#include "SRC/CatchSite.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/ModalWatchdog.h"
+#include "tests/support/PrivateBus.h"
+
+namespace Folivex::Test {
+
+class AppStartFixture : public testing::Test, protected StartEnvironment {
+ protected:
+  ~AppStartFixture() override {
+    SetTraceExceptionHandler(nullptr);
+    Platform::RestartMessageQueue();
+  }
+
+  // Starts the program; null when the start failed.
+  CMainFrame* Start() {
+    Platform::RestartMessageQueue();
+    app_.emplace();
+    if (!app_->InitInstance({})) return nullptr;
+    CMainFrame* frame = app_->GetMainFrame();
+    EXPECT_TRUE(DispatchUntil([&] { return frame->IsShown() && frame->GetMainSplitter()->GetClientSize().x > 500; }));
+    return frame;
+  }
+
+  void Close() {
+    app_->GetMainFrame()->Close();
+    EXPECT_TRUE(DispatchUntil([&] { return app_->GetMainFrame() == nullptr; }));
+    app_->ExitInstance();
+    app_.reset();
+  }
+
+  // Runs the program's events until `done`; false after 20 s.
+  static bool DispatchUntil(const std::function<bool()>& done) {
+    return Folivex::Test::DispatchUntil(done, std::chrono::seconds(20));
+  }
+
+  // Lets pending painting happen before a picture is taken.
+  static void Settle() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+    DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
+  }
+
+  static int LeftPaneWidth(CMainFrame* frame) { return frame->GetMainSplitter()->GetPane(0)->GetSize().x; }
+
+  // What the screen shows of the window, as the user sees it (dialogs and
+  // menus above it included).
+  void SaveScreenshot(wxWindow* window, const char* name) {
+    const wxRect rect = window->GetScreenRect();
+    wxBitmap bitmap(rect.GetSize());
+    {
+      wxMemoryDC memory(bitmap);
+      wxScreenDC screen;
+      memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    }
+    const std::filesystem::path folder = BuildProgramFolder().parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(bitmap.SaveFile(wxString((folder / name).string()), wxBITMAP_TYPE_PNG));
+  }
+
+  PrivateBus bus_;
+  ModalWatchdog watchdog_{std::chrono::seconds(60)};
+  Platform::Profile profile_{"Brambly", "Folivex 4.0"};
+  std::optional<CFolivexApp> app_;
+};
+
+}  // namespace Folivex::Test

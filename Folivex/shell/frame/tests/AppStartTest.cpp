@@ -1,0 +1,352 @@
+// The program's whole road in one process: start on a program folder of its
+// own, the main window with its seven tabs and the default database open,
+// tab and pane changes, close, and a second start that finds the window
+// where the first one left it.
+#include "Folivex/shell/frame/FolivexApp.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/EventWait.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include <sys/stat.h>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+
+#include "FolIO/ISharedSettings.h"
+#include "FolIO/IUserTable.h"
+#include "Folivex/core/FvManager.h"
+#include "Folivex/core/IFvManager.h"
+#include "Folivex/shell/database/UpdateDBDlg.h"
+#include "Folivex/shell/database/tests/OpenDatabaseFixtures.h"
+#include "Folivex/shell/frame/tests/AppStartFixture.h"
+#include "Folivex/shell/frame/tests/StartEnvironment.h"
+#include "Folivex/ui/CheckDBPasswordDlg.h"
+#include "Folivex/ui/CommandIds.h"
+#include "Platform/ClassRegistry.h"
+#include "Platform/ComError.h"
+#include "tests/support/WindowManager.h"
+#include <wx/textctrl.h>
+#include <wx/button.h>
+#include "FolIO/ISqlDatabase.h"
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/shell/frame/MainFrame.h"
+#include "Folivex/shell/frame/RibbonBar.h"
+#include "Folivex/shell/frame/RightView.h"
+#include "Folivex/shell/startup/SingleInstance.h"
+#include "Folivex/ui/SplitterWnd.h"
+#include <wx/treectrl.h>
+#include "Platform/Profile.h"
+#include "Platform/WindowMessages.h"
+#include "SRC/CatchSite.h"
+#include "SRC/ErrorManager.h"
+#include "SRC/XmlDocument.h"
+#include "tests/support/ModalWatchdog.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/TempProgramFolder.h"
+
+namespace {
+
+using Folivex::Test::BuildProgramFolder;
+using Folivex::Test::ModalWatchdog;
+using Folivex::Test::PrivateBus;
+using Folivex::Test::ScopedEnv;
+using Folivex::Test::TempProgramFolder;
+namespace fs = std::filesystem;
+
+class AppStartTest : public Folivex::Test::AppStartFixture {};
+
+TEST_F(AppStartTest, StartsClosesAndComesBackAsItWasLeft) {
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  EXPECT_EQ(frame->GetRibbon()->GetPageCount(), 7u);
+  EXPECT_EQ(frame->GetCurRibbonTabId(), 11);
+  const CComPtr<IUserTable> database = GetSysManager()->GetDatabase();
+  ASSERT_TRUE(database) << "the default database is open";
+  std::string path;
+  database->GetFilePath(&path);
+  EXPECT_EQ(fs::path(path), folder_.Path() / "DB" / "Reference.fvd");
+  EXPECT_TRUE(fs::exists(folder_.Path() / "DB" / "Reference.fvd")) << "made from the template";
+  EXPECT_TRUE(fs::exists(folder_.Path() / "DB" / "RssTab.fvr")) << "the feed database too, without a damage warning";
+  EXPECT_TRUE(DispatchUntil([&] { return LeftPaneWidth(frame) == 260; })) << LeftPaneWidth(frame);
+  Settle();
+  SaveScreenshot(frame, "main-window.png");
+
+  frame->SetSize(20, 30, 1000, 700);
+  frame->GetMainSplitter()->SetSashPosition(300);
+  ASSERT_TRUE(DispatchUntil([&] { return LeftPaneWidth(frame) == 300; }));
+  EXPECT_EQ(frame->OnSelectRibbonTab(14), 0);
+  EXPECT_FALSE(frame->GetRightView()->GetAnalyzeSplitter()->IsPaneHidden(0));
+  frame->GetRightView()->GetAnalyzeSplitter()->SetSashPosition(420);
+  Settle();
+  Close();
+
+  EXPECT_EQ(profile_.GetProfileInt("MainFrm", "Left", -1), 20);
+  EXPECT_EQ(profile_.GetProfileInt("MainFrm", "Width", -1), 1000);
+  EXPECT_TRUE(profile_.GetProfileString("MainSplitterWnd", "Panes_0").starts_with("-1 300 -1 "));
+  CXmlDocument userConfig;
+  ASSERT_TRUE(userConfig.Load(folder_.Path() / "userconfig.xml"));
+  EXPECT_EQ(userConfig.SelectElement("TABRIBBONID").GetText(), "14");
+  EXPECT_FALSE(GetRegisteredWindow(9)) << "the frame is gone";
+
+  frame = Start();
+  ASSERT_TRUE(frame) << "the second start failed";
+  EXPECT_EQ(frame->GetCurRibbonTabId(), 14);
+  EXPECT_EQ(frame->GetRect(), wxRect(20, 30, 1000, 700));
+  EXPECT_TRUE(DispatchUntil([&] { return LeftPaneWidth(frame) == 300; })) << LeftPaneWidth(frame);
+  EXPECT_TRUE(DispatchUntil([&] {
+    return frame->GetRightView()->GetAnalyzeSplitter()->GetPane(0)->GetSize().x == 420;
+  })) << "the statistics splitter keeps its size";
+  EXPECT_TRUE(GetSysManager()->GetDatabase());
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+TEST_F(AppStartTest, FailingStartShowsItsTextAndEnds) {
+  fs::remove(folder_.Path() / "Template.xml");
+  Folivex::Test::OnModal<wxDialog> answer([](wxDialog& box) { box.EndModal(wxID_OK); });
+  Platform::RestartMessageQueue();
+  app_.emplace();
+  EXPECT_FALSE(app_->InitInstance({}));
+  EXPECT_EQ(answer.Count(), 1) << "the system manager's text was shown";
+  EXPECT_TRUE(ErrorManager::GetErrorText().ends_with("Template.xml文件未找到！")) << ErrorManager::GetErrorText();
+  EXPECT_FALSE(app_->GetMainFrame());
+  app_->ExitInstance();
+  app_.reset();
+}
+
+}  // namespace
+
+// A second start handed a RIS file over: the user picks a folder and the
+// records land there; any other file is refused with a message.
+TEST_F(AppStartTest, HandedFileIsImportedIntoTheChosenFolderOrRefused) {
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  const fs::path ris = folder_.WriteFile("handed.ris",
+                                         "TY  - JOUR\r\nTI  - 心房颤动的导管消融\r\nAU  - 王晓明\r\nPY  - 2019\r\nER  - \r\n"
+                                         "TY  - JOUR\r\nTI  - Catheter ablation of atrial fibrillation\r\nER  - \r\n");
+  CSingleInstance* instance = app_->GetSingleInstance();
+  ASSERT_TRUE(instance);
+
+  instance->WriteHandedFile(ris.string());
+  {
+    std::string chooser;
+    Folivex::Test::OnModal<wxDialog> choose([&](wxDialog& dialog) {
+      chooser = dialog.GetTitle().utf8_string();
+      auto* tree = dynamic_cast<wxTreeCtrl*>(wxWindow::FindWindowByName("folders", &dialog));
+      if (!tree) {
+        dialog.EndModal(wxID_CANCEL);
+        return;
+      }
+      std::function<void(wxTreeItemId)> visit = [&](wxTreeItemId item) {
+        if (tree->GetItemText(item).utf8_string() == "临时题录") tree->SelectItem(item);
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk();
+             child = tree->GetNextChild(item, cookie))
+          visit(child);
+      };
+      visit(tree->GetRootItem());
+      wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+      ok.SetEventObject(dialog.FindWindow(wxID_OK));
+      dialog.FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
+    });
+    EXPECT_EQ(::SendMessage(GetRegisteredWindow(WindowNumbers::MainFrame), WM_OPEN_HANDED_FILE, 0, 0), 1);
+    EXPECT_EQ(choose.Count(), 1) << chooser;
+  }
+  CComPtr<IUserTable> database = GetSysManager()->GetDatabase();
+  CComPtr<IUnknown> unknown;
+  ASSERT_EQ(database->GetConnection(&unknown), S_OK);
+  SqlConnection sql(unknown.Get());
+  EXPECT_EQ(sql.Scalar("SELECT COUNT(*) FROM FolderNexus WHERE FOID=3"), "2");
+
+  instance->WriteHandedFile((folder_.Path() / "other.fvd").string());
+  std::string shown;
+  {
+    Folivex::Test::OnModal<wxDialog> refuse([&](wxDialog& box) {
+      shown = box.GetName().utf8_string();
+      box.EndModal(wxID_OK);
+    });
+    ::SendMessage(GetRegisteredWindow(WindowNumbers::MainFrame), WM_OPEN_HANDED_FILE, 0, 0);
+    EXPECT_EQ(refuse.Count(), 1) << "the refusal is shown";
+  }
+  EXPECT_EQ(sql.Scalar("SELECT COUNT(*) FROM Literature"), "2") << "nothing imported from a database file";
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+// The start as a desktop shows it: openbox manages the windows, so a
+// question that opened behind the splash, or a window that grew on every
+// start, would show here.
+namespace {
+
+using Folivex::Test::WindowManager;
+
+class AppStartUnderWindowManagerTest : public AppStartTest {
+ protected:
+  AppStartUnderWindowManagerTest() {
+    wxImage picture(320, 200);
+    picture.SetRGB(wxRect(0, 0, 320, 200), 0x2F, 0x6E, 0xBA);
+    fs::create_directories(folder_.Path() / "Face");
+    picture.SaveFile(wxString((folder_.Path() / "Face" / "Welcome.bmp").string()), wxBITMAP_TYPE_BMP);
+  }
+
+  // The default database, made before the start instead of by it.
+  fs::path DefaultDatabase() {
+    const fs::path path = folder_.Path() / "DB" / "Reference.fvd";
+    fs::create_directories(path.parent_path());
+    return path;
+  }
+
+  // Waits (dispatching events) until the manager stacks the dialog above
+  // the splash; false when it never does.
+  bool StackedAboveSplash(wxWindow& dialog) {
+    wxWindow* splash = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+      if (window != &dialog && window->IsShown() && window->GetLabel() == CMainFrame::kTitle) splash = window;
+    const bool above = splash && DispatchUntil([&] { return manager_.IsAbove(&dialog, splash); });
+    if (!above) {
+      std::string order;
+      for (unsigned long id : manager_.Stacking()) order += std::to_string(id) + " ";
+      ADD_FAILURE() << "splash " << (splash ? WindowManager::XWindowOf(splash) : 0) << " dialog "
+                    << WindowManager::XWindowOf(&dialog) << " stacking " << order;
+    }
+    return above;
+  }
+
+  WindowManager manager_;
+};
+
+// Answers as Enter does: the dialog's default button is pressed.
+void PressEnter(wxDialog& dialog) {
+  auto* button = dynamic_cast<wxButton*>(dialog.GetDefaultItem());
+  ASSERT_TRUE(button) << "no default button";
+  wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
+}
+
+TEST_F(AppStartUnderWindowManagerTest, PasswordQuestionStandsAboveTheSplashAndIsAnswered) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  const fs::path database = DefaultDatabase();
+  OpenDatabaseTest::MakeVersion4Database(database);
+  {
+    CComPtr<IUserTable> table;
+    ASSERT_EQ(CreateInstance(CLSID_UserTable, &table), S_OK);
+    ASSERT_EQ(table->Open(database.string(), ""), S_OK);
+    ASSERT_EQ(table->SetNamedValue("PWD", "秘密"), S_OK);
+  }
+  bool above = false;
+  Folivex::Test::OnModal<CCheckDBPasswordDlg> user([&](CCheckDBPasswordDlg& dialog) {
+    above = StackedAboveSplash(dialog);
+    Settle();
+    SaveScreenshot(wxTheApp->GetTopWindow(), "password-over-splash.png");
+    auto* field = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CCheckDBPasswordDlg::kPasswordId));
+    ASSERT_TRUE(field);
+    field->SetFocus();
+    field->ChangeValue(wxString::FromUTF8("秘密"));
+    PressEnter(dialog);
+  });
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  EXPECT_EQ(user.Count(), 1);
+  EXPECT_TRUE(above) << "the password dialog opened behind the splash";
+  const CComPtr<IUserTable> current = GetSysManager()->GetDatabase();
+  ASSERT_TRUE(current);
+  std::string path;
+  current->GetFilePath(&path);
+  EXPECT_EQ(fs::path(path), database);
+  Settle();
+  SaveScreenshot(frame, "main-window-openbox.png");
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+TEST_F(AppStartUnderWindowManagerTest, UpgradeQuestionStandsAboveTheSplashAndIsAnswered) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  const fs::path database = DefaultDatabase();
+  OpenDatabaseTest::MakeVersion3Database(database);
+  bool above = false;
+  Folivex::Test::OnModal<CUpdateDBDlg> user([&](CUpdateDBDlg& dialog) {
+    above = StackedAboveSplash(dialog);
+    PressEnter(dialog);
+  });
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  EXPECT_EQ(user.Count(), 1);
+  EXPECT_TRUE(above) << "the upgrade question opened behind the splash";
+  EXPECT_EQ(OpenDatabaseTest::QueryText(database, "SELECT Content1 FROM Sysinfo WHERE SID='Version'"), "4.0");
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+// The window manager draws the borders: the window must neither grow nor
+// wander from one start to the next.
+TEST_F(AppStartUnderWindowManagerTest, PlacementHoldsOverFiveStarts) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame);
+  frame->SetSize(40, 50, 1000, 725);
+  ASSERT_TRUE(DispatchUntil([&] { return frame->GetSize() == wxSize(1000, 725); }));
+  Settle();
+  const wxRect first = frame->GetScreenRect();
+  Close();
+  for (int cycle = 1; cycle <= 5; ++cycle) {
+    frame = Start();
+    ASSERT_TRUE(frame) << "start " << cycle;
+    Settle();
+    const wxRect now = frame->GetScreenRect();
+    EXPECT_LE(std::abs(now.x - first.x), 1) << "start " << cycle;
+    EXPECT_LE(std::abs(now.y - first.y), 1) << "start " << cycle;
+    EXPECT_LE(std::abs(now.width - first.width), 1) << "start " << cycle;
+    EXPECT_LE(std::abs(now.height - first.height), 1) << "start " << cycle;
+    Close();
+  }
+}
+
+}  // namespace
+
+// Another program asks for a full-text request while the user answers a
+// dialog: it is refused as busy, and served once the dialog is closed.
+TEST_F(AppStartTest, AppealComeIsRefusedWhileAModalDialogIsOpen) {
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  CComPtr<IFvManager> automation;
+  ASSERT_EQ(CreateInstance(SysManagerClasses::FvManager, &automation), S_OK);
+  HRESULT whileOpen = S_OK;
+  std::string refusal;
+  Folivex::Test::OnModal<wxDialog> about([&](wxDialog& dialog) {
+    whileOpen = automation->AppealCome(7);
+    if (const std::optional<ErrorInfo> info = TakeErrorInfo()) refusal = info->description;
+    dialog.EndModal(wxID_OK);
+  });
+  EXPECT_TRUE(app_->OnCommand(CommandIds::kAbout));
+  EXPECT_EQ(about.Count(), 1);
+  EXPECT_EQ(whileOpen, E_FAIL);
+  EXPECT_EQ(refusal, "Folivex正在进行其他操作，暂无法执行本功能！");
+  EXPECT_EQ(frame->GetCurRibbonTabId(), 11) << "no tab switch while busy";
+
+  EXPECT_EQ(automation->AppealCome(7), S_OK);
+  EXPECT_EQ(frame->GetCurRibbonTabId(), 15);
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+// The add-in's registration is marked as done only when it worked, so that
+// a failed one is tried again at the next start.
+TEST_F(AppStartTest, FailedAddinRegistrationIsNotMarkedAsDone) {
+  folder_.WriteFile("WordBridgeFrameU.dll", "not a library");
+  ASSERT_TRUE(Start()) << "the start failed";
+  Close();
+  CComPtr<ISharedSettings> settings;
+  ASSERT_EQ(CreateInstance(CLSID_SharedSettings, &settings), S_OK);
+  Variant installed;
+  ASSERT_EQ(settings->GetValue("PluginInstall_Word", &installed), S_OK);
+  EXPECT_TRUE(installed.IsEmpty());
+}

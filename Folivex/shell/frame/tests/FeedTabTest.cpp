@@ -1,0 +1,314 @@
+// The feed reader in the running program, as a user reaches it: the RSS tab
+// of the ribbon, clicks on the tree, the list and the ribbon's buttons, the
+// dialogs answered as the user would, a feed served on the loopback, and a
+// second start that shows the channel read last.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/webview.h>
+
+#include "Folivex/feedviews/ImportRssDlg.h"
+#include "Folivex/feedviews/NewChannelDlg.h"
+#include "Folivex/feedviews/RssFolderView.h"
+#include "Folivex/feedviews/RssFrameWnd.h"
+#include "Folivex/feedviews/RssList.h"
+#include "Folivex/feedviews/RssView.h"
+#include "Folivex/shell/frame/RibbonBar.h"
+#include "Folivex/shell/frame/tests/AppStartFixture.h"
+#include "Folivex/ui/CommandIds.h"
+#include "Folivex/ui/MessageBox.h"
+#include "tests/support/FileChooserUser.h"
+#include "tests/support/FindDescendant.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/MenuChoice.h"
+#include "tests/support/WindowManager.h"
+#include "tests/support/WindowScreenshot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Folivex::Test::CorpusFolder;
+using Folivex::Test::FileChooserUser;
+using Folivex::Test::FindDescendant;
+using Folivex::Test::MenuChoice;
+using Folivex::Test::OnModal;
+
+using Folivex::Test::ReadBytes;
+
+std::string Label(wxTreeCtrl* tree, wxTreeItemId item) { return tree->GetItemText(item).utf8_string(); }
+
+// The child of `parent` whose label starts with `text`.
+wxTreeItemId ChildStartingWith(wxTreeCtrl* tree, wxTreeItemId parent, const std::string& text) {
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId child = tree->GetFirstChild(parent, cookie); child.IsOk(); child = tree->GetNextChild(parent, cookie))
+    if (Label(tree, child).starts_with(text)) return child;
+  return {};
+}
+
+void PressButton(wxDialog& dialog, int id) {
+  wxWindow* button = dialog.FindWindow(id);
+  ASSERT_TRUE(button) << id;
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
+}
+
+class FeedTabTest : public Folivex::Test::AppStartFixture {
+ protected:
+  FeedTabTest() {
+    server_.Get("/feed.xml", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(ReadBytes(CorpusFolder() / "feeds" / "rsparser_rubenerd.rss"), "application/rss+xml");
+    });
+    server_.Start();
+  }
+  ~FeedTabTest() override { server_.Stop(); }
+
+  std::string FeedAddress() const { return server_.BaseUrl() + "/feed.xml"; }
+
+  // A click of the real mouse, through the display.
+  void ClickAt(wxPoint screen) {
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(screen);
+    Pause(100);
+    mouse.MouseClick();
+    Pause(200);
+  }
+
+  static void Pause(int milliseconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
+  }
+
+  void ClickRibbon(int command) {
+    const wxRect button = frame_->GetRibbon()->GetCommandScreenRect(command);
+    ASSERT_FALSE(button.IsEmpty()) << "the button " << command << " is not on the screen";
+    ASSERT_TRUE(frame_->GetRibbon()->IsCommandEnabled(command)) << command;
+    ClickAt(button.GetPosition() + wxPoint(button.width / 2, button.height / 3));
+  }
+
+  void ClickItem(wxTreeItemId item) {
+    tree_->EnsureVisible(item);
+    Pause(100);
+    wxRect rect;
+    ASSERT_TRUE(tree_->GetBoundingRect(item, rect, true));
+    ClickAt(tree_->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+    ASSERT_TRUE(DispatchUntil([&] { return tree_->GetSelection() == item; })) << Label(tree_, item);
+  }
+
+  void ClickRow(int row) {
+    CRssRecord* record = list_->GetRecord(row);
+    ASSERT_TRUE(record);
+    const wxDataViewItem item(record);
+    list_->EnsureVisible(item);
+    Pause(100);
+    const wxRect rect = list_->GetItemRect(item, list_->GetColumn(1));
+    ASSERT_FALSE(rect.IsEmpty());
+    ClickAt(list_->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+  }
+
+  // Starts the program on the RSS tab with its tree filled.
+  void StartOnFeedTab() {
+    ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+    frame_ = Start();
+    ASSERT_TRUE(frame_) << "the start failed";
+    frame_->OnSelectRibbonTab(17);
+    tree_ = FindDescendant<CRssFolderView>(frame_);
+    list_ = FindDescendant<CRssList>(frame_);
+    feedFrame_ = FindDescendant<CRssFrameWnd>(frame_);
+    ASSERT_TRUE(tree_ && list_ && feedFrame_);
+    ASSERT_TRUE(DispatchUntil([&] {
+      return tree_->IsShownOnScreen() && tree_->GetRootItem().IsOk() && list_->IsShownOnScreen();
+    }));
+    Pause(300);
+  }
+
+  // Types the name into the label editor a new group opened and presses
+  // Enter; `group` is the named group under `parent`.
+  void NameNewGroup(wxTreeItemId parent, const char* name, wxTreeItemId& group) {
+    ASSERT_TRUE(DispatchUntil([&] { return tree_->GetEditControl() != nullptr; })) << "no label editor";
+    tree_->GetEditControl()->SetValue(wxString::FromUTF8(name));
+    wxUIActionSimulator keys;
+    keys.Char(WXK_RETURN);
+    ASSERT_TRUE(DispatchUntil([&] {
+      group = ChildStartingWith(tree_, parent, name);
+      return group.IsOk() && tree_->GetEditControl() == nullptr;
+    })) << name;
+  }
+
+  // 收取 of the channel, then a click on the item in `row`, which is read.
+  void FetchAndRead(wxTreeItemId channel, int row) {
+    ASSERT_NO_FATAL_FAILURE(ClickItem(channel));
+    ASSERT_NO_FATAL_FAILURE(ClickRibbon(CommandIds::kFeedReceive));
+    ASSERT_TRUE(DispatchUntil([&] { return Label(tree_, channel) == "Rubenerd(10/10)"; })) << Label(tree_, channel);
+    ASSERT_TRUE(DispatchUntil([&] { return list_->GetRowCount() == 11; })) << list_->GetRowCount();
+    ASSERT_NO_FATAL_FAILURE(ClickRow(row));
+    ASSERT_TRUE(DispatchUntil([&] { return Label(tree_, channel) == "Rubenerd(9/10)"; })) << Label(tree_, channel);
+  }
+
+  // Imports the file into the group through 导入 and its 浏览 button,
+  // answering the boxes that report channels already there; the dialog is
+  // photographed as `screenshot` when one is named.
+  void ImportThroughTheRibbon(wxTreeItemId group, const fs::path& file, const char* screenshot) {
+    ASSERT_NO_FATAL_FAILURE(ClickItem(group));
+    FileChooserUser chooser({file});
+    int loaded = -1;
+    OnModal<CImportRssDlg> import([&](CImportRssDlg& dialog) {
+      PressButton(dialog, CImportRssDlg::kBrowseId);
+      loaded = dialog.Report()->GetFirstItem().IsOk() ? 1 : 0;
+      if (screenshot) {
+        EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(&dialog, screenshot).empty());
+      }
+      PressButton(dialog, wxID_OK);
+    });
+    ASSERT_NO_FATAL_FAILURE(ClickRibbon(CommandIds::kFeedImport));
+    ASSERT_TRUE(DispatchUntil([&] { return import.Count() == 1 && !Boxes().empty() && Boxes().back() == "导入完成"; }))
+        << (Boxes().empty() ? std::string("no box") : Boxes().back());
+    EXPECT_EQ(chooser.Count(), 1);
+    EXPECT_EQ(loaded, 1) << "the file's outlines were listed";
+  }
+
+  // The texts of the message boxes answered so far.
+  std::vector<std::string>& Boxes() { return boxes_; }
+
+  // Answers the program's message boxes as they open: Yes to a question,
+  // OK otherwise. The toolkit's own boxes run a loop of their own, which
+  // no timer of the test reaches.
+  class BoxAnswerer : public wxModalDialogHook {
+   public:
+    explicit BoxAnswerer(std::vector<std::string>& texts) : texts_(texts) { Register(); }
+    ~BoxAnswerer() override { Unregister(); }
+
+   protected:
+    int Enter(wxDialog* dialog) override {
+      if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+        texts_.push_back(box->GetMessage().utf8_string());
+        return (box->GetMessageDialogStyle() & wxYES_NO) ? wxID_YES : wxID_OK;
+      }
+      if (auto* box = dynamic_cast<CMessageBox*>(dialog)) {
+        const wxWindow* text = box->FindWindow(CMessageBox::kTextId);
+        texts_.push_back(text ? text->GetLabel().utf8_string() : std::string());
+        return wxID_OK;
+      }
+      return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+   private:
+    std::vector<std::string>& texts_;
+  };
+
+  // Focus and stacking as on a desktop: a label editor or a dialog that
+  // loses its focus to nothing would show here.
+  Folivex::Test::WindowManager manager_;
+  Folivex::Test::LoopbackHttpServer server_;
+  std::vector<std::string> boxes_;
+  BoxAnswerer boxAnswerer_{boxes_};
+  CMainFrame* frame_ = nullptr;
+  CRssFolderView* tree_ = nullptr;
+  CRssList* list_ = nullptr;
+  CRssFrameWnd* feedFrame_ = nullptr;
+};
+
+TEST_F(FeedTabTest, AChannelIsAddedFetchedReadExportedImportedAndComesBackAfterARestart) {
+  ASSERT_NO_FATAL_FAILURE(StartOnFeedTab());
+  const wxTreeItemId root = tree_->GetRootItem();
+  ASSERT_EQ(Label(tree_, root), "RSS");
+
+  // 新建下级频道组 from the root's menu.
+  ASSERT_NO_FATAL_FAILURE(ClickItem(root));
+  {
+    MenuChoice menu("新建下级频道组");
+    wxRect rect;
+    ASSERT_TRUE(tree_->GetBoundingRect(root, rect, true));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(tree_->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+    Pause(100);
+    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(DispatchUntil([&] { return menu.Chosen() == 1; })) << "the menu did not open";
+  }
+  wxTreeItemId group;
+  ASSERT_NO_FATAL_FAILURE(NameNewGroup(root, "医学新闻", group));
+
+  // 新建频道 into the group.
+  {
+    OnModal<CNewChannelDlg> user([&](CNewChannelDlg& dialog) {
+      static_cast<wxTextCtrl*>(dialog.FindWindow(CNewChannelDlg::kTitleId))->SetValue("Rubenerd");
+      static_cast<wxTextCtrl*>(dialog.FindWindow(CNewChannelDlg::kAddressId))->SetValue(FeedAddress());
+      PressButton(dialog, CNewChannelDlg::kOkId);
+    });
+    ASSERT_NO_FATAL_FAILURE(ClickItem(group));
+    ASSERT_NO_FATAL_FAILURE(ClickRibbon(CommandIds::kFeedNewChannel));
+    ASSERT_TRUE(DispatchUntil([&] { return user.Count() == 1 && ChildStartingWith(tree_, group, "Rubenerd").IsOk(); }));
+  }
+  wxTreeItemId channel = ChildStartingWith(tree_, group, "Rubenerd");
+
+  // 收取: the counts come into the label, the items into the list, and a
+  // click on an item shows it and marks it read.
+  ASSERT_NO_FATAL_FAILURE(FetchAndRead(channel, 2));
+  wxWebView* browser = feedFrame_->GetCurrentView()->GetBrowser();
+  EXPECT_TRUE(DispatchUntil([&] { return browser->GetCurrentTitle().utf8_string() == list_->GetRecord(2)->title; }))
+      << browser->GetCurrentTitle().utf8_string();
+  Settle();
+  SaveScreenshot(frame_, "feed-tab.png");
+
+  // 新建同级频道组 from the ribbon, and 导入 of a real subscription list into it.
+  ASSERT_NO_FATAL_FAILURE(ClickItem(group));
+  ASSERT_NO_FATAL_FAILURE(ClickRibbon(CommandIds::kFeedNewGroup));
+  wxTreeItemId subscriptions;
+  ASSERT_NO_FATAL_FAILURE(NameNewGroup(root, "订阅", subscriptions));
+  ASSERT_NO_FATAL_FAILURE(ImportThroughTheRibbon(subscriptions, CorpusFolder() / "opml" / "rsparser_Subs.opml",
+                                                 "feed-import-dialog.png"));
+  EXPECT_TRUE(ChildStartingWith(tree_, subscriptions, "Daring Fireball").IsOk());
+
+  // 导出 of the first group, 删除 of it (its channel is the one shown), and
+  // 导入 of what was exported.
+  const fs::path exported = folder_.Path() / "exports" / "医学新闻.opml";
+  fs::create_directories(exported.parent_path());
+  {
+    FileChooserUser chooser({exported}, FileChooserUser::Mode::kSave);
+    ASSERT_NO_FATAL_FAILURE(ClickItem(group));
+    ASSERT_NO_FATAL_FAILURE(ClickRibbon(CommandIds::kFeedExport));
+    ASSERT_TRUE(DispatchUntil([&] { return !Boxes().empty() && Boxes().back() == "导出完成"; }));
+    EXPECT_EQ(chooser.Count(), 1);
+  }
+  EXPECT_NE(ReadBytes(exported).find(FeedAddress()), std::string::npos) << ReadBytes(exported);
+  ASSERT_NO_FATAL_FAILURE(ClickItem(group));
+  ASSERT_NO_FATAL_FAILURE(ClickRibbon(CommandIds::kFeedDelete));
+  ASSERT_TRUE(DispatchUntil([&] { return !ChildStartingWith(tree_, root, "医学新闻").IsOk(); }));
+  EXPECT_EQ(Boxes().back(), "确实要删除选中项吗？");
+  EXPECT_EQ(list_->GetRowCount(), 0) << "the items of a deleted channel leave the list";
+
+  ASSERT_NO_FATAL_FAILURE(ImportThroughTheRibbon(subscriptions, exported, nullptr));
+  group = ChildStartingWith(tree_, subscriptions, "医学新闻");
+  ASSERT_TRUE(group.IsOk()) << "the group came back";
+  tree_->Expand(group);
+  channel = ChildStartingWith(tree_, group, "Rubenerd");
+  ASSERT_TRUE(channel.IsOk()) << "its channel too";
+  ASSERT_NO_FATAL_FAILURE(FetchAndRead(channel, 1));
+  Close();
+
+  // The next start shows the channel read last, with its counts.
+  ASSERT_NO_FATAL_FAILURE(StartOnFeedTab());
+  ASSERT_TRUE(DispatchUntil([&] { return list_->GetRowCount() == 11; })) << list_->GetRowCount();
+  const wxTreeItemId shown = tree_->GetSelection();
+  ASSERT_TRUE(shown.IsOk());
+  EXPECT_EQ(Label(tree_, shown), "Rubenerd(9/10)");
+  EXPECT_EQ(Label(tree_, tree_->GetItemParent(shown)), "医学新闻");
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+  for (const std::string& box : Boxes()) EXPECT_EQ(box.find("异常"), std::string::npos) << box;
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// The advanced local search as a user meets it: the main frame's command
+// 1264 opens the dialog over the literature page, a search shows its hits in
+// the list with the tree's last-search node selected, zero hits bring the
+// dialog back with its message, and the strategy layout.
+#include "Folivex/tools/search/LocalSearchDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include <wx/app.h>
+#include <wx/grid.h>
+#include <wx/textctrl.h>
+
+#include "FolIO/ISqlDatabase.h"
+#include "FolIO/IdList.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/library/views/tests/LibraryViewsFixture.h"
+#include "Folivex/shell/frame/MainFrame.h"
+#include "Folivex/tools/search/LocalSearchSetting.h"
+#include "Folivex/tools/search/SearchPolicies.h"
+#include "Folivex/ui/CommandIds.h"
+#include "Folivex/ui/MessageBox.h"
+#include "Platform/MessageWindow.h"
+#include "tests/support/ModalWatchdog.h"
+
+namespace {
+
+using Folivex::Test::ModalWatchdog;
+using Folivex::Test::OnModal;
+using LibraryViewsTest::Ids;
+
+class LocalSearchDlgTest : public LibraryViewsTest::LibraryViewsFixture {
+ protected:
+  void SetUp() override {
+    LibraryViewsFixture::SetUp();
+    ASSERT_TRUE(RegisterLocalSearchSetting());
+    home.WriteFile("userconfig.xml", "<userconfig><FIRSTRUN>0</FIRSTRUN></userconfig>");
+    records = AddRecords(2, 40);
+    Execute("INSERT INTO Literature(Title) VALUES('回收站里的高血压')");
+    Execute("INSERT INTO FolderNexus(FOID,LIID) VALUES(99,(SELECT max(LIID) FROM Literature))");
+    ShowPage();
+    mainFrame = new CMainFrame;
+    ASSERT_TRUE(mainFrame->LoadFrame());
+    // The fixture's page stands for the frame's literature page.
+    RegisterWindow(WindowNumbers::LIFolderView, Platform::MessageWindow::FromWindow(tree));
+    RegisterWindow(WindowNumbers::LIReportWnd, Platform::MessageWindow::FromWindow(list));
+    // The frame's own tree shows its first folder after its show timer:
+    // that load ends before the search starts.
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+    ASSERT_TRUE(DispatchUntil([&] { return std::chrono::steady_clock::now() > settled; }));
+    ASSERT_TRUE(WaitForList());
+  }
+  void TearDown() override {
+    if (mainFrame) mainFrame->Destroy();
+    wxYield();
+    LibraryViewsFixture::TearDown();
+  }
+
+  Ids Titled(const std::string& word) const {
+    Ids ids;
+    CComPtr<IUnknown> connection;
+    db->GetConnection(&connection);
+    SqlConnection(connection.Get())
+        .ForEach("SELECT LIID FROM Literature WHERE Title LIKE ? AND LIID IN (SELECT LIID FROM FolderNexus WHERE FOID<>99) "
+                 "ORDER BY LIID",
+                 {Variant("%" + word + "%")}, [&](int, const char* const* values, const int*) {
+                   ids.push_back(std::stoi(values[0]));
+                   return 1;
+                 });
+    return ids;
+  }
+
+  Ids records;
+  CMainFrame* mainFrame = nullptr;
+};
+
+TEST_F(LocalSearchDlgTest, CommandSearchesAndShowsTheHits) {
+  ModalWatchdog watchdog(std::chrono::seconds(90));
+  OnModal<CLocalSearchDlg> user([&](CLocalSearchDlg& dialog) {
+    SaveScreenshot(&dialog, "local-search-dialog.png");
+    ASSERT_EQ(dialog.Grid()->GetNumberRows(), 5);
+    EXPECT_EQ(dialog.Grid()->GetCellValue(2, 1), wxString::FromUTF8("标题"));
+    dialog.Grid()->SetCellValue(2, 3, wxString::FromUTF8("高血压"));
+    dialog.OnSearch();
+  });
+  ASSERT_TRUE(mainFrame->IsCommandEnabled(CommandIds::kAdvancedSearch));
+  EXPECT_TRUE(mainFrame->ExecuteCommand(CommandIds::kAdvancedSearch));
+  EXPECT_FALSE(watchdog.Fired());
+  EXPECT_EQ(user.Count(), 1);
+
+  const Ids expected = Titled("高血压");
+  ASSERT_FALSE(expected.empty());
+  ASSERT_TRUE(WaitForList());
+  Ids shown = ListedIds();
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, expected) << "the bin's record is not among the hits";
+  std::string stored;
+  ASSERT_EQ(db->GetNamedValue("LastSearch", &stored), S_OK);
+  EXPECT_EQ(stored, FolIO::JoinIds(expected));
+  const FolderNodeData* node = tree->GetSelectedNodeData();
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->id, 56);
+  SaveScreenshot(frame, "local-search-hits.png");
+}
+
+TEST_F(LocalSearchDlgTest, ZeroHitsBringTheDialogBack) {
+  ModalWatchdog watchdog(std::chrono::seconds(90));
+  CLocalSearchDlg* shown = nullptr;
+  std::vector<std::string> messages;
+  OnModal<CMessageBox> box([&](CMessageBox& message) {
+    messages.push_back(message.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
+    EXPECT_TRUE(shown && shown->IsShown()) << "the dialog is back under its message";
+    message.EndModal(IDOK);
+    wxTheApp->CallAfter([&] {
+      if (shown) shown->EndModal(wxID_CANCEL);
+    });
+  });
+  OnModal<CLocalSearchDlg> user([&](CLocalSearchDlg& dialog) {
+    shown = &dialog;
+    dialog.Grid()->SetCellValue(0, 3, wxString::FromUTF8("没有这个词"));
+    dialog.OnSearch();
+  });
+  EXPECT_TRUE(mainFrame->ExecuteCommand(CommandIds::kAdvancedSearch));
+  EXPECT_FALSE(watchdog.Fired());
+  EXPECT_EQ(messages, std::vector<std::string>{"检索到0条记录，请重新输入检索条件检索"});
+}
+
+TEST_F(LocalSearchDlgTest, StrategyLayoutAndHiddenRun) {
+  const CSearchPolicies policies(db);
+  tagSearchPolicy policy{"", "有笔记的文献", policies.Condition("有笔记的文献"), ""};
+  {
+    ModalWatchdog watchdog(std::chrono::seconds(60));
+    OnModal<CLocalSearchDlg> user([&](CLocalSearchDlg& dialog) {
+      SaveScreenshot(&dialog, "local-search-strategy.png");
+      EXPECT_FALSE(dialog.FindWindow(CLocalSearchDlg::kSearch)->IsShown());
+      EXPECT_FALSE(dialog.FindWindow(CLocalSearchDlg::kAllRecords)->IsShown());
+      EXPECT_TRUE(dialog.FindWindow(CLocalSearchDlg::kPolicyName)->IsShown());
+      EXPECT_EQ(static_cast<wxTextCtrl*>(dialog.FindWindow(CLocalSearchDlg::kPolicyName))->GetValue(),
+                wxString::FromUTF8("有笔记的文献"));
+      dialog.EndModal(wxID_CANCEL);
+    });
+    CLocalSearchDlg dialog(nullptr, &policy);
+    dialog.ShowModal();
+    EXPECT_EQ(user.Count(), 1);
+  }
+  // The tree's hidden runner: a saved strategy narrowed by a filter text.
+  policy = {"", "所有文献", policies.Condition("所有文献"), "冠心病"};
+  auto* runner = new CLocalSearchDlg(tree);
+  runner->SetStrategyRecord(&policy);
+  ASSERT_TRUE(db->SetNamedValue("LastSearch", "1") == S_OK);
+  runner->RunSavedStrategy();
+  ASSERT_TRUE(DispatchUntil([&] { return !ListedIds().empty(); }));
+  ASSERT_TRUE(WaitForList());
+  Ids shown = ListedIds();
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, Titled("冠心病"));
+  std::string stored;
+  db->GetNamedValue("LastSearch", &stored);
+  EXPECT_EQ(stored, "1") << "a strategy run keeps the last search";
+  EXPECT_FALSE(runner->IsShown());
+  runner->Destroy();
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// Closing the program's main frame while the record editor holds a changed
+// record: the frame asks, and the answer decides whether the change is
+// stored.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "Folivex/core/ListCommandIds.h"
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/recordview/editor/tests/EditorPageFixture.h"
+#include "Folivex/shell/frame/MainFrame.h"
+#include "Folivex/ui/MessageBox.h"
+
+namespace {
+
+using namespace RecordPaneTest;
+
+// Closing the program's main frame while the editor holds a change: the
+// frame asks, Yes stores the change and No drops it; the program closes
+// either way.
+TEST_F(EditorPage, ClosingTheProgramAsksAboutTheChangedRecord) {
+  const std::int32_t folder = AddFolder(1, "心血管");
+  const Ids ids = AddRecords(folder, 2);
+  home.WriteFile("userconfig.xml", "<userconfig><FIRSTRUN>0</FIRSTRUN></userconfig>");
+  const struct {
+    const char* label;
+    int answer;
+    bool stored;
+  } cases[] = {{"Yes", IDYES, true}, {"No", IDNO, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto* mainFrame = new CMainFrame;
+    ASSERT_TRUE(mainFrame->LoadFrame());
+    mainFrame->SetSize(1200, 860);
+    mainFrame->Show();
+    list = CLIReportWnd::GetRegistered();
+    ASSERT_NE(list, nullptr);
+    // The frame's folder tree shows its first folder after its show timer.
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+    ASSERT_TRUE(DispatchUntil([&] { return std::chrono::steady_clock::now() > settled; }));
+    ASSERT_TRUE(WaitForList());
+    editor = FindDescendant<CEditHtmView>(mainFrame);
+    ASSERT_NE(editor, nullptr);
+    // The records shown as the program's automation asks for them.
+    ListShowRequest show;
+    show.kind = ListShowRequest::kNode;
+    show.tab = -1;
+    show.notifyWindow = nullptr;
+    show.selectRecord = ids[1];
+    show.nodeCode = folder;
+    ASSERT_EQ(SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), WM_SHOW_RECORDS,
+                          reinterpret_cast<WPARAM>(&show)),
+              1);
+    // The frame's timers keep its queue busy: the page is waited for, not
+    // the queue.
+    ASSERT_TRUE(DispatchUntil([&] {
+      return editor->GetCurrentRecordId() == ids[1] && !editor->Controller().GetBookmarks().empty();
+    }));
+    const std::string before = Title(ids[1]);
+    const std::string typed = std::string("Closed with ") + c.label;
+    TypeTitle(typed);
+    {
+      BoxAnswerer answer(c.answer);
+      EXPECT_TRUE(mainFrame->Close());
+      EXPECT_EQ(answer.texts, std::vector<std::string>{"题录文件已经改变，是否保存？"});
+      EXPECT_EQ(answer.captions, std::vector<std::string>{"消息"});
+    }
+    ASSERT_TRUE(DispatchUntil([&] { return !GetRegisteredWindow(WindowNumbers::EditHtmView); }));
+    list = nullptr;
+    editor = nullptr;
+    EXPECT_EQ(Title(ids[1]), c.stored ? typed : before) << LastReport();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "Folivex/shell/startup/TipDlg.h"
+
+#include <algorithm>
+
+#include <wx/dcbuffer.h>
+#include <wx/region.h>
+
+#include "Folivex/ui/BitmapHandling.h"
+#include "Folivex/ui/FaderWnd.h"
+#include "Folivex/ui/FeatureTips.h"
+#include "Folivex/ui/ProgramFileLookup.h"
+#include "Folivex/ui/controls/HyperLink.h"
+#include "Platform/ProgramFolder.h"
+#include "SRC/XmlDocument.h"
+
+namespace {
+
+const wxColour kTransparent(255, 0, 255);
+// 0x00BBGGRR: brown, and orange once visited or under the mouse.
+constexpr CHyperLink::Colour kLinkColour = 0x20528B;
+constexpr CHyperLink::Colour kLinkHoverColour = 0x0570E9;
+// The link's place on a tip picture without an offset of its own: bottom
+// right, clear of the rounded corner.
+constexpr int kLinkMarginRight = 14;
+constexpr int kLinkMarginBottom = 10;
+
+}  // namespace
+
+CTipDlg::CTipDlg(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+               wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT | wxFRAME_SHAPED) {
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  link_ = new CHyperLink(this, kLinkId, wxString::FromUTF8("我知道了"));
+  link_->SetColours(kLinkColour, kLinkHoverColour, kLinkHoverColour);
+  link_->SetCursor(wxCursor(wxCURSOR_HAND));
+  Bind(wxEVT_PAINT, &CTipDlg::OnPaint, this);
+  // A top-level window stretches its only child over the client area: the
+  // link keeps its own place on the picture instead.
+  Bind(wxEVT_SIZE, [](wxSizeEvent&) {});
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnLinkClicked(); }, kLinkId);
+  Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { EndTip(); });
+  timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { EndTip(); });
+}
+
+CTipDlg::~CTipDlg() { timer_.Stop(); }
+
+void CTipDlg::SetTipKind(const std::string& picture) {
+  const std::optional<FeatureTips::TipKindInfo> kind = FeatureTips::TipKindOf(picture);
+  if (!kind) return;
+  kind_ = kind->index;
+  vertical_ = kind->vertical;
+  linkDx_ = kind->linkDx;
+  linkDy_ = kind->linkDy;
+}
+
+int CTipDlg::Show(const std::string& picture, const wxPoint& anchor) {
+  anchor_ = anchor;
+  used_ = true;
+  picture_ = picture;
+  const wxImage image = LoadPicture(FindProgramFile("image/tip/" + picture));
+  bitmap_ = image.IsOk() ? wxBitmap(image) : wxBitmap();
+  OnInitDialog();
+  timer_.StartOnce(kCloseAfter);
+  wxDialog::Show(true);
+  return 1;
+}
+
+void CTipDlg::OnInitDialog() {
+  const wxSize linkSize = link_->GetSize();
+  const wxSize size = bitmap_.IsOk() ? bitmap_.GetSize() : wxSize(linkSize.x + 2 * kLinkMarginRight, 60);
+  SetClientSize(size);
+  const wxPoint linkAt(size.x - linkSize.x - kLinkMarginRight + linkDx_,
+                       size.y - linkSize.y - kLinkMarginBottom + linkDy_);
+  link_->Move(linkAt);
+  if (bitmap_.IsOk()) ApplyPicture(linkAt + wxPoint(linkSize.x / 2, linkSize.y / 2));
+  MoveTo(anchor_.x, anchor_.y);
+}
+
+// The link sits on the picture: its background is the picture's colour
+// under it. The picture's shape becomes the window's.
+void CTipDlg::ApplyPicture(const wxPoint& linkCentre) {
+  const wxSize size = bitmap_.GetSize();
+  const wxImage image = bitmap_.ConvertToImage();
+  const wxPoint under(std::clamp(linkCentre.x, 0, size.x - 1), std::clamp(linkCentre.y, 0, size.y - 1));
+  SetBackgroundColour(wxColour(image.GetRed(under.x, under.y), image.GetGreen(under.x, under.y),
+                               image.GetBlue(under.x, under.y)));
+  wxRegion region;
+  if (CBitmapHandling::RegionFromImageFile(FindProgramFile("image/tip/" + picture_), region, arrowOffset_,
+                                           kTransparent, !vertical_))
+    SetShape(region);
+}
+
+void CTipDlg::MoveTo(int x, int y) {
+  anchor_ = wxPoint(x, y);
+  Move(vertical_ ? wxPoint(x, y - arrowOffset_) : wxPoint(x - arrowOffset_, y));
+  wxDialog::Show(true);
+  Raise();
+}
+
+void CTipDlg::OnPaint(wxPaintEvent&) {
+  wxAutoBufferedPaintDC dc(this);
+  dc.SetBackground(wxBrush(GetBackgroundColour()));
+  dc.Clear();
+  if (bitmap_.IsOk()) dc.DrawBitmap(bitmap_, 0, 0);
+}
+
+void CTipDlg::EndTip() {
+  timer_.Stop();
+  if (ended_) return;
+  ended_ = true;
+  if (IsShown()) new CFaderWnd(this, kFadeTime, 255);
+  Hide();
+}
+
+void CTipDlg::OnLinkClicked() {
+  timer_.Stop();
+  Hide();
+  CXmlDocument userConfig;
+  if (!userConfig.Load(Platform::ProgramPath("userconfig.xml"))) return;
+  if (FeatureTips::MarkTipDismissed(userConfig, picture_)) userConfig.Save();
+}

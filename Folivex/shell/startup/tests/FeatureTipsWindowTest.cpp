@@ -1,0 +1,257 @@
+// The tip windows: a tip picture shaped and placed by its arrow, its link,
+// and the main frame's choice of tips over the real ribbon, with a
+// screenshot of a tip over it.
+#include <gtest/gtest.h>
+
+#include "tests/support/EventWait.h"
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+
+#include "Folivex/core/UseHabit.h"
+#include "Folivex/recordview/pane/LIFrameWnd.h"
+#include "Folivex/shell/frame/MainFrame.h"
+#include "Folivex/shell/frame/RibbonBar.h"
+#include "Folivex/shell/startup/TipDlg.h"
+#include "Folivex/ui/CommandIds.h"
+#include "Folivex/ui/FeatureTips.h"
+#include "Folivex/ui/SplitterWnd.h"
+#include "Platform/Profile.h"
+#include "SRC/XmlDocument.h"
+#include "tests/support/TempProgramFolder.h"
+
+namespace {
+
+using Folivex::Test::ScopedEnv;
+using Folivex::Test::TempProgramFolder;
+
+using Folivex::Test::DispatchUntil;
+
+std::string Items(std::initializer_list<std::pair<const char*, const char*>> items) {
+  std::string text;
+  for (const auto& [name, marks] : items) text += std::string("<Item name=\"") + name + "\" " + marks + "/>";
+  return text;
+}
+
+constexpr const char* kOpen = R"(Clicked="FALSE" Displaying="FALSE")";
+constexpr const char* kOpenShown = R"(Clicked="FALSE" Displaying="TRUE")";
+constexpr const char* kDismissed = R"(Clicked="TRUE" Displaying="FALSE")";
+
+class TipDlgTest : public testing::Test {
+ protected:
+  TipDlgTest() {
+    folder_.CopyFromBuild("image/tip");
+    owner_ = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(0, 0), wxSize(600, 400));
+    owner_->Show();
+    tip_ = new CTipDlg(owner_);
+  }
+  ~TipDlgTest() override {
+    owner_->Destroy();
+    wxYield();
+  }
+  std::string Clicked(const char* path) const {
+    CXmlDocument document;
+    document.Load(folder_.Path() / "userconfig.xml");
+    return document.SelectElement(path).GetAttribute("Clicked");
+  }
+
+  TempProgramFolder folder_;
+  wxFrame* owner_ = nullptr;
+  CTipDlg* tip_ = nullptr;
+};
+
+TEST_F(TipDlgTest, ArrowTipLiesOnTheAnchor) {
+  struct Case {
+    const char* picture;
+    wxPoint anchor;
+    wxPoint expected;
+  };
+  // The arrows are drawn 32 pixels along the top edge or down the left one.
+  const Case cases[] = {{"OpenDB.bmp", {300, 200}, {268, 200}}, {"Advance.bmp", {300, 200}, {300, 168}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    CTipDlg* tip = new CTipDlg(owner_);
+    tip->SetTipKind(c.picture);
+    EXPECT_EQ(tip->Show(c.picture, c.anchor), 1);
+    ASSERT_TRUE(DispatchUntil([&] { return tip->IsShownOnScreen(); }));
+    EXPECT_EQ(tip->GetArrowOffset(), 32);
+    EXPECT_EQ(tip->GetScreenPosition(), c.expected);
+    const wxImage picture(wxString::FromUTF8((folder_.Path() / "image" / "tip" / c.picture).string()));
+    EXPECT_EQ(tip->GetClientSize(), picture.GetSize());
+    tip->MoveTo(c.anchor.x + 10, c.anchor.y + 20);
+    EXPECT_EQ(tip->GetScreenPosition(), c.expected + wxPoint(10, 20));
+  }
+}
+
+TEST_F(TipDlgTest, MissingPictureStillShowsAndTheTimeEndsIt) {
+  EXPECT_FALSE(tip_->IsUsed());
+  EXPECT_EQ(tip_->Show("Missing.bmp", wxPoint(100, 100)), 1);
+  EXPECT_TRUE(tip_->IsShown());
+  EXPECT_TRUE(tip_->IsUsed());
+  EXPECT_TRUE(tip_->IsAlive());
+  tip_->EndTip();
+  EXPECT_FALSE(tip_->IsShown());
+  EXPECT_FALSE(tip_->IsAlive());
+  EXPECT_TRUE(tip_->IsUsed()) << "a tip shows once";
+}
+
+TEST_F(TipDlgTest, LinkHidesTheTipAndRecordsIt) {
+  folder_.WriteFile("userconfig.xml", "<userconfig><TipWnd><TAB_LI>" + Items({{"OpenDB", kOpen}, {"Note", kOpenShown}}) +
+                                          "</TAB_LI><TAB_SEARCH>" + Items({{"Browse", kOpenShown}}) +
+                                          "</TAB_SEARCH></TipWnd></userconfig>");
+  tip_->SetTipKind("Note.bmp");
+  tip_->Show("Note.bmp", wxPoint(200, 100));
+  wxCommandEvent click(wxEVT_BUTTON, CTipDlg::kLinkId);
+  tip_->GetEventHandler()->ProcessEvent(click);
+  EXPECT_FALSE(tip_->IsShown());
+  EXPECT_EQ(Clicked("TipWnd/TAB_LI/Item[name='Note']"), "TRUE");
+  EXPECT_EQ(Clicked("TipWnd/TAB_LI/Item[name='OpenDB']"), "FALSE");
+
+  CTipDlg* browse = new CTipDlg(owner_);
+  browse->SetTipKind("Browse.bmp");
+  browse->Show("Browse.bmp", wxPoint(200, 100));
+  browse->OnLinkClicked();
+  EXPECT_EQ(Clicked("TipWnd/TAB_SEARCH/Item"), "TRUE");
+}
+
+class MainFrameTipsTest : public testing::Test {
+ protected:
+  void Open(const std::string& literatureTips) {
+    folder_.CopyFromBuild("image/tip");
+    folder_.WriteFile("userconfig.xml", "<userconfig><FIRSTRUN>0</FIRSTRUN><TipWnd><TAB_LI>" + literatureTips +
+                                            "</TAB_LI><TAB_SEARCH>" + Items({{"Browse", kOpen}}) +
+                                            "</TAB_SEARCH></TipWnd></userconfig>");
+    CUseHabit::ResetInstance();  // the recorder of this test's program folder
+    frame_ = new CMainFrame;
+    ASSERT_TRUE(frame_->LoadFrame());
+    frame_->SetPlacement({40, 40, 1100, 700});
+    frame_->Show();
+    ASSERT_TRUE(DispatchUntil([&] { return frame_->GetMainSplitter()->GetClientSize().x > 500; }));
+  }
+  ~MainFrameTipsTest() override {
+    if (frame_) frame_->Destroy();
+    wxYield();
+  }
+  std::string Attribute(const char* path, const char* name) const {
+    CXmlDocument document;
+    document.Load(folder_.Path() / "userconfig.xml");
+    return document.SelectElement(path).GetAttribute(name);
+  }
+
+  TempProgramFolder folder_;
+  ScopedEnv profileDir_{"FOLIVEX_PROFILE_DIR", folder_.Path().c_str()};
+  Platform::Profile profile_{"Brambly", "Folivex 4.0"};
+  CLIFrameWnd* FindLiteratureFrame() const {
+    std::vector<wxWindow*> pending{frame_};
+    while (!pending.empty()) {
+      wxWindow* window = pending.back();
+      pending.pop_back();
+      if (auto* literature = dynamic_cast<CLIFrameWnd*>(window)) return literature;
+      for (wxWindow* child : window->GetChildren()) pending.push_back(child);
+    }
+    return nullptr;
+  }
+
+  CMainFrame* frame_ = nullptr;
+};
+
+TEST_F(MainFrameTipsTest, NextLiteratureTipPointsAtItsButtonAndLeavesWithTheTab) {
+  Open(Items({{"LiterSearch", kOpen}, {"Product", kOpenShown}, {"ClassLabel", kOpen}}));
+  frame_->ShowTabTip();
+  CTipDlg* tip = frame_->GetTip(FeatureTips::kLiteratureTip);
+  ASSERT_TRUE(tip->IsShown());
+  EXPECT_EQ(tip->GetTipKind(), 6);
+  EXPECT_EQ(Attribute("TipWnd/TAB_LI/Item[name='ClassLabel']", "Displaying"), "TRUE");
+  EXPECT_EQ(Attribute("TipWnd/TAB_LI/Item[name='Product']", "Displaying"), "FALSE");
+  const wxRect button = frame_->GetRibbon()->GetCommandScreenRect(CommandIds::kClassLabels);
+  ASSERT_FALSE(button.IsEmpty());
+  ASSERT_TRUE(DispatchUntil([&] { return tip->IsShownOnScreen(); }));
+  EXPECT_EQ(tip->GetScreenPosition(),
+            wxPoint(button.x + button.width / 2 + 2 - tip->GetArrowOffset(), button.GetBottom()));
+  // The tip is a window of its own above the frame: the screen shows both.
+  wxYield();
+  wxMilliSleep(200);
+  wxYield();
+  const wxRect area = frame_->GetScreenRect();
+  wxBitmap shot(area.GetSize());
+  {
+    wxMemoryDC memory(shot);
+    wxScreenDC screen;
+    memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+  }
+  const auto folder = Folivex::Test::BuildProgramFolder().parent_path() / "screenshots";
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8((folder / "feature-tip-over-ribbon.png").string()), wxBITMAP_TYPE_PNG));
+
+  frame_->ShowTabTip();
+  EXPECT_EQ(Attribute("TipWnd/TAB_LI/Item[name='ClassLabel']", "Displaying"), "TRUE") << "a tip shows once";
+
+  // Another tab: the tip goes and counts as seen.
+  frame_->GetRibbon()->SetActivePage(static_cast<size_t>(frame_->GetRibbon()->IndexOfTab(13)));
+  wxRibbonBarEvent changed(wxEVT_RIBBONBAR_PAGE_CHANGED, frame_->GetRibbon()->GetId(),
+                           frame_->GetRibbon()->GetPage(2));
+  changed.SetEventObject(frame_->GetRibbon());
+  frame_->GetRibbon()->GetEventHandler()->ProcessEvent(changed);
+  EXPECT_FALSE(tip->IsShown());
+  EXPECT_EQ(Attribute("TipWnd/TAB_LI/Item[name='LiterSearch']", "Clicked"), "TRUE");
+}
+
+TEST_F(MainFrameTipsTest, ToolbarTipsPointAtTheLiteratureFrameWhileItIsShown) {
+  Open(Items({{"FullTextTranslate", kOpen}, {"Note", kOpen}}));
+  CLIFrameWnd* literature = FindLiteratureFrame();
+  ASSERT_TRUE(literature);
+  ASSERT_TRUE(DispatchUntil([&] { return literature->IsShownOnScreen(); }));
+  CTipDlg* tip = frame_->GetTip(FeatureTips::kLiteratureTip);
+  frame_->ShowTabTip();
+  ASSERT_TRUE(tip->IsShown());
+  EXPECT_EQ(tip->GetTipKind(), 2);
+  const wxRect tool = literature->GetTipAnchorRect1();
+  ASSERT_FALSE(tool.IsEmpty());
+  EXPECT_EQ(frame_->GetTipAnchor(FeatureTips::kLiteratureTip), wxPoint(tool.x + tool.width / 2, tool.GetBottom()));
+
+  // Hidden with its pane, the toolbar points at nothing and the next tip waits.
+  tip->Hide();
+  literature->GetParent()->Hide();
+  ASSERT_TRUE(DispatchUntil([&] { return !literature->IsShownOnScreen(); }));
+  EXPECT_TRUE(literature->GetTipAnchorRect2().IsEmpty());
+  frame_->ShowTabTip();
+  EXPECT_FALSE(tip->IsShown());
+}
+
+TEST_F(MainFrameTipsTest, TipWithoutAnchorIsNotShown) {
+  // The search tree is not there: its tips point at nothing.
+  Open(Items({{"LiterSearch", kDismissed}}));
+  EXPECT_FALSE(frame_->GetTipAnchor(FeatureTips::kSearchTip));
+  EXPECT_FALSE(frame_->GetTipAnchor(FeatureTips::kBrowserTip));
+}
+
+TEST_F(MainFrameTipsTest, CreationMakesAndSavesTheUsageRecordWithTheFirstTab) {
+  Open(Items({{"LiterSearch", kDismissed}}));
+  CXmlDocument saved;
+  ASSERT_TRUE(saved.Load(folder_.Path() / "UseHabit.xml"));
+  const CElement record = saved.SelectElement("Record");
+  EXPECT_EQ(record.GetAttribute("Soft"), "Folivex");
+  EXPECT_FALSE(record.GetAttribute("OsVer").empty());
+  EXPECT_FALSE(record.GetAttribute("StartTime").empty());
+  EXPECT_EQ(record.GetChild("LI_MANAGE").GetAttribute("Count"), "1");
+  frame_->Close();
+  frame_ = nullptr;
+  wxYield();
+  ASSERT_TRUE(saved.Load(folder_.Path() / "UseHabit.xml"));
+  EXPECT_FALSE(saved.SelectElement("Record").GetAttribute("EndTime").empty()) << "completed at close";
+  EXPECT_EQ(saved.SelectElement("Record").GetAttribute("UserId"), "");
+}
+
+TEST_F(MainFrameTipsTest, AllDismissedShowsNothing) {
+  Open(Items({{"LiterSearch", kDismissed}, {"OpenDB", kDismissed}}));
+  frame_->ShowTabTip();
+  EXPECT_FALSE(frame_->GetTip(FeatureTips::kLiteratureTip)->IsUsed());
+}
+
+}  // namespace

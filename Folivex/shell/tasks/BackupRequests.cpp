@@ -1,0 +1,31 @@
+#include "Folivex/shell/tasks/BackupRequests.h"
+
+void BackupStopEvent::Set() {
+  {
+    std::lock_guard lock(mutex_);
+    set_ = true;
+  }
+  changed_.notify_one();
+}
+
+void BackupStopEvent::Reset() {
+  std::lock_guard lock(mutex_);
+  set_ = false;
+}
+
+bool BackupStopEvent::Wait(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  if (!changed_.wait_for(lock, timeout, [this] { return set_; })) return false;
+  set_ = false;
+  return true;
+}
+
+void BackupRequestBase::SetError(const std::string& text) {
+  std::lock_guard lock(mutex_);
+  error_ = text;
+}
+
+std::string BackupRequestBase::GetError() const {
+  std::lock_guard lock(mutex_);
+  return error_;
+}

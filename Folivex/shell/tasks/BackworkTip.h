@@ -1,0 +1,65 @@
+#pragma once
+// CBackworkTip: the small always-on-top window at the bottom right of the
+// work area that shows the running background tasks, one row each with an
+// animated picture, a text and a "终止" link. A click on the link posts
+// WM_TASK_STOP with the row's kind to the main frame; the minimise box
+// turns the window into a notification-area icon, and a click on the icon
+// brings it back. Where the desktop has no notification area the window
+// stays: hidden, it could never come back.
+//
+// The main frame owns one tip and tells it SetTaskState; the window is made
+// on the first call and hidden, not destroyed, while no task runs. Its
+// decisions are CBackworkTipLayout's.
+
+#include "Folivex/shell/startup/TrayIcon.h"
+#include "Folivex/shell/tasks/BackworkTipLayout.h"
+#include "Platform/WindowMessages.h"
+
+#include <map>
+#include <vector>
+
+#include <wx/bitmap.h>
+#include <wx/frame.h>
+#include <wx/icon.h>
+#include <wx/timer.h>
+
+class CFulltextDownloadManager;
+
+class CBackworkTip : public wxFrame, public Platform::MessageTarget {
+ public:
+  // The notification-area icon reports mouse actions with this message.
+  static constexpr UINT kTrayMessage = WM_USER + 257;
+
+  // `fulltext` gives the counts of the full-text row (may be null).
+  explicit CBackworkTip(const CFulltextDownloadManager* fulltext = nullptr);
+  ~CBackworkTip() override;
+
+  // 1 shows the kind's row, 2 (finished) and 3 (stopped) remove it.
+  void SetTaskState(int kind, int state);
+  const CBackworkTipLayout& Layout() const { return layout_; }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void CreateWindow();
+  void LoadPictures();
+  void OnPaint(wxPaintEvent& event);
+  void OnTimer(wxTimerEvent& event);
+  void OnLeftDown(wxMouseEvent& event);
+  void OnLeftUp(wxMouseEvent& event);
+  void OnMotion(wxMouseEvent& event);
+  void OnCaptureLost(wxMouseCaptureLostEvent& event);
+  void Minimise();
+  void Restore();
+
+  const CFulltextDownloadManager* fulltext_;
+  CBackworkTipLayout layout_;
+  CTrayIcon tray_;
+  wxIcon icon_;
+  wxBitmap minimise_;
+  std::map<int, std::vector<wxBitmap>> pictures_;  // by picture key 1, 2, 4, 8
+  wxTimer animation_;
+  bool dragging_ = false;
+  wxPoint dragOffset_;
+};

@@ -1,0 +1,18 @@
+#include "Folivex/shell/tasks/IUpdateBackworkManager.h"
+
+#include <utility>
+
+namespace {
+
+UpdateBackworkManagerMaker& Maker() {
+  static UpdateBackworkManagerMaker maker;
+  return maker;
+}
+
+}  // namespace
+
+void SetUpdateBackworkManagerMaker(UpdateBackworkManagerMaker maker) { Maker() = std::move(maker); }
+
+std::unique_ptr<IUpdateBackworkManager> MakeUpdateBackworkManager(HWND mainWindow) {
+  return Maker() ? Maker()(mainWindow) : nullptr;
+}

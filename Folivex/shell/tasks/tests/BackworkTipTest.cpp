@@ -1,0 +1,93 @@
+// The task tip as a real window under Xvfb: rows and their stop links, the
+// layout after each state, and the minimise box where no notification area
+// exists. Leaves build/screenshots/backwork-tip-two-rows.png.
+#include "Folivex/shell/tasks/BackworkTip.h"
+#include "Folivex/shell/tasks/WorkTipBox.h"
+#include "Folivex/shell/tasks/tests/TaskWindowsTestSupport.h"
+#include "SRC/BackgroundTasks.h"
+
+#include <wx/taskbar.h>
+
+namespace {
+
+using namespace TaskWindowsTest;
+
+class BackworkTipTest : public testing::Test {
+ protected:
+  void SetUp() override { folder_.CopyFromBuild("image/BackworkTip"); }
+
+  void Click(wxWindow* window, int x, int y) {
+    for (const auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+      wxMouseEvent event(type);
+      event.SetEventObject(window);
+      event.m_x = x;
+      event.m_y = y;
+      window->GetEventHandler()->ProcessEvent(event);
+    }
+  }
+
+  Folivex::Test::TempProgramFolder folder_;
+  FrameStandIn frame_;
+};
+
+TEST_F(BackworkTipTest, TwoRowsAndTheStopLinkOfTheSecond) {
+  CBackworkTip tip;
+  tip.SetTaskState(kTaskFulltextDownload, 1);
+  ASSERT_TRUE(tip.IsShown());
+  EXPECT_EQ(tip.GetSize().y, 50);
+  const wxRect first = tip.GetScreenRect();
+  tip.SetTaskState(kTaskBackupDownload, 1);
+  EXPECT_EQ(tip.GetSize(), wxSize(230, 85));
+  // Low on the screen the tip grows upwards.
+  EXPECT_EQ(tip.GetScreenRect().GetBottom(), first.GetBottom());
+  SaveScreenshot(&tip, "backwork-tip-two-rows.png");
+
+  Click(&tip, 190, 60);
+  ASSERT_TRUE(WaitUntil([&] { return !frame_.received.empty(); }));
+  EXPECT_EQ(frame_.received[0].message, WM_TASK_STOP);
+  EXPECT_EQ(frame_.received[0].wParam, static_cast<WPARAM>(kTaskBackupDownload));
+
+  // With only the full-text row the same point lies below the last row.
+  tip.SetTaskState(kTaskBackupDownload, 2);
+  frame_.received.clear();
+  Click(&tip, 190, 60);
+  Click(&tip, 190, 30);
+  Settle(200);
+  ASSERT_EQ(frame_.received.size(), 1u);
+  EXPECT_EQ(frame_.received[0].wParam, static_cast<WPARAM>(kTaskFulltextDownload));
+}
+
+TEST_F(BackworkTipTest, LastTaskHidesAndTheNextShowsWhereItWas) {
+  CBackworkTip tip;
+  tip.SetTaskState(kTaskRecordUpdate, 1);
+  tip.Move(tip.GetPosition() - wxPoint(300, 200));
+  const wxPoint place = tip.GetPosition();
+  tip.SetTaskState(kTaskRecordUpdate, 3);
+  EXPECT_FALSE(tip.IsShown());
+  tip.SetTaskState(kTaskBackupUpload, 1);
+  EXPECT_TRUE(tip.IsShown());
+  Settle(100);
+  EXPECT_EQ(tip.GetPosition().x, place.x);
+}
+
+TEST_F(BackworkTipTest, MinimiseWithoutANotificationAreaKeepsTheWindow) {
+  if (wxTaskBarIcon::IsAvailable())
+    GTEST_SKIP() << "this desktop has a notification area";
+  CBackworkTip tip;
+  tip.SetTaskState(kTaskFulltextDownload, 1);
+  Click(&tip, 220, 8);
+  Settle(100);
+  EXPECT_TRUE(tip.IsShown()) << "hidden without an icon, it could never come back";
+}
+
+TEST_F(BackworkTipTest, WorkTipBoxClosesItself) {
+  CWorkTipBox box("后台开始进行全文下载...");
+  EXPECT_EQ(box.GetClientSize(), wxSize(260, 44)) << "sized to its picture";
+  const auto start = EventClock::now();
+  EXPECT_EQ(box.ShowModal(), wxID_CANCEL);
+  const auto shown = EventClock::now() - start;
+  EXPECT_GE(shown, std::chrono::milliseconds(1100));
+  EXPECT_LT(shown, std::chrono::seconds(10));
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// The main frame's background tasks without windows: what starting,
+// finishing and stopping each kind shows and asks, and the question whether
+// the tasks may stop.
+#include "Folivex/shell/tasks/MainFrameTasks.h"
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "Folivex/core/LibraryMessages.h"
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/core/tests/FakeWindow.h"
+#include "SRC/BackgroundTasks.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Keeps what the frame would show and answers its questions in order.
+class TaskUi final : public IMainFrameTaskUi {
+ public:
+  std::vector<std::pair<int, int>> states;
+  std::vector<std::string> tips;
+  std::vector<std::string> questions;
+  std::deque<bool> answers;
+  std::vector<std::string> errors;
+  std::vector<std::string> notices;
+  std::vector<std::uint32_t> waits;
+
+  void SetTaskState(int kind, int state) override { states.emplace_back(kind, state); }
+  void ShowWorkTip(const std::string& text) override { tips.push_back(text); }
+  bool AskYesNo(const std::string& question) override {
+    questions.push_back(question);
+    const bool answer = !answers.empty() && answers.front();
+    if (!answers.empty()) answers.pop_front();
+    return answer;
+  }
+  void ShowError(const std::string& text, bool errorIcon) override {
+    errors.push_back((errorIcon ? "error:" : "warning:") + text);
+  }
+  void ShowCountsNotice(int resourceId, int first, int second, const std::string& link) override {
+    notices.push_back(std::to_string(resourceId) + " " + std::to_string(first) + "/" + std::to_string(second) +
+                      " [" + link + "]");
+  }
+  void ShowPlainNotice(int resourceId, int number) override {
+    notices.push_back(std::to_string(resourceId) + " " + std::to_string(number));
+  }
+  bool WaitForThread(const std::shared_future<void>& done, std::uint32_t timeout) override {
+    waits.push_back(timeout);
+    return done.wait_for(std::chrono::milliseconds(timeout)) == std::future_status::ready;
+  }
+};
+
+// Stands in for the online services' record-update manager, which is not
+// part of this program yet.
+struct UpdateLog {
+  std::vector<std::uint32_t> added;
+  bool unfinished = false;
+  int cleared = 0;
+  int resets = 0;
+};
+
+class StandInUpdateManager final : public IUpdateBackworkManager {
+ public:
+  explicit StandInUpdateManager(UpdateLog& log) : log_(log) {}
+  void AddItems(const std::vector<std::uint32_t>& ids) override {
+    log_.added.insert(log_.added.end(), ids.begin(), ids.end());
+    log_.unfinished = true;
+  }
+  bool HasUnfinishedItem() const override { return log_.unfinished; }
+  void Clear() override {
+    ++log_.cleared;
+    log_.unfinished = false;
+  }
+  void RequestReset() override { ++log_.resets; }
+  void ShowResults(LPARAM, HWND) override {}
+
+ private:
+  UpdateLog& log_;
+};
+
+class MainFrameTasksTest : public FvTest::MessageWindowTest {
+ protected:
+  MainFrameTasksTest() {
+    SetUpdateBackworkManagerMaker(
+        [this](HWND) { return std::make_unique<StandInUpdateManager>(update_); });
+    tasks_ = std::make_unique<CMainFrameTasks>(ui_, frame_.GetSafeHwnd());
+  }
+  ~MainFrameTasksTest() override {
+    tasks_.reset();
+    SetUpdateBackworkManagerMaker({});
+  }
+
+  // A backup thread that works until its stop event is set (or, with
+  // `ignoreStop`, never ends within the test's waits).
+  template <class Request>
+  std::unique_ptr<CBackupThread> Worker(const std::shared_ptr<Request>& request, std::atomic<bool>& ended) {
+    return std::make_unique<CBackupThread>([request, &ended] {
+      while (!request->stopEvent.Wait(10ms)) {
+      }
+      ended = true;
+    });
+  }
+
+  FvTest::FakeWindow frame_{WindowNumbers::MainFrame};
+  FvTest::FakeWindow tree_{WindowNumbers::LIFolderView};
+  FvTest::FakeWindow list_{WindowNumbers::LIReportWnd};
+  FvTest::FakeWindow attachments_{WindowNumbers::AdjunctWnd};
+  TaskUi ui_;
+  UpdateLog update_;
+  std::unique_ptr<CMainFrameTasks> tasks_;
+};
+
+TEST_F(MainFrameTasksTest, NothingRunningMayStopWithoutAQuestion) {
+  EXPECT_EQ(tasks_->OnQueryStopTasks(), 1);
+  EXPECT_TRUE(ui_.questions.empty());
+}
+
+TEST_F(MainFrameTasksTest, StartsSetTheTipStateAndShowTheirBox) {
+  const std::vector<std::int32_t> ids = {4, -1, 9};
+  EXPECT_EQ(tasks_->OnTaskStarted(kTaskRecordUpdate, reinterpret_cast<LPARAM>(&ids)), 0);
+  EXPECT_EQ(update_.added, (std::vector<std::uint32_t>{4, 9}));
+  EXPECT_EQ(tasks_->OnTaskStarted(16, 0), 0);
+  EXPECT_EQ(ui_.states, (std::vector<std::pair<int, int>>{{2, 1}, {16, 1}}));
+  EXPECT_EQ(ui_.tips, (std::vector<std::string>{"后台开始进行题录更新..."}));
+  tasks_->OnResetUpdatePlugins();
+  EXPECT_EQ(update_.resets, 1);
+}
+
+TEST_F(MainFrameTasksTest, YesThenNoStopsTheUpdateAndKeepsTheBackup) {
+  const std::vector<std::int32_t> ids = {1};
+  tasks_->OnTaskStarted(kTaskRecordUpdate, reinterpret_cast<LPARAM>(&ids));
+  auto request = std::make_shared<BackupUploadRequest>();
+  std::atomic<bool> ended{false};
+  tasks_->SetBackupUpload(request, Worker(request, ended));
+  tasks_->OnTaskStarted(kTaskBackupUpload, 0);
+
+  ui_.answers = {true, false};
+  EXPECT_EQ(tasks_->OnQueryStopTasks(), 0);
+  EXPECT_EQ(ui_.questions, (std::vector<std::string>{"后台正在进行题录更新，是否要终止更新？",
+                                                     "后台正在进行备份上传，是否要终止任务？"}));
+  // The earlier Yes stays: the update is stopped, the backup goes on.
+  EXPECT_EQ(update_.cleared, 1);
+  EXPECT_TRUE(tasks_->HasBackupThread());
+  EXPECT_EQ(request->stop, 0);
+
+  ui_.answers = {true};
+  EXPECT_EQ(tasks_->OnQueryStopTasks(), 1);
+  EXPECT_EQ(request->stop, 1);
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(tasks_->HasBackupThread());
+  EXPECT_EQ(ui_.waits.back(), CMainFrameTasks::kUploadStopWaitMs);
+}
+
+TEST_F(MainFrameTasksTest, StoppedDownloadSignalsItsThreadAndWaitsFiveSeconds) {
+  auto request = std::make_shared<BackupDownloadRequest>();
+  std::atomic<bool> ended{false};
+  tasks_->SetBackupDownload(request, Worker(request, ended));
+  tasks_->OnTaskStarted(kTaskBackupDownload, 0);
+  ui_.answers = {true};
+  EXPECT_EQ(tasks_->OnQueryStopTasks(), 1);
+  EXPECT_EQ(ui_.questions, (std::vector<std::string>{"后台正在进行备份下载，是否要终止任务？"}));
+  EXPECT_EQ(request->stop, 1);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(ui_.waits, (std::vector<std::uint32_t>{CMainFrameTasks::kDownloadStopWaitMs}));
+  EXPECT_EQ(ui_.states.back(), (std::pair<int, int>{kTaskBackupDownload, kTaskStateStopped}));
+}
+
+TEST_F(MainFrameTasksTest, AThreadThatDoesNotEndIsLetGoAndItsRequestStaysValid) {
+  auto request = std::make_shared<BackupUploadRequest>();
+  std::atomic<bool> release{false};
+  std::atomic<bool> ended{false};
+  tasks_->SetBackupUpload(request, std::make_unique<CBackupThread>([request, &release, &ended] {
+                            while (!release) std::this_thread::sleep_for(5ms);
+                            request->sentCount = 3;  // still writes after the frame let go
+                            ended = true;
+                          }));
+  tasks_->OnTaskStarted(kTaskBackupUpload, 0);
+  tasks_->OnTaskFinished(kTaskBackupUpload, 0);
+  EXPECT_FALSE(tasks_->HasBackupThread());
+  release = true;
+  while (!ended) std::this_thread::sleep_for(1ms);
+  std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(request->sentCount, 3);
+}
+
+TEST_F(MainFrameTasksTest, BackupEndsReportByResultAndStopFlag) {
+  struct Case {
+    const char* label;
+    LPARAM result;
+    int count;
+    int stop;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"upload sent", 0, 12, 0, "501 12"},
+      {"upload sent nothing", 0, 0, 0, ""},
+      {"upload failed", -1, 0, 0, "warning:网络错误"},
+      {"upload stopped by the user", -1, 0, 1, ""},
+  };
+  for (const Case& c : cases) {
+    ui_.errors.clear();
+    ui_.notices.clear();
+    auto request = std::make_shared<BackupUploadRequest>();
+    request->sentCount = c.count;
+    request->stop = c.stop;
+    request->SetError("网络错误");
+    tasks_->SetBackupUpload(request, std::make_unique<CBackupThread>([] {}));
+    tasks_->OnTaskStarted(kTaskBackupUpload, 0);
+    tasks_->OnTaskFinished(kTaskBackupUpload, c.result);
+    const std::string shown = !ui_.notices.empty() ? ui_.notices.front() : !ui_.errors.empty() ? ui_.errors.front() : "";
+    EXPECT_EQ(shown, c.shown) << c.label;
+  }
+
+  // A download refreshes the target folder whatever the result.
+  auto download = std::make_shared<BackupDownloadRequest>();
+  download->targetFolder = 120;
+  download->importedCount = 7;
+  tasks_->SetBackupDownload(download, std::make_unique<CBackupThread>([] {}));
+  tasks_->OnTaskStarted(kTaskBackupDownload, 0);
+  ui_.notices.clear();
+  tasks_->OnTaskFinished(kTaskBackupDownload, 0);
+  ASSERT_FALSE(tree_.received.empty());
+  EXPECT_EQ(tree_.received.back().message, WM_REFRESH_FOLDER);
+  EXPECT_EQ(tree_.received.back().wParam, 120u);
+  EXPECT_EQ(ui_.notices, (std::vector<std::string>{"502 7"}));
+}
+
+TEST_F(MainFrameTasksTest, FulltextEndShowsCountsAndTheNoticeCloseReloadsOnce) {
+  // Without the download plug-in every item ends unsuccessfully.
+  const std::vector<std::int32_t> ids = {5, 6, 7};
+  tasks_->OnTaskStarted(kTaskFulltextDownload, reinterpret_cast<LPARAM>(&ids));
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (tasks_->Fulltext().GetDoneCount() < 3 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(5ms);
+  tasks_->OnTaskFinished(kTaskFulltextDownload, 0);
+  EXPECT_EQ(ui_.notices, (std::vector<std::string>{"500 0/3 []"}));
+  EXPECT_EQ(tasks_->Fulltext().GetItemCount(), 0);
+
+  tasks_->OnNoticeClosed();
+  EXPECT_EQ(attachments_.Messages(), (std::vector<UINT>{LibraryMessages::WM_RECORD_CHANGED}));
+  tasks_->OnNoticeClosed();
+  EXPECT_EQ(attachments_.received.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// Corner notices as real windows: notice 500 with its counts and link (the
+// owner is told of the click and, once, of the close), and the plain and
+// unknown notices. Leaves build/screenshots/notice-500.png.
+#include "Folivex/shell/tasks/PopupNotice.h"
+#include "Folivex/shell/tasks/tests/TaskWindowsTestSupport.h"
+
+#include <wx/display.h>
+
+namespace {
+
+using namespace TaskWindowsTest;
+
+void ClickAt(wxWindow* window, int x, int y) {
+  for (const auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+    wxMouseEvent event(type);
+    event.SetEventObject(window);
+    event.m_x = x;
+    event.m_y = y;
+    window->GetEventHandler()->ProcessEvent(event);
+  }
+}
+
+TEST(PopupNoticeTest, Notice500LinkReportsItsRecordsAndTheCloseOnce) {
+  FrameStandIn frame;
+  std::string clickedCommand;
+  int clickedId = 0;
+  frame.handler = [&](UINT message, WPARAM code, LPARAM lParam) -> LRESULT {
+    if (message == WM_POPUP_NOTIFY && code == kPopupItemClicked) {
+      const auto* item = reinterpret_cast<const PopupNoticeItem*>(lParam);
+      clickedId = item->id;
+      clickedCommand = item->linkCommand;
+      item->popup->Close();  // as the main frame does for the link
+    }
+    return 1;
+  };
+  CPopupNotice* notice = ShowRtfNoticeWithCounts(500, 2, 1, "1,3");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->Text().body, "　　Folivex下载全文文件已经完成，本次下载成功2条，失败1条。");
+  EXPECT_TRUE(notice->Layout().HasLink());
+  const wxRect work = wxDisplay(0u).GetClientArea();
+  EXPECT_EQ(notice->GetScreenRect().GetRight(), work.GetRight());
+  EXPECT_EQ(notice->GetScreenRect().GetBottom(), work.GetBottom() - 20);
+  SaveScreenshot(notice, "notice-500.png");
+
+  const auto link = notice->Layout().LinkRect();
+  ClickAt(notice, (link.left + link.right) / 2, (link.top + link.bottom) / 2);
+  EXPECT_EQ(clickedId, CPopupNoticeLayout::kLinkId);
+  EXPECT_EQ(clickedCommand, "1,3");
+  Settle(200);
+  int closes = 0;
+  for (const auto& m : frame.received)
+    closes += m.message == WM_POPUP_NOTIFY && m.wParam == kPopupStateChanged;
+  EXPECT_EQ(closes, 1);
+}
+
+TEST(PopupNoticeTest, NoLinkWithoutSuccessesAndNothingForUnknownTexts) {
+  FrameStandIn frame;
+  CPopupNotice* none = ShowRtfNoticeWithCounts(500, 0, 3, "");
+  ASSERT_NE(none, nullptr);
+  EXPECT_FALSE(none->Layout().HasLink());
+  CPopupNotice* plain = ShowRtfNoticePlain(502, 40);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->Text().body, "　　Folivex云备份下载任务已经完成，本次一共下载导入40条文献。");
+  EXPECT_FALSE(plain->Layout().HasLink());
+  CPopupNotice* imported = ShowRtfNotice(472, "", 0, "ids");
+  ASSERT_NE(imported, nullptr);
+  EXPECT_FALSE(imported->Layout().HasLink()) << "a count of 0 shows no link even for 472";
+  EXPECT_EQ(ShowRtfNotice(471, "", 1, ""), nullptr);
+
+  // The close box closes; the owner hears it once per notice.
+  for (CPopupNotice* notice : {none, plain, imported}) {
+    const auto box = notice->Layout().CloseRect();
+    ClickAt(notice, box.left + 5, box.top + 5);
+  }
+  Settle(200);
+  int closes = 0;
+  for (const auto& m : frame.received)
+    closes += m.message == WM_POPUP_NOTIFY && m.wParam == kPopupStateChanged;
+  EXPECT_EQ(closes, 3);
+}
+
+}  // namespace

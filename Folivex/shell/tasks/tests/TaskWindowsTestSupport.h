@@ -1,0 +1,74 @@
+#pragma once
+// Helpers of the task-window tests: waiting while events run, pictures of a
+// window for the build's screenshot folder, a program folder with the tip's
+// pictures, and a main frame that records what it is sent.
+
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/ui/EventPump.h"
+#include "Platform/WindowMessages.h"
+#include "tests/support/TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/window.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace TaskWindowsTest {
+
+inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds patience = std::chrono::seconds(10)) {
+  DispatchEventsUntil(done, EventClock::now() + patience);
+  return done();
+}
+
+inline void Settle(int milliseconds) {
+  const auto until = EventClock::now() + std::chrono::milliseconds(milliseconds);
+  DispatchEventsUntil([&] { return EventClock::now() > until; }, until);
+}
+
+inline void SaveScreenshot(wxWindow* window, const std::string& name) {
+  window->Raise();
+  // A fresh window is drawn once the display maps it: wait for that.
+  WaitUntil([&] { return window->IsShownOnScreen(); });
+  Settle(300);
+  window->Refresh();
+  window->Update();
+  Settle(300);
+  const wxRect rect = window->GetScreenRect();
+  wxBitmap bitmap(rect.GetSize());
+  {
+    wxMemoryDC memory(bitmap);
+    wxScreenDC screen;
+    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+  }
+  const auto folder = Folivex::Test::BuildProgramFolder().parent_path() / "screenshots";
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(bitmap.SaveFile(wxString((folder / name).string()), wxBITMAP_TYPE_PNG));
+}
+
+struct Message {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+// Stands where the main frame stands (window 9) and keeps what reaches it.
+class FrameStandIn : public Platform::MessageTarget {
+ public:
+  FrameStandIn() { RegisterWindow(WindowNumbers::MainFrame, GetSafeHwnd()); }
+  ~FrameStandIn() override { RegisterWindow(WindowNumbers::MainFrame, HWND()); }
+  std::vector<Message> received;
+  std::function<LRESULT(UINT, WPARAM, LPARAM)> handler;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    received.push_back({message, wParam, lParam});
+    return handler ? handler(message, wParam, lParam) : 0;
+  }
+};
+
+}  // namespace TaskWindowsTest

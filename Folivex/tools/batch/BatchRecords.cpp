@@ -1,0 +1,93 @@
+#include "Folivex/tools/batch/BatchRecords.h"
+
+#include "FolIO/ICollections.h"
+#include "FolIO/ILIFolder.h"
+#include "FolIO/ILIRecord.h"
+#include "FolIO/IUserTable.h"
+#include "Folivex/core/LibraryMessages.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/library/views/FolderNodes.h"
+#include "Platform/ComError.h"
+
+namespace {
+
+std::vector<CComPtr<ILIRecord>> FolderRecords(ILIFolder& folder, const BatchGatherProgress& progress) {
+  CComPtr<ILIRecordCollection> records;
+  // -1: the folders below it as well.
+  ThrowIfFailed(folder.GetRecords("", -1, &records), ILIFolder::kIID);
+  std::int32_t count = 0;
+  ThrowIfFailed(records->GetCount(&count), ILIRecordCollection::kIID);
+  std::vector<CComPtr<ILIRecord>> result;
+  result.reserve(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    progress(i, count);
+    CComPtr<ILIRecord> record;
+    ThrowIfFailed(records->GetItem(i, &record), ILIRecordCollection::kIID);
+    if (record) result.push_back(record);
+  }
+  return result;
+}
+
+// The records of list rows, each with the folder the list shows (none for
+// a virtual node).
+std::vector<CComPtr<ILIRecord>> RowRecords(IUserTable& database, const IBatchRecordList& list,
+                                           const std::vector<int>& rows, bool withFolder,
+                                           const BatchGatherProgress& progress) {
+  std::vector<CComPtr<ILIRecord>> result;
+  CComPtr<ILIFolder> folder;
+  const int count = static_cast<int>(rows.size());
+  for (int i = 0; i < count; ++i) {
+    progress(i, count);
+    if (i == 0 && withFolder) {
+      const std::int32_t code = list.GetSourceNodeCode();
+      if (code != 0 && (code < kFirstSpecialNode || code > kLastSpecialNode))
+        ThrowIfFailed(database.GetFolder(code, &folder), IUserTable::kIID);
+    }
+    const std::int32_t liid = list.GetRecordId(rows[static_cast<std::size_t>(i)]);
+    if (liid == 0) continue;
+    CComPtr<ILIRecord> record;
+    ThrowIfFailed(database.GetRecord(liid, folder.Get(), &record), IUserTable::kIID);
+    if (record) result.push_back(record);
+  }
+  return result;
+}
+
+std::vector<int> AllRows(const IBatchRecordList& list) {
+  std::vector<int> rows(static_cast<std::size_t>(std::max(0, list.GetRowCount())));
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<int>(i);
+  return rows;
+}
+
+}  // namespace
+
+std::vector<CComPtr<ILIRecord>> CollectBatchRecords(IUserTable& database, BatchScope scope,
+                                                    const IBatchRecordList* list,
+                                                    const BatchGatherProgress& progress) {
+  switch (scope) {
+    case kScopeSelectedFolder: {
+      const auto* node = reinterpret_cast<const FolderNodeData*>(::SendMessage(
+          GetRegisteredWindow(WindowNumbers::LIFolderView), LibraryMessages::WM_GET_SELECTED_NODE, 0, 0));
+      if (!node) return {};
+      if (node->IsFolder()) {
+        std::int32_t id = 0;
+        ThrowIfFailed(node->folder->GetId(&id), ILIFolder::kIID);
+        CComPtr<ILIFolder> folder;
+        ThrowIfFailed(database.GetFolder(id, &folder), IUserTable::kIID);
+        return folder ? FolderRecords(*folder, progress) : std::vector<CComPtr<ILIRecord>>{};
+      }
+      if (node->kind == kSpecialNode && list) return RowRecords(database, *list, AllRows(*list), false, progress);
+      return {};
+    }
+    case kScopeListAll:
+      return list ? RowRecords(database, *list, AllRows(*list), true, progress) : std::vector<CComPtr<ILIRecord>>{};
+    case kScopeListSelected:
+      return list ? RowRecords(database, *list, list->GetSelectedRows(), true, progress)
+                  : std::vector<CComPtr<ILIRecord>>{};
+    case kScopeDatabase: {
+      CComPtr<ILIFolder> root;
+      ThrowIfFailed(database.GetBuiltInFolder(kRootFolder, &root), IUserTable::kIID);
+      return root ? FolderRecords(*root, progress) : std::vector<CComPtr<ILIRecord>>{};
+    }
+  }
+  return {};
+}

@@ -1,0 +1,250 @@
+#include "Folivex/tools/duplicates/RepeatSearch.h"
+
+#include "FolIO/ILIFolder.h"
+#include "FolIO/ITemplates.h"
+#include "FolIO/IUserTable.h"
+#include "FolIO/LiteratureFields.h"
+#include "FolIO/SqlFunctions.h"
+#include "Platform/ComError.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <set>
+#include <strings.h>
+
+namespace {
+
+// Fields whose values are files, notes, folders or labels: nothing a
+// duplicate can be told by.
+constexpr std::array<const char*, 9> kSkippedFields = {"ExFullFile", "ExUrl",       "ExCorrelatedFile",
+                                                       "NOID",       "ExImage",     "DBName",
+                                                       "DBProvider", "ExAllFolder", "ClassLabel"};
+
+bool IsSkippedField(const std::string& name) {
+  return std::any_of(kSkippedFields.begin(), kSkippedFields.end(),
+                     [&](const char* skipped) { return strcasecmp(skipped, name.c_str()) == 0; });
+}
+
+bool IsNumber(VARTYPE type) {
+  return type == VT_I1 || type == VT_I2 || type == VT_I4 || type == VT_I8 || type == VT_INT || type == VT_UI1 ||
+         type == VT_UI2 || type == VT_UI4 || type == VT_UI8 || type == VT_UINT || type == VT_R4 ||
+         type == VT_R8 || type == VT_DATE;
+}
+
+bool IsInteger(VARTYPE type) { return IsNumber(type) && type != VT_R4 && type != VT_R8 && type != VT_DATE; }
+
+long double NumberOf(const Variant& value) {
+  if (!IsInteger(value.Type())) return value.DoubleValue();
+  const VARTYPE type = value.Type();
+  if (type == VT_UI1 || type == VT_UI2 || type == VT_UI4 || type == VT_UI8 || type == VT_UINT)
+    return static_cast<long double>(value.UIntValue());
+  return static_cast<long double>(value.IntValue());
+}
+
+// SQL's equality of two numbers: integers exactly, else by value.
+bool SameNumber(const Variant& a, const Variant& b) {
+  if (IsInteger(a.Type()) && IsInteger(b.Type()) && a.ToInt64() && b.ToInt64()) return *a.ToInt64() == *b.ToInt64();
+  return NumberOf(a) == NumberOf(b);
+}
+
+std::string ReplaceAll(std::string text, std::string_view mark, const std::string& with) {
+  for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + with.size()))
+    text.replace(at, mark.size(), with);
+  return text;
+}
+
+void AppendIds(std::set<std::int32_t>& into, const std::string& ids) {
+  std::size_t start = 0;
+  while (start < ids.size()) {
+    std::size_t end = ids.find(',', start);
+    if (end == std::string::npos) end = ids.size();
+    if (end > start) into.insert(std::stoi(ids.substr(start, end - start)));
+    start = end + 1;
+  }
+}
+
+// The folder with every folder below it.
+std::set<std::int32_t> FolderTree(ILIFolder* folder) {
+  std::set<std::int32_t> ids;
+  std::int32_t id = 0;
+  ThrowIfFailed(folder->GetId(&id));
+  ids.insert(id);
+  std::string below;
+  ThrowIfFailed(folder->GetSubFolderIds(&below));
+  AppendIds(ids, below);
+  return ids;
+}
+
+// The column's own spelling when the name is a column that holds values.
+std::optional<std::string_view> StoredColumn(const std::string& name) {
+  const auto field = FolIO::FindField(name);
+  if (!field || (field->storage != FolIO::FieldStorage::Integer && field->storage != FolIO::FieldStorage::Date &&
+                 field->storage != FolIO::FieldStorage::Text))
+    return std::nullopt;
+  return field->column;
+}
+
+}  // namespace
+
+CRepeatSearch::CRepeatSearch(const std::vector<std::string>& columns, bool ignoreSymbols, bool ignoreCase)
+    : foldMode_((ignoreSymbols ? FolIO::kFoldSymbols : 0) | (ignoreCase ? FolIO::kFoldCase : 0)) {
+  for (const std::string& name : columns) {
+    const auto column = StoredColumn(name);
+    if (!column) throw CComError(E_INVALIDARG, "No literature column: " + name);
+    columns_.emplace_back(*column);
+  }
+}
+
+std::string CRepeatSearch::KeyList() const {
+  std::string list;
+  for (const std::string& column : columns_) {
+    if (!list.empty()) list += ',';
+    list += foldMode_ == 0 ? column : "RemoveBlank(" + column + "," + std::to_string(foldMode_) + ")";
+  }
+  return list;
+}
+
+std::string CRepeatSearch::Statement(const std::string& folderIds) const {
+  // The texts keep the engine's own spelling and spacing; only the key and
+  // the folder ids are put in.
+  static constexpr std::string_view kWholeLibrary =
+      "SELECT LIID,Title,ModifyTime,CreateTime,%KEY% FROM Literature WHERE LIID IN(SELECT LIID FROM FolderNexus "
+      "WHERE FOID NOT IN( 99 ) AND LIID IN(SELECT LIID FROM Literature WHERE LIID NOT IN(SELECT LIID FROM (SELECT "
+      "LIID, COUNT(*) AS CC FROM Literature where LIID IN (SELECT LIID FROM FolderNexus WHERE FOID NOT IN( 99 )) "
+      "GROUP BY %KEY% ) AS AA WHERE CC=1 ) ) ) ORDER BY %KEY%";
+  static constexpr std::string_view kFolders =
+      "SELECT LIID,Title,ModifyTime,CreateTime,%KEY% FROM Literature WHERE LIID IN(SELECT LIID FROM FolderNexus "
+      "WHERE FOID IN( %IDS% ) AND LIID IN(SELECT LIID FROM Literature WHERE LIID NOT IN(SELECT LIID FROM (SELECT "
+      "LIID, COUNT(*) AS CC FROM Literature WHERE LIID IN(SELECT LIID FROM FolderNexus WHERE FOID IN( %IDS% )) "
+      "GROUP BY %KEY% ) AS AA WHERE CC=1 ) )) ORDER BY %KEY%";
+  if (columns_.empty()) throw CComError(E_INVALIDARG, "No field to compare");
+  if (folderIds.empty()) return ReplaceAll(std::string(kWholeLibrary), "%KEY%", KeyList());
+  // Only digits and commas: the list was normalised by the caller.
+  const std::string ids = NormalizeIdList(folderIds);
+  return ReplaceAll(ReplaceAll(std::string(kFolders), "%IDS%", ids), "%KEY%", KeyList());
+}
+
+std::string CRepeatSearch::Fold(const Variant& value) const {
+  if (value.Type() != VT_BSTR) return {};
+  return FolIO::RemoveBlank(value.StringValue(), foldMode_);
+}
+
+bool CRepeatSearch::SameKey(const std::vector<Variant>& reference, const std::vector<Variant>& values) const {
+  if (reference.size() != values.size()) return false;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const Variant& a = reference[i];
+    const Variant& b = values[i];
+    if (a.IsNull() || b.IsNull() || a.IsEmpty() || b.IsEmpty()) {
+      if ((a.IsNull() || a.IsEmpty()) != (b.IsNull() || b.IsEmpty())) return false;
+      continue;
+    }
+    if (IsNumber(a.Type()) || IsNumber(b.Type())) {
+      if (!IsNumber(a.Type()) || !IsNumber(b.Type()) || !SameNumber(a, b)) return false;
+      continue;
+    }
+    if (a.Type() == VT_BSTR && b.Type() == VT_BSTR) {
+      if (foldMode_ == 0 ? a.StringValue() != b.StringValue() : Fold(a) != Fold(b)) return false;
+      continue;
+    }
+    if (a.Type() == (VT_ARRAY | VT_UI1) && b.Type() == (VT_ARRAY | VT_UI1)) {
+      if (a.Bytes() != b.Bytes()) return false;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+std::vector<RepeatGroup> CRepeatSearch::Run(const SqlConnection& database, const std::string& folderIds) const {
+  const std::string statement = Statement(folderIds);
+  CComPtr<ISqlRecordset> rows = database.Query(statement);
+  const auto check = [](HRESULT hr) { ThrowIfFailed(hr, ISqlRecordset::kIID); };
+  std::vector<RepeatGroup> groups;
+  const std::vector<Variant>* reference = nullptr;
+  VARIANT_BOOL eof = VARIANT_FALSE;
+  for (check(rows->IsEOF(&eof)); eof == VARIANT_FALSE; check(rows->IsEOF(&eof))) {
+    Variant value;
+    RepeatRecord record;
+    check(rows->GetValue(Variant(0), &value));
+    record.LIID = value.ToInt32().value_or(0);
+    check(rows->GetValue(Variant(1), &value));
+    if (value.Type() == VT_BSTR) record.Title = value.StringValue();
+    check(rows->GetValue(Variant(2), &value));
+    const double modified = value.Type() == VT_DATE ? value.DoubleValue() : 0;
+    check(rows->GetValue(Variant(3), &value));
+    record.CreateTime = value.Type() == VT_DATE ? value.DoubleValue() : 0;
+    record.SortTime = modified != 0 ? modified : record.CreateTime;
+    record.Values.resize(columns_.size());
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+      check(rows->GetValue(Variant(static_cast<std::int32_t>(i + 4)), &record.Values[i]));
+    if (!reference || !SameKey(*reference, record.Values)) groups.emplace_back();
+    groups.back().push_back(std::move(record));
+    reference = &groups.back().front().Values;
+    check(rows->MoveNext());
+  }
+  return groups;
+}
+
+std::string CRepeatSearch::NormalizeIdList(std::string_view text) {
+  std::set<std::string> pieces;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(',', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view piece = text.substr(start, end - start);
+    if (!piece.empty()) {
+      if (piece.size() > 10 || !std::all_of(piece.begin(), piece.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        throw CComError(E_INVALIDARG, "Not a folder id: " + std::string(piece));
+      pieces.emplace(piece);
+    }
+    start = end + 1;
+  }
+  std::string joined;
+  for (const std::string& piece : pieces) joined += piece + ",";
+  while (!joined.empty() && joined.back() == ',') joined.pop_back();
+  return joined;
+}
+
+void CRepeatSearch::RemoveSymbols(std::string& text) { text = FolIO::RemoveBlank(text, FolIO::kFoldSymbols); }
+
+std::vector<RepeatField> CRepeatSearch::ComparableFields(ITemplate* general) {
+  std::vector<RepeatField> fields;
+  if (!general) return fields;
+  std::int32_t count = 0;
+  ThrowIfFailed(general->GetFieldCount(&count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    CComPtr<ITemplateField> field;
+    ThrowIfFailed(general->GetField(Variant(i), &field));
+    RepeatField entry;
+    ThrowIfFailed(field->GetName(&entry.name));
+    // A template read from a file may name what is no column: it is not
+    // offered.
+    if (IsSkippedField(entry.name) || !StoredColumn(entry.name)) continue;
+    ThrowIfFailed(field->GetCaption(&entry.caption));
+    fields.push_back(std::move(entry));
+  }
+  return fields;
+}
+
+std::optional<std::string> CRepeatSearch::ScopeFolderIds(IUserTable* database,
+                                                         const std::vector<std::int32_t>& folders) {
+  if (folders.empty()) return std::string();
+  if (!database) throw CComError(E_POINTER, "No database is open");
+  CComPtr<ILIFolder> bin;
+  ThrowIfFailed(database->GetFolder(kRecycleBinFolder, &bin));
+  const std::set<std::int32_t> binTree = bin ? FolderTree(bin.Get()) : std::set<std::int32_t>{};
+  std::set<std::int32_t> scope;
+  for (const std::int32_t id : folders) {
+    CComPtr<ILIFolder> folder;
+    ThrowIfFailed(database->GetFolder(id, &folder));
+    if (!folder) continue;
+    const bool chosenInBin = binTree.contains(id);
+    for (const std::int32_t member : FolderTree(folder.Get()))
+      if (member == id || chosenInBin || !binTree.contains(member)) scope.insert(member);
+  }
+  if (scope.empty()) return std::nullopt;
+  std::string ids;
+  for (const std::int32_t id : scope) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+  return NormalizeIdList(ids);
+}

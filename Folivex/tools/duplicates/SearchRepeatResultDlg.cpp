@@ -1,0 +1,218 @@
+#include "Folivex/tools/duplicates/SearchRepeatResultDlg.h"
+
+#include "Folivex/core/ConfigSections.h"
+#include "Folivex/core/LibraryMessages.h"
+#include "Folivex/core/OperateConfig.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/tools/duplicates/RepeatDetail.h"
+#include "Folivex/tools/duplicates/SearchRepeatSetupDlg.h"
+#include "Folivex/ui/MessageBox.h"
+#include "Folivex/ui/WaitBox.h"
+#include "SRC/CatchSite.h"
+#include "SRC/VariantToString.h"
+
+#include <wx/button.h>
+#include <wx/html/htmlwin.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+namespace {
+
+wxString U(const std::string& text) { return wxString::FromUTF8(text); }
+
+bool IsWebAddress(const wxString& link) {
+  const wxString lower = link.Lower();
+  return lower.StartsWith("http://") || lower.StartsWith("https://");
+}
+
+}  // namespace
+
+// The rows come from the dialog's groups when they are drawn.
+class CSearchRepeatResultDlg::ResultList : public wxListCtrl {
+ public:
+  ResultList(CSearchRepeatResultDlg* owner)
+      : wxListCtrl(owner, kListId, wxDefaultPosition, wxSize(-1, 260),
+                   wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxBORDER_THEME),
+        owner_(owner) {
+    EnableCheckBoxes(true);
+    AppendColumn(wxString(), wxLIST_FORMAT_LEFT, 80);
+    AppendColumn(U("标题"), wxLIST_FORMAT_LEFT, 420);
+    AppendColumn(U("修改日期"), wxLIST_FORMAT_LEFT, 150);
+  }
+
+ private:
+  wxString OnGetItemText(long item, long column) const override {
+    const auto& rows = owner_->rows_;
+    if (item < 0 || static_cast<std::size_t>(item) >= rows.size()) return {};
+    const CRepeatRemoval::Row& row = rows[static_cast<std::size_t>(item)];
+    const RepeatRecord& record = owner_->removal_.RecordAt(row);
+    switch (column) {
+      case 0:
+        return row.index == 0 ? U("第" + std::to_string(row.group + 1) + "组") : wxString();
+      case 1:
+        return U(record.Title);
+      default: {
+        const double time = record.SortTime > 0 ? record.SortTime : record.CreateTime;
+        return U(VariantToString(Variant::Date(time)));
+      }
+    }
+  }
+  bool OnGetItemIsChecked(long item) const override {
+    return item >= 0 && static_cast<std::size_t>(item) < owner_->checked_.size() &&
+           owner_->checked_[static_cast<std::size_t>(item)];
+  }
+
+  CSearchRepeatResultDlg* owner_;
+};
+
+CSearchRepeatResultDlg::CSearchRepeatResultDlg(wxWindow* parent, std::vector<RepeatGroup> groups)
+    : wxDialog(parent, wxID_ANY, U("查重/除重结果"), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      removal_(std::move(groups)) {
+  list_ = new ResultList(this);
+  detail_ = new wxHtmlWindow(this, kDetailId, wxDefaultPosition, wxSize(-1, 220), wxHW_SCROLLBAR_AUTO | wxBORDER_THEME);
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->AddStretchSpacer();
+  for (const auto& [id, text] : {std::pair{kClearId, "清除所选"}, std::pair{kDeleteId, "删除选中文献"},
+                                 std::pair{kAutoDeleteId, "开始自动除重"}, std::pair{kSetupId, "自动除重设置"},
+                                 std::pair{static_cast<int>(wxID_CANCEL), "关闭"}})
+    buttons->Add(new wxButton(this, id, U(text)), 0, wxLEFT, 8);
+  buttons->AddStretchSpacer();
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(list_, 0, wxEXPAND | wxALL, 8);
+  top->Add(new wxStaticText(this, wxID_ANY, U("详细信息：")), 0, wxLEFT | wxRIGHT, 8);
+  top->Add(detail_, 1, wxEXPAND | wxALL, 8);
+  top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+  SetSizer(top);
+  SetSize(FromDIP(wxSize(720, 620)));
+  CentreOnScreen();
+
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBnClickedClearSelection(); }, kClearId);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBnClickedDelete(); }, kDeleteId);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBnClickedAutoDelete(); }, kAutoDeleteId);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBnClickedSetup(); }, kSetupId);
+  list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) { OnClickList(event.GetIndex()); });
+  const auto check = [this](wxListEvent& event) {
+    const long row = event.GetIndex();
+    if (row >= 0 && static_cast<std::size_t>(row) < checked_.size())
+      checked_[static_cast<std::size_t>(row)] = event.GetEventType() == wxEVT_LIST_ITEM_CHECKED;
+    list_->RefreshItem(row);
+  };
+  list_->Bind(wxEVT_LIST_ITEM_CHECKED, check);
+  list_->Bind(wxEVT_LIST_ITEM_UNCHECKED, check);
+  detail_->Bind(wxEVT_HTML_LINK_CLICKED, &CSearchRepeatResultDlg::OnLinkDetail, this);
+
+  FillList();
+  MarkDefault();
+  CatchAtSite(CATCH_SITE(this), [&] {
+    tagSearchRepeat settings;
+    GetOperateConfig().GetSearchRepeat(settings);
+    flags_ = ToRemovalFlags(settings);
+  });
+}
+
+void CSearchRepeatResultDlg::FillList() {
+  removal_.SortNewestFirst();
+  rows_ = removal_.Rows();
+  checked_.assign(rows_.size(), false);
+  list_->SetItemCount(static_cast<long>(rows_.size()));
+  list_->Refresh();
+}
+
+void CSearchRepeatResultDlg::MarkDefault() {
+  checked_ = removal_.DefaultMarks();
+  list_->Refresh();
+}
+
+void CSearchRepeatResultDlg::OnBnClickedClearSelection() {
+  checked_.assign(rows_.size(), false);
+  list_->Refresh();
+}
+
+void CSearchRepeatResultDlg::OnBnClickedDelete() {
+  switch (removal_.CheckManual(checked_)) {
+    case CRepeatRemoval::Refusal::WholeGroupChecked:
+      ShowMessageBox("", "删除重复文献时，每组至少保留一篇文献不被删除", "", this, kCaptionNotice,
+                     MB_OK | MB_ICONWARNING);
+      return;
+    case CRepeatRemoval::Refusal::NothingChecked:
+      ShowMessageBox("", "请选择要删除的文献", "", this, kCaptionNotice, MB_OK | MB_ICONWARNING);
+      return;
+    case CRepeatRemoval::Refusal::None:
+      break;
+  }
+  Remove(removal_.CheckedIds(checked_), "正在删除文献，请稍候……", false);
+}
+
+void CSearchRepeatResultDlg::OnBnClickedAutoDelete() { Remove({}, "正在自动除重，请稍候……", true); }
+
+bool CSearchRepeatResultDlg::Remove(const std::vector<std::int32_t>& chosen, const char* waitText, bool automatic) {
+  CComPtr<IUserTable> database = GetSysManager()->GetDatabase();
+  const RemovalFlags flags = flags_;
+  std::vector<std::int32_t> ids = chosen;
+  std::exception_ptr failure;
+  {
+    // The worker only reads the groups: the list keeps drawing them.
+    CWaitBox wait(this);
+    wait.SetText(waitText);
+    try {
+      wait.Run([&] {
+        if (automatic)
+          ids = removal_.PlanAutomatic(
+              flags, [&](std::int32_t liid) { return CRepeatRemoval::ReadTraits(database.Get(), liid, flags); });
+        CRepeatRemoval::DeleteRecords(database.Get(), ids, flags.deleteToRecycle);
+      });
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    wait.Close();
+  }
+  if (failure) {
+    CatchAtSite(CATCH_SITE(this), [&] { std::rethrow_exception(failure); });
+    return false;
+  }
+  const int removed = removal_.Drop(ids);
+  if (removed == 0) {
+    ShowMessageBox("", "没有符合删除条件的文献", "", this, kCaptionNotice, MB_OK | MB_ICONINFORMATION);
+    return true;
+  }
+  ReportRemoved(removed);
+  return true;
+}
+
+void CSearchRepeatResultDlg::ReportRemoved(int count) {
+  list_->Freeze();
+  FillList();
+  list_->Thaw();
+  detail_->SetPage(wxString());
+  ::SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), LibraryMessages::WM_RELOAD_LIST, 1, 0);
+  ShowMessageBox("", "删除了 " + std::to_string(count) + " 条重复文献", "", this, kCaptionNotice,
+                 MB_OK | MB_ICONINFORMATION);
+}
+
+void CSearchRepeatResultDlg::OnBnClickedSetup() {
+  CSearchRepeatSetupDlg setup(nullptr);
+  setup.SetFlags(flags_);
+  setup.ShowModal();
+  flags_ = setup.GetFlags();
+}
+
+void CSearchRepeatResultDlg::OnClickList(long row) {
+  detail_->SetPage(wxString());
+  if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return;
+  const std::int32_t liid = removal_.RecordAt(rows_[static_cast<std::size_t>(row)]).LIID;
+  CatchAtSite(CATCH_SITE(this), [&] {
+    CSysManager* manager = GetSysManager();
+    const CRepeatDetail detail(manager->GetDatabase(), manager->m_pCurTemplate, manager->m_pTemplates);
+    detail_->SetPage(U("<html><body>" + detail.Html(liid) + "</body></html>"));
+  });
+}
+
+void CSearchRepeatResultDlg::OnLinkDetail(wxHtmlLinkEvent& event) {
+  // Only web addresses open, and only in the browser: a record's text must
+  // not start programs or open local files.
+  const wxString link = event.GetLinkInfo().GetHref();
+  if (IsWebAddress(link)) wxLaunchDefaultBrowser(link);
+}

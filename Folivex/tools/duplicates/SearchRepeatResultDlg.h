@@ -1,0 +1,63 @@
+#pragma once
+// CSearchRepeatResultDlg: "查重/除重结果", the groups of duplicates one row
+// per record, the details of the clicked record, and the removal by hand
+// (the checked rows) or by the stored rules. Every removal keeps at least
+// one record of each group, goes through the engine in one call, and tells
+// the literature list to load its records again.
+//
+// The list is virtual with check boxes, so a result of many thousand rows
+// costs nothing to show; the first column holds the check box and, on a
+// group's first row, "第%d组".
+
+#include "Folivex/tools/duplicates/RepeatRemoval.h"
+
+#include <wx/dialog.h>
+#include <wx/listctrl.h>
+
+#include <vector>
+
+class wxHtmlWindow;
+class wxHtmlLinkEvent;
+
+class CSearchRepeatResultDlg : public wxDialog {
+ public:
+  static constexpr int kListId = 1023;
+  static constexpr int kDetailId = 1168;
+  static constexpr int kClearId = 1025;
+  static constexpr int kDeleteId = 1026;
+  static constexpr int kAutoDeleteId = 1040;
+  static constexpr int kSetupId = 1038;
+
+  CSearchRepeatResultDlg(wxWindow* parent, std::vector<RepeatGroup> groups);
+
+  const CRepeatRemoval& Removal() const { return removal_; }
+  const std::vector<bool>& Checked() const { return checked_; }
+  const RemovalFlags& Flags() const { return flags_; }
+  wxListCtrl* List() const { return list_; }
+  wxHtmlWindow* Detail() const { return detail_; }
+
+  // The handlers, reachable by the buttons and by tests.
+  void OnBnClickedClearSelection();
+  void OnBnClickedDelete();
+  void OnBnClickedAutoDelete();
+  void OnBnClickedSetup();
+  void OnClickList(long row);
+
+ private:
+  class ResultList;
+
+  void FillList();
+  void MarkDefault();
+  // Deletes in one engine call behind the wait box; false when it failed
+  // (reported, nothing changed).
+  bool Remove(const std::vector<std::int32_t>& ids, const char* waitText, bool automatic);
+  void ReportRemoved(int count);
+  void OnLinkDetail(wxHtmlLinkEvent& event);
+
+  CRepeatRemoval removal_;
+  std::vector<CRepeatRemoval::Row> rows_;
+  std::vector<bool> checked_;
+  RemovalFlags flags_;
+  wxListCtrl* list_;
+  wxHtmlWindow* detail_;
+};

@@ -1,0 +1,208 @@
+// The duplicate search and the class labels through their windows under
+// Xvfb: the user's path from the search to a removal, and from the label
+// dialog to a label set on records, with a screenshot of each.
+
+#include "Folivex/tools/tests/ToolsDatabaseFixture.h"
+
+#include "FolIO/ILIRecord.h"
+#include "FolIO/ITemplates.h"
+#include "Folivex/core/LibraryMessages.h"
+#include "Folivex/core/OperateConfig.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/tools/duplicates/SearchRepeatDlg.h"
+#include "Folivex/tools/duplicates/SearchRepeatResultDlg.h"
+#include "Folivex/tools/duplicates/SearchRepeatSetupDlg.h"
+#include "Folivex/tools/labels/AddClassLabelDlg.h"
+#include "Folivex/tools/labels/CheckList.h"
+#include "Folivex/tools/labels/ClassLabelDlg.h"
+#include "Folivex/ui/MessageBox.h"
+#include "Platform/ClassRegistry.h"
+#include "Platform/MessageWindow.h"
+#include "tests/support/ModalWatchdog.h"
+#include "tests/support/WindowScreenshot.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/checklst.h>
+#include <wx/html/htmlwin.h>
+#include <wx/radiobut.h>
+
+#include <gtest/gtest.h>
+
+using namespace ToolsTest;
+using Folivex::Test::ModalWatchdog;
+using Folivex::Test::OnModal;
+
+namespace {
+
+constexpr const char* kGeneralType = "{041D4F77-279E-4405-0001-4388361B9CFF}";
+
+// Keeps the messages a stand-in window gets; answers 0.
+class FakeWindow : public Platform::MessageTarget {
+ public:
+  explicit FakeWindow(int number) { RegisterWindow(number, GetSafeHwnd()); }
+  std::vector<UINT> received;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM, LPARAM) override {
+    received.push_back(message);
+    return 0;
+  }
+};
+
+void Click(wxWindow* dialog, int id) {
+  auto* button = wxDynamicCast(dialog->FindWindow(id), wxButton);
+  ASSERT_NE(button, nullptr) << id;
+  wxCommandEvent event(wxEVT_BUTTON, id);
+  event.SetEventObject(button);
+  button->ProcessWindowEvent(event);
+}
+
+class ToolDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    profileDir.emplace("FOLIVEX_PROFILE_DIR", (db.Home().Path() / "profile").c_str());
+    sharedSettings.emplace("FOLIVEX_SHARED_SETTINGS", (db.Home().Path() / "SharedSettings.json").c_str());
+    db.Home().CopyFromBuild("Config.xml");
+    db.Home().CopyFromBuild("Template.xml");
+    ASSERT_TRUE(GetOperateConfig().Load(db.Home().Path() / "Config.xml"));
+    CSysManager* manager = GetSysManager();
+    ASSERT_EQ(CreateInstance(CLSID_Templates, &manager->m_pTemplates), S_OK);
+    ASSERT_EQ(manager->m_pTemplates->Load(Variant((db.Home().Path() / "Template.xml").string())), S_OK);
+    ASSERT_EQ(manager->m_pTemplates->GetTemplate(Variant(kGeneralType), &manager->m_pCurTemplate), S_OK);
+    manager->ReplaceDatabase(db.DbPtr());
+  }
+  void TearDown() override {
+    Platform::DispatchPendingMessages();
+    CSysManagerHolder::Reset();
+    COperateConfigHolder::Reset();
+  }
+
+  ToolsDatabase db;
+  std::optional<Folivex::Test::ScopedEnv> profileDir;
+  std::optional<Folivex::Test::ScopedEnv> sharedSettings;
+  FakeWindow list{WindowNumbers::LIReportWnd};
+  FakeWindow tree{WindowNumbers::LIFolderView};
+  ModalWatchdog watchdog{std::chrono::seconds(60)};
+};
+
+TEST_F(ToolDialogsTest, FindAndDeleteDuplicates) {
+  const std::int32_t folder = db.AddFolder(1, "心血管");
+  Ids heart;
+  for (int i = 0; i < 3; ++i)
+    heart.push_back(db.AddRecord({{"Title", Variant(i == 1 ? "慢性心力衰竭的治疗进展" : "慢性心力衰竭的治疗进展。")},
+                                  {"Author", Variant("王建国; 李明")},
+                                  {"PubYear", Variant(2021)},
+                                  {"ISSN", Variant("0253-3758")},
+                                  {"ModifyTime", Variant::Date(Day(i))}},
+                                 {folder}));
+  db.Attach(heart[2], kAdjunctLink, "全文链接", "https://example.org/heart?a=1&b=<2>");
+  const Ids lung = {db.AddRecord({{"Title", Variant("Lung cancer screening")}, {"ModifyTime", Variant::Date(Day(1))}}, {folder}),
+                    db.AddRecord({{"Title", Variant("lung cancer screening")}, {"ModifyTime", Variant::Date(Day(2))}}, {1})};
+  const std::int32_t unique = db.AddRecord({{"Title", Variant("唯一的记录")}}, {folder});
+
+  std::vector<std::string> messages;
+  OnModal<CMessageBox> answer([&](CMessageBox& box) {
+    messages.push_back(box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
+    box.EndModal(IDOK);
+  });
+  int resultRows = 0;
+  OnModal<CSearchRepeatResultDlg> result([&](CSearchRepeatResultDlg& dialog) {
+    dialog.CallAfter([&] {
+      resultRows = dialog.List()->GetItemCount();
+      EXPECT_EQ(dialog.List()->GetItemText(0, 0).utf8_string(), "第1组");
+      EXPECT_TRUE(dialog.List()->IsItemChecked(1)) << "all but the newest of a group start checked";
+      EXPECT_FALSE(dialog.List()->IsItemChecked(0));
+      dialog.List()->SetItemState(2, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                  wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+      const wxString detail = dialog.Detail()->ToText();
+      EXPECT_NE(detail.utf8_string().find("心血管"), std::string::npos) << detail.utf8_string();
+      Folivex::Test::SaveWindowScreenshot(&dialog, "duplicates.png");
+      Click(&dialog, CSearchRepeatResultDlg::kDeleteId);
+      EXPECT_EQ(dialog.List()->GetItemCount(), 2) << "each group keeps its newest record";
+      Click(&dialog, wxID_CANCEL);
+    });
+  });
+  OnModal<CSearchRepeatDlg> search([&](CSearchRepeatDlg& dialog) {
+    dialog.CallAfter([&] {
+      EXPECT_FALSE(dialog.FindWindow(CSearchRepeatDlg::kCurrentFolderId)->IsEnabled())
+          << "no folder selected in the tree";
+      auto* symbols = wxDynamicCast(dialog.FindWindow(CSearchRepeatDlg::kIgnoreSymbolsId), wxCheckBox);
+      auto* letterCase = wxDynamicCast(dialog.FindWindow(CSearchRepeatDlg::kIgnoreCaseId), wxCheckBox);
+      symbols->SetValue(true);
+      letterCase->SetValue(true);
+      Folivex::Test::SaveWindowScreenshot(&dialog, "duplicate-search.png");
+      Click(&dialog, wxID_OK);
+      Click(&dialog, wxID_CANCEL);
+    });
+  });
+  CSearchRepeatDlg dialog(nullptr);
+  dialog.ShowModal();
+  ASSERT_FALSE(watchdog.Fired());
+  EXPECT_EQ(resultRows, 5);
+  ASSERT_EQ(messages, std::vector<std::string>{"删除了 3 条重复文献"});
+  EXPECT_EQ(db.InFolder(99), (Ids{heart[0], heart[1], lung[0]})) << "into the recycle bin";
+  EXPECT_EQ(db.InFolder(folder), (Ids{heart[2], unique}));
+  EXPECT_EQ(std::count(list.received.begin(), list.received.end(), LibraryMessages::WM_RELOAD_LIST), 1)
+      << "the list loads its records again";
+}
+
+TEST_F(ToolDialogsTest, SetALabelOnTheSelectedRecords) {
+  const std::int32_t r1 = db.AddRecord({{"Title", Variant("记录一")}}, {1});
+  const std::int32_t r2 = db.AddRecord({{"Title", Variant("记录二")}}, {1});
+  db.Label(r1, "待读");
+  db.Label(0, "重要的综述");
+  bool accepted = false;
+  OnModal<CMessageBox> answer([&](CMessageBox& box) {
+    ADD_FAILURE() << box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string();
+    box.EndModal(IDOK);
+  });
+  OnModal<CClassLabelDlg> labels([&](CClassLabelDlg& dialog) {
+    dialog.CallAfter([&] {
+      CCheckList* checkList = dialog.List();
+      ASSERT_EQ(checkList->GetItemCount(), 2u);
+      EXPECT_EQ(checkList->GetCheck(0), kCheckPartly);
+      Click(&dialog, CClassLabelDlg::kAddId);
+      ASSERT_TRUE(checkList->IsEditing());
+      checkList->GetEditor()->SetValue(wxString::FromUTF8("心血管"));
+      checkList->EndEdit(true);
+      checkList->SetCheck(2, kCheckChecked);
+      checkList->SetCheck(1, kCheckChecked);
+      Folivex::Test::SaveWindowScreenshot(&dialog, "class-labels.png");
+      Click(&dialog, wxID_OK);
+    });
+  });
+  CClassLabelDlg dialog(nullptr, {r1, r2});
+  accepted = dialog.ShowModal() == wxID_OK;
+  ASSERT_FALSE(watchdog.Fired());
+  EXPECT_TRUE(accepted);
+  std::string text;
+  ASSERT_EQ(db.Db()->GetClassLabelText(r1, ",", &text), S_OK);
+  EXPECT_EQ(text, "待读,重要的综述,心血管") << "the partly checked label untouched stays on r1 only";
+  ASSERT_EQ(db.Db()->GetClassLabelText(r2, ",", &text), S_OK);
+  EXPECT_EQ(text, "重要的综述,心血管");
+  EXPECT_EQ(db.Scalar("SELECT group_concat(Title) FROM (SELECT Title FROM ClassLabel ORDER BY LabelIndex)"),
+            "待读,重要的综述,心血管");
+}
+
+TEST_F(ToolDialogsTest, SetupDialogStoresOnlyOnSaveAndIgnoresEnter) {
+  CSearchRepeatSetupDlg setup(nullptr);
+  OnModal<CSearchRepeatSetupDlg> act([&](CSearchRepeatSetupDlg& dialog) {
+    dialog.CallAfter([&] {
+      EXPECT_TRUE(wxDynamicCast(dialog.FindWindow(CSearchRepeatSetupDlg::kRecycleId), wxCheckBox)->GetValue());
+      wxDynamicCast(dialog.FindWindow(CSearchRepeatSetupDlg::kNoteId), wxCheckBox)->SetValue(true);
+      Click(&dialog, CSearchRepeatSetupDlg::kSaveId);
+    });
+  });
+  tagSearchRepeat stored;
+  GetOperateConfig().GetSearchRepeat(stored);
+  setup.SetFlags(ToRemovalFlags(stored));
+  EXPECT_EQ(setup.ShowModal(), wxID_OK);
+  EXPECT_TRUE(setup.GetFlags().withNote);
+  GetOperateConfig().GetSearchRepeat(stored);
+  EXPECT_TRUE(stored.WithNote);
+  EXPECT_NE(db.Home().ReadFile("Config.xml").find("WITH_NOTE=\"TRUE\""), std::string::npos);
+}
+
+}  // namespace

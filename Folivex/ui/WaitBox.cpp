@@ -1,0 +1,218 @@
+#include "Folivex/ui/WaitBox.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+#include <wx/thread.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include "Folivex/ui/EventPump.h"
+
+namespace {
+
+// The progress bar moves one step per tick and starts again after 100, so a
+// sweep takes about five seconds whatever the work.
+constexpr int kProgressTickMs = 50;
+constexpr int kProgressEnd = 100;
+
+}  // namespace
+
+// The box itself: a borderless frame over its owner, sized in dialog units
+// so that it follows the font.
+class CWaitBoxWindow : public wxFrame {
+ public:
+  CWaitBoxWindow(wxWindow* owner, bool withProgress)
+      : wxFrame(owner, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                wxBORDER_SIMPLE | wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW |
+                    (owner ? wxFRAME_FLOAT_ON_PARENT : wxSTAY_ON_TOP)) {
+    auto* panel = new wxPanel(this);
+    text_ = new wxStaticText(panel, CWaitBox::kTextId, wxString::FromUTF8(CWaitBox::kDefaultText),
+                             ConvertDialogToPixels(wxPoint(10, 10)), ConvertDialogToPixels(wxSize(180, 17)),
+                             wxST_ELLIPSIZE_END | wxST_NO_AUTORESIZE);
+    if (withProgress) {
+      progress_ = new wxGauge(panel, CWaitBox::kProgressId, kProgressEnd, ConvertDialogToPixels(wxPoint(10, 30)),
+                              ConvertDialogToPixels(wxSize(180, 8)));
+      timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Advance(); });
+      timer_.Start(kProgressTickMs);
+    }
+    SetClientSize(ConvertDialogToPixels(wxSize(200, withProgress ? 50 : 35)));
+    if (owner)
+      CentreOnParent();
+    else
+      CentreOnScreen();
+  }
+
+  void SetLine(const std::string& text) {
+    text_->SetLabelText(wxString::FromUTF8(text.c_str()));
+    text_->Update();
+  }
+
+ private:
+  void Advance() {
+    progress_->SetValue(position_);
+    if (++position_ > kProgressEnd) position_ = 0;
+  }
+
+  wxStaticText* text_ = nullptr;
+  wxGauge* progress_ = nullptr;
+  wxTimer timer_;
+  int position_ = 0;
+};
+
+CWaitBox::CWaitBox(wxWindow* owner, bool threaded, int delay)
+    : owner_(owner),
+      threaded_(threaded),
+      showAt_(std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(delay, 0))) {
+  SetBusyCursor(true);
+  if (owner && owner->IsThisEnabled()) {
+    owner->Disable();
+    ownerDisabled_ = true;
+  }
+  if (!threaded_) CreateBox();
+}
+
+CWaitBox::~CWaitBox() { Close(); }
+
+wxWindow* CWaitBox::GetBox() const { return box_.get(); }
+
+void CWaitBox::SetText(const std::string& text) {
+  {
+    std::lock_guard lock(mutex_);
+    textRequest_ = text;
+  }
+  if (wxIsMainThread())
+    ApplyRequests();
+  else
+    wxWakeUpIdle();
+}
+
+void CWaitBox::Show() {
+  {
+    std::lock_guard lock(mutex_);
+    hidden_ = false;
+    showRequest_ = true;
+  }
+  if (wxIsMainThread())
+    ApplyRequests();
+  else
+    wxWakeUpIdle();
+}
+
+void CWaitBox::Hide() {
+  {
+    std::lock_guard lock(mutex_);
+    hidden_ = true;
+    showRequest_ = false;
+  }
+  if (wxIsMainThread())
+    ApplyRequests();
+  else
+    wxWakeUpIdle();
+}
+
+void CWaitBox::ApplyRequests() {
+  std::optional<std::string> text;
+  std::optional<bool> show;
+  {
+    std::lock_guard lock(mutex_);
+    text.swap(textRequest_);
+    show.swap(showRequest_);
+  }
+  auto* box = static_cast<CWaitBoxWindow*>(box_.get());
+  if (text) {
+    if (box)
+      box->SetLine(*text);
+    else
+      keptText_ = *text;
+  }
+  if (show && box) {
+    if (*show) {
+      SetBusyCursor(true);
+      box->Show();
+      box->Update();
+    } else {
+      box->Hide();
+      SetBusyCursor(false);
+    }
+  }
+}
+
+void CWaitBox::CreateBox() {
+  auto* box = new CWaitBoxWindow(owner_.get(), threaded_);
+  box_ = box;
+  if (!keptText_.empty()) box->SetLine(keptText_);
+  keptText_.clear();
+  if (!threaded_) return;
+  bool hidden = false;
+  {
+    std::lock_guard lock(mutex_);
+    hidden = hidden_;
+  }
+  if (!hidden) {
+    SetBusyCursor(true);
+    box->Show();
+    box->Update();
+  }
+}
+
+void CWaitBox::RunOnWorker(const std::function<void()>& body) {
+  wxASSERT_MSG(wxIsMainThread(), "the wait box runs its work from the user-interface thread");
+  std::atomic<bool> done{false};
+  std::exception_ptr failure;
+  std::thread worker([&] {
+    try {
+      body();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    done = true;
+    wxWakeUpIdle();
+  });
+
+  // The box appears within one dispatch slice of its due time.
+  DispatchEventsUntil(
+      [&] {
+        ApplyRequests();
+        if (threaded_ && !closed_ && !box_ && std::chrono::steady_clock::now() >= showAt_) CreateBox();
+        return done.load();
+      },
+      std::nullopt);
+  worker.join();
+  ApplyRequests();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void CWaitBox::SetBusyCursor(bool busy) {
+  if (busy == busyCursor_) return;
+  busyCursor_ = busy;
+  if (busy)
+    wxBeginBusyCursor();
+  else
+    wxEndBusyCursor();
+}
+
+void CWaitBox::Close() {
+  closed_ = true;
+  if (ownerDisabled_ && owner_) owner_->Enable();
+  ownerDisabled_ = false;
+  if (auto* box = static_cast<wxFrame*>(box_.get())) {
+    if (owner_ && box->IsActive()) owner_->Raise();
+    // Destroy alone leaves the last shown window on the screen until idle.
+    box->Hide();
+    box->Destroy();
+    box_ = nullptr;
+  }
+  SetBusyCursor(false);
+  keptText_.clear();
+  std::lock_guard lock(mutex_);
+  textRequest_.reset();
+  showRequest_.reset();
+}

@@ -1,0 +1,160 @@
+// The wait box around real work on a worker: the box comes after its delay,
+// the user-interface thread keeps dispatching events, the owner is disabled
+// until Close, and the work's result or failure reaches the caller.
+#include "Folivex/ui/WaitBox.h"
+
+#include <chrono>
+#include <future>
+#include <stdexcept>
+#include <string>
+
+#include <wx/frame.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Long enough for a loaded machine, short enough that a lost event fails.
+constexpr auto kPatience = 20s;
+
+std::string BoxText(const CWaitBox& wait) {
+  wxWindow* box = wait.GetBox();
+  wxWindow* text = box ? box->FindWindow(CWaitBox::kTextId) : nullptr;
+  return text ? text->GetLabel().utf8_string() : std::string();
+}
+
+// Runs a check on the user-interface thread every 10 ms while the work runs.
+class UiProbe {
+ public:
+  explicit UiProbe(std::function<void()> check) : check_(std::move(check)) {
+    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      ++ticks_;
+      check_();
+    });
+    timer_.Start(10);
+  }
+  int Ticks() const { return ticks_; }
+
+ private:
+  std::function<void()> check_;
+  wxTimer timer_;
+  int ticks_ = 0;
+};
+
+class WaitBoxTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    owner_ = new wxFrame(nullptr, wxID_ANY, "owner");
+    owner_->Show();
+  }
+  void TearDown() override { owner_->Destroy(); }
+
+  wxFrame* owner_ = nullptr;
+};
+
+TEST_F(WaitBoxTest, BoxComesAfterTheDelayWhileTheUiRuns) {
+  struct Case {
+    const char* label;
+    const char* text;  // null: no SetText
+    const char* expected;
+  };
+  const Case cases[] = {{"WithText", "正在压缩数据库，请稍候……", "正在压缩数据库，请稍候……"},
+                        {"DefaultText", nullptr, "Wait..."}};
+  for (const Case& c : cases) {
+    CWaitBox wait(owner_, true, 100);
+    if (c.text) wait.SetText(c.text);
+    EXPECT_FALSE(owner_->IsThisEnabled()) << c.label;
+    EXPECT_EQ(wait.GetBox(), nullptr) << c.label;
+
+    std::promise<void> boxSeen, lineChanged;
+    bool ownerDisabledMeanwhile = true;
+    std::string shownText, changedText;
+    UiProbe probe([&] {
+      ownerDisabledMeanwhile = ownerDisabledMeanwhile && !owner_->IsThisEnabled();
+      if (!wait.GetBox() || !wait.GetBox()->IsShown()) return;
+      if (shownText.empty()) {
+        shownText = BoxText(wait);
+        boxSeen.set_value();
+      } else if (changedText.empty() && BoxText(wait) == "第二步") {
+        changedText = BoxText(wait);
+        lineChanged.set_value();
+      }
+    });
+    const int result = wait.Run([&] {
+      if (boxSeen.get_future().wait_for(kPatience) != std::future_status::ready) return -1;
+      // The work may change the line from its own thread.
+      wait.SetText("第二步");
+      if (lineChanged.get_future().wait_for(kPatience) != std::future_status::ready) return -2;
+      return 42;
+    });
+    EXPECT_EQ(result, 42) << c.label;
+    EXPECT_EQ(shownText, c.expected) << c.label;
+    EXPECT_GT(probe.Ticks(), 0) << c.label;
+    EXPECT_TRUE(ownerDisabledMeanwhile) << c.label;
+    EXPECT_FALSE(owner_->IsThisEnabled()) << c.label << ": the owner stays disabled until Close";
+    wait.Close();
+    EXPECT_TRUE(owner_->IsThisEnabled()) << c.label;
+    EXPECT_EQ(wait.GetBox(), nullptr) << c.label;
+  }
+}
+
+TEST_F(WaitBoxTest, WorkShorterThanTheDelayShowsNoBox) {
+  CWaitBox wait(owner_, true, 60000);
+  wait.SetText("正在复制记录，请稍候……");
+  std::promise<void> checked;
+  bool boxEverShown = false, ownerDisabled = false;
+  UiProbe probe([&] {
+    boxEverShown = boxEverShown || wait.GetBox() != nullptr;
+    if (probe.Ticks() == 3) {
+      ownerDisabled = !owner_->IsThisEnabled();
+      checked.set_value();
+    }
+  });
+  wait.Run([&] { checked.get_future().wait_for(kPatience); });
+  EXPECT_TRUE(ownerDisabled);
+  EXPECT_FALSE(boxEverShown);
+  wait.Close();
+  EXPECT_TRUE(owner_->IsThisEnabled());
+}
+
+TEST_F(WaitBoxTest, FailureOfTheWorkReachesTheCaller) {
+  {
+    CWaitBox wait(owner_, true, 1000);
+    EXPECT_THROW(wait.Run([]() -> int { throw std::runtime_error("disk full"); }), std::runtime_error);
+    EXPECT_FALSE(owner_->IsThisEnabled());
+  }
+  // Leaving the scope on the exception's path closes the box too.
+  EXPECT_TRUE(owner_->IsThisEnabled());
+}
+
+TEST_F(WaitBoxTest, ImmediateFormShowsOnlyWhenAsked) {
+  CWaitBox wait(owner_, false, 0);
+  ASSERT_NE(wait.GetBox(), nullptr);
+  EXPECT_FALSE(wait.GetBox()->IsShown());
+  EXPECT_EQ(wait.GetBox()->FindWindow(CWaitBox::kProgressId), nullptr);
+  wait.SetText("正在登录服务器，请稍候……");
+  EXPECT_EQ(BoxText(wait), "正在登录服务器，请稍候……");
+  wait.Show();
+  EXPECT_TRUE(wait.GetBox()->IsShown());
+  wait.Hide();
+  EXPECT_FALSE(wait.GetBox()->IsShown());
+  wait.Close();
+  EXPECT_EQ(wait.GetBox(), nullptr);
+  EXPECT_TRUE(owner_->IsThisEnabled());
+}
+
+TEST_F(WaitBoxTest, AnAlreadyDisabledOwnerStaysDisabled) {
+  owner_->Disable();
+  {
+    CWaitBox wait(owner_, true, 1000);
+    wait.Close();
+  }
+  EXPECT_FALSE(owner_->IsThisEnabled());
+  owner_->Enable();
+}
+
+}  // namespace
