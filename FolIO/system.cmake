@@ -8,6 +8,7 @@ target_sources(FolIO PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Templates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SharedSettingsStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SharedSettings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SharedSettingsProxySource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SystemClasses.cpp
 )
 target_link_libraries(FolIO PRIVATE PkgConfig::JSONCPP)

@@ -1,13 +1,11 @@
 #include "SRC/Download.h"
 
-#include "FolIO/ISharedSettings.h"
-#include "Platform/ClassRegistry.h"
-#include "Platform/ComError.h"
 #include "SRC/ErrorManager.h"
 #include "SRC/FileStream.h"
 #include "SRC/GzipDecoder.h"
 #include "SRC/MultipartBody.h"
 #include "SRC/ParseURL.h"
+#include "SRC/ProxySettings.h"
 #include "SRC/ReplyHeaders.h"
 #include "SRC/StreamHelper.h"
 #include "SRC/TraceLog.h"
@@ -192,30 +190,10 @@ CDownload::~CDownload() {
     curl_easy_cleanup(Handle(curl_));
 }
 
-CDownload::ProxySettings CDownload::ReadProxySettings(ProxySettings fallback) {
-  CComPtr<ISharedSettings> settings;
-  if (FAILED(CreateInstance(CLSID_SharedSettings, &settings)) || !settings)
-    return fallback;
-  CComPtr<ISharedProxySettings> proxy;
-  ThrowIfFailed(settings->GetProxySettings(&proxy));
-  if (!proxy)
-    return fallback;
-  ProxySettings result;
-  std::int32_t number = 0;
-  ThrowIfFailed(proxy->GetType(&number));
-  result.type = number;
-  ThrowIfFailed(proxy->GetServer(&result.server));
-  ThrowIfFailed(proxy->GetPort(&number));
-  result.port = number;
-  ThrowIfFailed(proxy->GetUserName(&result.userName));
-  ThrowIfFailed(proxy->GetPassword(&result.password));
-  return result;
-}
-
 bool CDownload::OpenSession() {
   if (curl_)
     return true;
-  proxy_ = ReadProxySettings(proxy_);
+  proxy_ = ReadProxySettings();
   curl_ = curl_easy_init();
   if (!curl_) {
     SetLastErrorText("%s", curl_easy_strerror(CURLE_FAILED_INIT));
@@ -448,7 +426,7 @@ int CDownload::HttpPostMultiFile(const std::string& url, const char* headerText,
     return 0;
   // Every upload reads the proxy anew: a backup may run long after the
   // object was made.
-  proxy_ = ReadProxySettings(proxy_);
+  proxy_ = ReadProxySettings();
   if (!curl_ && !(curl_ = curl_easy_init())) {
     SetLastErrorText("%s", curl_easy_strerror(CURLE_FAILED_INIT));
     return CURLE_FAILED_INIT;

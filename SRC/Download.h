@@ -7,8 +7,8 @@
 // Each user (a backup thread, a download dialog, a page import) makes its own
 // object for one job on its own thread and runs one request at a time; the
 // object keeps one libcurl handle, so its keep-alive connections serve the
-// next request. Proxy settings come from the shared settings object, as every
-// program of the system uses the same proxy.
+// next request. Proxy settings come from the registered proxy source
+// (ProxySettings.h), as every program of the system uses the same proxy.
 //
 // A failure returns false (a result other than 200 for the upload), writes a
 // trace record and leaves its text as the last error text
@@ -20,6 +20,7 @@
 // within a second at most, also while it waits for data.
 
 #include "Platform/IStream.h"
+#include "SRC/ProxySettings.h"
 
 #include <atomic>
 #include <chrono>
@@ -99,16 +100,7 @@ class CDownload {
 
  private:
   struct Transfer;
-  struct ProxySettings {
-    int type = 1;  // 0 direct, 1 the environment's proxy, 2 the server below
-    std::string server;
-    int port = 0;
-    std::string userName;
-    std::string password;
-  };
-
   bool OpenSession();
-  static ProxySettings ReadProxySettings(ProxySettings fallback);
   void ApplyProxy(const ProxySettings& proxy);
   // Runs one request on the handle; the options of the request are set.
   // Returns libcurl's result.
