@@ -7,6 +7,9 @@
 //   2. the registration file (ClassRegistrationFile.h): an entry with an
 //      InprocServer names a shared library, which is opened with dlopen and
 //      asked for the class object through its exported DllGetClassObject.
+//      An entry with only a LocalServer names a program that serves the
+//      class on the session bus; its clients start it and talk to it there,
+//      so the registry never loads such an entry (REGDB_E_CLASSNOTREG).
 // Libraries stay loaded for the life of the process, so no object can
 // outlive its code.
 //

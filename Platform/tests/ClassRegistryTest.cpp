@@ -142,6 +142,24 @@ TEST_F(ClassRegistryTest, RegistrationFileEntriesAreReplacedWholeAndRemoved)
     EXPECT_TRUE(fs::exists(registryPath_));
 }
 
+TEST_F(ClassRegistryTest, LocalServerEntriesNameTheirProgramAndAreNeverLoadedInProcess)
+{
+    // A server program registers itself this way; its clients start it and
+    // reach it over the session bus, never through the registry.
+    ClassEntry entry = Entry(kOtherClass, "FolivexTest.Server");
+    entry.localServer = "/opt/folivex/FolivexTestServer";
+    ASSERT_EQ(RegisterClassEntry(entry), S_OK);
+    const auto found = FindClassEntryByProgId("FolivexTest.Server");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->localServer, "/opt/folivex/FolivexTestServer");
+    EXPECT_TRUE(found->inprocServer.empty());
+    EXPECT_NE(RegistryText().find("LocalServer=/opt/folivex/FolivexTestServer"), std::string::npos);
+
+    CComPtr<ICounter> out;
+    EXPECT_EQ(CreateInstance(kOtherClass, &out), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(CreateInstance("FolivexTest.Server", &out), REGDB_E_CLASSNOTREG);
+}
+
 TEST_F(ClassRegistryTest, LinesItDoesNotUnderstandSurviveAWrite)
 {
     fs::create_directories(registryPath_.parent_path());

@@ -176,3 +176,20 @@ TEST(WordAddin64, MissingPictureFilesAnswerFail)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RibbonImages, TheShippedPicturesHoldACellForTheRibbonsTags)
+{
+    for (const char* folder : {"wd", "wd15"}) {
+        SCOPED_TRACE(folder);
+        CRibbonImages images;
+        ASSERT_TRUE(images.Load(Folivex::Test::BuildProgramFolder() / "image" / folder));
+        for (const char* tag : {"btnId0", "btnId2", "btnId4", "btnId12", "btnId39"}) {
+            CComPtr<IRibbonPicture> picture;
+            EXPECT_EQ(images.Cut(tag, &picture), S_OK) << tag;
+        }
+    }
+}
+
+} // namespace
