@@ -62,8 +62,13 @@ HRESULT ResultOf(const sdbus::Error& error)
 
 void ServeOnce(sdbus::IConnection& connection, std::optional<std::chrono::steady_clock::time_point> deadline)
 {
-    while (connection.processPendingRequest()) {
-    }
+    // What was read already (a sync call reads past its own answer) is
+    // handled first; waiting now could wait for what is here.
+    bool handled = false;
+    while (connection.processPendingRequest())
+        handled = true;
+    if (handled)
+        return;
     const auto data = connection.getEventLoopPollData();
     int timeoutMs = -1;
     if (data.timeout_usec != std::numeric_limits<std::uint64_t>::max()) {

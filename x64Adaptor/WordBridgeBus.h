@@ -38,9 +38,10 @@ sdbus::Error BusError(HRESULT hr, const std::string& text = {});
 // kind (the peer left, the object is gone, the call timed out).
 HRESULT ResultOf(const sdbus::Error& error);
 
-// Handles what has arrived on the connection, then waits for more until the
-// deadline (none: until something arrives or the connection's own timers
-// are due). Calls that arrive are answered from here.
+// Handles what has arrived on the connection; when nothing had, waits for
+// more until the deadline (none: until something arrives or the
+// connection's own timers are due) and handles it. Calls that arrive are
+// answered from here; callers loop until what they wait for has come.
 void ServeOnce(sdbus::IConnection& connection,
                std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
 
