@@ -4,6 +4,9 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#include <zlib.h>
+
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -13,6 +16,44 @@ namespace {
 
 constexpr int kBigCell = 32;
 constexpr int kSmallCell = 16;
+// A strip is one row of cells: far wider or taller strips are no ribbon's
+// pictures, and decoding one that claims millions of pixels would hold the
+// word processor for seconds and take gigabytes.
+constexpr std::uint32_t kMaxStripWidth = 65536;
+constexpr std::uint32_t kMaxStripHeight = 256;
+
+std::uint32_t BigEndian(std::string_view bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// Whether the bytes are a whole PNG: the signature, a header of a strip's
+// size first, and chunks with their checksums up to the end chunk. The
+// decoder is handed nothing less: on a file cut short it reads on past the
+// end for seconds instead of failing.
+bool WholeStrip(std::string_view png)
+{
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (png.size() < 33 || std::memcmp(png.data(), kSignature, 8) != 0 || png.compare(12, 4, "IHDR") != 0)
+        return false;
+    if (BigEndian(png, 16) > kMaxStripWidth || BigEndian(png, 20) > kMaxStripHeight)
+        return false;
+    for (std::size_t at = 8; png.size() - at >= 12;) {
+        const std::uint32_t length = BigEndian(png, at);
+        if (length > png.size() - at - 12)
+            return false;
+        const auto* typeAndData = reinterpret_cast<const Bytef*>(png.data() + at + 4);
+        if (crc32(0, typeAndData, length + 4) != BigEndian(png, at + 8 + length))
+            return false;
+        if (png.compare(at + 4, 4, "IEND") == 0)
+            return true;
+        at += 12 + std::size_t{length};
+    }
+    return false;
+}
 
 std::optional<std::string> ReadFile(const std::filesystem::path& path)
 {
@@ -64,6 +105,8 @@ std::optional<CRibbonImages::Strip> CRibbonImages::Decode(std::string_view png)
     // A broken file is answered by the caller; wxWidgets' own complaint
     // would pop up a second box.
     wxLogNull quiet;
+    if (!WholeStrip(png))
+        return std::nullopt;
     wxMemoryInputStream stream(png.data(), png.size());
     wxImage image;
     if (!image.LoadFile(stream, wxBITMAP_TYPE_PNG) || !image.IsOk())

@@ -109,7 +109,11 @@ TEST(RibbonImages, BrokenPictureFilesAreNotLoaded)
     } cases[] = {
         {"empty", ""},
         {"truncated", good.substr(0, good.size() / 2)},
+        {"cut in its data", good.substr(0, 81)},
         {"not PNG", "GIF89a this is no picture"},
+        // Found by fuzzing, each took seconds to decode: a header claiming
+        // 100000 x 100000 pixels, and a file cut inside its picture data.
+        {"huge", good.substr(0, 16) + std::string("\x00\x01\x86\xA0\x00\x01\x86\xA0", 8) + good.substr(24)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
