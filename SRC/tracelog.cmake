@@ -4,6 +4,7 @@ target_sources(src_common PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/TraceLogHolder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ErrorManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CatchSite.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ComErrorInfo.cpp
 )
 
 list(APPEND SRC_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/TraceLogTest.cpp)

@@ -2,6 +2,7 @@
 target_sources(src_common PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Utility.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Md5.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileLock.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/PinyinRankTable.cpp
 )
 target_link_libraries(src_common PRIVATE PkgConfig::OPENSSL)

@@ -5,39 +5,10 @@
 #include "SRC/CatchSite.h"
 #include "SRC/ErrorManager.h"
 
-namespace {
-
-// The text a failing Open, ItemCount or NewCount logs and publishes keeps
-// to the 256 characters of its buffer.
-constexpr std::size_t kFailureTextCharacters = 255;
-
-std::string CutToCharacters(const std::string& text, std::size_t limit)
-{
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == limit)
-            return text.substr(0, i);
-    return text;
-}
-
-} // namespace
-
 void SetComErrorText(const std::string& text)
 {
     SetLastErrorText("%s", text.c_str());
     PublishComErrorInfo();
-}
-
-void PublishComErrorInfo()
-{
-    const std::string text = ErrorManager::GetErrorText();
-    if (!text.empty())
-        SetErrorInfo(text);
-}
-
-void SetComErrorInfo(const std::string& text)
-{
-    SetErrorInfo(text);
 }
 
 void ReportComError(const CComError& error, const char* text)
@@ -56,11 +27,8 @@ void ReportComError(const CComError& error, const char* text)
 HRESULT ReportComErrorAsFailure(const CComError& error, const char* function)
 {
     TakeErrorInfo();
-    const std::string text = CutToCharacters(FormatComErrorText(error), kFailureTextCharacters);
-    ReportCaughtFailure(CatchSite{TraceLogLocation{"Rss", __LINE__, function, TraceLevel::Exception}, nullptr, true},
-                        text, kComErrorClause);
-    SetComErrorInfo(text);
-    return E_FAIL;
+    return ReportComMethodFailure(TraceLogLocation{"Rss", __LINE__, function, TraceLevel::Exception},
+                                  FormatComErrorText(error), kComErrorClause);
 }
 
 void LogFailedCreation(const char* function, int line, HRESULT hr, const char* expression)

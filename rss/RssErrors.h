@@ -14,6 +14,7 @@
 #include <string>
 
 #include "Platform/ComError.h"
+#include "SRC/ComErrorInfo.h"
 #include "SRC/TraceLog.h"
 
 // The engine's text for a failure inside the data engine.
@@ -21,10 +22,6 @@ inline constexpr const char* kComExceptionText = "函数运行产生COM异常";
 
 // Stores the text as the last error text and publishes it as error info.
 void SetComErrorText(const std::string& text);
-// Publishes the stored last error text, when there is one, as error info.
-void PublishComErrorInfo();
-// Publishes a text as error info without storing it.
-void SetComErrorInfo(const std::string& text);
 // The thread's error info when it has one already, else the error's own
 // description, else `text` (stored and published).
 void ReportComError(const CComError& error, const char* text);

@@ -7,6 +7,7 @@
 // every client of the engine, so none of them can change.
 
 #include "Platform/ComBase.h"
+#include "SRC/DownState.h"
 
 #include <cstdint>
 
@@ -58,9 +59,5 @@ enum RI_Field : std::int32_t {
     emRIFieldCount = 13,
 };
 
-// Where a channel's download stands (the download manager's events).
-enum DownState : std::int32_t {
-    emWaiting = 1,
-    emDowning = 2,
-    emFinish = 3,
-};
+// Where a channel's download stands (the download manager's events):
+// DownState, shared with the auto-update server.

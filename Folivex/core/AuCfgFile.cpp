@@ -1,47 +1,19 @@
 #include "Folivex/core/AuCfgFile.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <strings.h>
 #include <system_error>
 
+#include "SRC/FileLock.h"
 #include "SRC/XmlHelper.h"
-
-namespace {
-
-// Held for the whole read-modify-write; released when the descriptor closes,
-// also when the process dies.
-class LockFile {
- public:
-  explicit LockFile(const std::filesystem::path& path)
-      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
-      ::close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~LockFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  LockFile(const LockFile&) = delete;
-  LockFile& operator=(const LockFile&) = delete;
-  bool Held() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
 
 AuCfgEdit EditAuCfgFile(const std::filesystem::path& path, const std::function<bool(xmlDocPtr)>& edit) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return AuCfgEdit::Missing;
   std::filesystem::path lockPath = path;
   lockPath += ".lock";
-  LockFile lock(lockPath);
+  // Held for the whole read-modify-write.
+  CFileLock lock(lockPath);
   if (!lock.Held()) return AuCfgEdit::Failed;
   // Asked again under the lock: the server may have removed it meanwhile.
   if (!std::filesystem::is_regular_file(path, error)) return AuCfgEdit::Missing;

@@ -399,9 +399,3 @@ void SetComErrorText(const char* format, ...)
     PublishComErrorInfo();
 }
 
-void PublishComErrorInfo()
-{
-    const std::string text = ErrorManager::GetErrorText();
-    if (!text.empty())
-        SetErrorInfo(text);
-}

@@ -17,6 +17,7 @@
 #include "Platform/ComError.h"
 #include "Platform/ComObject.h"
 #include "Platform/WindowMessages.h"
+#include "SRC/ComErrorInfo.h"
 
 #include <functional>
 #include <vector>
@@ -119,5 +120,3 @@ void ResetAutomationObjectCount();
 // Stores a formatted text as the last error text and publishes it to the
 // automation client as the error info of the failing call.
 void SetComErrorText(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Makes the last error text, when there is one, the thread's error info.
-void PublishComErrorInfo();

@@ -23,6 +23,30 @@ class Task final : public CComObjectRoot<IUpdateTask> {
     *state = state_;
     return S_OK;
   }
+  // The program asks only the id and the run state.
+  HRESULT put_ID(std::int32_t) override { return E_NOTIMPL; }
+  HRESULT get_Type(std::string*) override { return E_NOTIMPL; }
+  HRESULT put_Type(const std::string&) override { return E_NOTIMPL; }
+  HRESULT get_Title(std::string*) override { return E_NOTIMPL; }
+  HRESULT put_Title(const std::string&) override { return E_NOTIMPL; }
+  HRESULT get_Description(std::string*) override { return E_NOTIMPL; }
+  HRESULT put_Description(const std::string&) override { return E_NOTIMPL; }
+  HRESULT get_LastTime(Variant*) override { return E_NOTIMPL; }
+  HRESULT put_LastTime(const Variant&) override { return E_NOTIMPL; }
+  HRESULT get_State(std::int32_t*) override { return E_NOTIMPL; }
+  HRESULT put_State(std::int32_t) override { return E_NOTIMPL; }
+  HRESULT get_Policy(IStream**) override { return E_NOTIMPL; }
+  HRESULT put_Policy(IStream*) override { return E_NOTIMPL; }
+  HRESULT get_IsFinish(VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT get_Record(IDispatch**) override { return E_NOTIMPL; }
+  HRESULT Start() override { return E_NOTIMPL; }
+  HRESULT Stop() override { return E_NOTIMPL; }
+  HRESULT Submit() override { return E_NOTIMPL; }
+  HRESULT CanUpdate(VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT get_UpdateDB(IUpdateDB**) override { return E_NOTIMPL; }
+  HRESULT Delete() override { return E_NOTIMPL; }
+  HRESULT get_Initiative(VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT put_Initiative(VARIANT_BOOL) override { return E_NOTIMPL; }
 
  private:
   std::int32_t id_;
@@ -52,6 +76,12 @@ class Database final : public CComObjectRoot<IUpdateDB> {
     *out = MakeComObject<Tasks>(tasks).Detach();
     return S_OK;
   }
+  HRESULT get_FileName(std::string*) override { return E_NOTIMPL; }
+  HRESULT get_Database(IUnknown**) override { return E_NOTIMPL; }
+  HRESULT AddTask(const std::string&, const std::string&, IUpdateTask**) override { return E_NOTIMPL; }
+  HRESULT Reload() override { return E_NOTIMPL; }
+  HRESULT DeleteTask(IUpdateTask*) override { return E_NOTIMPL; }
+  HRESULT FindTask(std::uint32_t, IUpdateTask**) override { return E_NOTIMPL; }
 };
 
 class Server final : public CComObjectRoot<IUpdateManager> {
@@ -99,6 +129,24 @@ class Server final : public CComObjectRoot<IUpdateManager> {
     }
     return Note(line);
   }
+  // What the program does not ask of the server.
+  HRESULT RemoveDB(const Variant&) override { return E_NOTIMPL; }
+  HRESULT get_UpdateDBs(IUpdateDBCollection**) override { return E_NOTIMPL; }
+  HRESULT get_Cycle(std::int32_t*) override { return E_NOTIMPL; }
+  HRESULT get_Week(std::int32_t*) override { return E_NOTIMPL; }
+  HRESULT get_Time(std::int32_t*) override { return E_NOTIMPL; }
+  HRESULT Start() override { return E_NOTIMPL; }
+  HRESULT Stop() override { return E_NOTIMPL; }
+  HRESULT get_LastUpdateTime(double*) override { return E_NOTIMPL; }
+  HRESULT get_OneCount(std::int32_t*) override { return E_NOTIMPL; }
+  HRESULT get_ThreadCount(std::int32_t*) override { return E_NOTIMPL; }
+  HRESULT put_ThreadCount(std::int32_t) override { return E_NOTIMPL; }
+  HRESULT Save() override { return E_NOTIMPL; }
+  HRESULT StopTasks(IUpdateTask* const*, std::int32_t) override { return E_NOTIMPL; }
+  HRESULT FindTask(const std::string&, std::uint32_t, IUpdateTask**) override { return E_NOTIMPL; }
+  HRESULT RemoveTask(const std::string&, std::uint32_t) override { return E_NOTIMPL; }
+  HRESULT UpdateTask(const std::string&, std::uint32_t) override { return E_NOTIMPL; }
+  HRESULT get_ShowUpdateTip(VARIANT_BOOL*) override { return E_NOTIMPL; }
 
  private:
   HRESULT Note(std::string line) {

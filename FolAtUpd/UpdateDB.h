@@ -1,0 +1,61 @@
+#pragma once
+// CUpdateDB: one served literature database, opened through the data
+// engine, and its automatic-update tasks in the order the engine lists
+// them. The entry's lock guards the task list; it is taken after the
+// manager's lock whenever both are needed, never before it.
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "FolAtUpd/IUpdateManager.h"
+#include "FolAtUpd/UpdateTask.h"
+#include "FolIO/IUserTable.h"
+#include "Platform/ComError.h"
+#include "Platform/ComObject.h"
+
+class CUpdateManager;
+
+class CUpdateDB final : public CComObjectRoot<IUpdateDB, ISupportErrorInfo> {
+ public:
+  CUpdateDB() = default;
+
+  // Opens the file through the data engine with an empty password (a
+  // database with a password cannot be served) and reads its tasks. Throws
+  // CComError when the file cannot be opened; a failed read of the tasks is
+  // returned.
+  HRESULT Open(CUpdateManager* owner, const std::string& path);
+  // Leaves the manager: every task's link to the entry is cut, so that a
+  // client holding one gets E_FAIL instead of an entry nobody serves. The
+  // tasks hold the entry, so an entry that is not served must be closed or
+  // it is never freed.
+  void Close();
+
+  // The tasks now, in list order.
+  std::vector<CComPtr<CUpdateTask>> Tasks();
+  const std::string& FileName() const { return fileName_; }
+
+  // IUpdateDB
+  HRESULT get_FileName(std::string* path) override;
+  HRESULT get_UpdateTasks(IUpdateTaskCollection** tasks) override;
+  HRESULT get_Database(IUnknown** database) override;
+  HRESULT AddTask(const std::string& type, const std::string& title, IUpdateTask** task) override;
+  HRESULT Reload() override;
+  HRESULT DeleteTask(IUpdateTask* task) override;
+  HRESULT FindTask(std::uint32_t id, IUpdateTask** task) override;
+
+  // ISupportErrorInfo: S_OK for IUpdateDB.
+  HRESULT InterfaceSupportsErrorInfo(const IID& iid) override;
+
+ private:
+  CComPtr<CUpdateTask> NewTask(IAutoUpdateRow* row);
+  // Cuts the links of tasks the list no longer holds.
+  static void DetachAll(const std::vector<CComPtr<CUpdateTask>>& tasks);
+
+  std::recursive_mutex lock_;
+  CUpdateManager* owner_ = nullptr;
+  CComPtr<IUserTable> database_;
+  std::vector<CComPtr<CUpdateTask>> tasks_;
+  // Set by Open, read without the lock afterwards.
+  std::string fileName_;
+};

@@ -1,0 +1,130 @@
+#pragma once
+// CUpdateManager: the one object of the auto-update server. It serves the
+// literature databases listed in "AuCfg.xml" (the program folder's), reads
+// the schedule settings from "Config.xml", and is the entry through which
+// the main program adds and removes databases, finds tasks and, with the
+// task runners, starts and stops update passes. Its events reach any number
+// of sinks (IUpdateManagerEventSource).
+//
+// Threads: client calls arrive on any thread, the schedule and the runners
+// call in from their own. The manager lock (re-entrant: an event sink may
+// call back) guards the database list, the file writes and the walks over
+// the tasks; an entry's lock is taken only after it. The plain settings
+// are atomics, read and written without it.
+//
+// "AuCfg.xml" stays in step with the main program, which adds databases to
+// it while the server runs: every write reads the file under its lock and
+// keeps the paths it lists that the server neither serves nor removed since
+// it loaded, among them the databases that could not be opened at the
+// start (a removable disk not plugged in), which are tried again at the
+// next start.
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "FolAtUpd/IUpdateManager.h"
+#include "FolAtUpd/UpdateDB.h"
+#include "FolAtUpd/UpdateEvents.h"
+#include "FolIO/IImportManage.h"
+#include "FolIO/ITaskRunner.h"
+#include "Platform/ComError.h"
+#include "Platform/ComObject.h"
+
+// The server's class: one object per server process.
+constexpr CLSID CLSID_UpdateManager = GuidLiteral("{B8793AB1-2BB9-4302-8540-5CCA097010AD}");
+
+class CUpdateManager final
+    : public CComObjectRoot<IUpdateManager, ITaskManager, IUpdateManagerEventSource, ISupportErrorInfo> {
+ public:
+  // A manager made and initialised (Init); null with the failure's result.
+  static HRESULT Create(CComPtr<CUpdateManager>& manager);
+
+  CUpdateManager() = default;
+  ~CUpdateManager() override;
+
+  // The program folder, the data engine's import manager, then Load.
+  HRESULT Init();
+  // The schedule settings of "Config.xml"; a file that does not load
+  // leaves them as they are.
+  void LoadConfig();
+  // LoadConfig, then the databases of "AuCfg.xml" and the default database
+  // "DB/Reference.fvd" when it is there and not listed. The file is written
+  // once at the end when a database was added.
+  HRESULT Load();
+
+  CProxy_IUpdateManagerEvents& Events() { return events_; }
+  // The first task of the first entry, in list order, that CanUpdate; S_OK
+  // with it as ITask, S_FALSE and null without.
+  HRESULT DistillTask(ITask** task);
+
+  // IUpdateManager
+  HRESULT AddDB(const std::string& path, IUpdateDB** database) override;
+  HRESULT RemoveDB(const Variant& database) override;
+  HRESULT FindDB(const std::string& path, IUpdateDB** database) override;
+  HRESULT get_UpdateDBs(IUpdateDBCollection** databases) override;
+  HRESULT get_Cycle(std::int32_t* cycle) override;
+  HRESULT get_Week(std::int32_t* week) override;
+  HRESULT get_Time(std::int32_t* time) override;
+  HRESULT Start() override;
+  HRESULT Stop() override;
+  HRESULT get_UseAutoUpdate(VARIANT_BOOL* use) override;
+  HRESULT put_UseAutoUpdate(VARIANT_BOOL use) override;
+  HRESULT SetPolicyTimer(std::int32_t cycle, std::int32_t week, std::int32_t time) override;
+  HRESULT get_LastUpdateTime(double* time) override;
+  HRESULT get_OneCount(std::int32_t* count) override;
+  HRESULT put_OneCount(std::int32_t count) override;
+  HRESULT get_ThreadCount(std::int32_t* count) override;
+  HRESULT put_ThreadCount(std::int32_t count) override;
+  HRESULT Save() override;
+  HRESULT UpdateTasks(IUpdateTask* const* tasks, std::int32_t count) override;
+  HRESULT StopTasks(IUpdateTask* const* tasks, std::int32_t count) override;
+  HRESULT FindTask(const std::string& path, std::uint32_t id, IUpdateTask** task) override;
+  HRESULT RemoveTask(const std::string& path, std::uint32_t id) override;
+  HRESULT UpdateTask(const std::string& path, std::uint32_t id) override;
+  HRESULT get_ShowUpdateTip(VARIANT_BOOL* show) override;
+  HRESULT put_ShowUpdateTip(VARIANT_BOOL show) override;
+
+  // ITaskManager
+  HRESULT GetNextTask(ITask** task) override;
+  HRESULT HasTask(VARIANT_BOOL* has) override;
+
+  // IUpdateManagerEventSource
+  HRESULT Advise(IUpdateManagerEvents* sink, DWORD* cookie) override;
+  HRESULT Unadvise(DWORD cookie) override;
+
+  // ISupportErrorInfo: S_OK for IUpdateManager.
+  HRESULT InterfaceSupportsErrorInfo(const IID& iid) override;
+
+ private:
+  // Under lock_: the first entry of that file (letter case ignored).
+  CComPtr<CUpdateDB> FindEntry(const std::string& path);
+  // Under lock_: the index RemoveDB means; -1 for none.
+  std::ptrdiff_t ChooseEntry(const Variant& database);
+  // Under lock_: writes "AuCfg.xml"; throws CComError when it cannot.
+  void WriteList();
+
+  std::recursive_mutex lock_;
+  std::vector<CComPtr<CUpdateDB>> databases_;
+  CComPtr<IImportManage> importManage_;
+  std::filesystem::path programFolder_;
+  int version_ = 1;
+  // The files (lower case) RemoveDB took out since the start: a write no
+  // longer keeps them from the file.
+  std::set<std::string> removed_;
+  // While Load adds the listed databases, AddDB does not write the file.
+  bool loading_ = false;
+
+  std::atomic<std::int32_t> cycle_{0};
+  std::atomic<std::int32_t> week_{0};
+  std::atomic<std::int32_t> time_{540};
+  std::atomic<std::int32_t> oneCount_{50};
+  std::atomic<double> lastUpdateTime_{0};
+  std::atomic<bool> useAutoUpdate_{true};
+  std::atomic<bool> showUpdateTip_{true};
+
+  CProxy_IUpdateManagerEvents events_;
+};

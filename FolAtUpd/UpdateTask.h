@@ -1,0 +1,115 @@
+#pragma once
+// CUpdateTask: one automatic-update task of a served database, a row of its
+// AutoUpdate table (0 UPID, 1 TYPE, 2 Title, 3 Description, 4 LastTime,
+// 5 State, 6 Policy), handed to clients as IUpdateTask and to the task
+// runners as ITask.
+//
+// The task keeps its entry alive through a counted link that the entry cuts
+// when it drops the task (Reload, DeleteTask) or leaves the manager
+// (RemoveDB): from then on the methods that need the entry answer E_FAIL,
+// however long a client keeps the task. Row fields are read and written
+// under the task's own lock, since client calls and runs use one task at
+// once; the run flags are atomics that readers may see a moment late.
+
+#include <atomic>
+#include <mutex>
+
+#include "FolAtUpd/IUpdateManager.h"
+#include "FolIO/IRows.h"
+#include "FolIO/ITaskRunner.h"
+#include "Platform/ComError.h"
+#include "Platform/ComObject.h"
+
+class CUpdateDB;
+class CUpdateManager;
+
+// IUpdateTask and ITask both have a Start and a Stop, which mean different
+// things (run now through the manager; one run on a runner's thread): these
+// give each pair names of its own.
+struct IUpdateTaskCalls : IUpdateTask {
+  HRESULT Start() final { return StartTask(); }
+  HRESULT Stop() final { return StopTask(); }
+
+ protected:
+  virtual HRESULT StartTask() = 0;
+  virtual HRESULT StopTask() = 0;
+};
+
+struct ITaskCalls : ITask {
+  HRESULT Start() final { return RunTask(); }
+  HRESULT Stop() final { return StopRun(); }
+
+ protected:
+  virtual HRESULT RunTask() = 0;
+  virtual HRESULT StopRun() = 0;
+};
+
+class CUpdateTask final : public CComObjectRoot<IUpdateTaskCalls, ITaskCalls, ISupportErrorInfo> {
+ public:
+  CUpdateTask() = default;
+
+  void Attach(CUpdateManager* owner, CUpdateDB* entry, IAutoUpdateRow* row);
+  // Cuts the link to the entry and the manager.
+  void Detach();
+
+  // IUpdateTask
+  HRESULT get_ID(std::int32_t* id) override;
+  HRESULT put_ID(std::int32_t id) override;
+  HRESULT get_Type(std::string* type) override;
+  HRESULT put_Type(const std::string& type) override;
+  HRESULT get_Title(std::string* title) override;
+  HRESULT put_Title(const std::string& title) override;
+  HRESULT get_Description(std::string* description) override;
+  HRESULT put_Description(const std::string& description) override;
+  HRESULT get_LastTime(Variant* time) override;
+  HRESULT put_LastTime(const Variant& time) override;
+  HRESULT get_State(std::int32_t* state) override;
+  HRESULT put_State(std::int32_t state) override;
+  HRESULT get_Policy(IStream** policy) override;
+  HRESULT put_Policy(IStream* policy) override;
+  HRESULT get_IsFinish(VARIANT_BOOL* finished) override;
+  HRESULT get_Record(IDispatch** record) override;
+  HRESULT Submit() override;
+  HRESULT CanUpdate(VARIANT_BOOL* update) override;
+  HRESULT get_RunState(TaskRunState* state) override;
+  HRESULT get_UpdateDB(IUpdateDB** database) override;
+  HRESULT Delete() override;
+  HRESULT get_Initiative(VARIANT_BOOL* initiative) override;
+  HRESULT put_Initiative(VARIANT_BOOL initiative) override;
+
+  // ITask
+  HRESULT QueryFinished(VARIANT_BOOL* finished) override;
+  HRESULT MarkWaiting() override;
+
+  // ISupportErrorInfo: S_OK for IUpdateTask.
+  HRESULT InterfaceSupportsErrorInfo(const IID& iid) override;
+
+ protected:
+  // Runs and stops arrive with the task runners; until then the server
+  // answers E_NOTIMPL (E_FAIL for a task whose entry is gone).
+  HRESULT StartTask() override;
+  HRESULT StopTask() override;
+  HRESULT RunTask() override;
+  HRESULT StopRun() override;
+
+ private:
+  // The row's field; throws CComError (E_POINTER without a row).
+  Variant Field(std::int32_t field);
+  void PutField(std::int32_t field, const Variant& value);
+  std::string TextField(std::int32_t field);
+  std::int32_t IntegerField(std::int32_t field);
+  // The entry, or null once the link was cut.
+  CComPtr<CUpdateDB> Entry();
+
+  std::mutex lock_;
+  CUpdateManager* owner_ = nullptr;
+  CComPtr<CUpdateDB> entry_;
+  CComPtr<IAutoUpdateRow> row_;
+
+  std::atomic<bool> running_{false};
+  std::atomic<bool> finished_{false};
+  std::atomic<bool> stopRequested_{false};
+  std::atomic<bool> waiting_{false};
+  std::atomic<bool> taken_{false};
+  std::atomic<VARIANT_BOOL> initiative_{VARIANT_FALSE};
+};

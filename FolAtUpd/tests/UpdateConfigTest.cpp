@@ -1,0 +1,135 @@
+// The schedule settings read from "Config.xml", and how "AuCfg.xml" is
+// written: whole or not at all, and never past another writer's lock.
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include "FolAtUpd/UpdateConfigFiles.h"
+#include "FolAtUpd/tests/UpdateTestSupport.h"
+#include "SRC/FileLock.h"
+
+namespace FolAtUpdTest {
+namespace {
+
+class UpdateConfigTest : public UpdateServerFixture {};
+
+struct ConfigCase {
+  const char* label;
+  const char* file;  // null: no "Config.xml"
+  bool use;
+  int cycle;
+  int week;
+  int time;
+  int oneCount;
+  bool showTip;
+};
+
+TEST_F(UpdateConfigTest, ScheduleSettingsWithTheirDefaultsAndChecks) {
+  const ConfigCase cases[] = {
+      // Without a readable file nothing is read: the weekday stays 0.
+      {"no file", nullptr, true, 0, 0, 540, 50, true},
+      {"empty file", "", true, 0, 0, 540, 50, true},
+      {"not XML", "CONFIG UPDATE", true, 0, 0, 540, 50, true},
+      {"another root", "<OTHER><UPDATE CYCLE=\"2\"/></OTHER>", true, 0, 1, 540, 50, true},
+      {"no UPDATE element", "<CONFIG/>", true, 0, 1, 540, 50, true},
+      {"all set", "<CONFIG><UPDATE USE=\"FALSE\" CYCLE=\"3\" WEEK=\"5\" TIME=\"1439\" UPRANGE=\"20\" SHOWTIP=\"false\"/></CONFIG>",
+       false, 3, 5, 1439, 20, false},
+      {"week 7 kept", "<CONFIG><UPDATE WEEK=\"7\"/></CONFIG>", true, 0, 7, 540, 50, true},
+      {"week 8", "<CONFIG><UPDATE WEEK=\"8\"/></CONFIG>", true, 0, 1, 540, 50, true},
+      {"week -1", "<CONFIG><UPDATE WEEK=\"-1\"/></CONFIG>", true, 0, 1, 540, 50, true},
+      {"time 1500", "<CONFIG><UPDATE TIME=\"1500\"/></CONFIG>", true, 0, 1, 540, 50, true},
+      {"time 1440", "<CONFIG><UPDATE TIME=\"1440\"/></CONFIG>", true, 0, 1, 540, 50, true},
+      {"time -1", "<CONFIG><UPDATE TIME=\"-1\"/></CONFIG>", true, 0, 1, 540, 50, true},
+      {"time too big for a number", "<CONFIG><UPDATE TIME=\"99999999999\"/></CONFIG>", true, 0, 1, 540, 50, true},
+      {"cycle 4", "<CONFIG><UPDATE CYCLE=\"4\"/></CONFIG>", true, 0, 1, 540, 50, true},
+      {"letters in numbers", "<CONFIG><UPDATE CYCLE=\"x2\" WEEK=\"3d\" TIME=\"abc\"/></CONFIG>", true, 0, 3, 0, 50, true},
+      {"use true", "<CONFIG><UPDATE USE=\"true\" SHOWTIP=\"TRUE\"/></CONFIG>", true, 0, 1, 540, 50, true},
+      {"use 0", "<CONFIG><UPDATE USE=\"0\" SHOWTIP=\"1\"/></CONFIG>", false, 0, 1, 540, 50, false},
+  };
+  for (const ConfigCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove(home.Path() / "Config.xml");
+    if (c.file) home.WriteFile("Config.xml", c.file);
+    const CComPtr<CUpdateManager> manager = NewManager();
+    ASSERT_TRUE(manager);
+    VARIANT_BOOL use = 0, showTip = 0;
+    std::int32_t cycle = -9, week = -9, time = -9, oneCount = -9;
+    EXPECT_EQ(manager->get_UseAutoUpdate(&use), S_OK);
+    EXPECT_EQ(manager->get_Cycle(&cycle), S_OK);
+    EXPECT_EQ(manager->get_Week(&week), S_OK);
+    EXPECT_EQ(manager->get_Time(&time), S_OK);
+    EXPECT_EQ(manager->get_OneCount(&oneCount), S_OK);
+    EXPECT_EQ(manager->get_ShowUpdateTip(&showTip), S_OK);
+    EXPECT_EQ(use, c.use ? VARIANT_TRUE : VARIANT_FALSE);
+    EXPECT_EQ(cycle, c.cycle);
+    EXPECT_EQ(week, c.week);
+    EXPECT_EQ(time, c.time);
+    EXPECT_EQ(oneCount, c.oneCount);
+    EXPECT_EQ(showTip, c.showTip ? VARIANT_TRUE : VARIANT_FALSE);
+  }
+}
+
+TEST_F(UpdateConfigTest, WrittenListIsReadBackWithItsStampAndBlankedControlCharacters) {
+  AuCfgContent content;
+  content.version = 3;
+  content.lastUpdate = 45418.375;  // 2024-05-06 09:00:00
+  content.databases = {"/库/a.fvd", "/x/b\x01<&>\".fvd"};
+  ASSERT_EQ(WriteAuCfg(AuCfgPath(), content, [](const std::string&) { return true; }), AuCfgWrite::Written);
+  const std::string text = home.ReadFile("AuCfg.xml");
+  EXPECT_NE(text.find("LAST_UPDATE=\"2024-05-06 09:00:00\""), std::string::npos) << text;
+  const std::optional<AuCfgContent> read = ReadAuCfg(AuCfgPath());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->version, 3);
+  EXPECT_DOUBLE_EQ(read->lastUpdate, 45418.375);
+  EXPECT_EQ(read->databases, (std::vector<std::string>{"/库/a.fvd", "/x/b <&>\".fvd"}));
+
+  // The main program's mark that an update is due reads as never.
+  home.WriteFile("AuCfg.xml", "<AUTO_UPDATE><SET LAST_UPDATE=\"1899-12-30 00:00:00\"/></AUTO_UPDATE>");
+  EXPECT_EQ(ReadAuCfg(AuCfgPath())->lastUpdate, 0);
+  EXPECT_EQ(ReadAuCfg(AuCfgPath())->version, 1);
+}
+
+TEST_F(UpdateConfigTest, AFailedWriteLeavesTheOldFileWhole) {
+  WriteAuCfgFile({"/old/a.fvd", "/old/b.fvd"});
+  const std::string old = home.ReadFile("AuCfg.xml");
+  AuCfgContent content;
+  content.databases.assign(200, std::string(100, 'n'));
+
+  // A file size limit below the new file's makes the write fail half-way.
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  rlimit limit{}, saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  limit = saved;
+  limit.rlim_cur = 1000;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  const AuCfgWrite result = WriteAuCfg(AuCfgPath(), content, [](const std::string&) { return true; });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &previous, nullptr);
+
+  EXPECT_EQ(result, AuCfgWrite::WriteFailed);
+  EXPECT_EQ(home.ReadFile("AuCfg.xml"), old);
+}
+
+TEST_F(UpdateConfigTest, AManagerThatCannotTakeTheLockFailsItsSaveAndLeavesTheFile) {
+  WriteAuCfgFile({});
+  const std::string old = home.ReadFile("AuCfg.xml");
+  const CComPtr<CUpdateManager> manager = NewManager();
+  ASSERT_TRUE(manager);
+  {
+    // Another writer (the main program) holds the lock and does not let go.
+    const CFileLock other(home.Path() / "AuCfg.xml.lock");
+    ASSERT_TRUE(other.Held());
+    TakeErrorInfo();
+    EXPECT_EQ(manager->Save(), E_FAIL);
+    const std::optional<ErrorInfo> info = TakeErrorInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->description, "Exception[0x80004005]:\"AuCfg.xml.lock\" is held by another program");
+  }
+  EXPECT_EQ(home.ReadFile("AuCfg.xml"), old);
+  EXPECT_EQ(manager->Save(), S_OK) << "once the lock is free";
+}
+
+}  // namespace
+}  // namespace FolAtUpdTest

@@ -1,0 +1,285 @@
+// The served databases: what "AuCfg.xml" lists, what the manager serves of
+// it, how it stays in step with the main program's edits, RemoveDB and
+// FindDB, and the errors clients read.
+
+#include <algorithm>
+
+#include "FolAtUpd/tests/UpdateTestSupport.h"
+#include "Platform/ClassRegistry.h"
+#include "Platform/ComError.h"
+#include "SRC/ComErrorInfo.h"
+#include "SRC/tests/TraceLogTestSupport.h"
+
+namespace FolAtUpdTest {
+namespace {
+
+class UpdateManagerTest : public UpdateServerFixture {};
+
+TEST_F(UpdateManagerTest, ADatabaseThatCannotBeOpenedStaysListedAndIsServedOnceItCanBe) {
+  const std::string a = MakeDatabase("a.fvd");
+  const std::string b = (home.Path() / "usb" / "b.fvd").string();  // not plugged in
+  WriteAuCfgFile({a, b});
+  {
+    const CComPtr<CUpdateManager> manager = NewManager();
+    EXPECT_EQ(ServedPaths(manager), std::vector<std::string>{a});
+    CComPtr<IUpdateDB> found;
+    EXPECT_EQ(manager->FindDB(b, &found), S_FALSE);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(manager->Save(), S_OK);
+    EXPECT_EQ(ListedPaths(), (std::vector<std::string>{a, b}));
+  }
+  MakeDatabase("usb/b.fvd");
+  const CComPtr<CUpdateManager> again = NewManager();
+  EXPECT_EQ(ServedPaths(again), (std::vector<std::string>{a, b}));
+}
+
+TEST_F(UpdateManagerTest, ListedFilesAndTheDefaultDatabase) {
+  const std::string a = MakeDatabase("a.fvd");
+  {
+    SCOPED_TRACE("the same file twice gives two entries");
+    WriteAuCfgFile({a, a});
+    const CComPtr<CUpdateManager> manager = NewManager();
+    EXPECT_EQ(ServedPaths(manager), (std::vector<std::string>{a, a}));
+    EXPECT_EQ(ListedPaths(), (std::vector<std::string>{a, a}));
+  }
+  {
+    SCOPED_TRACE("no items and no default database");
+    WriteAuCfgFile({});
+    const std::string before = home.ReadFile("AuCfg.xml");
+    const CComPtr<CUpdateManager> manager = NewManager();
+    EXPECT_TRUE(ServedPaths(manager).empty());
+    EXPECT_EQ(home.ReadFile("AuCfg.xml"), before) << "nothing was added: the file is not rewritten";
+  }
+  const std::string reference = MakeDatabase("DB/Reference.fvd");
+  {
+    SCOPED_TRACE("the default database present and not listed");
+    WriteAuCfgFile({a});
+    const CComPtr<CUpdateManager> manager = NewManager();
+    EXPECT_EQ(ServedPaths(manager), (std::vector<std::string>{a, reference}));
+    EXPECT_EQ(ListedPaths(), (std::vector<std::string>{a, reference}));
+  }
+  {
+    SCOPED_TRACE("no file at all");
+    std::filesystem::remove(AuCfgPath());
+    const CComPtr<CUpdateManager> manager = NewManager();
+    EXPECT_EQ(ServedPaths(manager), std::vector<std::string>{reference});
+    EXPECT_EQ(ListedPaths(), std::vector<std::string>{reference});
+  }
+  {
+    SCOPED_TRACE("the default database listed in other letters");
+    std::string upper = reference;
+    upper.replace(upper.size() - std::string("Reference.fvd").size(), 9, "REFERENCE");
+    WriteAuCfgFile({upper});
+    const CComPtr<CUpdateManager> manager = NewManager();
+    EXPECT_TRUE(ServedPaths(manager).empty()) << "the listed spelling does not exist; no second entry either";
+  }
+}
+
+TEST_F(UpdateManagerTest, ItemsThatNameNoServableDatabaseAreKeptInTheFile) {
+  const std::string notDatabase = home.WriteFile("notes.fvd", "not a database").string();
+  const std::string locked = MakeDatabase("locked.fvd");
+  {
+    CComPtr<IUserTable> database;
+    ThrowIfFailed(CreateInstance(CLSID_UserTable, &database));
+    ThrowIfFailed(database->Open(locked, ""));
+    ThrowIfFailed(database->SetNamedValue("PWD", "secret"));
+  }
+  const std::string a = MakeDatabase("a.fvd");
+  const std::vector<std::string> odd = {"",
+                                        "relative/a.fvd",
+                                        (home.Path() / "x" / ".." / "missing.fvd").string(),
+                                        notDatabase,
+                                        locked,
+                                        "/tmp/名字 with \"quotes\" and 100% .fvd"};
+  std::vector<std::string> listed = odd;
+  listed.push_back(a);
+  std::string text = "<AUTO_UPDATE><DATABASES>";
+  for (const std::string& path : listed) text += "<ITEM><![CDATA[" + path + "]]></ITEM>";
+  text += "</DATABASES></AUTO_UPDATE>";
+  home.WriteFile("AuCfg.xml", text);
+
+  const CComPtr<CUpdateManager> manager = NewManager();
+  EXPECT_EQ(ServedPaths(manager), std::vector<std::string>{a});
+  ASSERT_EQ(manager->Save(), S_OK);
+  std::vector<std::string> expected = {a};
+  expected.insert(expected.end(), odd.begin(), odd.end());
+  EXPECT_EQ(ListedPaths(), expected);
+}
+
+TEST_F(UpdateManagerTest, BrokenFilesGiveAnEmptyListAndAreLeftAlone) {
+  for (const char* text : {"", "not xml", "<OTHER><DATABASES><ITEM>/a.fvd</ITEM></DATABASES></OTHER>",
+                           "<AUTO_UPDATE><DATABASES><ITEM>/a.fvd</ITEM>"}) {
+    SCOPED_TRACE(text);
+    home.WriteFile("AuCfg.xml", text);
+    const CComPtr<CUpdateManager> manager = NewManager();
+    ASSERT_TRUE(manager);
+    EXPECT_TRUE(ServedPaths(manager).empty());
+    EXPECT_EQ(home.ReadFile("AuCfg.xml"), text);
+  }
+}
+
+TEST_F(UpdateManagerTest, SavesKeepWhatTheMainProgramAddedAndDropWhatWasRemoved) {
+  const std::string a = MakeDatabase("a.fvd");
+  const std::string b = MakeDatabase("b.fvd");
+  WriteAuCfgFile({a});
+  const CComPtr<CUpdateManager> manager = NewManager();
+  // The main program lists a database while the server runs.
+  WriteAuCfgFile({a, "/elsewhere/registered.fvd"});
+  ASSERT_EQ(manager->AddDB(b, nullptr), S_OK);
+  EXPECT_EQ(ListedPaths(), (std::vector<std::string>{a, b, "/elsewhere/registered.fvd"}));
+
+  ASSERT_EQ(manager->RemoveDB(Variant(0)), S_OK);
+  ASSERT_EQ(manager->RemoveDB(Variant(0)), S_OK);
+  EXPECT_EQ(ListedPaths(), std::vector<std::string>{"/elsewhere/registered.fvd"});
+  EXPECT_TRUE(ServedPaths(manager).empty());
+
+  std::filesystem::remove(AuCfgPath());
+  ASSERT_EQ(manager->Save(), S_OK);
+  EXPECT_TRUE(ListedPaths().empty()) << "the last database removed: an empty DATABASES";
+  EXPECT_NE(home.ReadFile("AuCfg.xml").find("DATABASES"), std::string::npos);
+}
+
+TEST_F(UpdateManagerTest, RemoveDBByIndexNameOrObject) {
+  const std::string a = MakeDatabase("a.fvd");
+  const std::string b = MakeDatabase("Sub/B.fvd");
+  WriteAuCfgFile({a, b});
+  std::string upperB = b;
+  std::transform(upperB.end() - 5, upperB.end(), upperB.end() - 5, ::toupper);
+
+  const CComPtr<CUpdateManager> other = NewManager();
+  CComPtr<IUpdateDB> othersEntry;
+  ASSERT_EQ(other->FindDB(a, &othersEntry), S_OK);
+
+  struct Case {
+    const char* label;
+    std::function<Variant(IUpdateManager*)> choose;
+    HRESULT expected;
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {"index = count", [](IUpdateManager*) { return Variant(2); }, E_INVALIDARG, {a, b}},
+      {"index -1", [](IUpdateManager*) { return Variant(-1); }, E_INVALIDARG, {a, b}},
+      {"a double", [](IUpdateManager*) { return Variant(0.0); }, E_INVALIDARG, {a, b}},
+      {"empty", [](IUpdateManager*) { return Variant(); }, E_INVALIDARG, {a, b}},
+      {"a boolean", [](IUpdateManager*) { return Variant(false); }, E_INVALIDARG, {a, b}},
+      {"a date", [](IUpdateManager*) { return Variant::Date(0); }, E_INVALIDARG, {a, b}},
+      {"an unknown name", [](IUpdateManager*) { return Variant("/nowhere.fvd"); }, E_INVALIDARG, {a, b}},
+      {"another manager's entry", [&](IUpdateManager*) { return Variant(CComPtr<IUnknown>(othersEntry.Get())); },
+       E_INVALIDARG, {a, b}},
+      {"a null object", [](IUpdateManager*) { return Variant(CComPtr<IUnknown>()); }, E_INVALIDARG, {a, b}},
+      {"VT_UI1 index 1", [](IUpdateManager*) { return Variant::Integer(VT_UI1, 1); }, S_OK, {a}},
+      {"VT_I8 index 0", [](IUpdateManager*) { return Variant::Integer(VT_I8, 0); }, S_OK, {b}},
+      {"VT_UI8 too big", [](IUpdateManager*) { return Variant::Integer(VT_UI8, -1); }, E_INVALIDARG, {a, b}},
+      {"a name in other letters", [&](IUpdateManager*) { return Variant(upperB); }, S_OK, {a}},
+      {"the entry object", [&](IUpdateManager* manager) {
+         CComPtr<IUpdateDB> entry;
+         manager->FindDB(a, &entry);
+         return Variant::Dispatch(CComPtr<IUnknown>(entry.Get()));
+       }, S_OK, {b}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const CComPtr<CUpdateManager> manager = NewManager();
+    const Variant chosen = c.choose(manager);
+    TakeErrorInfo();
+    EXPECT_EQ(manager->RemoveDB(chosen), c.expected);
+    EXPECT_EQ(ServedPaths(manager), c.left);
+    EXPECT_EQ(ListedPaths(), c.left);
+    if (c.expected == E_INVALIDARG) {
+      EXPECT_FALSE(TakeErrorInfo()) << "an argument error leaves no error info";
+    }
+    WriteAuCfgFile({a, b});
+  }
+}
+
+TEST_F(UpdateManagerTest, FindDBAndThePlainValues) {
+  const std::string a = MakeDatabase("a.fvd");
+  WriteAuCfgFile({a});
+  const CComPtr<CUpdateManager> manager = NewManager();
+  CComPtr<IUpdateDB> entry;
+  EXPECT_EQ(manager->FindDB("", &entry), E_INVALIDARG);
+  EXPECT_EQ(manager->FindDB(a, nullptr), E_POINTER);
+  EXPECT_EQ(manager->FindDB("/nowhere.fvd", &entry), S_FALSE);
+  EXPECT_FALSE(entry);
+  EXPECT_EQ(manager->FindDB(a, &entry), S_OK);
+  std::string name;
+  EXPECT_EQ(entry->get_FileName(&name), S_OK);
+  EXPECT_EQ(name, a);
+  CComPtr<IUnknown> database;
+  ASSERT_EQ(entry->get_Database(&database), S_OK);
+  EXPECT_TRUE(database.QueryInterface<IUserTable>());
+
+  std::int32_t count = 0;
+  EXPECT_EQ(manager->get_ThreadCount(&count), E_POINTER) << "no scheduled runner before the first Start";
+  EXPECT_EQ(manager->put_ThreadCount(2), E_POINTER);
+  EXPECT_EQ(manager->put_OneCount(20), S_OK);
+  EXPECT_EQ(manager->get_OneCount(&count), S_OK);
+  EXPECT_EQ(count, 20);
+  VARIANT_BOOL show = VARIANT_TRUE;
+  EXPECT_EQ(manager->put_ShowUpdateTip(VARIANT_FALSE), S_OK);
+  EXPECT_EQ(manager->get_ShowUpdateTip(&show), S_OK);
+  EXPECT_EQ(show, VARIANT_FALSE);
+  double last = 0;
+  EXPECT_EQ(manager->get_LastUpdateTime(&last), S_OK);
+  EXPECT_DOUBLE_EQ(last, 45418.395833333336) << "2024-05-06 09:30:00 from the file";
+  EXPECT_EQ(manager->get_Cycle(nullptr), E_POINTER);
+
+  CComPtr<IUpdateDBCollection> databases;
+  ASSERT_EQ(manager->get_UpdateDBs(&databases), S_OK);
+  CComPtr<IUpdateDB> item;
+  EXPECT_EQ(databases->get_Item(1, &item), E_INVALIDARG);
+  EXPECT_EQ(databases->get_Item(-1, &item), E_INVALIDARG);
+  ASSERT_EQ(manager->RemoveDB(Variant(0)), S_OK);
+  EXPECT_EQ(databases->get_Item(0, &item), S_OK) << "a snapshot keeps its entries";
+}
+
+TEST_F(UpdateManagerTest, FailuresReachTheClientAsReadableErrors) {
+  const CComPtr<CUpdateManager> manager = NewManager();
+  const std::string missing = (home.Path() / "gone" / "missing.fvd").string();
+  TakeErrorInfo();
+  CComPtr<IUpdateDB> entry;
+  EXPECT_EQ(manager->AddDB(missing, &entry), E_FAIL);
+  EXPECT_FALSE(entry);
+  std::optional<ErrorInfo> info = TakeErrorInfo();
+  ASSERT_TRUE(info);
+  EXPECT_TRUE(info->description.starts_with("Exception[0x")) << info->description;
+  EXPECT_TRUE(ServedPaths(manager).empty());
+  const std::vector<std::string> records = TraceRecordsFrom("CUpdateManager::AddDB");
+  ASSERT_FALSE(records.empty());
+  EXPECT_TRUE(records.back().starts_with(info->description + "[Exception:7]")) << records.back();
+  EXPECT_EQ(TraceLogTest::DetailValue(records.back(), "Level"), "Exception");
+
+  EXPECT_EQ(manager->RemoveDB(Variant(1.0)), E_INVALIDARG);
+  EXPECT_FALSE(TakeErrorInfo());
+  EXPECT_EQ(manager->InterfaceSupportsErrorInfo(IUpdateManager::kIID), S_OK);
+  EXPECT_EQ(manager->InterfaceSupportsErrorInfo(IUpdateDB::kIID), S_FALSE);
+}
+
+TEST_F(UpdateManagerTest, TheCatchPatternCutsLongTextsAndKeepsPercentSigns) {
+  const struct {
+    const char* label;
+    CComError error;
+    std::string expected;
+  } cases[] = {
+      {"no description", CComError(E_FAIL), "Exception[0x80004005]:Unspecified error"},
+      {"percent signs and quotes", CComError(E_FAIL, "100% \"%s\" %n"), "Exception[0x80004005]:100% \"%s\" %n"},
+      {"a long description", CComError(E_FAIL, std::string(300, 'x')),
+       "Exception[0x80004005]:" + std::string(255 - 22, 'x')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto site = [&] {
+      return RunComMethod(TraceLogLocation{__FILE__, __LINE__, "CUpdateDB::Reload", TraceLevel::Exception},
+                          [&]() -> HRESULT { throw c.error; });
+    };
+    EXPECT_EQ(site(), E_FAIL);
+    const std::optional<ErrorInfo> info = TakeErrorInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->description, c.expected);
+    EXPECT_EQ(TraceRecordsFrom("CUpdateDB::Reload").back().substr(0, c.expected.size() + 14),
+              c.expected + "[Exception:7]\n");
+  }
+}
+
+}  // namespace
+}  // namespace FolAtUpdTest

@@ -1,0 +1,17 @@
+#include "SRC/ComErrorInfo.h"
+
+#include "SRC/ErrorManager.h"
+
+void SetComErrorInfo(const std::string& text) { SetErrorInfo(text); }
+
+void PublishComErrorInfo() {
+  const std::string text = ErrorManager::GetErrorText();
+  if (!text.empty()) SetErrorInfo(text);
+}
+
+HRESULT ReportComMethodFailure(const TraceLogLocation& location, const std::string& text, int clause) {
+  // The client is a program of its own: nothing is shown here.
+  ReportCaughtFailure(CatchSite{location, nullptr, true}, text, clause);
+  SetComErrorInfo(text);
+  return E_FAIL;
+}
