@@ -106,6 +106,16 @@ TEST_F(UpdateManagerTest, ItemsThatNameNoServableDatabaseAreKeptInTheFile) {
   EXPECT_EQ(ListedPaths(), expected);
 }
 
+TEST_F(UpdateManagerTest, TenThousandUnservableItemsAreAllKept) {
+  std::vector<std::string> listed;
+  for (int i = 0; i < 10000; ++i) listed.push_back((home.Path() / "gone" / (std::to_string(i) + ".fvd")).string());
+  WriteAuCfgFile(listed);
+  const CComPtr<CUpdateManager> manager = NewManager();
+  EXPECT_TRUE(ServedPaths(manager).empty());
+  ASSERT_EQ(manager->Save(), S_OK);
+  EXPECT_EQ(ListedPaths(), listed);
+}
+
 TEST_F(UpdateManagerTest, BrokenFilesGiveAnEmptyListAndAreLeftAlone) {
   for (const char* text : {"", "not xml", "<OTHER><DATABASES><ITEM>/a.fvd</ITEM></DATABASES></OTHER>",
                            "<AUTO_UPDATE><DATABASES><ITEM>/a.fvd</ITEM>"}) {

@@ -1,0 +1,57 @@
+// "Config.xml" and "AuCfg.xml" as the auto-update server loads them at its
+// start, in a program folder of their own. The input is both files: the
+// bytes before the first NUL are "Config.xml" (XML holds no NUL), the rest
+// "AuCfg.xml". Loading must neither crash nor lose a path the file listed,
+// nor leave a file that no longer loads.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "FolAtUpd/UpdateConfigFiles.h"
+#include "FolAtUpd/UpdateManager.h"
+
+namespace {
+
+void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::filesystem::path folder = [] {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("fuzz-folatupd-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(path);
+    ::setenv("FOLIVEX_HOME", path.c_str(), 1);
+    return path;
+  }();
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::size_t split = input.find('\0');
+  WriteFile(folder / "Config.xml", input.substr(0, split));
+  const std::filesystem::path auCfg = folder / "AuCfg.xml";
+  WriteFile(auCfg, split == std::string_view::npos ? std::string_view() : input.substr(split + 1));
+
+  const std::optional<AuCfgContent> before = ReadAuCfg(auCfg);
+  CComPtr<CUpdateManager> manager;
+  if (FAILED(CUpdateManager::Create(manager))) std::abort();
+  std::int32_t week = -1;
+  manager->get_Week(&week);
+  if (week < 0 || week > 7) std::abort();
+  if (manager->Save() != S_OK) std::abort();
+  const std::optional<AuCfgContent> after = ReadAuCfg(auCfg);
+  if (!after) std::abort();
+  if (before) {
+    const std::set<std::string> listed(after->databases.begin(), after->databases.end());
+    for (const std::string& path : before->databases)
+      if (!listed.contains(path)) std::abort();
+  }
+  return 0;
+}

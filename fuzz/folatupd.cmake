@@ -1,0 +1,5 @@
+# The auto-update server's readers: "Config.xml" and "AuCfg.xml" as its
+# update manager loads them.
+folivex_add_fuzzer(NAME folatupd_load SOURCES ${CMAKE_CURRENT_LIST_DIR}/UpdateManagerLoadFuzz.cpp
+  LIBS folatupd_core FolIO DICT ${CMAKE_CURRENT_LIST_DIR}/dict/folatupd.dict
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/folatupd_load)
