@@ -86,8 +86,10 @@ TEST_F(UpdateTaskTest, TasksInTheEnginesOrderWithTheirFields) {
   CComPtr<IUpdateTask> found;
   EXPECT_EQ(entry->FindTask(static_cast<std::uint32_t>(Id(tasks[3])), &found), S_OK);
   EXPECT_EQ(found.Get(), tasks[3].Get());
+  found = nullptr;
   EXPECT_EQ(manager->FindTask(path, static_cast<std::uint32_t>(Id(tasks[3])), &found), S_OK);
   EXPECT_EQ(found.Get(), tasks[3].Get());
+  found = nullptr;
   EXPECT_EQ(entry->FindTask(987654, &found), S_OK) << "no task of that id";
   EXPECT_FALSE(found);
   EXPECT_EQ(manager->RemoveTask(path, 987654), S_FALSE);
