@@ -1,5 +1,6 @@
 #include "SRC/Download.h"
 
+#include "SRC/DownloadErrorText.h"
 #include "SRC/ErrorManager.h"
 #include "SRC/FileStream.h"
 #include "SRC/GzipDecoder.h"
@@ -9,6 +10,7 @@
 #include "SRC/ReplyHeaders.h"
 #include "SRC/StreamHelper.h"
 #include "SRC/TraceLog.h"
+#include "SRC/UrlForLog.h"
 
 #include <curl/curl.h>
 #include <strings.h>
@@ -17,9 +19,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -33,7 +39,6 @@ constexpr long kReceiveBuffer = 128 * 1024;
 
 // The last failure of this thread, for GetWinInetErrorText(-1).
 thread_local CURLcode tLastCode = CURLE_OK;
-thread_local std::string tLastDetail;
 
 using Clock = std::chrono::steady_clock;
 
@@ -90,18 +95,36 @@ void AppendLines(HeaderList& list, const std::string& text) {
   }
 }
 
+// Creates "<path>.<random>.part" for writing; -1 when the folder takes no
+// new file.
+int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
+  static thread_local std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%012llx.part", static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
+    temporary = path + suffix;
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST)
+      return fd;
+  }
+  return -1;
+}
+
 }  // namespace
 
 // One request's state, shared with libcurl's callbacks.
 struct CDownload::Transfer {
-  enum class Stop { None, Aborted, Stalled, IdleEnd, NotGzip, GzipInit, GzipData, TargetFailed, ReplyFull };
+  enum class Stop {
+    None, Aborted, Stalled, IdleEnd, NotGzip, GzipInit, GzipData, TargetFailed, ReplyFull, TooLarge, Deadline
+  };
 
   CDownload& owner;
   const char* function;
   // Takes the body of a 200 or 206 reply; false when it cannot.
   std::function<bool(const std::uint8_t*, std::size_t)> bodySink;
-  // Called once when the body of the final reply begins.
-  std::function<void(const CReplyHeaders&)> bodyStart;
+  // Called once when the body of the final reply begins; false refuses it
+  // (the stop says why).
+  std::function<bool(const CReplyHeaders&)> bodyStart;
 
   CReplyHeaders headers;
   bool bodyStarted = false;
@@ -109,6 +132,7 @@ struct CDownload::Transfer {
   int zlibCode = 0;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
+  Clock::time_point started = Clock::now();
   Clock::time_point lastActivity = Clock::now();
   curl_off_t lastDown = 0;
   curl_off_t lastUp = 0;
@@ -143,7 +167,8 @@ struct CDownload::Transfer {
       return length;  // the body of a refusal is not the caller's data
     if (!t.bodyStarted) {
       t.bodyStarted = true;
-      t.bodyStart(t.headers);
+      if (!t.bodyStart(t.headers))
+        return 0;
     }
     if (!t.bodySink(reinterpret_cast<const std::uint8_t*>(data), length))
       return 0;
@@ -157,6 +182,10 @@ struct CDownload::Transfer {
       return 1;
     }
     const auto now = Clock::now();
+    if (now - t.started > t.owner.deadline_) {
+      t.stop = Stop::Deadline;
+      return 1;
+    }
     if (down != t.lastDown || up != t.lastUp) {
       t.lastDown = down;
       t.lastUp = up;
@@ -207,9 +236,8 @@ void CDownload::ApplyProxy(const ProxySettings& proxy) {
   if (proxy.type == 0) {
     curl_easy_setopt(curl, CURLOPT_PROXY, "");  // also past proxy variables of the environment
   } else if (proxy.type == 2) {
-    char text[512];
-    std::snprintf(text, sizeof text, "http://%s:%d", proxy.server.c_str(), proxy.port);
-    curl_easy_setopt(curl, CURLOPT_PROXY, text);
+    // ReadProxySettings checked the address and port.
+    curl_easy_setopt(curl, CURLOPT_PROXY, ProxyUrl(proxy.server, proxy.port).c_str());
   }
   // Type 1 leaves libcurl to the environment's proxy variables. Credentials
   // go only to a proxy in use, and only once it asks for them: libcurl
@@ -231,6 +259,15 @@ int CDownload::Perform(Transfer& transfer) {
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout_.count()));
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBuffer);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, minSpeed_);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(minSpeedTime_.count()));
+  // The deadline is watched in OnProgress, which tells it from the other
+  // time-outs; libcurl's own is a backstop behind it.
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(deadline_.count()) + 2000L);
+  if (!trustedCertificates_.empty()) {
+    curl_easy_setopt(curl, CURLOPT_CAINFO, trustedCertificates_.c_str());
+    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+  }
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
@@ -238,12 +275,10 @@ int CDownload::Perform(Transfer& transfer) {
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  transfer.lastActivity = Clock::now();
+  transfer.started = transfer.lastActivity = Clock::now();
   const CURLcode code = curl_easy_perform(curl);
-  if (code != CURLE_OK) {
+  if (code != CURLE_OK)
     tLastCode = code;
-    tLastDetail = transfer.errorBuffer;
-  }
   return code;
 }
 
@@ -296,12 +331,21 @@ bool CDownload::DownloadToStream(const std::string& url, IStream* target, const 
   Transfer transfer(*this, kDownloadFunction);
   std::optional<CGzipDecoder> gzip;
   std::int64_t total = -1;
-  bool targetFailed = false;
+  std::uint64_t delivered = 0;
+  // Every byte the target gets passes here, inflated ones included, so the
+  // limit bounds what a small compressed body can become.
   auto writeTarget = [&](const std::uint8_t* data, std::size_t size) {
-    if (stream.Write(data, static_cast<ULONG>(size)) != size) {
-      targetFailed = true;
+    if (delivered + size > maxBodyBytes_) {
+      transfer.stop = Transfer::Stop::TooLarge;
       return false;
     }
+    if (stream.Write(data, static_cast<ULONG>(size)) != size) {
+      transfer.stop = Transfer::Stop::TargetFailed;
+      return false;
+    }
+    delivered += size;
+    if (progress_)
+      progress_(static_cast<std::int64_t>(size), total, progressUser_);
     return true;
   };
   transfer.bodyStart = [&](const CReplyHeaders& reply) {
@@ -311,99 +355,148 @@ bool CDownload::DownloadToStream(const std::string& url, IStream* target, const 
       stream.Seek(0, STREAM_SEEK_SET);
       stream.SetSize(0);
     }
-    total = reply.ContentLength();
+    delivered = 0;
     gzip.reset();
-    if (strcasecmp(reply.ContentEncoding().c_str(), "gzip") == 0)
+    if (strcasecmp(reply.ContentEncoding().c_str(), "gzip") == 0) {
       gzip.emplace(writeTarget);
-    if (progress_)
-      progress_(0, total, progressUser_);
-  };
-  transfer.bodySink = [&](const std::uint8_t* data, std::size_t size) {
-    if (gzip) {
-      switch (gzip->Feed(data, size)) {
-        case CGzipDecoder::Result::Ok: break;
-        case CGzipDecoder::Result::NotGzip: transfer.stop = Transfer::Stop::NotGzip; return false;
-        case CGzipDecoder::Result::InitFailed:
-          transfer.stop = Transfer::Stop::GzipInit;
-          transfer.zlibCode = gzip->ZlibCode();
-          return false;
-        case CGzipDecoder::Result::DataError:
-          transfer.stop = gzip->SinkFailed() ? Transfer::Stop::TargetFailed : Transfer::Stop::GzipData;
-          transfer.zlibCode = gzip->ZlibCode();
-          return false;
+      total = -1;  // the inflated length is not known before the end
+    } else {
+      total = reply.ContentLength();
+      if (total > 0 && static_cast<std::uint64_t>(total) > maxBodyBytes_) {
+        transfer.stop = Transfer::Stop::TooLarge;
+        return false;
       }
-    } else if (!writeTarget(data, size)) {
-      transfer.stop = Transfer::Stop::TargetFailed;
-      return false;
     }
     if (progress_)
-      progress_(static_cast<std::int64_t>(size), total, progressUser_);
+      progress_(0, total, progressUser_);
     return true;
+  };
+  transfer.bodySink = [&](const std::uint8_t* data, std::size_t size) {
+    if (!gzip)
+      return writeTarget(data, size);
+    switch (gzip->Feed(data, size)) {
+      case CGzipDecoder::Result::Ok: return true;
+      case CGzipDecoder::Result::NotGzip: transfer.stop = Transfer::Stop::NotGzip; return false;
+      case CGzipDecoder::Result::InitFailed:
+        transfer.stop = Transfer::Stop::GzipInit;
+        transfer.zlibCode = gzip->ZlibCode();
+        return false;
+      case CGzipDecoder::Result::DataError:
+        // A refusal of the sink already says why (too large, target failed).
+        if (!gzip->SinkFailed())
+          transfer.stop = Transfer::Stop::GzipData;
+        transfer.zlibCode = gzip->ZlibCode();
+        return false;
+    }
+    return false;
   };
 
   const auto code = static_cast<CURLcode>(Perform(transfer));
   std::string error;
-  using Stop = Transfer::Stop;
-  const bool finished = code == CURLE_OK || transfer.stop == Stop::IdleEnd;
+  const bool finished = code == CURLE_OK || transfer.stop == Transfer::Stop::IdleEnd;
   if (!finished) {
-    switch (transfer.stop) {
-      case Stop::Aborted: error = "用户中止下载"; break;
-      case Stop::Stalled: error = curl_easy_strerror(CURLE_OPERATION_TIMEDOUT); break;
-      case Stop::NotGzip: error = "下载数据错误，非Gzip"; break;
-      case Stop::GzipInit: error = Format("初始化解压错误：%d", transfer.zlibCode); break;
-      case Stop::GzipData: error = Format("解压数据错误:%d！", transfer.zlibCode); break;
-      default: break;
-    }
-    if (transfer.stop == Stop::Stalled || transfer.stop == Stop::TargetFailed || transfer.stop == Stop::None) {
-      long connectCode = 0;
-      curl_easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &connectCode);
-      if (connectCode == 407) {
-        error = GetHttpStatusText(407);
-      } else if (transfer.stop == Stop::None) {
-        const bool connecting = code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST ||
-                                code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_UNSUPPORTED_PROTOCOL ||
-                                code == CURLE_TOO_MANY_REDIRECTS || code == CURLE_PEER_FAILED_VERIFICATION ||
-                                code == CURLE_SSL_CONNECT_ERROR;
-        Trace(kDownloadFunction, connecting ? "请求链接错误：%d" : code == CURLE_SEND_ERROR ? "发送请求数据错误：%d"
-                                                                                            : "等待读取数据错误：%d",
-              static_cast<int>(code));
-      } else if (transfer.stop == Stop::Stalled) {
-        Trace(kDownloadFunction, "等待读取数据失败");
-      }
-    }
-    if (!error.empty() && transfer.stop != Stop::Stalled)
-      Trace(kDownloadFunction, "%s", error.c_str());
+    error = FailureText(transfer, code);
+    TraceFailure(transfer, code, error, url);
   } else if (transfer.headers.Status() == 0) {
     error = "查询返回状态失败";
-    Trace(kDownloadFunction, "%s", error.c_str());
+    Trace(kDownloadFunction, "%s[%s]", error.c_str(), UrlForLog(url).c_str());
   } else if (!transfer.Accepts()) {
     error = GetHttpStatusText(transfer.headers.Status());
   } else {
-    if (!transfer.bodyStarted)
-      transfer.bodyStart(transfer.headers);
+    if (!transfer.bodyStarted && !transfer.bodyStart(transfer.headers))
+      error = FailureText(transfer, code);
     // A gzip body that stopped before its trailer was cut short.
     if (gzip && !gzip->Finished() && transfer.headers.ContentLength() != 0) {
       error = Format("解压数据错误:%d！", Z_BUF_ERROR);
-      Trace(kDownloadFunction, "%s", error.c_str());
+      Trace(kDownloadFunction, "%s[%s]", error.c_str(), UrlForLog(url).c_str());
     }
   }
 
-  if (error.empty() && finished) {
+  if (error.empty()) {
     responseHeaders_ = transfer.headers.RawText();
     charset_ = transfer.headers.Charset();
     contentDisposition_ = transfer.headers.ContentDisposition();
     return true;
   }
-  SetLastErrorText("%s", error.empty() ? GetWinInetErrorText(-1).c_str() : error.c_str());
+  SetLastErrorText("%s", error.c_str());
   return false;
 }
 
+std::string CDownload::FailureText(const Transfer& transfer, int code) const {
+  using Stop = Transfer::Stop;
+  switch (transfer.stop) {
+    case Stop::Aborted: return kDownloadAbortedText;
+    case Stop::TooLarge: return kDownloadTooLargeText;
+    case Stop::Deadline: return kDownloadDeadlineText;
+    case Stop::Stalled: return kDownloadStalledText;
+    case Stop::NotGzip: return "下载数据错误，非Gzip";
+    case Stop::GzipInit: return Format("初始化解压错误：%d", transfer.zlibCode);
+    case Stop::GzipData: return Format("解压数据错误:%d！", transfer.zlibCode);
+    case Stop::TargetFailed: return DownloadErrorText(CURLE_WRITE_ERROR);
+    case Stop::None:
+    case Stop::IdleEnd:
+    case Stop::ReplyFull: break;
+  }
+  CURL* curl = Handle(curl_);
+  long connectCode = 0;
+  curl_easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &connectCode);
+  if (connectCode == 407)
+    return GetHttpStatusText(407);
+  if (code == CURLE_OPERATION_TIMEDOUT) {
+    // One code for three bounds: libcurl's backstop behind the deadline,
+    // the connect time-out before anything was connected, else the minimum
+    // speed.
+    if (Clock::now() - transfer.started >= deadline_)
+      return kDownloadDeadlineText;
+    curl_off_t connected = 0;
+    curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);
+    return connected == 0 ? kDownloadConnectTimeoutText : kDownloadTooSlowText;
+  }
+  // libcurl refuses a header line past its bound as "out of memory".
+  if (code == CURLE_OUT_OF_MEMORY && !transfer.headers.Complete())
+    return kDownloadHeaderTooLongText;
+  return DownloadErrorText(code);
+}
+
+void CDownload::TraceFailure(const Transfer& transfer, int code, const std::string& text,
+                             const std::string& url) const {
+  const char* detail = transfer.errorBuffer[0] ? transfer.errorBuffer
+                       : code != CURLE_OK      ? curl_easy_strerror(static_cast<CURLcode>(code))
+                                               : "";
+  Trace(transfer.function, "%s（%s）[%s]", text.c_str(), detail, UrlForLog(url).c_str());
+}
+
 bool CDownload::DownloadToFile(const std::string& url, const std::string& path, bool resume) {
-  const int fd = CFileStream::OpenForWriting(path);
+  // A resumed download adds to what is there; after a failure the part
+  // stays for the next try.
+  std::error_code sizeError;
+  if (resume && std::filesystem::file_size(path, sizeError) > 0 && !sizeError) {
+    const int fd = CFileStream::OpenForWriting(path);
+    if (fd < 0)
+      return false;
+    CFileStream file(fd, path);
+    return DownloadToStream(url, &file, nullptr, 0, true);
+  }
+  // Anything else goes to a temporary file beside the target (the same file
+  // system, so the rename is atomic): the target appears only complete, and
+  // an earlier file of the name stays until then.
+  std::string temporary;
+  const int fd = CreateTemporaryBeside(path, temporary);
   if (fd < 0)
     return false;
-  CFileStream file(fd, path);
-  return DownloadToStream(url, &file, nullptr, 0, resume);
+  bool downloaded = false;
+  {
+    CFileStream file(fd, temporary);
+    downloaded = DownloadToStream(url, &file, nullptr, 0, false);
+  }
+  if (downloaded && ::rename(temporary.c_str(), path.c_str()) == 0)
+    return true;
+  if (downloaded) {
+    SetLastErrorText("无法保存文件：%s", path.c_str());
+    Trace(kDownloadFunction, "无法保存文件：%s（%s）", path.c_str(), std::strerror(errno));
+  }
+  ::unlink(temporary.c_str());
+  return false;
 }
 
 bool CDownload::DownloadWithHeaders(const std::string& url, const std::string& headers, const void* postData,
@@ -461,7 +554,7 @@ int CDownload::HttpPostMultiFile(const std::string& url, const char* headerText,
 
   Transfer transfer(*this, kUploadFunction);
   int stored = 0;
-  transfer.bodyStart = [](const CReplyHeaders&) {};
+  transfer.bodyStart = [](const CReplyHeaders&) { return true; };
   transfer.bodySink = [&](const std::uint8_t* data, std::size_t size) {
     if (transfer.headers.Status() != 200)
       return true;
@@ -487,20 +580,19 @@ int CDownload::HttpPostMultiFile(const std::string& url, const char* headerText,
   std::string error;
   int result = 0;
   if (!finished) {
-    result = transfer.stop == Transfer::Stop::Aborted ? 0 : static_cast<int>(code);
-    if (transfer.stop == Transfer::Stop::Aborted)
-      error = "用户中止下载";
-    Trace(kUploadFunction, "发送请求数据错误：%d", static_cast<int>(code));
+    result = transfer.stop == Transfer::Stop::None ? static_cast<int>(code) : 0;
+    error = FailureText(transfer, code);
+    TraceFailure(transfer, code, error, url);
   } else if (transfer.headers.Status() == 0) {
     error = "查询返回状态失败";
-    Trace(kUploadFunction, "%s", error.c_str());
+    Trace(kUploadFunction, "%s[%s]", error.c_str(), UrlForLog(url).c_str());
   } else if (transfer.headers.Status() == 200 || transfer.headers.Status() == 206) {
     result = transfer.headers.Status();
   } else {
     error = GetHttpStatusText(transfer.headers.Status());
   }
-  if (result != 200)
-    SetLastErrorText("%s", error.empty() ? GetWinInetErrorText(-1).c_str() : error.c_str());
+  if (result != 200 && !error.empty())
+    SetLastErrorText("%s", error.c_str());
   return result;
 }
 
@@ -536,12 +628,5 @@ std::string CDownload::GetHttpStatusText(int status) {
 }
 
 std::string CDownload::GetWinInetErrorText(long code) {
-  if (code == -1) {
-    if (tLastCode == CURLE_OK)
-      return {};
-    return tLastDetail.empty() ? curl_easy_strerror(tLastCode) : tLastDetail;
-  }
-  if (code <= 0 || code >= CURL_LAST)
-    return {};
-  return curl_easy_strerror(static_cast<CURLcode>(code));
+  return DownloadErrorText(code == -1 ? static_cast<int>(tLastCode) : static_cast<int>(code));
 }

@@ -33,7 +33,9 @@
 using DownloadStopFlag = std::shared_ptr<std::atomic<bool>>;
 
 // Called with (0, total) when a body starts, then with each run of bytes
-// received; total is -1 when the reply did not say its length.
+// delivered to the target: a gzip body counts its inflated bytes, the ones
+// the limit (SetMaxBodyBytes) counts too. total is the length the reply
+// declared for a plain body and -1 for a gzip body or an unknown length.
 using DownloadProgressProc = void (*)(std::int64_t bytes, std::int64_t total, std::uintptr_t user);
 
 class CDownload {
@@ -45,6 +47,15 @@ class CDownload {
   static constexpr std::chrono::milliseconds kDefaultIdleTimeout{30000};
   // Redirects are followed this often, to http and https only.
   static constexpr long kMaxRedirects = 10;
+  // Bounds for every transfer unless the caller sets its own: a body of at
+  // most this many bytes as delivered (after decoding), a whole call of at
+  // most this long, and no stretch of kDefaultMinSpeedTime slower than
+  // kDefaultMinSpeed bytes a second. They fit an interactive request and a
+  // file download; the service clients set tighter ones for their replies.
+  static constexpr std::uint64_t kDefaultMaxBodyBytes = std::uint64_t{256} << 20;
+  static constexpr std::chrono::milliseconds kDefaultDeadline{10 * 60 * 1000};
+  static constexpr long kDefaultMinSpeed = 100;
+  static constexpr std::chrono::seconds kDefaultMinSpeedTime{60};
 
   // With a flag, setting it stops this object's transfers (the owner's stop
   // button); without one the object makes its own.
@@ -60,8 +71,10 @@ class CDownload {
   // return false with no text.
   bool DownloadToStream(const std::string& url, IStream* target, const void* postData = nullptr,
                         int postLength = 0, bool resume = false);
-  // Opens (or creates) the file and downloads into it; false without a text
-  // when the file cannot be opened.
+  // Downloads into the file. A new download goes to a temporary file in the
+  // same folder that replaces the target once the transfer succeeded, so a
+  // failure leaves no file behind; a resumed one appends to the existing
+  // file. False without a text when the file cannot be made.
   bool DownloadToFile(const std::string& url, const std::string& path, bool resume = false);
   // Adds `headers` (CRLF-separated lines) to this and every later request of
   // the object and, on success, hands back the reply's raw headers.
@@ -79,8 +92,8 @@ class CDownload {
                         char* reply, int* replyLength);
 
   static std::string GetHttpStatusText(int status);
-  // libcurl's text for one of its error codes; -1 stands for the last
-  // failure of the calling thread, with libcurl's detail when it gave one.
+  // The user's text for one of libcurl's error codes (DownloadErrorText);
+  // -1 stands for the last failure of the calling thread.
   static std::string GetWinInetErrorText(long code);
 
   const std::string& GetContentDisposition() const { return contentDisposition_; }
@@ -96,6 +109,19 @@ class CDownload {
   void SetTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
   void SetIdleTimeout(std::chrono::milliseconds timeout) { idleTimeout_ = timeout; }
   void SetAcceptGzip(bool accept) { acceptGzip_ = accept; }
+  // The bounds of the next transfers (see the defaults above). Over the
+  // body limit a transfer stops at once with kDownloadTooLargeText; past the
+  // deadline with kDownloadDeadlineText; too slow with kDownloadTooSlowText.
+  void SetMaxBodyBytes(std::uint64_t bytes) { maxBodyBytes_ = bytes; }
+  void SetDeadline(std::chrono::milliseconds deadline) { deadline_ = deadline; }
+  void SetMinSpeed(long bytesPerSecond, std::chrono::seconds over) {
+    minSpeed_ = bytesPerSecond;
+    minSpeedTime_ = over;
+  }
+  // A file of certificates that a https server's must chain to, instead of
+  // the system's (a service with an authority of its own); empty for the
+  // system's.
+  void SetTrustedCertificates(const std::string& path) { trustedCertificates_ = path; }
   const DownloadStopFlag& GetAbortFlag() const { return abortFlag_; }
 
  private:
@@ -105,6 +131,10 @@ class CDownload {
   // Runs one request on the handle; the options of the request are set.
   // Returns libcurl's result.
   int Perform(Transfer& transfer);
+  // The user's text for a transfer that did not finish, and its trace
+  // record with libcurl's own text and the URL without user part or query.
+  std::string FailureText(const Transfer& transfer, int code) const;
+  void TraceFailure(const Transfer& transfer, int code, const std::string& text, const std::string& url) const;
 
   DownloadStopFlag abortFlag_;
   void* curl_ = nullptr;  // the reused easy handle, made by OpenSession
@@ -120,4 +150,9 @@ class CDownload {
   std::uintptr_t progressUser_ = 0;
   std::chrono::milliseconds timeout_ = kDefaultTimeout;
   std::chrono::milliseconds idleTimeout_ = kDefaultIdleTimeout;
+  std::uint64_t maxBodyBytes_ = kDefaultMaxBodyBytes;
+  std::chrono::milliseconds deadline_ = kDefaultDeadline;
+  long minSpeed_ = kDefaultMinSpeed;
+  std::chrono::seconds minSpeedTime_ = kDefaultMinSpeedTime;
+  std::string trustedCertificates_;
 };

@@ -29,6 +29,14 @@ struct IProxySettingsSource : IUnknown {
 constexpr CLSID CLSID_ProxySettingsSource = GuidLiteral("{2AFDEB5B-DF36-4400-9711-FBDF0B6D5E7C}");
 
 // The settings for one request, never an exception: without a registered
-// source the defaults (the system's setting); settings that cannot be read
-// give a trace record and the system's setting for this request.
+// source the defaults (the system's setting); settings that cannot be read,
+// or an own server (type 2) whose address or port no proxy can have, give a
+// trace record and the system's setting for this request.
 ProxySettings ReadProxySettings();
+
+// A proxy address is a host name or an IPv4 or IPv6 literal (an IPv6 one
+// may stand in brackets): no scheme, user part, path or blanks.
+bool IsProxyHost(std::string_view host);
+bool IsProxyPort(int port);
+// "http://host:port", an IPv6 literal in brackets.
+std::string ProxyUrl(const std::string& host, int port);

@@ -6,9 +6,27 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <thread>
+
+namespace {
+
+// An exception thrown by an item ends at its worker, with a trace record:
+// one failing job must not end the process and the pool goes on.
+template <class Step>
+void RunGuarded(const char* step, Step&& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    TRACE_LOG(TraceLevel::Error, "工作项%s时出现异常：%s", step, e.what());
+  } catch (...) {
+    TRACE_LOG(TraceLevel::Error, "工作项%s时出现未知异常", step);
+  }
+}
+
+}  // namespace
 
 struct CThreadPoolEx::Worker {
   std::thread thread;
@@ -92,16 +110,20 @@ void CThreadPoolEx::WorkerProc(std::shared_ptr<State> state, std::shared_ptr<Wor
         break;
       item = TakeTask(*state, *worker);
     }
-    item->OnBeforeRun();
-    const bool autoDelete = item->IsAutoDelete();
-    item->Run();
+    bool autoDelete = true;
+    RunGuarded("运行", [&] {
+      item->OnBeforeRun();
+      autoDelete = item->IsAutoDelete();
+      item->Run();
+    });
     // Idle before the item goes, so that a stopping thread never cancels
-    // an item that was already destroyed.
+    // an item that was already destroyed. An item whose run threw ends the
+    // way any other does, so its owner still hears of its end.
     SetIdle(*state, *worker);
     if (autoDelete)
-      item->Destroy();
+      RunGuarded("销毁", [&] { item->Destroy(); });
     else
-      item->OnAfterRun();
+      RunGuarded("结束", [&] { item->OnAfterRun(); });
   }
   std::lock_guard guard(state->lock);
   worker->ended = true;

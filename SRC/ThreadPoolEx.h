@@ -1,7 +1,8 @@
 #pragma once
 // CThreadPoolEx: a fixed number of worker threads that run IRunObject items
 // in queue order. Idle workers sleep on a condition variable; an item runs
-// outside the pool's lock.
+// outside the pool's lock. An exception an item throws ends at its worker
+// with a trace record; the item ends like any other and the pool goes on.
 //
 // Stopping cancels the running items, drops the queued ones and gives each
 // worker 1000 ms (and 10 ms more) to end. A worker still inside Run after

@@ -2,6 +2,7 @@
 # thread pool with the full-text download manager.
 target_sources(src_common PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Download.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DownloadErrorText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileStream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeFileDownload.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FulltextBackworkItem.cpp
@@ -13,6 +14,7 @@ target_sources(src_common PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ReplyHeaders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StreamHelper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ThreadPoolEx.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UrlForLog.cpp
 )
 target_link_libraries(src_common PUBLIC PkgConfig::CURL PkgConfig::ZLIB ${CMAKE_DL_LIBS})
 

@@ -10,8 +10,10 @@
 #include "FolIO/ISharedSettings.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/MemoryStream.h"
+#include "SRC/DownloadErrorText.h"
 #include "SRC/ErrorManager.h"
 #include "SRC/tests/GzipTestData.h"
+#include "SRC/tests/TraceLogTestSupport.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -46,7 +48,9 @@ std::string AsText(const std::vector<std::uint8_t>& bytes) {
 // The Python peer, started for one test and killed after it.
 class PythonPeer {
  public:
-  explicit PythonPeer(const std::filesystem::path& record) : record_(record) {
+  // With a certificate folder the peer speaks TLS with a self-signed
+  // certificate it makes there ("cert.pem").
+  explicit PythonPeer(const std::filesystem::path& record, const std::filesystem::path& tls = {}) : record_(record) {
     const char* script = std::getenv("FOLIVEX_DOWNLOAD_PEER");
     if (!script)
       throw std::runtime_error("FOLIVEX_DOWNLOAD_PEER is not set");
@@ -58,8 +62,9 @@ class PythonPeer {
       ::dup2(out[1], 1);
       ::close(out[0]);
       // The system interpreter starts fastest; any python3 on the path will do.
-      ::execl("/usr/bin/python3", "python3", script, record.c_str(), static_cast<char*>(nullptr));
-      ::execlp("python3", "python3", script, record.c_str(), static_cast<char*>(nullptr));
+      const char* folder = tls.empty() ? nullptr : tls.c_str();
+      ::execl("/usr/bin/python3", "python3", script, record.c_str(), folder, static_cast<char*>(nullptr));
+      ::execlp("python3", "python3", script, record.c_str(), folder, static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(out[1]);
@@ -81,6 +86,9 @@ class PythonPeer {
     ::waitpid(pid_, nullptr, 0);
   }
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string TlsUrl(const std::string& path) const {
+    return "https://127.0.0.1:" + std::to_string(port_) + path;
+  }
   int Port() const { return port_; }
 
   // The requests the peer saw, in order.
@@ -520,21 +528,150 @@ TEST_F(DownloadTest, MultipartBodyByteForByte) {
   EXPECT_EQ(ErrorManager::GetErrorText(), "nothing yet");
 }
 
-TEST_F(DownloadTest, ConnectionFailureGivesLibcurlsText) {
-  // A port that nothing listens on: bind one and close it again.
-  int port = 0;
+// Every hostile peer ends within its bound with its Chinese text, the target
+// holds no more than the limit, a file download leaves nothing behind.
+TEST_F(DownloadTest, HostilePeersEndWithinTheirBoundsAndTheirTexts) {
+  server_.Get("/loop", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/loop"); });
+  server_.Get("/to-file", [](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect("file:///etc/passwd");
+  });
+  server_.Get("/to-gopher", [](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect("gopher://127.0.0.1/1");
+  });
+  server_.Get("/407", [](const httplib::Request&, httplib::Response& response) {
+    response.status = 407;
+    response.set_header("Proxy-Authenticate", "Basic realm=\"unasked\"");
+  });
+  server_.Start();
+  int closedPort = 0;  // bound once, nothing listens there now
   {
     LoopbackHttpServer closed;
     closed.Start();
-    port = closed.Port();
+    closedPort = closed.Port();
   }
+  PythonPeer tls(folder_.Path() / "tls-requests.jsonl", folder_.Path());
+  const std::string trusted = (folder_.Path() / "cert.pem").string();
+
+  constexpr std::uint64_t kLimit = 8 << 20;
+  const std::string kSucceeds;  // no text: the download succeeds
+  const auto limit = [](std::uint64_t bytes) { return [bytes](CDownload& d) { d.SetMaxBodyBytes(bytes); }; };
+  const auto none = [](CDownload&) {};
+  const struct {
+    const char* name;
+    std::string url;
+    std::function<void(CDownload&)> bounds;
+    std::string text;
+    std::uint64_t maxKept;
+  } cases[] = {
+      {"gzip bomb 100 KB to 100 MiB", Peer().Url("/gzip-bomb?100"), limit(kLimit), kDownloadTooLargeText, kLimit},
+      {"gzip bomb 1 MB to 1 GiB", Peer().Url("/gzip-bomb?1024"), limit(kLimit), kDownloadTooLargeText, kLimit},
+      // 3 KB compressed, 3 MiB inflated: the limit counts what the target gets.
+      {"limit counts inflated bytes", Peer().Url("/gzip-bomb?3"), limit(2 << 20), kDownloadTooLargeText, 2 << 20},
+      {"deflate bomb is stored as received", Peer().Url("/deflate-bomb?100"), limit(kLimit), kSucceeds, 1 << 20},
+      {"endless chunked body", Peer().Url("/endless"), limit(kLimit), kDownloadTooLargeText, kLimit},
+      {"trickle past the deadline", Peer().Url("/trickle?200"),
+       [](CDownload& d) { d.SetDeadline(1000ms); }, kDownloadDeadlineText, 1000},
+      {"trickle below the minimum speed", Peer().Url("/trickle?200"),
+       [](CDownload& d) { d.SetMinSpeed(1000, 1s); }, kDownloadTooSlowText, 1000},
+      {"200 KB header line", Peer().Url("/long-header"), none, kDownloadHeaderTooLongText, 0},
+      {"redirect loop", server_.BaseUrl() + "/loop", none, "服务器转向的次数过多", 0},
+      {"redirect to file:", server_.BaseUrl() + "/to-file", none, DownloadErrorText(1), 0},
+      {"redirect to gopher:", server_.BaseUrl() + "/to-gopher", none, DownloadErrorText(1), 0},
+      {"407 without a proxy asked", server_.BaseUrl() + "/407", none, "代理需要验证", 0},
+      {"refused connection", "http://127.0.0.1:" + std::to_string(closedPort) + "/", none, "无法连接到服务器", 0},
+      {"self-signed certificate", tls.TlsUrl("/whole"), none, "服务器的安全证书不受信任", 0},
+      {"the same certificate trusted", tls.TlsUrl("/whole"),
+       [&](CDownload& d) { d.SetTrustedCertificates(trusted); }, kSucceeds, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool toFile : {false, true}) {
+      CDownload download;
+      c.bounds(download);
+      const auto start = std::chrono::steady_clock::now();
+      bool ok = false;
+      std::uint64_t kept = 0;
+      if (toFile) {
+        const auto folder = folder_.Path() / "files";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directory(folder);
+        ok = download.DownloadToFile(c.url, (folder / "target").string());
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+          left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, ok ? std::vector<std::string>{"target"} : std::vector<std::string>{}) << "file";
+        kept = ok ? std::filesystem::file_size(folder / "target") : 0;
+      } else {
+        auto target = CMemoryStream::Create();
+        ok = download.DownloadToStream(c.url, target);
+        kept = target->Bytes().size();
+      }
+      EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+      EXPECT_EQ(ok, c.text.empty()) << toFile;
+      if (!ok) {
+        EXPECT_EQ(ErrorManager::GetErrorText(), c.text) << toFile;
+      }
+      EXPECT_LE(kept, c.maxKept) << toFile;
+    }
+  }
+  // The trace keeps libcurl's own text beside the user's, and the URL
+  // without its query.
+  const std::string log = TraceLogTest::CurrentLogText();
+  EXPECT_NE(log.find("服务器的安全证书不受信任（SSL certificate problem"), std::string::npos);
+  EXPECT_EQ(log.find("/trickle?200"), std::string::npos);
+}
+
+TEST_F(DownloadTest, ProgressCountsDeliveredBytes) {
   CDownload download;
+  std::int64_t progressed = 0;
+  download.SetProgress([](std::int64_t bytes, std::int64_t total, std::uintptr_t user) {
+    EXPECT_EQ(total, -1) << "a gzip body's inflated length is not known";
+    *reinterpret_cast<std::int64_t*>(user) += bytes;
+  }, reinterpret_cast<std::uintptr_t>(&progressed));
   auto target = CMemoryStream::Create();
-  EXPECT_FALSE(download.DownloadToStream("http://127.0.0.1:" + std::to_string(port) + "/", target));
-  EXPECT_EQ(ErrorManager::GetErrorText(), CDownload::GetWinInetErrorText(-1));
-  EXPECT_FALSE(ErrorManager::GetErrorText().empty());
+  ASSERT_TRUE(download.DownloadToStream(Peer().Url("/gzip-bomb?3"), target));
+  EXPECT_EQ(progressed, 3 << 20);
+  EXPECT_EQ(target->Bytes().size(), 3u << 20);
+}
+
+// Settings that cannot be read, or name a proxy no one can reach: a trace
+// record and the system's setting for the call, never an exception.
+TEST_F(DownloadTest, DamagedProxySettingsFallBackToTheSystemsSetting) {
+  server_.Get("/direct", [](const httplib::Request& request, httplib::Response& response) {
+    response.set_content(request.get_header_value("Proxy-Authorization").empty() ? "direct" : "credentials",
+                         "application/octet-stream");
+  });
+  server_.Start();
+  ScopedEnv noProxy("http_proxy", nullptr);
+  const struct {
+    const char* file;
+    const char* logged;
+  } cases[] = {
+      {"not JSON", "共享设置文件已损坏"},
+      {R"({"Proxy":"x"})", "共享设置文件已损坏"},
+      {R"({"Proxy":{"Type":2,"Server":"127.0.0.1","Port":"x"}})", "共享设置文件已损坏"},
+      {R"({"Proxy":{"Type":2,"Server":"http://10.0.0.1","Port":8080}})", "代理服务器的地址或端口无效"},
+      {R"({"Proxy":{"Type":2,"Server":"name@127.0.0.1","Port":8080,"UserName":"u"}})", "代理服务器的地址或端口无效"},
+      {R"({"Proxy":{"Type":2,"Server":"127.0.0.1","Port":0}})", "代理服务器的地址或端口无效"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    folder_.WriteFile("SharedSettings.json", c.file);
+    auto target = CMemoryStream::Create();
+    EXPECT_TRUE(CDownload().DownloadToStream(server_.BaseUrl() + "/direct", target));
+    EXPECT_EQ(AsText(target->Bytes()), "direct");
+    EXPECT_NE(TraceLogTest::CurrentLogText().find(c.logged), std::string::npos);
+    char reply[16];
+    int length = sizeof reply;
+    EXPECT_EQ(CDownload().HttpPostMultiFile(Peer().Url("/upload?200&2"), nullptr, {{"a", "1"}}, {}, reply, &length),
+              200);
+  }
+}
+
+TEST_F(DownloadTest, ErrorTextsAreTheUsersForEveryCode) {
   EXPECT_EQ(CDownload::GetWinInetErrorText(0), "");
-  EXPECT_EQ(CDownload::GetWinInetErrorText(7), "Couldn't connect to server");
+  EXPECT_EQ(CDownload::GetWinInetErrorText(7), "无法连接到服务器");
+  EXPECT_EQ(CDownload::GetWinInetErrorText(9999), "网络错误（错误码9999）");
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "SRC/ThreadPoolEx.h"
 #include "SRC/RunObject.h"
+#include "SRC/tests/TraceLogTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <stdexcept>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -168,6 +171,59 @@ TEST(CThreadPoolEx, StuckItemIsGivenUpAfterAboutOneSecond) {
   gate->Open();
   WaitFor([&] { return destroyed.load() == 2; });
   EXPECT_EQ(destroyed, 2);
+  pool.Stop();
+}
+
+// Throws from Run what it is given; ends like any other item.
+class ThrowingItem final : public IRunObject {
+ public:
+  ThrowingItem(std::function<void()> thrower, bool autoDelete, std::atomic<int>& ended)
+      : thrower_(std::move(thrower)), autoDelete_(autoDelete), ended_(ended) {}
+  void OnBeforeRun() override {}
+  void Run() override { thrower_(); }
+  bool IsAutoDelete() override { return autoDelete_; }
+  void Destroy() override {
+    ++ended_;
+    delete this;
+  }
+  void OnAfterRun() override {
+    ++ended_;
+    delete this;
+  }
+  bool IsSame(IRunObject* other) override { return other == this; }
+  void Cancel() override {}
+
+ private:
+  std::function<void()> thrower_;
+  bool autoDelete_;
+  std::atomic<int>& ended_;
+};
+
+TEST(CThreadPoolEx, AnItemThatThrowsIsLoggedEndsAndThePoolGoesOn) {
+  const struct {
+    const char* name;
+    std::function<void()> thrower;
+    bool autoDelete;
+    const char* logged;
+  } cases[] = {
+      {"library error", [] { throw std::runtime_error("共享设置文件已损坏"); }, true, "共享设置文件已损坏"},
+      {"kept item", [] { throw std::runtime_error("另一个错误"); }, false, "另一个错误"},
+      {"not an exception class", [] { throw 1; }, true, "工作项运行时出现未知异常"},
+  };
+  std::vector<std::string> journal;
+  std::mutex lock;
+  CThreadPoolEx pool(1, true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<int> ended{0};
+    std::atomic<int> nextDestroyed{0};
+    pool.AddTask(new ThrowingItem(c.thrower, c.autoDelete, ended), 1);
+    pool.AddTask(new JournalItem(c.name, journal, lock, true, nullptr, &nextDestroyed), 1);
+    WaitFor([&] { return nextDestroyed.load() == 1; });
+    EXPECT_EQ(ended, 1) << "Destroy or OnAfterRun, as after a normal run";
+    EXPECT_EQ(nextDestroyed, 1) << "the single worker went on";
+    EXPECT_NE(TraceLogTest::CurrentLogText().find(c.logged), std::string::npos);
+  }
   pool.Stop();
 }
 

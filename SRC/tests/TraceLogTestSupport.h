@@ -59,4 +59,20 @@ inline std::string DetailValue(const std::string& record, const std::string& key
   return record.substr(begin, record.find('\n', begin) - begin);
 }
 
+// The text of the log file this process writes now, wherever the program
+// folder was when it was opened (found among the process's open files, so
+// a folder removed since does not matter).
+inline std::string CurrentLogText() {
+  const std::string suffix = "_" + std::to_string(getpid()) + ".log";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (error) continue;
+    if (const auto deleted = target.rfind(" (deleted)"); deleted != std::string::npos) target.resize(deleted);
+    if (target.size() > suffix.size() && target.compare(target.size() - suffix.size(), suffix.size(), suffix) == 0)
+      return ReadLog(entry.path());
+  }
+  return {};
+}
+
 }  // namespace TraceLogTest

@@ -1,14 +1,20 @@
 #!/usr/bin/env python3
 """A loopback peer for the HTTP client's tests: replies that a library
-server does not give (writes split into single bytes, bodies that stall or
-stop short) and a proxy that asks for credentials.
+server does not give (writes split into single bytes, bodies that stall,
+trickle, stop short or never end, compression bombs, huge header lines), a
+proxy that asks for credentials, and TLS with a self-signed certificate.
 
-Usage: download_peer.py <record file>. Prints its port, then serves on
-127.0.0.1 until killed. Each request is appended to the record file as one
-JSON line: {"line": request line, "headers": {name: value}, "body": hex}.
+Usage: download_peer.py <record file> [<certificate folder>]. With a folder
+the peer makes a self-signed certificate for 127.0.0.1 there (cert.pem) and
+speaks TLS. Prints its port, then serves on 127.0.0.1 until killed. Each
+request is appended to the record file as one JSON line: {"line": request
+line, "headers": {name: value}, "body": hex}.
 """
 import json
+import os
 import socketserver
+import ssl
+import subprocess
 import sys
 import time
 import zlib
@@ -32,6 +38,26 @@ def gzip_member(flags):
     data = compress.compress(BODY) + compress.flush()
     trailer = (zlib.crc32(BODY) & 0xFFFFFFFF).to_bytes(4, "little") + len(BODY).to_bytes(4, "little")
     return header + data + trailer
+
+
+MEBIBYTE_OF_ZEROS = bytes(1 << 20)
+
+
+def zero_bomb(mebibytes, gzip):
+    """Yields a compressed body of `mebibytes` MiB of zeros a piece at a
+    time, so that a bomb of any size costs the peer nothing it does not send."""
+    compress = zlib.compressobj(9, zlib.DEFLATED, -15 if gzip else 15)
+    if gzip:
+        yield bytes([0x1F, 0x8B, 8, 0, 0, 0, 0, 0, 0, 3])
+    crc = 0
+    for _ in range(mebibytes):
+        crc = zlib.crc32(MEBIBYTE_OF_ZEROS, crc)
+        piece = compress.compress(MEBIBYTE_OF_ZEROS)
+        if piece:
+            yield piece
+    yield compress.flush()
+    if gzip:
+        yield (crc & 0xFFFFFFFF).to_bytes(4, "little") + ((mebibytes << 20) & 0xFFFFFFFF).to_bytes(4, "little")
 
 
 class Handler(socketserver.StreamRequestHandler):
@@ -100,6 +126,28 @@ class Handler(socketserver.StreamRequestHandler):
             body = b"r" * int(size or "0")
             self.reply("%s Reply" % status, [("Content-Length", len(body))], body)
             return True
+        if path in ("/gzip-bomb", "/deflate-bomb"):
+            # ?<MiB of zeros>; no length, the close ends it.
+            gzip = path == "/gzip-bomb"
+            self.reply("200 OK", [("Content-Encoding", "gzip" if gzip else "deflate"), ("Connection", "close")])
+            for piece in zero_bomb(int(query), gzip):
+                self.send(piece)
+            return False
+        if path == "/endless":
+            self.reply("200 OK", [("Transfer-Encoding", "chunked")])
+            chunk = b"%x\r\n" % 4096 + b"x" * 4096 + b"\r\n"
+            while True:
+                self.send(chunk)
+        if path == "/trickle":
+            # ?<ms between bytes>; a known length that takes long to come.
+            self.reply("200 OK", [("Content-Length", 1000)])
+            for _ in range(1000):
+                self.send(b"t")
+                time.sleep(int(query) / 1000)
+            return False
+        if path == "/long-header":
+            self.reply("200 OK", [("X-Long", "h" * 200 * 1024), ("Content-Length", 2)], b"ok")
+            return True
         if path == "/cut":
             self.reply("200 OK", [("Content-Length", 100)], b"0123456789")
             return False
@@ -123,7 +171,21 @@ class Server(socketserver.ThreadingTCPServer):
     allow_reuse_address = True
 
 
+def make_certificate(folder):
+    cert = os.path.join(folder, "cert.pem")
+    key = os.path.join(folder, "key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                    "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                    "-keyout", key, "-out", cert], check=True, capture_output=True)
+    return cert, key
+
+
 if __name__ == "__main__":
     server = Server(("127.0.0.1", 0), Handler)
+    if len(sys.argv) > 2:
+        cert, key = make_certificate(sys.argv[2])
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], flush=True)
     server.serve_forever()
