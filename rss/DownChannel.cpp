@@ -1,19 +1,27 @@
 #include "rss/DownChannel.h"
 
+#include <mutex>
 #include <vector>
 
 #include "Platform/MemoryStream.h"
 #include "Platform/OleDate.h"
 #include "SRC/ErrorManager.h"
 #include "SRC/ParseURL.h"
+#include "SRC/UrlForLog.h"
 #include "SRC/TraceLog.h"
 #include "rss/RssDownManager.h"
 
 namespace {
 
 // A feed longer than the reader takes is not downloaded to its end: the
-// transfer stops once that many bytes arrived.
-constexpr std::int64_t kMaxDownloadBytes = static_cast<std::int64_t>(CRssReader::kMaxFeedBytes);
+// transfer stops once that many bytes arrived (inflated ones counted).
+// A feed is a small page: one that takes minutes or trickles holds one of
+// the pool's few workers from every other channel.
+const CDownChannel::TransferBounds kFeedBounds{CRssReader::kMaxFeedBytes, std::chrono::seconds(120), 256,
+                                               std::chrono::seconds(30)};
+
+std::mutex boundsLock;
+CDownChannel::TransferBounds bounds = kFeedBounds;
 
 bool SameObject(IUnknown* a, IUnknown* b)
 {
@@ -75,18 +83,16 @@ void CDownChannel::OnBeforeRun()
     autoDelete_ = !manager_->HasAppendThread();
 }
 
-void CDownChannel::OnProgress(std::int64_t bytes, std::int64_t total, std::uintptr_t user)
+void CDownChannel::SetTransferBounds(const TransferBounds& feedBounds)
 {
-    auto* job = reinterpret_cast<CDownChannel*>(user);
-    if (bytes == 0) {
-        job->received_ = 0;
-        job->tooLarge_ = total > kMaxDownloadBytes;
-    } else {
-        job->received_ += bytes;
-        job->tooLarge_ = job->tooLarge_ || job->received_ > kMaxDownloadBytes;
-    }
-    if (job->tooLarge_)
-        job->cancelEvent_->store(true);
+    std::lock_guard guard(boundsLock);
+    bounds = feedBounds;
+}
+
+CDownChannel::TransferBounds CDownChannel::GetTransferBounds()
+{
+    std::lock_guard guard(boundsLock);
+    return bounds;
 }
 
 void CDownChannel::Run()
@@ -94,29 +100,31 @@ void CDownChannel::Run()
     channel_->get_RssUrl(&url_);
     if (cancelled_ || autoDelete_)
         return;
+    // The trace log keeps no user part or query of a feed address: they
+    // carry logins and tokens.
     if (!IsWebAddress(url_)) {
-        TRACE_LOG(TraceLevel::Warning, "RSS地址不是http或https地址，不能收取：%s", url_.c_str());
+        TRACE_LOG(TraceLevel::Warning, "RSS地址不是http或https地址，不能收取：%s", UrlForLog(url_).c_str());
         return;
     }
+    const TransferBounds feedBounds = GetTransferBounds();
+    download_->SetMaxBodyBytes(feedBounds.maxBodyBytes);
+    download_->SetDeadline(feedBounds.deadline);
+    download_->SetMinSpeed(feedBounds.minSpeed, feedBounds.minSpeedTime);
     CComPtr<CMemoryStream> stream = CMemoryStream::Create();
-    download_->SetProgress(&CDownChannel::OnProgress, reinterpret_cast<std::uintptr_t>(this));
     const bool downloaded = download_->DownloadToStream(url_, stream);
     if (cancelled_)
         return;
     // What a failed transfer left (an error page, a cut body) is not a feed.
-    if (tooLarge_) {
-        TRACE_LOG(TraceLevel::Warning, "RSS频道内容超过%d字节，未能收取：%s", static_cast<int>(kMaxDownloadBytes),
-                  url_.c_str());
-        return;
-    }
     if (!downloaded) {
-        TRACE_LOG(TraceLevel::Warning, "RSS频道下载失败：%s[%s]", url_.c_str(), ErrorManager::GetErrorText().c_str());
+        TRACE_LOG(TraceLevel::Warning, "RSS频道下载失败：%s[%s]", UrlForLog(url_).c_str(),
+                  ErrorManager::GetErrorText().c_str());
         return;
     }
     TrimStreamTrailingNulls(stream);
     stream->Seek(0, STREAM_SEEK_SET, nullptr);
     if (!reader_.Load(stream))
-        TRACE_LOG(TraceLevel::Warning, "RSS频道内容无法读取：%s[%s]", url_.c_str(), reader_.ErrorText().c_str());
+        TRACE_LOG(TraceLevel::Warning, "RSS频道内容无法读取：%s[%s]", UrlForLog(url_).c_str(),
+                  reader_.ErrorText().c_str());
 }
 
 void CDownChannel::OnAfterRun()

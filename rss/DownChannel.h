@@ -9,6 +9,7 @@
 // is deleted by the pool: it ends with ChannelFinish 0.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +29,18 @@ void TrimStreamTrailingNulls(IStream* stream);
 
 class CDownChannel final : public IRunObject {
 public:
+    // The bounds of every feed download: the largest body (as inflated), the
+    // whole call, and the slowest speed kept up for a while.
+    struct TransferBounds {
+        std::uint64_t maxBodyBytes;
+        std::chrono::milliseconds deadline;
+        long minSpeed;  // bytes a second
+        std::chrono::seconds minSpeedTime;
+    };
+    // For the jobs started after the call (tests shorten them).
+    static void SetTransferBounds(const TransferBounds& bounds);
+    static TransferBounds GetTransferBounds();
+
     CDownChannel(CRssDownManager* manager, IRssChannel* channel);
     ~CDownChannel();
     CDownChannel(const CDownChannel&) = delete;
@@ -53,8 +66,6 @@ public:
     IRssChannel* Channel() const { return channel_; }
 
 private:
-    static void OnProgress(std::int64_t bytes, std::int64_t total, std::uintptr_t user);
-
     CRssDownManager* manager_;
     CComPtr<IRssChannel> channel_;
     DownloadStopFlag cancelEvent_;
@@ -65,6 +76,4 @@ private:
     CRssReader reader_;
     std::atomic<bool> autoDelete_{true};
     std::uint32_t inserted_ = 0;
-    std::int64_t received_ = 0;
-    bool tooLarge_ = false;
 };

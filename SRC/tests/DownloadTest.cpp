@@ -12,6 +12,7 @@
 #include "Platform/MemoryStream.h"
 #include "SRC/DownloadErrorText.h"
 #include "SRC/ErrorManager.h"
+#include "SRC/UrlForLog.h"
 #include "SRC/tests/GzipTestData.h"
 #include "SRC/tests/TraceLogTestSupport.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -666,6 +667,16 @@ TEST_F(DownloadTest, DamagedProxySettingsFallBackToTheSystemsSetting) {
     EXPECT_EQ(CDownload().HttpPostMultiFile(Peer().Url("/upload?200&2"), nullptr, {{"a", "1"}}, {}, reply, &length),
               200);
   }
+}
+
+TEST(DownloadAddresses, ProxyUrlsBracketIpv6AndLoggedUrlsDropUserAndQuery) {
+  EXPECT_EQ(ProxyUrl("10.0.0.1", 8080), "http://10.0.0.1:8080");
+  EXPECT_EQ(ProxyUrl("::1", 3128), "http://[::1]:3128");
+  EXPECT_EQ(ProxyUrl("[::1]", 3128), "http://[::1]:3128");
+  EXPECT_EQ(UrlForLog("https://user:secret@feeds.example.cn:8443/a/b.xml?token=t#x"),
+            "https://feeds.example.cn:8443/a/b.xml");
+  EXPECT_EQ(UrlForLog("http://example.cn"), "http://example.cn/");
+  EXPECT_EQ(UrlForLog("not a url"), "(无法识别的地址)");
 }
 
 TEST_F(DownloadTest, ErrorTextsAreTheUsersForEveryCode) {

@@ -46,4 +46,63 @@ inline std::vector<std::uint8_t> Member(const std::string& text, std::uint8_t fl
   return bytes;
 }
 
+// A gzip member of `mebibytes` MiB of zeros, made a piece at a time so that
+// a test serves a bomb of any size without holding it.
+class ZeroBomb {
+ public:
+  explicit ZeroBomb(int mebibytes) : left_(mebibytes) {
+    deflateInit2(&stream_, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  }
+  ~ZeroBomb() { deflateEnd(&stream_); }
+  ZeroBomb(const ZeroBomb&) = delete;
+  ZeroBomb& operator=(const ZeroBomb&) = delete;
+
+  // The next piece; empty once the trailer was handed out.
+  std::string Next() {
+    std::string piece;
+    while (piece.empty() && state_ != 2)
+      piece = Step();
+    return piece;
+  }
+
+ private:
+  std::string Step() {
+    if (state_ == 0) {
+      state_ = 1;
+      return std::string("\x1F\x8B\x08\0\0\0\0\0\0\x03", 10);
+    }
+    if (state_ == 2)
+      return {};
+    static const std::string zeros(1 << 20, '\0');
+    const bool last = left_-- <= 0;
+    std::string out;
+    if (!last) {
+      crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(zeros.size()));
+      size_ += static_cast<std::uint32_t>(zeros.size());
+    }
+    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+    stream_.avail_in = last ? 0 : static_cast<uInt>(zeros.size());
+    char buffer[16384];
+    do {
+      stream_.next_out = reinterpret_cast<Bytef*>(buffer);
+      stream_.avail_out = sizeof buffer;
+      deflate(&stream_, last ? Z_FINISH : Z_NO_FLUSH);
+      out.append(buffer, sizeof buffer - stream_.avail_out);
+    } while (stream_.avail_out == 0 || stream_.avail_in != 0);
+    if (last) {
+      state_ = 2;
+      for (const std::uint32_t word : {crc_, size_})
+        for (int shift = 0; shift < 32; shift += 8)
+          out.push_back(static_cast<char>(word >> shift));
+    }
+    return out;
+  }
+
+  z_stream stream_{};
+  int left_;
+  int state_ = 0;
+  std::uint32_t crc_ = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
+  std::uint32_t size_ = 0;
+};
+
 }  // namespace GzipTest

@@ -17,6 +17,7 @@
 #include "Platform/MemoryStream.h"
 #include "Platform/OleDate.h"
 #include "SRC/tests/GzipTestData.h"
+#include "SRC/tests/TraceLogTestSupport.h"
 #include "rss/DownChannel.h"
 #include "rss/RssChannel.h"
 #include "rss/RssDownManager.h"
@@ -365,6 +366,47 @@ TEST_F(RssDownloadTest, BadAnswersStoreNothingButStillSetLastDownTime)
     CComPtr<IRssChannel> local = Channel("file", "file:///etc/passwd");
     EXPECT_EQ(Fetch(local), 0);
     EXPECT_TRUE(Titles(local).empty());
+}
+
+// A hostile feed server holds a worker only within the feed's bounds: the
+// job ends with no items and a warning that names the address without its
+// query.
+TEST_F(RssDownloadTest, ABombOrATrickleEndsTheJobWithNoItemsAndAWarning)
+{
+    const CDownChannel::TransferBounds saved = CDownChannel::GetTransferBounds();
+    CDownChannel::SetTransferBounds({1 << 20, 1500ms, 0, 1s});
+    std::atomic<bool> stopping{false};
+    LoopbackHttpServer hostile;
+    hostile.Get("/bomb", [](const httplib::Request&, httplib::Response& response) {
+        response.set_header("Content-Encoding", "gzip");
+        auto bomb = std::make_shared<GzipTest::ZeroBomb>(100);
+        response.set_chunked_content_provider("application/rss+xml", [bomb](std::size_t, httplib::DataSink& sink) {
+            const std::string piece = bomb->Next();
+            if (piece.empty())
+                sink.done();
+            return piece.empty() || sink.write(piece.data(), piece.size());
+        });
+    });
+    hostile.Get("/trickle", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("application/rss+xml", [&](std::size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(100ms);
+            return !stopping && sink.write("<", 1);
+        });
+    });
+    hostile.Start();
+    for (const std::string path : {"/bomb", "/trickle"}) {
+        SCOPED_TRACE(path);
+        CComPtr<IRssChannel> channel = Channel(path, hostile.BaseUrl() + path + "?token=secret");
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Fetch(channel), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+        EXPECT_TRUE(Titles(channel).empty());
+        const std::string log = TraceLogTest::CurrentLogText();
+        EXPECT_NE(log.find("RSS频道下载失败：" + hostile.BaseUrl() + path + "["), std::string::npos);
+        EXPECT_EQ(log.find("token=secret"), std::string::npos);
+    }
+    stopping = true;
+    CDownChannel::SetTransferBounds(saved);
 }
 
 TEST_F(RssDownloadTest, AddingTwiceQueuesOneJobAndRemovingAQueuedJobEndsIt)

@@ -6,6 +6,7 @@
 
 #include "FolIO/ISharedSettings.h"
 #include "Platform/ComPtr.h"
+#include "SRC/ProxySettings.h"
 
 namespace SetupPageRules {
 
@@ -18,14 +19,19 @@ ProxyEnabling ProxyEnablingOf(int type, bool authentication) {
 }
 
 std::optional<ProxyRefusal> CheckProxy(int type, std::string_view ip, std::string_view portText, int& port) {
-  if (type == 2 && ip.empty()) return ProxyRefusal{"请输入IP地址", 1044};
-  if (type == 2 && portText.empty()) return ProxyRefusal{"请输入端口号", 1041};
+  const ProxyRefusal noAddress{"请输入IP地址", 1044};
+  const ProxyRefusal noPort{"请输入端口号", 1041};
+  // The download code pastes an own server into a proxy URL: a scheme, a
+  // user part or a path there would send every request astray.
+  if (type == 2 && !IsProxyHost(ip)) return noAddress;
+  if (type == 2 && portText.empty()) return noPort;
   port = 0;
   if (portText.empty()) return std::nullopt;
   const auto [end, error] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
-  if (error != std::errc() || end != portText.data() + portText.size() || port < 0 || port > 65535) {
+  if (error != std::errc() || end != portText.data() + portText.size() || port < 0 || port > 65535 ||
+      (type == 2 && !IsProxyPort(port))) {
     port = 0;
-    return ProxyRefusal{"请输入端口号", 1041};
+    return noPort;
   }
   return std::nullopt;
 }

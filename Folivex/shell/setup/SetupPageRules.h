@@ -35,8 +35,10 @@ struct ProxyRefusal {
   int focusId;          // the box that gets the focus
 };
 // The record to store from the page's values, or the refusal: an own server
-// (type 2) needs an address and a port. An empty port stores 0; a port that
-// is no number a port can be is refused like an empty one.
+// (type 2) needs an address that is a host name or an IP literal (no
+// scheme, "@", "/" or blanks) and a port from 1 to 65535. An empty port
+// stores 0; a port that is no number a port can be is refused like an
+// empty one.
 std::optional<ProxyRefusal> CheckProxy(int type, std::string_view ip, std::string_view portText, int& port);
 
 // The download code reads only the shared settings: they take the type,

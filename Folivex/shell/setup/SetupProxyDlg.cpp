@@ -23,7 +23,7 @@ CSetupProxyDlg::CSetupProxyDlg(wxWindow* parent, HWND notify) : CSetupPage(paren
   GetOperateConfig().GetProxyInfo(info_);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   const int typeIds[] = {kNoProxyId, kSystemId, kOwnServerId};
-  const char* typeCaptions[] = {"不使用代理服务器", "使用和IE相同的设置", "自己设置(填入代理服务器IP地址和端口)"};
+  const char* typeCaptions[] = {"不使用代理服务器", "使用系统的代理设置", "自己设置(填入代理服务器IP地址和端口)"};
   for (int i = 0; i < 3; ++i) {
     types_[i] = new wxRadioButton(this, typeIds[i], U(typeCaptions[i]), wxDefaultPosition, wxDefaultSize,
                                   i == 0 ? wxRB_GROUP : 0);

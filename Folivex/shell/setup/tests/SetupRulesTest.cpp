@@ -146,6 +146,17 @@ TEST(SetupPageRules, ProxyChecks) {
       {"system settings, empty", 1, "", "", nullptr, 0, 0},
       {"none keeps its values", 0, "proxy", "3128", nullptr, 0, 3128},
       {"port beyond a port", 2, "10.0.0.1", "99999999999", "请输入端口号", 1041, 0},
+      {"host name", 2, "proxy.example.cn", "3128", nullptr, 0, 3128},
+      {"IPv6 literal", 2, "::1", "3128", nullptr, 0, 3128},
+      {"bracketed IPv6 literal", 2, "[fe80::1]", "3128", nullptr, 0, 3128},
+      {"with a scheme", 2, "http://10.0.0.1", "8080", "请输入IP地址", 1044, 0},
+      {"with a user part", 2, "name@host", "8080", "请输入IP地址", 1044, 0},
+      {"with a path", 2, "host/x", "8080", "请输入IP地址", 1044, 0},
+      {"with a blank", 2, "10.0.0.1 ", "8080", "请输入IP地址", 1044, 0},
+      {"digits that are no IPv4 address", 2, "10.0.0.999", "8080", "请输入IP地址", 1044, 0},
+      {"port 0", 2, "10.0.0.1", "0", "请输入端口号", 1041, 0},
+      {"port 65535", 2, "10.0.0.1", "65535", nullptr, 0, 65535},
+      {"port 65536", 2, "10.0.0.1", "65536", "请输入端口号", 1041, 0},
   };
   for (const auto& c : cases) {
     int port = -7;
