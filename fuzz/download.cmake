@@ -1,5 +1,6 @@
 # Readers of the HTTP client's outside bytes: the gzip body decoder and the
-# reply-header reader (with the URL reader over redirect targets).
+# reply-header reader (with the URL reader over redirect targets), and the
+# proxy address check and the logged form of URLs.
 folivex_add_fuzzer(NAME gzip_decoder
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/GzipDecoderFuzz.cpp
   LIBS src_common
@@ -8,3 +9,7 @@ folivex_add_fuzzer(NAME reply_headers
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ReplyHeadersFuzz.cpp
   LIBS src_common
   SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/headers)
+folivex_add_fuzzer(NAME download_addresses
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/DownloadAddressesFuzz.cpp
+  LIBS src_common
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/addresses)

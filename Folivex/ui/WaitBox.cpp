@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/panel.h>
@@ -29,7 +30,7 @@ constexpr int kProgressEnd = 100;
 // so that it follows the font.
 class CWaitBoxWindow : public wxFrame {
  public:
-  CWaitBoxWindow(wxWindow* owner, bool withProgress)
+  CWaitBoxWindow(wxWindow* owner, bool withProgress, std::function<void()> cancel)
       : wxFrame(owner, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                 wxBORDER_SIMPLE | wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW |
                     (owner ? wxFRAME_FLOAT_ON_PARENT : wxSTAY_ON_TOP)) {
@@ -43,7 +44,17 @@ class CWaitBoxWindow : public wxFrame {
       timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Advance(); });
       timer_.Start(kProgressTickMs);
     }
-    SetClientSize(ConvertDialogToPixels(wxSize(200, withProgress ? 50 : 35)));
+    int height = withProgress ? 50 : 35;
+    if (cancel) {
+      auto* button = new wxButton(panel, CWaitBox::kCancelId, wxString::FromUTF8("取消"),
+                                  ConvertDialogToPixels(wxPoint(75, height - 4)), ConvertDialogToPixels(wxSize(50, 14)));
+      button->Bind(wxEVT_BUTTON, [button, cancel](wxCommandEvent&) {
+        button->Disable();
+        cancel();
+      });
+      height += 16;
+    }
+    SetClientSize(ConvertDialogToPixels(wxSize(200, height)));
     if (owner)
       CentreOnParent();
     else
@@ -146,7 +157,7 @@ void CWaitBox::ApplyRequests() {
 }
 
 void CWaitBox::CreateBox() {
-  auto* box = new CWaitBoxWindow(owner_.get(), threaded_);
+  auto* box = new CWaitBoxWindow(owner_.get(), threaded_, threaded_ ? cancel_ : nullptr);
   box_ = box;
   if (!keptText_.empty()) box->SetLine(keptText_);
   keptText_.clear();

@@ -35,6 +35,7 @@ class CWaitBox {
   static constexpr const char* kDefaultText = "Wait...";
   static constexpr int kTextId = 1001;
   static constexpr int kProgressId = 1002;
+  static constexpr int kCancelId = 1003;
 
   // Sets the wait cursor and disables the owner when it is enabled. The
   // threaded form counts its delay from here.
@@ -46,6 +47,10 @@ class CWaitBox {
   // The box's line; kept until the box exists. An empty text only drops a
   // kept one.
   void SetText(const std::string& text);
+  // Gives the threaded box a "取消" button that calls `cancel` on the
+  // user-interface thread, once; the work is to notice and end soon. Set
+  // before Run.
+  void SetCancel(std::function<void()> cancel) { cancel_ = std::move(cancel); }
   void Show();
   void Hide();
   // Ends everything: a box not shown yet never shows, the owner is enabled
@@ -83,6 +88,7 @@ class CWaitBox {
   wxWeakRef<wxWindow> box_;
   // The text for a box that does not exist yet.
   std::string keptText_;
+  std::function<void()> cancel_;
 
   // Requests from any thread, applied on the user-interface thread.
   std::mutex mutex_;

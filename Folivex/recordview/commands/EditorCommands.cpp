@@ -212,7 +212,9 @@ void CEditorCommands::OnTitleTrans() {
       return true;
     }
     std::string error;
-    translation_.SetRunner([this](const std::function<bool()>& work) { return host_.RunWaiting(work); });
+    translation_.SetRunner([this](const std::function<bool()>& work, const std::function<void()>& cancel) {
+      return host_.RunWaiting(work, cancel);
+    });
     if (translation_.TranslateOnline(error))
       host_.SetWebTranslationMode(true);
     else if (!error.empty())

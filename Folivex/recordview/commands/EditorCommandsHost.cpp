@@ -86,9 +86,10 @@ void CEditorCommandsHost::ShowWarning(const std::string& text, const std::string
   ShowMessageBox("", text, "", &view_, caption, MB_OK | MB_ICONWARNING);
 }
 
-bool CEditorCommandsHost::RunWaiting(const std::function<bool()>& work) {
+bool CEditorCommandsHost::RunWaiting(const std::function<bool()>& work, const std::function<void()>& cancel) {
   CWaitBox box(&view_, true, 500);
   box.SetText("正在进行英中翻译，请稍候……");
+  box.SetCancel(cancel);
   return box.Run(work);
 }
 

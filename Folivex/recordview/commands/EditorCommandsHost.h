@@ -29,7 +29,7 @@ class CEditorCommandsHost final : public IEditorCommandsHost {
   int GetFontSizeIndex() override;
   void SetControlPrompt(const std::string& text, int id) override;
   void ShowWarning(const std::string& text, const std::string& caption) override;
-  bool RunWaiting(const std::function<bool()>& work) override;
+  bool RunWaiting(const std::function<bool()>& work, const std::function<void()>& cancel) override;
   std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) override;
   int PopupMenu(const std::vector<MenuChoice>& entries) override;
   bool IsShiftDown() override;

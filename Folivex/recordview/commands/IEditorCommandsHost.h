@@ -42,8 +42,9 @@ class IEditorCommandsHost {
   // --- windows
   // A message box with the warning icon over the view.
   virtual void ShowWarning(const std::string& text, const std::string& caption) = 0;
-  // Runs work that waits for the network while the window keeps painting.
-  virtual bool RunWaiting(const std::function<bool()>& work) = 0;
+  // Runs work that waits for the network while the window keeps painting;
+  // the wait offers the user `cancel`, which makes the work end soon.
+  virtual bool RunWaiting(const std::function<bool()>& work, const std::function<void()>& cancel) = 0;
   // The colour dialog; nothing when cancelled.
   virtual std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) = 0;
 

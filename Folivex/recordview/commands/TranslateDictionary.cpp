@@ -64,11 +64,15 @@ bool CTranslateDictionary::TranslateOnline(std::string& error) {
   std::optional<std::vector<std::string>> texts = ParseTextList(TextOf(CallPage("TranslationTexts")));
   const std::string url = TranslationRequestUrl();
   if (url.empty()) error = kNoTranslationServiceText;
+  const DownloadStopFlag stop = std::make_shared<std::atomic<bool>>(false);
   const PageTranslator translate = [&](std::string& text) {
-    const std::function<bool()> work = [&] { return TranslatePageText(url, text, error); };
-    return runner_ ? runner_(work) : work();
+    const std::function<bool()> work = [&] { return TranslatePageText(url, text, error, stop); };
+    const std::function<void()> cancel = [stop] { stop->store(true); };
+    return runner_ ? runner_(work, cancel) : work();
   };
   if (!texts || url.empty() || !TranslateTextList(*texts, translate)) {
+    // The user stopped it: nothing to warn about.
+    if (stop->load()) error.clear();
     state_ = kNothing;
     return false;
   }

@@ -52,8 +52,8 @@ class CTranslateDictionary {
   int GetState() const { return state_; }
 
   // How the web request is run: directly unless the editor wraps it (a wait
-  // box).
-  using Runner = std::function<bool(const std::function<bool()>& work)>;
+  // box, whose cancel stops the request).
+  using Runner = std::function<bool(const std::function<bool()>& work, const std::function<void()>& cancel)>;
   void SetRunner(Runner runner) { runner_ = std::move(runner); }
 
  private:

@@ -1,11 +1,10 @@
 #include "Folivex/recordview/translation/WebTranslation.h"
 
-#include <atomic>
-
 #include "Folivex/recordview/commands/TranslationRuns.h"
 #include "Platform/MemoryStream.h"
 #include "Platform/TextCodec.h"
 #include "SRC/Download.h"
+#include "SRC/DownloadErrorText.h"
 #include "SRC/ErrorManager.h"
 #include "SRC/ServiceAddress.h"
 #include "SRC/TidyLookup.h"
@@ -48,18 +47,6 @@ std::vector<std::string_view> SplitSentences(std::string_view text) {
   return sentences;
 }
 
-struct AnswerLimit {
-  std::uint64_t received = 0;
-  std::atomic<bool>* stop = nullptr;
-};
-
-void StopLongAnswer(std::int64_t bytes, std::int64_t total, std::uintptr_t user) {
-  (void)total;
-  auto* limit = reinterpret_cast<AnswerLimit*>(user);
-  limit->received += static_cast<std::uint64_t>(bytes);
-  if (limit->received > kMaxTranslationAnswer) limit->stop->store(true);
-}
-
 }  // namespace
 
 std::string TranslationRequestBody(std::string_view text) {
@@ -84,26 +71,20 @@ std::string TranslationRequestUrl() {
   return address.empty() ? address : address + std::string(kTranslationQuery);
 }
 
-bool TranslatePageText(const std::string& url, std::string& text, std::string& error) {
+bool TranslatePageText(const std::string& url, std::string& text, std::string& error, const DownloadStopFlag& stop) {
   if (Trim(text).empty()) return false;
-  CDownload download;
+  CDownload download(stop);
   download.SetTimeout(kTranslationTimeout);
-  AnswerLimit limit{0, download.GetAbortFlag().get()};
-  download.SetProgress(StopLongAnswer, reinterpret_cast<std::uintptr_t>(&limit));
+  download.SetDeadline(kTranslationDeadline);
+  download.SetMaxBodyBytes(kMaxTranslationAnswer);
   const std::string body = TranslationRequestBody(text);
   const CComPtr<CMemoryStream> answer = CMemoryStream::Create();
-  const bool received = download.DownloadToStream(url, answer, body.data(), static_cast<int>(body.size()));
-  const auto& bytes = answer->Bytes();
-  // The stop is noticed at the next run of bytes, so the last run of a long
-  // answer can still complete it.
-  if (limit.received > kMaxTranslationAnswer || bytes.size() > kMaxTranslationAnswer) {
-    error = std::string(kTranslationAnswerTooLongText);
-    return false;
-  }
-  if (!received) {
+  if (!download.DownloadToStream(url, answer, body.data(), static_cast<int>(body.size()))) {
     error = ErrorManager::GetErrorText();
+    if (error == kDownloadTooLargeText) error = std::string(kTranslationAnswerTooLongText);
     return false;
   }
+  const auto& bytes = answer->Bytes();
   const std::optional<std::string> translation =
       FindInnerTextById(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), "result_box");
   if (!translation || !Platform::IsValidUtf8(*translation)) return false;

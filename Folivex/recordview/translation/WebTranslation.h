@@ -6,6 +6,7 @@
 // editor page's script hands the texts over and puts the results in place.
 
 #include <chrono>
+#include "SRC/Download.h"
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,8 +16,11 @@
 // into the texts sent.
 constexpr std::string_view kTranslationListSeparator = "\r\n--------------------\r\n";
 constexpr std::string_view kTranslationQuery = "?hl=en&sl=en&tl=zh-CN";
-// The UI waits for the service; a slow one must not hold it longer.
+// The UI waits for the service; a slow one must not hold it longer: each
+// wait ends after kTranslationTimeout, the whole request after
+// kTranslationDeadline, however the answer trickles.
 constexpr std::chrono::milliseconds kTranslationTimeout{4000};
+constexpr std::chrono::milliseconds kTranslationDeadline{20000};
 // A translation page is small; a longer answer is not one.
 constexpr std::size_t kMaxTranslationAnswer = 4u << 20;
 constexpr std::string_view kTranslationAnswerTooLongText = "翻译服务的回答过长，已放弃。";
@@ -28,11 +32,13 @@ std::string TranslationRequestBody(std::string_view text);
 // The service's address with the query; empty when no service is set.
 std::string TranslationRequestUrl();
 
-// Translates `text` through the page at `url` (a POST, kTranslationTimeout):
+// Translates `text` through the page at `url` (a POST within the bounds above):
 // true when the page's element "result_box" holds a text other than the one
 // sent, which then replaces `text`. False otherwise; `error` then holds the
 // download's error text when the request failed.
-bool TranslatePageText(const std::string& url, std::string& text, std::string& error);
+// Setting `stop` (from any thread) aborts the request.
+bool TranslatePageText(const std::string& url, std::string& text, std::string& error,
+                       const DownloadStopFlag& stop = nullptr);
 
 // Sends a joined text; true and `text` replaced by the translation on success.
 using PageTranslator = std::function<bool(std::string& text)>;

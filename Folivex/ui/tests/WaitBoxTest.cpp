@@ -147,6 +147,36 @@ TEST_F(WaitBoxTest, ImmediateFormShowsOnlyWhenAsked) {
   EXPECT_TRUE(owner_->IsThisEnabled());
 }
 
+// The box's "取消" is usable while the owner is disabled; a click reaches
+// the work, which ends early, and a second click does nothing more.
+TEST_F(WaitBoxTest, CancelButtonStopsTheWork) {
+  CWaitBox wait(owner_, true, 0);
+  std::promise<void> cancelled;
+  int cancels = 0;
+  wait.SetCancel([&] {
+    if (++cancels == 1) cancelled.set_value();
+  });
+  bool clicked = false;
+  UiProbe probe([&] {
+    wxWindow* button = wait.GetBox() ? wait.GetBox()->FindWindow(CWaitBox::kCancelId) : nullptr;
+    if (clicked || !button || !wait.GetBox()->IsShown() || !button->IsEnabled()) return;
+    clicked = true;
+    EXPECT_EQ(button->GetLabel().utf8_string(), "取消");
+    for (int i = 0; i < 2; ++i) {
+      if (!button->IsEnabled()) break;
+      wxCommandEvent click(wxEVT_BUTTON, CWaitBox::kCancelId);
+      click.SetEventObject(button);
+      button->ProcessWindowEvent(click);
+    }
+  });
+  const bool stopped = wait.Run([&] {
+    return cancelled.get_future().wait_for(kPatience) == std::future_status::ready;
+  });
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(cancels, 1);
+  wait.Close();
+}
+
 TEST_F(WaitBoxTest, AnAlreadyDisabledOwnerStaysDisabled) {
   owner_->Disable();
   {

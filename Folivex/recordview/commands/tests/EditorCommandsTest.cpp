@@ -4,6 +4,7 @@
 #include "Folivex/recordview/commands/EditorCommands.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -341,6 +342,25 @@ TEST_F(TranslationCommandsTest, EachEditorTranslatesItsOwnPage) {
   EXPECT_EQ(control_.calls, std::vector<std::string>{});
   EXPECT_NE(std::find(other.calls.begin(), other.calls.end(), "TranslationCallElement(\"SetContentHanhua\",0,true)"),
             other.calls.end());
+}
+
+TEST_F(TranslationCommandsTest, ACancelledWebTranslationChangesNothingAndWarnsOfNothing) {
+  MakeDictionary();
+  Folivex::Test::LoopbackHttpServer server;
+  std::atomic<bool> released{false};
+  server.Post("/", [&](const httplib::Request&, httplib::Response& response) {
+    for (int i = 0; i < 500 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    response.set_content("<html><body><div id=\"result_box\">心力衰竭。</div></body></html>", "text/html");
+  });
+  server.Start();
+  home.WriteFile("folivexcfg.ini", "[Quillet]\r\nTranslateUrl=" + server.BaseUrl() + "/\r\n");
+  host_.cancelAtOnce = true;
+  commands_.OnCommand(kTitleTrans);
+  released = true;
+  EXPECT_EQ(host_.waited, 1);
+  EXPECT_FALSE(host_.webMode);
+  EXPECT_TRUE(host_.warnings.empty());
+  for (const std::string& call : PageCalls()) EXPECT_NE(call.rfind("TranslationReplace", 0), 0u) << call;
 }
 
 TEST_F(TranslationCommandsTest, OneCommandTakesTheOtherTranslationBack) {

@@ -93,8 +93,9 @@ class FakeEditorHost final : public IEditorCommandsHost {
   void ShowWarning(const std::string& text, const std::string& caption) override {
     warnings.push_back(caption + ": " + text);
   }
-  bool RunWaiting(const std::function<bool()>& work) override {
+  bool RunWaiting(const std::function<bool()>& work, const std::function<void()>& cancel) override {
     ++waited;
+    if (cancelAtOnce) cancel();  // the user's click on the wait box's "取消"
     return work();
   }
   std::optional<std::uint32_t> ChooseColour(std::uint32_t) override { return colour; }
@@ -135,6 +136,7 @@ class FakeEditorHost final : public IEditorCommandsHost {
   std::map<int, std::string> prompts;
   std::vector<std::string> warnings;
   int waited = 0;
+  bool cancelAtOnce = false;
   std::optional<std::uint32_t> colour;
   std::vector<std::vector<MenuChoice>> menus;
   int menuChoice = 0;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "SRC/tests/GzipTestData.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -65,7 +66,9 @@ class TranslationService : public ::testing::Test {
                request.get_param_value("tl");
       body_ = request.body;
       contentType_ = request.get_header_value("Content-Type");
-      response.set_content(answer_, "text/html; charset=utf-8");
+      // A type the server does not compress once more on its own.
+      if (gzip_) response.set_header("Content-Encoding", "gzip");
+      response.set_content(answer_, gzip_ ? "application/octet-stream" : "text/html; charset=utf-8");
     });
     server_.Start();
     folder_.WriteFile("folivexcfg.ini", "[Quillet]\r\nTranslateUrl=" + server_.BaseUrl() + "/\r\n");
@@ -84,6 +87,7 @@ class TranslationService : public ::testing::Test {
   std::mutex mutex_;
   std::string answer_, query_, body_, contentType_;
   std::chrono::milliseconds delay_{0};
+  bool gzip_ = false;  // answer_ is a gzip member
   std::atomic<bool> released_{false};
 };
 
@@ -106,7 +110,10 @@ TEST_F(TranslationService, AnswersThatLeaveTheTextsAsTheyWere) {
     const char* label;
     std::string page;
     bool tooLong = false;
+    bool gzip = false;
   };
+  const auto member = GzipTest::Member(Page("一\r\n--------------------\r\n二") + "<!--" +
+                                       std::string(2 * kMaxTranslationAnswer, ' ') + "-->");
   const std::vector<Case> cases = {
       {"another part count", Page("一\r\n--------------------\r\n二\r\n--------------------\r\n三")},
       {"no result_box", "<html><body><div id=\"result\">一</div></body></html>"},
@@ -115,10 +122,13 @@ TEST_F(TranslationService, AnswersThatLeaveTheTextsAsTheyWere) {
        Page("一\r\n--------------------\r\n二") + "<!--" + std::string(kMaxTranslationAnswer, 'x') + "-->", true},
       {"an answer far over the size limit, stopped while it arrives",
        Page("一\r\n--------------------\r\n二") + "<!--" + std::string(4 * kMaxTranslationAnswer, 'x') + "-->", true},
+      {"a small gzip answer that inflates past the size limit", std::string(member.begin(), member.end()), true,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     answer_ = c.page;
+    gzip_ = c.gzip;
     std::vector<std::string> texts = {"One.", "Two."};
     std::string error;
     EXPECT_FALSE(Translate(texts, error));
@@ -128,6 +138,7 @@ TEST_F(TranslationService, AnswersThatLeaveTheTextsAsTheyWere) {
     }
   }
   // The service sends the text back untranslated.
+  gzip_ = false;
   answer_ = Page("Hello");
   std::vector<std::string> texts = {"Hello"};
   std::string error;
@@ -158,6 +169,25 @@ TEST_F(TranslationService, ASlowServiceIsLeftAfterFourSeconds) {
   EXPECT_LT(waited, kTranslationTimeout + std::chrono::milliseconds(1500));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(texts[0], "Hello");
+}
+
+TEST_F(TranslationService, TheStopFlagAbortsAWaitingRequest) {
+  delay_ = std::chrono::milliseconds(8000);
+  answer_ = Page("你好");
+  const DownloadStopFlag stop = std::make_shared<std::atomic<bool>>(false);
+  std::thread user([stop] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    stop->store(true);  // the wait box's "取消"
+  });
+  std::string text = "Hello", error;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(TranslatePageText(TranslationRequestUrl(), text, error, stop));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  user.join();
+  released_ = true;
+  EXPECT_LT(waited, std::chrono::milliseconds(2000));
+  EXPECT_EQ(error, "用户中止下载");
+  EXPECT_EQ(text, "Hello");
 }
 
 TEST_F(TranslationService, NothingIsSentWithoutAnAddressOrText) {

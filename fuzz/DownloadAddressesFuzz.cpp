@@ -1,0 +1,24 @@
+// The HTTP client's readers of addresses from outside: the proxy address
+// check over the shared settings file's text, and the URL the trace log
+// keeps of a feed's or a service's address.
+#include "SRC/ProxySettings.h"
+#include "SRC/UrlForLog.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  if (IsProxyHost(text)) {
+    // An accepted address makes a proxy URL of its host and nothing else.
+    const std::string url = ProxyUrl(text, 8080);
+    if (url.find('@') != std::string::npos || url.find('/', 7) != std::string::npos)
+      std::abort();
+  }
+  const std::string logged = UrlForLog(text);
+  if (logged.find('?') != std::string::npos && text.find('?') == std::string::npos)
+    std::abort();
+  return 0;
+}
