@@ -580,7 +580,7 @@ int CDownload::HttpPostMultiFile(const std::string& url, const char* headerText,
   std::string error;
   int result = 0;
   if (!finished) {
-    result = transfer.stop == Transfer::Stop::None ? static_cast<int>(code) : 0;
+    result = transfer.stop == Transfer::Stop::Aborted ? 0 : static_cast<int>(code);
     error = FailureText(transfer, code);
     TraceFailure(transfer, code, error, url);
   } else if (transfer.headers.Status() == 0) {
