@@ -28,3 +28,12 @@ set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/tests/SharedSettingsTest.c
   COMPILE_DEFINITIONS "FOLIO_SETTINGS_CHILD=\"$<TARGET_FILE:folio_settings_child>\"")
 list(APPEND FOLIO_TEST_SOURCES ${_system_tests})
 cmake_language(DEFER CALL add_dependencies folio_tests folio_settings_child)
+
+# The HTTP client against hostile loopback peers, going through the proxy
+# settings the user stored with this engine (SharedSettingsProxySource).
+folivex_add_test(NAME download_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/DownloadTest.cpp
+  LIBS src_common FolIO folivex_test_support PkgConfig::JSONCPP
+  LABELS net)
+set_tests_properties(download_tests PROPERTIES ENVIRONMENT_MODIFICATION
+  "FOLIVEX_DOWNLOAD_PEER=set:${CMAKE_CURRENT_LIST_DIR}/tests/download_peer.py")

@@ -22,13 +22,6 @@ list(APPEND SRC_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/GzipDecoderTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/FileStreamTest.cpp
 )
-folivex_add_test(NAME download_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/DownloadTest.cpp
-  LIBS src_common FolIO folivex_test_support PkgConfig::JSONCPP
-  LABELS net)
-set_tests_properties(download_tests PROPERTIES ENVIRONMENT_MODIFICATION
-  "FOLIVEX_DOWNLOAD_PEER=set:${CMAKE_CURRENT_LIST_DIR}/tests/download_peer.py")
-
 # The pool and the full-text manager have a program of their own, so that a
 # thread-sanitizer build can run just them. The manager meets a stand-in
 # search plug-in "Ncbiscan.ipm" that the test loads itself.
