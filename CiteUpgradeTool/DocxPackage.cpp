@@ -1,0 +1,164 @@
+#include "CiteUpgradeTool/DocxPackage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string_view>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kMainPartName = "word/document.xml";
+// The start of a compound file, the container of the binary format.
+constexpr std::string_view kCompoundFileMagic = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+
+struct ZipCloser {
+  void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
+
+struct ZipFileCloser {
+  void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+
+// An entry name that would leave the folder it is unpacked into. The tool
+// unpacks nothing, but it would pass such a name on in the copy it writes.
+bool IsUnsafeName(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return true;
+  size_t start = 0;
+  while (start <= name.size()) {
+    const size_t end = std::min(name.find('/', start), name.size());
+    if (name.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+std::optional<std::string> ReadCapped(const fs::path& path, std::size_t limit) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes;
+  char block[65536];
+  while (in.read(block, sizeof block) || in.gcount() > 0) {
+    bytes.append(block, static_cast<size_t>(in.gcount()));
+    if (bytes.size() > limit) return std::nullopt;
+  }
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+// The archive over the bytes, which must outlive it.
+ZipPtr OpenArchive(const std::string& bytes) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  if (!source) return nullptr;
+  zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  zip_error_fini(&error);
+  if (!archive) zip_source_free(source);
+  return ZipPtr(archive);
+}
+
+// The entry's bytes; nullopt when it cannot be read or unpacks to more than
+// `limit` bytes, whatever size the directory claims.
+std::optional<std::string> ReadEntry(zip_t* archive, zip_uint64_t index, std::size_t limit) {
+  std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive, index, 0));
+  if (!file) return std::nullopt;
+  std::string bytes;
+  char block[65536];
+  for (;;) {
+    const zip_int64_t n = zip_fread(file.get(), block, sizeof block);
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    bytes.append(block, static_cast<size_t>(n));
+    if (bytes.size() > limit) return std::nullopt;
+  }
+  return bytes;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool ReplaceMainPart(const fs::path& file, std::size_t index, const std::string& mainPart) {
+  int error = 0;
+  zip_t* archive = zip_open(file.c_str(), 0, &error);
+  if (!archive) return false;
+  zip_source_t* source = zip_source_buffer(archive, mainPart.data(), mainPart.size(), 0);
+  if (!source || zip_file_replace(archive, index, source, ZIP_FL_ENC_UTF_8) != 0) {
+    if (source) zip_source_free(source);
+    zip_discard(archive);
+    return false;
+  }
+  if (zip_close(archive) != 0) {
+    zip_discard(archive);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+CDocxPackage::OpenResult CDocxPackage::Open(const fs::path& path) {
+  bytes_.clear();
+  mainPart_.clear();
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return OpenResult::kUnreadable;
+  std::optional<std::string> bytes = ReadCapped(path, kMaxPackageSize);
+  if (!bytes) return OpenResult::kUnreadable;
+  if (std::string_view(*bytes).starts_with(kCompoundFileMagic)) return OpenResult::kBinaryDoc;
+  bytes_ = std::move(*bytes);
+  ZipPtr archive = OpenArchive(bytes_);
+  if (!archive) return OpenResult::kUnreadable;
+  const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+  std::optional<zip_uint64_t> main;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    if (!name || IsUnsafeName(name)) return OpenResult::kUnreadable;
+    if (!main && name == kMainPartName) main = static_cast<zip_uint64_t>(i);
+  }
+  if (!main) return OpenResult::kNoDocument;
+  std::optional<std::string> part = ReadEntry(archive.get(), *main, kMaxMainPartSize);
+  if (!part) return OpenResult::kUnreadable;
+  mainPart_ = std::move(*part);
+  mainIndex_ = static_cast<std::size_t>(*main);
+  return OpenResult::kOk;
+}
+
+bool CDocxPackage::SaveAs(const fs::path& target, const std::optional<std::string>& mainPart) const {
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) return false;
+  const fs::path temp(pattern);
+  // mkstemp makes the file for its owner alone; a saved document gets the
+  // permissions any new file of the user gets.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  bool ok = ::fchmod(fd, 0666 & ~mask) == 0 && WriteAll(fd, bytes_);
+  ok = ::close(fd) == 0 && ok;
+  if (ok && mainPart) ok = ReplaceMainPart(temp, mainIndex_, *mainPart);
+  std::error_code ec;
+  if (ok) fs::rename(temp, target, ec);
+  if (!ok || ec) {
+    fs::remove(temp, ec);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// CDocxPackage: the zip package of a word-processor document as the upgrade
+// tool reads and writes it. Only the main story ("word/document.xml") is ever
+// unpacked; every other part is carried over as its packed bytes, in its
+// place, so what the converter did not touch comes out byte for byte.
+//
+// The package is read whole into memory first: the copy that is written later
+// is made from those bytes, never from the file again, so a source that
+// changes meanwhile cannot mix two states, and converting in place works.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+class CDocxPackage {
+ public:
+  enum class OpenResult {
+    kOk,
+    kUnreadable,  // missing, unreadable, not a zip, too big, or unsafe entry names
+    kBinaryDoc,   // the word processor's binary format, which is no package
+    kNoDocument,  // a zip without a main story
+  };
+
+  // A package larger than this is not read: documents keep their pictures in
+  // other parts, so only a broken or hostile file gets near it.
+  static constexpr std::size_t kMaxPackageSize = std::size_t{1} << 30;
+  // The main story is the text with its markup; a zip bomb aimed at it
+  // stops here instead of filling the memory.
+  static constexpr std::size_t kMaxMainPartSize = std::size_t{64} << 20;
+
+  OpenResult Open(const std::filesystem::path& path);
+
+  // The main story's bytes as read.
+  const std::string& MainPart() const { return mainPart_; }
+
+  // Writes the package to `target`, with the main story replaced by
+  // `mainPart` when one is given, else as the very bytes read. The file is
+  // written beside the target under a temporary name and renamed over it,
+  // so the target is either the old file or the whole new one. False on
+  // failure, when nothing but the old target is left.
+  bool SaveAs(const std::filesystem::path& target, const std::optional<std::string>& mainPart) const;
+
+ private:
+  std::string bytes_;
+  std::string mainPart_;
+  std::size_t mainIndex_ = 0;
+};
