@@ -264,7 +264,7 @@ void RepairOldNoteXml(std::string& text, const std::array<std::string, kCitation
   if (const size_t end = text.find(kClose); end != std::string::npos) text.resize(end + kClose.size());
   std::int64_t records = 1;
   constexpr size_t kCountStart = kOldRoot.size() + 7;
-  if (text.compare(kOldRoot.size(), 7, "<Count>") == 0) {
+  if (text.size() >= kCountStart && std::string_view(text).substr(kOldRoot.size(), 7) == "<Count>") {
     const size_t close = text.find("</Count>");
     if (close < kCountStart) return;
     records = LeadingNumber(std::string_view(text).substr(kCountStart, close - kCountStart)) + 1;

@@ -32,10 +32,10 @@ CCiteUpgradeToolDlg::CCiteUpgradeToolDlg(wxWindow* parent)
   target_ = new wxTextCtrl(group->GetStaticBox(), kTargetEdit, {}, wxDefaultPosition, wxSize(360, -1));
   grid->Add(new wxStaticText(group->GetStaticBox(), wxID_ANY, W("原始文件")), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(source_, 1, wxEXPAND);
-  grid->Add(new wxButton(group->GetStaticBox(), kSourceBrowse, "...", wxDefaultPosition, wxSize(32, -1)));
+  grid->Add(new wxButton(group->GetStaticBox(), kSourceBrowse, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
   grid->Add(new wxStaticText(group->GetStaticBox(), wxID_ANY, W("另存文件")), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(target_, 1, wxEXPAND);
-  grid->Add(new wxButton(group->GetStaticBox(), kTargetBrowse, "...", wxDefaultPosition, wxSize(32, -1)));
+  grid->Add(new wxButton(group->GetStaticBox(), kTargetBrowse, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
   group->Add(grid, 0, wxEXPAND | wxALL, 6);
 
   // Two lines: the report has two.

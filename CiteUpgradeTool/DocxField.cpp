@@ -169,7 +169,7 @@ void CDocxField::SetCodeText(std::string_view text) {
   if (nodes_.instructions.empty()) {
     // A field without code gets a run for it right after its begin mark.
     xmlNodePtr instruction = NewElement(nodes_.begin, "instrText");
-    xmlNodePtr anchor = nodes_.begin->parent ? nodes_.begin->parent : nodes_.begin;
+    xmlNodePtr anchor = Wml::Is(nodes_.begin->parent, "r") ? nodes_.begin->parent : nodes_.begin;
     xmlAddNextSibling(anchor, NewRun(nodes_.begin, instruction));
     nodes_.instructions.push_back(instruction);
   }

@@ -294,4 +294,13 @@ TEST(SplitTrailingNumberTest, SplitsTheDigitsAtTheEnd) {
   }
 }
 
+TEST(RepairOldNoteXmlTest, ShortAndForeignTextsStayAsTheyAre) {
+  // Found by fuzzing: a text shorter than the root tag.
+  for (const std::string text : {"", "<Bram", "<BramblyNote><Cou", "no markup & more"}) {
+    std::string repaired = text;
+    RepairOldNoteXml(repaired, OldCitationFieldNames());
+    EXPECT_EQ(repaired, text);
+  }
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tests/support/FileChooserUser.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WindowManager.h"
+#include "tests/support/WindowScreenshot.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ TEST_F(CiteUpgradeToolDlgTest, ConvertsAChosenDocumentAndAsksBeforeReplacing) {
 
     Press(dialog, Dlg::kOkButton);
     EXPECT_EQ(Text(dialog, Dlg::kStatusText), report);
+    EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(&dialog, "cite-upgrade-tool.png").empty());
     steps.push_back("first run");
 
     // The target is there now: the question comes first.
