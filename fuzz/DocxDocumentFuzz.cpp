@@ -1,7 +1,10 @@
 // A document package as any file may hold it: opened, its fields listed,
 // every add-in field rewritten (the simple ones made complex) and every
-// other one deleted, saved, and read again.
+// other one deleted, saved, and read again. An input whose first byte is odd
+// is the main story itself, packed here, so that the field reader is reached
+// without the fuzzer having to keep a zip's checksums right.
 #include <unistd.h>
+#include <zip.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +30,20 @@ const std::filesystem::path& Folder() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto in = Folder() / "in.docx";
   const auto out = Folder() / "out.docx";
-  std::ofstream(in, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  if (size > 0 && (data[0] & 1)) {
+    int error = 0;
+    zip_t* archive = zip_open(in.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive) return 0;
+    zip_source_t* story = zip_source_buffer(archive, data + 1, size - 1, 0);
+    zip_file_add(archive, "word/document.xml", story, 0);
+    if (zip_close(archive) != 0) {
+      zip_discard(archive);
+      return 0;
+    }
+  } else {
+    std::ofstream(in, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
   CDocxDocument document;
   if (document.Open(in) != CDocxDocument::OpenResult::kOk) return 0;
   long kept = 0;

@@ -5,7 +5,8 @@ folivex_add_fuzzer(NAME citation_field
   LIBS citeupgrade
   DICT ${CMAKE_CURRENT_LIST_DIR}/citeupgrade/citation.dict
   SEEDS ${CMAKE_CURRENT_LIST_DIR}/citeupgrade/seeds)
+pkg_check_modules(FUZZ_CITEUPGRADE_LIBZIP REQUIRED IMPORTED_TARGET libzip)
 folivex_add_fuzzer(NAME docx_document
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/DocxDocumentFuzz.cpp
-  LIBS citeupgrade
+  LIBS citeupgrade PkgConfig::FUZZ_CITEUPGRADE_LIBZIP
   DICT ${CMAKE_CURRENT_LIST_DIR}/citeupgrade/citation.dict)

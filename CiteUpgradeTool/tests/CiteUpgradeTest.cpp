@@ -20,11 +20,7 @@ class CiteUpgradeTest : public testing::Test {
  protected:
   CiteUpgradeTest() {
     folder_.WriteFile("PluginConfig.xml", "<Config><AllTypes/></Config>");
-    // The channel's shared memory lives in the runtime folder: one of the
-    // test's own keeps other tests' stand-ins out.
-    fs::create_directories(folder_.Path() / "run");
-    fs::permissions(folder_.Path() / "run", fs::perms::owner_all);
-    runtime_.emplace("XDG_RUNTIME_DIR", (folder_.Path() / "run").c_str());
+    UsePrivateRuntimeFolder(folder_.Path(), runtime_);
   }
 
   fs::path Source(const std::string& body) {
@@ -145,6 +141,14 @@ TEST_F(CiteUpgradeTest, WithoutAnAddinTheConversionStillSucceeds) {
   const fs::path target = folder_.Path() / "alone.docx";
   EXPECT_EQ(CCiteUpgrade().Run(Source(Citation()), target).error, "");
   EXPECT_TRUE(fs::exists(target));
+}
+
+TEST_F(CiteUpgradeTest, TheReplaceQuestionIsAskedOnlyForAnotherFileThatExists) {
+  const std::string source = Source(Citation()).string();
+  const std::string other = folder_.WriteFile("other.docx", "x").string();
+  EXPECT_FALSE(NeedsReplaceQuestion(source, source));
+  EXPECT_TRUE(NeedsReplaceQuestion(source, other));
+  EXPECT_FALSE(NeedsReplaceQuestion(source, (folder_.Path() / "new.docx").string()));
 }
 
 TEST(CiteUpgradeNamesTest, TargetNames) {

@@ -61,9 +61,7 @@ class CiteUpgradeToolDlgTest : public testing::Test {
  protected:
   CiteUpgradeToolDlgTest() {
     folder_.WriteFile("PluginConfig.xml", "<Config><AllTypes/></Config>");
-    fs::create_directories(folder_.Path() / "run");
-    fs::permissions(folder_.Path() / "run", fs::perms::owner_all);
-    runtime_.emplace("XDG_RUNTIME_DIR", (folder_.Path() / "run").c_str());
+    UsePrivateRuntimeFolder(folder_.Path(), runtime_);
   }
 
   // Runs the program; `script` acts on its dialog once it is up, while

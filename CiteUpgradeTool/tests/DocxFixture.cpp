@@ -7,8 +7,16 @@
 #include <stdexcept>
 
 #include "Platform/TextCodec.h"
+#include "tests/support/TempProgramFolder.h"
 
 namespace CiteUpgradeTest {
+
+void UsePrivateRuntimeFolder(const std::filesystem::path& folder, std::optional<Folivex::Test::ScopedEnv>& env) {
+  const std::filesystem::path runtime = folder / "run";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  env.emplace("XDG_RUNTIME_DIR", runtime.c_str());
+}
 
 std::string DocumentXml(std::string_view body) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"

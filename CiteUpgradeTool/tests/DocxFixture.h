@@ -3,12 +3,22 @@
 // zipped with libzip, and the markup of paragraphs, runs and fields.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+namespace Folivex::Test {
+class ScopedEnv;
+}
+
 namespace CiteUpgradeTest {
+
+// The word-processor channel's shared memory lives in the runtime folder:
+// one of the test's own, below `folder`, keeps other tests' stand-in add-ins
+// out. Named while `env` lives.
+void UsePrivateRuntimeFolder(const std::filesystem::path& folder, std::optional<Folivex::Test::ScopedEnv>& env);
 
 using Parts = std::vector<std::pair<std::string, std::string>>;
 
