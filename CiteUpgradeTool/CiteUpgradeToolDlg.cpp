@@ -83,7 +83,7 @@ void CCiteUpgradeToolDlg::OnBrowseSource(wxCommandEvent&) {
 }
 
 void CCiteUpgradeToolDlg::OnBrowseTarget(wxCommandEvent&) {
-  wxFileDialog dialog(this, wxFileSelectorPromptStr, {}, {}, Filter(), wxFD_SAVE);
+  wxFileDialog dialog(this, wxFileSelectorPromptStr, {}, {}, Filter(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (dialog.ShowModal() != wxID_OK) return;
   target_->ChangeValue(W(CompleteTargetPath(U(dialog.GetPath()), U(source_->GetValue()))));
 }

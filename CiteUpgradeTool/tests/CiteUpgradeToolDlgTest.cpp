@@ -127,6 +127,14 @@ TEST_F(CiteUpgradeToolDlgTest, ConvertsAChosenDocumentAndAsksBeforeReplacing) {
     EXPECT_EQ(Text(dialog, Dlg::kStatusText), report);
     steps.push_back("second run");
 
+    // A target typed without an extension gets the source's.
+    {
+      Folivex::Test::FileChooserUser chooser({folder_.Path() / "renamed"}, Folivex::Test::FileChooserUser::Mode::kSave);
+      Press(dialog, Dlg::kTargetBrowse);
+      EXPECT_EQ(chooser.Count(), 1);
+    }
+    EXPECT_EQ(Text(dialog, Dlg::kTargetEdit), (folder_.Path() / "renamed.docx").string());
+
     dynamic_cast<wxTextCtrl*>(dialog.FindWindow(Dlg::kSourceEdit))->ChangeValue((folder_.Path() / "missing.docx").string());
     Press(dialog, Dlg::kOkButton);
     EXPECT_EQ(Text(dialog, Dlg::kStatusText), "");
@@ -138,16 +146,15 @@ TEST_F(CiteUpgradeToolDlgTest, ConvertsAChosenDocumentAndAsksBeforeReplacing) {
   EXPECT_EQ(steps.size(), 3u);
   std::string all;
   for (const Shown& box : shown_) all += box.caption + ": " + box.text + "\n";
-  // The third run asks again: the target is still there.
-  ASSERT_EQ(shown_.size(), 5u) << all;
+  ASSERT_EQ(shown_.size(), 4u) << all;
   EXPECT_EQ(shown_[0].caption, "完成");
   EXPECT_EQ(shown_[0].text, "引文数据更新完成！");
   EXPECT_EQ(shown_[1].caption, "替换文件");
   EXPECT_EQ(shown_[1].text, "另存文件已经存在，是否要替换掉存在的文件？");
   EXPECT_EQ(shown_[2].caption, "完成");
-  EXPECT_EQ(shown_[3].caption, "替换文件");
-  EXPECT_EQ(shown_[4].caption, "错误");
-  EXPECT_EQ(shown_[4].text, "打开文件失败，请检查文件是否存在");
+  EXPECT_EQ(shown_[3].caption, "错误");
+  EXPECT_EQ(shown_[3].text, "打开文件失败，请检查文件是否存在");
+  EXPECT_FALSE(fs::exists(folder_.Path() / "renamed.docx"));
   EXPECT_EQ(FieldData(MainStory(target)).size(), 1u);
 }
 
