@@ -26,6 +26,9 @@ struct ImportIssue {
     std::size_t line = 0;
     ImportLoss loss = ImportLoss::None;
     std::string message;
+    // Told with the import's result even when nothing was lost: a guess the
+    // user may have to undo (the code page of a file without a mark).
+    bool told = false;
 
     // The message with its line, as the import reports it to the user.
     std::string Text() const;

@@ -53,7 +53,9 @@ std::size_t LatinWeight(std::string_view bytes)
 // How much of the text reads as Chinese under GBK: the bytes of the
 // characters of GB2312 (common ideographs and full-width punctuation,
 // both bytes from 0xA1), which Chinese text is made of. Latin-1 letters
-// followed by a plain letter fall into GBK's rarer extension instead.
+// followed by a plain letter fall into GBK's rarer extension instead, and a
+// pair between two plain letters ("Größe") is part of a Latin word: Chinese
+// text does not set a single character inside an English word.
 std::size_t ChineseWeight(std::string_view bytes)
 {
     std::size_t weight = 0;
@@ -62,7 +64,9 @@ std::size_t ChineseWeight(std::string_view bytes)
         if (lead < 0x81 || lead == 0xFF || i + 1 == bytes.size())
             continue;
         const auto trail = static_cast<unsigned char>(bytes[++i]);
-        if (lead >= 0xA1 && lead <= 0xF7 && trail >= 0xA1 && trail <= 0xFE)
+        const bool inWord = i >= 2 && i + 1 < bytes.size() && IsAsciiLetter(static_cast<unsigned char>(bytes[i - 2])) &&
+                            IsAsciiLetter(static_cast<unsigned char>(bytes[i + 1]));
+        if (lead >= 0xA1 && lead <= 0xF7 && trail >= 0xA1 && trail <= 0xFE && !inWord)
             weight += 2;
     }
     return weight;
@@ -103,10 +107,10 @@ std::optional<std::string> DecodeSource(std::string_view bytes, ImportResult& re
         std::optional<std::string> latin = Platform::ToUtf8(bytes, "WINDOWS-1252");
         if (latin && LatinWeight(bytes) > ChineseWeight(bytes)) {
             text = std::move(latin);
-            result.Warn(0, ImportLoss::Corrected, "文件没有标明文字编码，已按西欧文字（Windows-1252）读取");
+            result.warnings.push_back({0, ImportLoss::Corrected, "文件没有标明文字编码，已按西欧文字（Windows-1252）读取", true});
         } else if (gbk) {
             text = std::move(gbk);
-            result.Warn(0, ImportLoss::Corrected, "文件没有标明文字编码，已按简体中文（GBK）读取");
+            result.warnings.push_back({0, ImportLoss::Corrected, "文件没有标明文字编码，已按简体中文（GBK）读取", true});
         }
     }
     if (!text) {

@@ -32,27 +32,36 @@ bool IsTaskMode(std::int32_t mode)
     return mode == kTaskModeImport || mode == kTaskModeAutoUpdate || mode == kTaskModeJournalArticles;
 }
 
-// The problems that cost data, as one text for the user; empty when the
-// import lost nothing.
+// The problems that cost data and the guesses the user is told of (the
+// code page of the file), as one text for the user; empty when the import
+// lost nothing and guessed nothing.
 std::string LossReport(std::size_t stored, const std::vector<ImportIssue>& issues)
 {
     std::vector<const ImportIssue*> losses;
-    for (const ImportIssue& issue : issues)
+    std::string told;
+    for (const ImportIssue& issue : issues) {
         if (issue.loss == ImportLoss::Lost)
             losses.push_back(&issue);
+        else if (issue.told)
+            told += "\n" + issue.Text();
+    }
     if (losses.empty())
-        return {};
+        return told.empty() ? std::string() : "导入了" + std::to_string(stored) + "条题录。" + told;
     std::string text = "导入了" + std::to_string(stored) + "条题录，有" + std::to_string(losses.size()) + "处内容没有导入：";
     for (std::size_t i = 0; i < losses.size() && i < kReportedIssues; ++i)
         text += "\n" + losses[i]->Text();
     if (losses.size() > kReportedIssues)
         text += "\n……";
-    return text;
+    return text + told;
 }
 
 [[noreturn]] void FailedRead(const ImportSource& source, const ImportResult& result)
 {
-    throw CComError(E_FAIL, source.Name() + "无法导入，没有导入任何题录：" + result.error->Text());
+    std::string text = source.Name() + "无法导入，没有导入任何题录：" + result.error->Text();
+    for (const ImportIssue& issue : result.warnings)
+        if (issue.told)
+            text += "\n" + issue.Text();
+    throw CComError(E_FAIL, text);
 }
 
 } // namespace

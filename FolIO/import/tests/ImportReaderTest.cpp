@@ -58,6 +58,12 @@ TEST(ImportReaderTest, UnmarkedEncodingIsWeighedAndTheGuessReported)
          "二甲双胍对2型糖尿病患者胰岛素抵抗的影响", "GBK"},
         {"Latin-1 that is no GBK", "TY  - JOUR\nAU  - Dupr\xE9, Andr\xE9\nTI  - Caf\xE9\nER  - \n", "Dupré, André",
          "Café", "Windows-1252"},
+        // "Größe": F6 DF weighs as much as one GB2312 character as it does
+        // as two Latin letters; inside a plain-letter word it is Latin.
+        {"accented pair inside a word", "TY  - JOUR\nAU  - Gr\xF6\xDF" "e, Anna\nTI  - Gr\xF6\xDF" "e\nER  - \n",
+         "Größe, Anna", "Größe", "Windows-1252"},
+        {"Chinese pair after a Latin word stays Chinese", "TY  - JOUR\nAU  - \xCD\xF5\nTI  - CT\xBC\xEC\xB2\xE9\nER  - \n",
+         "王", "CT检查", "GBK"},
         {"UTF-8 is no guess", "TY  - JOUR\nAU  - Müller, Jürgen\nTI  - 糖尿病\nER  - \n", "Müller, Jürgen", "糖尿病", ""},
     };
     ASSERT_EQ(cases[0].bytes.size(), cases[1].bytes.size());
@@ -68,7 +74,7 @@ TEST(ImportReaderTest, UnmarkedEncodingIsWeighedAndTheGuessReported)
         ASSERT_EQ(result.records.size(), 1u) << ImportTest::Describe(result);
         EXPECT_EQ(result.records[0].Get("Author"), c.author);
         EXPECT_EQ(result.records[0].Get("Title"), c.title);
-        const bool guessed = !result.warnings.empty() && result.warnings[0].line == 0;
+        const bool guessed = !result.warnings.empty() && result.warnings[0].line == 0 && result.warnings[0].told;
         EXPECT_EQ(guessed, *c.warning != 0) << ImportTest::Describe(result);
         if (guessed && *c.warning) {
             EXPECT_NE(result.warnings[0].message.find(c.warning), std::string::npos) << result.warnings[0].message;

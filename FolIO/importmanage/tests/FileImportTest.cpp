@@ -183,6 +183,20 @@ TEST_F(ImportFixture, PartlyBadSourceImportsTheGoodRecordsAndReportsTheRest)
     EXPECT_NE(report.find("第9行"), std::string::npos) << report;
 }
 
+// A file without a mark is read in a guessed code page; the result says
+// which, so that a wrong guess is not taken for a clean import.
+TEST_F(ImportFixture, TheGuessedCodePageIsNamedInTheResult)
+{
+    CComPtr<IPluginTask> task = Task(Variant(kRisFilterId.data()));
+    const auto file = home.WriteFile("unmarked.ris", "TY  - JOUR\nTI  - Gr\xF6\xDF" "e\nER  - \n");
+    task->PutValue(std::string(TaskValue::kFileName), Variant(file.string()));
+    ASSERT_EQ(task->Run(kAllRecords), S_FALSE);
+    EXPECT_EQ(Titles(kDefaultImportFolder), (std::vector<std::string>{"Größe"}));
+    const std::string report = ErrorManager::GetErrorText();
+    EXPECT_NE(report.find("导入了1条题录"), std::string::npos) << report;
+    EXPECT_NE(report.find("Windows-1252"), std::string::npos) << report;
+}
+
 TEST_F(ImportFixture, AValueThatIsNoNumberIsLeftOutOfItsRecordOnly)
 {
     const std::string ral = "<RAL><Records><Record ID=\"1\"><Title>Year unknown</Title><PubYear>199x</PubYear>"
