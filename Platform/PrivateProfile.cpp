@@ -1,6 +1,7 @@
 #include "Platform/PrivateProfile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -23,6 +24,9 @@ struct Line {
 
 struct Document {
   Encoding encoding = Encoding::Utf8;
+  // A UTF-16 file of an odd length, read up to its last whole unit: a
+  // write would have to drop or shift the odd byte, so none is made.
+  bool cut = false;
   std::string eol = "\r\n";  // the line end of new files, as other programs expect
   std::vector<Line> lines;
 };
@@ -178,6 +182,12 @@ void DecodeLineByLine(std::string_view body, Document& doc) {
 Document Parse(std::string_view bytes) {
   Document doc;
   doc.encoding = DetectEncoding(bytes);
+  if ((doc.encoding == Encoding::Utf16Le || doc.encoding == Encoding::Utf16Be) && bytes.size() % 2 != 0) {
+    std::fprintf(stderr, "INI file of an odd length in UTF-16: its last byte (0x%02X) is not read\n",
+                 static_cast<unsigned>(static_cast<unsigned char>(bytes.back())));
+    bytes.remove_suffix(1);
+    doc.cut = true;
+  }
   if (auto text = Platform::DecodeTextFile(bytes)) {
     if (text->find("\r\n") == std::string::npos && text->find('\n') != std::string::npos) doc.eol = "\n";
     SplitLines(*text, doc);
@@ -391,6 +401,7 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, s
   auto read = Platform::ProfileFile::ReadBytes(file);
   if (read.status == ReadStatus::Failed) return false;
   if (read.status == ReadStatus::Ok) doc = Parse(read.bytes);
+  if (doc.cut) return false;
 
   // What the file must read as afterwards: as before, with this one value.
   std::vector<SectionView> expected = View(doc);

@@ -118,6 +118,27 @@ TEST(PrivateProfile, ReadsGbkAndUtf16Files) {
   EXPECT_EQ(GetPrivateProfileString("Splash", "logo1", "", 64, Fixture("utf16le.ini")), "Face\\欢迎.bmp");
 }
 
+// A UTF-16 file that lost its last byte still reads up to its last whole
+// unit; the keys before it keep their values.
+TEST(PrivateProfile, OddLengthUtf16FileReadsItsWholeUnits) {
+  TempProgramFolder folder;
+  const std::string whole("\xff\xfe[\0a\0]\0\r\0\n\0b\0=\0x\0\r\0\n\0c\0=\0\x87\x65\r\0\n\0", 30);
+  const struct {
+    const char* label;
+    std::string bytes;
+  } cases[] = {
+      {"LE, last unit cut", whole.substr(0, whole.size() - 1)},
+      {"LE, a stray byte after the last line", whole + "d"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path file = folder.WriteFile("odd.ini", c.bytes);
+    EXPECT_EQ(GetPrivateProfileString("a", "b", "", file), "x");
+    EXPECT_EQ(GetPrivateProfileString("a", "c", "", file), "文");
+    EXPECT_EQ(GetPrivateProfileSection("a", file).size(), 2u);
+  }
+}
+
 TEST(PrivateProfile, LongValueCutToBuffer) {
   TempProgramFolder folder;
   const std::string value = Repeat("文", 2000);
