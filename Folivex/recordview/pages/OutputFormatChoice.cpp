@@ -5,6 +5,7 @@
 
 #include "FolIO/ICitManager.h"
 #include "FolIO/ISharedSettings.h"
+#include "Folivex/recordview/pages/UrlText.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComPtr.h"
 #include "Platform/Guid.h"
@@ -46,13 +47,6 @@ std::u16string Utf16Units(const std::string& text) {
     i += static_cast<size_t>(length);
   }
   return units;
-}
-
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-  if (prefix.size() > text.size()) return false;
-  return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  });
 }
 
 CComPtr<ISharedSettings> SharedSettings() {
@@ -114,7 +108,7 @@ int COutputFormatChoice::SelectOutputFormat(const std::vector<std::string>& entr
                                             const GUID& id) {
   current_ = id;
   for (size_t i = 0; i < entries.size(); ++i)
-    if (StartsWithNoCase(entries[i], name)) return static_cast<int>(i);
+    if (EqualsNoCase(entries[i], name)) return static_cast<int>(i);
   listed_[name] = id;
   picked_[name] = id;
   return -1;

@@ -44,8 +44,9 @@ class COutputFormatChoice {
   // format; 0 when none is (or the box is empty).
   int ShowCurrentFormat(const std::vector<std::string>& entries) const;
 
-  // A format picked elsewhere: the index of the box entry that begins with
-  // the name (case-insensitive), or -1 when the caller inserts the name
+  // A format picked elsewhere: the index of the box entry of that name
+  // (case-insensitive; a longer name that begins with it is another
+  // format), or -1 when the caller inserts the name
   // before the last entry (then it is listed and picked). It becomes the
   // current format either way.
   int SelectOutputFormat(const std::vector<std::string>& entries, const std::string& name, const GUID& id);

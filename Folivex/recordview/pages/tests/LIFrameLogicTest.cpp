@@ -123,10 +123,19 @@ TEST_F(FormatList, PickedFormats) {
   ASSERT_TRUE(formats.ReloadFormatList(manager));
   entries = formats.BoxEntries();
   EXPECT_EQ(std::count(entries.begin(), entries.end(), "Harvard"), 1) << "kept after a reload";
-  // A prefix of an entry selects it; the picked GUID is current all the same.
+  // Only the entry of that very name (in any case) is selected; the picked
+  // GUID is current all the same.
   const auto vancouver = std::find(entries.begin(), entries.end(), "Vancouver") - entries.begin();
-  EXPECT_EQ(formats.SelectOutputFormat(entries, "vANC", kHarvard), vancouver);
+  EXPECT_EQ(formats.SelectOutputFormat(entries, "vANCOUVER", kHarvard), vancouver);
   EXPECT_EQ(formats.CurrentFormat(), kHarvard);
+  EXPECT_EQ(formats.SelectOutputFormat(entries, "Vanc", kHarvard), -1) << "a prefix is another format";
+  // A picked name that begins another's is inserted and shown, not the other.
+  constexpr GUID kShortGbt = GuidLiteral("{5D1C0E2A-7F44-4B7B-9E51-3A0C2D7714AA}");
+  ASSERT_NE(std::find(entries.begin(), entries.end(), "GB/T 7714-2015（顺序编码制）"), entries.end());
+  ASSERT_EQ(formats.SelectOutputFormat(entries, "GB/T 7714", kShortGbt), -1);
+  entries.insert(entries.end() - 1, "GB/T 7714");
+  EXPECT_EQ(entries[static_cast<size_t>(formats.ShowCurrentFormat(entries))], "GB/T 7714");
+  EXPECT_EQ(formats.CurrentFormat(), kShortGbt);
   // A picked format that a listed one carries is not listed twice.
   COutputFormatChoice again;
   ASSERT_TRUE(again.ReloadFormatList(manager));
