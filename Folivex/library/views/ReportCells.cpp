@@ -70,14 +70,6 @@ void CReportRecord::GetItemMetrics(int column, ReportItemMetrics& metrics) const
   if (const CReportRecordItem* item = GetItem(column)) item->GetItemMetrics(metrics);
 }
 
-CRssRecord::CRssRecord(int state)
-    : read_(static_cast<CRssRecordItemIcon*>(AddItem(std::make_unique<CRssRecordItemIcon>(state == 1)))) {}
-
-void CRssRecord::GetItemMetrics(int column, ReportItemMetrics& metrics) const {
-  CReportRecord::GetItemMetrics(column, metrics);
-  if (read_ && !read_->IsRead()) metrics.bold = true;
-}
-
 void SortReportRecords(std::vector<CReportRecord*>& records, int column, bool ascending) {
   std::stable_sort(records.begin(), records.end(), [&](const CReportRecord* a, const CReportRecord* b) {
     const CReportRecordItem* left = a->GetItem(column);

@@ -1,8 +1,9 @@
 #pragma once
 // The rows and cells of report lists (CReportControl shows them), as far as
 // they decide something: what a cell shows, how a column of each kind sorts,
-// the feed item row's bold unread rows, and the check box cell of the
-// duplicate-search result with its hit areas and pixels.
+// and the check box cell of the duplicate-search result with its hit areas
+// and pixels. The feed list's rows are its own (CRssRecord, feedviews): it
+// draws unread rows bold itself.
 
 #include "Folivex/ui/ReportListPaintManager.h"
 
@@ -99,18 +100,6 @@ class CItemIcon : public CXTPReportRecordImageItem {
   int number_;
 };
 
-// The read state of a feed item, the first cell of its row (the property
-// "Read").
-class CRssRecordItemIcon : public CReportRecordItem {
- public:
-  explicit CRssRecordItemIcon(bool read = false) : read_(read) {}
-  bool IsRead() const { return read_; }
-  void SetRead(bool read) { read_ = read; }
-
- private:
-  bool read_;
-};
-
 // CReportRecord: one row of a report list, its cells by column.
 class CReportRecord {
  public:
@@ -124,19 +113,6 @@ class CReportRecord {
 
  private:
   std::vector<std::unique_ptr<CReportRecordItem>> items_;
-};
-
-// CRssRecord: a row of the feed item list. Its first cell tells whether the
-// item was read; every cell of an unread row is drawn in the bold font.
-class CRssRecord : public CReportRecord {
- public:
-  // `state` is the feed item's State: 1 read.
-  explicit CRssRecord(int state);
-  CRssRecordItemIcon* GetReadItem() const { return read_; }
-  void GetItemMetrics(int column, ReportItemMetrics& metrics) const override;
-
- private:
-  CRssRecordItemIcon* read_;
 };
 
 // Sorts rows by the cells of a column through their Compare, keeping the

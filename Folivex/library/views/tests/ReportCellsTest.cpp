@@ -29,23 +29,6 @@ TEST(ReportCellsTest, AnIconCellShowsANewNumberOnceApplied) {
   EXPECT_EQ(icon.GetIconIndex(), 7);
 }
 
-TEST(ReportCellsTest, AnUnreadFeedRowIsBoldInEveryColumnUntilRead) {
-  CRssRecord unread(0);
-  unread.AddItem(std::make_unique<CReportRecordItem>("标题"));
-  unread.AddItem(std::make_unique<CReportRecordItem>("2026-12-01"));
-  for (int column = 0; column < unread.GetItemCount(); ++column) {
-    ReportItemMetrics metrics;
-    unread.GetItemMetrics(column, metrics);
-    EXPECT_TRUE(metrics.bold) << column;
-  }
-  unread.GetReadItem()->SetRead(true);
-  ReportItemMetrics metrics;
-  unread.GetItemMetrics(2, metrics);
-  EXPECT_FALSE(metrics.bold);
-  EXPECT_EQ(metrics.text, "2026-12-01");
-  EXPECT_TRUE(CRssRecord(1).GetReadItem()->IsRead()) << "state 1 is read";
-}
-
 TEST(ReportCellsTest, TheCheckBoxTogglesOnlyInsideItsBoxOnceDrawn) {
   CRecordItemEx cell("", CRecordItemEx::kCheckBoxKind);
   EXPECT_FALSE(cell.OnClick(20, 10)) << "never drawn";
