@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 #include "Platform/ProgramFolder.h"
 #include "SRC/PinyinRank.h"
@@ -90,3 +91,21 @@ std::int64_t GetTimeStamp() {
 std::string GetTimeStampText() { return std::to_string(GetTimeStamp()); }
 
 std::string GetAppDir() { return Platform::GetProgramFolder().string() + "/"; }
+
+int ParseLeadingInt(std::string_view text) {
+  size_t pos = text.find_first_not_of(" \t\r\n\v\f");
+  if (pos == std::string_view::npos) return 0;
+  bool negative = false;
+  if (text[pos] == '+' || text[pos] == '-') negative = text[pos++] == '-';
+  long long value = 0;
+  for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+    value = value * 10 + (text[pos] - '0');
+    if (value > std::numeric_limits<int>::max()) {
+      value = std::numeric_limits<int>::max() + 1LL;
+      break;
+    }
+  }
+  value = negative ? -value : value;
+  if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(value);
+}

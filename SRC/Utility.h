@@ -48,5 +48,10 @@ std::string GetTimeStampText();
 // The stamp of a given local time.
 std::int64_t LocalTimeStamp(const std::tm& local, int milliseconds);
 
+// The integer at the start of a text as C's atoi reads it: blanks, an
+// optional sign, digits; anything else ends the number, no digits read as
+// 0, and a value past the int range stops at its end.
+int ParseLeadingInt(std::string_view text);
+
 // The program folder with a trailing '/'.
 std::string GetAppDir();

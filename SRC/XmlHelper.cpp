@@ -23,6 +23,7 @@
 
 #include "Platform/ComError.h"
 #include "Platform/OleDate.h"
+#include "SRC/Utility.h"
 
 namespace {
 
@@ -98,26 +99,6 @@ xmlNodePtr ReadTarget(xmlNodePtr node, std::string_view path) {
 xmlNodePtr WriteTarget(xmlNodePtr node, std::string_view path) {
   if (!node) return nullptr;
   return path.empty() ? node : GetXmlNode(node, path, true);
-}
-
-// _wtoi's rules: blanks, an optional sign, digits; anything else ends the
-// number, and no digits at all read as 0.
-int ParseLeadingInt(std::string_view text) {
-  size_t pos = text.find_first_not_of(" \t\r\n\v\f");
-  if (pos == std::string_view::npos) return 0;
-  bool negative = false;
-  if (text[pos] == '+' || text[pos] == '-') negative = text[pos++] == '-';
-  long long value = 0;
-  for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
-    value = value * 10 + (text[pos] - '0');
-    if (value > std::numeric_limits<int>::max()) {
-      value = std::numeric_limits<int>::max() + 1LL;
-      break;
-    }
-  }
-  value = negative ? -value : value;
-  if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-  return static_cast<int>(value);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-# Shared utility functions, MD5 and the pinyin order.
+# Shared utility functions, MD5, the string tokenizer and the pinyin order.
 target_sources(src_common PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Utility.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Md5.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileLock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StringTokenizer.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/PinyinRankTable.cpp
 )
 target_link_libraries(src_common PRIVATE PkgConfig::OPENSSL)
@@ -22,5 +23,6 @@ list(APPEND SRC_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/UtilityTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/Md5Test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/PinyinTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/StringTokenizerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/Utf8AppendTest.cpp
 )

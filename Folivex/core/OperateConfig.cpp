@@ -289,12 +289,19 @@ std::string COperateConfig::GetSearchPluginOrder() {
   return GetXmlNodeText(GetXmlNode(Document(), kSearchPluginOrderPath, true));
 }
 
-void COperateConfig::SetSearchPluginOrder(std::string_view order) {
+bool COperateConfig::SetSearchPluginOrder(std::string_view order) {
   xmlNodePtr element = GetXmlNode(Document(), kSearchPluginOrderPath, true);
-  if (element && GetXmlNodeText(element) == order) return;
+  const std::string previous = GetXmlNodeText(element);
+  if (element && previous == order) return true;
   SetXmlNodeText(element, order);
-  Save();
+  if (!Save()) {
+    // The document keeps what the file holds, so that the same order asked
+    // for again is written again rather than taken as unchanged.
+    SetXmlNodeText(element, previous);
+    return false;
+  }
   SendMessage(GetRegisteredWindow(WindowNumbers::MainFrame), WM_RESET_UPDATE_PLUGINS, 0, 0);
+  return true;
 }
 
 std::string COperateConfig::GetAppealHost() {

@@ -105,8 +105,10 @@ class COperateConfig {
   // The positions of the search plug-ins in decimal, separated by ",".
   std::string GetSearchPluginOrder();
   // Saves, and tells the main frame so that the record update reads the
-  // order again before its next run.
-  void SetSearchPluginOrder(std::string_view order);
+  // order again before its next run. False when the file could not be
+  // written: then nothing changed and nobody is told. An unchanged order is
+  // neither written nor told.
+  bool SetSearchPluginOrder(std::string_view order);
 
   // The verification server of the online service; empty when not set.
   std::string GetAppealHost();

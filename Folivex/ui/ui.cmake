@@ -49,6 +49,7 @@ add_library(folivex_ui_ui STATIC
   ${_ui}/ReportColours.cpp
   ${_ui}/RightAdWnd.cpp
   ${_ui}/SetDBPasswordDlg.cpp
+  ${_ui}/SetupPage.cpp
   ${_ui}/SplitterWnd.cpp
   ${_ui}/TipWnd.cpp
   ${_ui}/WaitBox.cpp

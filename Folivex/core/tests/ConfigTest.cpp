@@ -611,14 +611,23 @@ TEST_F(ConfigTest, SearchPluginOrderIsSavedAndTheMainFrameTold) {
     FakeMainFrame frame;
     RegisterWindow(WindowNumbers::MainFrame, frame.GetSafeHwnd());
     Load("empty-config.xml");
-    config_.SetSearchPluginOrder("3,2,4");
+    EXPECT_TRUE(config_.SetSearchPluginOrder("3,2,4"));
     EXPECT_EQ(frame.received, (std::vector<UINT>{WM_USER + 178}));
     EXPECT_EQ(config_.GetSearchPluginOrder(), "3,2,4");
     std::string order = Reload()->GetSearchPluginOrder();
     EXPECT_EQ(order, "3,2,4") << "saved at once, not only with the next setting";
 
-    config_.SetSearchPluginOrder("3,2,4");
+    EXPECT_TRUE(config_.SetSearchPluginOrder("3,2,4"));
     EXPECT_EQ(frame.received.size(), 1u) << "nothing changed";
+
+    ASSERT_EQ(chmod(ConfigPath().c_str(), 0444), 0);
+    EXPECT_FALSE(config_.SetSearchPluginOrder("4,2"));
+    EXPECT_EQ(frame.received.size(), 1u) << "not told of an order that was not stored";
+    EXPECT_EQ(config_.GetSearchPluginOrder(), "3,2,4");
+    ASSERT_EQ(chmod(ConfigPath().c_str(), 0644), 0);
+    EXPECT_TRUE(config_.SetSearchPluginOrder("4,2")) << "asked again, it is written";
+    EXPECT_EQ(Reload()->GetSearchPluginOrder(), "4,2");
+    EXPECT_EQ(frame.received.size(), 2u);
   }
   wxUninitialize();
 }

@@ -17,6 +17,7 @@
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/UseHabit.h"
 #include "Folivex/core/WindowNumbers.h"
+#include "Folivex/onlinesearch/SetupSearchDlg.h"
 #include "Folivex/shell/database/FileUtilities.h"
 #include "Folivex/shell/database/NewDataBaseDlg.h"
 #include "Folivex/shell/database/OpenDatabase.h"
@@ -76,6 +77,7 @@ bool CMainFrame::OnCreateClient() {
       this, WindowNumbers::MainFrame, [this](UINT m, WPARAM w, LPARAM l) { return OnMessage(m, w, l); });
   SetMainFrameServices(this);
   RegisterLibraryToolHooks();
+  CSetupDlg::SetSearchPageFactory([](wxWindow* parent, HWND notify) { return new CSetupSearchDlg(parent, notify); });
   CreateTasks();
   splitter_ = new ST_SplitterWnd(0);
   splitter_->SetProfileSection("MainSplitterWnd");

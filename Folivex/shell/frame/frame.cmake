@@ -70,4 +70,5 @@ list(APPEND SHELL_GUI_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameCommandsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/RibbonPaintTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/SearchOrderSettingsTest.cpp
 )

@@ -2,7 +2,7 @@
 // CSetupColorDlg, the page "颜色显示": the seven colours of the literature
 // list as swatches.
 
-#include "Folivex/shell/setup/SetupPage.h"
+#include "Folivex/ui/SetupPage.h"
 
 class CColorLabel;
 

@@ -3,7 +3,7 @@
 // tree shows. The four entries under "常用文件夹" are off while it is off,
 // and keep their states.
 
-#include "Folivex/shell/setup/SetupPage.h"
+#include "Folivex/ui/SetupPage.h"
 
 class wxCheckBox;
 

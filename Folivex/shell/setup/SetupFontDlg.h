@@ -5,7 +5,7 @@
 // stores when it applies.
 
 #include "Folivex/shell/setup/SetupFontSets.h"
-#include "Folivex/shell/setup/SetupPage.h"
+#include "Folivex/ui/SetupPage.h"
 
 class wxCheckBox;
 class wxComboBox;

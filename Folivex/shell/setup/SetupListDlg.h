@@ -2,7 +2,7 @@
 // CSetupListDlg, the page "列表显示": the optional columns of the literature
 // list.
 
-#include "Folivex/shell/setup/SetupPage.h"
+#include "Folivex/ui/SetupPage.h"
 
 class wxCheckBox;
 

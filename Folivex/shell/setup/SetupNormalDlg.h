@@ -4,7 +4,7 @@
 // in its own "DawnLeaflet.ini") and a button that starts the updater now.
 
 #include "Folivex/shell/setup/DesktopShortcuts.h"
-#include "Folivex/shell/setup/SetupPage.h"
+#include "Folivex/ui/SetupPage.h"
 
 class wxCheckBox;
 class wxChoice;

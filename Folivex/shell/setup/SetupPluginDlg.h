@@ -3,7 +3,7 @@
 // add-in and the word-processor add-in at once. A group whose library is not
 // in the program folder cannot be used: its buttons are off.
 
-#include "Folivex/shell/setup/SetupPage.h"
+#include "Folivex/ui/SetupPage.h"
 
 class CSetupPluginDlg : public CSetupPage {
  public:

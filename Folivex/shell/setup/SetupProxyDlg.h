@@ -4,7 +4,7 @@
 // also hands the values to the shared settings, where downloads read them.
 
 #include "Folivex/core/ConfigSections.h"
-#include "Folivex/shell/setup/SetupPage.h"
+#include "Folivex/ui/SetupPage.h"
 
 class CNumEdit;
 class wxCheckBox;

@@ -3,7 +3,7 @@
 // reading time on two tabs. Both write the same record: the tags first,
 // then the time over what the tags stored.
 
-#include "Folivex/shell/setup/SetupPage.h"
+#include "Folivex/ui/SetupPage.h"
 
 class CTabPageReadMarkDlg;
 class CTabPageReadTimeDlg;

@@ -5,7 +5,7 @@
 // refused here before anything is stored.
 
 #include "Folivex/core/ConfigSections.h"
-#include "Folivex/shell/setup/SetupPage.h"
+#include "Folivex/ui/SetupPage.h"
 
 class wxCheckBox;
 class wxChoice;

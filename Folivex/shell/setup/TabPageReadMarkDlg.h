@@ -4,7 +4,7 @@
 
 #include <wx/bitmap.h>
 
-#include "Folivex/shell/setup/SetupPage.h"
+#include "Folivex/ui/SetupPage.h"
 
 class wxTextCtrl;
 

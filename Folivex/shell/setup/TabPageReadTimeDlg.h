@@ -3,7 +3,7 @@
 // a record is shown before it counts as read. A stored time no radio offers
 // is kept while no radio is chosen.
 
-#include "Folivex/shell/setup/SetupPage.h"
+#include "Folivex/ui/SetupPage.h"
 
 class wxRadioButton;
 

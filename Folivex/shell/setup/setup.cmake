@@ -21,7 +21,6 @@ target_sources(folivex_shell_ui PRIVATE
   ${_setup}/SetupFontDlg.cpp
   ${_setup}/SetupListDlg.cpp
   ${_setup}/SetupNormalDlg.cpp
-  ${_setup}/SetupPage.cpp
   ${_setup}/SetupPluginDlg.cpp
   ${_setup}/SetupProxyDlg.cpp
   ${_setup}/SetupReadMarkDlg.cpp

@@ -24,7 +24,7 @@
 #include "Folivex/shell/setup/ColorLabel.h"
 #include "Folivex/shell/setup/SetupColorDlg.h"
 #include "Folivex/shell/setup/SetupNormalDlg.h"
-#include "Folivex/shell/setup/SetupPage.h"
+#include "Folivex/ui/SetupPage.h"
 #include "Folivex/shell/setup/SetupProxyDlg.h"
 #include "Folivex/shell/setup/SetupReadMarkDlg.h"
 #include "Folivex/shell/setup/SetupUpdateDlg.h"

@@ -1,4 +1,4 @@
-#include "Folivex/shell/setup/SetupPage.h"
+#include "Folivex/ui/SetupPage.h"
 
 #include "Folivex/core/PrivateMessages.h"
 
