@@ -22,6 +22,23 @@ constexpr const char* kPrompt = "中文文献题录检索自动更新时，按�
 void* AsClientData(int number) { return reinterpret_cast<void*>(static_cast<intptr_t>(number)); }
 int FromClientData(void* data) { return static_cast<int>(reinterpret_cast<intptr_t>(data)); }
 
+// The toolkit's Wrap breaks only at blanks, and Chinese text has none: the
+// line breaks wherever its next character would pass the width.
+wxString WrapToWidth(const wxWindow& window, const wxString& text, int width) {
+  wxString wrapped;
+  wxString line;
+  for (const wxUniChar c : text) {
+    const wxString longer = line + c;
+    if (!line.empty() && window.GetTextExtent(longer).x > width) {
+      wrapped += line + '\n';
+      line = c;
+    } else {
+      line = longer;
+    }
+  }
+  return wrapped + line;
+}
+
 }  // namespace
 
 CSetupSearchDlg::CSetupSearchDlg(wxWindow* parent, HWND notify) : CSetupPage(parent, notify, false) {
@@ -43,8 +60,7 @@ CSetupSearchDlg::CSetupSearchDlg(wxWindow* parent, HWND notify) : CSetupPage(par
   SetSizer(sizer);
   // The prompt wraps within the page once the settings window has sized it.
   Bind(wxEVT_SIZE, [this, prompt](wxSizeEvent& event) {
-    prompt->SetLabel(Text(kPrompt));
-    prompt->Wrap(std::max(event.GetSize().x - 12, 60));
+    prompt->SetLabel(WrapToWidth(*prompt, Text(kPrompt), std::max(event.GetSize().x - 12, 60)));
     Layout();
     event.Skip();
   });
