@@ -8,15 +8,15 @@ endif()
 pkg_check_modules(FUZZ_LIBZIP REQUIRED IMPORTED_TARGET libzip)
 set(_rv ${CMAKE_SOURCE_DIR}/Folivex/recordview)
 folivex_add_fuzzer(NAME disposal_request
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/recordview/DisposalRequestFuzz.cpp ${_rv}/DisposalRequest.cpp ${_rv}/UrlText.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/recordview/DisposalRequestFuzz.cpp ${_rv}/pages/DisposalRequest.cpp ${_rv}/pages/UrlText.cpp
   LIBS platform DICT ${CMAKE_CURRENT_LIST_DIR}/recordview/url.dict
   SEEDS ${CMAKE_CURRENT_LIST_DIR}/recordview/seeds/url)
 target_include_directories(fuzz_disposal_request PRIVATE ${CMAKE_SOURCE_DIR})
 folivex_add_fuzzer(NAME snapshot_pack
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/recordview/SnapshotPackFuzz.cpp ${_rv}/SnapshotPack.cpp ${_rv}/PagePolicy.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/recordview/SnapshotPackFuzz.cpp ${_rv}/pages/SnapshotPack.cpp ${_rv}/pages/PagePolicy.cpp
   LIBS PkgConfig::FUZZ_LIBZIP SEEDS ${CMAKE_CURRENT_LIST_DIR}/recordview/seeds/pack)
 target_include_directories(fuzz_snapshot_pack PRIVATE ${CMAKE_SOURCE_DIR})
 folivex_add_fuzzer(NAME xslt_external
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/recordview/XsltExternalFuzz.cpp ${_rv}/XsltExternalText.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/recordview/XsltExternalFuzz.cpp ${_rv}/pages/XsltExternalText.cpp
   LIBS platform PkgConfig::LIBXSLT)
 target_include_directories(fuzz_xslt_external PRIVATE ${CMAKE_SOURCE_DIR})
