@@ -21,8 +21,9 @@ bool IsIpv4(const std::string& text) {
 }
 
 bool IsIpv6(const std::string& text) {
+  // inet_pton reads up to the first NUL: "::1\0]/a/b" would pass as "::1".
   in6_addr address{};
-  return inet_pton(AF_INET6, text.c_str(), &address) == 1;
+  return text.find('\0') == std::string::npos && inet_pton(AF_INET6, text.c_str(), &address) == 1;
 }
 
 std::string_view Unbracketed(std::string_view host) {

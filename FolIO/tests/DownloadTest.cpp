@@ -670,6 +670,9 @@ TEST_F(DownloadTest, DamagedProxySettingsFallBackToTheSystemsSetting) {
 }
 
 TEST(DownloadAddresses, ProxyUrlsBracketIpv6AndLoggedUrlsDropUserAndQuery) {
+  // Found by fuzzing: an IPv6 literal followed by a NUL and a path.
+  EXPECT_FALSE(IsProxyHost(std::string("::1\0\n\0\0]/a/b", 12)));
+  EXPECT_FALSE(IsProxyHost(std::string("[::1\0]", 6)));
   EXPECT_EQ(ProxyUrl("10.0.0.1", 8080), "http://10.0.0.1:8080");
   EXPECT_EQ(ProxyUrl("::1", 3128), "http://[::1]:3128");
   EXPECT_EQ(ProxyUrl("[::1]", 3128), "http://[::1]:3128");
