@@ -1,5 +1,9 @@
-# libFuzzer targets (fuzz/). Off by default and never part of CI: they need
-# clang, and every library is instrumented with ASan + UBSan when they are on.
+# libFuzzer targets (fuzz/). With FOLIVEX_FUZZ (clang only) they fuzz, and
+# every library is instrumented with ASan + UBSan. Without it (the normal
+# build, CI) each target is a plain program that feeds its seeds to the
+# target once (cmake/FuzzSeedRunner.cpp), registered as the test
+# fuzz_<name>_seeds: a target that stops linking or a seed that crashes
+# fails CI.
 option(FOLIVEX_FUZZ "Build the libFuzzer targets under fuzz/ (clang only)" OFF)
 
 if(FOLIVEX_FUZZ)
@@ -12,20 +16,25 @@ if(FOLIVEX_FUZZ)
   add_link_options(-fsanitize=address,undefined)
   add_custom_target(fuzzers)
 endif()
+set(FOLIVEX_FUZZ_SEED_RUNNER ${CMAKE_CURRENT_LIST_DIR}/FuzzSeedRunner.cpp)
 
 # folivex_add_fuzzer(NAME <name> SOURCES ... [LIBS ...] [DICT <file>] [SEEDS <dir> ...])
 # Builds fuzz_<name>; scripts/fuzz reads the dictionary and seed folders from
 # the generated fuzz/<name>.args file.
 function(folivex_add_fuzzer)
-  if(NOT FOLIVEX_FUZZ)
-    return()
-  endif()
   cmake_parse_arguments(F "" "NAME;DICT" "SOURCES;LIBS;SEEDS" ${ARGN})
-  add_executable(fuzz_${F_NAME} ${F_SOURCES})
+  if(FOLIVEX_FUZZ)
+    add_executable(fuzz_${F_NAME} ${F_SOURCES})
+    target_link_options(fuzz_${F_NAME} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(fuzzers fuzz_${F_NAME})
+  else()
+    add_executable(fuzz_${F_NAME} ${F_SOURCES} ${FOLIVEX_FUZZ_SEED_RUNNER})
+    add_test(NAME fuzz_${F_NAME}_seeds COMMAND fuzz_${F_NAME} ${F_SEEDS})
+    set_tests_properties(fuzz_${F_NAME}_seeds PROPERTIES LABELS fuzz TIMEOUT 300
+      ENVIRONMENT "FOLIVEX_SOURCE_DIR=${CMAKE_SOURCE_DIR};FOLIVEX_CORPUS=${CMAKE_SOURCE_DIR}/../shared/corpus")
+  endif()
   target_link_libraries(fuzz_${F_NAME} PRIVATE ${F_LIBS})
-  target_link_options(fuzz_${F_NAME} PRIVATE -fsanitize=fuzzer)
   set_target_properties(fuzz_${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-  add_dependencies(fuzzers fuzz_${F_NAME})
   set(_args "")
   if(F_DICT)
     string(APPEND _args "-dict=${F_DICT}\n")

@@ -1,8 +1,5 @@
 # The record page's answers to the translation commands (text runs, text
 # lists, restored places), read as JSON.
-if(NOT FOLIVEX_FUZZ)
-  return()
-endif()
 folivex_add_fuzzer(NAME translation_runs
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/TranslationRunsFuzz.cpp
     ${CMAKE_SOURCE_DIR}/Folivex/recordview/commands/TranslationRuns.cpp

@@ -2,11 +2,8 @@
 # packs, and the record texts the style sheets' functions let through. Each
 # target compiles only the sources it reads with, so that it builds without
 # the data engine.
-if(NOT FOLIVEX_FUZZ)
-  return()
-endif()
 pkg_check_modules(FUZZ_LIBZIP REQUIRED IMPORTED_TARGET libzip)
-set(_rv ${CMAKE_SOURCE_DIR}/Folivex/recordview)
+set(_rv ${CMAKE_SOURCE_DIR}/Folivex/recordview/pages)
 folivex_add_fuzzer(NAME disposal_request
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/recordview/DisposalRequestFuzz.cpp ${_rv}/pages/DisposalRequest.cpp ${_rv}/pages/UrlText.cpp
   LIBS platform DICT ${CMAKE_CURRENT_LIST_DIR}/recordview/url.dict

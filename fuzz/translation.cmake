@@ -2,5 +2,6 @@
 # of the translation into parts and sentences.
 folivex_add_fuzzer(NAME translation_answer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/TranslationAnswerFuzz.cpp ${CMAKE_SOURCE_DIR}/Folivex/recordview/translation/WebTranslation.cpp
+    ${CMAKE_SOURCE_DIR}/Folivex/recordview/commands/TranslationRuns.cpp
   LIBS src_common
   SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/translation)
