@@ -17,6 +17,14 @@ if(FOLIVEX_FUZZ)
   add_custom_target(fuzzers)
 endif()
 set(FOLIVEX_FUZZ_SEED_RUNNER ${CMAKE_CURRENT_LIST_DIR}/FuzzSeedRunner.cpp)
+# libFuzzer's header-only FuzzedDataProvider for targets built by gcc, on its
+# own: clang's include folder would bring clang's C headers with it.
+file(GLOB _fuzzer_headers /usr/lib/llvm-*/lib/clang/*/include/fuzzer/FuzzedDataProvider.h)
+if(_fuzzer_headers)
+  list(GET _fuzzer_headers 0 _fuzzer_header)
+  set(FOLIVEX_FUZZER_INCLUDE_DIR ${CMAKE_BINARY_DIR}/fuzzer-include)
+  configure_file(${_fuzzer_header} ${FOLIVEX_FUZZER_INCLUDE_DIR}/fuzzer/FuzzedDataProvider.h COPYONLY)
+endif()
 
 # folivex_add_fuzzer(NAME <name> SOURCES ... [LIBS ...] [DICT <file>] [SEEDS <dir> ...])
 # Builds fuzz_<name>; scripts/fuzz reads the dictionary and seed folders from
@@ -29,6 +37,9 @@ function(folivex_add_fuzzer)
     add_dependencies(fuzzers fuzz_${F_NAME})
   else()
     add_executable(fuzz_${F_NAME} ${F_SOURCES} ${FOLIVEX_FUZZ_SEED_RUNNER})
+    if(FOLIVEX_FUZZER_INCLUDE_DIR)
+      target_include_directories(fuzz_${F_NAME} SYSTEM PRIVATE ${FOLIVEX_FUZZER_INCLUDE_DIR})
+    endif()
     add_test(NAME fuzz_${F_NAME}_seeds COMMAND fuzz_${F_NAME} ${F_SEEDS})
     set_tests_properties(fuzz_${F_NAME}_seeds PROPERTIES LABELS fuzz TIMEOUT 300
       ENVIRONMENT "FOLIVEX_SOURCE_DIR=${CMAKE_SOURCE_DIR};FOLIVEX_CORPUS=${CMAKE_SOURCE_DIR}/../shared/corpus")
