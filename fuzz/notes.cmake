@@ -1,7 +1,7 @@
 # The note editor's readers of outside bytes: stored RTF notes and old HTML
 # notes.
-set(_rv ${CMAKE_SOURCE_DIR}/Folivex/recordview/notes)
-set(_rtf_sources ${_rv}/RtfDocument.cpp ${_rv}/RtfReader.cpp ${_rv}/RtfWriter.cpp)
+set(_rv ${CMAKE_SOURCE_DIR}/Folivex/recordview)
+set(_rtf_sources ${_rv}/notes/RtfDocument.cpp ${_rv}/notes/RtfReader.cpp ${_rv}/notes/RtfWriter.cpp)
 folivex_add_fuzzer(NAME rtf_reader
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/notes/RtfReaderFuzz.cpp ${_rtf_sources}
   LIBS platform DICT ${CMAKE_CURRENT_LIST_DIR}/notes/rtf.dict SEEDS ${CMAKE_CURRENT_LIST_DIR}/notes/seeds/rtf)

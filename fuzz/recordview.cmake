@@ -3,7 +3,7 @@
 # target compiles only the sources it reads with, so that it builds without
 # the data engine.
 pkg_check_modules(FUZZ_LIBZIP REQUIRED IMPORTED_TARGET libzip)
-set(_rv ${CMAKE_SOURCE_DIR}/Folivex/recordview/pages)
+set(_rv ${CMAKE_SOURCE_DIR}/Folivex/recordview)
 folivex_add_fuzzer(NAME disposal_request
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/recordview/DisposalRequestFuzz.cpp ${_rv}/pages/DisposalRequest.cpp ${_rv}/pages/UrlText.cpp
   LIBS platform DICT ${CMAKE_CURRENT_LIST_DIR}/recordview/url.dict

@@ -3,5 +3,7 @@
 folivex_add_fuzzer(NAME translation_answer
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/TranslationAnswerFuzz.cpp ${CMAKE_SOURCE_DIR}/Folivex/recordview/translation/WebTranslation.cpp
     ${CMAKE_SOURCE_DIR}/Folivex/recordview/commands/TranslationRuns.cpp
-  LIBS src_common
+    ${CMAKE_SOURCE_DIR}/Folivex/recordview/translation/TranslateText.cpp
+    ${CMAKE_SOURCE_DIR}/Folivex/recordview/translation/MedicalDictionary.cpp
+  LIBS src_common PkgConfig::JSONCPP PkgConfig::ZLIB
   SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/translation)
