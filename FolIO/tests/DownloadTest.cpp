@@ -22,6 +22,7 @@
 #include <httplib.h>
 #include <json/json.h>
 
+#include <atomic>
 #include <csignal>
 #include <fstream>
 #include <sys/wait.h>
@@ -391,27 +392,40 @@ TEST_F(DownloadTest, StopFlagAbortsARunningTransfer) {
 }
 
 TEST_F(DownloadTest, RedirectsOnlyToWebAddressesAndNotForEver) {
+  // /hop/N redirects to /hop/N-1; /hop/0 answers. Every hop is counted.
+  std::atomic<int> hops{0};
+  server_.Get(R"(/hop/(\d+))", [&](const httplib::Request& request, httplib::Response& response) {
+    ++hops;
+    const int left = std::stoi(request.matches[1]);
+    if (left == 0)
+      response.set_content("arrived", "application/octet-stream");
+    else
+      response.set_redirect("/hop/" + std::to_string(left - 1));
+  });
   server_.Get("/to-file", [](const httplib::Request&, httplib::Response& response) {
     response.set_redirect("file:///etc/passwd");
-  });
-  server_.Get("/loop", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/loop"); });
-  server_.Get("/moved", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/here"); });
-  server_.Get("/here", [](const httplib::Request&, httplib::Response& response) {
-    response.set_content("arrived", "application/octet-stream");
   });
   server_.Start();
   CDownload download;
   auto target = CMemoryStream::Create();
-  ASSERT_TRUE(download.DownloadToStream(server_.BaseUrl() + "/moved", target));
+  // The limit is exactly kMaxRedirects: that many are followed, one more is not.
+  ASSERT_TRUE(download.DownloadToStream(server_.BaseUrl() + "/hop/" + std::to_string(CDownload::kMaxRedirects), target));
   EXPECT_EQ(AsText(target->Bytes()), "arrived");
-  EXPECT_EQ(download.GetRedirectUrl(), server_.BaseUrl() + "/here");
+  EXPECT_EQ(download.GetRedirectUrl(), server_.BaseUrl() + "/hop/0");
+  EXPECT_EQ(hops, CDownload::kMaxRedirects + 1);
 
+  hops = 0;
+  target = CMemoryStream::Create();
+  EXPECT_FALSE(download.DownloadToStream(server_.BaseUrl() + "/hop/" + std::to_string(CDownload::kMaxRedirects + 1), target));
+  EXPECT_EQ(ErrorManager::GetErrorText(), "服务器转向的次数过多");
+  EXPECT_EQ(hops, CDownload::kMaxRedirects + 1) << "the last redirect is not followed";
+  EXPECT_TRUE(target->Bytes().empty());
+
+  // A redirect to a local file is refused: nothing of the file is read.
   EXPECT_FALSE(download.DownloadToStream(server_.BaseUrl() + "/to-file", target));
   EXPECT_EQ(download.GetRedirectUrl(), "file:///etc/passwd");
+  EXPECT_EQ(ErrorManager::GetErrorText(), DownloadErrorText(1));
   EXPECT_TRUE(target->Bytes().empty());
-  EXPECT_FALSE(ErrorManager::GetErrorText().empty());
-  EXPECT_FALSE(download.DownloadToStream(server_.BaseUrl() + "/loop", target));
-  EXPECT_NE(ErrorManager::GetErrorText(), "nothing yet");
 
   // Other schemes are refused before anything happens, with no text.
   SetLastErrorText("%s", "nothing yet");

@@ -37,8 +37,6 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/treectrl.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/timer.h>
 #include <wx/webview.h>
 
@@ -48,7 +46,9 @@
 #include <poppler-page.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <tuple>
 
 namespace LibraryViewsTest {
@@ -514,33 +514,80 @@ TEST_F(ListCommandsTest, AChineseTitlePrintsIntactToAFile) {
   EXPECT_EQ(text.find("script ran"), std::string::npos) << "the page's script did not run";
 }
 
-// The record context menu as the user sees it: the list's items enabled by
-// the routing's rules, closed again without a choice.
+// The record context menu as the user sees it: its items in order and their
+// states read off the open menu, before and after records were copied, then
+// closed without a choice.
+namespace {
+
+struct ShownItem {
+  std::string label;  // without the mnemonic
+  bool enabled;
+};
+
+std::vector<ShownItem> ItemsOfTheOpenMenu() {
+  std::vector<ShownItem> items;
+  GtkWidget* grab = gtk_grab_get_current();
+  if (!grab || !GTK_IS_MENU_SHELL(grab)) return items;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(grab));
+  for (GList* child = children; child; child = child->next) {
+    auto* widget = static_cast<GtkWidget*>(child->data);
+    if (GTK_IS_SEPARATOR_MENU_ITEM(widget) || !GTK_IS_MENU_ITEM(widget) || !gtk_widget_get_visible(widget)) continue;
+    std::string label = gtk_menu_item_get_label(GTK_MENU_ITEM(widget));
+    label.erase(std::remove(label.begin(), label.end(), '_'), label.end());
+    items.push_back({label, gtk_widget_get_sensitive(widget) != FALSE});
+  }
+  g_list_free(children);
+  gtk_menu_shell_deactivate(GTK_MENU_SHELL(grab));
+  return items;
+}
+
+}  // namespace
+
 TEST_F(ListCommandsTest, ContextMenuOfAFolder) {
   AddRecords(folderA, 5);
   ShowFolder(folderA);
-  Select({1});
-  wxTimer timer;
-  bool captured = false;
-  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    const wxPoint origin = list->ClientToScreen(wxPoint(0, 0));
-    const wxRect area(origin, wxSize(420, 720));
-    wxScreenDC screen;
-    wxBitmap shot(area.width, area.height);
-    {
-      wxMemoryDC memory(shot);
-      memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+  const auto open = [&] {
+    std::vector<ShownItem> shown;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { shown = ItemsOfTheOpenMenu(); });
+    timer.StartOnce(500);
+    list->OnListRClick(wxPoint(20, 30));
+    std::map<std::string, bool> states;
+    std::vector<std::string> labels;
+    for (const auto& item : shown) {
+      labels.push_back(item.label);
+      states[item.label] = item.enabled;
     }
-    const auto folder = Folivex::Test::BuildProgramFolder().parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    captured = shot.SaveFile((folder / "list_context_menu.png").string(), wxBITMAP_TYPE_PNG);
-    GtkWidget* grab = gtk_grab_get_current();
-    if (grab && GTK_IS_MENU_SHELL(grab)) gtk_menu_shell_deactivate(GTK_MENU_SHELL(grab));
-  });
-  timer.StartOnce(800);
-  list->OnListRClick(wxPoint(20, 30));
-  EXPECT_TRUE(captured);
+    return std::pair{labels, states};
+  };
+
+  Select({1});
+  const auto [labels, states] = open();
+  EXPECT_EQ(labels, (std::vector<std::string>{"新建(N)", "复制(C)", "剪切(X)", "粘贴(V)", "删除(D)",
+                                              "从所有文件夹删除", "PDF智能更新", "题录检索更新", "查重/除重(R)",
+                                              "排序(S)", "插入选中的引文(W)", "导入", "导出", "全部选择", "反向选择",
+                                              "链接到文件夹", "移动到文件夹", "全文求助", "下载全文", "收藏",
+                                              "更改文献类型", "更改阅读状态", "更改自定义标记", "更改分类标签"}));
+  const struct {
+    const char* label;
+    bool enabled;
+  } withOneSelected[] = {
+      {"复制(C)", true}, {"剪切(X)", true}, {"删除(D)", true}, {"粘贴(V)", false},  // nothing copied yet
+      {"全部选择", true}, {"反向选择", true}, {"更改文献类型", true},
+  };
+  for (const auto& row : withOneSelected) EXPECT_EQ(states.at(row.label), row.enabled) << row.label;
   EXPECT_EQ(list->GetItemCount(), 5) << "closing the menu chose nothing";
+
+  // Copied records make 粘贴 available, as on the ribbon.
+  ASSERT_TRUE(list->OnCommand(kCopy));
+  ASSERT_TRUE(PasteBecomes(true));
+  EXPECT_TRUE(open().second.at("粘贴(V)"));
+
+  // Nothing selected: the commands on a selection are not offered.
+  Select({});
+  const auto none = open().second;
+  for (const char* label : {"复制(C)", "剪切(X)", "删除(D)"}) EXPECT_FALSE(none.at(label)) << label;
+  EXPECT_TRUE(none.at("全部选择"));
 }
 
 TEST_F(ListCommandsTest, ExportRequestsGetTheSelectedOrListedRecords) {
