@@ -23,6 +23,7 @@ constexpr CHyperLink::Colour kLinkHoverColour = 0x0570E9;
 // right, clear of the rounded corner.
 constexpr int kLinkMarginRight = 14;
 constexpr int kLinkMarginBottom = 10;
+constexpr int kLinkInset = 4;  // inside the picture's border
 
 }  // namespace
 
@@ -69,8 +70,11 @@ void CTipDlg::OnInitDialog() {
   const wxSize linkSize = link_->GetSize();
   const wxSize size = bitmap_.IsOk() ? bitmap_.GetSize() : wxSize(linkSize.x + 2 * kLinkMarginRight, 60);
   SetClientSize(size);
-  const wxPoint linkAt(size.x - linkSize.x - kLinkMarginRight + linkDx_,
-                       size.y - linkSize.y - kLinkMarginBottom + linkDy_);
+  // A kind's offset moves the link from its usual corner, but never off the
+  // picture's body (our link is larger than the pictures were drawn for).
+  const wxPoint linkAt(
+      std::clamp(size.x - linkSize.x - kLinkMarginRight + linkDx_, kLinkInset, size.x - linkSize.x - kLinkInset),
+      std::clamp(size.y - linkSize.y - kLinkMarginBottom + linkDy_, kLinkInset, size.y - linkSize.y - kLinkInset));
   link_->Move(linkAt);
   if (bitmap_.IsOk()) ApplyPicture(linkAt + wxPoint(linkSize.x / 2, linkSize.y / 2));
   MoveTo(anchor_.x, anchor_.y);

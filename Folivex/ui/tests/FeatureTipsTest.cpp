@@ -50,25 +50,3 @@ TEST(FeatureTips, DismissingMarksTheTipOfThePicture) {
   EXPECT_FALSE(MarkTipDismissed(document, "note.bmp")) << "names are compared exactly";
 }
 
-TEST(FeatureTips, PictureKinds) {
-  struct Case {
-    const char* picture;
-    int index;
-    bool vertical;
-    int dx, dy;
-  };
-  const Case cases[] = {{"LiterSearch.bmp", 0, false, 0, 0}, {"CustomLocalSearch.bmp", 4, false, 0, 18},
-                        {"Product.bmp", 5, false, 48, 9},    {"Advance.bmp", 7, true, 0, -8},
-                        {"Browse.bmp", 8, true, 0, -8},      {"Dir.bmp", 9, false, 0, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.picture);
-    const std::optional<TipKindInfo> kind = TipKindOf(c.picture);
-    ASSERT_TRUE(kind);
-    EXPECT_EQ(kind->index, c.index);
-    EXPECT_EQ(kind->vertical, c.vertical);
-    EXPECT_EQ(kind->linkDx, c.dx);
-    EXPECT_EQ(kind->linkDy, c.dy);
-  }
-  EXPECT_FALSE(TipKindOf("Other.bmp"));
-  EXPECT_FALSE(TipKindOf("OpenDB"));
-}

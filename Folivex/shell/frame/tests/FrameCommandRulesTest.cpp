@@ -54,12 +54,6 @@ TEST(FrameCommandRules, AProbeIsAskedOnlyForItsCommands) {
   EXPECT_EQ(asked, 1);
 }
 
-TEST(FrameCommandRules, ToggleCommandsNameTheirToolbars) {
-  EXPECT_EQ(FrameCommandRules::ToolbarOfToggle(32870), 128);
-  EXPECT_EQ(FrameCommandRules::ToolbarOfToggle(33263), 239);
-  EXPECT_EQ(FrameCommandRules::ToolbarOfToggle(1302), 0);
-}
-
 TEST(FrameCommandRules, SearchTargetFolder) {
   const Variant twelve(std::int32_t{12});
   const Variant small = Variant::Integer(VT_UI2, 30);

@@ -89,6 +89,23 @@ TEST_F(TipDlgTest, ArrowTipLiesOnTheAnchor) {
   }
 }
 
+// Every shipped tip picture keeps its 我知道了 link wholly on the picture,
+// where its kind's offset puts it.
+TEST_F(TipDlgTest, TheLinkLiesOnEveryPicture) {
+  for (const char* picture : {"Advance.bmp", "Browse.bmp", "ClassLabel.bmp", "CustomLocalSearch.bmp", "Dir.bmp",
+                              "FullTextTranslate.bmp", "LiterSearch.bmp", "Note.bmp", "OpenDB.bmp", "Product.bmp"}) {
+    SCOPED_TRACE(picture);
+    CTipDlg* tip = new CTipDlg(owner_);
+    tip->SetTipKind(picture);
+    tip->Show(picture, wxPoint(300, 200));
+    ASSERT_TRUE(DispatchUntil([&] { return tip->IsShownOnScreen(); }));
+    const wxRect link = tip->FindWindow(CTipDlg::kLinkId)->GetRect();
+    EXPECT_TRUE(wxRect(tip->GetClientSize()).Contains(link)) << link.x << "," << link.y << " " << link.width << "x"
+                                                             << link.height;
+    tip->EndTip();
+  }
+}
+
 TEST_F(TipDlgTest, MissingPictureStillShowsAndTheTimeEndsIt) {
   EXPECT_FALSE(tip_->IsUsed());
   EXPECT_EQ(tip_->Show("Missing.bmp", wxPoint(100, 100)), 1);
