@@ -56,8 +56,6 @@ class CReportListPaintManager {
   void SetSelectedTextColor(COLORREF color) { selectedTextColor_ = color; }
   // All seven list colours of the configuration, each to its own field.
   void SetListColor(const tagListColor& colors);
-  // Rows show the icon of the file their third cell names.
-  void SetShowFileIcons(bool show) { showFileIcons_ = show; }
   // A fixed height of group rows in pixels; 0 the list's own row height.
   void SetGroupRowHeight(int height) { groupRowHeight_ = height; }
 
@@ -81,7 +79,6 @@ class CReportListPaintManager {
     COLORREF text;
   };
   RowColors GetSelectedRowColors(bool focused) const;
-  bool GetShowFileIcons() const { return showFileIcons_; }
   // 0: group rows are as high as the list's other rows.
   int GetGroupRowHeight() const { return groupRowHeight_; }
 
@@ -107,6 +104,5 @@ class CReportListPaintManager {
   COLORREF textColor_;
   COLORREF selectedTextColor_;
   HeaderGradient normal_;
-  bool showFileIcons_ = false;
   int groupRowHeight_ = 0;
 };

@@ -1,13 +1,10 @@
 #include "Folivex/library/views/ReportControl.h"
 
 #include <wx/dcclient.h>
-#include <wx/generic/dirctrlg.h>
-#include <wx/imaglist.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace {
 
@@ -54,7 +51,6 @@ CReportControl::CReportControl(wxWindow* parent, wxWindowID id) : paint_(Desktop
   LiveControls().push_back(this);
   SetItemCount(0);
   if (wxWindow* header = HeaderWindow()) header->Bind(wxEVT_PAINT, &CReportControl::OnPaintHeader, this);
-  Bind(wxEVT_LIST_COL_CLICK, &CReportControl::OnColumnClick, this);
 }
 
 CReportControl::~CReportControl() {
@@ -92,50 +88,6 @@ void CReportControl::ApplyPaint() {
   if (wxWindow* header = HeaderWindow()) header->Refresh();
 }
 
-// --- rows of its own -------------------------------------------------------------
-
-void CReportControl::AddRecord(std::unique_ptr<CReportRecord> record) {
-  shown_.push_back(record.get());
-  records_.push_back(std::move(record));
-}
-
-void CReportControl::RemoveAllRecords() {
-  shown_.clear();
-  records_.clear();
-  Populate();
-}
-
-CReportRecord* CReportControl::GetRecord(int row) const {
-  return row >= 0 && row < GetRecordCount() ? shown_[static_cast<std::size_t>(row)] : nullptr;
-}
-
-void CReportControl::Populate() {
-  SetItemCount(GetRecordCount());
-  Refresh();
-}
-
-void CReportControl::SortByColumn(int column, bool ascending) {
-  SortReportRecords(shown_, column, ascending);
-  sortColumn_ = column;
-  sortAscending_ = ascending;
-  ShowSortIndicator(column, ascending);
-  Refresh();
-}
-
-void CReportControl::OnColumnClick(wxListEvent& event) {
-  // Lists over a store of their own sort the store.
-  if (records_.empty()) {
-    event.Skip();
-    return;
-  }
-  const int column = event.GetColumn();
-  SortByColumn(column, column == sortColumn_ ? !sortAscending_ : true);
-}
-
-void CReportControl::GetItemMetrics(int row, int column, ReportItemMetrics& metrics) const {
-  if (const CReportRecord* record = GetRecord(row)) record->GetItemMetrics(column, metrics);
-}
-
 bool CReportControl::IsRowBold(int row) const {
   ReportItemMetrics metrics;
   GetItemMetrics(row, 0, metrics);
@@ -149,34 +101,14 @@ wxString CReportControl::OnGetItemText(long item, long column) const {
 }
 
 int CReportControl::OnGetItemColumnImage(long item, long column) const {
-  const int row = static_cast<int>(item);
-  if (column == 0 && paint_.GetShowFileIcons())
-    if (const CReportRecord* record = GetRecord(row); record && record->GetItem(2))
-      return FileIcon(record->GetItem(2)->GetCaption());
   ReportItemMetrics metrics;
-  GetItemMetrics(row, static_cast<int>(column), metrics);
+  GetItemMetrics(static_cast<int>(item), static_cast<int>(column), metrics);
   return metrics.icon;
 }
 
 wxItemAttr* CReportControl::OnGetItemAttr(long item) const {
   const int row = static_cast<int>(item);
   return &rowAttrs_[(IsRowBold(row) ? 2 : 0) + row % 2];
-}
-
-int CReportControl::FileIcon(const std::string& path) const {
-  const std::string extension = std::filesystem::path(path).extension().string();
-  if (const auto known = fileIconIndex_.find(extension); known != fileIconIndex_.end()) return known->second;
-  wxImageList* images = GetImageList(wxIMAGE_LIST_SMALL);
-  if (!images) {
-    fileIcons_ = std::make_unique<wxImageList>(16, 16);
-    images = fileIcons_.get();
-    const_cast<CReportControl*>(this)->SetImageList(images, wxIMAGE_LIST_SMALL);
-  }
-  // The desktop's icons of file types, as file dialogs show them.
-  const int id = wxTheFileIconsTable->GetIconID(wxString::FromUTF8(extension.empty() ? "" : extension.substr(1)));
-  const int index = images->Add(wxTheFileIconsTable->GetSmallImageList()->GetBitmap(id));
-  fileIconIndex_.emplace(extension, index);
-  return index;
 }
 
 void CReportControl::OnPaintHeader(wxPaintEvent& event) {

@@ -1,6 +1,5 @@
-// The report control with rows of its own: a column of each cell kind sorts
-// by its kind's rule through the control's sort (and a header click), and
-// selected rows are drawn in the configured colours, focused or not.
+// The report control over a store of rows: selected rows are drawn in the
+// configured colours, focused or not.
 
 #include "Folivex/library/views/ReportControl.h"
 #include "tests/support/WindowScreenshot.h"
@@ -18,6 +17,13 @@
 
 namespace {
 
+// A list whose store is five rows of text.
+class TextRows : public CReportControl {
+ public:
+  using CReportControl::CReportControl;
+  void GetItemMetrics(int, int, ReportItemMetrics& metrics) const override { metrics.text = "行"; }
+};
+
 bool DispatchUntil(const std::function<bool()>& done) {
   return Folivex::Test::DispatchUntil(done, std::chrono::seconds(30));
 }
@@ -27,79 +33,24 @@ class ReportControlTest : public ::testing::Test {
   void SetUp() override {
     frame = new wxFrame(nullptr, wxID_ANY, "report", wxPoint(0, 0), wxSize(480, 300));
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    control = new CReportControl(frame, wxID_ANY);
+    control = new TextRows(frame, wxID_ANY);
     other = new wxTextCtrl(frame, wxID_ANY);
     sizer->Add(control, 1, wxEXPAND);
     sizer->Add(other, 0, wxEXPAND);
     frame->SetSizer(sizer);
-    for (const char* caption : {"选中", "按钮", "图像", "图标", "文本"}) control->AppendColumn(wxString::FromUTF8(caption));
+    control->AppendColumn(wxString::FromUTF8("文本"));
     frame->Show();
     ASSERT_TRUE(DispatchUntil([&] { return frame->IsShown() && control->GetClientSize().y > 100; }));
   }
   void TearDown() override { frame->Destroy(); }
-
-  // One row: a check, a button, an image, an icon and a text cell.
-  void AddRow(bool checked, const char* button, int image, int icon, const char* text) {
-    auto record = std::make_unique<CReportRecord>();
-    record->AddItem(std::make_unique<CXTPReportRecordItemCheck>(checked));
-    record->AddItem(std::make_unique<CXTPReportRecordButtonItem>(button));
-    record->AddItem(std::make_unique<CXTPReportRecordImageItem>(image));
-    record->AddItem(std::make_unique<CItemIcon>(icon));
-    record->AddItem(std::make_unique<CReportRecordItem>(text));
-    control->AddRecord(std::move(record));
-  }
-  // The text cells of the rows in their shown order.
-  std::string Order() const {
-    std::string order;
-    for (int row = 0; row < control->GetItemCount(); ++row) order += control->OnGetItemText(row, 4).utf8_string();
-    return order;
-  }
 
   wxFrame* frame = nullptr;
   CReportControl* control = nullptr;
   wxTextCtrl* other = nullptr;
 };
 
-TEST_F(ReportControlTest, EachCellKindSortsByItsRule) {
-  AddRow(true, "b", 3, 1, "1");
-  AddRow(false, "B", 0, 2, "2");
-  AddRow(true, "a", 2, 0, "3");
-  AddRow(false, "A", 2, 1, "4");
-  control->Populate();
-  EXPECT_EQ(Order(), "1234");
-
-  const struct {
-    const char* label;
-    int column;
-    bool ascending;
-    const char* order;
-  } cases[] = {
-      {"check: unchecked first, equal ones keep their order", 0, true, "2413"},
-      {"check, descending", 0, false, "1324"},
-      {"button: by caption, capitals before small letters", 1, true, "4231"},
-      {"image: by index", 2, true, "2431"},
-      {"icon: by icon number", 3, true, "3412"},
-      {"text", 4, false, "4321"},
-  };
-  for (const auto& c : cases) {
-    control->SortByColumn(c.column, c.ascending);
-    EXPECT_EQ(Order(), c.order) << c.label;
-    EXPECT_EQ(control->GetSortIndicator(), c.column) << c.label;
-  }
-
-  // A click on a header sorts ascending, a second one descending.
-  wxListEvent click(wxEVT_LIST_COL_CLICK, control->GetId());
-  click.SetEventObject(control);
-  click.m_col = 1;
-  control->GetEventHandler()->ProcessEvent(click);
-  EXPECT_EQ(Order(), "4231");
-  control->GetEventHandler()->ProcessEvent(click);
-  EXPECT_EQ(Order(), "1324");
-}
-
 TEST_F(ReportControlTest, SelectedRowsAreDrawnInTheConfiguredColours) {
-  for (int i = 0; i < 5; ++i) AddRow(false, "", 0, 0, "行");
-  control->Populate();
+  control->SetItemCount(5);
   CReportListPaintManager& paint = control->GetPaintManager();
   paint.SetSelectedLineColor(RGB(200, 30, 40));
   paint.SetSelectedNoFocusColor(RGB(30, 160, 60));
