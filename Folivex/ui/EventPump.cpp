@@ -1,8 +1,12 @@
 #include "Folivex/ui/EventPump.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <exception>
+#include <thread>
 
+#include <wx/app.h>
 #include <wx/evtloop.h>
 
 namespace {
@@ -49,4 +53,26 @@ int WaitForObjectWithMessages(const std::shared_future<void>& handle, std::uint3
     if (ready()) return 1;
     if (dispatched && timeout != UINT32_MAX && EventClock::now() - start > std::chrono::milliseconds(timeout)) return 0;
   }
+}
+
+void RunOffTheUiThread(const std::function<void()>& work, const std::function<void()>& eachSlice) {
+  std::atomic<bool> done{false};
+  std::exception_ptr failure;
+  std::thread worker([&] {
+    try {
+      work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    done = true;
+    wxWakeUpIdle();
+  });
+  DispatchEventsUntil(
+      [&] {
+        if (eachSlice) eachSlice();
+        return done.load();
+      },
+      std::nullopt);
+  worker.join();
+  if (failure) std::rethrow_exception(failure);
 }

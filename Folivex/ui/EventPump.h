@@ -17,6 +17,12 @@ using EventClock = std::chrono::steady_clock;
 // another thread calls wxWakeUpIdle so that the wait ends at once.
 void DispatchEventsUntil(const std::function<bool()>& done, std::optional<EventClock::time_point> deadline);
 
+// Runs `work` on a worker thread while the user-interface thread dispatches
+// events, asking `eachSlice` (may be empty) before each wait; returns when
+// the work has ended and rethrows what it threw. The work must not touch
+// windows.
+void RunOffTheUiThread(const std::function<void()>& work, const std::function<void()>& eachSlice = {});
+
 // Dispatches the events that are waiting, for at most the budget.
 void DispatchWaitingEvents(std::chrono::milliseconds budget);
 

@@ -1,9 +1,6 @@
 #include "Folivex/ui/WaitBox.h"
 
 #include <algorithm>
-#include <atomic>
-#include <exception>
-#include <thread>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -176,29 +173,17 @@ void CWaitBox::CreateBox() {
 
 void CWaitBox::RunOnWorker(const std::function<void()>& body) {
   wxASSERT_MSG(wxIsMainThread(), "the wait box runs its work from the user-interface thread");
-  std::atomic<bool> done{false};
-  std::exception_ptr failure;
-  std::thread worker([&] {
-    try {
-      body();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    done = true;
-    wxWakeUpIdle();
-  });
-
   // The box appears within one dispatch slice of its due time.
-  DispatchEventsUntil(
-      [&] {
-        ApplyRequests();
-        if (threaded_ && !closed_ && !box_ && std::chrono::steady_clock::now() >= showAt_) CreateBox();
-        return done.load();
-      },
-      std::nullopt);
-  worker.join();
+  try {
+    RunOffTheUiThread(body, [&] {
+      ApplyRequests();
+      if (threaded_ && !closed_ && !box_ && std::chrono::steady_clock::now() >= showAt_) CreateBox();
+    });
+  } catch (...) {
+    ApplyRequests();
+    throw;
+  }
   ApplyRequests();
-  if (failure) std::rethrow_exception(failure);
 }
 
 void CWaitBox::SetBusyCursor(bool busy) {

@@ -3,13 +3,16 @@
 // progress bar (1187, 0 to 100, with its percentage), hidden until a run
 // starts. While a run goes on the dialog shows its busy caption, its
 // controls are disabled (a second click on its run button would start a
-// second run inside the first) and the wait cursor shows; a failed run gives
-// the dialog back as it was, with the failure reported.
+// second run inside the first) but for its close button, which reads "取消"
+// and cancels the run, and the wait cursor shows; the run's writing goes on
+// a worker, so the window keeps answering. A failed or cancelled run gives
+// the dialog back as it was, a failure reported.
 
 #include "Folivex/tools/batch/BatchRun.h"
 
 #include <wx/gdicmn.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -29,12 +32,19 @@ class CBatchProgressArea final : public IBatchProgress {
   wxSizer* Sizer() const { return sizer_; }
   wxGauge* Bar() const { return bar_; }
 
+  // Either may be called from the worker; the controls change on the
+  // user-interface thread.
   void SetProgressText(const std::string& text) override;
   void SetProgress(int percent) override;
 
-  // Runs `run` with the dialog busy under `busyCaption`. True when it went
-  // through; false after a failure, which is reported over the dialog.
-  bool RunBusy(const std::string& busyCaption, const std::function<void()>& run);
+  enum class Outcome { kDone, kCancelled, kFailed };
+  // With the dialog busy under `busyCaption`: `prepare` on the
+  // user-interface thread, `work` on a worker (it is to stop soon once the
+  // flag is set, by throwing BatchCancelled), then `finish` on the
+  // user-interface thread. A failure is reported over the dialog.
+  Outcome RunBusy(const std::string& busyCaption, const std::function<void()>& prepare,
+                  const std::function<void(const std::atomic<bool>& cancel)>& work,
+                  const std::function<void()>& finish);
 
  private:
   // Grows the dialog by the area, or gives it its size back.
@@ -49,5 +59,8 @@ class CBatchProgressArea final : public IBatchProgress {
   wxStaticText* percent_;
   int shown_ = -1;
   bool busy_ = false;
+  std::atomic<bool> cancel_{false};
+  // The percentage last sent from the worker.
+  std::atomic<int> posted_{-1};
   wxSize sizeBefore_;
 };

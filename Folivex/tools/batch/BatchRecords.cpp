@@ -11,43 +11,39 @@
 
 namespace {
 
-std::vector<CComPtr<ILIRecord>> FolderRecords(ILIFolder& folder, const BatchGatherProgress& progress) {
+BatchRecordIds FolderRecords(ILIFolder& folder, const BatchGatherProgress& progress) {
   CComPtr<ILIRecordCollection> records;
   // -1: the folders below it as well.
   ThrowIfFailed(folder.GetRecords("", -1, &records), ILIFolder::kIID);
   std::int32_t count = 0;
   ThrowIfFailed(records->GetCount(&count), ILIRecordCollection::kIID);
-  std::vector<CComPtr<ILIRecord>> result;
-  result.reserve(static_cast<std::size_t>(count));
+  BatchRecordIds result;
+  result.ids.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {
     progress(i, count);
-    CComPtr<ILIRecord> record;
-    ThrowIfFailed(records->GetItem(i, &record), ILIRecordCollection::kIID);
-    if (record) result.push_back(record);
+    std::int32_t id = 0;
+    ThrowIfFailed(records->GetItemId(i, &id), ILIRecordCollection::kIID);
+    result.ids.push_back(id);
   }
   return result;
 }
 
 // The records of list rows, each with the folder the list shows (none for
 // a virtual node).
-std::vector<CComPtr<ILIRecord>> RowRecords(IUserTable& database, const IBatchRecordList& list,
-                                           const std::vector<int>& rows, bool withFolder,
-                                           const BatchGatherProgress& progress) {
-  std::vector<CComPtr<ILIRecord>> result;
-  CComPtr<ILIFolder> folder;
+BatchRecordIds RowRecords(IUserTable& database, const IBatchRecordList& list, const std::vector<int>& rows,
+                          bool withFolder, const BatchGatherProgress& progress) {
+  BatchRecordIds result;
+  if (withFolder) {
+    const std::int32_t code = list.GetSourceNodeCode();
+    if (code != 0 && (code < kFirstSpecialNode || code > kLastSpecialNode))
+      ThrowIfFailed(database.GetFolder(code, &result.folder), IUserTable::kIID);
+  }
   const int count = static_cast<int>(rows.size());
+  result.ids.reserve(rows.size());
   for (int i = 0; i < count; ++i) {
     progress(i, count);
-    if (i == 0 && withFolder) {
-      const std::int32_t code = list.GetSourceNodeCode();
-      if (code != 0 && (code < kFirstSpecialNode || code > kLastSpecialNode))
-        ThrowIfFailed(database.GetFolder(code, &folder), IUserTable::kIID);
-    }
-    const std::int32_t liid = list.GetRecordId(rows[static_cast<std::size_t>(i)]);
-    if (liid == 0) continue;
-    CComPtr<ILIRecord> record;
-    ThrowIfFailed(database.GetRecord(liid, folder.Get(), &record), IUserTable::kIID);
-    if (record) result.push_back(record);
+    if (const std::int32_t liid = list.GetRecordId(rows[static_cast<std::size_t>(i)]); liid != 0)
+      result.ids.push_back(liid);
   }
   return result;
 }
@@ -60,9 +56,8 @@ std::vector<int> AllRows(const IBatchRecordList& list) {
 
 }  // namespace
 
-std::vector<CComPtr<ILIRecord>> CollectBatchRecords(IUserTable& database, BatchScope scope,
-                                                    const IBatchRecordList* list,
-                                                    const BatchGatherProgress& progress) {
+BatchRecordIds CollectBatchRecords(IUserTable& database, BatchScope scope, const IBatchRecordList* list,
+                                   const BatchGatherProgress& progress) {
   switch (scope) {
     case kScopeSelectedFolder: {
       const auto* node = reinterpret_cast<const FolderNodeData*>(::SendMessage(
@@ -73,20 +68,19 @@ std::vector<CComPtr<ILIRecord>> CollectBatchRecords(IUserTable& database, BatchS
         ThrowIfFailed(node->folder->GetId(&id), ILIFolder::kIID);
         CComPtr<ILIFolder> folder;
         ThrowIfFailed(database.GetFolder(id, &folder), IUserTable::kIID);
-        return folder ? FolderRecords(*folder, progress) : std::vector<CComPtr<ILIRecord>>{};
+        return folder ? FolderRecords(*folder, progress) : BatchRecordIds{};
       }
       if (node->kind == kSpecialNode && list) return RowRecords(database, *list, AllRows(*list), false, progress);
       return {};
     }
     case kScopeListAll:
-      return list ? RowRecords(database, *list, AllRows(*list), true, progress) : std::vector<CComPtr<ILIRecord>>{};
+      return list ? RowRecords(database, *list, AllRows(*list), true, progress) : BatchRecordIds{};
     case kScopeListSelected:
-      return list ? RowRecords(database, *list, list->GetSelectedRows(), true, progress)
-                  : std::vector<CComPtr<ILIRecord>>{};
+      return list ? RowRecords(database, *list, list->GetSelectedRows(), true, progress) : BatchRecordIds{};
     case kScopeDatabase: {
       CComPtr<ILIFolder> root;
       ThrowIfFailed(database.GetBuiltInFolder(kRootFolder, &root), IUserTable::kIID);
-      return root ? FolderRecords(*root, progress) : std::vector<CComPtr<ILIRecord>>{};
+      return root ? FolderRecords(*root, progress) : BatchRecordIds{};
     }
   }
   return {};

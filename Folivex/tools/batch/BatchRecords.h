@@ -4,13 +4,13 @@
 // it), the rows of the literature list, its selected rows, or the whole
 // database.
 
+#include "FolIO/ILIFolder.h"
 #include "Platform/ComPtr.h"
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-struct ILIRecord;
 struct IUserTable;
 
 // In the order of the dialogs' lists.
@@ -40,10 +40,18 @@ class IBatchRecordList {
 // Called before item i of n is gathered.
 using BatchGatherProgress = std::function<void(int index, int count)>;
 
+// The records a run works on, by id: a run loads, changes and stores one at
+// a time, so its memory does not grow with the scope. A record of a list
+// scope is read with the folder the list shows (null for a virtual node and
+// for the folder scopes).
+struct BatchRecordIds {
+  std::vector<std::int32_t> ids;
+  CComPtr<ILIFolder> folder;
+};
+
 // The records of the scope, in list order, selection order or the order
 // of the folder's records. The folder tree's selection is asked of window
 // 17; without a list (null) the list scopes gather nothing. A failing
 // engine call is thrown.
-std::vector<CComPtr<ILIRecord>> CollectBatchRecords(IUserTable& database, BatchScope scope,
-                                                    const IBatchRecordList* list,
-                                                    const BatchGatherProgress& progress);
+BatchRecordIds CollectBatchRecords(IUserTable& database, BatchScope scope, const IBatchRecordList* list,
+                                   const BatchGatherProgress& progress);

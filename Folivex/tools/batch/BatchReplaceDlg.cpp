@@ -120,10 +120,14 @@ void CBatchReplaceDlg::OnReplaceAll() {
   if (ShowMessageBox("", "确实要更改相应字段内容吗？", "", this, kCaptionMessage, MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
   const auto scope = static_cast<BatchScope>(scope_->GetSelection());
-  const bool done = progress_->RunBusy("正在进行批量替换，请稍候……", [&] {
-    CBatchRun run(GetSysManager()->GetDatabase(), list_, progress_.get(), RecordEditorState::Get());
-    run.Run(scope, request.field, "批量替换：",
-            [&](ILIRecord& record) { return ComputeBatchReplace(request, record); });
-  });
-  if (done) EndModal(wxID_OK);
+  CBatchRun run(GetSysManager()->GetDatabase(), list_, progress_.get(), RecordEditorState::Get());
+  const auto outcome = progress_->RunBusy(
+      "正在进行批量替换，请稍候……", [&] { run.Prepare(scope); },
+      [&](const std::atomic<bool>& cancel) {
+        run.Write(request.field, "批量替换：", [&](ILIRecord& record) { return ComputeBatchReplace(request, record); }, &cancel);
+      },
+      [&] { run.Finish(); });
+  if (outcome != CBatchProgressArea::Outcome::kDone) return;
+  ShowMessageBox("", BatchDoneText("批量替换", run.Written()), "", this, kCaptionMessage, MB_OK | MB_ICONINFORMATION);
+  EndModal(wxID_OK);
 }

@@ -14,16 +14,6 @@
 
 #include <algorithm>
 
-namespace {
-
-std::int32_t RecordId(ILIRecord& record) {
-  Variant id;
-  ThrowIfFailed(record.GetField(Variant(0u), &id), ILIRecord::kIID);
-  return id.ToInt32().value_or(0);
-}
-
-}  // namespace
-
 bool WriteBatchField(ILIRecord& record, const std::string& field, const BatchChange& change) {
   if (field == kNoteFieldName) {
     CComPtr<ILINote> note;
@@ -51,35 +41,40 @@ bool WriteBatchField(ILIRecord& record, const std::string& field, const BatchCha
   return true;
 }
 
+std::string BatchDoneText(const std::string& what, int written) {
+  if (written == 0) return what + "完成，没有文献需要更改。";
+  return what + "完成，共更改了" + std::to_string(written) + "条文献。";
+}
+
 CBatchRun::CBatchRun(CComPtr<IUserTable> database, const IBatchRecordList* list, IBatchProgress* progress,
                      IRecordEditorState* editor)
     : database_(std::move(database)), list_(list), progress_(progress), editor_(editor) {}
 
-void CBatchRun::AskEditor(std::vector<CComPtr<ILIRecord>>& records, std::int32_t editorRecord) const {
+void CBatchRun::AskEditor(std::int32_t editorRecord) {
   const HWND editor = GetRegisteredWindow(WindowNumbers::EditHtmView);
   if (!editor) return;
-  const auto open = std::find_if(records.begin(), records.end(),
-                                 [&](const CComPtr<ILIRecord>& record) { return RecordId(*record) == editorRecord; });
-  if (open == records.end()) return;
-  if (SendMessage(editor, WM_CAN_LEAVE_RECORD, 0, 0) == 0) {
-    records.erase(open);
-    return;
-  }
-  // Saved or dropped in the editor: the stored row is what to change.
-  ThrowIfFailed((*open)->Refresh(), ILIRecord::kIID);
+  auto& ids = records_.ids;
+  const auto open = std::find(ids.begin(), ids.end(), editorRecord);
+  if (open == ids.end()) return;
+  // Saved or dropped in the editor, the stored row is what the run loads;
+  // kept, the record is left out, since the editor would later save its
+  // older copy over the change.
+  if (SendMessage(editor, WM_CAN_LEAVE_RECORD, 0, 0) == 0) ids.erase(open);
 }
 
-int CBatchRun::Run(BatchScope scope, const std::string& field, const std::string& phase,
-                   const BatchRecordChange& change) {
+int CBatchRun::Prepare(BatchScope scope) {
   if (!database_) ThrowIfFailed(E_POINTER, "no database is open");
   written_ = 0;
   const std::int32_t editorRecord = editor_ && editor_->IsModified() ? editor_->GetCurrentRecordId() : 0;
   progress_->SetProgressText("预处理：");
-  std::vector<CComPtr<ILIRecord>> records =
-      CollectBatchRecords(*database_, scope, list_, [this](int i, int n) { progress_->SetProgress(i * 100 / n); });
-  const int gathered = static_cast<int>(records.size());
-  if (editorRecord != 0) AskEditor(records, editorRecord);
+  records_ = CollectBatchRecords(*database_, scope, list_, [this](int i, int n) { progress_->SetProgress(i * 100 / n); });
+  gathered_ = static_cast<int>(records_.ids.size());
+  if (editorRecord != 0) AskEditor(editorRecord);
+  return gathered_;
+}
 
+void CBatchRun::Write(const std::string& field, const std::string& phase, const BatchRecordChange& change,
+                      const std::atomic<bool>* cancel) {
   progress_->SetProgressText(phase);
   CComPtr<IUnknown> connection;
   ThrowIfFailed(database_->GetConnection(&connection), IUserTable::kIID);
@@ -87,20 +82,33 @@ int CBatchRun::Run(BatchScope scope, const std::string& field, const std::string
   int written = 0;
   {
     SqlTransaction transaction(sql);
-    const int count = static_cast<int>(records.size());
+    const int count = static_cast<int>(records_.ids.size());
     for (int k = 0; k < count; ++k) {
+      if (cancel && cancel->load()) throw BatchCancelled{};
       progress_->SetProgress(k * 100 / count);
-      ILIRecord& record = *records[static_cast<std::size_t>(k)];
-      if (const std::optional<BatchChange> next = change(record))
-        written += WriteBatchField(record, field, *next) ? 1 : 0;
+      CComPtr<ILIRecord> record;
+      ThrowIfFailed(database_->GetRecord(records_.ids[static_cast<std::size_t>(k)], records_.folder.Get(), &record),
+                    IUserTable::kIID);
+      if (!record) continue;  // deleted since it was gathered
+      if (const std::optional<BatchChange> next = change(*record))
+        written += WriteBatchField(*record, field, *next) ? 1 : 0;
     }
     transaction.Commit();
   }
   written_ = written;
   progress_->SetProgress(100);
-  if (gathered > 0) {
-    SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), LibraryMessages::WM_RELOAD_LIST, 0, 0);
-    SendMessage(GetRegisteredWindow(WindowNumbers::LIFrameWnd), RecordViewMessages::WM_RELOAD_RECORD, 0, 0);
-  }
+}
+
+void CBatchRun::Finish() const {
+  if (gathered_ == 0) return;
+  SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), LibraryMessages::WM_RELOAD_LIST, 0, 0);
+  SendMessage(GetRegisteredWindow(WindowNumbers::LIFrameWnd), RecordViewMessages::WM_RELOAD_RECORD, 0, 0);
+}
+
+int CBatchRun::Run(BatchScope scope, const std::string& field, const std::string& phase,
+                   const BatchRecordChange& change) {
+  const int gathered = Prepare(scope);
+  Write(field, phase, change);
+  Finish();
   return gathered;
 }

@@ -1,9 +1,11 @@
 #pragma once
-// One run of the batch edit or the batch replace: the records of the scope
-// are gathered, the record editor is asked about a changed record among
-// them, and every record's change is written in one transaction, so a run
-// changes all its records or none. At the end the literature list and the
-// literature page frame show the records again.
+// One run of the batch edit or the batch replace: the ids of the scope's
+// records are gathered and the record editor is asked about a changed record
+// among them (Prepare, on the user-interface thread); then each record is
+// loaded, changed and stored in turn inside one transaction (Write, on a
+// worker), so a run changes all its records or none, a cancelled one none,
+// and holds one record at a time. At the end the literature list and the
+// literature page frame show the records again (Finish).
 //
 // The record open in the editor with unsaved changes is offered for saving
 // (WM_CAN_LEAVE_RECORD to window 4) before anything is written; Cancel
@@ -15,6 +17,7 @@
 #include "Platform/ComPtr.h"
 #include "Platform/Variant.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -52,25 +55,44 @@ using BatchRecordChange = std::function<std::optional<BatchChange>(ILIRecord& re
 // copy, are emptied so that they do not keep the old text.
 bool WriteBatchField(ILIRecord& record, const std::string& field, const BatchChange& change);
 
+// What the dialog says when a run went through: `what` ("批量编辑" or
+// "批量替换") and how many records it changed.
+std::string BatchDoneText(const std::string& what, int written);
+
+// Thrown by a run that was cancelled, after everything was rolled back.
+struct BatchCancelled {};
+
 class CBatchRun {
  public:
   CBatchRun(CComPtr<IUserTable> database, const IBatchRecordList* list, IBatchProgress* progress,
             IRecordEditorState* editor);
 
-  // Gathers the records of the scope ("预处理：") and writes their changes
-  // (`phase`, "批量编辑：" or "批量替换："). Returns the number of records
-  // gathered. A failure is thrown after everything was rolled back.
+  // Gathers the ids of the scope's records ("预处理：") and asks the editor
+  // about its record among them. Returns the number of records gathered.
+  // User-interface thread.
+  int Prepare(BatchScope scope);
+  // Writes the changes of the prepared records (`phase`, "批量编辑：" or
+  // "批量替换："). A failure is thrown after everything was rolled back;
+  // `cancel` set makes it stop before the next record, roll back and throw
+  // BatchCancelled. Touches no window: any thread.
+  void Write(const std::string& field, const std::string& phase, const BatchRecordChange& change,
+             const std::atomic<bool>* cancel = nullptr);
+  // Shows the records again when any was gathered. User-interface thread.
+  void Finish() const;
+  // Prepare, Write and Finish in turn; the number of records gathered.
   int Run(BatchScope scope, const std::string& field, const std::string& phase, const BatchRecordChange& change);
 
   // The records written by the last run.
   int Written() const { return written_; }
 
  private:
-  void AskEditor(std::vector<CComPtr<ILIRecord>>& records, std::int32_t editorRecord) const;
+  void AskEditor(std::int32_t editorRecord);
 
   CComPtr<IUserTable> database_;
   const IBatchRecordList* list_;
   IBatchProgress* progress_;
   IRecordEditorState* editor_;
+  BatchRecordIds records_;
+  int gathered_ = 0;
   int written_ = 0;
 };

@@ -29,8 +29,10 @@
 #include <wx/gauge.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <deque>
+#include <map>
 
 namespace LibraryViewsTest {
 namespace {
@@ -196,6 +198,7 @@ TEST_F(BatchDialogsTest, BatchEditOnSelectedRows) {
   EXPECT_EQ(editor.asked, 2) << "the editor's record is offered for saving before each run";
   EXPECT_EQ(editor.caption, "正在进行批量编辑，请稍候……");
   EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "确实要更改相应字段内容吗？"), 2);
+  EXPECT_EQ(boxes.back(), "批量编辑完成，共更改了2条文献。");
   for (const std::int32_t liid : listed) {
     const bool chosen = liid == first || liid == second;
     EXPECT_EQ(Column("Keyword", liid), chosen ? "综述：" + Column("Title", liid) : keywords[liid]) << liid;
@@ -246,8 +249,50 @@ TEST_F(BatchDialogsTest, BatchReplaceOfOneYear) {
     changed += year == "1999";
   }
   EXPECT_EQ(changed, 1);
+  EXPECT_EQ(boxes.back(), "批量替换完成，共更改了1条文献。");
   ASSERT_TRUE(WaitForList());
   EXPECT_EQ(ListedIds().size(), listed.size());
+}
+
+// The run writes on a worker, so the dialog answers while it goes on: its
+// 取消 stops the run, nothing is changed and the dialog is given back.
+TEST_F(BatchDialogsTest, ABatchEditCancelledFromItsDialogChangesNothing) {
+  std::map<std::int32_t, std::string> titles;
+  for (const std::int32_t liid : ids) titles[liid] = Column("Title", liid);
+  // Each stored record takes a moment, so that the click comes mid-run.
+  Execute("CREATE TRIGGER slow BEFORE UPDATE ON Literature BEGIN SELECT count(*) FROM (WITH RECURSIVE c(x) AS "
+          "(SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000000) SELECT x FROM c); END");
+  fieldsToPick = {"标题"};
+  bool cancelledLeftTheDialog = false;
+  std::string labelWhileRunning;
+  OnModal<CBatchEditDlg> edit([&](CBatchEditDlg& dialog) {
+    dialog.CallAfter([&] {
+      Find<wxChoice>(&dialog, CBatchEditDlg::kScopeId)->SetSelection(kScopeListAll);
+      Click(&dialog, CBatchEditDlg::kChooseFieldId);
+      Find<wxTextCtrl>(&dialog, CBatchEditDlg::kContentId)->ChangeValue(wxString::FromUTF8("改"));
+      wxTimer poll;
+      poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (dialog.FindWindow(CBatchProgressArea::kLabelId)->GetLabel().utf8_string() != "批量编辑：") return;
+        poll.Stop();
+        labelWhileRunning = dialog.FindWindow(wxID_CANCEL)->GetLabel().utf8_string();
+        Click(&dialog, wxID_CANCEL);
+      });
+      poll.Start(10);
+      Click(&dialog, wxID_OK);
+      poll.Stop();
+      cancelledLeftTheDialog = dialog.IsModal() && dialog.GetTitle().utf8_string() == "批量编辑" &&
+                               dialog.FindWindow(wxID_OK)->IsEnabled() &&
+                               !dialog.FindWindow(CBatchProgressArea::kBarId)->IsShown();
+      Click(&dialog, wxID_CANCEL);
+    });
+  });
+  EXPECT_EQ(Send(WM_COMMAND, CommandIds::kBatchEdit), 1);
+  ASSERT_FALSE(watchdog.Fired());
+  EXPECT_EQ(edit.Count(), 1);
+  EXPECT_EQ(labelWhileRunning, "取消");
+  EXPECT_TRUE(cancelledLeftTheDialog);
+  EXPECT_EQ(boxes, std::vector<std::string>{"确实要更改相应字段内容吗？"}) << "no message after a cancel";
+  for (const std::int32_t liid : ids) EXPECT_EQ(Column("Title", liid), titles[liid]) << liid;
 }
 
 }  // namespace

@@ -22,6 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <exception>
+#include <thread>
+
 using namespace ToolsTest;
 
 namespace {
@@ -317,6 +321,48 @@ TEST_F(BatchRunTest, AFailureAtTheNthRecordRollsBackTheRun) {
   EXPECT_EQ(written, 5) << "the same run goes through without the fault";
   EXPECT_EQ(pageFrame.received, std::vector<UINT>{RecordViewMessages::WM_RELOAD_RECORD});
   EXPECT_EQ(listWindow.received, std::vector<UINT>{LibraryMessages::WM_RELOAD_LIST});
+}
+
+// The writing half runs on a worker, loads each record when it comes to it
+// (one deleted meanwhile is passed over) and stops at a cancel, rolling
+// everything back.
+TEST_F(BatchRunTest, AWorkerRunCanBeCancelledAndPassesOverDeletedRecords) {
+  Ids ids;
+  for (int i = 0; i < 5; ++i) ids.push_back(db.AddRecord({{"Title", Variant("标题" + std::to_string(i))}}, {1}));
+  list.rows = ids;
+  BatchEditRequest request = Request("Title", kEditReplaceWhole, "改");
+  ASSERT_FALSE(CheckBatchEditInput(request, kFields));
+
+  CBatchRun cancelled(db.DbPtr(), &list, &progress, &editor);
+  ASSERT_EQ(cancelled.Prepare(kScopeListAll), 5);
+  std::atomic<bool> cancel{false};
+  int seen = 0;
+  std::exception_ptr thrown;
+  std::thread([&] {
+    try {
+      cancelled.Write("Title", "批量编辑：",
+                      [&](ILIRecord& r) {
+                        if (++seen == 3) cancel = true;
+                        return ComputeBatchEdit(request, r);
+                      },
+                      &cancel);
+    } catch (...) {
+      thrown = std::current_exception();
+    }
+  }).join();
+  ASSERT_TRUE(thrown);
+  EXPECT_THROW(std::rethrow_exception(thrown), BatchCancelled);
+  EXPECT_EQ(seen, 3) << "no record after the cancel";
+  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(Text("Title", ids[i]), "标题" + std::to_string(i));
+
+  CBatchRun run(db.DbPtr(), &list, &progress, &editor);
+  ASSERT_EQ(run.Prepare(kScopeListAll), 5);
+  db.Sql().Execute("DELETE FROM Literature WHERE LIID=" + std::to_string(ids[1]));
+  std::thread([&] { run.Write("Title", "批量编辑：", [&](ILIRecord& r) { return ComputeBatchEdit(request, r); }); }).join();
+  EXPECT_EQ(run.Written(), 4);
+  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(Text("Title", ids[i]), i == 1 ? "" : "改") << i;
+  EXPECT_EQ(BatchDoneText("批量编辑", run.Written()), "批量编辑完成，共更改了4条文献。");
+  EXPECT_EQ(BatchDoneText("批量替换", 0), "批量替换完成，没有文献需要更改。");
 }
 
 }  // namespace
