@@ -1,0 +1,185 @@
+// How fast the batch replace changes one field of a whole library, and how
+// much memory it takes, beside plain SQLite doing the same replacement.
+//
+//   batch_bench [records] [runs]        (defaults 100000 and 5)
+//
+// A database of generated records (DatabaseGenerator.h) is made once and
+// kept in the build tree. Each run copies it twice (not timed) and times,
+// in an order that alternates from run to run:
+//   batch  the batch replace of "a" by "A" (letter case counting) in 标题
+//          over the whole database, as the dialog runs it (CBatchRun:
+//          ids gathered, then each record loaded, changed and stored in one
+//          transaction);
+//   plain  UPDATE Literature SET Title = replace(Title, 'a', 'A') over the
+//          rows that hold an "a", in one transaction, on a connection of its
+//          own.
+// Resident memory is sampled every 5 ms during each side; its growth over
+// the level before the side started is reported. The summary prints the
+// medians, the machine's load and one line "batch/plain ratio: <median>".
+
+#include "FolIO/ILIRecord.h"
+#include "FolIO/IUserTable.h"
+#include "Folivex/tools/batch/BatchReplaceRules.h"
+#include "Folivex/tools/batch/BatchRun.h"
+#include "Platform/ClassRegistry.h"
+#include "Platform/ComError.h"
+#include "bench/DatabaseGenerator.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::filesystem::path Database(long records) {
+  const std::filesystem::path folder = FOLIVEX_BENCH_DATA;
+  std::filesystem::create_directories(folder);
+  const auto path = folder / ("batch-" + std::to_string(records) + ".fvd");
+  const auto ready = folder / ("batch-" + std::to_string(records) + ".ready");
+  if (std::filesystem::exists(ready) && std::filesystem::exists(path)) return path;
+  std::fprintf(stderr, "making %ld records in %s ...\n", records, path.c_str());
+  Bench::MakeLiteratureDatabase(FOLIVEX_USER_TEMPLATE, path, records);
+  std::ofstream(ready) << records << '\n';
+  return path;
+}
+
+std::filesystem::path FreshCopy(const std::filesystem::path& from, const char* name) {
+  const auto copy = from.parent_path() / name;
+  for (const char* side : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(copy.string() + side);
+  std::filesystem::copy_file(from, copy);
+  return copy;
+}
+
+long ResidentBytes() {
+  long pages = 0;
+  long resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+struct Side {
+  double ms = 0;
+  double peakGrowthMb = 0;
+  long changed = 0;
+};
+
+// Times `work` and samples resident memory meanwhile.
+template <typename Work>
+Side Measure(Work&& work) {
+  const long before = ResidentBytes();
+  std::atomic<bool> done{false};
+  std::atomic<long> peak{before};
+  std::thread sampler([&] {
+    while (!done) {
+      peak = std::max(peak.load(), ResidentBytes());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  Side side;
+  const auto start = Clock::now();
+  side.changed = work();
+  side.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  done = true;
+  sampler.join();
+  side.peakGrowthMb = static_cast<double>(std::max(peak.load(), ResidentBytes()) - before) / (1 << 20);
+  return side;
+}
+
+class NoProgress final : public IBatchProgress {
+ public:
+  void SetProgressText(const std::string&) override {}
+  void SetProgress(int) override {}
+};
+
+long BatchReplace(const std::filesystem::path& path) {
+  CComPtr<IUserTable> database;
+  ThrowIfFailed(CreateInstance(CLSID_UserTable, &database));
+  ThrowIfFailed(database->Open(path.string(), ""));
+  BatchReplaceRequest request;
+  request.field = "Title";
+  request.find = "a";
+  request.replace = "A";
+  request.options.matchCase = true;
+  NoProgress progress;
+  CBatchRun run(database, nullptr, &progress, nullptr);
+  run.Prepare(kScopeDatabase);
+  run.Write(request.field, "批量替换：", [&](ILIRecord& record) { return ComputeBatchReplace(request, record); });
+  const long written = run.Written();
+  return written;
+}
+
+long PlainReplace(const std::filesystem::path& path) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  if (sqlite3_exec(db, "UPDATE Literature SET Title = replace(Title, 'a', 'A') WHERE instr(Title, 'a') > 0", nullptr,
+                   nullptr, nullptr) != SQLITE_OK)
+    throw std::runtime_error(sqlite3_errmsg(db));
+  const long changed = sqlite3_changes(db);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return changed;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  const long records = argc > 1 ? std::atol(argv[1]) : 100000;
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+  const auto source = Database(records);
+  std::vector<double> batchMs, plainMs, ratios, batchMb, plainMb;
+  for (int r = 0; r < runs; ++r) {
+    const auto batchCopy = FreshCopy(source, "batch-run.fvd");
+    const auto plainCopy = FreshCopy(source, "plain-run.fvd");
+    Side batch, plain;
+    if (r % 2 == 0) {
+      batch = Measure([&] { return BatchReplace(batchCopy); });
+      plain = Measure([&] { return PlainReplace(plainCopy); });
+    } else {
+      plain = Measure([&] { return PlainReplace(plainCopy); });
+      batch = Measure([&] { return BatchReplace(batchCopy); });
+    }
+    if (batch.changed != plain.changed) {
+      std::fprintf(stderr, "run %d: the batch replace changed %ld records, plain SQLite %ld\n", r, batch.changed,
+                   plain.changed);
+      return 1;
+    }
+    std::printf("run %d (%s first): batch %.0f ms (+%.1f MB), plain %.0f ms (+%.1f MB), %ld records changed\n", r,
+                r % 2 == 0 ? "batch" : "plain", batch.ms, batch.peakGrowthMb, plain.ms, plain.peakGrowthMb,
+                batch.changed);
+    batchMs.push_back(batch.ms);
+    plainMs.push_back(plain.ms);
+    ratios.push_back(batch.ms / plain.ms);
+    batchMb.push_back(batch.peakGrowthMb);
+    plainMb.push_back(plain.peakGrowthMb);
+  }
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  std::printf("\nSummary: %ld records, median of %d runs, load %.2f %.2f %.2f\n", records, runs, load[0], load[1],
+              load[2]);
+  std::printf("  batch replace  %8.0f ms  resident growth %6.1f MB\n", Median(batchMs), Median(batchMb));
+  std::printf("  plain UPDATE   %8.0f ms  resident growth %6.1f MB\n", Median(plainMs), Median(plainMb));
+  std::printf("batch/plain ratio: %.2f\n", Median(ratios));
+  return 0;
+}
