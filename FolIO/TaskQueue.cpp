@@ -1,0 +1,69 @@
+#include "FolIO/TaskQueue.h"
+
+#include <algorithm>
+
+HRESULT CTaskQueue::Stop() {
+  const HRESULT hr = CTaskRunner::Stop();
+  std::deque<CComPtr<ITask>> dropped;
+  {
+    std::lock_guard guard(lock_);
+    dropped.swap(queue_);
+  }
+  for (const CComPtr<ITask>& task : dropped) task->Stop();
+  return hr;
+}
+
+bool CTaskQueue::IsQueued(ITask* task) const {
+  return std::any_of(queue_.begin(), queue_.end(), [&](const CComPtr<ITask>& queued) { return queued.Get() == task; });
+}
+
+HRESULT CTaskQueue::Add(ITask* const* tasks, std::int32_t count) {
+  if (count < 0) return E_INVALIDARG;
+  if (!tasks && count > 0) return E_POINTER;
+  std::vector<CComPtr<ITask>> waiting;
+  {
+    std::lock_guard guard(lock_);
+    // The workers free for a task now, after those already queued.
+    std::int64_t idle = 0;
+    if (started_ && !suspended_)
+      idle = std::int64_t{LiveWorkers()} - std::int64_t(running_.size()) - std::int64_t(queue_.size());
+    for (std::int32_t i = 0; i < count; ++i) {
+      ITask* task = tasks[i];
+      if (!task || IsQueued(task) || IsTaskRunning(task)) continue;
+      queue_.emplace_back(task);
+      if (idle > 0)
+        --idle;
+      else
+        waiting.emplace_back(task);
+    }
+  }
+  changed_.notify_all();
+  for (const CComPtr<ITask>& task : waiting) task->MarkWaiting();
+  return S_OK;
+}
+
+HRESULT CTaskQueue::Remove(ITask* const* tasks, std::int32_t count) {
+  if (count < 0) return E_INVALIDARG;
+  if (!tasks && count > 0) return E_POINTER;
+  std::lock_guard guard(lock_);
+  for (std::int32_t i = 0; i < count; ++i)
+    std::erase_if(queue_, [&](const CComPtr<ITask>& queued) { return tasks[i] && queued.Get() == tasks[i]; });
+  return S_OK;
+}
+
+bool CTaskQueue::IsRunning() const { return started_; }
+
+void CTaskQueue::Work() {
+  for (;;) {
+    CComPtr<ITask> task;
+    {
+      std::unique_lock lock(lock_);
+      changed_.wait(lock, [&] { return stopping_ || (!suspended_ && !queue_.empty()); });
+      if (stopping_) return;
+      task = std::move(queue_.front());
+      queue_.pop_front();
+      running_.push_back(task);
+    }
+    RunTask(task);
+  }
+}
