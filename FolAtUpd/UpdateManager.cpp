@@ -10,6 +10,7 @@
 #include "FolAtUpd/VariantInteger.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ProgramFolder.h"
+#include "FolIO/ITaskRunner.h"
 #include "SRC/ComErrorInfo.h"
 
 #define MANAGER_SITE TRACE_LOCATION(TraceLevel::Exception)
@@ -28,6 +29,37 @@ bool SameFile(const std::string& a, const std::string& b) { return strcasecmp(a.
 
 VARIANT_BOOL AsVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
+// The scheduled runner's task source: forwards to the manager until the
+// manager cuts it, after its runners were stopped.
+class CTaskSourceLink final : public CComObjectRoot<ITaskManager> {
+ public:
+  explicit CTaskSourceLink(CUpdateManager* manager) : manager_(manager) {}
+  void Cut() { manager_ = nullptr; }
+
+  HRESULT GetNextTask(ITask** task) override {
+    if (!task) return E_POINTER;
+    *task = nullptr;
+    CUpdateManager* manager = manager_;
+    return manager ? manager->GetNextTask(task) : S_FALSE;
+  }
+  HRESULT HasTask(VARIANT_BOOL* has) override {
+    if (!has) return E_POINTER;
+    *has = VARIANT_FALSE;
+    CUpdateManager* manager = manager_;
+    return manager ? manager->HasTask(has) : S_OK;
+  }
+
+ private:
+  std::atomic<CUpdateManager*> manager_;
+};
+
+template <class Interface>
+CComPtr<Interface> QueryOrThrow(IUnknown* object) {
+  CComPtr<Interface> result;
+  ThrowIfFailed(object->QueryInterface(Interface::kIID, reinterpret_cast<void**>(&result)), Interface::kIID);
+  return result;
+}
+
 }  // namespace
 
 HRESULT CUpdateManager::Create(CComPtr<CUpdateManager>& manager) {
@@ -40,6 +72,9 @@ HRESULT CUpdateManager::Create(CComPtr<CUpdateManager>& manager) {
 }
 
 CUpdateManager::~CUpdateManager() {
+  if (timer_) timer_->Stop();
+  StopRunners();
+  if (sourceLink_) static_cast<CTaskSourceLink*>(sourceLink_.Get())->Cut();
   for (const CComPtr<CUpdateDB>& entry : databases_) entry->Close();
 }
 
@@ -52,7 +87,46 @@ HRESULT CUpdateManager::Init() {
     importManage_ = std::move(importManage);
     return S_OK;
   });
-  return FAILED(hr) ? hr : Load();
+  if (FAILED(hr)) return hr;
+  timer_ = std::make_unique<CWaitTimeThread>(static_cast<CWaitTimeThread::IRunObject*>(this), clock_);
+  const HRESULT loaded = Load();
+  if (useAutoUpdate_) ScheduleFrom(FromLocalOleDate(lastUpdateTime_));
+  return loaded;
+}
+
+UpdateClockTime CUpdateManager::Now() { return clock_ ? clock_->Now() : std::chrono::system_clock::now(); }
+
+void CUpdateManager::ScheduleFrom(UpdateClockTime base) {
+  const UpdateStarts starts = ScheduleStarts(cycle_, week_, time_, base, Now());
+  timer_->SetDueTime(CWaitTimeThread::ToFileTime(starts.due));
+  timer_->SetNextDueTime(starts.nextDue ? CWaitTimeThread::ToFileTime(*starts.nextDue) : 0);
+  timer_->SetPeriod(starts.periodMilliseconds);
+  timer_->Rearm();
+}
+
+void CUpdateManager::ApplyUseAutoUpdate() {
+  if (useAutoUpdate_)
+    ScheduleFrom(FromLocalOleDate(lastUpdateTime_));
+  else
+    timer_->Stop();
+}
+
+void CUpdateManager::Run() {
+  const UpdateClockTime fired = Now();
+  {
+    std::lock_guard guard(lock_);
+    for (const CComPtr<CUpdateDB>& entry : databases_)
+      for (const CComPtr<CUpdateTask>& task : entry->Tasks()) task->ResetForPass();
+    Start();
+  }
+  // The next start counts from this firing or the pass it started, never
+  // from an older one: a pass still running when the timer fires does not
+  // make the schedule overdue. The thread takes the next due time after
+  // this callback.
+  const UpdateStarts starts =
+      ScheduleStarts(cycle_, week_, time_, std::max(fired, FromLocalOleDate(lastUpdateTime_)), fired);
+  timer_->SetNextDueTime(CWaitTimeThread::ToFileTime(starts.nextDue.value_or(starts.due)));
+  timer_->SetPeriod(starts.periodMilliseconds);
 }
 
 void CUpdateManager::LoadConfig() {
@@ -234,10 +308,54 @@ HRESULT CUpdateManager::get_Time(std::int32_t* time) {
   return S_OK;
 }
 
-// The passes, the schedule and the runs come with the task runners.
-HRESULT CUpdateManager::Start() { return E_NOTIMPL; }
+HRESULT CUpdateManager::Start() {
+  std::lock_guard guard(lock_);
+  return RunComMethod(MANAGER_SITE, [&] {
+    if (!scheduled_) {
+      CComPtr<ITaskRunner> runner;
+      ThrowIfFailed(CreateInstance(CLSID_TaskPool, &runner), ITaskRunner::kIID);
+      if (!sourceLink_) sourceLink_ = MakeComObject<CTaskSourceLink>(this).Get();
+      ThrowIfFailed(QueryOrThrow<ITaskPool>(runner.Get())->SetTaskSource(sourceLink_.Get()), ITaskPool::kIID);
+      ThrowIfFailed(runner->put_ThreadCount(threadCount_), ITaskRunner::kIID);
+      scheduled_ = std::move(runner);
+    }
+    std::int32_t state = 0;
+    ThrowIfFailed(scheduled_->get_State(&state), ITaskRunner::kIID);
+    if (state == 1) {
+      ThrowIfFailed(QueryOrThrow<ITaskPool>(scheduled_.Get())->Wake(threadCount_), ITaskPool::kIID);
+      return S_OK;
+    }
+    events_.Fire_OnUpdateStart();
+    ThrowIfFailed(scheduled_->Start(), ITaskRunner::kIID);
+    lastUpdateTime_ = LocalOleDate(Now());
+    Save();
+    return S_OK;
+  });
+}
 
-HRESULT CUpdateManager::Stop() { return E_NOTIMPL; }
+HRESULT CUpdateManager::StopRunners() {
+  CComPtr<ITaskRunner> scheduled;
+  CComPtr<ITaskRunner> onDemand;
+  {
+    std::lock_guard guard(lock_);
+    scheduled = std::move(scheduled_);
+    onDemand = std::move(onDemand_);
+    scheduled_ = nullptr;
+    onDemand_ = nullptr;
+  }
+  return RunComMethod(MANAGER_SITE, [&] {
+    if (scheduled) ThrowIfFailed(scheduled->Stop(), ITaskRunner::kIID);
+    if (onDemand) ThrowIfFailed(onDemand->Stop(), ITaskRunner::kIID);
+    return S_OK;
+  });
+}
+
+HRESULT CUpdateManager::Stop() {
+  const HRESULT hr = StopRunners();
+  if (FAILED(hr)) return hr;
+  events_.Fire_OnUpdateStop();
+  return S_OK;
+}
 
 HRESULT CUpdateManager::get_UseAutoUpdate(VARIANT_BOOL* use) {
   if (!use) return E_POINTER;
@@ -245,9 +363,23 @@ HRESULT CUpdateManager::get_UseAutoUpdate(VARIANT_BOOL* use) {
   return S_OK;
 }
 
-HRESULT CUpdateManager::put_UseAutoUpdate(VARIANT_BOOL) { return E_NOTIMPL; }
+HRESULT CUpdateManager::put_UseAutoUpdate(VARIANT_BOOL use) {
+  const bool on = use != VARIANT_FALSE;
+  if (useAutoUpdate_.exchange(on) != on) ApplyUseAutoUpdate();
+  return S_OK;
+}
 
-HRESULT CUpdateManager::SetPolicyTimer(std::int32_t, std::int32_t, std::int32_t) { return E_NOTIMPL; }
+HRESULT CUpdateManager::SetPolicyTimer(std::int32_t cycle, std::int32_t week, std::int32_t time) {
+  if (cycle < 0 || cycle > 3 || week < 0 || week > 6 || time < 0 || time > 1439) return E_INVALIDARG;
+  if (cycle == cycle_ && week == week_ && time == time_) return S_OK;
+  cycle_ = cycle;
+  week_ = week;
+  time_ = time;
+  // From the last pass, as at the start: a change does not move a start
+  // that is due already to a day later.
+  if (useAutoUpdate_) ScheduleFrom(FromLocalOleDate(lastUpdateTime_));
+  return S_OK;
+}
 
 HRESULT CUpdateManager::get_LastUpdateTime(double* time) {
   if (!time) return E_POINTER;
@@ -267,13 +399,74 @@ HRESULT CUpdateManager::put_OneCount(std::int32_t count) {
 }
 
 // The count belongs to the scheduled runner, which the first Start makes.
-HRESULT CUpdateManager::get_ThreadCount(std::int32_t*) { return E_POINTER; }
+HRESULT CUpdateManager::get_ThreadCount(std::int32_t* count) {
+  std::lock_guard guard(lock_);
+  if (!scheduled_) return E_POINTER;
+  return scheduled_->get_ThreadCount(count);
+}
 
-HRESULT CUpdateManager::put_ThreadCount(std::int32_t) { return E_POINTER; }
+HRESULT CUpdateManager::put_ThreadCount(std::int32_t count) {
+  std::lock_guard guard(lock_);
+  if (!scheduled_) return E_POINTER;
+  const HRESULT hr = scheduled_->put_ThreadCount(count);
+  if (SUCCEEDED(hr)) threadCount_ = count;
+  return hr;
+}
 
-HRESULT CUpdateManager::UpdateTasks(IUpdateTask* const*, std::int32_t) { return E_NOTIMPL; }
+HRESULT CUpdateManager::UpdateTasks(IUpdateTask* const* tasks, std::int32_t count) {
+  if (count < 0) return E_INVALIDARG;
+  if (!tasks && count > 0) return E_POINTER;
+  std::lock_guard guard(lock_);
+  return RunComMethod(MANAGER_SITE, [&] {
+    std::vector<CComPtr<ITask>> chosen;
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (!tasks[i]) continue;
+      std::int32_t state = 0;
+      ThrowIfFailed(tasks[i]->get_State(&state), IUpdateTask::kIID);
+      if (state == 0) continue;
+      ThrowIfFailed(tasks[i]->put_Initiative(VARIANT_TRUE), IUpdateTask::kIID);
+      chosen.push_back(QueryOrThrow<ITask>(tasks[i]));
+    }
+    if (chosen.empty()) return S_OK;
+    if (!onDemand_) {
+      CComPtr<ITaskRunner> runner;
+      ThrowIfFailed(CreateInstance(CLSID_TaskQueue, &runner), ITaskRunner::kIID);
+      ThrowIfFailed(runner->put_ThreadCount(1), ITaskRunner::kIID);
+      ThrowIfFailed(runner->Start(), ITaskRunner::kIID);
+      onDemand_ = std::move(runner);
+    }
+    std::vector<ITask*> raw;
+    for (const CComPtr<ITask>& task : chosen) raw.push_back(task.Get());
+    ThrowIfFailed(QueryOrThrow<ITaskQueue>(onDemand_.Get())->Add(raw.data(), static_cast<std::int32_t>(raw.size())),
+                  ITaskQueue::kIID);
+    return S_OK;
+  });
+}
 
-HRESULT CUpdateManager::StopTasks(IUpdateTask* const*, std::int32_t) { return E_NOTIMPL; }
+HRESULT CUpdateManager::StopTasks(IUpdateTask* const* tasks, std::int32_t count) {
+  if (count < 0) return E_INVALIDARG;
+  if (!tasks && count > 0) return E_POINTER;
+  std::lock_guard guard(lock_);
+  return RunComMethod(MANAGER_SITE, [&] {
+    std::vector<CComPtr<ITask>> given;
+    for (std::int32_t i = 0; i < count; ++i) {
+      CComPtr<ITask> task;
+      if (tasks[i] && SUCCEEDED(tasks[i]->QueryInterface(ITask::kIID, reinterpret_cast<void**>(&task))))
+        given.push_back(std::move(task));
+    }
+    std::vector<ITask*> raw;
+    for (const CComPtr<ITask>& task : given) raw.push_back(task.Get());
+    CComPtr<ITaskQueue> queue;
+    if (onDemand_) {
+      queue = QueryOrThrow<ITaskQueue>(onDemand_.Get());
+      ThrowIfFailed(onDemand_->Suspend(), ITaskRunner::kIID);
+      queue->Remove(raw.data(), static_cast<std::int32_t>(raw.size()));
+    }
+    for (ITask* task : raw) task->Stop();
+    if (onDemand_) ThrowIfFailed(onDemand_->Resume(), ITaskRunner::kIID);
+    return S_OK;
+  });
+}
 
 HRESULT CUpdateManager::FindTask(const std::string& path, std::uint32_t id, IUpdateTask** task) {
   if (!task) return E_POINTER;
@@ -292,7 +485,14 @@ HRESULT CUpdateManager::RemoveTask(const std::string& path, std::uint32_t id) {
   return task->Delete();
 }
 
-HRESULT CUpdateManager::UpdateTask(const std::string&, std::uint32_t) { return E_NOTIMPL; }
+HRESULT CUpdateManager::UpdateTask(const std::string& path, std::uint32_t id) {
+  CComPtr<IUpdateTask> task;
+  const HRESULT found = FindTask(path, id, &task);
+  if (FAILED(found)) return found;
+  if (!task) return S_FALSE;
+  IUpdateTask* const tasks[] = {task.Get()};
+  return UpdateTasks(tasks, 1);
+}
 
 HRESULT CUpdateManager::get_ShowUpdateTip(VARIANT_BOOL* show) {
   if (!show) return E_POINTER;
@@ -305,24 +505,37 @@ HRESULT CUpdateManager::put_ShowUpdateTip(VARIANT_BOOL show) {
   return S_OK;
 }
 
+CComPtr<CUpdateTask> CUpdateManager::FindRunnable() {
+  for (const CComPtr<CUpdateDB>& entry : databases_) {
+    for (const CComPtr<CUpdateTask>& candidate : entry->Tasks()) {
+      VARIANT_BOOL can = VARIANT_FALSE;
+      // A task whose row cannot be read is not run; the others are.
+      if (candidate->CanUpdate(&can) == S_OK && can != VARIANT_FALSE) return candidate;
+    }
+  }
+  return nullptr;
+}
+
 HRESULT CUpdateManager::DistillTask(ITask** task) {
   if (!task) return E_POINTER;
   *task = nullptr;
   std::lock_guard guard(lock_);
-  return RunComMethod(MANAGER_SITE, [&] {
-    for (const CComPtr<CUpdateDB>& entry : databases_) {
-      for (const CComPtr<CUpdateTask>& candidate : entry->Tasks()) {
-        VARIANT_BOOL can = VARIANT_FALSE;
-        ThrowIfFailed(candidate->CanUpdate(&can), IUpdateTask::kIID);
-        if (can == VARIANT_FALSE) continue;
-        return candidate->QueryInterface(ITask::kIID, reinterpret_cast<void**>(task));
-      }
-    }
-    return S_FALSE;
-  });
+  const CComPtr<CUpdateTask> found = FindRunnable();
+  if (!found) return S_FALSE;
+  return found->QueryInterface(ITask::kIID, reinterpret_cast<void**>(task));
 }
 
-HRESULT CUpdateManager::GetNextTask(ITask** task) { return DistillTask(task); }
+// The task is taken as it is handed out, so that two workers never get the
+// same task before its run marks it.
+HRESULT CUpdateManager::GetNextTask(ITask** task) {
+  if (!task) return E_POINTER;
+  *task = nullptr;
+  std::lock_guard guard(lock_);
+  const CComPtr<CUpdateTask> found = FindRunnable();
+  if (!found) return S_FALSE;
+  found->MarkTaken();
+  return found->QueryInterface(ITask::kIID, reinterpret_cast<void**>(task));
+}
 
 HRESULT CUpdateManager::HasTask(VARIANT_BOOL* has) {
   if (!has) return E_POINTER;

@@ -29,16 +29,22 @@
 #include "FolAtUpd/IUpdateManager.h"
 #include "FolAtUpd/UpdateDB.h"
 #include "FolAtUpd/UpdateEvents.h"
+#include "FolAtUpd/UpdateNotice.h"
+#include "FolAtUpd/UpdateSchedule.h"
 #include "FolIO/IImportManage.h"
 #include "FolIO/ITaskRunner.h"
 #include "Platform/ComError.h"
 #include "Platform/ComObject.h"
+#include "rss/WaitTimeThread.h"
+
+#include <memory>
 
 // The server's class: one object per server process.
 constexpr CLSID CLSID_UpdateManager = GuidLiteral("{B8793AB1-2BB9-4302-8540-5CCA097010AD}");
 
 class CUpdateManager final
-    : public CComObjectRoot<IUpdateManager, ITaskManager, IUpdateManagerEventSource, ISupportErrorInfo> {
+    : public CComObjectRoot<IUpdateManager, ITaskManager, IUpdateManagerEventSource, ISupportErrorInfo>,
+      private CWaitTimeThread::IRunObject {
  public:
   // A manager made and initialised (Init); null with the failure's result.
   static HRESULT Create(CComPtr<CUpdateManager>& manager);
@@ -46,7 +52,10 @@ class CUpdateManager final
   CUpdateManager() = default;
   ~CUpdateManager() override;
 
-  // The program folder, the data engine's import manager, then Load.
+  // The clock of the schedule (null: the system's); before Init.
+  void SetClock(CWaitTimeThread::IClock* clock) { clock_ = clock; }
+  // The program folder, the data engine's import manager, then Load; the
+  // schedule is armed from LastUpdateTime when it is on.
   HRESULT Init();
   // The schedule settings of "Config.xml"; a file that does not load
   // leaves them as they are.
@@ -57,6 +66,21 @@ class CUpdateManager final
   HRESULT Load();
 
   CProxy_IUpdateManagerEvents& Events() { return events_; }
+  // Where runs send their notices (null: none); the sink outlives the
+  // manager's runs.
+  void SetNoticeSink(IUpdateNoticeSink* sink) { noticeSink_ = sink; }
+  IUpdateNoticeSink* NoticeSink() const { return noticeSink_; }
+  std::int32_t OneCount() const { return oneCount_; }
+  bool ShowUpdateTip() const { return showUpdateTip_; }
+  IImportManage* ImportManage() const { return importManage_.Get(); }
+  // The schedule's timer, whose times ScheduleFrom sets.
+  CWaitTimeThread& ScheduleTimer() { return *timer_; }
+  UpdateClockTime Now();
+
+  // Arms the schedule for the pass after one at `base` (ScheduleStarts).
+  void ScheduleFrom(UpdateClockTime base);
+  // Arms from LastUpdateTime when the schedule is on, else stops the timer.
+  void ApplyUseAutoUpdate();
   // The first task of the first entry, in list order, that CanUpdate; S_OK
   // with it as ITask, S_FALSE and null without.
   HRESULT DistillTask(ITask** task);
@@ -100,6 +124,15 @@ class CUpdateManager final
   HRESULT InterfaceSupportsErrorInfo(const IID& iid) override;
 
  private:
+  // The timer's firing: every task that is not busy may be chosen again,
+  // the pass starts and the timer is set for the next one.
+  void Run() override;
+  // Under lock_: the first task, in list order, that CanUpdate.
+  CComPtr<CUpdateTask> FindRunnable();
+  // The runners, taken out under lock_ and stopped without it, since their
+  // workers ask the manager for tasks.
+  HRESULT StopRunners();
+
   // Under lock_: the first entry of that file (letter case ignored).
   CComPtr<CUpdateDB> FindEntry(const std::string& path);
   // Under lock_: the index RemoveDB means; -1 for none.
@@ -125,6 +158,16 @@ class CUpdateManager final
   std::atomic<double> lastUpdateTime_{0};
   std::atomic<bool> useAutoUpdate_{true};
   std::atomic<bool> showUpdateTip_{true};
+  std::atomic<std::int32_t> threadCount_{1};
+
+  CWaitTimeThread::IClock* clock_ = nullptr;
+  std::atomic<IUpdateNoticeSink*> noticeSink_{nullptr};
+  std::unique_ptr<CWaitTimeThread> timer_;
+  // The scheduled runner reaches the manager through a link the manager
+  // cuts when it goes, so the runner does not keep it alive.
+  CComPtr<ITaskManager> sourceLink_;
+  CComPtr<ITaskRunner> scheduled_;
+  CComPtr<ITaskRunner> onDemand_;
 
   CProxy_IUpdateManagerEvents events_;
 };

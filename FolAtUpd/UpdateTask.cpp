@@ -2,12 +2,21 @@
 
 #include <strings.h>
 
+#include <ctime>
+#include <memory>
 #include <vector>
+
+#include <unicode/timezone.h>
 
 #include "FolAtUpd/UpdateDB.h"
 #include "FolAtUpd/UpdateManager.h"
 #include "FolAtUpd/VariantInteger.h"
+#include "FolIO/IImportManage.h"
+#include "FolIO/ILIFolder.h"
+#include "FolIO/IUserTable.h"
+#include "FolIO/plugin/TaskValues.h"
 #include "Platform/MemoryStream.h"
+#include "Platform/OleDate.h"
 #include "SRC/ComErrorInfo.h"
 #include "SRC/VariantToString.h"
 
@@ -278,10 +287,227 @@ HRESULT CUpdateTask::InterfaceSupportsErrorInfo(const IID& iid) {
   return iid == IUpdateTask::kIID ? S_OK : S_FALSE;
 }
 
-HRESULT CUpdateTask::StartTask() { return Entry() ? E_NOTIMPL : E_FAIL; }
+void CUpdateTask::ResetForPass() {
+  if (running_ || waiting_) return;
+  finished_ = false;
+  taken_ = false;
+  stopRequested_ = false;
+  initiative_ = VARIANT_FALSE;
+}
 
-HRESULT CUpdateTask::StopTask() { return Entry() ? E_NOTIMPL : E_FAIL; }
+CUpdateManager* CUpdateTask::Owner() {
+  std::lock_guard guard(lock_);
+  return owner_;
+}
 
-HRESULT CUpdateTask::RunTask() { return E_NOTIMPL; }
+HRESULT CUpdateTask::StartTask() {
+  CUpdateManager* owner = Owner();
+  if (!owner || !Entry()) return E_FAIL;
+  IUpdateTask* const tasks[] = {this};
+  return owner->UpdateTasks(tasks, 1);
+}
 
-HRESULT CUpdateTask::StopRun() { return E_NOTIMPL; }
+HRESULT CUpdateTask::StopTask() {
+  CUpdateManager* owner = Owner();
+  if (!owner || !Entry()) return E_FAIL;
+  IUpdateTask* const tasks[] = {this};
+  return owner->StopTasks(tasks, 1);
+}
+
+HRESULT CUpdateTask::StopRun() {
+  stopRequested_ = true;
+  waiting_ = false;
+  CComPtr<IPluginTask> plugin;
+  {
+    std::lock_guard guard(lock_);
+    plugin = plugin_;
+  }
+  return RunComMethod(TASK_SITE, [&] {
+    if (plugin) {
+      ThrowIfFailed(plugin->Cancel(), IPluginTask::kIID);
+    } else if (CUpdateManager* owner = Owner()) {
+      owner->Events().Fire_TaskChangeState(Entry().Get(), this, emFinish);
+    }
+    return S_OK;
+  });
+}
+
+HRESULT CUpdateTask::RunTask() {
+  CUpdateManager* owner = Owner();
+  const CComPtr<CUpdateDB> entry = Entry();
+  if (!owner || !entry) return E_FAIL;
+  const double runTime = LocalOleDate(owner->Now());
+  HRESULT result = S_OK;
+  std::string errorText;
+  int clause = 0;
+  bool started = false;
+  try {
+    if (IntegerField(kState) == 0) return S_OK;
+    running_ = true;
+    taken_ = true;
+    finished_ = false;
+    stopRequested_ = false;
+    waiting_ = false;
+    started = true;
+    owner->Events().Fire_TaskChangeState(entry.Get(), this, emDowning);
+    if (const std::optional<std::int32_t> count = RunStrategy(*owner, *entry, runTime, result)) {
+      finished_ = true;
+      owner->Events().Fire_TaskFinish(entry.Get(), this, *count);
+    }
+  } catch (const CComError& error) {
+    errorText = FormatComErrorText(error);
+    clause = kComErrorClause;
+  } catch (const std::exception& error) {
+    errorText = FormatStdExceptionMessage(error);
+    clause = kStdExceptionClause;
+  }
+  if (stopRequested_) {
+    // Stopped: the task may be chosen again in this pass, and a failure the
+    // stop caused is none.
+    taken_ = false;
+    clause = 0;
+  } else if (clause != 0) {
+    owner->Events().Fire_OnError(errorText);
+  }
+  if (started) {
+    running_ = false;
+    waiting_ = false;
+    {
+      std::lock_guard guard(lock_);
+      plugin_ = nullptr;
+    }
+    owner->Events().Fire_TaskChangeState(entry.Get(), this, emFinish);
+  }
+  return clause != 0 ? ReportComMethodFailure(TASK_SITE, errorText, clause) : result;
+}
+
+std::optional<std::int32_t> CUpdateTask::RunStrategy(CUpdateManager& owner, CUpdateDB& entry, double runTime,
+                                                     HRESULT& result) {
+  CComPtr<IStream> policy;
+  ThrowIfFailed(get_Policy(&policy), IUpdateTask::kIID);
+  CComPtr<IUnknown> database;
+  ThrowIfFailed(entry.get_Database(&database), IUpdateDB::kIID);
+  CComPtr<IUserTable> userTable;
+  ThrowIfFailed(database->QueryInterface(IUserTable::kIID, reinterpret_cast<void**>(&userTable)), IUserTable::kIID);
+  if (!owner.ImportManage()) throw CComError(E_FAIL, "The data engine's import manager is not there");
+  CComPtr<IPluginTask> plugin;
+  ThrowIfFailed(owner.ImportManage()->CreateTask(Variant(CComPtr<IUnknown>(policy.Get())), userTable.Get(), &plugin),
+                IImportManage::kIID);
+  {
+    std::lock_guard guard(lock_);
+    plugin_ = plugin;
+  }
+  // A stop that came before the plug-in task was there.
+  if (stopRequested_) return 0;
+
+  CComPtr<ILIFolder> folder;
+  plugin->GetTargetFolder(&folder);
+  if (!folder) return std::nullopt;
+
+  ThrowIfFailed(plugin->SetMode(kTaskModeAutoUpdate), IPluginTask::kIID);
+  const Variant id = Field(kId);
+  ThrowIfFailed(plugin->PutValue("__UP_UpdateID__", id), IPluginTask::kIID);
+  ThrowIfFailed(plugin->PutValue("__UP_UpdateName__", Field(kTitle)), IPluginTask::kIID);
+
+  CComPtr<ISearchSetting> setting;
+  CComPtr<IUnknown> settingObject;
+  if (plugin->GetSearchSetting(&settingObject) == S_OK && settingObject)
+    settingObject->QueryInterface(ISearchSetting::kIID, reinterpret_cast<void**>(&setting));
+  if (setting) {
+    const Variant lastTime = Field(kLastTime);
+    if (lastTime.Type() == VT_DATE && lastTime.DoubleValue() > 0) {
+      const Variant begin = Variant::Date(ConvertToSearchSiteTime(lastTime.DoubleValue()));
+      const Variant end = Variant::Date(ConvertToSearchSiteTime(runTime));
+      ThrowIfFailed(setting->SetValue("BeginUpdate", &begin), ISearchSetting::kIID);
+      ThrowIfFailed(setting->SetValue("EndUpdate", &end), ISearchSetting::kIID);
+    }
+    if (IntegerOfVariant(id)) ThrowIfFailed(setting->SetValue("UpdateID", &id), ISearchSetting::kIID);
+    const Variant self = Variant::Dispatch(CComPtr<IUnknown>(static_cast<IUpdateTask*>(this)));
+    ThrowIfFailed(setting->SetValue("Policy", &self), ISearchSetting::kIID);
+  }
+
+  result = plugin->Run(owner.OneCount());
+  // A cancelled search is a stop, whoever asked for it.
+  if (result == E_ABORT) stopRequested_ = true;
+  if (stopRequested_) {
+    result = S_OK;
+    return 0;
+  }
+  ThrowIfFailed(result, IPluginTask::kIID);
+
+  PutField(kLastTime, Variant::Date(runTime));
+  std::string resultText;
+  ThrowIfFailed(plugin->GetResultText(&resultText), IPluginTask::kIID);
+  if (!resultText.empty()) {
+    const CComPtr<CMemoryStream> saved = CMemoryStream::Create();
+    ThrowIfFailed(plugin->SavePolicy(saved.Get()), IPluginTask::kIID);
+    ThrowIfFailed(put_Policy(saved.Get()), IUpdateTask::kIID);
+  }
+  ThrowIfFailed(Submit(), IUpdateTask::kIID);
+
+  const std::string type = TextField(kType);
+  if (strcasecmp(type.c_str(), kUsageStatisticsTaskType) == 0) return 0;
+  std::int32_t count = 0;
+  ThrowIfFailed(plugin->GetImportedCount(&count), IPluginTask::kIID);
+  const bool initiative = initiative_ != VARIANT_FALSE;
+  IUpdateNoticeSink* const sink = owner.NoticeSink();
+  UpdateNotice notice{TextField(kTitle), count, resultText, entry.FileName()};
+  if (strcasecmp(type.c_str(), kLiteratureAlertTaskType) == 0) {
+    if (sink && (initiative || count > 0)) {
+      SwiftleafNotice alert{notice, {}};
+      Variant importResult;
+      if (SUCCEEDED(plugin->GetValue("__Swiftleaf_ImportResult__", &importResult)) && importResult.Type() == VT_BSTR)
+        alert.importResult = importResult.StringValue();
+      sink->ShowSwiftleafNotice(alert);
+    }
+    return count;
+  }
+  if (count > 0) WriteHistory(entry, *plugin, setting.Get(), runTime, count, resultText);
+  if (sink && (initiative || (count > 0 && owner.ShowUpdateTip()))) sink->ShowUpdateNotice(notice);
+  return count;
+}
+
+void CUpdateTask::WriteHistory(CUpdateDB& entry, IPluginTask& plugin, ISearchSetting* setting, double runTime,
+                               std::int32_t count, const std::string& resultText) {
+  CComPtr<IUnknown> database;
+  ThrowIfFailed(entry.get_Database(&database), IUpdateDB::kIID);
+  CComPtr<IUserTable> userTable;
+  ThrowIfFailed(database->QueryInterface(IUserTable::kIID, reinterpret_cast<void**>(&userTable)), IUserTable::kIID);
+  CComPtr<IUpdateHistoryRow> row;
+  ThrowIfFailed(userTable->NewUpdateHistoryRow(&row), IUserTable::kIID);
+  ThrowIfFailed(row->PutField(1, Field(kId)), IUpdateHistoryRow::kIID);
+  ThrowIfFailed(row->PutField(2, Variant::Date(runTime)), IUpdateHistoryRow::kIID);
+  if (setting) {
+    Variant strategy;
+    if (SUCCEEDED(setting->GetColumnValue("检索策略", &strategy)) && !strategy.IsEmpty())
+      ThrowIfFailed(row->PutField(3, Variant(VariantToString(strategy))), IUpdateHistoryRow::kIID);
+  }
+  ThrowIfFailed(row->PutField(4, Variant(count)), IUpdateHistoryRow::kIID);
+  CComPtr<ILIFolder> folder;
+  ThrowIfFailed(plugin.GetTargetFolder(&folder), IPluginTask::kIID);
+  std::int32_t folderId = 0;
+  if (folder) ThrowIfFailed(folder->GetId(&folderId), ILIFolder::kIID);
+  ThrowIfFailed(row->PutField(5, Variant(folderId)), IUpdateHistoryRow::kIID);
+  ThrowIfFailed(row->PutField(6, Variant(resultText)), IUpdateHistoryRow::kIID);
+  ThrowIfFailed(row->Save(), IUpdateHistoryRow::kIID);
+}
+
+double CUpdateTask::ConvertToSearchSiteTime(double date) {
+  const std::optional<SystemTime> local = OleDateToSystemTime(date);
+  if (!local) return date;
+  const UpdateClockTime instant = FromLocalOleDate(date);
+  const std::int64_t utcMilliseconds =
+      std::chrono::duration_cast<std::chrono::milliseconds>(instant.time_since_epoch()).count();
+  UErrorCode status = U_ZERO_ERROR;
+  const std::unique_ptr<icu::TimeZone> site(icu::TimeZone::createTimeZone("America/New_York"));
+  std::int32_t rawOffset = 0;
+  std::int32_t dstOffset = 0;
+  site->getOffset(static_cast<UDate>(utcMilliseconds), false, rawOffset, dstOffset, status);
+  if (U_FAILURE(status)) return date;
+  // The site's wall clock, read as if it were UTC.
+  const std::time_t wall = static_cast<std::time_t>((utcMilliseconds + rawOffset + dstOffset) / 1000);
+  std::tm fields{};
+  gmtime_r(&wall, &fields);
+  SystemTime t{fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec};
+  return SystemTimeToOleDate(t).value_or(date);
+}

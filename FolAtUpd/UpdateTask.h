@@ -13,10 +13,14 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "FolAtUpd/IUpdateManager.h"
 #include "FolIO/IRows.h"
 #include "FolIO/ITaskRunner.h"
+#include "FolIO/plugin/IPluginTask.h"
+#include "FolIO/plugin/ISearchSetting.h"
 #include "Platform/ComError.h"
 #include "Platform/ComObject.h"
 
@@ -52,6 +56,17 @@ class CUpdateTask final : public CComObjectRoot<IUpdateTaskCalls, ITaskCalls, IS
   // Cuts the link to the entry and the manager.
   void Detach();
 
+  // The scheduled runner took the task.
+  void MarkTaken() { taken_ = true; }
+  // A new scheduled pass: a task that neither runs nor waits may be chosen
+  // again and counts as started by the schedule.
+  void ResetForPass();
+
+  // A local time of this computer as the search site's local time (the
+  // site is in America/New_York); dates that do not convert stay as they
+  // are.
+  static double ConvertToSearchSiteTime(double date);
+
   // IUpdateTask
   HRESULT get_ID(std::int32_t* id) override;
   HRESULT put_ID(std::int32_t id) override;
@@ -85,11 +100,14 @@ class CUpdateTask final : public CComObjectRoot<IUpdateTaskCalls, ITaskCalls, IS
   HRESULT InterfaceSupportsErrorInfo(const IID& iid) override;
 
  protected:
-  // Runs and stops arrive with the task runners; until then the server
-  // answers E_NOTIMPL (E_FAIL for a task whose entry is gone).
+  // IUpdateTask::Start and Stop, through the manager (E_FAIL for a task
+  // whose entry is gone).
   HRESULT StartTask() override;
   HRESULT StopTask() override;
+  // ITask::Start: one run of the strategy on the calling worker.
   HRESULT RunTask() override;
+  // ITask::Stop: cancels a running plug-in task, else reports the task
+  // finished at once.
   HRESULT StopRun() override;
 
  private:
@@ -100,6 +118,12 @@ class CUpdateTask final : public CComObjectRoot<IUpdateTaskCalls, ITaskCalls, IS
   std::int32_t IntegerField(std::int32_t field);
   // The entry, or null once the link was cut.
   CComPtr<CUpdateDB> Entry();
+  CUpdateManager* Owner();
+  // The run's steps from the plug-in task on; answers the imported count
+  // (0 when stopped), or nullopt when the strategy has no target folder.
+  std::optional<std::int32_t> RunStrategy(CUpdateManager& owner, CUpdateDB& entry, double runTime, HRESULT& result);
+  void WriteHistory(CUpdateDB& entry, IPluginTask& plugin, ISearchSetting* setting, double runTime,
+                    std::int32_t count, const std::string& resultText);
 
   std::mutex lock_;
   CUpdateManager* owner_ = nullptr;
@@ -112,4 +136,6 @@ class CUpdateTask final : public CComObjectRoot<IUpdateTaskCalls, ITaskCalls, IS
   std::atomic<bool> waiting_{false};
   std::atomic<bool> taken_{false};
   std::atomic<VARIANT_BOOL> initiative_{VARIANT_FALSE};
+  // The running plug-in task, under lock_, for StopRun's cancel.
+  CComPtr<IPluginTask> plugin_;
 };

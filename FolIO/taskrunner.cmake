@@ -7,7 +7,6 @@ add_library(folio_taskrunners STATIC
 )
 target_include_directories(folio_taskrunners PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(folio_taskrunners PUBLIC platform src_common)
-set_target_properties(folio_taskrunners PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_sources(FolIO PRIVATE ${CMAKE_CURRENT_LIST_DIR}/TaskRunnerClasses.cpp)
 target_link_libraries(FolIO PRIVATE folio_taskrunners)
 

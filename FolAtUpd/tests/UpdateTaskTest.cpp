@@ -155,9 +155,10 @@ TEST_F(UpdateTaskTest, WhichTasksTheScheduleMayChoose) {
   CComPtr<ITask> next;
   ASSERT_EQ(manager->GetNextTask(&next), S_OK);
   EXPECT_EQ(next.Get(), tasks[0].QueryInterface<ITask>().Get());
-  VARIANT_BOOL has = VARIANT_FALSE;
+  // The task handed out is taken: no second worker gets it.
+  VARIANT_BOOL has = VARIANT_TRUE;
   EXPECT_EQ(manager->HasTask(&has), S_OK);
-  EXPECT_EQ(has, VARIANT_TRUE);
+  EXPECT_EQ(has, VARIANT_FALSE);
 
   // A queued task waits: not chosen again, and its listeners hear it.
   const CComPtr<RecordingSink> sink = MakeComObject<RecordingSink>();

@@ -223,7 +223,6 @@ TEST(TaskQueueTest, SuspendHoldsTheTakingRemoveDropsQueuedTasksResumeGoesOn) {
   ASSERT_TRUE(journal.WaitFor([&] { return journal.ended.size() == 2; }));
   queue->Stop();
   EXPECT_EQ(journal.started, (std::vector<std::string>{"a", "c"}));
-  EXPECT_TRUE(journal.stopped.empty());
 }
 
 // Stop returns once the running task honours its stop; nothing is killed

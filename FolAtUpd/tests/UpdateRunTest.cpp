@@ -1,0 +1,366 @@
+// Task runs with the engine's test plug-in on databases made from the
+// template: a search strategy saved as the plug-in's task, run by the
+// schedule or at once, its records imported, the task's row and history
+// written, the events and the notices.
+
+#include <condition_variable>
+#include <mutex>
+
+#include "FolAtUpd/tests/UpdateTestSupport.h"
+#include "FolIO/ICollections.h"
+#include "FolIO/IImportManage.h"
+#include "FolIO/ILIFolder.h"
+#include "FolIO/IRows.h"
+#include "FolIO/plugin/IPluginTask.h"
+#include "Platform/ClassRegistry.h"
+#include "Platform/ComError.h"
+#include "Platform/MemoryStream.h"
+#include "Platform/OleDate.h"
+
+namespace FolAtUpdTest {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kTestPluginId = "{ACF716F1-F73F-465E-B090-E0C98364D936}";
+
+// The events and notices of the runs, heard on the runners' threads.
+class RunListener final : public CComObjectRoot<IUpdateManagerEvents>, public IUpdateNoticeSink {
+ public:
+  HRESULT OnAddDB(const std::string&, IUpdateDB*) override { return S_OK; }
+  HRESULT OnRemoveDB(IUpdateDB*) override { return S_OK; }
+  HRESULT TaskFinish(IUpdateDB*, IUpdateTask* task, std::int32_t count) override {
+    return Hear("TaskFinish " + std::to_string(Id(task)) + " " + std::to_string(count));
+  }
+  HRESULT TaskChangeState(IUpdateDB*, IUpdateTask* task, std::int32_t state) override {
+    return Hear("TaskChangeState " + std::to_string(Id(task)) + " " + std::to_string(state));
+  }
+  HRESULT OnUpdateStart() override { return Hear("OnUpdateStart"); }
+  HRESULT OnUpdateStop() override { return Hear("OnUpdateStop"); }
+  HRESULT OnError(const std::string& text) override { return Hear("OnError " + text); }
+
+  void ShowUpdateNotice(const UpdateNotice& notice) override {
+    std::unique_lock guard(lock_);
+    notices.push_back(notice);
+    changed_.notify_all();
+    changed_.wait(guard, [&] { return !holdNotices_; });
+  }
+  void ShowSwiftleafNotice(const SwiftleafNotice& notice) override { ShowUpdateNotice(notice); }
+
+  // Waits (at most 30 s) until a line was heard; the lines so far.
+  std::vector<std::string> WaitFor(const std::string& line) {
+    std::unique_lock guard(lock_);
+    changed_.wait_for(guard, 30s, [&] { return std::find(heard.begin(), heard.end(), line) != heard.end(); });
+    return heard;
+  }
+  void WaitForNotice() {
+    std::unique_lock guard(lock_);
+    changed_.wait_for(guard, 30s, [&] { return !notices.empty(); });
+  }
+  void HoldNotices(bool hold) {
+    std::lock_guard guard(lock_);
+    holdNotices_ = hold;
+    changed_.notify_all();
+  }
+  std::vector<UpdateNotice> Notices() {
+    std::lock_guard guard(lock_);
+    return notices;
+  }
+
+ private:
+  static std::int32_t Id(IUpdateTask* task) {
+    std::int32_t id = 0;
+    if (task) task->get_ID(&id);
+    return id;
+  }
+  HRESULT Hear(std::string line) {
+    std::lock_guard guard(lock_);
+    heard.push_back(std::move(line));
+    changed_.notify_all();
+    return S_OK;
+  }
+
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::vector<std::string> heard;
+  std::vector<UpdateNotice> notices;
+  bool holdNotices_ = false;
+};
+
+struct StrategyRow {
+  std::string type = kSearchTaskType;
+  std::string title = "心衰";
+  std::int32_t state = 1;
+  // The plug-in's task values; empty policy bytes when `policy` is set.
+  std::vector<std::pair<std::string, std::string>> values = {};
+  std::optional<std::vector<std::uint8_t>> policy = std::nullopt;
+  // The saved task cut in half.
+  bool cutPolicy = false;
+};
+
+class UpdateRunTest : public UpdateServerFixture {
+ protected:
+  // A database with one folder and one task a row of `rows` each, the test
+  // plug-in installed, and a manager that serves it with a listener.
+  void Serve(const std::vector<StrategyRow>& rows) {
+    const std::filesystem::path plugins = home.Path() / "Plugins";
+    std::filesystem::create_directories(plugins);
+    std::filesystem::copy_file(FOLATUPD_TEST_PLUGIN, plugins / "TestPlugin.ipm");
+    path = MakeDatabase("库/runs.fvd");
+    ThrowIfFailed(CreateInstance(CLSID_UserTable, &database));
+    ThrowIfFailed(database->Open(path, ""));
+    CComPtr<ILIFolder> root;
+    ThrowIfFailed(database->GetFolder(1, &root));
+    ThrowIfFailed(root->AddChildFolder("心衰更新", &folder));
+    ThrowIfFailed(folder->GetId(&folderId));
+    CComPtr<IImportManage> importManage;
+    ThrowIfFailed(CreateInstance(CLSID_ImportManage, &importManage));
+    ThrowIfFailed(importManage->SetProgramFolder(home.Path().string()));
+    for (const StrategyRow& strategy : rows) {
+      std::vector<std::uint8_t> bytes;
+      if (strategy.policy) {
+        bytes = *strategy.policy;
+      } else {
+        CComPtr<IPluginTask> task;
+        ThrowIfFailed(importManage->CreateTask(Variant(kTestPluginId), database.Get(), &task));
+        ThrowIfFailed(task->SetTargetFolder(folder.Get()));
+        for (const auto& [name, value] : strategy.values) ThrowIfFailed(task->PutValue(name, Variant(value)));
+        const CComPtr<CMemoryStream> stream = CMemoryStream::Create();
+        ThrowIfFailed(task->SavePolicy(stream.Get()));
+        bytes = stream->Bytes();
+        if (strategy.cutPolicy) bytes.resize(bytes.size() / 2);
+      }
+      CComPtr<IAutoUpdateRow> row;
+      ThrowIfFailed(database->NewAutoUpdateRow(&row));
+      ThrowIfFailed(row->PutField(1, Variant(strategy.type)));
+      ThrowIfFailed(row->PutField(2, Variant(strategy.title)));
+      ThrowIfFailed(row->PutField(5, Variant(strategy.state)));
+      ThrowIfFailed(row->PutField(6, Variant(std::move(bytes))));
+      ThrowIfFailed(row->Save());
+    }
+    WriteAuCfgFile({path});
+    manager = NewManager();
+    ASSERT_TRUE(manager);
+    // Only the passes a test starts.
+    manager->put_UseAutoUpdate(VARIANT_FALSE);
+    listener = MakeComObject<RunListener>();
+    manager->Advise(listener.Get(), &cookie);
+    manager->SetNoticeSink(listener.Get());
+    CComPtr<IUpdateDB> entry;
+    ASSERT_EQ(manager->FindDB(path, &entry), S_OK);
+    CComPtr<IUpdateTaskCollection> collection;
+    entry->get_UpdateTasks(&collection);
+    std::int32_t count = 0;
+    collection->get_Count(&count);
+    for (std::int32_t i = 0; i < count; ++i) {
+      CComPtr<IUpdateTask> task;
+      collection->get_Item(i, &task);
+      tasks.push_back(task);
+    }
+  }
+  void TearDown() override {
+    if (!manager) return;
+    manager->Stop();
+    manager->Unadvise(cookie);
+    manager->SetNoticeSink(nullptr);
+  }
+
+  static std::int32_t Id(IUpdateTask* task) {
+    std::int32_t id = 0;
+    task->get_ID(&id);
+    return id;
+  }
+  std::string Line(const char* event, IUpdateTask* task, std::int32_t value) const {
+    return std::string(event) + " " + std::to_string(Id(task)) + " " + std::to_string(value);
+  }
+  // The task's folder and the folders below it, where the plug-in files
+  // one of its records.
+  std::int32_t RecordsInFolder() const {
+    CComPtr<ILIRecordCollection> records;
+    ThrowIfFailed(folder->GetRecords("", 1, &records));
+    std::int32_t count = 0;
+    records->GetCount(&count);
+    return count;
+  }
+  std::vector<CComPtr<IUpdateHistoryRow>> History(IUpdateTask* task) const {
+    CComPtr<IUnknownCollection> rows;
+    ThrowIfFailed(database->GetUpdateHistory("UPID=" + std::to_string(Id(task)) + ";", &rows));
+    std::int32_t count = 0;
+    rows->get_Count(&count);
+    std::vector<CComPtr<IUpdateHistoryRow>> found;
+    for (std::int32_t i = 0; i < count; ++i) {
+      CComPtr<IUnknown> item;
+      rows->get_Item(i, &item);
+      CComPtr<IUpdateHistoryRow> row;
+      item->QueryInterface(IUpdateHistoryRow::kIID, reinterpret_cast<void**>(&row));
+      found.push_back(row);
+    }
+    return found;
+  }
+  static Variant Field(IUpdateHistoryRow* row, std::int32_t field) {
+    Variant value;
+    row->GetField(field, &value);
+    return value;
+  }
+  static Variant LastTime(IUpdateTask* task) {
+    Variant value;
+    task->get_LastTime(&value);
+    return value;
+  }
+  void RunNow(IUpdateTask* task) {
+    IUpdateTask* const list[] = {task};
+    ASSERT_EQ(manager->UpdateTasks(list, 1), S_OK);
+  }
+
+  std::string path;
+  CComPtr<IUserTable> database;
+  CComPtr<ILIFolder> folder;
+  std::int32_t folderId = 0;
+  CComPtr<CUpdateManager> manager;
+  CComPtr<RunListener> listener;
+  DWORD cookie = 0;
+  std::vector<CComPtr<IUpdateTask>> tasks;
+};
+
+TEST_F(UpdateRunTest, AScheduledPassImportsWritesTheRowAndHistoryAndAsksForANotice) {
+  Serve({{}});
+  IUpdateTask* const task = tasks.at(0).Get();
+  const double before = OleDateNow();
+  ASSERT_EQ(manager->Start(), S_OK);
+  const std::vector<std::string> heard = listener->WaitFor(Line("TaskChangeState", task, 3));
+  EXPECT_EQ(heard, (std::vector<std::string>{"OnUpdateStart", Line("TaskChangeState", task, 2),
+                                             Line("TaskFinish", task, 3), Line("TaskChangeState", task, 3)}));
+  EXPECT_EQ(RecordsInFolder(), 3);
+  const Variant lastTime = LastTime(task);
+  ASSERT_EQ(lastTime.Type(), VT_DATE);
+  EXPECT_GE(lastTime.DoubleValue(), before - 1.0 / 86400);
+
+  const auto history = History(task);
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(Field(history[0].Get(), 1).IntValue(), Id(task));
+  EXPECT_EQ(Field(history[0].Get(), 4).IntValue(), 3);
+  EXPECT_EQ(Field(history[0].Get(), 5).IntValue(), folderId);
+  const std::string ids = Field(history[0].Get(), 6).StringValue();
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), ','), 2) << ids;
+
+  const auto notices = listener->Notices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].title, "心衰");
+  EXPECT_EQ(notices[0].count, 3);
+  EXPECT_EQ(notices[0].resultText, ids);
+  EXPECT_EQ(notices[0].databaseFile, path);
+  bool finished = false;
+  VARIANT_BOOL isFinish = VARIANT_FALSE;
+  task->get_IsFinish(&isFinish);
+  finished = isFinish != VARIANT_FALSE;
+  EXPECT_TRUE(finished);
+}
+
+// OneCount 0 asks the search for no record.
+TEST_F(UpdateRunTest, ARunThatImportsNothingAsksForANoticeOnlyWhenTheUserStartedIt) {
+  Serve({{}});
+  IUpdateTask* const task = tasks.at(0).Get();
+  manager->put_OneCount(0);
+  ASSERT_EQ(manager->Start(), S_OK);
+  listener->WaitFor(Line("TaskChangeState", task, 3));
+  EXPECT_TRUE(listener->Notices().empty());
+  EXPECT_TRUE(History(task).empty());
+
+  RunNow(task);
+  listener->WaitForNotice();
+  const auto notices = listener->Notices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].count, 0);
+  EXPECT_TRUE(History(task).empty());
+}
+
+TEST_F(UpdateRunTest, AUsageStatisticsTaskRunsButWritesNoHistoryAndAsksForNoNotice) {
+  Serve({{.type = kUsageStatisticsTaskType, .title = "使用统计"}});
+  IUpdateTask* const task = tasks.at(0).Get();
+  RunNow(task);
+  const auto heard = listener->WaitFor(Line("TaskChangeState", task, 3));
+  EXPECT_NE(std::find(heard.begin(), heard.end(), Line("TaskFinish", task, 0)), heard.end());
+  EXPECT_EQ(LastTime(task).Type(), VT_DATE);
+  EXPECT_TRUE(History(task).empty());
+  EXPECT_TRUE(listener->Notices().empty());
+}
+
+TEST_F(UpdateRunTest, TasksSwitchedOffAreNotQueued) {
+  Serve({{.title = "停用", .state = 0}, {.title = "也停用", .state = 0}});
+  IUpdateTask* const list[] = {tasks.at(0).Get(), nullptr, tasks.at(1).Get()};
+  ASSERT_EQ(manager->UpdateTasks(list, 3), S_OK);
+  EXPECT_EQ(manager->UpdateTasks(nullptr, 1), E_POINTER);
+  EXPECT_EQ(manager->UpdateTasks(list, -1), E_INVALIDARG);
+  for (IUpdateTask* task : {tasks[0].Get(), tasks[1].Get()}) {
+    VARIANT_BOOL initiative = VARIANT_TRUE;
+    task->get_Initiative(&initiative);
+    EXPECT_EQ(initiative, VARIANT_FALSE);
+  }
+  // Stopping tasks that never ran reports them finished and nothing else.
+  ASSERT_EQ(manager->StopTasks(list, 3), S_OK);
+  const auto heard = listener->WaitFor(Line("TaskChangeState", tasks[1].Get(), 3));
+  EXPECT_EQ(heard, (std::vector<std::string>{Line("TaskChangeState", tasks[0].Get(), 3),
+                                             Line("TaskChangeState", tasks[1].Get(), 3)}));
+  EXPECT_EQ(RecordsInFolder(), 0);
+}
+
+// The pass waits at its notice, so it still runs when Start comes again.
+TEST_F(UpdateRunTest, StartWhileThePassRunsStartsNoSecondPass) {
+  Serve({{}});
+  IUpdateTask* const task = tasks.at(0).Get();
+  listener->HoldNotices(true);
+  ASSERT_EQ(manager->Start(), S_OK);
+  listener->WaitForNotice();
+  double last = 0;
+  manager->get_LastUpdateTime(&last);
+  std::int32_t threads = 0;
+  EXPECT_EQ(manager->get_ThreadCount(&threads), S_OK);
+  EXPECT_EQ(threads, 1);
+  ASSERT_EQ(manager->Start(), S_OK);
+  double again = 0;
+  manager->get_LastUpdateTime(&again);
+  EXPECT_EQ(again, last);
+  listener->HoldNotices(false);
+  const auto heard = listener->WaitFor(Line("TaskChangeState", task, 3));
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), "OnUpdateStart"), 1);
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), Line("TaskChangeState", task, 2)), 1);
+}
+
+// The plug-in cancels its own search, as a stop during the run does.
+TEST_F(UpdateRunTest, AStoppedRunFinishesWithNothingWrittenAndNoError) {
+  Serve({{.values = {{"__DefField_All__", "cancel"}}}});
+  IUpdateTask* const task = tasks.at(0).Get();
+  RunNow(task);
+  const auto heard = listener->WaitFor(Line("TaskChangeState", task, 3));
+  EXPECT_EQ(heard, (std::vector<std::string>{Line("TaskChangeState", task, 2), Line("TaskFinish", task, 0),
+                                             Line("TaskChangeState", task, 3)}));
+  EXPECT_EQ(LastTime(task).DoubleValue(), 0);
+  EXPECT_TRUE(History(task).empty());
+  EXPECT_EQ(RecordsInFolder(), 0);
+}
+
+// Strategies that cannot run: each ends with OnError and a trace record,
+// its row untouched, and the pass goes on to the next task.
+TEST_F(UpdateRunTest, StrategiesThatCannotRunReportTheirErrors) {
+  const std::string unknown = "{00000000-1111-2222-3333-444444444444}";
+  Serve({{.title = "空", .policy = std::vector<std::uint8_t>{}},
+         {.title = "截断", .cutPolicy = true},
+         {.title = "未知", .policy = std::vector<std::uint8_t>(unknown.begin(), unknown.end())},
+         {.title = "正常"}});
+  ASSERT_EQ(manager->Start(), S_OK);
+  const auto heard = listener->WaitFor(Line("TaskChangeState", tasks.at(3).Get(), 3));
+  std::vector<std::string> errors;
+  for (const std::string& line : heard)
+    if (line.starts_with("OnError ")) errors.push_back(line);
+  ASSERT_EQ(errors.size(), 3u);
+  for (const std::string& error : errors) EXPECT_TRUE(error.starts_with("OnError Exception[0x")) << error;
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(LastTime(tasks[i].Get()).DoubleValue(), 0);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), Line("TaskChangeState", tasks[i].Get(), 3)), 1);
+  }
+  EXPECT_EQ(RecordsInFolder(), 3);
+  EXPECT_GE(TraceRecordsFrom("CUpdateTask::RunTask").size(), 3u);
+}
+
+}  // namespace
+}  // namespace FolAtUpdTest
