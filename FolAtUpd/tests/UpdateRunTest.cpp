@@ -326,6 +326,24 @@ TEST_F(UpdateRunTest, StartWhileThePassRunsStartsNoSecondPass) {
   EXPECT_EQ(std::count(heard.begin(), heard.end(), Line("TaskChangeState", task, 2)), 1);
 }
 
+// The database leaves the server while its task's run waits at its notice:
+// the run ends on the entry it holds, and the task is stopped.
+TEST_F(UpdateRunTest, ADatabaseRemovedWhileItsTaskRunsEndsTheRunCleanly) {
+  Serve({{}});
+  IUpdateTask* const task = tasks.at(0).Get();
+  listener->HoldNotices(true);
+  ASSERT_EQ(manager->Start(), S_OK);
+  listener->WaitForNotice();
+  ASSERT_EQ(manager->RemoveDB(Variant(path)), S_OK);
+  listener->HoldNotices(false);
+  const auto heard = listener->WaitFor(Line("TaskChangeState", task, 3));
+  EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [](const std::string& line) { return line.starts_with("OnError"); }), 0);
+  ASSERT_EQ(manager->Stop(), S_OK);
+  CComPtr<IUpdateDB> gone;
+  EXPECT_EQ(task->get_UpdateDB(&gone), E_FAIL);
+  EXPECT_EQ(History(task).size(), 1u);
+}
+
 // The plug-in cancels its own search, as a stop during the run does.
 TEST_F(UpdateRunTest, AStoppedRunFinishesWithNothingWrittenAndNoError) {
   Serve({{.values = {{"__DefField_All__", "cancel"}}}});
