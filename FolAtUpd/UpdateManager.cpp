@@ -97,6 +97,8 @@ HRESULT CUpdateManager::Init() {
 UpdateClockTime CUpdateManager::Now() { return clock_ ? clock_->Now() : std::chrono::system_clock::now(); }
 
 void CUpdateManager::ScheduleFrom(UpdateClockTime base) {
+  // Before Init there is no timer to arm.
+  if (!timer_) return;
   const UpdateStarts starts = ScheduleStarts(cycle_, week_, time_, base, Now());
   timer_->SetDueTime(CWaitTimeThread::ToFileTime(starts.due));
   timer_->SetNextDueTime(starts.nextDue ? CWaitTimeThread::ToFileTime(*starts.nextDue) : 0);
@@ -105,6 +107,7 @@ void CUpdateManager::ScheduleFrom(UpdateClockTime base) {
 }
 
 void CUpdateManager::ApplyUseAutoUpdate() {
+  if (!timer_) return;
   if (useAutoUpdate_)
     ScheduleFrom(FromLocalOleDate(lastUpdateTime_));
   else
