@@ -1,34 +1,25 @@
 #include "rss/AppendThread.h"
 
+#include <utility>
+
 #include "FolIO/ISqlDatabase.h"
 #include "Platform/ClassRegistry.h"
 #include "SRC/TraceLog.h"
-#include "rss/CommandWrap.h"
 #include "rss/DownChannel.h"
 
 namespace {
 
-// Stores one job's items in one transaction; 0 and a rollback on failure.
-void AppendJob(CDownChannel& job, ISqlDatabase* database, CCommandWrapEx<128>& command)
+// Stores one job's items; a failure is logged and ends only this job.
+void AppendJob(CDownChannel& job, ISqlDatabase* database)
 {
     try {
         if (!database)
             ThrowIfFailed(E_POINTER, "RSS数据库没有打开");
-        ThrowIfFailed(database->BeginTrans(), ISqlDatabase::kIID);
-        try {
-            job.AppendItems(command);
-        } catch (...) {
-            command.ClearParameters();
-            database->RollbackTrans();
-            throw;
-        }
-        ThrowIfFailed(database->CommitTrans(), ISqlDatabase::kIID);
+        job.AppendItems(database);
     } catch (const CComError& error) {
-        job.SetInserted(0);
         TakeErrorInfo();
         TRACE_LOG(TraceLevel::Exception, "%s[Exception:%d]", error.Description().c_str(), 7);
     } catch (const std::exception& error) {
-        job.SetInserted(0);
         TRACE_LOG(TraceLevel::Exception, "%s[Exception:%d]", error.what(), 5);
     }
 }
@@ -74,6 +65,9 @@ void CAppendThread::StopThread()
     {
         std::lock_guard guard(lock_);
         stop_ = true;
+        // The append under way stops after the item it is storing.
+        if (current_)
+            current_->Cancel();
         running = std::move(thread_);
     }
     work_.notify_all();
@@ -84,12 +78,9 @@ void CAppendThread::StopThread()
 void CAppendThread::ThreadProc()
 {
     CComPtr<ISqlDatabase> database;
-    CCommandWrapEx<128> command;
     HRESULT hr = CreateInstance(CLSID_Database, &database);
     if (SUCCEEDED(hr))
         hr = database->Open(fileName_, "");
-    if (SUCCEEDED(hr))
-        hr = command.Init(database);
     if (FAILED(hr)) {
         // Every job of this run then ends with count 0.
         const auto info = TakeErrorInfo();
@@ -100,15 +91,20 @@ void CAppendThread::ThreadProc()
 
     std::unique_lock guard(lock_);
     for (;;) {
-        // Waiting jobs go first: a stop is seen once the queue is empty.
+        // Jobs still waiting at a stop stay queued for the next start (or
+        // end unstored with the thread object): closing the program does not
+        // wait for the downloads of every channel to be stored.
         work_.wait(guard, [&] { return stop_ || !queue_.empty(); });
-        if (queue_.empty())
+        if (stop_)
             break;
-        CDownChannel* job = queue_.front();
+        current_ = queue_.front();
         queue_.pop_front();
         guard.unlock();
-        AppendJob(*job, database, command);
-        delete job;
+        AppendJob(*current_, database);
+        guard.lock();
+        CDownChannel* done = std::exchange(current_, nullptr);
+        guard.unlock();
+        delete done;
         guard.lock();
     }
 }

@@ -6,9 +6,10 @@
 //
 // It writes through a connection of its own to the feed database file, so
 // its inserts never land inside a transaction that the user-interface
-// thread holds open on the manager's connection; each job is one
-// transaction. A job whose append fails is rolled back, ends with count 0,
-// and the thread goes on with the next one.
+// thread holds open on the manager's connection. A job stores its items in
+// batches, each one transaction; a failing batch is rolled back, the job
+// ends with the count of the batches before it, and the thread goes on with
+// the next job.
 
 #include <condition_variable>
 #include <deque>
@@ -29,7 +30,8 @@ public:
     // Takes ownership; the job waits while the thread does not run.
     void Enqueue(CDownChannel* job);
     void StartThread();
-    // Ends the thread once the queue is worked off.
+    // Cancels the append under way and ends the thread once that job is
+    // deleted; the jobs still queued wait for the next start.
     void StopThread();
 
 private:
@@ -39,6 +41,8 @@ private:
     std::mutex lock_;
     std::condition_variable work_;
     std::deque<CDownChannel*> queue_;
+    // The job being stored, for StopThread to cancel.
+    CDownChannel* current_ = nullptr;
     bool stop_ = false;
     std::thread thread_;
 };

@@ -1,7 +1,11 @@
 #include "rss/DownChannel.h"
 
 #include <mutex>
+#include <string>
+#include <unordered_set>
 #include <vector>
+
+#include "FolIO/ISqlDatabase.h"
 
 #include "Platform/MemoryStream.h"
 #include "Platform/OleDate.h"
@@ -159,66 +163,84 @@ void CDownChannel::Cancel()
     cancelEvent_->store(true);
 }
 
-void CDownChannel::AppendItems(CCommandWrapEx<128>& command)
+namespace {
+
+// What a channel already holds, read once per job: an item is new unless
+// its link is stored, or, without a link, its title is stored without one.
+class StoredItems {
+public:
+    StoredItems(const SqlConnection& db, int channelId)
+    {
+        db.ForEach("SELECT Title, Link FROM Item WHERE CNID=?", {channelId},
+                   [&](int, const char* const* values, const int* lengths) {
+                       if (values[1])
+                           links_.emplace(values[1], lengths[1]);
+                       else if (values[0])
+                           titles_.emplace(values[0], lengths[0]);
+                       return 1;
+                   });
+    }
+
+    // True the first time an item is seen; it is then remembered.
+    bool Add(const tagRssItem& item)
+    {
+        return item.Link.empty() ? titles_.insert(item.Title).second : links_.insert(item.Link).second;
+    }
+
+private:
+    std::unordered_set<std::string> links_;
+    std::unordered_set<std::string> titles_;
+};
+
+Variant TextOrNull(const std::string& text)
 {
+    return text.empty() ? Variant() : Variant(text);
+}
+
+} // namespace
+
+void CDownChannel::AppendItems(ISqlDatabase* database)
+{
+    const SqlConnection db{CComPtr<ISqlDatabase>(database)};
     const double now = OleDateNow();
     const int id = static_cast<int>(channelId_);
-    std::uint32_t inserted = 0;
+    StoredItems stored(db, id);
+    // One text for every row, so the connection prepares it once per job.
+    static const std::string insert = "INSERT INTO Item(CNID,Title,DownTime,Link,Description,Author,Comments,PubDate) "
+                                      "VALUES(?,?,?,?,?,?,?,?);";
     const std::vector<tagRssItem>& items = reader_.Items();
     // Feeds list their newest item first: stored from the last to the
     // first, the newest gets the highest id, which the trim below keeps and
     // the list shows first.
-    for (auto item = items.rbegin(); item != items.rend() && !cancelled_; ++item) {
-        command.ClearParameters();
-        std::int32_t count = 0;
-        if (!item->Link.empty()) {
-            command.AddParameter(item->Link);
-            count = command.ExecuteInt("SELECT count(*) FROM Item WHERE CNID=%d AND Link=?", id);
-        } else {
-            command.AddParameter(item->Title);
-            count = command.ExecuteInt("SELECT count(*) FROM Item WHERE CNID=%d AND Title=? AND Link is null", id);
+    auto item = items.rbegin();
+    for (;;) {
+        // Each batch is a transaction of its own, so another writer (the
+        // user marking an item read) waits a moment at most. A stop ends the
+        // loop between items; what was stored until then stays, trimmed and
+        // with the channel's time set like after any download.
+        SqlTransaction transaction(db);
+        std::uint32_t batch = 0;
+        for (; item != items.rend() && !cancelled_ && batch < kAppendBatch; ++item) {
+            if (!stored.Add(*item))
+                continue;
+            db.Execute(insert, {id, item->Title, Variant::Date(now), TextOrNull(item->Link),
+                                TextOrNull(item->Description), TextOrNull(item->Author), TextOrNull(item->Comments),
+                                item->PubDate >= 0 ? Variant::Date(item->PubDate) : Variant()});
+            ++batch;
         }
-        if (count > 0)
-            continue;
-
-        command.ClearParameters();
-        std::string columns;
-        std::string values;
-        const auto addText = [&](const char* column, const std::string& text) {
-            columns += column;
-            values += ",?";
-            command.AddParameter(text);
-        };
-        const auto addDate = [&](const char* column, double date) {
-            columns += column;
-            values += ",?";
-            command.AddDateParameter(date);
-        };
-        addText(",Title", item->Title);
-        addDate(",DownTime", now);
-        if (!item->Link.empty())
-            addText(",Link", item->Link);
-        if (!item->Description.empty())
-            addText(",Description", item->Description);
-        if (!item->Author.empty())
-            addText(",Author", item->Author);
-        if (!item->Comments.empty())
-            addText(",Comments", item->Comments);
-        if (item->PubDate >= 0)
-            addDate(",PubDate", item->PubDate);
-        command.Execute("INSERT INTO Item(CNID%s) VALUES(%d%s);", columns.c_str(), id, values.c_str());
-        ++inserted;
+        const bool last = item == items.rend() || cancelled_;
+        if (last) {
+            ULONG itemMax = 0;
+            // 0 keeps every item.
+            if (inserted_ + batch > 0 && SUCCEEDED(channel_->get_ItemMax(&itemMax)) && itemMax > 0)
+                db.Execute("DELETE FROM Item WHERE ITID IN(SELECT ITID FROM Item WHERE CNID=? ORDER BY ITID DESC "
+                           "LIMIT ?, 2147483647);",
+                           {id, static_cast<std::int32_t>(itemMax)});
+            db.Execute("UPDATE Channel SET LastDownTime=? WHERE ROWID=?;", {Variant::Date(now), id});
+        }
+        transaction.Commit();
+        inserted_ += batch;
+        if (last)
+            return;
     }
-    command.ClearParameters();
-
-    std::string sql;
-    ULONG itemMax = 0;
-    // 0 keeps every item.
-    if (inserted > 0 && SUCCEEDED(channel_->get_ItemMax(&itemMax)) && itemMax > 0)
-        sql = FormatSql("DELETE FROM Item WHERE ITID IN(SELECT ITID FROM Item WHERE CNID=%d ORDER BY ITID DESC LIMIT "
-                        "%d, 2147483647);",
-                        id, static_cast<int>(itemMax));
-    sql += FormatSql("UPDATE Channel SET LastDownTime=%f WHERE ROWID=%d;", now, id);
-    command.Execute("%s", sql.c_str());
-    inserted_ = inserted;
 }

@@ -17,11 +17,11 @@
 #include "Platform/ComPtr.h"
 #include "SRC/Download.h"
 #include "SRC/RunObject.h"
-#include "rss/CommandWrap.h"
 #include "rss/IRssChannel.h"
 #include "rss/RssReader.h"
 
 class CRssDownManager;
+struct ISqlDatabase;
 
 // Drops the zero bytes at the end of a stream, looking at its last 32 bytes
 // (some servers pad feeds with them). A stream shorter than 32 bytes stays.
@@ -56,12 +56,15 @@ public:
     // Hands the job to the append thread once the worker let go of it.
     void OnAfterRun() override;
 
-    // On the append thread, inside its transaction: stores the parsed items
-    // that are new, trims the channel to ItemMax and sets LastDownTime.
-    // Raises CComError when a statement fails.
-    void AppendItems(CCommandWrapEx<128>& command);
-    // The count ChannelFinish reports (0 after a failed append).
-    void SetInserted(std::uint32_t inserted) { inserted_ = inserted; }
+    // Items stored in one transaction of the append.
+    static constexpr std::uint32_t kAppendBatch = 500;
+
+    // On the append thread, through its connection: stores the parsed items
+    // that are new, kAppendBatch to a transaction, then trims the channel to
+    // ItemMax and sets LastDownTime. A cancel stops it between two items.
+    // Raises CComError when a statement fails: the batches committed before
+    // stay and are counted.
+    void AppendItems(ISqlDatabase* database);
 
     IRssChannel* Channel() const { return channel_; }
 
