@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "FolIO/ISqlDatabase.h"
+#include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
 #include "Platform/MemoryStream.h"
 #include "Platform/OleDate.h"
@@ -529,6 +531,83 @@ TEST_F(RssDownloadTest, StopIsNotHeldUpByASlowServerAndCancelsTheRunningJob)
     ASSERT_TRUE(events_->WaitFinished(1));
     EXPECT_EQ(events_->FinishCount(Id(channel)), 0);
     EXPECT_TRUE(Titles(channel).empty());
+}
+
+// A feed of `n` items without links, titled "item 0" .. "item n-1".
+std::string LinklessFeed(int n)
+{
+    std::vector<std::pair<std::string, std::string>> items;
+    items.reserve(n);
+    for (int i = 0; i < n; ++i)
+        items.emplace_back("item " + std::to_string(i), "");
+    return MakeFeed(items);
+}
+
+TEST_F(RssDownloadTest, StopDuringALargeAppendReturnsAtOnceAndKeepsWholeBatches)
+{
+    CComPtr<IRssChannel> channel = Channel("large", Url("/feed/large"));
+    Serve("large", LinklessFeed(20000));
+    // Each stored row costs a little work, so the append is still running
+    // when Stop comes.
+    ASSERT_EQ(manager_->Database()->Execute(
+                  "CREATE TRIGGER slow AFTER INSERT ON Item BEGIN SELECT count(*) FROM (WITH RECURSIVE "
+                  "c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<3000) SELECT x FROM c); END;"),
+              S_OK);
+    ASSERT_EQ(down_->Start(VARIANT_FALSE), S_OK);
+    ASSERT_EQ(down_->AddChannel(channel), S_OK);
+    const std::string count = FormatSql("SELECT count(*) FROM Item WHERE CNID=%d", static_cast<int>(Id(channel)));
+    const auto Stored = [&] {
+        std::string value;
+        manager_->Database()->ExecuteScalar(count, &value);
+        return std::atoi(value.c_str());
+    };
+    const auto limit = std::chrono::steady_clock::now() + 20s;
+    while (Stored() == 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+    ASSERT_GT(Stored(), 0);
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(down_->Stop(VARIANT_TRUE), S_OK);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    ASSERT_TRUE(events_->WaitFinished(1, 0s));
+    const int stored = Stored();
+    EXPECT_LT(stored, 20000);
+    // What the job reports is what the store holds, and the channel's time
+    // was set as after any download.
+    EXPECT_EQ(events_->FinishCount(Id(channel)), stored);
+    EXPECT_GT(StoredLastDownTime(channel), 0.0);
+    // The next download stores the rest, none twice.
+    ASSERT_EQ(manager_->Database()->Execute("DROP TRIGGER slow"), S_OK);
+    EXPECT_EQ(Fetch(channel), 20000 - stored);
+    EXPECT_EQ(Stored(), 20000);
+}
+
+TEST_F(RssDownloadTest, AnotherConnectionMarksAnItemReadWhileALargeFeedIsStored)
+{
+    CComPtr<IRssChannel> channel = Channel("large", Url("/feed/large"));
+    Serve("large", LinklessFeed(20000));
+    const int id = static_cast<int>(Id(channel));
+    std::string fileName;
+    manager_->Database()->GetFileName(&fileName);
+    CComPtr<ISqlDatabase> user;
+    ASSERT_EQ(CreateInstance(CLSID_Database, &user), S_OK);
+    ASSERT_EQ(user->Open(fileName, ""), S_OK);
+
+    ASSERT_EQ(down_->Start(VARIANT_FALSE), S_OK);
+    ASSERT_EQ(down_->AddChannel(channel), S_OK);
+    std::string first;
+    const auto limit = std::chrono::steady_clock::now() + 20s;
+    while (first.empty() && std::chrono::steady_clock::now() < limit) {
+        user->ExecuteScalar(FormatSql("SELECT min(ITID) FROM Item WHERE CNID=%d", id), &first);
+        std::this_thread::yield();
+    }
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(user->Execute("UPDATE Item SET State=1 WHERE ITID=?", {Variant(first)}), S_OK);
+    ASSERT_TRUE(events_->WaitFinished(1));
+    EXPECT_EQ(events_->FinishCount(Id(channel)), 20000);
+    std::string state;
+    user->ExecuteScalar("SELECT State FROM Item WHERE ITID=" + first, &state);
+    EXPECT_EQ(state, "1");
 }
 
 TEST(TrimStreamTrailingNullsTest, CutsOnlyTheZerosAtTheEndOfTheLast32Bytes)
