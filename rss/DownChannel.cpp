@@ -126,7 +126,7 @@ void CDownChannel::Run()
     }
     TrimStreamTrailingNulls(stream);
     stream->Seek(0, STREAM_SEEK_SET, nullptr);
-    if (!reader_.Load(stream))
+    if (!reader_.Load(stream, download_->GetCharset()))
         TRACE_LOG(TraceLevel::Warning, "RSS频道内容无法读取：%s[%s]", UrlForLog(url_).c_str(),
                   reader_.ErrorText().c_str());
 }

@@ -8,6 +8,7 @@
 #include <libxml/xmlerror.h>
 
 #include "Platform/OleDate.h"
+#include "Platform/TextCodec.h"
 #include "SRC/ErrorManager.h"
 #include "SRC/XmlHelper.h"
 #include "rss/NodeText.h"
@@ -89,6 +90,16 @@ std::string ParserErrorText()
     while (!message.empty() && IsBlank(message.back()))
         message.pop_back();
     return "订阅源不是格式正确的XML文档（第" + std::to_string(error->line) + "行：" + message + "）";
+}
+
+// A well-formed document that declares entities is refused by the parser
+// without an error of its own.
+std::string EntityOrParserErrorText(std::string_view bytes)
+{
+    const xmlError* error = xmlGetLastError();
+    if ((!error || error->code == XML_ERR_OK) && bytes.find("<!ENTITY") != std::string_view::npos)
+        return "订阅源声明了实体（<!ENTITY>），这里不读取声明实体的文档";
+    return ParserErrorText();
 }
 
 bool IsNameChar(char c)
@@ -173,6 +184,39 @@ std::optional<std::string> RepairFeedText(std::string_view bytes)
     return repaired;
 }
 
+// What names a document's encoding itself: a byte-order mark, or an
+// encoding in the XML declaration at its start. Either wins over the
+// server's charset.
+bool NamesItsOwnEncoding(std::string_view bytes)
+{
+    static constexpr std::string_view kMarks[] = {"\xEF\xBB\xBF", "\xFE\xFF", "\xFF\xFE",
+                                                  std::string_view("\0\0\xFE\xFF", 4)};
+    for (const std::string_view mark : kMarks)
+        if (bytes.starts_with(mark))
+            return true;
+    if (!bytes.starts_with("<?xml"))
+        return false;
+    const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+    return declaration.find("encoding") != std::string_view::npos;
+}
+
+bool IsUtf32(std::string_view bytes)
+{
+    return bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
+           bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4));
+}
+
+// Servers that say GB2312 mostly send GBK; GB18030 reads both.
+std::string IconvName(std::string_view charset)
+{
+    std::string name;
+    for (const char c : charset)
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name == "gb2312" || name == "gbk" || name == "x-gbk" || name == "cp936")
+        return "GB18030";
+    return name;
+}
+
 std::string QualifiedName(xmlNodePtr node)
 {
     std::string name;
@@ -190,7 +234,7 @@ bool CRssReader::Fail(std::string text)
     return false;
 }
 
-bool CRssReader::Load(IStream* stream)
+bool CRssReader::Load(IStream* stream, std::string_view charset)
 {
     if (!stream)
         return Fail("订阅源内容为空");
@@ -206,23 +250,36 @@ bool CRssReader::Load(IStream* stream)
             return Fail("订阅源超过" + std::to_string(kMaxFeedBytes) + "字节，不予读取");
         bytes.append(buffer, read);
     }
-    return LoadBytes(bytes);
+    return LoadBytes(bytes, charset);
 }
 
-bool CRssReader::LoadBytes(std::string_view bytes)
+bool CRssReader::LoadBytes(std::string_view bytes, std::string_view charset)
 {
     channel_ = {};
     items_.clear();
     error_.clear();
     if (bytes.size() > kMaxFeedBytes)
         return Fail("订阅源超过" + std::to_string(kMaxFeedBytes) + "字节，不予读取");
-    if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos)
+    if (bytes.find_first_not_of(std::string_view(" \t\r\n\0", 5)) == std::string_view::npos)
         return Fail("订阅源内容为空");
+    if (IsUtf32(bytes))
+        return Fail("订阅源使用UTF-32编码，这里不支持该编码");
+    std::string converted;
+    if (!charset.empty() && !NamesItsOwnEncoding(bytes)) {
+        const std::string name = IconvName(charset);
+        if (name != "utf-8" && name != "utf8") {
+            auto text = Platform::ToUtf8(bytes, name.c_str());
+            if (!text)
+                return Fail("订阅源不是服务器所称的字符集“" + std::string(charset) + "”的文本，或这里不支持该字符集");
+            converted = std::move(*text);
+            bytes = converted;
+        }
+    }
 
     xmlResetLastError();
     XmlDocPtr document = ReadXmlText(bytes);
     if (!document) {
-        const std::string strictError = ParserErrorText();
+        const std::string strictError = EntityOrParserErrorText(bytes);
         if (const auto repaired = RepairFeedText(bytes))
             document = ReadXmlText(*repaired);
         if (!document)

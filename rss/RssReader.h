@@ -65,8 +65,10 @@ public:
     // Parses the stream from its current position to its end. False when it
     // holds no feed of a form read here; the reason is then the module's
     // last error text (ErrorManager) and ErrorText().
-    bool Load(IStream* stream);
-    bool LoadBytes(std::string_view bytes);
+    // `charset`: the one the server named for the reply, used when the
+    // document names none itself (byte-order mark or XML declaration).
+    bool Load(IStream* stream, std::string_view charset = {});
+    bool LoadBytes(std::string_view bytes, std::string_view charset = {});
 
     const tagRssChannel& Channel() const { return channel_; }
     const std::vector<tagRssItem>& Items() const { return items_; }

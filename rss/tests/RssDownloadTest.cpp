@@ -18,6 +18,7 @@
 #include "Platform/ComError.h"
 #include "Platform/MemoryStream.h"
 #include "Platform/OleDate.h"
+#include "Platform/TextCodec.h"
 #include "SRC/tests/GzipTestData.h"
 #include "SRC/tests/TraceLogTestSupport.h"
 #include "rss/DownChannel.h"
@@ -50,7 +51,7 @@ std::string ReadCorpus(const std::string& name)
 // leaves the element out).
 std::string MakeFeed(const std::vector<std::pair<std::string, std::string>>& items)
 {
-    std::string feed = "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>T</title>";
+    std::string feed = "<rss version=\"2.0\"><channel><title>T</title>";
     for (const auto& [title, link] : items) {
         feed += "<item><title>" + title + "</title>";
         if (!link.empty())
@@ -161,6 +162,10 @@ protected:
                 return;
             }
             response.set_content(found->second, "application/rss+xml");
+        });
+        server_.Get("/gb2312", [](const httplib::Request&, httplib::Response& response) {
+            const std::string feed = MakeFeed({{"新闻一", "http://g/1"}, {"新闻二", "http://g/2"}});
+            response.set_content(Platform::FromUtf8(feed, "GB2312").value(), "application/rss+xml; charset=gb2312");
         });
         server_.Get("/status/(\\d+)", [](const httplib::Request& request, httplib::Response& response) {
             response.status = std::stoi(request.matches[1]);
@@ -343,6 +348,13 @@ TEST_F(RssDownloadTest, TrailingZeroBytesAndGzipBodiesParse)
     CComPtr<IRssChannel> gzip = Channel("gzip", Url("/gzip"));
     EXPECT_EQ(Fetch(gzip), static_cast<std::int32_t>(rubenerd.size()));
     EXPECT_EQ(Titles(gzip), rubenerd);
+}
+
+TEST_F(RssDownloadTest, TheReplysCharsetReadsAFeedWithoutDeclaration)
+{
+    CComPtr<IRssChannel> channel = Channel("gb", Url("/gb2312"));
+    EXPECT_EQ(Fetch(channel), 2);
+    EXPECT_EQ(Titles(channel), (std::vector<std::string>{"新闻一", "新闻二"}));
 }
 
 TEST_F(RssDownloadTest, BadAnswersStoreNothingButStillSetLastDownTime)

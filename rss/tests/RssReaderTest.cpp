@@ -1,3 +1,4 @@
+#include "Platform/TextCodec.h"
 #include "rss/RssReader.h"
 
 #include <gtest/gtest.h>
@@ -267,6 +268,10 @@ TEST(RssReader, BadInputGivesAReasonAndReadsNothingElse)
         {"latin-1 declared utf-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss><channel><title>caf\xE9</title></channel></rss>",
          "XML"},
         {"no channel", "<rss version=\"2.0\"></rss>", "channel"},
+        {"internal entity", "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY e \"x\">]><rss><channel><title>&e;</title>"
+         "</channel></rss>", "实体"},
+        {"utf-32le", std::string("\xFF\xFE\0\0<\0\0\0r\0\0\0/\0\0\0>\0\0\0", 20), "UTF-32"},
+        {"zero bytes only", std::string(8, '\0'), "为空"},
         {"huge", huge, "字节"},
         {"external entity", externalEntity, nullptr},
         {"external dtd", externalDtd, nullptr},
@@ -289,6 +294,49 @@ TEST(RssReader, BadInputGivesAReasonAndReadsNothingElse)
             EXPECT_EQ(item.Title.find("TOP-SECRET"), std::string::npos);
             EXPECT_LE(item.Title.size(), kMaxNodeTextBytes);
         }
+    }
+}
+
+TEST(RssReader, TheServersCharsetReadsADocumentThatNamesNoneItself)
+{
+    const std::string title = "中文标题";
+    const auto feed = [](const std::string& declaration, const std::string& text) {
+        return declaration + "<rss><channel><item><title>" + text + "</title></item></channel></rss>";
+    };
+    const auto in = [&](const char* charset, const std::string& text) {
+        return Platform::FromUtf8(text, charset).value();
+    };
+    const struct {
+        const char* label;
+        std::string bytes;
+        const char* charset;
+        const char* expected; // null: refused
+    } cases[] = {
+        {"gb2312 without declaration", feed("", in("GB2312", title)), "gb2312", "中文标题"},
+        {"gb2312 with a bare declaration", feed("<?xml version=\"1.0\"?>", in("GB2312", title)), "GB2312", "中文标题"},
+        {"gbk characters labelled gb2312", feed("", in("GBK", "镕")), "gb2312", "镕"},
+        {"big5", feed("", in("BIG5", "中文")), "big5", "中文"},
+        {"koi8-r", feed("", in("KOI8-R", "Новости")), "koi8-r", "Новости"},
+        {"windows-1255", feed("", in("WINDOWS-1255", "חדשות")), "windows-1255", "חדשות"},
+        {"the declaration wins", feed("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", title), "gb2312", "中文标题"},
+        {"a byte-order mark wins", "\xEF\xBB\xBF" + feed("", title), "gb2312", "中文标题"},
+        {"utf-8 named by the server", feed("", title), "utf-8", "中文标题"},
+        {"no charset: utf-8", feed("", title), "", "中文标题"},
+        {"bytes not of that charset", feed("", "\xFF\xFF"), "gb2312", nullptr},
+        {"a charset unknown here", feed("", "abc"), "x-no-such-charset", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        CRssReader reader;
+        const bool ok = reader.LoadBytes(c.bytes, c.charset);
+        if (!c.expected) {
+            EXPECT_FALSE(ok);
+            EXPECT_NE(reader.ErrorText().find("字符集"), std::string::npos) << reader.ErrorText();
+            continue;
+        }
+        ASSERT_TRUE(ok) << reader.ErrorText();
+        ASSERT_EQ(reader.Items().size(), 1u);
+        EXPECT_EQ(reader.Items()[0].Title, c.expected);
     }
 }
 
