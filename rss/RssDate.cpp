@@ -27,6 +27,23 @@ constexpr std::array<NamedZone, 10> kZones = {{{"UT", 0},
                                                {"PST", -480},
                                                {"PDT", -420}}};
 
+// Zones that feeds name beyond those RFC 822 lists: the European ones.
+// Each abbreviation stands for one fixed offset (CET is +01:00 in July
+// too; summer time is CEST), so no rule of a region applies to it.
+constexpr std::array<NamedZone, 13> kOtherZones = {{{"UTC", 0},
+                                                    {"WET", 0},
+                                                    {"WEST", 60},
+                                                    {"BST", 60},
+                                                    {"CET", 60},
+                                                    {"MET", 60},
+                                                    {"CEST", 120},
+                                                    {"MEST", 120},
+                                                    {"EET", 120},
+                                                    {"EEST", 180},
+                                                    {"MSK", 180},
+                                                    {"IST", 330},
+                                                    {"JST", 540}}};
+
 // Seconds between 1601-01-01 and 1970-01-01.
 constexpr std::int64_t kFileTimeEpochSeconds = 11644473600LL;
 constexpr std::int64_t kTicksPerSecond = 10000000LL;
@@ -113,6 +130,9 @@ int ZoneOffsetMinutes(std::string_view zone)
         for (const NamedZone& named : kZones)
             if (zone == named.name)
                 return named.minutes;
+        for (const NamedZone& named : kOtherZones)
+            if (zone == named.name)
+                return named.minutes;
         // Military zones are single capital letters; any other character
         // has no zone meaning and is taken as UTC.
         if (zone.size() != 1 || zone[0] < 'A' || zone[0] > 'Z')
@@ -129,7 +149,11 @@ int ZoneOffsetMinutes(std::string_view zone)
     std::size_t digits = 1;
     while (digits < zone.size() && zone[digits] >= '0' && zone[digits] <= '9')
         ++digits;
-    const std::string_view signed_ = zone.substr(0, digits);
+    std::string signed_(zone.substr(0, digits));
+    // "+05:45" as ISO 8601 writes it: the minutes follow a colon.
+    if (digits == 3 && zone.size() >= 6 && zone[3] == ':' && zone[4] >= '0' && zone[4] <= '9' && zone[5] >= '0' &&
+        zone[5] <= '9')
+        signed_ += zone.substr(4, 2);
     const auto digit = [&](std::size_t i) { return signed_[i] - '0'; };
     int minutes = 0;
     switch (signed_.size()) {
@@ -246,7 +270,10 @@ bool ParseRfc822Date(std::string_view text, FileTime* fileTime)
 
     long minute = 0;
     long second = 0;
-    if (in.Rest().find(':') == std::string_view::npos) {
+    // Seconds follow when the time itself goes on with a colon; one in the
+    // zone ("+05:45") does not count.
+    const std::string_view rest = in.Rest();
+    if (rest.substr(0, rest.find_first_of(" +-")).find(':') == std::string_view::npos) {
         minute = ReadNumber(in.Next(" +-"));
     } else {
         minute = ReadNumber(in.Next(":"));
@@ -392,6 +419,9 @@ public:
             return ToLocal(t);
         if (separator != '-')
             return std::nullopt;
+        // "2026-12-14 10:00:00 +0800": a blank before the zone.
+        while (Take(' '))
+            ;
 
         int offset = 0;
         if (Take('Z') || Take('z')) {
@@ -404,8 +434,8 @@ public:
             const auto hours = Digits(2, 2);
             if (!hours)
                 return std::nullopt;
-            Take(':');
-            const auto minutes = Digits(2, 2);
+            // An offset of hours only: "+10".
+            const auto minutes = AtEnd() ? std::optional<int>(0) : (Take(':'), Digits(2, 2));
             if (!minutes || *hours > 23 || *minutes > 59)
                 return std::nullopt;
             offset = (*hours * 60 + *minutes) * (sign == '-' ? -1 : 1);

@@ -17,7 +17,9 @@
 // 100-ns units since 1601-01-01 00:00 UTC.
 using FileTime = std::int64_t;
 
-// True when the text is a date of the accepted RFC 822 form; `fileTime`
+// True when the text is a date of the accepted RFC 822 form (zones: those
+// RFC 822 names, the military letters, the European abbreviations such as
+// CET and EEST, and "+hhmm", "+hh:mm", "+hh"); `fileTime`
 // then holds the instant in UTC. It is set to 0 at the start of any call
 // with a non-empty text.
 bool ParseRfc822Date(std::string_view text, FileTime* fileTime);
@@ -29,7 +31,8 @@ std::string FormatRfc822Date(const SystemTime& localTime);
 
 // The forms other than RFC 822, as a local OLE date:
 //   ISO 8601 / RFC 3339: "2003-12-31T10:14:55Z", "2011-02-04T12:30:45.123+10:30",
-//     "2003-12-31T10:14:55-0700", "2003-12-31 10:14" (no zone: local time);
+//     "2003-12-31T10:14:55-0700", "2026-12-14T10:00:00+10" (hours only),
+//     "2026-12-14 10:00:00 +0800", "2003-12-31 10:14" (no zone: local time);
 //   a date alone: "2013-07-04" (local midnight);
 //   "2020/1/10 14:33:00" and "2020/1/10" (local time).
 // nullopt for anything else.
