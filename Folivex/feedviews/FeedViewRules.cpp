@@ -1,6 +1,7 @@
 #include "Folivex/feedviews/FeedViewRules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Platform/OleDate.h"
@@ -29,11 +30,12 @@ std::string NameFromLabel(std::string_view label)
 
 std::string FormatItemTime(double date)
 {
-    SystemTime time{-1, -1, -1, -1, -1};
-    if (auto converted = OleDateToSystemTime(date))
-        time = *converted;
+    const auto time = OleDateToSystemTime(date);
+    if (!time)
+        return "未知";
     char text[64];
-    std::snprintf(text, sizeof text, "%d年%d月%d日 %2d:%2d", time.year, time.month, time.day, time.hour, time.minute);
+    std::snprintf(text, sizeof text, "%d年%d月%d日 %02d:%02d", time->year, time->month, time->day, time->hour,
+                  time->minute);
     return text;
 }
 
@@ -46,17 +48,19 @@ std::string DayGroupKey(double received, double today)
 {
     const auto day = OleDateToSystemTime(received);
     const auto now = OleDateToSystemTime(today);
-    if (!day || !now || day->year == 0 || received <= 0)
+    if (!day || !now || day->year == 0 || received <= 0 || today <= 0)
         return "5未知";
-    if (day->year == now->year && day->month == now->month) {
-        if (day->day == now->day)
-            return "1今天";
-        if (day->day == now->day - 1)
-            return "2昨天";
-        if (day->day == now->day - 2)
-            return "3前天";
+    // The whole part of a positive OLE date counts local calendar days.
+    switch (static_cast<long long>(std::floor(today)) - static_cast<long long>(std::floor(received))) {
+    case 0:
+        return "1今天";
+    case 1:
+        return "2昨天";
+    case 2:
+        return "3前天";
+    default:
+        return "4更早";
     }
-    return "4更早";
 }
 
 std::string DayGroupCaption(std::string_view key)

@@ -17,15 +17,16 @@ std::string ChannelLabel(std::string_view name, std::int32_t newCount, std::int3
 // whole label (a group may carry "(" in its name).
 std::string NameFromLabel(std::string_view label);
 
-// "%d年%d月%d日 %2d:%2d" of an OLE date; -1 for each part of a date that
-// does not convert.
+// "%d年%d月%d日 %02d:%02d" of an OLE date; "未知" for one that does not
+// convert.
 std::string FormatItemTime(double date);
 // The publication text: the time, or "未知" for a date of 0 or less.
 std::string FormatPublishedTime(double date);
 // The day group of a received date against the local date `today` (both
-// OLE dates): "1今天", "2昨天", "3前天" within the same month, "5未知" for a
-// date that converts to no year, "4更早" otherwise (also yesterday across a
-// month boundary). The digit orders the groups and is not shown.
+// OLE dates) by calendar days between them: "1今天", "2昨天", "3前天" for
+// 0, 1 and 2 days (across month and year ends too), "4更早" for any other
+// difference, "5未知" for a date that converts to no year. The digit orders
+// the groups and is not shown.
 std::string DayGroupKey(double received, double today);
 // The group heading shown: the key without its sort digit.
 std::string DayGroupCaption(std::string_view key);

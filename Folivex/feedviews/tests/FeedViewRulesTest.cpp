@@ -29,7 +29,7 @@ TEST(FeedViewRulesTest, LabelsAndTheNamesInsideThem)
         EXPECT_EQ(NameFromLabel(c.label), c.name) << c.label;
 }
 
-TEST(FeedViewRulesTest, DayGroupsKeepTheMonthBoundaryRule)
+TEST(FeedViewRulesTest, DayGroupsCountCalendarDays)
 {
     struct Case {
         const char* label;
@@ -41,7 +41,10 @@ TEST(FeedViewRulesTest, DayGroupsKeepTheMonthBoundaryRule)
         {"yesterday", Date(2024, 3, 14), Date(2024, 3, 15), "2昨天"},
         {"two days ago", Date(2024, 3, 13), Date(2024, 3, 15), "3前天"},
         {"three days ago", Date(2024, 3, 12), Date(2024, 3, 15), "4更早"},
-        {"yesterday across a month boundary", Date(2024, 2, 29), Date(2024, 3, 1), "4更早"},
+        {"yesterday across a month boundary", Date(2024, 2, 29, 23, 59), Date(2024, 3, 1, 0, 1), "2昨天"},
+        {"two days ago across a year end", Date(2023, 12, 30), Date(2024, 1, 1, 12), "3前天"},
+        {"late yesterday, early today", Date(2024, 3, 14, 23, 59), Date(2024, 3, 15, 0, 1), "2昨天"},
+        {"the same day of the month before", Date(2024, 2, 15), Date(2024, 3, 15), "4更早"},
         {"same day a year earlier", Date(2023, 3, 15), Date(2024, 3, 15), "4更早"},
         {"a date that does not convert", 1e12, Date(2024, 3, 15), "5未知"},
         {"no date", 0.0, Date(2024, 3, 15), "5未知"},
@@ -53,10 +56,23 @@ TEST(FeedViewRulesTest, DayGroupsKeepTheMonthBoundaryRule)
 
 TEST(FeedViewRulesTest, TimesOfTheListCells)
 {
-    EXPECT_EQ(FormatItemTime(Date(2024, 3, 5, 9, 7)), "2024年3月5日  9: 7");
-    EXPECT_EQ(FormatPublishedTime(0.0), "未知");
-    EXPECT_EQ(FormatPublishedTime(Date(2021, 1, 17, 23, 46)), "2021年1月17日 23:46");
-    EXPECT_EQ(FormatItemTime(1e12), "-1年-1月-1日 -1:-1");
+    struct Case {
+        const char* label;
+        double date;
+        const char* item;      // FormatItemTime
+        const char* published; // FormatPublishedTime
+    } const cases[] = {
+        {"one-digit hour and minute", Date(2024, 3, 5, 9, 7), "2024年3月5日 09:07", "2024年3月5日 09:07"},
+        {"midnight", Date(2024, 12, 31, 0, 0), "2024年12月31日 00:00", "2024年12月31日 00:00"},
+        {"two-digit parts", Date(2021, 1, 17, 23, 46), "2021年1月17日 23:46", "2021年1月17日 23:46"},
+        {"no date", 0.0, "1899年12月30日 00:00", "未知"},
+        {"a date that does not convert", 1e12, "未知", "未知"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(FormatItemTime(c.date), c.item);
+        EXPECT_EQ(FormatPublishedTime(c.date), c.published);
+    }
 }
 
 TEST(FeedViewRulesTest, FetchAndStopFollowTheFetchingState)
