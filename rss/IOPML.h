@@ -50,6 +50,8 @@ struct IOutline : IDispatch {
     virtual HRESULT Append(const Variant& vOutline, IOutline** ppOutline) = 0;
     // Takes the outline out of the document; the object still reads it.
     virtual HRESULT Delete() = 0;
+    // The `url` attribute, which some readers write instead of `xmlUrl`.
+    virtual HRESULT get_Url(std::string* pVal) = 0;
 };
 
 struct IOPML : IDispatch {

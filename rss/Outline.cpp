@@ -48,6 +48,7 @@ HRESULT COutline::put_Type(const std::string& newVal) { return SetText("@type", 
 HRESULT COutline::get_XmlUrl(std::string* pVal) { return GetText("@xmlUrl", pVal); }
 HRESULT COutline::put_XmlUrl(const std::string& newVal) { return SetText("@xmlUrl", newVal); }
 HRESULT COutline::get_HtmlUrl(std::string* pVal) { return GetText("@htmlUrl", pVal); }
+HRESULT COutline::get_Url(std::string* pVal) { return GetText("@url", pVal); }
 HRESULT COutline::put_HtmlUrl(const std::string& newVal) { return SetText("@htmlUrl", newVal); }
 
 HRESULT COutline::get_IntervalTime(ULONG* pVal)

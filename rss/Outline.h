@@ -36,6 +36,7 @@ public:
     HRESULT get_Outlines(IOutlineCollection** pVal) override;
     HRESULT Append(const Variant& vOutline, IOutline** ppOutline) override;
     HRESULT Delete() override;
+    HRESULT get_Url(std::string* pVal) override;
 
     xmlNodePtr Node() const { return node_; }
     const std::shared_ptr<OpmlDocument>& Document() const { return document_; }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Platform/OleDate.h"
+#include "SRC/ParseURL.h"
 
 namespace FeedViewRules {
 
@@ -119,6 +120,14 @@ bool IsTreeCommandEnabled(int command, const FeedSelection& s)
     default:
         return false;
     }
+}
+
+std::string FeedAddressRefusal(const std::string& address)
+{
+    CParseURL parts;
+    if (!parts.Parse(address) || !parts.IsWebService())
+        return "RSS地址必须以http://或https://开头。";
+    return {};
 }
 
 std::string ChannelHomeUrl(std::string_view link)

@@ -65,6 +65,10 @@ enum FeedCommand : int {
 bool IsTreeCommand(int command);
 bool IsTreeCommandEnabled(int command, const FeedSelection& selection);
 
+// Why a feed address cannot be a channel's ("RSS地址必须以http://或https://
+// 开头。"): feeds are fetched from web servers only. Empty when it can.
+std::string FeedAddressRefusal(const std::string& address);
+
 // The site of an item's link for "频道主页": an http or https link cut after
 // the first "/" behind the host ("http://host/"); empty when the link is of
 // another scheme or has no "/" after the host.

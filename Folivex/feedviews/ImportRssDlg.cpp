@@ -21,13 +21,6 @@ wxString Wx(const std::string& text)
     return wxString::FromUTF8(text);
 }
 
-std::string Get(IOutline* outline, HRESULT (IOutline::*get)(std::string*))
-{
-    std::string value;
-    (outline->*get)(&value);
-    return value;
-}
-
 } // namespace
 
 CImportRssDlg::CImportRssDlg(wxWindow* parent, CRssFolderView* tree)
@@ -81,67 +74,38 @@ bool CImportRssDlg::LoadFile(const std::string& path)
     rows_.clear();
     ticks_.clear();
     path_->SetValue(Wx(path));
-    std::int32_t count = 0;
+    std::vector<OutlineRow> outlines;
     try {
         CComPtr<IOPML> opml;
         ThrowIfFailed(CreateInstance(RssLib::CLSID_OPML, &opml), IOPML::kIID);
-        CComPtr<IOutlineCollection> outlines;
         // A file the engine cannot read yields no outlines.
-        if (SUCCEEDED(opml->Load(Variant(path))) && SUCCEEDED(opml->get_Outlines(&outlines)) && outlines)
-            outlines->get_Count(&count);
+        if (SUCCEEDED(opml->Load(Variant(path))))
+            outlines = ReadOutlineRows(opml);
         TakeErrorInfo();
-        for (std::int32_t i = 0; i < count; ++i) {
-            CComPtr<IOutline> outline;
-            if (SUCCEEDED(outlines->get_Item(i, &outline)))
-                AddOutline(outline, report_->GetRootItem(), -1);
-        }
     } catch (const CComError& error) {
         TakeErrorInfo();
         TRACE_LOG(TraceLevel::Exception, "%s[Exception:%d]", error.Description().c_str(), 7);
         ShowExceptionBox(error.Description(), this);
         return false;
     }
-    if (count < 1) {
+    if (outlines.empty()) {
         wxMessageBox(Wx("您所指定的文件中不含RSS条目或文件格式不对！"), Wx("消息"), wxOK | wxICON_INFORMATION, this);
         return false;
+    }
+    for (OutlineRow& outline : outlines) {
+        const wxTreeListItem parent = outline.parent < 0 ? report_->GetRootItem() : rows_[outline.parent].item;
+        const wxTreeListItem item = report_->AppendItem(parent, Wx(outline.info.Title));
+        const bool ticked = outline.refusal.empty();
+        report_->CheckItem(item, ticked ? wxCHK_CHECKED : wxCHK_UNCHECKED);
+        if (!outline.info.IsGroup)
+            report_->SetItemText(item, 1, Wx(ticked ? outline.info.XmlUrl
+                                                    : outline.info.XmlUrl + "（" + outline.refusal + "）"));
+        ticks_.push_back({outline.parent, ticked});
+        rows_.push_back({item, std::move(outline.info), std::move(outline.refusal)});
     }
     for (const Row& row : rows_)
         report_->Expand(row.item);
     return true;
-}
-
-void CImportRssDlg::AddOutline(IOutline* outline, wxTreeListItem parent, int parentRow)
-{
-    OutlineInfo info;
-    info.Title = Get(outline, &IOutline::get_Title);
-    info.Type = Get(outline, &IOutline::get_Type);
-    info.XmlUrl = Get(outline, &IOutline::get_XmlUrl);
-    CComPtr<IOutlineCollection> children;
-    std::int32_t childCount = 0;
-    if (SUCCEEDED(outline->get_Outlines(&children)) && children)
-        children->get_Count(&childCount);
-    info.IsGroup = info.XmlUrl.empty() || childCount > 0;
-    const wxTreeListItem item = report_->AppendItem(parent, Wx(info.Title));
-    report_->CheckItem(item);
-    if (!info.IsGroup) {
-        report_->SetItemText(item, 1, Wx(info.XmlUrl));
-        info.HtmlUrl = Get(outline, &IOutline::get_HtmlUrl);
-        info.Description = Get(outline, &IOutline::get_Description);
-        ULONG number = 0;
-        outline->get_IntervalTime(&number);
-        info.IntervalTime = static_cast<std::int32_t>(number);
-        outline->get_ItemMax(&number);
-        info.ItemMax = static_cast<std::int32_t>(number);
-    }
-    const int row = static_cast<int>(rows_.size());
-    rows_.push_back({item, info});
-    ticks_.push_back({parentRow, true});
-    if (info.IsGroup)
-        for (std::int32_t i = 0; i < childCount; ++i) {
-            CComPtr<IOutline> child;
-            if (SUCCEEDED(children->get_Item(i, &child)))
-                AddOutline(child, item, row);
-        }
 }
 
 int CImportRssDlg::RowOf(wxTreeListItem item) const
@@ -160,13 +124,16 @@ void CImportRssDlg::OnChecked(wxTreeListEvent& event)
     for (std::size_t i = 0; i < rows_.size(); ++i)
         ticks_[i].ticked = report_->GetCheckedState(rows_[i].item) == wxCHK_CHECKED;
     FeedViewRules::PropagateTick(ticks_, row, ticks_[row].ticked);
+    // A channel whose address is refused stays unticked.
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        ticks_[i].ticked = ticks_[i].ticked && rows_[i].refusal.empty();
     for (std::size_t i = 0; i < rows_.size(); ++i)
         report_->CheckItem(rows_[i].item, ticks_[i].ticked ? wxCHK_CHECKED : wxCHK_UNCHECKED);
 }
 
 void CImportRssDlg::ImportRow(std::size_t row, wxTreeItemId parent)
 {
-    if (report_->GetCheckedState(rows_[row].item) != wxCHK_CHECKED)
+    if (report_->GetCheckedState(rows_[row].item) != wxCHK_CHECKED || !rows_[row].refusal.empty())
         return;
     const wxTreeItemId target = tree_->GetImportTarget(parent);
     if (!rows_[row].info.IsGroup) {

@@ -2,7 +2,9 @@
 // CImportRssDlg "导入RSS": reads an OPML file through the feed engine, lists
 // its outlines as a tree with check boxes (ticking a channel ticks its
 // groups, a group's box sets all below it) and imports the ticked ones into
-// the feed tree.
+// the feed tree, a group into the tree's group of the same name when there
+// is one. A channel whose address is refused stays unticked, its reason
+// beside the address.
 
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 
 #include "Folivex/feedviews/FeedViewRules.h"
 #include "Folivex/feedviews/OutlineInfo.h"
+#include "Folivex/feedviews/OutlineRows.h"
 #include "rss/IOPML.h"
 
 class CRssFolderView;
@@ -37,13 +40,13 @@ private:
     struct Row {
         wxTreeListItem item;
         OutlineInfo info;
+        std::string refusal;
     };
 
     void OnBrowse(wxCommandEvent& event);
     void OnOk(wxCommandEvent& event);
     void OnChecked(wxTreeListEvent& event);
     void OnCharHook(wxKeyEvent& event);
-    void AddOutline(IOutline* outline, wxTreeListItem parent, int parentRow);
     void ImportRow(std::size_t row, wxTreeItemId parent);
     int RowOf(wxTreeListItem item) const;
 

@@ -8,7 +8,7 @@
 
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/feedviews/RssFolderView.h"
-#include "SRC/ParseURL.h"
+#include "Folivex/feedviews/FeedViewRules.h"
 
 namespace {
 
@@ -54,10 +54,8 @@ std::string CNewChannelDlg::Check(const std::string& title, const std::string& a
         return "请填写标题";
     if (address.empty())
         return "请填写Rss地址";
-    // Feeds are fetched from web servers only.
-    CParseURL parts;
-    if (!parts.Parse(address) || !parts.IsWebService())
-        return "RSS地址必须以http://或https://开头。";
+    if (std::string refusal = FeedViewRules::FeedAddressRefusal(address); !refusal.empty())
+        return refusal;
     if (nameUsed)
         return "频道名称已经存在，请重新命名。";
     return {};

@@ -1,6 +1,8 @@
 #include "Folivex/feedviews/RssFolderView.h"
 #include "Folivex/feedviews/RssEventSink.h"
 
+#include <algorithm>
+
 #include <wx/artprov.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
@@ -418,7 +420,7 @@ void CRssFolderView::ImportChannel(const OutlineInfo& info, wxTreeItemId parent)
     if (!parent.IsOk())
         return;
     FeedNode& group = Node(parent);
-    if (!group.FolderObject)
+    if (!group.FolderObject || !FeedAddressRefusal(info.XmlUrl).empty())
         return;
     CComPtr<IRssChannel> channel;
     const HRESULT hr = group.FolderObject->AppendChannel(info.Title, info.XmlUrl, &channel);
@@ -436,6 +438,8 @@ void CRssFolderView::ImportChannel(const OutlineInfo& info, wxTreeItemId parent)
     }
     channel->put_HtmlUrl(info.HtmlUrl);
     channel->put_Description(info.Description);
+    channel->put_IntervalTime(static_cast<ULONG>(std::max(info.IntervalTime, 0)));
+    channel->put_ItemMax(static_cast<ULONG>(std::max(info.ItemMax, 0)));
     AddChannelItem(channel, parent, false);
     Expand(parent);
 }
@@ -443,14 +447,14 @@ void CRssFolderView::ImportChannel(const OutlineInfo& info, wxTreeItemId parent)
 wxTreeItemId CRssFolderView::ImportGroup(const std::string& title, wxTreeItemId parent)
 {
     const wxTreeItemId under = parent.IsOk() ? parent : GetRootItem();
-    std::vector<std::string> texts;
-    GetChildItemTexts(under, texts);
-    for (const std::string& text : texts)
-        if (text == title) {
-            ShowMessageBox("ChannelGroupExist", "频道组名称 " + title + " 已经存在，导入不成功。", "", this, "提示",
-                           MB_OK | MB_ICONINFORMATION | MB_DONT_ASK_AGAIN);
-            return wxTreeItemId();
-        }
+    // A group of that name takes the imported one's outlines: importing a
+    // file twice, or one that repeats a group, loses nothing.
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = GetFirstChild(under, cookie); child.IsOk(); child = GetNextChild(under, cookie)) {
+        const FeedNode* node = FindNode(child);
+        if (node && node->Kind == 0 && Text(GetItemText(child)) == title)
+            return child;
+    }
     CComPtr<IRssFolder> folder;
     const auto parentNode = nodes_.find(under.GetID());
     const HRESULT hr = parentNode != nodes_.end() && parentNode->second.FolderObject

@@ -42,7 +42,10 @@ public:
     CRssFolderView(wxWindow* parent, wxWindowID id, CComPtr<IRssManager> manager, Platform::Profile profile);
     ~CRssFolderView() override;
 
-    // Operations of the import dialog.
+    // Operations of the import dialog. A channel keeps the outline's
+    // interval and item limit; one of an address other than http(s) is not
+    // added. ImportGroup answers the group of that name under `parent` when
+    // there is one, else a new one.
     wxTreeItemId GetImportTarget(wxTreeItemId item);
     void ImportChannel(const OutlineInfo& info, wxTreeItemId parent);
     wxTreeItemId ImportGroup(const std::string& title, wxTreeItemId parent);

@@ -3,13 +3,15 @@
 # list, the item view, the page's frame and splitter and the dialogs.
 add_library(folivex_feedviews STATIC ${CMAKE_CURRENT_LIST_DIR}/FeedViewRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FeedTreeCommandRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OutlineRows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RssMainWndLayout.cpp)
 target_include_directories(folivex_feedviews PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(folivex_feedviews PUBLIC platform)
+target_link_libraries(folivex_feedviews PUBLIC src_common platform)
 
 folivex_add_test(NAME feedviews_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/FeedViewRulesTest.cpp
-  LIBS folivex_feedviews folivex_test_support)
+    ${CMAKE_CURRENT_LIST_DIR}/tests/OutlineRowsTest.cpp
+  LIBS folivex_feedviews rss_engine folivex_test_support)
 
 add_library(folivex_feedviews_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ImportRssDlg.cpp

@@ -17,6 +17,7 @@
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
+#include "Folivex/feedviews/FeedViewRules.h"
 #include "Folivex/feedviews/ImportRssDlg.h"
 #include "Folivex/feedviews/NewChannelDlg.h"
 #include "Folivex/feedviews/RssChannelAttribDlg.h"
@@ -390,6 +391,7 @@ TEST_F(FeedPageTest, ChannelsMadeThroughTheDialogsGoOutAsOpmlAndComeBack)
     EXPECT_EQ(interval, 30u);
 
     // The group as an OPML file, imported into a feed database of its own.
+    ASSERT_EQ(node->ChannelObject->put_ItemMax(150), S_OK);
     const std::string file = (folder_.Path() / "导出.opml").string();
     CRssOpmlExport(*tree_).Save(group, file);
     CloseFrame();
@@ -418,6 +420,71 @@ TEST_F(FeedPageTest, ChannelsMadeThroughTheDialogsGoOutAsOpmlAndComeBack)
     backNode->ChannelObject->get_Description(&description);
     EXPECT_EQ(backAddress, address);
     EXPECT_EQ(description, "一个博客");
+    ULONG itemMax = 0;
+    backNode->ChannelObject->get_IntervalTime(&interval);
+    backNode->ChannelObject->get_ItemMax(&itemMax);
+    EXPECT_EQ(interval, 30u);
+    EXPECT_EQ(itemMax, 150u);
+    EXPECT_FALSE(watchdog.Fired());
+}
+
+// The tree below `item` as indented names ("name/" for a group).
+void TreeLines(CRssFolderView* tree, wxTreeItemId item, int depth, std::vector<std::string>& lines)
+{
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk();
+         child = tree->GetNextChild(item, cookie)) {
+        const FeedNode* node = tree->FindNode(child);
+        const bool group = node && node->Kind == 0;
+        lines.push_back(std::string(2 * depth, ' ') + FeedViewRules::NameFromLabel(Label(tree, child)) +
+                        (group ? "/" : ""));
+        TreeLines(tree, child, depth + 1, lines);
+    }
+}
+
+TEST_F(FeedPageTest, AnImportMergesIntoGroupsOfTheSameNameAndSkipsRefusedAddresses)
+{
+    Folivex::Test::ModalWatchdog watchdog;
+    OpenFrame();
+    const wxTreeItemId news = tree_->ImportGroup("新闻", tree_->GetRootItem());
+    const wxTreeItemId medicine = tree_->ImportGroup("医学", news);
+    EXPECT_EQ(tree_->ImportGroup("新闻", tree_->GetRootItem()), news);
+    OutlineInfo kept;
+    kept.Title = "已有";
+    kept.XmlUrl = "http://kept/rss";
+    tree_->ImportChannel(kept, medicine);
+
+    const std::string file = folder_.WriteFile("merge.opml",
+        "<?xml version=\"1.0\"?><opml version=\"2.0\"><body>"
+        "<outline text=\"新闻\"><outline text=\"医学\">"
+        "<outline text=\"柳叶刀\" xmlUrl=\"http://lancet/rss\"/>"
+        "<outline text=\"口令\" xmlUrl=\"file:///etc/passwd\"/></outline>"
+        "<outline text=\"科技\"><outline url=\"http://tech/rss\"/></outline></outline>"
+        "<outline text=\"脚本\" xmlUrl=\"javascript:alert(1)\"/>"
+        "</body></opml>").string();
+    tree_->SelectItem(tree_->GetRootItem());
+    {
+        CImportRssDlg dialog(tree_, tree_);
+        ASSERT_TRUE(dialog.LoadFile(file));
+        // Listed unticked with the reason; ticked by hand, still not added.
+        wxTreeListCtrl* report = dialog.Report();
+        int refused = 0;
+        for (wxTreeListItem item = report->GetFirstItem(); item.IsOk(); item = report->GetNextItem(item)) {
+            const wxString address = report->GetItemText(item, 1);
+            if (address.Contains("passwd") || address.Contains("javascript")) {
+                ++refused;
+                EXPECT_EQ(report->GetCheckedState(item), wxCHK_UNCHECKED);
+                EXPECT_TRUE(address.Contains(wxString::FromUTF8("http://或https://")));
+                report->CheckItem(item, wxCHK_CHECKED);
+            }
+        }
+        EXPECT_EQ(refused, 2);
+        ASSERT_TRUE(dialog.ImportTicked());
+    }
+    std::vector<std::string> lines;
+    TreeLines(tree_, tree_->GetRootItem(), 0, lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"新闻/", "  医学/", "    已有", "    柳叶刀", "  科技/",
+                                               "    http://tech/rss"}));
     EXPECT_FALSE(watchdog.Fired());
 }
 
