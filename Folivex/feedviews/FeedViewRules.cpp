@@ -130,6 +130,17 @@ std::string FeedAddressRefusal(const std::string& address)
     return {};
 }
 
+std::string ExportFileName(std::string_view name)
+{
+    std::string file;
+    for (const char c : name)
+        file += std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 0x20
+                    ? '_'
+                    : c;
+    const bool blank = file.find_first_not_of(" ._") == std::string::npos;
+    return (blank ? std::string("订阅") : file) + ".opml";
+}
+
 std::string ChannelHomeUrl(std::string_view link)
 {
     std::size_t start = 0;

@@ -69,6 +69,11 @@ bool IsTreeCommandEnabled(int command, const FeedSelection& selection);
 // 开头。"): feeds are fetched from web servers only. Empty when it can.
 std::string FeedAddressRefusal(const std::string& address);
 
+// The file name 导出 offers: the selected group's or channel's name with
+// ".opml" (characters no file name takes become "_"), "订阅.opml" without
+// one.
+std::string ExportFileName(std::string_view name);
+
 // The site of an item's link for "频道主页": an http or https link cut after
 // the first "/" behind the host ("http://host/"); empty when the link is of
 // another scheme or has no "/" after the host.

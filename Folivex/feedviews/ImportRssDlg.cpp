@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "Folivex/feedviews/DialogPlacement.h"
 #include "Folivex/feedviews/RssFolderView.h"
 #include "Folivex/ui/ExceptionBox.h"
 #include "Folivex/ui/MessageBoxLogic.h"
@@ -48,7 +49,7 @@ CImportRssDlg::CImportRssDlg(wxWindow* parent, CRssFolderView* tree)
     Bind(wxEVT_BUTTON, &CImportRssDlg::OnOk, this, wxID_OK);
     Bind(wxEVT_CHAR_HOOK, &CImportRssDlg::OnCharHook, this);
     report_->Bind(wxEVT_TREELIST_ITEM_CHECKED, &CImportRssDlg::OnChecked, this);
-    CentreOnParent();
+    CentreOnMainWindow(this);
 }
 
 void CImportRssDlg::OnCharHook(wxKeyEvent& event)

@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "Folivex/feedviews/DialogPlacement.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/feedviews/RssFolderView.h"
 #include "Folivex/feedviews/FeedViewRules.h"
@@ -45,7 +46,7 @@ CNewChannelDlg::CNewChannelDlg(wxWindow* parent)
     SetEscapeId(wxID_CANCEL);
     Bind(wxEVT_BUTTON, &CNewChannelDlg::OnOk, this, kOkId);
     Bind(wxEVT_TEXT_ENTER, &CNewChannelDlg::OnOk, this, kAddressId);
-    CentreOnParent();
+    CentreOnMainWindow(this);
 }
 
 std::string CNewChannelDlg::Check(const std::string& title, const std::string& address, bool nameUsed)

@@ -13,6 +13,8 @@
 #include <wx/textctrl.h>
 #include <wx/valnum.h>
 
+#include "Folivex/feedviews/DialogPlacement.h"
+
 namespace {
 
 wxString Wx(const std::string& text)
@@ -141,5 +143,5 @@ CRssChannelAttribDlg::CRssChannelAttribDlg(wxWindow* parent, IRssChannel* channe
     // Enter does not close the dialog; only "确定" takes the values.
     SetAffirmativeId(kOkId);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); }, kOkId);
-    CentreOnParent();
+    CentreOnMainWindow(this);
 }

@@ -389,7 +389,10 @@ void CRssFolderCommands::OnRefresh()
 
 void CRssFolderCommands::OnRssExport()
 {
-    wxFileDialog dialog(&tree_, wxEmptyString, wxEmptyString, "*.opml", Wx("OPML文件(*.opml)|*.opml"),
+    const wxTreeItemId selected = tree_.GetSelection();
+    const bool named = selected.IsOk() && selected != tree_.GetRootItem();
+    const std::string name = named ? NameFromLabel(tree_.GetItemText(selected).utf8_string()) : std::string();
+    wxFileDialog dialog(&tree_, wxEmptyString, wxEmptyString, Wx(ExportFileName(name)), Wx("OPML文件(*.opml)|*.opml"),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return;

@@ -14,6 +14,7 @@ folivex_add_test(NAME feedviews_tests
   LIBS folivex_feedviews rss_engine folivex_test_support)
 
 add_library(folivex_feedviews_ui STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/DialogPlacement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportRssDlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NewChannelDlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RssChannelAttribDlg.cpp

@@ -357,6 +357,11 @@ TEST_F(FeedPageTest, ChannelsMadeThroughTheDialogsGoOutAsOpmlAndComeBack)
     const std::string address = server_.BaseUrl() + "/feed.xml";
     {
         Folivex::Test::OnModal<CNewChannelDlg> user([&](CNewChannelDlg& dialog) {
+            // Centred on the main window, not on the narrow tree.
+            const wxPoint centre = dialog.GetScreenRect().GetPosition() + dialog.GetSize() / 2;
+            const wxPoint frameCentre = frame_->GetScreenRect().GetPosition() + frame_->GetSize() / 2;
+            EXPECT_NEAR(centre.x, frameCentre.x, 20);
+            EXPECT_NEAR(centre.y, frameCentre.y, 20);
             Type(dialog, CNewChannelDlg::kTitleId, "Rubenerd");
             Type(dialog, CNewChannelDlg::kAddressId, address.c_str());
             Click(dialog, CNewChannelDlg::kOkId);

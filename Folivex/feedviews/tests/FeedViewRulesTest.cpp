@@ -54,6 +54,14 @@ TEST(FeedViewRulesTest, DayGroupsCountCalendarDays)
     EXPECT_EQ(DayGroupCaption("2昨天"), "昨天");
 }
 
+TEST(FeedViewRulesTest, ExportOffersTheSelectedNameAsAFileName)
+{
+    EXPECT_EQ(ExportFileName("医学期刊"), "医学期刊.opml");
+    EXPECT_EQ(ExportFileName("a/b:c*?"), "a_b_c__.opml");
+    EXPECT_EQ(ExportFileName(""), "订阅.opml");
+    EXPECT_EQ(ExportFileName(".."), "订阅.opml");
+}
+
 TEST(FeedViewRulesTest, TimesOfTheListCells)
 {
     struct Case {
