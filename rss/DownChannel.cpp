@@ -13,6 +13,7 @@
 #include "SRC/ParseURL.h"
 #include "SRC/UrlForLog.h"
 #include "SRC/TraceLog.h"
+#include "rss/RssChannel.h"
 #include "rss/RssDownManager.h"
 
 namespace {
@@ -107,7 +108,7 @@ void CDownChannel::Run()
     // The trace log keeps no user part or query of a feed address: they
     // carry logins and tokens.
     if (!IsWebAddress(url_)) {
-        TRACE_LOG(TraceLevel::Warning, "RSS地址不是http或https地址，不能收取：%s", UrlForLog(url_).c_str());
+        Refuse("RSS地址不是http或https地址，不能收取：" + UrlForLog(url_));
         return;
     }
     const TransferBounds feedBounds = GetTransferBounds();
@@ -120,15 +121,24 @@ void CDownChannel::Run()
         return;
     // What a failed transfer left (an error page, a cut body) is not a feed.
     if (!downloaded) {
-        TRACE_LOG(TraceLevel::Warning, "RSS频道下载失败：%s[%s]", UrlForLog(url_).c_str(),
-                  ErrorManager::GetErrorText().c_str());
+        Refuse("RSS频道下载失败：" + UrlForLog(url_) + "[" + ErrorManager::GetErrorText() + "]");
         return;
     }
     TrimStreamTrailingNulls(stream);
     stream->Seek(0, STREAM_SEEK_SET, nullptr);
-    if (!reader_.Load(stream, download_->GetCharset()))
-        TRACE_LOG(TraceLevel::Warning, "RSS频道内容无法读取：%s[%s]", UrlForLog(url_).c_str(),
-                  reader_.ErrorText().c_str());
+    if (!reader_.Load(stream, download_->GetCharset())) {
+        Refuse("RSS频道内容无法读取：" + UrlForLog(url_) + "[" + reader_.ErrorText() + "]");
+        return;
+    }
+    if (auto* own = dynamic_cast<CRssChannel*>(channel_.Get()))
+        own->SetFetchRefusal({});
+}
+
+void CDownChannel::Refuse(const std::string& text)
+{
+    TRACE_LOG(TraceLevel::Warning, "%s", text.c_str());
+    if (auto* own = dynamic_cast<CRssChannel*>(channel_.Get()))
+        own->SetFetchRefusal(text);
 }
 
 void CDownChannel::OnAfterRun()

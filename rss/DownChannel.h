@@ -69,6 +69,9 @@ public:
     IRssChannel* Channel() const { return channel_; }
 
 private:
+    // Logs why the download stores nothing and keeps it on the channel.
+    void Refuse(const std::string& text);
+
     CRssDownManager* manager_;
     CComPtr<IRssChannel> channel_;
     DownloadStopFlag cancelEvent_;

@@ -53,4 +53,8 @@ struct IRssChannel : IDispatch {
     // Number of items, and of items not yet read (state 0).
     virtual HRESULT get_ItemCount(std::int32_t* pVal) = 0;
     virtual HRESULT get_NewCount(std::int32_t* pVal) = 0;
+    // Why the last download of this session stored nothing (the address,
+    // the transfer or the feed was refused), as the trace log has it; empty
+    // when it was read or none ran.
+    virtual HRESULT get_FetchRefusal(std::string* pVal) = 0;
 };

@@ -371,6 +371,21 @@ HRESULT CRssChannel::get_NewCount(std::int32_t* pVal)
     });
 }
 
+HRESULT CRssChannel::get_FetchRefusal(std::string* pVal)
+{
+    if (!pVal)
+        return E_POINTER;
+    std::lock_guard guard(refusalLock_);
+    *pVal = fetchRefusal_;
+    return S_OK;
+}
+
+void CRssChannel::SetFetchRefusal(std::string text)
+{
+    std::lock_guard guard(refusalLock_);
+    fetchRefusal_ = std::move(text);
+}
+
 HRESULT CRssChannel::SetName(const std::string& name)
 {
     if (name.empty())

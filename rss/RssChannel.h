@@ -4,6 +4,7 @@
 // the new value only after its statement succeeded.
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ public:
     HRESULT Delete() override;
     HRESULT get_ItemCount(std::int32_t* pVal) override;
     HRESULT get_NewCount(std::int32_t* pVal) override;
+    HRESULT get_FetchRefusal(std::string* pVal) override;
+    // Set by the download job on its worker thread.
+    void SetFetchRefusal(std::string text);
 
     virtual HRESULT SetName(const std::string& name);
     virtual HRESULT SetParent(IRssFolder* folder);
@@ -77,4 +81,6 @@ private:
     std::string rssUrl_;
     std::string htmlUrl_;
     std::string description_;
+    std::mutex refusalLock_;
+    std::string fetchRefusal_;
 };

@@ -1,5 +1,7 @@
 #include "Folivex/feedviews/RssList.h"
 
+#include <wx/stattext.h>
+
 #include <algorithm>
 #include <map>
 
@@ -227,6 +229,14 @@ CRssList::CRssList(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &CRssList::OnContextMenu, this);
     Bind(wxEVT_CHAR_HOOK, &CRssList::OnKey, this);
     Bind(wxEVT_SET_FOCUS, &CRssList::OnFocus, this);
+    // Shown in the list's place when the channel's last download was
+    // refused and it holds no items.
+    refusal_ = new wxStaticText(parent, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxDefaultSize, wxST_NO_AUTORESIZE);
+    refusal_->Hide();
+    parent->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        refusal_->SetSize(GetParent()->GetClientSize());
+        event.Skip();
+    });
     ApplyTheme(AppProfile().GetProfileInt(RibbonTheme::kProfileSection, RibbonTheme::kProfileEntry, 1));
 }
 
@@ -318,6 +328,10 @@ void CRssList::ShowChannel(WPARAM flag, IRssChannel* channel)
     for (std::size_t g = 0; g < model_->Groups().size(); ++g)
         Expand(model_->GroupItem(g));
     showing_ = false;
+    std::string refusal;
+    if (model_->Empty())
+        channel->get_FetchRefusal(&refusal);
+    ShowRefusal(refusal);
     if (model_->Empty()) {
         ShowItem(0);
         return;
@@ -330,6 +344,20 @@ void CRssList::ShowChannel(WPARAM flag, IRssChannel* channel)
 void CRssList::Clear()
 {
     model_->Reset({});
+    ShowRefusal({});
+}
+
+std::string CRssList::RefusalText() const
+{
+    return refusal_->IsShown() ? refusal_->GetLabel().utf8_string() : std::string();
+}
+
+void CRssList::ShowRefusal(const std::string& text)
+{
+    refusal_->SetLabel(Wx(text));
+    refusal_->SetSize(GetParent()->GetClientSize());
+    refusal_->Show(!text.empty());
+    Show(text.empty());
 }
 
 void CRssList::ShowItem(unsigned long id)

@@ -3,7 +3,9 @@
 // grouped by the day they were received ("今天", "昨天", "前天", "更早",
 // "未知"), unread rows bold. A click shows the item in the item view and
 // marks it read; the list marks, unmarks and deletes items and tells the
-// tree to recount the channel. CRssListView is the pane that holds it.
+// tree to recount the channel. A channel without items whose last download
+// was refused shows the reason in the list's place. CRssListView is the pane
+// that holds it.
 
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 #include "rss/IRssItem.h"
 
 class CRssListModel;
+class wxStaticText;
 
 // One item row.
 struct CRssRecord {
@@ -59,12 +62,16 @@ public:
     // every record list shares.
     void ApplyTheme(int theme);
     const CReportListPaintManager& GetPaintManager() const { return paint_; }
+    // The text shown in the list's place, empty while the list shows.
+    std::string RefusalText() const;
 
 private:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void ShowChannel(WPARAM flag, IRssChannel* channel);
     void Clear();
     void ShowItem(unsigned long id);
+    // A channel without items whose download was refused shows why.
+    void ShowRefusal(const std::string& text);
     void RefreshLabel();
     std::vector<CRssRecord*> SelectedRecords() const;
     void OnSelection(wxDataViewEvent& event);
@@ -81,6 +88,7 @@ private:
     CReportListPaintManager paint_;
     wxObjectDataPtr<CRssListModel> model_;
     bool showing_ = false;
+    wxStaticText* refusal_ = nullptr;
 };
 
 // The upper pane of the feed page: a container whose only child is the list.

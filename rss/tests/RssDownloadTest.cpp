@@ -357,6 +357,43 @@ TEST_F(RssDownloadTest, TheReplysCharsetReadsAFeedWithoutDeclaration)
     EXPECT_EQ(Titles(channel), (std::vector<std::string>{"新闻一", "新闻二"}));
 }
 
+TEST_F(RssDownloadTest, TheChannelKeepsWhyItsLastDownloadStoredNothing)
+{
+    Serve("atom", "<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>t</title></feed>");
+    Serve("fine", MakeFeed({{"read", "http://r/1"}}));
+    const struct {
+        const char* label;
+        std::string url;
+        const char* refusalPart; // "": none
+    } cases[] = {
+        {"atom", Url("/feed/atom"), "Atom"},
+        {"missing", Url("/feed/missing"), "下载失败"},
+        {"not a web address", "file:///etc/passwd", "http"},
+        {"a feed", Url("/feed/fine"), ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        CComPtr<IRssChannel> channel = Channel("why" + std::to_string(n++), c.url);
+        Fetch(channel);
+        std::string refusal;
+        ASSERT_EQ(channel->get_FetchRefusal(&refusal), S_OK);
+        if (*c.refusalPart)
+            EXPECT_NE(refusal.find(c.refusalPart), std::string::npos) << refusal;
+        else
+            EXPECT_EQ(refusal, "");
+    }
+    // A later download that reads the feed clears the reason.
+    CComPtr<IRssChannel> channel = Channel("later", Url("/feed/later"));
+    Serve("later", "<feed/>");
+    Fetch(channel);
+    Serve("later", MakeFeed({{"now", "http://n/1"}}));
+    Fetch(channel);
+    std::string refusal = "?";
+    channel->get_FetchRefusal(&refusal);
+    EXPECT_EQ(refusal, "");
+}
+
 TEST_F(RssDownloadTest, BadAnswersStoreNothingButStillSetLastDownTime)
 {
     Serve("empty", "");

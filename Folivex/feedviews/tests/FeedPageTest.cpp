@@ -92,6 +92,10 @@ protected:
         server_.Get("/feed.xml", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(ReadBytes(CorpusFolder() / "feeds" / "rsparser_rubenerd.rss"), "application/rss+xml");
         });
+        server_.Get("/atom.xml", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>t</title></feed>",
+                                 "application/atom+xml");
+        });
         server_.Start();
         filter_.Register("folivex");
         SetXsltFolder(folder_.Path() / "Xslt");
@@ -431,6 +435,28 @@ TEST_F(FeedPageTest, ChannelsMadeThroughTheDialogsGoOutAsOpmlAndComeBack)
     EXPECT_EQ(interval, 30u);
     EXPECT_EQ(itemMax, 150u);
     EXPECT_FALSE(watchdog.Fired());
+}
+
+TEST_F(FeedPageTest, ARefusedFeedShowsWhyInTheListsPlace)
+{
+    OpenFrame();
+    const wxTreeItemId group = tree_->ImportGroup("新闻", tree_->GetRootItem());
+    OutlineInfo atom;
+    atom.Title = "Atom";
+    atom.XmlUrl = server_.BaseUrl() + "/atom.xml";
+    tree_->ImportChannel(atom, group);
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId channel = tree_->GetFirstChild(group, cookie);
+    ASSERT_TRUE(channel.IsOk());
+    ULONG id = 0;
+    tree_->FindNode(channel)->ChannelObject->get_ID(&id);
+    ASSERT_TRUE(tree_->SelectChannel(id));
+    EXPECT_EQ(list_->RefusalText(), "");
+    ASSERT_TRUE(tree_->Execute(FeedViewRules::kFetch));
+    EXPECT_TRUE(WaitFor([&] { return list_->RefusalText().find("Atom") != std::string::npos; }))
+        << list_->RefusalText();
+    EXPECT_FALSE(list_->IsShown());
+    EXPECT_FALSE(SaveWindowScreenshot(frame_, "feed_refusal.png").empty());
 }
 
 // The tree below `item` as indented names ("name/" for a group).
