@@ -1,14 +1,18 @@
-// The OPML loader over any file: its outlines, titles and date, or a reason.
+// The OPML loader over any file: its outlines, titles and date, or a
+// reason; then the outlines as the import lists them.
 
+#include <cctype>
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
+#include "Folivex/feedviews/OutlineRows.h"
 #include "Platform/ComError.h"
 #include "rss/OPML.h"
 
@@ -67,5 +71,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CComPtr<IOutlineCollection> outlines;
     if (SUCCEEDED(opml->get_Outlines(&outlines)))
         Walk(outlines, 0);
+    // The import's reading: every row named, each group before its rows,
+    // a channel of another scheme always refused.
+    try {
+        const std::vector<OutlineRow> rows = ReadOutlineRows(opml);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const OutlineRow& row = rows[i];
+            if (row.info.Title.empty() || row.parent >= static_cast<int>(i) ||
+                (row.parent >= 0 && !rows[static_cast<std::size_t>(row.parent)].info.IsGroup))
+                std::abort();
+            std::string scheme = row.info.XmlUrl.substr(0, 4);
+            for (char& c : scheme)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (!row.info.IsGroup && row.refusal.empty() && scheme != "http")
+                std::abort();
+        }
+    } catch (const CComError&) {
+        TakeErrorInfo();
+    }
     return 0;
 }
