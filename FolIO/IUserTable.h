@@ -147,7 +147,9 @@ struct IUserTable : IDispatch {
 
     // Takes the records out of folder `from` (as a deletion takes them) and
     // files them into `to`. From the recycle bin, this is how a deletion is
-    // undone; into it, it is a deletion into the recycle bin.
+    // undone; into it, it is a deletion into the recycle bin. Only records
+    // that still lie in `from` (or below it) move: S_FALSE when some of
+    // `ids` no longer do.
     virtual HRESULT MoveRecords(const std::string& ids, std::int32_t from, std::int32_t to) = 0;
     // Files copies of the records into `to`; flag 1 copies the files of
     // full texts and pictures too. `newIds` gets the copies' LIIDs.
@@ -160,8 +162,10 @@ struct IUserTable : IDispatch {
     // deleted from (folder -1: from wherever; else only those deleted from
     // that folder).
     virtual HRESULT RestoreRecords(const std::string& ids, std::int32_t folder) = 0;
-    // Takes the records out of the favourites folder and every folder below.
-    virtual HRESULT UnlinkFavourites(const std::string& ids) = 0;
+    // Takes the records out of the favourites folder and every folder below,
+    // in one transaction; a record the favourites alone kept goes to the
+    // recycle bin instead. `recycled` (may be null) receives those ids.
+    virtual HRESULT UnlinkFavourites(const std::string& ids, std::string* recycled = nullptr) = 0;
 
     // Adds an attachment to record `liid`, as ILIRecord::AddAdjunct does.
     // `tableId` 1 names the record table, the only one that has attachments.

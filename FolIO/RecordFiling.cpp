@@ -226,18 +226,34 @@ void RecordFiling::RequireFilingTarget(std::int32_t to) const
         Refuse("不能把题录放入回收站里的文件夹：" + std::to_string(to));
 }
 
-void RecordFiling::Move(const Ids& ids, std::int32_t from, std::int32_t to)
+bool RecordFiling::Move(const Ids& ids, std::int32_t from, std::int32_t to)
 {
     tree_.Require(from);
     tree_.Require(to);
     if (from == to)
-        return;
+        return true;
     if (to == kRecycleBinFolder) {
         Delete(ids, from, kDeleteToRecycleBin);
-        return;
+        return true;
     }
     RequireFilingTarget(to);
-    const FiledRecords records = ExistingRecords(ids, from);
+    FiledRecords records = ExistingRecords(ids, from);
+    // A record deleted, or moved elsewhere, since the ids were taken is no
+    // longer the source's to give: it stays where it is now.
+    Ids stillThere = records.inFolder;
+    if (from != kRecycleBinFolder) {
+        const Ids shown = Without(records.existing, records.inFolder);
+        if (!shown.empty()) {
+            Ids below = tree_.Below(from);
+            if (!tree_.InRecycleBin(from))
+                below = Without(below, tree_.Subtree(kRecycleBinFolder));
+            const Ids belowRecords = below.empty() ? Ids{} : RecordsIn(below);
+            for (const std::int32_t liid : KeptOf(shown, belowRecords, {}))
+                stillThere.push_back(liid);
+        }
+    }
+    const bool all = stillThere.size() == SortedSet(ids).size();
+    records.existing = KeptOf(records.existing, stillThere, {});
     if (from == kRecycleBinFolder) {
         // Undoing a deletion from `to` takes back exactly that deletion;
         // other recycle-bin rows of the record stay restorable.
@@ -256,6 +272,7 @@ void RecordFiling::Move(const Ids& ids, std::int32_t from, std::int32_t to)
         ForRowsLeaving(records, from, [&](const Ids& leaving, const Ids& folders) { DeleteRows(leaving, folders); });
     }
     AddRows(to, records.existing);
+    return all;
 }
 
 void RecordFiling::Link(const Ids& ids, std::int32_t to)
@@ -392,7 +409,7 @@ bool RecordFiling::Restore(const Ids& ids, std::int32_t folder)
     return all;
 }
 
-void RecordFiling::UnlinkFavourites(const Ids& ids)
+Ids RecordFiling::UnlinkFavourites(const Ids& ids)
 {
     const Ids favourites = tree_.Subtree(kFavouritesFolder);
     const Ids liids = ExistingRecords(ids);
@@ -404,6 +421,7 @@ void RecordFiling::UnlinkFavourites(const Ids& ids)
         {IdArray(liids), IdArray(favourites)});
     RecycleRows(onlyFavourite, favourites);
     DeleteRows(Without(liids, onlyFavourite), favourites);
+    return onlyFavourite;
 }
 
 void RecordFiling::ClearRecycleBin()

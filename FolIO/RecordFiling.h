@@ -30,7 +30,9 @@ public:
     RecordFiling(const RecordFiling&) = delete;
     RecordFiling& operator=(const RecordFiling&) = delete;
 
-    void Move(const Ids& ids, std::int32_t from, std::int32_t to);
+    // Files only the records that still lie in `from` (or below it outside
+    // the recycle bin); false when some of `ids` no longer do (a stale cut).
+    bool Move(const Ids& ids, std::int32_t from, std::int32_t to);
     void Link(const Ids& ids, std::int32_t to);
     // The new records' ids, in the order of `ids`.
     Ids Copy(const Ids& ids, std::int32_t to, bool withFiles);
@@ -39,7 +41,9 @@ public:
     // folder -1: every recycle-bin row of the records.
     // False when some could not go back (their folder is gone).
     bool Restore(const Ids& ids, std::int32_t folder);
-    void UnlinkFavourites(const Ids& ids);
+    // The records that went to the recycle bin, the favourites having been
+    // their only folders.
+    Ids UnlinkFavourites(const Ids& ids);
     void ClearRecycleBin();
 
     void DeleteFolderForGood(std::int32_t folder);

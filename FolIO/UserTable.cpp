@@ -369,8 +369,9 @@ HRESULT CUserTable::MoveRecords(const std::string& ids, std::int32_t from, std::
 {
     return EngineCall(kSource, [&] {
         const Ids liids = FolIO::ParseIdList(ids);
-        File(*this, [&](FolIO::RecordFiling& filing) { filing.Move(liids, from, to); });
-        return S_OK;
+        bool all = true;
+        File(*this, [&](FolIO::RecordFiling& filing) { all = filing.Move(liids, from, to); });
+        return all ? S_OK : S_FALSE;
     });
 }
 
@@ -414,11 +415,14 @@ HRESULT CUserTable::RestoreRecords(const std::string& ids, std::int32_t folder)
     });
 }
 
-HRESULT CUserTable::UnlinkFavourites(const std::string& ids)
+HRESULT CUserTable::UnlinkFavourites(const std::string& ids, std::string* recycled)
 {
     return EngineCall(kSource, [&] {
         const Ids liids = FolIO::ParseIdList(ids);
-        File(*this, [&](FolIO::RecordFiling& filing) { filing.UnlinkFavourites(liids); });
+        Ids binned;
+        File(*this, [&](FolIO::RecordFiling& filing) { binned = filing.UnlinkFavourites(liids); });
+        if (recycled)
+            *recycled = FolIO::JoinIds(binned);
         return S_OK;
     });
 }

@@ -51,7 +51,7 @@ public:
     HRESULT LinkRecords(const std::string& ids, std::int32_t to) override;
     HRESULT DeleteRecords(const std::string& ids, std::int32_t folder, std::int32_t mode) override;
     HRESULT RestoreRecords(const std::string& ids, std::int32_t folder) override;
-    HRESULT UnlinkFavourites(const std::string& ids) override;
+    HRESULT UnlinkFavourites(const std::string& ids, std::string* recycled = nullptr) override;
     HRESULT AddAdjunct(std::int32_t liid, std::int32_t tableId, const std::string& title, const Variant& data,
                        const std::string& fileName, std::int32_t tag, ILIAdjunct** adjunct) override;
 

@@ -123,10 +123,10 @@ TEST_F(RecordFilingTest, DeletingARecordTakesItsNoteAttachmentsAndLabels)
 TEST_F(RecordFilingTest, MoveLinkAndCopy)
 {
     // A record shown from a subfolder leaves that subfolder; a vanished
-    // record and a repeated one change nothing more.
+    // record (reported) and a repeated one change nothing more.
     const std::int32_t below = AddFolder(a, "丙");
     const std::int32_t deep = NewRecord(below, "四");
-    ASSERT_EQ(db->MoveRecords(List({r1, 424242, deep, r1}), a, b), S_OK);
+    ASSERT_EQ(db->MoveRecords(List({r1, 424242, deep, r1}), a, b), S_FALSE);
     EXPECT_EQ(FoldersOf(r1), IdVector{b});
     EXPECT_EQ(FoldersOf(deep), IdVector{b});
     EXPECT_EQ(FoldersOf(r2), IdVector{a});
@@ -216,6 +216,7 @@ TEST_F(RecordFilingTest, BadInputIsRefusedAndChangesNothing)
 TEST_F(RecordFilingTest, AFailureInTheMiddleUndoesTheWholeOperation)
 {
     // The n-th membership row written fails, so the operation stops half-way.
+    const std::int32_t r4 = NewRecord(a, "四");
     for (int n = 1; n <= 3; ++n) {
         Execute("DROP TRIGGER IF EXISTS FailNth");
         Execute("CREATE TEMP TABLE IF NOT EXISTS Writes(n integer)");
@@ -224,7 +225,7 @@ TEST_F(RecordFilingTest, AFailureInTheMiddleUndoesTheWholeOperation)
                 "SELECT RAISE(ABORT,'planted failure') WHERE (SELECT COUNT(*) FROM Writes)>=" +
                 std::to_string(n) + "; END");
         const std::string before = Memberships();
-        EXPECT_TRUE(FAILED(db->MoveRecords(List({r1, r2, r3}), a, 3))) << n;
+        EXPECT_TRUE(FAILED(db->MoveRecords(List({r1, r2, r4}), a, 3))) << n;
         EXPECT_EQ(Memberships(), before) << "failure at write " << n;
         if (n <= 2) { // a deletion of two records writes two rows
             EXPECT_TRUE(FAILED(db->DeleteRecords(List({r1, r2}), a, kDeleteToRecycleBin))) << n;
@@ -234,6 +235,35 @@ TEST_F(RecordFilingTest, AFailureInTheMiddleUndoesTheWholeOperation)
     Execute("DROP TRIGGER FailNth");
     EXPECT_EQ(db->MoveRecords(List({r1, r2}), a, 3), S_OK);
     EXPECT_EQ(RecordsIn(3), (IdVector{r1, r2}));
+}
+
+TEST_F(RecordFilingTest, AMoveFilesOnlyTheRecordsStillInItsSource)
+{
+    // A cut taken earlier names records that have gone elsewhere since:
+    // they stay where they are now, and the move says so.
+    const std::int32_t sub = AddFolder(a, "甲下");
+    const std::int32_t deep = NewRecord(sub, "深");
+    const struct {
+        const char* label;
+        std::function<void()> since;
+        IdVector foldersAfter;
+    } cases[] = {
+        {"deleted into the recycle bin",
+         [&] { ASSERT_EQ(db->DeleteRecords(List({r1}), a, kDeleteToRecycleBin), S_OK); },
+         IdVector{kRecycleBinFolder}},
+        {"moved to another folder", [&] { ASSERT_EQ(db->MoveRecords(List({r1}), a, 3), S_OK); }, IdVector{3}},
+    };
+    for (const auto& c : cases) {
+        Execute("DELETE FROM FolderNexus WHERE LIID=" + std::to_string(r1));
+        Execute("INSERT INTO FolderNexus(FOID,LIID) VALUES(" + std::to_string(a) + "," + std::to_string(r1) + ")");
+        c.since();
+        EXPECT_EQ(db->MoveRecords(List({r1, r2, deep}), a, b), S_FALSE) << c.label;
+        EXPECT_EQ(FoldersOf(r1), c.foldersAfter) << c.label;
+        EXPECT_EQ(FoldersOf(r2), IdVector{b}) << c.label << ": the record still there moves";
+        EXPECT_EQ(FoldersOf(deep), IdVector{b}) << c.label << ": so does one below the source";
+        ASSERT_EQ(db->MoveRecords(List({r2}), b, a), S_OK);
+        ASSERT_EQ(db->MoveRecords(List({deep}), b, sub), S_OK);
+    }
 }
 
 TEST_F(RecordFilingTest, ReadStatusAndFolderOfRemovedRecord)

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The command message (WM_COMMAND), as the main frame routes it by command
 // id to the active view and its own table: wParam the command id.
@@ -86,6 +87,11 @@ constexpr UINT WM_APPEAL_SELECT = WM_USER + 126;
 // the user kept the current record.
 constexpr UINT WM_SHOW_RECORDS = WM_USER + 129;
 
+// The folder tree, to the literature list: its paste and its drops of
+// records; wParam points to a RecordPasteRequest. The list files them (wait
+// box, undo) and empties the clipboard.
+constexpr UINT WM_PASTE_RECORDS = WM_USER + 1116;
+
 // The automation object and the export provider, to the literature list:
 // wParam a std::string* that receives the ids of the selected rows
 // (WM_GET_SELECTED_IDS) or of all rows (WM_GET_LISTED_IDS) joined by ",",
@@ -152,6 +158,15 @@ constexpr UINT WM_SELECT_FOLDER = WM_USER + 1109;
 constexpr UINT WM_GET_EXPORT_RECORDSET = WM_USER + 1110;
 
 // --- blocks ---------------------------------------------------------------
+
+// Records to file into a folder (WM_PASTE_RECORDS).
+struct RecordPasteRequest {
+    // The record block, as on the clipboard or in the drop.
+    std::vector<std::uint8_t> block;
+    // 1 copy (with full texts), 3 as the block's mode says, 4 move, 5 link.
+    int operation = 3;
+    std::int32_t target = 0;
+};
 
 // What the literature list is asked to show (WM_SHOW_RECORDS).
 struct ListShowRequest {

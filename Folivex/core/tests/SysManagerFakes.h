@@ -228,7 +228,7 @@ public:
     HRESULT LinkRecords(const std::string&, std::int32_t) override { return E_NOTIMPL; }
     HRESULT DeleteRecords(const std::string&, std::int32_t, std::int32_t) override { return E_NOTIMPL; }
     HRESULT RestoreRecords(const std::string&, std::int32_t) override { return E_NOTIMPL; }
-    HRESULT UnlinkFavourites(const std::string&) override { return E_NOTIMPL; }
+    HRESULT UnlinkFavourites(const std::string&, std::string*) override { return E_NOTIMPL; }
     HRESULT AddAdjunct(std::int32_t, std::int32_t, const std::string&, const Variant&, const std::string&, std::int32_t, ILIAdjunct**) override { return E_NOTIMPL; }
     HRESULT AddClassLabel(const std::string&, std::int32_t, IClassLabel**) override { return E_NOTIMPL; }
     HRESULT GetClassLabels(IUnknownCollection**) override { return E_NOTIMPL; }

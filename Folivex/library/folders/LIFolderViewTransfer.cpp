@@ -63,13 +63,6 @@ SqlConnection Connection(IUserTable* database) {
   return SqlConnection(connection.Get());
 }
 
-std::string JoinIds(const std::vector<std::int32_t>& ids) {
-  std::string text;
-  for (const std::int32_t id : ids) text += std::to_string(id) + ",";
-  if (!text.empty()) text.pop_back();
-  return text;
-}
-
 std::vector<std::uint8_t> ClipboardBytes(const char* format) {
   wxCustomDataObject data{wxDataFormat(format)};
   if (!wxTheClipboard->IsSupported(data.GetFormat()) || !wxTheClipboard->GetData(data)) return {};
@@ -158,8 +151,8 @@ void CLIFolderView::OnEndLabelEdit(const wxTreeItemId& item, const std::string& 
     return;
   }
   const std::string text = TrimFolderName(typed);
-  if (text.empty()) {
-    Ask(this, "目录名不能为空，请重新输入！", kCaptionError, MB_OK | MB_ICONERROR);
+  if (const auto refusal = FolIO::FolderNameRefusal(text)) {
+    Ask(this, *refusal, kCaptionError, MB_OK | MB_ICONERROR);
     ReopenLabelEditor(item, provisional ? GetItemText(item).utf8_string() : captionBeforeEdit_);
     return;
   }
@@ -596,29 +589,13 @@ void CLIFolderView::OnEditPaste() {
     if (records.empty()) folder = ClipboardBytes(kFolderDataDragDropFormat);
   }
   if (!records.empty()) {
-    // Records go into the folder selected here, whatever the list shows.
-    const RecordBlockReading reading = ReadRecordBlock(records, identity);
-    if (reading.status != RecordBlockStatus::kValid) {
-      Ask(this, RecordBlockRefusalText(reading.status), kCaptionMessage, MB_OK | MB_ICONWARNING);
-      return;
-    }
-    const bool cut = reading.block.mode == 2;
-    CatchAtSite(CATCH_SITE(this), [&] {
-      const CComPtr<IUserTable> database = CurrentDatabase();
-      const std::string ids = JoinIds(reading.block.ids);
-      if (cut) {
-        ThrowIfFailed(database->MoveRecords(ids, reading.block.sourceFolder, into->id), IUserTable::kIID);
-      } else {
-        std::string copies;
-        ThrowIfFailed(database->CopyRecords(ids, into->id, reading.block.flag, &copies), IUserTable::kIID);
-      }
-    });
-    if (cut) {
-      wxClipboardLocker lock;
-      if (!!lock) wxTheClipboard->Clear();
-      clipboard_.Forget();
-    }
-    ShowNodeRecords(target, 0, true);
+    // Records go into the folder selected here, whatever the list shows;
+    // the list files them, as its own paste does.
+    RecordPasteRequest request{std::move(records), 3, into->id};
+    SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), WM_PASTE_RECORDS,
+                reinterpret_cast<WPARAM>(&request));
+    clipboard_.Forget();
+    ShowNodeRecords(target, 0, false);
     return;
   }
   if (folder.empty()) return;
@@ -650,23 +627,6 @@ void CLIFolderView::OnEditPaste() {
   wxClipboardLocker lock;
   if (!!lock) wxTheClipboard->Clear();
   clipboard_.Forget();
-}
-
-std::string CLIFolderView::GetIDsFromClipboard(std::int32_t* sourceFolder) {
-  std::string text;
-  wxClipboardLocker lock;
-  if (!lock) return text;
-  const std::vector<std::uint8_t> bytes = ClipboardBytes(kLiDataDragDropFormat);
-  if (!bytes.empty()) {
-    const RecordBlockReading reading = ReadRecordBlock(bytes, GetDatabaseIdentity(CurrentDatabase().Get()));
-    if (reading.status == RecordBlockStatus::kValid) {
-      if (sourceFolder) *sourceFolder = reading.block.sourceFolder;
-      text = JoinIds(reading.block.ids);
-    }
-  }
-  wxTheClipboard->Clear();
-  clipboard_.Forget();
-  return text;
 }
 
 // --- drag and drop ---------------------------------------------------------------------------
@@ -801,38 +761,25 @@ bool CLIFolderView::DropRecords(const wxTreeItemId& target, const std::vector<st
     if (!question || Ask(this, Fill(question, name), kCaptionMessage, MB_YESNO | MB_ICONQUESTION) != IDYES)
       return false;
   }
-  const std::int32_t source = reading.block.sourceFolder;
-  const std::int32_t targetId = node->id;
-  const std::string ids = JoinIds(reading.block.ids);
-  CatchAtSite(CATCH_SITE(this), [&] {
-    const CComPtr<IUserTable> database = CurrentDatabase();
-    CWaitBox wait(MainWindow(this), true, 1000);
-    switch (effect) {
-      case DropEffect::kMove:
-        if (!IsLinkFolder(source) && intoFavourites) {
-          wait.SetText("正在链接记录，请稍候……");
-          wait.Run([&] { ThrowIfFailed(database->LinkRecords(ids, targetId), IUserTable::kIID); });
-        } else {
-          wait.SetText("正在移动记录，请稍候……");
-          wait.Run([&] { ThrowIfFailed(database->MoveRecords(ids, source, targetId), IUserTable::kIID); });
-        }
-        break;
-      case DropEffect::kCopy:
-        wait.SetText("正在复制记录，请稍候……");
-        wait.Run([&] {
-          std::string copies;
-          ThrowIfFailed(database->CopyRecords(ids, targetId, 1, &copies), IUserTable::kIID);
-        });
-        break;
-      case DropEffect::kLink:
-        wait.SetText("正在链接记录，请稍候……");
-        wait.Run([&] { ThrowIfFailed(database->LinkRecords(ids, targetId), IUserTable::kIID); });
-        break;
-      case DropEffect::kNone:
-        break;
+  int operation = 0;
+  switch (effect) {
+    case DropEffect::kMove: {
+      const std::int32_t source = reading.block.sourceFolder;
+      const bool intoLinks = intoFavourites && !CatchAtSite(
+                                                  CATCH_SITE_LOG_ONLY(), [&] { return IsLinkFolder(source); }, false);
+      operation = intoLinks ? 5 : 4;
+      break;
     }
-    wait.Close();
-  });
+    case DropEffect::kCopy: operation = 1; break;
+    case DropEffect::kLink: operation = 5; break;
+    case DropEffect::kNone: break;
+  }
+  if (operation != 0) {
+    RecordPasteRequest request{bytes, operation, node->id};
+    SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), WM_PASTE_RECORDS,
+                reinterpret_cast<WPARAM>(&request));
+    clipboard_.Forget();
+  }
   SelectAndShow(target);
   return true;
 }

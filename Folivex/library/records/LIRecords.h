@@ -70,6 +70,9 @@ struct PasteUndo {
     std::int32_t folderA = 0;
     std::int32_t folderB = 0;
     std::vector<std::int32_t> ids;
+    // Some records of a moved block no longer lay in its source folder
+    // (deleted or moved since the cut) and stayed where they are.
+    bool stale = false;
 };
 
 class CLIRecords {
@@ -188,12 +191,16 @@ public:
     void AddRecord(std::int32_t liid);
     // Reads records and adds them (after a paste).
     void AppendRecords(const std::string& ids);
-    // Files the records of a block into the folder the list shows and adds
-    // them: operation 1 copies (flag: with full texts), 3 as the block's
-    // mode says, 4 moves, 5 links; others only show them. A block of another
-    // database, or one whose size does not match its count, is refused with
-    // CComError E_INVALIDARG. Returns what to undo.
-    PasteUndo PasteRecords(std::span<const std::uint8_t> block, int operation, std::uint8_t flag);
+    // Files the records of a block into folder `target` (0: the folder the
+    // list shows) and adds to the list those it files into the folder it
+    // shows: operation 1 copies (flag: with full texts), 3 as the block's
+    // mode says (a drag block, mode 0, writes nothing), 4 moves, 5 links;
+    // others only show them. Records moved into the folder they came from
+    // stay as they are. A block of another database, or one whose size does
+    // not match its count, is refused with CComError E_INVALIDARG. Returns
+    // what to undo.
+    PasteUndo PasteRecords(std::span<const std::uint8_t> block, int operation, std::uint8_t flag,
+                           std::int32_t target = 0);
     // The record block of the rows for the clipboard or a drag; nothing when
     // there are no rows, or for a cut (mode 2) from a list of no folder.
     std::optional<std::vector<std::uint8_t>> BuildClipboardData(std::span<const int> rows, std::int32_t mode,
@@ -251,7 +258,9 @@ private:
     void UpdateFieldLocked(const std::vector<LiteratureRow*>& rows, int fieldId, const std::string& value);
     bool SetRowReadStatusLocked(LiteratureRow& row, int value);
     void MoveByFlags(LiteratureRow& row, std::int32_t oldFlags, bool matched);
-    void AddRowsLocked(const std::vector<LiteratureRow*>& rows);
+    void AddRowsLocked(std::vector<LiteratureRow*> rows);
+    // Those of `ids` that lie in `folder`, in their order.
+    std::vector<std::int32_t> RecordsFiledIn(std::int32_t folder, const std::vector<std::int32_t>& ids) const;
     void AppendRecordsLocked(const std::vector<std::int32_t>& ids);
     // Marks rows read before and adds them to the lists.
     void AppendRowsLocked(const SqlConnection& connection, const std::vector<LiteratureRow*>& rows);

@@ -6,6 +6,7 @@
 #include "FolIO/ITemplates.h"
 #include "FolIO/IUserTable.h"
 #include "FolIO/IdList.h"
+#include "FolIO/LikePattern.h"
 #include "Folivex/core/LiteratureFieldTable.h"
 #include "Folivex/library/records/LiteratureRow.h"
 #include "Platform/ComError.h"
@@ -30,19 +31,6 @@ bool IsUnfiltered(std::string_view name)
     return false;
 }
 
-// The filter text as a LIKE pattern that matches it anywhere, with LIKE's
-// own characters taken literally (ESCAPE '\').
-std::string ContainsPattern(std::string_view text)
-{
-    std::string pattern = "%";
-    for (const char c : text) {
-        if (c == '%' || c == '_' || c == '\\')
-            pattern += '\\';
-        pattern += c;
-    }
-    pattern += '%';
-    return pattern;
-}
 
 // The column of the record layout a template's field name stands for, in
 // the layout's own spelling; empty for a name it does not know.
@@ -155,7 +143,7 @@ ListWhere QuickFilterWhere(std::string_view text, const std::vector<std::string>
 {
     if (text.empty())
         return {};
-    const std::string pattern = ContainsPattern(text);
+    const std::string pattern = FolIO::ContainsPattern(text);
     ListWhere filter{"(", {}, {}};
     bool first = true;
     for (const std::string& name : fieldNames) {

@@ -4,6 +4,7 @@
 
 #include "Folivex/library/records/LIRecords.h"
 
+#include "FolIO/FolderTree.h"
 #include "FolIO/IdList.h"
 #include "Folivex/core/JournalFactorTable.h"
 #include "Folivex/core/LiteratureFieldTable.h"
@@ -300,8 +301,23 @@ void CLIRecords::ReloadRecord(std::int32_t liid)
     AnnounceChangeLocked();
 }
 
-void CLIRecords::AddRowsLocked(const std::vector<LiteratureRow*>& rows)
+void CLIRecords::AddRowsLocked(std::vector<LiteratureRow*> rows)
 {
+    // A record already listed (pasted again, or moved into its own folder)
+    // keeps its one row.
+    std::vector<std::int32_t> listed;
+    listed.reserve(loaded_.size());
+    for (const LiteratureRow* row : loaded_)
+        listed.push_back(row->LIID);
+    std::sort(listed.begin(), listed.end());
+    std::erase_if(rows, [&](const LiteratureRow* row) {
+        if (std::binary_search(listed.begin(), listed.end(), row->LIID))
+            return true;
+        listed.insert(std::upper_bound(listed.begin(), listed.end(), row->LIID), row->LIID);
+        return false;
+    });
+    if (rows.empty())
+        return;
     const auto added = loaded_.insert(loaded_.end(), rows.begin(), rows.end());
     if (loadedSorted_) {
         // One merge rather than an insertion per row: a paste brings a
@@ -344,12 +360,16 @@ void CLIRecords::AppendRowsLocked(const SqlConnection& connection, const std::ve
     AddRowsLocked(rows);
 }
 
-PasteUndo CLIRecords::PasteRecords(std::span<const std::uint8_t> bytes, int operation, std::uint8_t flag)
+PasteUndo CLIRecords::PasteRecords(std::span<const std::uint8_t> bytes, int operation, std::uint8_t flag,
+                                   std::int32_t target)
 {
     std::lock_guard guard(lock_);
     PasteUndo undo;
-    if (!loadedFlag_ || sourceNode_ == 0)
-        return undo;
+    if (target == 0) {
+        if (!loadedFlag_ || sourceNode_ == 0)
+            return undo;
+        target = sourceNode_;
+    }
     const CComPtr<IUserTable> database = database_();
     if (!database)
         ThrowIfFailed(E_POINTER, "no database is open");
@@ -357,14 +377,17 @@ PasteUndo CLIRecords::PasteRecords(std::span<const std::uint8_t> bytes, int oper
     if (reading.status != RecordBlockStatus::kValid)
         throw CComError(E_INVALIDARG, RecordBlockRefusalText(reading.status));
     const LiteratureClipboardData& block = reading.block;
-    if (block.ids.empty())
+    const bool moves = operation == 4 || (operation == 3 && block.mode == 2);
+    // A drag block (mode 0) only lends its records to the drop; records moved
+    // into the folder they came from stay as they are.
+    if (block.ids.empty() || (operation == 3 && block.mode == 0) || (moves && block.sourceFolder == target))
         return undo;
-    const std::int32_t target = sourceNode_;
+    const bool shows = loadedFlag_ && target == sourceNode_;
     // A move or a link leaves the records themselves as they are: their rows
     // are read on a connection and a thread of their own while the engine
     // files them. Copies are new records and are read afterwards.
     std::future<std::vector<LiteratureRow*>> filed;
-    if (operation == 4 || operation == 5 || (operation == 3 && block.mode == 2)) {
+    if (shows && (moves || operation == 5)) {
         filed = std::async(std::launch::async,
                            [this, source = CComPtr<ISqlDatabase>(Connection().Get()), where = IdArrayWhere(block.ids)] {
                                CComPtr<ISqlDatabase> reading;
@@ -380,8 +403,9 @@ PasteUndo CLIRecords::PasteRecords(std::span<const std::uint8_t> bytes, int oper
         undo = {0, target, 0, shown};
     };
     const auto move = [&] {
-        ThrowIfFailed(database->MoveRecords(FolIO::JoinIds(block.ids), block.sourceFolder, target), IUserTable::kIID);
-        undo = {1, target, block.sourceFolder, block.ids};
+        const HRESULT hr = database->MoveRecords(FolIO::JoinIds(block.ids), block.sourceFolder, target);
+        ThrowIfFailed(hr, IUserTable::kIID);
+        undo = {1, target, block.sourceFolder, block.ids, hr == S_FALSE};
     };
     switch (operation) {
     case 1:
@@ -390,10 +414,8 @@ PasteUndo CLIRecords::PasteRecords(std::span<const std::uint8_t> bytes, int oper
     case 3:
         if (block.mode == 1)
             copy(block.flag);
-        else if (block.mode == 2)
-            move();
         else
-            return undo;
+            move();
         break;
     case 4:
         move();
@@ -404,11 +426,28 @@ PasteUndo CLIRecords::PasteRecords(std::span<const std::uint8_t> bytes, int oper
     default:
         break;
     }
+    if (undo.stale) {
+        // The records that stayed behind are not shown, nor undone.
+        if (filed.valid())
+            filed.get();
+        filed = {};
+        undo.ids = shown = RecordsFiledIn(target, block.ids);
+    }
+    if (!shows)
+        return undo;
     if (filed.valid())
         AppendRowsLocked(Connection(), filed.get());
     else
         AppendRecordsLocked(shown);
     return undo;
+}
+
+std::vector<std::int32_t> CLIRecords::RecordsFiledIn(std::int32_t folder, const std::vector<std::int32_t>& ids) const
+{
+    return FolIO::ParseIdList(Connection().Scalar(
+        "SELECT group_concat(value) FROM (SELECT value FROM json_each(?) WHERE EXISTS(SELECT 1 FROM FolderNexus "
+        "WHERE FOID=? AND LIID=value) GROUP BY value ORDER BY min(key))",
+        {FolIO::IdArray(ids), Variant(folder)}));
 }
 
 std::optional<std::vector<std::uint8_t>> CLIRecords::BuildClipboardData(std::span<const int> rows, std::int32_t mode,

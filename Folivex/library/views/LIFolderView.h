@@ -155,7 +155,6 @@ class CLIFolderView : public wxTreeCtrl {
   // The record block of the clipboard: the ids as "%d,%d" and the folder
   // they come from; empty ids when there is none (or it is not this
   // database's). Reading empties the clipboard.
-  std::string GetIDsFromClipboard(std::int32_t* sourceFolder);
   // What the drag over a point of the tree gives, from the folder block of
   // the running drag or the record block of the clipboard.
   DropEffect OnDragOver(const wxPoint& point, bool ctrl, bool shift);

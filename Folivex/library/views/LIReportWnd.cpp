@@ -176,6 +176,9 @@ LRESULT CLIReportWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SHOW_RECORDS:
       return OnShowReocrd(FromWParam<const ListShowRequest>(wParam));
+    case WM_PASTE_RECORDS:
+      if (const auto* request = FromWParam<const RecordPasteRequest>(wParam)) FileRecords(*request);
+      return 0;
     case WM_SELECT_CATEGORY:
       OnTabSelect(static_cast<int>(wParam));
       return 0;

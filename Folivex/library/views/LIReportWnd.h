@@ -96,6 +96,9 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   void OnEditCut();
   void OnEditCopy();
   void OnEditPaste();
+  // The one filing of a record block, for the list's paste and for the
+  // tree's paste and drops (WM_PASTE_RECORDS).
+  void FileRecords(const RecordPasteRequest& request);
   void OnEditDelete(bool shift);
   void OnEditDeleteAll();
   void OnEditResume();

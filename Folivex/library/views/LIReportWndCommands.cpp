@@ -328,7 +328,8 @@ void CLIReportWnd::RunWaiting(const char* text, Work&& work) {
 }
 
 void CLIReportWnd::OnEditPaste() {
-  CatchAtSite(CATCH_SITE(this), [&] {
+  RecordPasteRequest request;
+  {
     if (!wxTheClipboard->Open()) return;
     struct Closer {
       ~Closer() { wxTheClipboard->Close(); }
@@ -336,23 +337,44 @@ void CLIReportWnd::OnEditPaste() {
     wxCustomDataObject data(RecordFormat());
     if (!wxTheClipboard->IsSupported(RecordFormat()) || !wxTheClipboard->GetData(data)) return;
     const auto* bytes = static_cast<const std::uint8_t*>(data.GetData());
-    const std::vector<std::uint8_t> block(bytes, bytes + data.GetSize());
+    request.block.assign(bytes, bytes + data.GetSize());
+  }
+  FileRecords(request);
+}
 
-    const RecordBlockReading reading = ReadRecordBlock(block, GetDatabaseIdentity(OpenDatabase()));
+void CLIReportWnd::FileRecords(const RecordPasteRequest& request) {
+  // A block is filed once, also when it was refused or the filing failed: a
+  // second paste would file the same records again.
+  struct Emptier {
+    ~Emptier() {
+      if (!wxTheClipboard->Open()) return;
+      wxTheClipboard->Clear();
+      wxTheClipboard->Close();
+    }
+  } emptier;
+  CatchAtSite(CATCH_SITE(this), [&] {
+    const RecordBlockReading reading = ReadRecordBlock(request.block, GetDatabaseIdentity(OpenDatabase()));
     if (reading.status != RecordBlockStatus::kValid) {
       ShowError(this, RecordBlockRefusalText(reading.status));
       return;
     }
-    if (IsSearchMode()) SetSearchText("");
+    const bool ownFolder = request.target == 0 || request.target == GetSourceNodeCode();
+    if (ownFolder && IsSearchMode()) SetSearchText("");
     const int before = GetCategoryCount(0);
+    const char* text = request.operation == 1   ? "正在复制记录，请稍候……"
+                       : request.operation == 4 ? "正在移动记录，请稍候……"
+                       : request.operation == 5 ? "正在链接记录，请稍候……"
+                                                : "正在粘贴记录，请稍候……";
     PasteUndo undo;
-    RunWaiting("正在粘贴记录，请稍候……", [&] { undo = PasteRecords(block, 3, 0); });
-    // A block is pasted once.
-    wxTheClipboard->Clear();
+    RunWaiting(text, [&] {
+      undo = PasteRecords(request.block, request.operation, request.operation == 1 ? 1 : 0, request.target);
+    });
     if (undo.kind < 0)
       ClearUndoRecordIds();
     else
       SetUndoRecord(UndoRecord{undo.ids, undo.kind, undo.folderA, undo.folderB, {}});
+    if (undo.stale) ShowError(this, "有些题录已不在原来的文件夹中（已被删除或移走），没有移动。");
+    if (!ownFolder) return;
     SelectCategory(0);
     SetItemCount(GetShownCount());
     const int after = GetShownCount();
@@ -428,30 +450,20 @@ void CLIReportWnd::OnEditDelete(bool shift) {
         if (!Ask(this, "确实要删除题录文件吗？")) return;
         RemoveRecords(rows, "正在删除题录文件，请稍候……", AfterRemoval::kRefocus, deleteAs(kDeleteForGood));
         break;
-      case ListEditRules::DeletePath::kFavourites:
+      case ListEditRules::DeletePath::kFavourites: {
         if (!Ask(this, "确实要删除题录文件吗？")) return;
+        // One engine call: a record the favourites alone kept goes to the
+        // recycle bin (and can come back by the undo), the others only leave
+        // the favourites.
+        std::string recycled;
         RemoveRecords(rows, "正在删除题录文件，请稍候……", AfterRemoval::kRefocus,
                       [&](IUserTable& engine, const std::string& ids) {
-                        // A record the favourites alone kept goes to the recycle
-                        // bin, so that it can be restored; the others only leave
-                        // the favourites.
-                        std::vector<std::int32_t> alone;
-                        for (const std::int32_t liid : FolIO::ParseIdList(ids)) {
-                          std::string folders;
-                          ThrowIfFailed(engine.GetRecordFolders(liid, &folders), IUserTable::kIID);
-                          bool elsewhere = false;
-                          for (const std::int32_t id : FolIO::ParseIdList(folders)) {
-                            CComPtr<ILIFolder> holder;
-                            if (id == ListFolders::kFavourites || FAILED(engine.GetFolder(id, &holder)) || !holder)
-                              continue;
-                            if (!IsBelow(holder, ListFolders::kFavourites)) elsewhere = true;
-                          }
-                          if (!elsewhere) alone.push_back(liid);
-                        }
-                        if (!alone.empty()) deleteAs(kDeleteToRecycleBin)(engine, FolIO::JoinIds(alone));
-                        ThrowIfFailed(engine.UnlinkFavourites(ids), IUserTable::kIID);
+                        ThrowIfFailed(engine.UnlinkFavourites(ids, &recycled), IUserTable::kIID);
                       });
+        if (!recycled.empty())
+          SetUndoRecord(UndoRecord{FolIO::ParseIdList(recycled), UndoRecord::kRecordsRecycled, source, 0, {}});
         break;
+      }
     }
   });
 }

@@ -23,6 +23,7 @@
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/folders/FolderTreeMenus.h"
 #include "Folivex/library/records/RecordBlock.h"
+#include "Folivex/library/views/FolderTreeRequests.h"
 #include "Folivex/library/views/LILeftFolderWnd.h"
 #include "Folivex/tools/ToolHooks.h"
 #include "Folivex/tools/search/LocalSearchDlg.h"
@@ -89,10 +90,16 @@ class FolderTreeCommands : public LibraryViewsFixture {
     c = AddFolder(2, "C");
     a1 = AddFolder(a, "A1");
     recordsOfA = AddRecords(a, 3);
-    ShowPage(true, false);
-    ASSERT_TRUE(DispatchUntil([&] { return !fakeList->Of(WM_SHOW_RECORDS).empty(); }));
+    ShowPage(true, WithList());
+    if (WithList())
+      ASSERT_TRUE(WaitForList());
+    else
+      ASSERT_TRUE(DispatchUntil([&] { return !fakeList->Of(WM_SHOW_RECORDS).empty(); }));
     SetUndoRecordTarget(&undo);
   }
+  // The real literature list, which files the records of the tree's paste
+  // and drops, instead of the stand-in.
+  virtual bool WithList() const { return false; }
   void TearDown() override {
     SetUndoRecordTarget(nullptr);
     if (wxTheClipboard->Open()) {
@@ -343,7 +350,78 @@ TEST_F(FolderTreeCommands, ForeignMalformedAndStaleFolderBlocksAreRefused) {
   EXPECT_EQ(tree->GetItemParent(Item(a)), Item(2)) << "nothing moved";
 }
 
-TEST_F(FolderTreeCommands, RecordDropsMoveCopyAndLink) {
+class FolderTreeRecords : public FolderTreeCommands {
+ protected:
+  bool WithList() const override { return true; }
+  std::vector<std::uint8_t> Block(std::int32_t source, std::vector<std::int32_t> ids, std::int32_t mode = 0) const {
+    LiteratureClipboardData data;
+    data.database = Identity();
+    data.sourceFolder = source;
+    data.mode = mode;
+    data.ids = std::move(ids);
+    return WriteRecordBlock(data);
+  }
+  bool ClipboardHoldsRecords() {
+    wxClipboardLocker lock;
+    return !!lock && wxTheClipboard->IsSupported(wxDataFormat(kLiDataDragDropFormat));
+  }
+  void Paste(std::int32_t into) {
+    Select(into);
+    tree->OnEditPaste();
+    ASSERT_TRUE(Drain());
+  }
+};
+
+TEST_F(FolderTreeRecords, APasteOrDropFilesItsRecordsOnceAndOnlyAsAsked) {
+  MessageBoxes boxes;
+  const struct {
+    const char* label;
+    int mode;  // of the block on the clipboard: 0 a drag's, 1 copy, 2 cut
+    int intoC;  // records in C after the first paste
+  } cases[] = {
+      {"the block a drag of the list leaves", 0, 0},
+      {"a copy", 1, 1},
+      {"a cut", 2, 1},
+  };
+  for (const auto& kase : cases) {
+    SCOPED_TRACE(kase.label);
+    Execute("DELETE FROM FolderNexus WHERE FOID=" + std::to_string(c));
+    const Ids fresh = AddRecords(a, 1);
+    PutOnClipboard(kLiDataDragDropFormat, Block(a, fresh, kase.mode));
+    Paste(c);
+    EXPECT_EQ(RecordCount(c), kase.intoC);
+    EXPECT_FALSE(ClipboardHoldsRecords()) << "a paste empties the clipboard";
+    Paste(c);
+    EXPECT_EQ(RecordCount(c), kase.intoC) << "pasted again";
+  }
+  // A drop, then Ctrl+V elsewhere: the list's drag block left on the
+  // clipboard goes with the drop.
+  PutOnClipboard(kLiDataDragDropFormat, Block(a, {recordsOfA[0]}));
+  EXPECT_TRUE(tree->OnDrop(PointOf(b), kLiDataDragDropFormat, Block(a, {recordsOfA[0]}), DropEffect::kCopy));
+  ASSERT_TRUE(Drain());
+  EXPECT_EQ(RecordCount(b), 1);
+  EXPECT_FALSE(ClipboardHoldsRecords());
+  const int inC = RecordCount(c);
+  Paste(c);
+  EXPECT_EQ(RecordCount(c), inC);
+}
+
+TEST_F(FolderTreeRecords, AStaleCutLeavesADeletedRecordInTheRecycleBin) {
+  MessageBoxes boxes;
+  PutOnClipboard(kLiDataDragDropFormat, Block(a, {recordsOfA[0], recordsOfA[1]}, 2));
+  ASSERT_EQ(db->DeleteRecords(std::to_string(recordsOfA[0]), a, kDeleteToRecycleBin), S_OK);
+  Paste(b);
+  EXPECT_EQ(Sql(db.Get()).Scalar("SELECT group_concat(FOID) FROM FolderNexus WHERE LIID=" +
+                                 std::to_string(recordsOfA[0])),
+            "99");
+  EXPECT_EQ(RecordCount(b), 1) << "the record still in A moved";
+  ASSERT_TRUE(WaitForList());
+  ASSERT_FALSE(boxes.Texts().empty());
+  EXPECT_EQ(boxes.Texts().back(), "有些题录已不在原来的文件夹中（已被删除或移走），没有移动。");
+  EXPECT_EQ(ListedIds(), Ids{recordsOfA[1]});
+}
+
+TEST_F(FolderTreeRecords, RecordDropsMoveCopyAndLink) {
   MessageBoxes boxes;
   auto block = [&](std::int32_t source, std::vector<std::int32_t> ids) {
     LiteratureClipboardData data;
@@ -805,6 +883,25 @@ TEST_F(FolderTreeImports, ANodeExportedToRalComesBackWithItsFolderPaths) {
   ASSERT_NE(importedA1, 0);
   EXPECT_EQ(RecordCount(importedA), 3);
   EXPECT_EQ(RecordCount(importedA1), 2);
+}
+
+TEST_F(FolderTreeImports, AFolderNameARalPathCannotCarryIsNotSplit) {
+  // Names an older file may hold: written into a path they would read back
+  // as no folder ("A;B") or as two levels ("X\\Y").
+  for (const char* name : {"A;B", "X\\Y"}) {
+    SCOPED_TRACE(name);
+    Sql(db.Get()).Execute("UPDATE Folder SET Name=? WHERE FOID=?", {Variant(std::string(name)), Variant(a1)});
+    CComPtr<ILIFolder> folder;
+    ASSERT_EQ(db->GetFolder(a, &folder), S_OK);
+    std::string text;
+    int count = 0;
+    try {
+      AppendFolderRecordPaths("", folder.Get(), text, count);
+      ADD_FAILURE() << "written as " << text;
+    } catch (const CComError& error) {
+      EXPECT_EQ(error.Description(), "目录名“" + std::string(name) + "”含有“;”或“\\”，导出的文件不能记下它的目录。");
+    }
+  }
 }
 
 class FolderTreeToolbar : public LibraryViewsFixture {};

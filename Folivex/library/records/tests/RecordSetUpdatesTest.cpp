@@ -7,7 +7,10 @@
 #include "Folivex/library/records/RecordBlock.h"
 #include "Platform/ComError.h"
 
+#include "FolIO/IdList.h"
+
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 namespace LibraryTest {
@@ -209,6 +212,66 @@ TEST_F(RecordSetUpdates, PastesCopiesAndMovesIntoTheShownFolder)
     EXPECT_EQ(Shown(), (Ids{copyUndo.ids[0], copyUndo.ids[1], moved[0], moved[1]}));
     for (const std::int32_t id : Shown())
         EXPECT_NE(records->FindLoadedRow(id), nullptr) << id;
+}
+
+TEST_F(RecordSetUpdates, APasteFilesNothingTwiceAndOnlyWhereAsked)
+{
+    const std::int32_t target = AddFolder(2, "目标");
+    const std::int32_t other = AddFolder(2, "别处");
+    const Ids inTarget = AddRecords(target, 2);
+    const GUID tid = GetDatabaseIdentity(db);
+    const auto folderOf = [&](std::int32_t id) {
+        return Scalar("SELECT group_concat(FOID) FROM FolderNexus WHERE LIID=" + std::to_string(id));
+    };
+    const struct {
+        const char* label;
+        std::function<LiteratureClipboardData(const Ids& elsewhere)> block;
+        int operation;
+        std::int32_t pasteInto; // 0: the folder the list shows
+        std::function<void(const Ids& elsewhere)> since;
+        int addedRows;
+        std::string elsewhereFolder; // where the first record of `elsewhere` lies afterwards
+    } cases[] = {
+        {"a drag block (mode 0)", [&](const Ids& e) { return LiteratureClipboardData{tid, 3, 0, 0, e}; }, 3, 0, {},
+         0, "3"},
+        {"a cut into the folder it came from",
+         [&](const Ids&) { return LiteratureClipboardData{tid, target, 2, 0, inTarget}; }, 3, 0, {}, 0, "3"},
+        {"a link of listed records", [&](const Ids&) { return LiteratureClipboardData{tid, 3, 1, 0, inTarget}; }, 5,
+         0, {}, 0, "3"},
+        {"a stale cut: the record was deleted since",
+         [&](const Ids& e) { return LiteratureClipboardData{tid, 3, 2, 0, e}; }, 3, 0,
+         [&](const Ids& e) {
+             ASSERT_EQ(db->DeleteRecords(FolIO::JoinIds({e[0]}), 3, kDeleteToRecycleBin), S_OK);
+         },
+         1, "99"},
+        {"a cut into a folder the list does not show",
+         [&](const Ids& e) { return LiteratureClipboardData{tid, 3, 2, 0, e}; }, 3, other, {}, 0,
+         std::to_string(other)},
+    };
+    for (const auto& c : cases) {
+        const Ids elsewhere = AddRecords(3, 2);
+        records->LoadFolder(target, false);
+        WaitForLoad();
+        const Ids before = Shown();
+        if (c.since)
+            c.since(elsewhere);
+        const PasteUndo undo = records->PasteRecords(WriteRecordBlock(c.block(elsewhere)), c.operation, 0, c.pasteInto);
+        Ids after = Shown();
+        EXPECT_EQ(after.size(), before.size() + c.addedRows) << c.label;
+        std::sort(after.begin(), after.end());
+        EXPECT_EQ(std::adjacent_find(after.begin(), after.end()), after.end()) << c.label << ": a row twice";
+        EXPECT_EQ(folderOf(elsewhere[0]), c.elsewhereFolder) << c.label;
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM FolderNexus WHERE FOID=" + std::to_string(target)),
+                  std::to_string(inTarget.size() + c.addedRows))
+            << c.label;
+        if (undo.kind == 1)
+            EXPECT_EQ(std::count(undo.ids.begin(), undo.ids.end(), elsewhere[0]), c.elsewhereFolder == "99" ? 0 : 1)
+                << c.label << ": the undo takes back only what moved";
+        EXPECT_EQ(undo.stale, c.elsewhereFolder == "99") << c.label;
+        // Back to the start: the records of the case out of the target.
+        Sql().Execute("DELETE FROM FolderNexus WHERE FOID=" + std::to_string(target) +
+                " AND LIID NOT IN (" + FolIO::JoinIds(inTarget) + ")");
+    }
 }
 
 TEST_F(RecordSetUpdates, RefusesBlocksOfAnotherDatabaseAndBrokenBlocks)

@@ -258,12 +258,25 @@ TEST_F(ListCommandsTest, DeletingInTheFavouritesKeepsRecordsFiledElsewhere) {
   ShowFolder(5);
   ASSERT_EQ(list->GetItemCount(), 2);
   OnModal<CMessageBox> user([&](CMessageBox& box) { box.EndModal(IDYES); });
+  // A failure half-way (the favourites row of the record filed elsewhere
+  // cannot go) leaves everything as it was, the lonely record included.
+  Execute("CREATE TEMP TRIGGER KeepFavourite BEFORE DELETE ON FolderNexus WHEN OLD.FOID=5 AND OLD.LIID=" +
+          std::to_string(records[0]) + " BEGIN SELECT RAISE(ABORT,'planted failure'); END");
+  list->OnCommand(kSelectAll);
+  list->OnEditDelete(true);
+  EXPECT_EQ(FolderRecords(5).size(), 2u);
+  EXPECT_TRUE(FolderRecords(99).empty()) << "half done";
+  Execute("DROP TRIGGER KeepFavourite");
+  ShowFolder(5);
   list->OnCommand(kSelectAll);
   list->OnEditDelete(true);
   EXPECT_EQ(list->GetItemCount(), 0);
   EXPECT_TRUE(FolderRecords(5).empty());
   EXPECT_EQ(FolderRecords(folderA), records) << "the favourites only pointed at them";
   EXPECT_EQ(FolderRecords(99), alone) << "a record kept nowhere else can be restored";
+  EXPECT_EQ(undo.kind, UndoRecord::kRecordsRecycled);
+  EXPECT_EQ(undo.ids, alone) << "the records sent to the recycle bin can come back";
+  EXPECT_EQ(undo.folderA, 5);
 }
 
 TEST_F(ListCommandsTest, DeletingFromAllFoldersIsForGood) {
