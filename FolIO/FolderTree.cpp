@@ -1,5 +1,7 @@
 #include "FolIO/FolderTree.h"
 
+#include <algorithm>
+
 #include "FolIO/IUserTable.h"
 #include "FolIO/SqlRows_p.h"
 #include "Platform/OleDate.h"
@@ -14,6 +16,26 @@ namespace {
 constexpr int kMaxDepth = 10000;
 
 } // namespace
+
+std::optional<std::string> FolderNameRefusal(std::string_view name)
+{
+    if (name.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return "目录名不能为空，请重新输入！";
+    if (name.find_first_of(";\\") != std::string_view::npos)
+        return "目录名不能包含“;”和“\\”，请重新输入！";
+    const auto characters =
+        std::count_if(name.begin(), name.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    if (characters > kFolderNameLimit)
+        return "目录名不能超过" + std::to_string(kFolderNameLimit) + "个字符，请重新输入！";
+    return std::nullopt;
+}
+
+std::string RecycleBinTreeSql()
+{
+    return "WITH RECURSIVE BinTree(FOID) AS (SELECT " + std::to_string(static_cast<int>(kRecycleBinFolder)) +
+           " UNION SELECT Folder.FOID FROM Folder JOIN BinTree ON Folder.ParentID=BinTree.FOID) "
+           "SELECT FOID FROM BinTree";
+}
 
 Variant IdArray(const Ids& ids)
 {

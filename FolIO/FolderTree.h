@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace FolIO {
@@ -75,5 +76,19 @@ private:
 // The JSON array text "[1,2,3]" that binds an id list to one "?" of
 // "IN (SELECT value FROM json_each(?))": any length, never spliced into SQL.
 Variant IdArray(const Ids& ids);
+
+// The longest folder name, in characters.
+inline constexpr int kFolderNameLimit = 64;
+
+// Why a folder cannot be named `name`, in the words of the folder tree;
+// nothing when it can. Empty and blank-only names, names over the limit and
+// names with ";" or "\\", which a RAL file's folder paths cannot carry, are
+// refused.
+std::optional<std::string> FolderNameRefusal(std::string_view name);
+
+// A sub-query for the ids of the recycle bin and of every folder below it
+// (the folders deleted into it): the one test of "outside the recycle bin"
+// for statements that take a whole library's live records.
+std::string RecycleBinTreeSql();
 
 } // namespace FolIO

@@ -82,8 +82,8 @@ HRESULT CLIFolder::PutName(const std::string& name)
     return EngineCall("LIFolder", [&] {
         if (row_.id != kRootFolder && !(IsUserFolder() && !FolderTree(database_->Sql()).InRecycleBin(row_.id)))
             throw CComError(E_ACCESSDENIED, "此文件夹不能改名：" + row_.name);
-        if (name.empty())
-            throw CComError(E_INVALIDARG, "目录名不能为空");
+        if (const auto refusal = FolIO::FolderNameRefusal(name))
+            throw CComError(E_INVALIDARG, *refusal);
         auto lock = database_->Lock();
         const double now = OleDateNow();
         database_->Sql().Execute("UPDATE Folder SET Name=?,ModifyTime=? WHERE FOID=?",
@@ -295,10 +295,15 @@ HRESULT CLIFolder::AddChildFolder(const std::string& name, ILIFolder** child)
         return E_POINTER;
     *child = nullptr;
     return EngineCall("LIFolder", [&] {
-        if (name.empty())
-            throw CComError(E_INVALIDARG, "目录名不能为空");
+        if (const auto refusal = FolIO::FolderNameRefusal(name))
+            throw CComError(E_INVALIDARG, *refusal);
         auto lock = database_->Lock();
         const FolderTree tree(database_->Sql());
+        // Siblings differ by name (letter case counts), as the tree offers
+        // them; an import finds an existing folder before it adds one.
+        if (database_->Sql().Scalar("SELECT EXISTS(SELECT 1 FROM Folder WHERE ParentID=? AND Name=?)",
+                                    {Variant(row_.id), Variant(name)}) == "1")
+            throw CComError(E_INVALIDARG, "目录中已经存在" + name + ",请重新指定名称！");
         if (tree.InRecycleBin(row_.id))
             throw CComError(E_INVALIDARG, "不能在回收站里新建文件夹");
         if (!tree.Exists(row_.id))

@@ -124,6 +124,52 @@ TEST_F(FolderTest, ChildrenOrderRemarkSortTextAndPath)
     EXPECT_EQ(Folder(a)->AddChildFolder("", &none), E_INVALIDARG);
 }
 
+TEST_F(FolderTest, NamesTheTreeWouldRefuseAreRefusedByTheEngineToo)
+{
+    // An import or an automation client reaches the engine without the
+    // tree's edit box: the engine refuses what the box refuses, and what a
+    // RAL file's folder paths cannot carry.
+    const std::int32_t a = AddFolder(2, "甲");
+    AddFolder(a, "乙");
+    std::string sixtyFour;
+    for (int i = 0; i < 64; ++i)
+        sixtyFour += "题";
+    const struct {
+        std::string name;
+        std::string message; // empty: accepted
+    } cases[] = {
+        {"", "目录名不能为空，请重新输入！"},
+        {"   ", "目录名不能为空，请重新输入！"},
+        {"A;B", "目录名不能包含“;”和“\\”，请重新输入！"},
+        {"X\\Y", "目录名不能包含“;”和“\\”，请重新输入！"},
+        {sixtyFour + "x", "目录名不能超过64个字符，请重新输入！"},
+        {"乙", "目录中已经存在乙,请重新指定名称！"},
+        {sixtyFour, ""},
+        {"Z", ""},
+        {"z", ""}, // letter case makes another name
+    };
+    for (const auto& c : cases) {
+        CComPtr<ILIFolder> child;
+        const HRESULT hr = Folder(a)->AddChildFolder(c.name, &child);
+        if (c.message.empty()) {
+            EXPECT_EQ(hr, S_OK) << c.name;
+            continue;
+        }
+        EXPECT_EQ(hr, E_INVALIDARG) << c.name;
+        try {
+            ThrowIfFailed(hr, ILIFolder::kIID);
+        } catch (const CComError& e) {
+            EXPECT_EQ(e.Description(), c.message) << c.name;
+        }
+        if (c.name != "乙") {
+            EXPECT_EQ(Folder(a)->PutName(c.name), E_INVALIDARG) << "renamed to " << c.name;
+        }
+    }
+    std::string name;
+    ASSERT_EQ(Folder(a)->GetName(&name), S_OK);
+    EXPECT_EQ(name, "甲");
+}
+
 TEST_F(FolderTest, DeletedFolderComesBackToItsPlaceWithItsRecords)
 {
     const std::int32_t a = AddFolder(2, "甲");

@@ -8,6 +8,8 @@
 // it answers nothing rather than a name that is not free, and the caller
 // refuses the operation.
 
+#include "FolIO/FolderTree.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,5 +23,5 @@ std::optional<std::string> MakeUniqueName(const std::string& base, const std::ve
 
 // A label the user typed, with blanks cut at both ends.
 std::string TrimFolderName(const std::string& text);
-// The label edit's limit, in characters.
-inline constexpr int kFolderNameLimit = 64;
+// The label edit's limit, in characters: the engine's.
+inline constexpr int kFolderNameLimit = FolIO::kFolderNameLimit;

@@ -114,9 +114,18 @@ void WriteSelectedElement(const FolderNodeData* node, CDomNode parent) {
 
 }  // namespace
 
+std::string RalPathName(ILIFolder* folder) {
+  std::string name = FolderName(folder);
+  // A name an older file holds may carry the path's own separators: the
+  // path would read back as other folders, so it is not written at all.
+  if (name.find_first_of(";\\") != std::string::npos)
+    throw CComError(E_INVALIDARG, "目录名“" + name + "”含有“;”或“\\”，导出的文件不能记下它的目录。");
+  return name;
+}
+
 void AppendFolderRecordPaths(const std::string& prefix, ILIFolder* folder, std::string& text, int& counter) {
   if (!folder) ThrowIfFailed(E_POINTER, "no folder");
-  const std::string path = prefix + "\\" + FolderName(folder);
+  const std::string path = prefix + "\\" + RalPathName(folder);
   AppendEntry(path, OwnRecordIds(folder), text, counter);
   for (const auto& child : ChildFolders(folder)) AppendFolderRecordPaths(path, child.Get(), text, counter);
 }

@@ -18,6 +18,9 @@
 #include <optional>
 #include <string>
 
+// The folder's name as one level of a RAL folder path; a name holding ";"
+// or "\" (an older file's) throws CComError with the message for the user.
+std::string RalPathName(ILIFolder* folder);
 // Append the path-and-ids entries of a folder's or a virtual node's subtree
 // to `text` and the number of ids to `counter`.
 void AppendFolderRecordPaths(const std::string& prefix, ILIFolder* folder, std::string& text, int& counter);

@@ -131,11 +131,7 @@ LRESULT CLIFolderView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         // The path form \Name of an export's folder description, which the
         // RAL import reads back as the folder to file the records in.
         if (node && node->IsFolder())
-          CatchAtSite(CATCH_SITE(this), [&] {
-            std::string folderName;
-            ThrowIfFailed(node->folder->GetName(&folderName), ILIFolder::kIID);
-            *name = "\\" + folderName;
-          });
+          CatchAtSite(CATCH_SITE(this), [&] { *name = "\\" + RalPathName(node->folder.Get()); });
       }
       return 0;
     case WM_GET_SELECTED_FOLDER_INFO:
