@@ -1,6 +1,8 @@
 #include "Folivex/tools/duplicates/RepeatRemoval.h"
 
+#include "FolIO/FolderTree.h"
 #include "FolIO/ILIRecord.h"
+#include "FolIO/ISqlDatabase.h"
 #include "FolIO/IUserTable.h"
 #include "FolIO/IdList.h"
 #include "Platform/ComError.h"
@@ -135,22 +137,45 @@ int CRepeatRemoval::Delete(IUserTable* database, const std::vector<std::int32_t>
   return Drop(ids);
 }
 
-void CRepeatRemoval::DeleteRecords(IUserTable* database, const std::vector<std::int32_t>& ids, bool toRecycleBin) {
+void CRepeatRemoval::DeleteRecords(IUserTable* database, const std::vector<std::int32_t>& ids,
+                                   bool toRecycleBin) const {
   if (ids.empty()) return;
   if (!database) throw CComError(E_POINTER, "No database is open");
+  CComPtr<IUnknown> connection;
+  ThrowIfFailed(database->GetConnection(&connection), IUserTable::kIID);
+  const SqlConnection sql(connection.Get());
+  SqlTransaction transaction(sql);
+  const std::set<std::int32_t> gone(ids.begin(), ids.end());
+  for (const RepeatGroup& group : groups_) {
+    const auto kept = std::find_if(group.begin(), group.end(),
+                                   [&](const RepeatRecord& record) { return !gone.contains(record.LIID); });
+    if (kept == group.end()) continue;
+    for (const RepeatRecord& record : group) {
+      if (!gone.contains(record.LIID)) continue;
+      const SqlParams pair{Variant(kept->LIID), Variant(record.LIID), Variant(kept->LIID)};
+      sql.Execute("INSERT INTO FolderNexus(FOID,LIID) SELECT DISTINCT FOID,? FROM FolderNexus WHERE LIID=? AND FOID "
+                  "NOT IN(" + FolIO::RecycleBinTreeSql() + ") AND FOID NOT IN(SELECT FOID FROM FolderNexus WHERE LIID=?)",
+                  pair);
+      sql.Execute("INSERT INTO ClassLabelNexus(CLID,LIID) SELECT DISTINCT CLID,? FROM ClassLabelNexus WHERE LIID=? AND "
+                  "CLID NOT IN(SELECT CLID FROM ClassLabelNexus WHERE LIID=?)",
+                  pair);
+    }
+  }
   // From every folder at once: into the bin through the root, which shows
   // every record; for good through no folder at all.
   const HRESULT hr =
       toRecycleBin ? database->DeleteRecords(FolIO::JoinIds(ids), kRootFolder, kDeleteToRecycleBin)
                    : database->DeleteRecords(FolIO::JoinIds(ids), 0, kDeleteForGood);
   ThrowIfFailed(hr, IUserTable::kIID);
+  transaction.Commit();
 }
 
 int CRepeatRemoval::Drop(const std::vector<std::int32_t>& ids) {
   const std::set<std::int32_t> gone(ids.begin(), ids.end());
   for (RepeatGroup& group : groups_)
     std::erase_if(group, [&](const RepeatRecord& record) { return gone.contains(record.LIID); });
-  std::erase_if(groups_, [](const RepeatGroup& group) { return group.empty(); });
+  // A record left alone is a duplicate of nothing.
+  std::erase_if(groups_, [](const RepeatGroup& group) { return group.size() < 2; });
   return static_cast<int>(gone.size());
 }
 

@@ -70,14 +70,16 @@ class CRepeatRemoval {
                                           const std::function<RecordTraits(std::int32_t)>& traits) const;
 
   // Deletes the records from every folder that holds them, into the
-  // recycle bin or for good, in one engine call; then takes them out of
-  // their groups (a group left empty goes). Throws CComError, changing
-  // nothing, when the engine refuses. Returns the number deleted.
+  // recycle bin or for good; then takes them out of their groups (a group
+  // left with one record goes). Before it goes, each record's folders and
+  // class labels pass to the record its group keeps, so no folder loses the
+  // paper; all in one transaction. Throws CComError, changing nothing, when
+  // the engine refuses. Returns the number deleted.
   int Delete(IUserTable* database, const std::vector<std::int32_t>& ids, bool toRecycleBin);
   // The two halves of Delete, for a window that lets a worker make the
-  // engine call while it keeps drawing the groups: the engine call alone,
-  // then taking the records out of the groups (the number taken out).
-  static void DeleteRecords(IUserTable* database, const std::vector<std::int32_t>& ids, bool toRecycleBin);
+  // engine calls while it keeps drawing the groups: the database work
+  // alone, then taking the records out of the groups (the number taken out).
+  void DeleteRecords(IUserTable* database, const std::vector<std::int32_t>& ids, bool toRecycleBin) const;
   int Drop(const std::vector<std::int32_t>& ids);
 
   // What the automatic steps ask, read from the engine: full-text and

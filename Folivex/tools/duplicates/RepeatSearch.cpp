@@ -1,8 +1,10 @@
 #include "Folivex/tools/duplicates/RepeatSearch.h"
 
+#include "FolIO/FolderTree.h"
 #include "FolIO/ILIFolder.h"
 #include "FolIO/ITemplates.h"
 #include "FolIO/IUserTable.h"
+#include "FolIO/IdList.h"
 #include "FolIO/LiteratureFields.h"
 #include "FolIO/SqlFunctions.h"
 #include "Platform/ComError.h"
@@ -54,16 +56,6 @@ std::string ReplaceAll(std::string text, std::string_view mark, const std::strin
   return text;
 }
 
-void AppendIds(std::set<std::int32_t>& into, const std::string& ids) {
-  std::size_t start = 0;
-  while (start < ids.size()) {
-    std::size_t end = ids.find(',', start);
-    if (end == std::string::npos) end = ids.size();
-    if (end > start) into.insert(std::stoi(ids.substr(start, end - start)));
-    start = end + 1;
-  }
-}
-
 // The folder with every folder below it.
 std::set<std::int32_t> FolderTree(ILIFolder* folder) {
   std::set<std::int32_t> ids;
@@ -72,7 +64,7 @@ std::set<std::int32_t> FolderTree(ILIFolder* folder) {
   ids.insert(id);
   std::string below;
   ThrowIfFailed(folder->GetSubFolderIds(&below));
-  AppendIds(ids, below);
+  for (const std::int32_t child : FolIO::ParseIdList(below)) ids.insert(child);
   return ids;
 }
 
@@ -106,23 +98,32 @@ std::string CRepeatSearch::KeyList() const {
 }
 
 std::string CRepeatSearch::Statement(const std::string& folderIds) const {
-  // The texts keep the engine's own spelling and spacing; only the key and
-  // the folder ids are put in.
-  static constexpr std::string_view kWholeLibrary =
+  // The texts keep the engine's own spelling and spacing; only the key, the
+  // scope and the test of a filled key are put in.
+  static constexpr std::string_view kStatement =
       "SELECT LIID,Title,ModifyTime,CreateTime,%KEY% FROM Literature WHERE LIID IN(SELECT LIID FROM FolderNexus "
-      "WHERE FOID NOT IN( 99 ) AND LIID IN(SELECT LIID FROM Literature WHERE LIID NOT IN(SELECT LIID FROM (SELECT "
-      "LIID, COUNT(*) AS CC FROM Literature where LIID IN (SELECT LIID FROM FolderNexus WHERE FOID NOT IN( 99 )) "
-      "GROUP BY %KEY% ) AS AA WHERE CC=1 ) ) ) ORDER BY %KEY%";
-  static constexpr std::string_view kFolders =
-      "SELECT LIID,Title,ModifyTime,CreateTime,%KEY% FROM Literature WHERE LIID IN(SELECT LIID FROM FolderNexus "
-      "WHERE FOID IN( %IDS% ) AND LIID IN(SELECT LIID FROM Literature WHERE LIID NOT IN(SELECT LIID FROM (SELECT "
-      "LIID, COUNT(*) AS CC FROM Literature WHERE LIID IN(SELECT LIID FROM FolderNexus WHERE FOID IN( %IDS% )) "
-      "GROUP BY %KEY% ) AS AA WHERE CC=1 ) )) ORDER BY %KEY%";
+      "WHERE %SCOPE% AND LIID IN(SELECT LIID FROM Literature WHERE LIID NOT IN(SELECT LIID FROM (SELECT "
+      "LIID, COUNT(*) AS CC FROM Literature WHERE LIID IN(SELECT LIID FROM FolderNexus WHERE %SCOPE%) AND %FILLED% "
+      "GROUP BY %KEY% ) AS AA WHERE CC=1 ) )) AND %FILLED% ORDER BY %KEY%";
   if (columns_.empty()) throw CComError(E_INVALIDARG, "No field to compare");
-  if (folderIds.empty()) return ReplaceAll(std::string(kWholeLibrary), "%KEY%", KeyList());
-  // Only digits and commas: the list was normalised by the caller.
-  const std::string ids = NormalizeIdList(folderIds);
-  return ReplaceAll(ReplaceAll(std::string(kFolders), "%IDS%", ids), "%KEY%", KeyList());
+  // Only digits and commas: the list was normalised by the caller. The
+  // whole library leaves out the recycle bin with the folders deleted into
+  // it.
+  const std::string scope = folderIds.empty() ? "FOID NOT IN( " + FolIO::RecycleBinTreeSql() + " )"
+                                              : "FOID IN( " + NormalizeIdList(folderIds) + " )";
+  return ReplaceAll(ReplaceAll(ReplaceAll(std::string(kStatement), "%SCOPE%", scope), "%FILLED%", FilledKey()),
+                    "%KEY%", KeyList());
+}
+
+std::string CRepeatSearch::FilledKey() const {
+  // Records with nothing to compare (every field empty, or nothing left of
+  // it once folded) are no duplicates of each other.
+  std::string filled;
+  for (const std::string& column : columns_) {
+    const std::string key = foldMode_ == 0 ? column : "RemoveBlank(" + column + "," + std::to_string(foldMode_) + ")";
+    filled += (filled.empty() ? "(" : " OR ") + ("COALESCE(" + key + ",'')<>''");
+  }
+  return filled + ")";
 }
 
 std::string CRepeatSearch::Fold(const Variant& value) const {

@@ -74,6 +74,7 @@ class CRepeatSearch {
 
  private:
   std::string KeyList() const;
+  std::string FilledKey() const;
   std::string Fold(const Variant& value) const;
 
   std::vector<std::string> columns_;

@@ -143,7 +143,16 @@ void CSearchRepeatResultDlg::OnBnClickedDelete() {
     case CRepeatRemoval::Refusal::None:
       break;
   }
-  Remove(removal_.CheckedIds(checked_), "正在删除文献，请稍候……", false);
+  const std::vector<std::int32_t> ids = removal_.CheckedIds(checked_);
+  const std::string count = std::to_string(ids.size());
+  const std::string question =
+      flags_.deleteToRecycle
+          ? "确实要把选中的 " + count + " 篇文献放入回收站吗？它们的笔记和附件随之放入回收站，" +
+                "它们所在的文件夹和标签转给每组保留的文献。"
+          : "确实要彻底删除选中的 " + count + " 篇文献吗？它们的笔记和附件随之删除，" +
+                "它们所在的文件夹和标签转给每组保留的文献。";
+  if (ShowMessageBox("", question, "", this, kCaptionNotice, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  Remove(ids, "正在删除文献，请稍候……", false);
 }
 
 void CSearchRepeatResultDlg::OnBnClickedAutoDelete() { Remove({}, "正在自动除重，请稍候……", true); }
@@ -162,7 +171,7 @@ bool CSearchRepeatResultDlg::Remove(const std::vector<std::int32_t>& chosen, con
         if (automatic)
           ids = removal_.PlanAutomatic(
               flags, [&](std::int32_t liid) { return CRepeatRemoval::ReadTraits(database.Get(), liid, flags); });
-        CRepeatRemoval::DeleteRecords(database.Get(), ids, flags.deleteToRecycle);
+        removal_.DeleteRecords(database.Get(), ids, flags.deleteToRecycle);
       });
     } catch (...) {
       failure = std::current_exception();

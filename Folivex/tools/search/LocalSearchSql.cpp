@@ -5,8 +5,10 @@
 #include <cmath>
 #include <optional>
 
+#include "FolIO/FolderTree.h"
 #include "FolIO/ILIFolder.h"
 #include "FolIO/IdList.h"
+#include "FolIO/LikePattern.h"
 #include "FolIO/LiteratureFields.h"
 #include "Platform/ComError.h"
 
@@ -49,17 +51,6 @@ std::optional<SearchColumn> ColumnOf(std::string_view name) {
   }
 }
 
-// The term as a LIKE pattern that finds it anywhere, LIKE's own characters
-// taken literally (ESCAPE '\').
-std::string ContainsPattern(std::string_view text) {
-  std::string pattern = "%";
-  for (const char c : text) {
-    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-    pattern += c;
-  }
-  pattern += '%';
-  return pattern;
-}
 
 std::string ClauseFor(const SearchColumn& column, bool wordList, std::string_view term, bool exact,
                       SqlParams& params) {
@@ -69,7 +60,7 @@ std::string ClauseFor(const SearchColumn& column, bool wordList, std::string_vie
     if (wordList) return "MatchWord(Literature." + column.column + ",?)";
     return "Literature." + column.column + "=?";
   }
-  params.emplace_back(ContainsPattern(term));
+  params.emplace_back(FolIO::ContainsPattern(term));
   if (column.note) return "Literature.NOID IN (SELECT NOID FROM Note WHERE Content LIKE ? ESCAPE '\\')";
   return "Literature." + column.column + " LIKE ? ESCAPE '\\'";
 }
@@ -83,6 +74,34 @@ std::string Join(const std::vector<std::string>& parts, std::string_view separat
     joined += part;
   }
   return joined;
+}
+
+// Whether the expression keeps to its own parentheses: every "(" outside
+// literals, quoted names and comments closed in order, no literal or block
+// comment left open (either would take the conditions after it along).
+bool StaysEnclosed(std::string_view text) {
+  int depth = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '\'' || c == '"' || c == '`' || c == '[') {
+      const char close = c == '[' ? ']' : c;
+      const std::size_t end = text.find(close, at + 1);
+      if (end == std::string_view::npos) return false;
+      at = end;  // a doubled quote reads as two literals side by side
+    } else if (text.substr(at, 2) == "--") {
+      at = text.find('\n', at);
+      if (at == std::string_view::npos) return depth == 0;
+    } else if (text.substr(at, 2) == "/*") {
+      at = text.find("*/", at + 2);
+      if (at == std::string_view::npos) return false;
+      ++at;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')' && --depth < 0) {
+      return false;
+    }
+  }
+  return depth == 0;
 }
 
 }  // namespace
@@ -208,19 +227,10 @@ std::string LocalSearchSql::ScopeClause(const LocalSearchValues& values, std::st
         ids.insert(ids.end(), below.begin(), below.end());
       }
       break;
-    default: {
-      CComPtr<ILIFolder> root;
-      ThrowIfFailed(database_->GetRootFolder(&root), IUserTable::kIID);
-      std::int32_t rootId = 0;
-      ThrowIfFailed(root->GetId(&rootId), ILIFolder::kIID);
-      ids = SubFolders(rootId);
-      if (ids.empty()) {
-        std::vector<std::int32_t> bin = SubFolders(kRecycleBinFolder);
-        bin.insert(bin.begin(), static_cast<std::int32_t>(kRecycleBinFolder));
-        return "LIID IN (SELECT LIID FROM FolderNexus WHERE FOID NOT IN (" + IdText(bin) + "))";
-      }
-      break;
-    }
+    default:
+      // The whole library: every live record, none of the recycle bin's
+      // (the folders deleted into it included).
+      return "LIID IN (SELECT LIID FROM FolderNexus WHERE FOID NOT IN (" + FolIO::RecycleBinTreeSql() + "))";
   }
   return "LIID IN (SELECT LIID FROM FolderNexus WHERE FOID IN (" + IdText(ids) + "))";
 }
@@ -289,7 +299,13 @@ LocalSearchBuild LocalSearchSql::Build(const LocalSearchValues& values) const {
   if (!values.Filter.empty()) parts.push_back(AllFieldsClause(values.Filter, false, params));
   // Last, so that a "?" the user typed cannot take one of the values above;
   // the line break ends a "--" comment before the closing parenthesis.
-  if (values.ExpressionMode && !values.Expression.empty()) parts.push_back("(" + values.Expression + "\n)");
+  if (values.ExpressionMode && !values.Expression.empty()) {
+    if (!StaysEnclosed(values.Expression)) {
+      build.Message = kMsgExpressionRefused;
+      return build;
+    }
+    parts.push_back("LIID IN (SELECT LIID FROM Literature WHERE (" + values.Expression + "\n))");
+  }
 
   build.Query.Sql = "SELECT LIID FROM Literature WHERE " + Join(parts, " AND ");
   return build;

@@ -10,6 +10,7 @@
 #include "FolIO/ILIFolder.h"
 #include "FolIO/IUserTable.h"
 #include "FolIO/IdList.h"
+#include "FolIO/LikePattern.h"
 #include "SRC/Utility.h"
 
 namespace Analyze {
@@ -22,16 +23,6 @@ std::string ScopeCondition() {
   return std::string("LIID IN (SELECT LIID FROM FolderNexus WHERE FOID IN ") + kIdsOf + ")";
 }
 
-// A value searched inside a text: '%' and '_' are letters of the value, not
-// patterns.
-std::string ContainsPattern(std::string_view value) {
-  std::string pattern = "%";
-  for (const char c : value) {
-    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-    pattern += c;
-  }
-  return pattern + "%";
-}
 
 int ParseCount(const char* text) {
   int count = 0;
@@ -160,7 +151,7 @@ Ids AnalyzeCounter::ValueRecords(const StatisticsDimension& dimension, const Ids
     sql += ScopeCondition() + " AND ";
     params.push_back(FolIO::IdArray(scope));
   }
-  params.push_back(Variant(ContainsPattern(value)));
+  params.push_back(Variant(FolIO::ContainsPattern(value)));
   return ExactMatches(sql + column + " LIKE ? ESCAPE '\\'", params, value);
 }
 
@@ -170,7 +161,7 @@ Ids AnalyzeCounter::ValueRecordsAmong(const StatisticsDimension& dimension, cons
   const std::string column = dimension.column;
   return ExactMatches("SELECT ROWID," + column + " FROM Literature WHERE ROWID IN " + kIdsOf + " AND " + column +
                           " LIKE ? ESCAPE '\\'",
-                      {FolIO::IdArray(records), Variant(ContainsPattern(value))}, value);
+                      {FolIO::IdArray(records), Variant(FolIO::ContainsPattern(value))}, value);
 }
 
 // LIKE finds every text that contains the value (Lin for Li, LI for Li):

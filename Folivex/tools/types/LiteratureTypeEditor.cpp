@@ -198,7 +198,7 @@ int CLiteratureTypeEditor::CountRecords(const std::string& name) const {
   CComPtr<IUnknown> connection;
   ThrowIfFailed(database_->GetConnection(&connection), IUserTable::kIID);
   const std::string count =
-      SqlConnection(connection.Get()).Scalar("SELECT COUNT(*) FROM Literature WHERE Type=?", {Variant(GetGuid(name))});
+      SqlConnection(connection.Get()).Scalar(std::string("SELECT COUNT(*) FROM Literature WHERE ") + kTypeIsGuid, {Variant(GetGuid(name))});
   return count.empty() ? 0 : std::stoi(count);
 }
 
@@ -213,7 +213,8 @@ void CLiteratureTypeEditor::DeleteType(const std::string& name) {
     ThrowIfFailed(database_->GetConnection(&connection), IUserTable::kIID);
     sql.emplace(connection.Get());
     transaction.emplace(*sql);
-    sql->Execute("UPDATE Literature SET Type=? WHERE Type=?", {Variant(FormatGuid(kGeneralTemplateGuid)), Variant(guid)});
+    sql->Execute(std::string("UPDATE Literature SET Type=? WHERE ") + kTypeIsGuid,
+                 {Variant(FormatGuid(kGeneralTemplateGuid)), Variant(guid)});
   }
   ThrowIfFailed(type->Delete(), ITemplate::kIID);
   try {

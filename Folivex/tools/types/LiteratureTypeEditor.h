@@ -38,6 +38,10 @@ struct TypeRows {
 // "ExFullFile", "ExCorrelatedFile", "ExImage" and "NOID".
 bool IsSpecialTypeField(const std::string& name);
 
+// A record's type (Literature.Type) that is the GUID bound to the one "?",
+// compared as the engine reads type GUIDs: letter case and braces aside.
+inline constexpr const char* kTypeIsGuid = "upper(trim(Type,'{}'))=upper(trim(?,'{}'))";
+
 class CLiteratureTypeEditor {
  public:
   // `write` saves the collection to "Template.xml" (false on failure);

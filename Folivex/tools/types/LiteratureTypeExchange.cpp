@@ -115,7 +115,7 @@ std::string ApplyImport(CLiteratureTypeEditor& editor, const ImportPlan& plan) {
     ThrowIfFailed(editor.Database()->GetConnection(&connection), IUserTable::kIID);
     sql.emplace(connection.Get());
     transaction.emplace(*sql);
-    sql->Execute("UPDATE Literature SET Type=? WHERE Type=?", {Variant(plan.guid), Variant(oldGuid)});
+    sql->Execute(std::string("UPDATE Literature SET Type=? WHERE ") + kTypeIsGuid, {Variant(plan.guid), Variant(oldGuid)});
   }
   if (plan.conflict) ThrowIfFailed(plan.conflict->Delete(), ITemplate::kIID);
   CComPtr<ITemplate> added;

@@ -122,17 +122,24 @@ class RepeatRemovalDbTest : public ::testing::Test {
 
 TEST_F(RepeatRemovalDbTest, IntoTheRecycleBinFromEveryFolderAndBack) {
   ASSERT_EQ(removal->Groups().size(), 2u);
+  // Record 0 also lies in B and bears two labels, one of which the kept
+  // record (the newest, 2) bears already.
+  db.Sql().Execute("INSERT INTO ClassLabel(Title,LabelIndex) VALUES('心脏',0),('综述',1)");
+  for (const auto& [label, liid] : {std::pair{1, liids[0]}, {2, liids[0]}, {2, liids[2]}})
+    db.Sql().Execute("INSERT INTO ClassLabelNexus(CLID,LIID) VALUES(?,?)", {Variant(label), Variant(liid)});
   const Ids chosen = {liids[0], liids[3]};
   EXPECT_EQ(removal->Delete(db.Db(), chosen, true), 2);
   EXPECT_EQ(db.InFolder(a), (Ids{liids[1], liids[2]}));
-  EXPECT_EQ(db.InFolder(b), (Ids{liids[4]}));
+  EXPECT_EQ(db.InFolder(b), (Ids{liids[2], liids[4]})) << "B keeps the paper through the kept record";
+  EXPECT_EQ(db.Scalar("SELECT group_concat(CLID) FROM (SELECT CLID FROM ClassLabelNexus WHERE LIID=" +
+                      std::to_string(liids[2]) + " ORDER BY CLID)"),
+            "1,2");
   EXPECT_EQ(db.InFolder(99), chosen);
-  ASSERT_EQ(removal->Groups().size(), 2u);
-  EXPECT_EQ(removal->Groups()[0].size(), 1u) << "a group left with one record stays (\"Heart\" sorts first)";
-  EXPECT_EQ(removal->Groups()[1].size(), 2u);
+  ASSERT_EQ(removal->Groups().size(), 1u) << "a group left with one record goes";
+  EXPECT_EQ(removal->Groups()[0].size(), 2u);
   ASSERT_EQ(db.Db()->RestoreRecords(std::to_string(liids[0]), -1), S_OK);
   EXPECT_EQ(db.InFolder(a), (Ids{liids[0], liids[1], liids[2]}));
-  EXPECT_EQ(db.InFolder(b), (Ids{liids[0], liids[4]}));
+  EXPECT_EQ(db.InFolder(b), (Ids{liids[0], liids[2], liids[4]}));
 }
 
 TEST_F(RepeatRemovalDbTest, ForGood) {
@@ -159,6 +166,8 @@ TEST_F(RepeatRemovalDbTest, AFailingRemovalChangesNothing) {
     EXPECT_EQ(db.InFolder(b), folderB);
     EXPECT_EQ(db.InFolder(99), Ids{});
     EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM Literature"), "5");
+    EXPECT_EQ(db.Scalar("SELECT COUNT(*) FROM FolderNexus WHERE LIID=" + std::to_string(liids[2])), "1")
+        << "the kept record took no folder of a removal that failed";
   }
 }
 
@@ -176,7 +185,7 @@ TEST_F(RepeatRemovalDbTest, TraitsFromTheEngine) {
   EXPECT_FALSE(traits(liids[3]).note) << "an empty note is no note";
   const Ids chosen = removal->PlanAutomatic(all, traits);
   EXPECT_EQ(removal->Delete(db.Db(), chosen, true), 3);
-  for (const RepeatGroup& group : removal->Groups()) EXPECT_EQ(group.size(), 1u);
+  EXPECT_TRUE(removal->Groups().empty()) << "no group is left with two records";
   EXPECT_EQ(db.InFolder(a), Ids{liids[0]}) << "full text comes first";
 }
 

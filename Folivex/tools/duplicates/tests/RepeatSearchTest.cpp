@@ -4,6 +4,7 @@
 #include "Folivex/tools/duplicates/RepeatSearch.h"
 #include "Folivex/tools/tests/ToolsDatabaseFixture.h"
 
+#include "FolIO/FolderTree.h"
 #include "FolIO/ITemplates.h"
 #include "FolIO/SqlFunctions.h"
 #include "Platform/ClassRegistry.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr std::int32_t kF1 = -1;   // below the root
 constexpr std::int32_t kF2 = -2;   // below the root
 constexpr std::int32_t kF1a = -3;  // below F1
+constexpr std::int32_t kDeleted = -4;  // below the recycle bin
 
 struct CaseRecord {
   Columns columns;
@@ -49,15 +51,21 @@ using Partition = std::set<std::set<std::int32_t>>;
 // than one record.
 Partition GroupBy(const ToolsDatabase& db, const CRepeatSearch& search, const std::string& folderIds) {
   std::string key;
+  std::string filled;
   for (const std::string& column : search.Columns()) {
     if (!key.empty()) key += ',';
-    key += search.FoldMode() ? "RemoveBlank(" + column + "," + std::to_string(search.FoldMode()) + ")" : column;
+    const std::string one =
+        search.FoldMode() ? "RemoveBlank(" + column + "," + std::to_string(search.FoldMode()) + ")" : column;
+    key += one;
+    filled += " OR length(" + one + ")>0";
   }
-  const std::string scope = folderIds.empty() ? "SELECT LIID FROM FolderNexus WHERE FOID<>99"
-                                              : "SELECT LIID FROM FolderNexus WHERE FOID IN(" + folderIds + ")";
+  const std::string scope =
+      folderIds.empty()
+          ? "SELECT LIID FROM FolderNexus WHERE FOID NOT IN(" + FolIO::RecycleBinTreeSql() + ")"
+          : "SELECT LIID FROM FolderNexus WHERE FOID IN(" + folderIds + ")";
   Partition groups;
-  db.Sql().ForEach("SELECT group_concat(LIID) FROM Literature WHERE LIID IN(" + scope + ") GROUP BY " + key +
-                       " HAVING COUNT(*)>1",
+  db.Sql().ForEach("SELECT group_concat(LIID) FROM Literature WHERE LIID IN(" + scope + ") AND (0" + filled +
+                       ") GROUP BY " + key + " HAVING COUNT(*)>1",
                    {}, [&](int, const char* const* values, const int*) {
                      std::set<std::int32_t> group;
                      std::string ids = values[0];
@@ -117,7 +125,17 @@ std::vector<RepeatCase> Cases() {
       {"blanks at the ends", {"Title"}, {Titled(" AB "), Titled("AB")}, {"", "01", "", "01"}},
       {"a tab", {"Title"}, {Titled("A\tB"), Titled("AB")}, {"", "", "", ""}},
       {"equal texts", {"Title"}, {Titled("AB"), Titled("AB")}, {"01", "01", "01", "01"}},
-      {"NULL with NULL", {"Title"}, {Titled(Null()), Titled(Null())}, {"01", "01", "01", "01"}},
+      {"NULL with NULL: nothing to compare", {"Title"}, {Titled(Null()), Titled(Null())}, {"", "", "", ""}},
+      {"empty with empty", {"Title"}, {Titled(""), Titled("")}, {"", "", "", ""}},
+      {"blanks only: nothing once folded", {"Title"}, {Titled("  "), Titled("  ")}, {"01", "", "01", ""}},
+      {"two fields, both empty", {"Title", "Author"},
+       {{{{"Title", Variant("")}, {"Author", Null()}}}, {{{"Title", Variant("")}, {"Author", Null()}}}},
+       {"", "", "", ""}},
+      {"two fields, one filled", {"Title", "Author"},
+       {{{{"Title", Variant("")}, {"Author", Variant("Li")}}}, {{{"Title", Variant("")}, {"Author", Variant("Li")}}}},
+       {"01", "01", "01", "01"}},
+      {"a folder deleted into the recycle bin", {"Title"}, {Titled("AB"), Titled("AB", {kDeleted})},
+       {"", "", "", ""}},
       {"NULL with empty", {"Title"}, {Titled(Null()), Titled("")}, {"", "", "", ""}},
       {"year as number and as text (integer column)",
        {"PubYear"},
@@ -165,7 +183,8 @@ TEST(RepeatSearchTest, WhatCountsAsADuplicate) {
     ToolsDatabase db;
     const std::int32_t f1 = db.AddFolder(1, "F1");
     const std::map<std::int32_t, std::int32_t> folders = {
-        {kF1, f1}, {kF2, db.AddFolder(1, "F2")}, {kF1a, db.AddFolder(f1, "F1a")}};
+        {kF1, f1}, {kF2, db.AddFolder(1, "F2")}, {kF1a, db.AddFolder(f1, "F1a")},
+        {kDeleted, db.AddFolder(99, "Deleted")}};
     const auto real = [&](std::int32_t id) { return folders.contains(id) ? folders.at(id) : id; };
     Ids liids;
     for (const CaseRecord& record : c.records) {
@@ -188,7 +207,7 @@ TEST(RepeatSearchTest, WhatCountsAsADuplicate) {
 TEST(RepeatSearchTest, StatementFollowsTheFieldsAndFoldMode) {
   const CRepeatSearch plain({"title"}, false, false);
   EXPECT_EQ(plain.Columns(), std::vector<std::string>{"Title"}) << "the column's own spelling";
-  EXPECT_NE(plain.Statement("").find("GROUP BY Title ) AS AA WHERE CC=1 ) ) ) ORDER BY Title"), std::string::npos);
+  EXPECT_NE(plain.Statement("").find("GROUP BY Title ) AS AA WHERE CC=1 ) )) AND (COALESCE(Title,'')<>'') ORDER BY Title"), std::string::npos);
   const CRepeatSearch caseOnly({"Title"}, false, true);
   EXPECT_NE(caseOnly.Statement("").find("ORDER BY RemoveBlank(Title,2)"), std::string::npos);
   const CRepeatSearch both({"Title", "Author"}, true, true);

@@ -104,8 +104,11 @@ TEST_F(ToolDialogsTest, FindAndDeleteDuplicates) {
 
   std::vector<std::string> messages;
   OnModal<CMessageBox> answer([&](CMessageBox& box) {
-    messages.push_back(box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
-    box.EndModal(IDOK);
+    // The box breaks long lines to fit.
+    std::string text = box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string();
+    std::erase(text, '\n');
+    messages.push_back(text);
+    box.EndModal(box.FindWindow(IDOK) ? IDOK : IDYES);
   });
   int resultRows = 0;
   OnModal<CSearchRepeatResultDlg> result([&](CSearchRepeatResultDlg& dialog) {
@@ -120,7 +123,7 @@ TEST_F(ToolDialogsTest, FindAndDeleteDuplicates) {
       EXPECT_NE(detail.utf8_string().find("心血管"), std::string::npos) << detail.utf8_string();
       Folivex::Test::SaveWindowScreenshot(&dialog, "duplicates.png");
       Click(&dialog, CSearchRepeatResultDlg::kDeleteId);
-      EXPECT_EQ(dialog.List()->GetItemCount(), 2) << "each group keeps its newest record";
+      EXPECT_EQ(dialog.List()->GetItemCount(), 0) << "each group kept its newest record alone";
       Click(&dialog, wxID_CANCEL);
     });
   });
@@ -141,9 +144,11 @@ TEST_F(ToolDialogsTest, FindAndDeleteDuplicates) {
   dialog.ShowModal();
   ASSERT_FALSE(watchdog.Fired());
   EXPECT_EQ(resultRows, 5);
-  ASSERT_EQ(messages, std::vector<std::string>{"删除了 3 条重复文献"});
+  ASSERT_EQ(messages, (std::vector<std::string>{"确实要把选中的 3 篇文献放入回收站吗？它们的笔记和附件随之放入回收站，"
+                                                "它们所在的文件夹和标签转给每组保留的文献。",
+                                                "删除了 3 条重复文献"}));
   EXPECT_EQ(db.InFolder(99), (Ids{heart[0], heart[1], lung[0]})) << "into the recycle bin";
-  EXPECT_EQ(db.InFolder(folder), (Ids{heart[2], unique}));
+  EXPECT_EQ(db.InFolder(folder), (Ids{heart[2], lung[1], unique})) << "the kept copy of lung[0] takes its folder";
   EXPECT_EQ(std::count(list.received.begin(), list.received.end(), LibraryMessages::WM_RELOAD_LIST), 1)
       << "the list loads its records again";
 }

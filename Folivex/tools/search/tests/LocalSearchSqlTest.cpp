@@ -204,19 +204,51 @@ TEST_F(LocalSearchSqlTest, ConditionListKeepsEveryRowAsTyped) {
 
 TEST_F(LocalSearchSqlTest, ExpressionsThatWriteOrHoldTwoStatementsAreRefused) {
   const std::string before = Sql().Scalar("SELECT count(*) FROM Literature");
+  // Refused before they run (they leave their parentheses) or by the
+  // read-only statement: the same message either way.
   for (const char* expression : {"1); DELETE FROM Literature; --", "1) UNION SELECT 1; UPDATE Literature SET Title='x'",
-                                 "Title=?", "1); ATTACH DATABASE 'x.db' AS x; --"}) {
+                                 "Title=?", "1); ATTACH DATABASE 'x.db' AS x; --", "1; DELETE FROM Literature",
+                                 "1; ATTACH DATABASE 'x.db' AS x"}) {
     SCOPED_TRACE(expression);
     LocalSearchValues values;
     values.ExpressionMode = true;
     values.Expression = expression;
-    EXPECT_THROW(Run(values), LocalSearchRefused);
+    std::string message;
+    try {
+      Run(values, &message);
+    } catch (const LocalSearchRefused& refused) {
+      message = refused.what();
+    }
+    EXPECT_EQ(message, kMsgExpressionRefused);
   }
   EXPECT_EQ(Sql().Scalar("SELECT count(*) FROM Literature"), before);
   LocalSearchValues broken;
   broken.ExpressionMode = true;
   broken.Expression = "Title LIKE";
   EXPECT_THROW(Run(broken), CComError) << "a syntax error is an engine failure";
+}
+
+TEST_F(LocalSearchSqlTest, AnExpressionCannotLeaveItsParentheses) {
+  // Each would widen the search past its scope (the recycle bin's records
+  // included) if it left the parentheses around it.
+  LocalSearchValues scoped;
+  scoped.ExpressionMode = true;
+  for (const char* expression : {"1) OR (1=1", "1)) OR ((1=1", "1) OR 1=1 --", "(1=1", "1=1 /* ", "Title='x",
+                                 "1=1 OR \"a", "1) OR (Title=')'"}) {
+    SCOPED_TRACE(expression);
+    scoped.Expression = expression;
+    std::string message;
+    EXPECT_EQ(Run(scoped, &message), Ids{});
+    EXPECT_EQ(message, kMsgExpressionRefused);
+  }
+  // Parentheses inside literals, quoted names and comments do not count.
+  for (const char* expression : {"Title=')' OR Title='('", "(\"Title\"='x' OR [Title]=')') -- )", "1=1 /* ) */"}) {
+    SCOPED_TRACE(expression);
+    scoped.Expression = expression;
+    std::string message;
+    Run(scoped, &message);
+    EXPECT_EQ(message, "");
+  }
 }
 
 TEST_F(LocalSearchSqlTest, RootWithoutSubFoldersStillGivesAllRecordsOutsideTheBin) {

@@ -25,6 +25,14 @@ using namespace ToolsTest;
 
 namespace {
 
+// A type GUID in lower case without braces.
+std::string OtherSpelling(std::string guid) {
+  std::erase(guid, '{');
+  std::erase(guid, '}');
+  for (char& c : guid) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return guid;
+}
+
 constexpr const char* kGeneralGuid = "{041D4F77-279E-4405-0001-4388361B9CFF}";
 constexpr const char* kJournalGuid = "{041D4F77-279E-4405-0002-4388361B9CFF}";
 constexpr const char* kBookGuid = "{041D4F77-279E-4405-0003-4388361B9CFF}";
@@ -259,10 +267,13 @@ TEST_F(LiteratureTypesTest, NewTypesAndRenamesAreWrittenAtOnce) {
 TEST_F(LiteratureTypesTest, DeleteConvertsTheRecordsOrKeepsBoth) {
   editor->AddType("待删类型");
   const std::string guid = editor->GetGuid("待删类型");
+  // The engine reads a type GUID in any letter case, with or without
+  // braces: so are the records of the type counted and converted.
   const std::int32_t first = RecordOfType(guid);
-  const std::int32_t second = RecordOfType(guid);
+  const std::int32_t second = RecordOfType(OtherSpelling(guid));
+  const std::int32_t third = RecordOfType("{" + OtherSpelling(guid) + "}");
   const std::int32_t journal = RecordOfType(kJournalGuid);
-  EXPECT_EQ(editor->CountRecords("待删类型"), 2);
+  EXPECT_EQ(editor->CountRecords("待删类型"), 3);
 
   struct Planted {
     const char* label;
@@ -290,7 +301,7 @@ TEST_F(LiteratureTypesTest, DeleteConvertsTheRecordsOrKeepsBoth) {
     EXPECT_EQ(editor->GetGuid("待删类型"), guid);
     EXPECT_TRUE(WrittenType(guid));
     EXPECT_EQ(TypeOf(first), guid);
-    EXPECT_EQ(TypeOf(second), guid);
+    EXPECT_EQ(TypeOf(second), OtherSpelling(guid));
   }
 
   editor->DeleteType("待删类型");
@@ -298,6 +309,7 @@ TEST_F(LiteratureTypesTest, DeleteConvertsTheRecordsOrKeepsBoth) {
   EXPECT_FALSE(WrittenType(guid));
   EXPECT_EQ(TypeOf(first), kGeneralGuid);
   EXPECT_EQ(TypeOf(second), kGeneralGuid);
+  EXPECT_EQ(TypeOf(third), kGeneralGuid);
   EXPECT_EQ(TypeOf(journal), kJournalGuid);
 }
 
@@ -369,7 +381,8 @@ TEST_F(LiteratureTypesTest, ImportTable) {
     // Each case starts from the shipped collection and the record of 图书.
     db.Home().CopyFromBuild("Template.xml");
     ASSERT_EQ(GetSysManager()->m_pTemplates->Load(Variant(TemplatePath().string())), S_OK);
-    db.Sql().Execute("UPDATE Literature SET Type=? WHERE LIID=?", {Variant(kBookGuid), Variant(book)});
+    // Spelled otherwise than the collection spells it, as the engine allows.
+    db.Sql().Execute("UPDATE Literature SET Type=? WHERE LIID=?", {Variant(OtherSpelling(kBookGuid)), Variant(book)});
 
     const auto path = db.Home().WriteFile("exchange.xml", c.file);
     const auto plan = LiteratureTypeExchange::ReadImport(*editor, path);
@@ -382,7 +395,7 @@ TEST_F(LiteratureTypesTest, ImportTable) {
       ASSERT_EQ(plan.refusal, "");
       EXPECT_EQ(plan.conflictName, c.conflict);
       LiteratureTypeExchange::ApplyImport(*editor, plan);
-      EXPECT_EQ(TypeOf(book), c.bookRecordAfter);
+      EXPECT_EQ(OtherSpelling(TypeOf(book)), OtherSpelling(c.bookRecordAfter));
     }
     const auto names = editor->TypeNames();
     for (const auto& name : c.namesAfter) EXPECT_EQ(std::ranges::count(names, name), 1) << name;
