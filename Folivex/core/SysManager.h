@@ -103,6 +103,7 @@ public:
     // The dialogs OpenDatabase asks through; without them a database that
     // needs a password or an upgrade question is refused.
     void SetOpenDatabasePrompts(IOpenDatabasePrompts* prompts) { openPrompts_ = prompts; }
+    IOpenDatabasePrompts* GetOpenDatabasePrompts() const { return openPrompts_; }
     // The current database; null before the first one was opened.
     CComPtr<IUserTable> GetDatabase() const;
     // The current database's file as its connection reports it; empty

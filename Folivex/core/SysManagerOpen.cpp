@@ -16,6 +16,7 @@
 #include "Folivex/core/WindowNumbers.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
+#include "Platform/Guid.h"
 #include "Platform/PrivateProfile.h"
 #include "Platform/Profile.h"
 #include "Platform/ProgramFolder.h"
@@ -26,6 +27,7 @@
 #include <unicode/unistr.h>
 
 #include <cctype>
+#include <filesystem>
 #include <charconv>
 
 namespace {
@@ -198,11 +200,26 @@ private:
         return true;
     }
 
+    // A copied file ("cp a.fvd b.fvd") keeps the identity of the one it was
+    // copied from, and record blocks of the one would be taken for records
+    // of the other: when the file this identity was last seen at is still
+    // there, this one is the copy and gets an identity of its own. A
+    // database that was moved keeps its identity.
     void RememberInHistory() const
     {
-        const std::string tid = NamedValue(database_.Get(), "TID");
-        if (!tid.empty())
-            Platform::Profile(kProfileCompany, kProfileApplication).WriteProfileString(kHistorySection, tid, path_);
+        std::string tid = NamedValue(database_.Get(), "TID");
+        if (tid.empty())
+            return;
+        Platform::Profile profile(kProfileCompany, kProfileApplication);
+        const std::string seenAt = profile.GetProfileString(kHistorySection, tid, "");
+        std::error_code error;
+        if (!seenAt.empty() && !SamePathIgnoringCase(seenAt, path_)
+            && std::filesystem::is_regular_file(std::filesystem::u8path(seenAt), error)
+            && !std::filesystem::equivalent(std::filesystem::u8path(seenAt), std::filesystem::u8path(path_), error)) {
+            tid = FormatGuid(NewGuid());
+            ThrowIfFailed(database_->SetNamedValue("TID", tid), IUserTable::kIID);
+        }
+        profile.WriteProfileString(kHistorySection, tid, path_);
     }
 
     void Warn(const std::string& text, const std::string& caption) const

@@ -78,7 +78,8 @@ std::string Join(const std::vector<std::string>& parts, std::string_view separat
 
 // Whether the expression keeps to its own parentheses: every "(" outside
 // literals, quoted names and comments closed in order, no literal or block
-// comment left open (either would take the conditions after it along).
+// comment left open (either would take the conditions after it along), and
+// no ";" that would end it.
 bool StaysEnclosed(std::string_view text) {
   int depth = 0;
   for (std::size_t at = 0; at < text.size(); ++at) {
@@ -97,7 +98,7 @@ bool StaysEnclosed(std::string_view text) {
       ++at;
     } else if (c == '(') {
       ++depth;
-    } else if (c == ')' && --depth < 0) {
+    } else if ((c == ')' && --depth < 0) || c == ';') {
       return false;
     }
   }

@@ -273,6 +273,38 @@ TEST_F(OpenDatabaseTest, EachSwitchIsSignalledOnceAndRemembered)
     EXPECT_EQ(listeners.closing, 1);
 }
 
+// The identity that record blocks carry: a copied file gets one of its own,
+// so that the blocks of the one are refused by the other; a moved file keeps
+// its own, and so does the original.
+TEST_F(OpenDatabaseTest, ACopiedFileGetsAnIdentityOfItsOwn)
+{
+    const auto tidOf = [](const fs::path& path) {
+        return QueryText(path, "SELECT Content1 FROM Sysinfo WHERE SID='TID'").value_or("");
+    };
+    const fs::path original = Current("original.fvd");
+    ASSERT_EQ(OpenFile(original), 1);
+    const std::string tid = tidOf(original);
+    ASSERT_FALSE(tid.empty());
+    const fs::path copy = environment_.PathOf("copy.fvd");
+    ASSERT_EQ(OpenFile(Current("other.fvd")), 1);
+    fs::copy_file(original, copy);
+
+    ASSERT_EQ(OpenFile(copy), 1);
+    const std::string copied = tidOf(copy);
+    EXPECT_NE(copied, tid) << "the copy took the original's identity";
+    EXPECT_EQ(environment_.HistoryEntry(copied), copy.string());
+    ASSERT_EQ(OpenFile(original), 1);
+    EXPECT_EQ(tidOf(original), tid) << "the original keeps its identity";
+    EXPECT_EQ(environment_.HistoryEntry(tid), original.string());
+
+    const fs::path moved = environment_.PathOf("moved.fvd");
+    ASSERT_EQ(OpenFile(copy), 1);
+    fs::rename(original, moved);
+    ASSERT_EQ(OpenFile(moved), 1);
+    EXPECT_EQ(tidOf(moved), tid) << "a moved file is the same database";
+    EXPECT_EQ(environment_.HistoryEntry(tid), moved.string());
+}
+
 } // namespace
 
 namespace {
@@ -305,9 +337,9 @@ void MakeDamagedDatabase(const fs::path& path)
 } // namespace
 
 // Files the user may name that are no usable database: each is refused with
-// a reason the user can read (or, for a file that is no database at all, the
-// trace log), the file keeps every byte, nothing is left beside it, and the
-// database that was current stays current and first in the lists.
+// a reason the user can read (the engine's own text for a file that is no
+// database at all), the file keeps every byte, nothing is left beside it,
+// and the database that was current stays current and first in the lists.
 TEST_F(OpenDatabaseTest, BadFilesAreRefusedUntouchedAndStayOutOfTheRecentLists)
 {
     struct Case {
@@ -322,8 +354,8 @@ TEST_F(OpenDatabaseTest, BadFilesAreRefusedUntouchedAndStayOutOfTheRecentLists)
     };
     const Case cases[] = {
         {"损坏.fvd", MakeDamagedDatabase, "数据文件已经被破坏"},
-        {"zero.fvd", [](const fs::path& path) { std::ofstream(path).flush(); }, ""},
-        {"text.fvd", [](const fs::path& path) { std::ofstream(path) << "TY  - JOUR\nER  - \n"; }, ""},
+        {"zero.fvd", [](const fs::path& path) { std::ofstream(path).flush(); }, "不是文献数据库："},
+        {"text.fvd", [](const fs::path& path) { std::ofstream(path) << "TY  - JOUR\nER  - \n"; }, "不是文献数据库："},
         {"version5.fvd",
          [](const fs::path& path) {
              MakeVersion4Database(path);

@@ -27,6 +27,7 @@
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
 #include "Folivex/shell/frame/tests/StartEnvironment.h"
 #include "Folivex/ui/CheckDBPasswordDlg.h"
+#include "Folivex/ui/MessageBox.h"
 #include "Folivex/ui/CommandIds.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
@@ -308,6 +309,35 @@ TEST_F(AppStartUnderWindowManagerTest, PlacementHoldsOverFiveStarts) {
     EXPECT_LE(std::abs(now.height - first.height), 1) << "start " << cycle;
     Close();
   }
+}
+
+// A picture renamed to .fvd, handed on as 打开数据库 hands on the file the
+// user chose: the user is told it is no literature database, and the
+// database in use stays open.
+TEST_F(AppStartUnderWindowManagerTest, APictureNamedLikeADatabaseIsRefusedWithAMessage) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  const std::string before = GetSysManager()->GetDatabaseFileName();
+  ASSERT_FALSE(before.empty());
+  const fs::path picture = folder_.Path() / "照片.fvd";
+  wxImage image(64, 48);
+  image.SetRGB(wxRect(0, 0, 64, 48), 0xC0, 0x40, 0x20);
+  ASSERT_TRUE(image.SaveFile(wxString::FromUTF8(picture.string()), wxBITMAP_TYPE_PNG));
+  std::string shown;
+  Folivex::Test::OnModal<CMessageBox> box([&](CMessageBox& message) {
+    shown = message.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string();
+    std::erase(shown, '\n');
+    Settle();
+    SaveScreenshot(wxTheApp->GetTopWindow(), "not-a-database.png");
+    message.EndModal(IDOK);
+  });
+  frame->OpenDatabaseFile(picture.string());
+  EXPECT_EQ(box.Count(), 1);
+  EXPECT_EQ(shown, "不是文献数据库：" + picture.string());
+  EXPECT_EQ(GetSysManager()->GetDatabaseFileName(), before) << "the database in use stays open";
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
 }
 
 }  // namespace
