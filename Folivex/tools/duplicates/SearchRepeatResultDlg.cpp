@@ -147,9 +147,9 @@ void CSearchRepeatResultDlg::OnBnClickedDelete() {
   const std::string count = std::to_string(ids.size());
   const std::string question =
       flags_.deleteToRecycle
-          ? "确实要把选中的 " + count + " 篇文献放入回收站吗？它们的笔记和附件随之放入回收站，" +
+          ? "确实要把选中的" + count + "篇文献放入回收站吗？它们的笔记和附件随之放入回收站，" +
                 "它们所在的文件夹和标签转给每组保留的文献。"
-          : "确实要彻底删除选中的 " + count + " 篇文献吗？它们的笔记和附件随之删除，" +
+          : "确实要彻底删除选中的" + count + "篇文献吗？它们的笔记和附件随之删除，" +
                 "它们所在的文件夹和标签转给每组保留的文献。";
   if (ShowMessageBox("", question, "", this, kCaptionNotice, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   Remove(ids, "正在删除文献，请稍候……", false);

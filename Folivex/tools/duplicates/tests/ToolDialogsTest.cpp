@@ -144,7 +144,7 @@ TEST_F(ToolDialogsTest, FindAndDeleteDuplicates) {
   dialog.ShowModal();
   ASSERT_FALSE(watchdog.Fired());
   EXPECT_EQ(resultRows, 5);
-  ASSERT_EQ(messages, (std::vector<std::string>{"确实要把选中的 3 篇文献放入回收站吗？它们的笔记和附件随之放入回收站，"
+  ASSERT_EQ(messages, (std::vector<std::string>{"确实要把选中的3篇文献放入回收站吗？它们的笔记和附件随之放入回收站，"
                                                 "它们所在的文件夹和标签转给每组保留的文献。",
                                                 "删除了 3 条重复文献"}));
   EXPECT_EQ(db.InFolder(99), (Ids{heart[0], heart[1], lung[0]})) << "into the recycle bin";
