@@ -37,6 +37,11 @@ std::string RecycleBinTreeSql()
            "SELECT FOID FROM BinTree";
 }
 
+std::string LiveRecordsSql()
+{
+    return "SELECT LIID FROM FolderNexus WHERE FOID NOT IN (" + RecycleBinTreeSql() + ")";
+}
+
 Variant IdArray(const Ids& ids)
 {
     std::string text = "[";

@@ -90,5 +90,9 @@ std::optional<std::string> FolderNameRefusal(std::string_view name);
 // (the folders deleted into it): the one test of "outside the recycle bin"
 // for statements that take a whole library's live records.
 std::string RecycleBinTreeSql();
+// A sub-query for the ids of the library's live records: those filed in a
+// folder outside the recycle bin's tree. What a search, the duplicate search
+// or the statistics take for "the whole library".
+std::string LiveRecordsSql();
 
 } // namespace FolIO

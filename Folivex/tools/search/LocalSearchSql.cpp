@@ -231,7 +231,7 @@ std::string LocalSearchSql::ScopeClause(const LocalSearchValues& values, std::st
     default:
       // The whole library: every live record, none of the recycle bin's
       // (the folders deleted into it included).
-      return "LIID IN (SELECT LIID FROM FolderNexus WHERE FOID NOT IN (" + FolIO::RecycleBinTreeSql() + "))";
+      return "LIID IN (" + FolIO::LiveRecordsSql() + ")";
   }
   return "LIID IN (SELECT LIID FROM FolderNexus WHERE FOID IN (" + IdText(ids) + "))";
 }

@@ -19,7 +19,11 @@ namespace {
 // Bound as one parameter: the ids of a scope or a record list.
 const char* const kIdsOf = "(SELECT value FROM json_each(?))";
 
-std::string ScopeCondition() {
+// The records of the scope's folders; with no folders, every live record of
+// the library (none only in the recycle bin).
+std::string ScopeCondition(const Ids& scope, SqlParams& params) {
+  if (scope.empty()) return "LIID IN (" + FolIO::LiveRecordsSql() + ")";
+  params.push_back(FolIO::IdArray(scope));
   return std::string("LIID IN (SELECT LIID FROM FolderNexus WHERE FOID IN ") + kIdsOf + ")";
 }
 
@@ -97,10 +101,7 @@ DimensionResults AnalyzeCounter::CountDimension(const StatisticsDimension& dimen
   std::string sql = "SELECT COUNT(" + column + ")," + column + " FROM Literature WHERE " + column + "!='' AND " +
                     column + " NOT NULL";
   SqlParams params;
-  if (!scope.empty()) {
-    sql += " AND " + ScopeCondition();
-    params.push_back(FolIO::IdArray(scope));
-  }
+  sql += " AND " + ScopeCondition(scope, params);
   return Count(sql + " GROUP BY " + column, params, leftOut);
 }
 
@@ -138,8 +139,9 @@ DimensionResults AnalyzeCounter::Count(const std::string& sql, const SqlParams& 
 }
 
 Ids AnalyzeCounter::ScopeRecords(const Ids& scope) const {
-  if (scope.empty()) return ReadIds("SELECT LIID FROM Literature", {});
-  return ReadIds("SELECT LIID FROM Literature WHERE " + ScopeCondition(), {FolIO::IdArray(scope)});
+  SqlParams params;
+  const std::string where = ScopeCondition(scope, params);
+  return ReadIds("SELECT LIID FROM Literature WHERE " + where, params);
 }
 
 Ids AnalyzeCounter::ValueRecords(const StatisticsDimension& dimension, const Ids& scope,
@@ -147,10 +149,7 @@ Ids AnalyzeCounter::ValueRecords(const StatisticsDimension& dimension, const Ids
   const std::string column = dimension.column;
   std::string sql = "SELECT LIID," + column + " FROM Literature WHERE ";
   SqlParams params;
-  if (!scope.empty()) {
-    sql += ScopeCondition() + " AND ";
-    params.push_back(FolIO::IdArray(scope));
-  }
+  sql += ScopeCondition(scope, params) + " AND ";
   params.push_back(Variant(FolIO::ContainsPattern(value)));
   return ExactMatches(sql + column + " LIKE ? ESCAPE '\\'", params, value);
 }

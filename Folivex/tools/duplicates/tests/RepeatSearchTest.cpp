@@ -61,7 +61,7 @@ Partition GroupBy(const ToolsDatabase& db, const CRepeatSearch& search, const st
   }
   const std::string scope =
       folderIds.empty()
-          ? "SELECT LIID FROM FolderNexus WHERE FOID NOT IN(" + FolIO::RecycleBinTreeSql() + ")"
+          ? FolIO::LiveRecordsSql()
           : "SELECT LIID FROM FolderNexus WHERE FOID IN(" + folderIds + ")";
   Partition groups;
   db.Sql().ForEach("SELECT group_concat(LIID) FROM Literature WHERE LIID IN(" + scope + ") AND (0" + filled +

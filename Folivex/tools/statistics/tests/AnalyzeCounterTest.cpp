@@ -92,7 +92,7 @@ TEST_F(AnalyzeCounterTest, ValueRecordsTakeOnlyExactParts) {
   Add({{"Keyword", Variant("100 pure")}});
   Add({{"Keyword", Variant("1000xpure")}});
   const std::int32_t year = Add({{"PubYear", Variant(2009)}});
-  const std::int32_t outside = db_.AddRecord({{"Author", Variant("Li")}}, {});
+  const std::int32_t outside = db_.AddRecord({{"Author", Variant("Li")}}, {db_.AddFolder(1, "其他")});
   struct Case {
     const char* label;
     int fieldId;
@@ -136,6 +136,10 @@ TEST_F(AnalyzeCounterTest, ScopeLeavesOutTheRecycleBin) {
   EXPECT_EQ(alone.folders, (Ids{folder_}));
   EXPECT_EQ(Analyze::MakeAnalyzeScope(db_.Db(), bin.Get(), true).rootCaption, "全部记录");
   EXPECT_TRUE(Analyze::MakeAnalyzeScope(db_.Db(), nullptr, true).folders.empty());
+  // "全部记录" is the live library: nothing that lies only in the bin.
+  EXPECT_EQ(Counter().CountDimension(Dimension(16), {}, {}), (DimensionResults{{"A", 1}, {"B", 1}}));
+  EXPECT_EQ(Counter().ScopeRecords({}).size(), 2u);
+  EXPECT_EQ(Counter().ValueRecords(Dimension(16), {}, "C"), Ids{});
 }
 
 TEST_F(AnalyzeCounterTest, CountsMarksAndLabels) {
