@@ -1,11 +1,16 @@
 #include "SRC/DHTMLCtrl.h"
 
+#include <cstdio>
 #include <memory>
 
 #include <json/json.h>
 #include <webkit2/webkit2.h>
 #include <wx/sizer.h>
+#include <wx/utils.h>
 #include <wx/webview.h>
+
+#include "SRC/RandomToken.h"
+#include "SRC/TraceLog.h"
 
 namespace {
 
@@ -16,16 +21,20 @@ constexpr const char* kMessageHandler = "folivexExternal";
 constexpr const char* kHideScrollBars = "html, body { overflow: hidden !important; }";
 
 // Before any script of the page runs: window.external with the owner's
-// methods. METHODS and LOOKUPS are replaced by JSON.
+// methods. METHODS, LOOKUPS and SECRET are replaced by JSON. The secret
+// stays inside this closure: only calls through these functions carry it.
 constexpr const char* kExternalObject = R"js(
 (function () {
   var handlers = window.webkit && window.webkit.messageHandlers;
   var handler = handlers && handlers.folivexExternal;
+  var post = handler && handler.postMessage.bind(handler);
+  var stringify = JSON.stringify;
+  var secret = SECRET;
   var external = {};
   METHODS.forEach(function (name) {
     external[name] = function () {
       var args = Array.prototype.map.call(arguments, function (a) { return String(a); });
-      if (handler) handler.postMessage(JSON.stringify({ method: name, args: args }));
+      if (post) post(stringify({ secret: secret, method: name, args: args }));
     };
   });
   var lookups = LOOKUPS;
@@ -80,8 +89,32 @@ bool CDHTMLCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
   view_ = wxWebView::New(this, wxID_ANY);
   if (!view_) return false;
   g_signal_connect(view_->GetNativeBackend(), "script-dialog", G_CALLBACK(OnScriptDialog), nullptr);
+  // A load the page started (a link, a refresh) gets the options of its
+  // time and a new secret; the owner's loads got theirs when asked for.
+  // Frames start no load of the view.
+  g_signal_connect(view_->GetNativeBackend(), "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent load, gpointer self) {
+                     auto* control = static_cast<CDHTMLCtrl*>(self);
+                     if (load != WEBKIT_LOAD_STARTED) return;
+                     if (control->ownerLoadStarting_)
+                       control->ownerLoadStarting_ = false;
+                     else
+                       control->ApplyOptions();
+                   }),
+                   this);
+  g_signal_connect(view_->GetNativeBackend(), "context-menu",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer self) {
+                     auto* control = static_cast<CDHTMLCtrl*>(self);
+                     if (!control->contextMenu_) return FALSE;
+                     control->CallAfter([control] {
+                       if (control->contextMenu_) control->contextMenu_();
+                     });
+                     return TRUE;
+                   }),
+                   this);
   view_->AddScriptMessageHandler(kMessageHandler);
   view_->Bind(wxEVT_WEBVIEW_NAVIGATING, &CDHTMLCtrl::OnNavigating, this);
+  view_->Bind(wxEVT_WEBVIEW_NEWWINDOW, &CDHTMLCtrl::OnNewWindow, this);
   view_->Bind(wxEVT_WEBVIEW_LOADED, &CDHTMLCtrl::OnLoaded, this);
   view_->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &CDHTMLCtrl::OnScriptMessage, this);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -102,6 +135,10 @@ bool CDHTMLCtrl::CreateFromStatic(int controlId, wxWindow* parent) {
   return true;
 }
 
+void CDHTMLCtrl::SetContextMenuHandler(std::function<void()> handler) {
+  contextMenu_ = std::move(handler);
+}
+
 void CDHTMLCtrl::AddExternalMethod(const std::string& name, ExternalMethod method) {
   methods_[name] = std::move(method);
 }
@@ -113,7 +150,25 @@ void CDHTMLCtrl::SetExternalLookup(const std::string& name, const std::map<std::
 void CDHTMLCtrl::Navigate(const wxString& url) {
   if (!view_) return;
   ApplyOptions();
+  ++ownerNavigations_;
+  ownerLoadStarting_ = true;
   view_->LoadURL(url);
+}
+
+void CDHTMLCtrl::ShowPage(const std::string& html, const wxString& baseUrl) {
+  if (!view_) return;
+  ApplyOptions();
+  ++ownerNavigations_;
+  ownerLoadStarting_ = true;
+  GBytes* bytes = g_bytes_new(html.data(), html.size());
+  webkit_web_view_load_bytes(static_cast<WebKitWebView*>(view_->GetNativeBackend()), bytes, "text/html", nullptr,
+                             baseUrl.utf8_str());
+  g_bytes_unref(bytes);
+}
+
+std::string CDHTMLCtrl::CurrentUrl() const {
+  const gchar* uri = view_ ? webkit_web_view_get_uri(static_cast<WebKitWebView*>(view_->GetNativeBackend())) : nullptr;
+  return uri ? uri : "";
 }
 
 std::string CDHTMLCtrl::ExternalObjectScript() const {
@@ -133,35 +188,90 @@ std::string CDHTMLCtrl::ExternalObjectScript() const {
   std::string script = kExternalObject;
   ReplaceAll(script, "METHODS", WriteJson(methods));
   ReplaceAll(script, "LOOKUPS", WriteJson(lookups));
+  ReplaceAll(script, "SECRET", WriteJson(Json::Value(secret_)));
   return script;
 }
 
 void CDHTMLCtrl::ApplyOptions() {
-  view_->EnableContextMenu(allowContextMenu_);
-  view_->RemoveAllUserScripts();
-  view_->AddUserScript(wxString::FromUTF8(ExternalObjectScript()));
-  for (const std::string& script : pageScripts_) view_->AddUserScript(wxString::FromUTF8(script));
+  char secret[40];
+  std::snprintf(secret, sizeof secret, "%016llx%016llx", static_cast<unsigned long long>(RandomToken64()),
+                static_cast<unsigned long long>(RandomToken64()));
+  secret_ = secret;
 
+  // With the owner's menu the browser's stays away too (the handler below
+  // answers the click).
+  view_->EnableContextMenu(allowContextMenu_ || contextMenu_);
   auto* native = static_cast<WebKitWebView*>(view_->GetNativeBackend());
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(native);
-  webkit_user_content_manager_remove_all_style_sheets(content);
-  if (!showScrollBars_) {
-    WebKitUserStyleSheet* style =
-        webkit_user_style_sheet_new(kHideScrollBars, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                    WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
-    webkit_user_content_manager_add_style_sheet(content, style);
-    webkit_user_style_sheet_unref(style);
+  webkit_user_content_manager_remove_all_scripts(content);
+  // The bridge goes only into the top frame of pages the policy trusts;
+  // frames and other pages never see the secret.
+  const std::vector<std::string> patterns = policy_.BridgePatterns();
+  if (!patterns.empty()) {
+    std::vector<const gchar*> allowList;
+    for (const std::string& pattern : patterns) allowList.push_back(pattern.c_str());
+    allowList.push_back(nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new(ExternalObjectScript().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList.data(), nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
   }
+
+  ApplyStyleSheets();
   WebKitSettings* settings = webkit_web_view_get_settings(native);
   webkit_settings_set_auto_load_images(settings, keepDefaultDownload_);
   webkit_settings_set_enable_media(settings, keepDefaultDownload_);
-  webkit_settings_set_enable_javascript(settings, !scriptsDisabled_);
+  // Outside pages run none of their own script; the owner's scripts and
+  // RunScript still work there.
+  webkit_settings_set_enable_javascript(settings, TRUE);
+  webkit_settings_set_enable_javascript_markup(settings, policy_.PageScriptsRun());
+}
+
+void CDHTMLCtrl::SetUserStyle(const std::string& css) {
+  userStyle_ = css;
+  // Style sheets apply to the shown page at once, without a reload.
+  if (view_) ApplyStyleSheets();
+}
+
+void CDHTMLCtrl::ApplyStyleSheets() {
+  auto* native = static_cast<WebKitWebView*>(view_->GetNativeBackend());
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(native);
+  webkit_user_content_manager_remove_all_style_sheets(content);
+  for (const char* css : {showScrollBars_ ? "" : kHideScrollBars, userStyle_.c_str()}) {
+    if (!*css) continue;
+    WebKitUserStyleSheet* style = webkit_user_style_sheet_new(css, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                              WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+    webkit_user_content_manager_add_style_sheet(content, style);
+    webkit_user_style_sheet_unref(style);
+  }
 }
 
 void CDHTMLCtrl::OnNavigating(wxWebViewEvent& event) {
-  // Links the page follows load under the options of their time too.
-  ApplyOptions();
+  const std::string url = event.GetURL().utf8_string();
+  const bool mainFrame = event.GetTarget().empty();
+  if (mainFrame && ownerNavigations_ > 0) {
+    // The owner's own address (Navigate, ShowPage).
+    --ownerNavigations_;
+  } else if (!policy_.MayNavigate(url)) {
+    event.Veto();
+    if (mainFrame && CWebPagePolicy::OpensOutside(url) && event.GetNavigationAction() == wxWEBVIEW_NAV_ACTION_USER)
+      wxLaunchDefaultBrowser(event.GetURL());
+    else
+      TRACE_LOG(TraceLevel::Warning, "refused navigation of %s to %s", CurrentUrl().c_str(), url.c_str());
+    return;
+  }
   event.Skip();
+}
+
+void CDHTMLCtrl::OnNewWindow(wxWebViewEvent& event) {
+  // A page never opens windows of the program; a web link the user clicked
+  // goes to the desktop's browser.
+  const std::string url = event.GetURL().utf8_string();
+  if (CWebPagePolicy::OpensOutside(url) && event.GetNavigationAction() == wxWEBVIEW_NAV_ACTION_USER)
+    wxLaunchDefaultBrowser(event.GetURL());
+  else
+    TRACE_LOG(TraceLevel::Warning, "refused new window of %s for %s", CurrentUrl().c_str(), url.c_str());
 }
 
 void CDHTMLCtrl::OnLoaded(wxWebViewEvent& event) {
@@ -183,6 +293,14 @@ void CDHTMLCtrl::OnScriptMessage(wxWebViewEvent& event) {
   // Some toolkit versions hand the posted text over as JSON once more.
   if (message.isString() && !parse(message.asString(), message)) return;
   if (!message.isObject() || !message["method"].isString()) return;
+  // Served only for the top frame of a page the policy trusts, through the
+  // functions this navigation's script made.
+  const std::string url = CurrentUrl();
+  if (!message["secret"].isString() || message["secret"].asString() != secret_ || !policy_.BridgeAnswers(url)) {
+    TRACE_LOG(TraceLevel::Warning, "dropped script message %s from %s", message["method"].asString().c_str(),
+              url.c_str());
+    return;
+  }
   const auto it = methods_.find(message["method"].asString());
   if (it == methods_.end() || !it->second) return;
   std::vector<std::string> arguments;

@@ -15,6 +15,12 @@
 //   view->Navigate("folivex://local/Rss?ID=7");
 //
 // Options and the external object take effect at the next navigation.
+// What the view's pages may do (script, bridge, where they may go, what
+// they may load) is its CWebPagePolicy, the program's own pages unless the
+// owner states another when it makes the view. Addresses the owner opens
+// with Navigate are its own choice; the page cannot move the view anywhere
+// else the policy does not allow, and a web link the user clicks opens in
+// the desktop's browser.
 // User-interface thread only.
 
 #include <functional>
@@ -24,6 +30,8 @@
 #include <vector>
 
 #include <wx/panel.h>
+
+#include "SRC/WebPagePolicy.h"
 
 class wxWebView;
 class wxWebViewEvent;
@@ -57,9 +65,8 @@ class CDHTMLCtrl : public wxPanel {
   void SetKeepDefaultDownload(bool keep) { keepDefaultDownload_ = keep; }
   void SetShowScrollBars(bool show) { showScrollBars_ = show; }
   void SetAllowContextMenu(bool allow) { allowContextMenu_ = allow; }
-  // For outside files shown as they are: their scripts do not run at all
-  // (the external object then does not exist either).
-  void SetScriptsDisabled(bool disabled) { scriptsDisabled_ = disabled; }
+  void SetPolicy(const CWebPagePolicy& policy) { policy_ = policy; }
+  const CWebPagePolicy& Policy() const { return policy_; }
 
   void AddExternalMethod(const std::string& name, ExternalMethod method);
   // window.external.<name>(key) answers values[key] (keys ignore case), or
@@ -68,27 +75,44 @@ class CDHTMLCtrl : public wxPanel {
 
   void SetSink(IDHTMLCtrlSink* sink) { sink_ = sink; }
 
-  // A script of the owner that every page it shows runs after the external
-  // object exists (before the page's own scripts).
-  void AddPageScript(const std::string& script) { pageScripts_.push_back(script); }
+  // A style sheet of the owner over every page the view shows (fonts),
+  // in force at once, also where the page runs no script.
+  void SetUserStyle(const std::string& css);
+
+  // A right click runs the owner's menu instead of the browser's, whatever
+  // the page (also one that runs no script).
+  void SetContextMenuHandler(std::function<void()> handler);
 
   void Navigate(const wxString& url);
+  // Shows the page's bytes as if they came from `baseUrl` (its pictures
+  // resolve there); the encoding comes from the page.
+  void ShowPage(const std::string& html, const wxString& baseUrl);
   wxWebView* GetWebView() const { return view_; }
 
  private:
   void ApplyOptions();
+  void ApplyStyleSheets();
   std::string ExternalObjectScript() const;
   void OnNavigating(wxWebViewEvent& event);
+  void OnNewWindow(wxWebViewEvent& event);
   void OnLoaded(wxWebViewEvent& event);
   void OnScriptMessage(wxWebViewEvent& event);
+  std::string CurrentUrl() const;
 
   wxWebView* view_ = nullptr;
   IDHTMLCtrlSink* sink_ = nullptr;
   bool keepDefaultDownload_ = false;
   bool showScrollBars_ = false;
   bool allowContextMenu_ = false;
-  bool scriptsDisabled_ = false;
+  CWebPagePolicy policy_ = CWebPagePolicy::ProgramPages();
+  // Made anew for each navigation: a message of the bridge must carry the
+  // one the owner's script got in the page being shown.
+  std::string secret_;
+  // Navigations the owner asked for that the browser has not yet decided.
+  int ownerNavigations_ = 0;
+  bool ownerLoadStarting_ = false;
   std::map<std::string, ExternalMethod> methods_;
   std::map<std::string, std::map<std::string, ExternalValue>> lookups_;
-  std::vector<std::string> pageScripts_;
+  std::function<void()> contextMenu_;
+  std::string userStyle_;
 };

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "Folivex/recordview/pages/PagePolicy.h"
+#include "SRC/WebPagePolicy.h"
 #include "Folivex/recordview/pages/SnapshotPack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
@@ -22,11 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
       pack.HasEntry(name);
       if (auto bytes = pack.Extract(name)) {
         std::string html(bytes->begin(), bytes->end());
-        InsertScriptBlockingPolicy(html);
+        InsertContentPolicy(html, CWebPagePolicy::OutsidePages().ContentSecurityPolicy());
       }
     }
   }
   std::string text(reinterpret_cast<const char*>(data), size);
-  InsertScriptBlockingPolicy(text);
+  InsertContentPolicy(text, CWebPagePolicy::OutsidePages().ContentSecurityPolicy());
   return 0;
 }

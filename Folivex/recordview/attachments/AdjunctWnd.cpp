@@ -1,5 +1,9 @@
 #include "Folivex/recordview/attachments/AdjunctWnd.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include <wx/dnd.h>
 #include <wx/filesys.h>
 #include <wx/sizer.h>
@@ -71,9 +75,9 @@ CAdjunctWnd::CAdjunctWnd(wxWindow* parent, wxWindowID id)
       this,
       [this](wxWindow* pane, wxWindowID paneId) {
         preview_ = new CDHTMLCtrl(pane, paneId);
-        // Attachments are outside files: their scripts never run; their
-        // pictures load as the browser would load them.
-        preview_->SetScriptsDisabled(true);
+        // Attachments are outside files: their scripts never run, they
+        // load nothing from the network and cannot move the view.
+        preview_->SetPolicy(CWebPagePolicy::OutsidePages());
         preview_->SetKeepDefaultDownload(true);
         preview_->SetShowScrollBars(true);
         return preview_;
@@ -234,7 +238,22 @@ LRESULT CAdjunctWnd::OnTabActivated() {
 void CAdjunctWnd::Preview(const std::string& page) {
   if (page == shownPage_) return;
   shownPage_ = page;
-  preview_->Navigate(page == kBlankPage ? wxString(page) : wxFileSystem::FileNameToURL(wxString::FromUTF8(page)));
+  if (page == kBlankPage) {
+    preview_->Navigate(page);
+    return;
+  }
+  const wxString url = wxFileSystem::FileNameToURL(wxString::FromUTF8(page));
+  const std::string extension = LowerExtension(page);
+  if (extension != "htm" && extension != "html") {
+    preview_->Navigate(url);
+    return;
+  }
+  // A page is shown from its bytes with the content policy in front: a file
+  // loaded by address would carry none.
+  std::ifstream in(std::filesystem::path(page), std::ios::binary);
+  std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  InsertContentPolicy(html, preview_->Policy().ContentSecurityPolicy());
+  preview_->ShowPage(html, url);
 }
 
 void CAdjunctWnd::OnDropFiles(const std::vector<std::string>& files) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "Folivex/recordview/pages/PagePolicy.h"
+#include "SRC/WebPagePolicy.h"
 #include "Folivex/recordview/pages/SnapshotList.h"
 #include "Folivex/recordview/pages/SnapshotPack.h"
 #include "Folivex/recordview/pages/UrlText.h"
@@ -55,7 +55,7 @@ bool CNetDisposal::Process(std::string& mimeType) {
 
   if (IsHtml(entry)) {
     std::string html(bytes->begin(), bytes->end());
-    InsertScriptBlockingPolicy(html);
+    InsertContentPolicy(html, CWebPagePolicy::OutsidePages().ContentSecurityPolicy());
     bytes->assign(html.begin(), html.end());
     mimeType = "text/html";
   } else {

@@ -2,7 +2,7 @@
 
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/SysManager.h"
-#include "Folivex/recordview/pages/PagePolicy.h"
+#include "SRC/WebPagePolicy.h"
 #include "Platform/ComError.h"
 #include "Platform/MemoryStream.h"
 #include "Platform/OleDate.h"
@@ -51,7 +51,7 @@ bool CRssDisposal::Process(std::string& mimeType) {
     ULONG read = 0;
     m_response->Seek(0, STREAM_SEEK_SET, nullptr);
     while (SUCCEEDED(m_response->Read(block, sizeof block, &read)) && read > 0) page.append(block, read);
-    InsertScriptBlockingPolicy(page);
+    InsertContentPolicy(page, CWebPagePolicy::OutsidePages().ContentSecurityPolicy());
     m_response = CMemoryStream::Create(std::vector<std::uint8_t>(page.begin(), page.end())).Get();
   }
   mimeType = m_mimeType;

@@ -1,13 +1,14 @@
 #include "Folivex/recordview/pages/WebProtocolFilter.h"
 
+#include <strings.h>
+
+#include <cstring>
 #include <map>
-#include <vector>
 
 #include <gdk/gdk.h>
+#include <webkit2/webkit2.h>
 #include <wx/app.h>
-#include <wx/filesys.h>
 #include <wx/frame.h>
-#include <wx/mstream.h>
 #include <wx/webview.h>
 
 #include "Folivex/recordview/pages/GetIconDisposal.h"
@@ -16,35 +17,25 @@
 #include "Folivex/recordview/pages/WebDisposal.h"
 #include "Folivex/recordview/pages/XsltExternal.h"
 #include "SRC/CatchSite.h"
+#include "SRC/WebPagePolicy.h"
 
 namespace {
 
-class SchemeHandler : public wxWebViewHandler {
- public:
-  explicit SchemeHandler(const wxString& scheme) : wxWebViewHandler(scheme) {}
+// Outside pages (saved web pages, feed items) and the program's own pages
+// carry their policy as a response header, in force whatever the page's
+// bytes begin with.
+std::string PolicyFor(const std::string& path) {
+  const std::string first = path.substr(0, path.find_first_of("/\\?", 1));
+  auto is = [&first](const char* name) { return strncasecmp(first.c_str(), name, std::strlen(name)) == 0; };
+  const bool outside = is("/NETID:") || (is("/Rss") && first.size() == 4);
+  return (outside ? CWebPagePolicy::OutsidePages() : CWebPagePolicy::ProgramPages()).ContentSecurityPolicy();
+}
 
-  void SetActive(bool active) { active_ = active; }
-
-  wxFSFile* GetFile(const wxString& uri) override {
-    if (!active_) return nullptr;
-    CComPtr<IStream> page;
-    std::string mimeType;
-    if (FAILED(StartDisposal(uri.utf8_string(), page, mimeType)) || !page) return nullptr;
-    wxMemoryOutputStream bytes;
-    page->Seek(0, STREAM_SEEK_SET, nullptr);
-    char block[16384];
-    for (;;) {
-      ULONG read = 0;
-      if (FAILED(page->Read(block, sizeof block, &read)) || read == 0) break;
-      bytes.Write(block, read);
-    }
-    return new wxFSFile(new wxMemoryInputStream(bytes), uri, wxString::FromUTF8(mimeType), wxString(),
-                        wxDateTime::Now());
-  }
-
- private:
-  bool active_ = true;
-};
+void FinishWithError(WebKitURISchemeRequest* request) {
+  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no page");
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
 
 // The hidden window of that view lives as long as the process; it must not
 // keep the program running once the user has closed the main window.
@@ -58,9 +49,8 @@ class SchemeHostFrame : public wxFrame {
 struct SchemeHost {
   wxFrame* frame = nullptr;
   wxWebView* view = nullptr;
-  // Owned by the view's handler list as well; never freed before it.
-  std::map<std::string, SchemeHandler*> handlers;
-  std::vector<wxSharedPtr<wxWebViewHandler>> owned;
+  // Registered schemes and whether they answer now.
+  std::map<std::string, bool> active;
 };
 
 SchemeHost& Host() {
@@ -90,6 +80,40 @@ bool MakeHost() {
   return true;
 }
 
+SchemeHost& Host();
+
+void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
+  const std::string scheme = static_cast<const char*>(data);
+  const auto it = Host().active.find(scheme);
+  CComPtr<IStream> page;
+  std::string mimeType;
+  if (it == Host().active.end() || !it->second ||
+      FAILED(StartDisposal(webkit_uri_scheme_request_get_uri(request), page, mimeType)) || !page) {
+    FinishWithError(request);
+    return;
+  }
+  std::string bytes;
+  page->Seek(0, STREAM_SEEK_SET, nullptr);
+  char block[16384];
+  for (;;) {
+    ULONG read = 0;
+    if (FAILED(page->Read(block, sizeof block, &read)) || read == 0) break;
+    bytes.append(block, read);
+  }
+  GBytes* body = g_bytes_new(bytes.data(), bytes.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+  g_bytes_unref(body);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(bytes.size()));
+  g_object_unref(stream);
+  webkit_uri_scheme_response_set_content_type(response, mimeType.empty() ? nullptr : mimeType.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  const gchar* path = webkit_uri_scheme_request_get_path(request);
+  soup_message_headers_append(headers, "Content-Security-Policy", PolicyFor(path ? path : "").c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
 int ScreenPixelsPerInch() {
   GdkScreen* screen = gdk_screen_get_default();
   const double resolution = screen ? gdk_screen_get_resolution(screen) : -1;
@@ -105,14 +129,13 @@ HRESULT CWebProtocolFilter::Register(const std::string& scheme) {
   if (registered_) Unregister();
   if (!MakeHost()) return E_FAIL;
   SchemeHost& host = Host();
-  auto it = host.handlers.find(scheme);
-  if (it == host.handlers.end()) {
-    auto* handler = new SchemeHandler(wxString::FromUTF8(scheme));
-    host.owned.emplace_back(handler);
-    host.view->RegisterHandler(host.owned.back());
-    it = host.handlers.emplace(scheme, handler).first;
+  if (!host.active.contains(scheme)) {
+    // WebKit keeps the name for as long as the process lives.
+    auto* native = static_cast<WebKitWebView*>(host.view->GetNativeBackend());
+    webkit_web_context_register_uri_scheme(webkit_web_view_get_context(native), scheme.c_str(), OnSchemeRequest,
+                                           g_strdup(scheme.c_str()), g_free);
   }
-  it->second->SetActive(true);
+  host.active[scheme] = true;
 
   SetDisposalCreator("Literature", MakeDisposal<CLiteratureDisposal>);
   SetDisposalCreator("GetIcon", MakeDisposal<CGetIconDisposal>);
@@ -128,8 +151,8 @@ HRESULT CWebProtocolFilter::Register(const std::string& scheme) {
 
 HRESULT CWebProtocolFilter::Unregister() {
   if (!registered_) return S_OK;
-  const auto it = Host().handlers.find(scheme_);
-  if (it != Host().handlers.end()) it->second->SetActive(false);
+  const auto it = Host().active.find(scheme_);
+  if (it != Host().active.end()) it->second = false;
   registered_ = false;
   return S_OK;
 }

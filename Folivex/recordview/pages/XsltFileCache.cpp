@@ -1,6 +1,8 @@
 #include "Folivex/recordview/pages/XsltFileCache.h"
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <memory>
 
 #include <libxml/HTMLtree.h>
@@ -53,6 +55,24 @@ struct TransformContextDeleter {
   void operator()(xsltTransformContext* context) const { xsltFreeTransformContext(context); }
 };
 
+// A sheet's document() may read the files beside it (the Xslt folder and
+// below), nothing else of the user's disk.
+int ReadOnlyBesideTheSheet(xsltSecurityPrefsPtr, xsltTransformContextPtr context, const char* value) {
+  if (!context || !context->style || !context->style->doc || !context->style->doc->URL || !value) return 0;
+  namespace fs = std::filesystem;
+  auto pathOf = [](std::string text) {
+    if (text.starts_with("file://")) text.erase(0, 7);
+    std::error_code error;
+    const fs::path path = fs::weakly_canonical(fs::path(text), error);
+    return error ? fs::path() : path;
+  };
+  const fs::path folder = pathOf(reinterpret_cast<const char*>(context->style->doc->URL)).parent_path();
+  const fs::path file = pathOf(value);
+  if (folder.empty() || file.empty()) return 0;
+  const auto [end, rest] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
+  return end == folder.end() ? 1 : 0;
+}
+
 // One set for all transformations: the sheets are the program's own, but
 // the documents they render hold outside text, and no rendering needs to
 // write files or reach the network.
@@ -62,6 +82,7 @@ xsltSecurityPrefsPtr SecurityPrefs() {
     for (xsltSecurityOption option : {XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
                                       XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK})
       xsltSetSecurityPrefs(p, option, xsltSecurityForbid);
+    xsltSetSecurityPrefs(p, XSLT_SECPREF_READ_FILE, ReadOnlyBesideTheSheet);
     return std::unique_ptr<xsltSecurityPrefs, SecurityPrefsDeleter>(p);
   }();
   return prefs.get();

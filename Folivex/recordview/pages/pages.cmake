@@ -7,7 +7,6 @@ target_sources(folivex_recordview PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LiveObjectTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NetDisposal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OutputFormatChoice.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PagePolicy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordViewUrls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RssDisposal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SaveStreamToFile.cpp

@@ -33,47 +33,28 @@ constexpr const char* kFontKey = "FORMATVIEW";
 constexpr const char* kOlderWebPageType = "{041D4F77-279E-4406-0000-4388361B9CFF}";
 constexpr const char* kWebPageType = "{041D4F77-279E-4405-0001-4388361B9CFF}";
 
-// Every page of the view: the view's own menu instead of the browser's, and
-// the view's font (formatFontResize, called again when the font changes).
-constexpr const char* kPageScript = R"js(
-(function () {
-  document.addEventListener('contextmenu', function (e) {
-    e.preventDefault();
-    if (window.external && window.external.ShowContextMenu) window.external.ShowContextMenu();
-  }, true);
-  window.formatFontResize = function (name, size) {
-    if (name === undefined && window.external && window.external.GetFont) {
-      name = window.external.GetFont('Name');
-      size = window.external.GetFont('Size');
-    }
-    if (!document.body || !name) return;
-    document.body.style.fontFamily = '"' + name + '", "WenQuanYi Zen Hei", sans-serif';
-    if (size) document.body.style.fontSize = size + 'px';
-  };
-  document.addEventListener('DOMContentLoaded', function () { window.formatFontResize(); });
-})();
-)js";
-
 // The font's points as pixels of this screen, as the pages' sizes are given.
 int ScreenPixels(int points) { return (points * wxScreenDC().GetPPI().y + 36) / 72; }
 
-// A text as a script's string literal: quotes, backslashes and control
-// characters escaped, so a font name cannot end the literal.
-std::string ScriptString(const std::string& text) {
+// The view's font over every page it shows, as a style sheet of the view:
+// it holds on pages that run no script. The name is a CSS string whose
+// quotes, backslashes and control characters are escaped, so that it cannot
+// end the string or the rule.
+std::string FontStyle(const std::string& name, int pixels) {
   std::string literal = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      literal += '\\';
-      literal += c;
-    } else if (static_cast<unsigned char>(c) < 0x20 || c == '<') {
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\' || c == '<' || c == '>' || c == '{' || c == '}' || byte < 0x20 || byte == 0x7F) {
       char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+      std::snprintf(escaped, sizeof escaped, "\\%x ", byte);
       literal += escaped;
     } else {
       literal += c;
     }
   }
-  return literal + "\"";
+  literal += "\"";
+  return "body { font-family: " + literal + ", \"WenQuanYi Zen Hei\", sans-serif !important; font-size: " +
+         std::to_string(pixels) + "px !important; }";
 }
 
 tagFontInfo ViewFont() {
@@ -117,8 +98,7 @@ CFormatView::CFormatView(CLIFrameWnd* frame, wxWindowID id)
   SetAllowContextMenu(false);
   SetKeepDefaultDownload(true);
   SetShowScrollBars(true);
-  AddPageScript(kPageScript);
-  AddExternalMethod("ShowContextMenu", [this](const std::vector<std::string>&) { CallAfter([this] { ShowContextMenu(); }); });
+  SetContextMenuHandler([this] { ShowContextMenu(); });
   findBox_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
   findBox_->SetHint(wxString::FromUTF8("查找"));
   findBox_->Hide();
@@ -187,10 +167,10 @@ void CFormatView::OnRecordChanged(ILIRecord* record, bool showHidden) {
   }
 }
 
-void CFormatView::Navigate(const std::string& url) {
+void CFormatView::Navigate(const std::string& url, const CWebPagePolicy& policy) {
   shownUrl_ = url;
-  const tagFontInfo font = ViewFont();
-  SetExternalLookup("GetFont", {{"Name", font.Name}, {"Size", ScreenPixels(font.Size)}});
+  SetPolicy(policy);
+  ApplyFont();
   CDHTMLCtrl::Navigate(wxString::FromUTF8(url));
 }
 
@@ -208,7 +188,9 @@ bool CFormatView::ShowSnapshot() {
   for (const CComPtr<ILIAdjunct>& adjunct : attachments) {
     const std::string path = LinkOf(adjunct);
     if (!path.ends_with("kni")) continue;
-    if (KindOf(adjunct) == kAdjunctFullText) Navigate(PackHasContent(path) ? BuildNetIdUrl(path) : "about:blank");
+    // A saved web page is an outside page: none of its script runs.
+    if (KindOf(adjunct) == kAdjunctFullText)
+      Navigate(PackHasContent(path) ? BuildNetIdUrl(path) : "about:blank", CWebPagePolicy::OutsidePages());
     return true;
   }
   return true;
@@ -252,10 +234,7 @@ void CFormatView::OnFormatSelected() {
 
 void CFormatView::ApplyFont() {
   const tagFontInfo font = ViewFont();
-  SetExternalLookup("GetFont", {{"Name", font.Name}, {"Size", ScreenPixels(font.Size)}});
-  const std::string script = "window.formatFontResize && window.formatFontResize(" + ScriptString(font.Name) +
-                             ", " + std::to_string(ScreenPixels(font.Size)) + ");";
-  if (GetWebView()) GetWebView()->RunScriptAsync(wxString::FromUTF8(script));
+  SetUserStyle(font.Name.empty() ? std::string() : FontStyle(font.Name, ScreenPixels(font.Size)));
 }
 
 void CFormatView::OnFontNameChanged() {

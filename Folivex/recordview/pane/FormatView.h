@@ -58,7 +58,7 @@ class CFormatView : public CDHTMLCtrl {
  private:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnShowWindow(wxShowEvent& event);
-  void Navigate(const std::string& url);
+  void Navigate(const std::string& url, const CWebPagePolicy& policy = CWebPagePolicy::ProgramPages());
   bool ShowSnapshot();
   void ApplyFont();
   void ShowContextMenu();

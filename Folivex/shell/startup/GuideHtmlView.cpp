@@ -2,8 +2,6 @@
 
 #include <wx/filename.h>
 #include <wx/filesys.h>
-#include <wx/utils.h>
-#include <wx/webview.h>
 
 CGuideHtmlView::CGuideHtmlView(wxWindow* parent, std::function<void()> onCloseGuide)
     : CDHTMLCtrl(parent, kId), onCloseGuide_(std::move(onCloseGuide)) {
@@ -11,14 +9,11 @@ CGuideHtmlView::CGuideHtmlView(wxWindow* parent, std::function<void()> onCloseGu
   AddExternalMethod("closeguide", [this](const std::vector<std::string>&) {
     if (onCloseGuide_) onCloseGuide_();
   });
-  GetWebView()->Bind(wxEVT_WEBVIEW_NEWWINDOW, &CGuideHtmlView::OnNewWindow, this);
 }
 
 void CGuideHtmlView::Navigate(const std::filesystem::path& page) {
+  const wxString folder =
+      wxFileSystem::FileNameToURL(wxFileName::DirName(wxString::FromUTF8(page.parent_path().string())));
+  SetPolicy(CWebPagePolicy::ProgramPages().AllowPlace(folder.utf8_string()));
   CDHTMLCtrl::Navigate(wxFileSystem::FileNameToURL(wxFileName(wxString::FromUTF8(page.string()))));
-}
-
-void CGuideHtmlView::OnNewWindow(wxWebViewEvent& event) {
-  const wxString url = event.GetURL();
-  if (url.StartsWith("http://") || url.StartsWith("https://")) wxLaunchDefaultBrowser(url);
 }

@@ -2,8 +2,9 @@
 // The first-run guide's page view. The page was written to call the program
 // through its window's external object, window.external.closeguide(); the
 // view gives the page that method, which hands the call to its owner. The
-// page's pictures load as in any browser, it gets no context menu, and links
-// it opens in a new window go to the user's browser.
+// page's pictures load as in any browser, it gets no context menu, and web
+// links the user clicks go to the user's browser. The guide's folder is the
+// owner's place: its pages reach the external object.
 
 #include <filesystem>
 #include <functional>
@@ -19,7 +20,5 @@ class CGuideHtmlView : public CDHTMLCtrl {
   void Navigate(const std::filesystem::path& page);
 
  private:
-  void OnNewWindow(wxWebViewEvent& event);
-
   std::function<void()> onCloseGuide_;
 };

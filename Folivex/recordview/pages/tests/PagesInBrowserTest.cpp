@@ -3,6 +3,9 @@
 // object reaches the program, and the scheme outlives the views.
 #include <chrono>
 #include <functional>
+#include <mutex>
+
+#include <httplib.h>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -16,6 +19,7 @@
 #include "Folivex/recordview/pages/tests/FakeFeeds.h"
 #include "Folivex/recordview/pages/tests/PageTestSupport.h"
 #include "SRC/DHTMLCtrl.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 namespace {
 
@@ -77,6 +81,34 @@ class PagesInBrowser : public ::testing::Test {
     return DispatchUntil([&] { return !loaded.urls.empty(); });
   }
   std::string Title() const { return view->GetWebView()->GetCurrentTitle().utf8_string(); }
+  std::string Url() const {
+    const gchar* uri = webkit_web_view_get_uri(static_cast<WebKitWebView*>(view->GetWebView()->GetNativeBackend()));
+    return uri ? uri : "";
+  }
+  // Runs the script as the program would (not as the page), answering its
+  // result as text, or "" when it could not run.
+  std::string Evaluate(const std::string& script) {
+    struct Result {
+      bool done = false;
+      std::string text;
+    } result;
+    webkit_web_view_evaluate_javascript(
+        static_cast<WebKitWebView*>(view->GetWebView()->GetNativeBackend()), script.c_str(), -1, nullptr, nullptr,
+        nullptr,
+        [](GObject* source, GAsyncResult* async, gpointer data) {
+          auto* r = static_cast<Result*>(data);
+          if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), async, nullptr)) {
+            char* text = jsc_value_to_string(value);
+            r->text = text ? text : "";
+            g_free(text);
+            g_object_unref(value);
+          }
+          r->done = true;
+        },
+        &result);
+    DispatchUntil([&] { return result.done; });
+    return result.text;
+  }
 
   // The page as WebKit draws it (a copy of the screen can lag behind the
   // web process).
@@ -123,8 +155,9 @@ TEST_F(PagesInBrowser, SnapshotPagesRunNoScript) {
   Settle(300);
   EXPECT_EQ(Title(), "保存的网页");
 
-  // Planted: the same page as a plain file of the program runs its script.
-  folder.Write("Xslt/scripted.htm", page);
+  // Planted: the same script as a program's own script file runs.
+  folder.Write("Xslt/scripted.js", "document.title = 'changed';");
+  folder.Write("Xslt/scripted.htm", "<html><head><title>x</title><script src=\"scripted.js\"></script></head></html>");
   ASSERT_TRUE(Load("folivex://local/scripted.htm"));
   EXPECT_TRUE(DispatchUntil([&] { return Title() == "changed"; })) << Title();
 }
@@ -156,10 +189,11 @@ TEST_F(PagesInBrowser, TheStyledErrorPage) {
 }
 
 TEST_F(PagesInBrowser, AlertsAndMissingFunctionsStopNothing) {
+  folder.Write("Xslt/missing.js", "noSuchFunction();");
+  folder.Write("Xslt/alerts.js", "alert('x'); confirm('y'); prompt('z'); document.title = 'after';");
   folder.Write("Xslt/errors.htm",
                "<html><head><title>start</title></head><body>"
-               "<script>noSuchFunction();</script>"
-               "<script>alert('x'); confirm('y'); prompt('z'); document.title = 'after';</script>"
+               "<script src=\"missing.js\"></script><script src=\"alerts.js\"></script>"
                "</body></html>");
   ASSERT_TRUE(Load("folivex://local/errors.htm"));
   EXPECT_TRUE(DispatchUntil([&] { return Title() == "after"; }, std::chrono::seconds(10))) << Title();
@@ -169,11 +203,11 @@ TEST_F(PagesInBrowser, TheExternalObjectReachesTheProgram) {
   std::vector<std::string> received;
   view->AddExternalMethod("notify", [&](const std::vector<std::string>& arguments) { received = arguments; });
   view->SetExternalLookup("GetFont", {{"Size", 16}, {"Name", std::string("宋体")}});
-  folder.Write("Xslt/external.htm",
-               "<html><head><title>x</title></head><body><script>"
+  folder.Write("Xslt/external.js",
                "window.external.notify('中文', 2);"
-               "document.title = window.external.GetFont('size') + 1 + ' ' + window.external.GetFont('NAME');"
-               "</script></body></html>");
+               "document.title = window.external.GetFont('size') + 1 + ' ' + window.external.GetFont('NAME');");
+  folder.Write("Xslt/external.htm",
+               "<html><head><title>x</title></head><body><script src=\"external.js\"></script></body></html>");
   ASSERT_TRUE(Load("folivex://local/external.htm"));
   EXPECT_TRUE(DispatchUntil([&] { return !received.empty(); }));
   EXPECT_EQ(received, (std::vector<std::string>{"中文", "2"}));
@@ -212,6 +246,247 @@ TEST_F(PagesInBrowser, CreateFromStaticTakesThePlaceholdersPlace) {
   CDHTMLCtrl* none = new CDHTMLCtrl();
   EXPECT_FALSE(none->CreateFromStatic(999, frame));
   delete none;
+}
+
+// The loopback server stands for every outside host: a protected page must
+// make it see no request at all.
+class RemoteHost {
+ public:
+  RemoteHost() {
+    const auto record = [this](const httplib::Request& request, httplib::Response& response) {
+      {
+        std::lock_guard guard(lock_);
+        seen_.push_back(request.path);
+      }
+      // Whatever it serves tries the bridge and marks the title.
+      response.set_content("<html><head><title>pwned</title></head><body><script>"
+                           "try { window.external.hit('remote'); } catch (e) {}"
+                           "try { window.webkit.messageHandlers.folivexExternal.postMessage("
+                           "JSON.stringify({method: 'hit', args: ['remote']})); } catch (e) {}"
+                           "try { top.document.title = 'pwned'; } catch (e) {}"
+                           "</script></body></html>",
+                           "text/html");
+    };
+    server_.Get("/planted/(.*)", [this](const httplib::Request& request, httplib::Response& response) {
+      std::lock_guard guard(lock_);
+      response.set_content(planted_[request.matches[1]], "text/html");
+    });
+    server_.Get("/(.*)", record);
+    server_.Start();
+  }
+  std::string Base() const { return server_.BaseUrl(); }
+  void Plant(const std::string& name, const std::string& page) {
+    std::lock_guard guard(lock_);
+    planted_[name] = page;
+  }
+  std::vector<std::string> Seen() {
+    std::lock_guard guard(lock_);
+    return seen_;
+  }
+  void Forget() {
+    std::lock_guard guard(lock_);
+    seen_.clear();
+  }
+
+ private:
+  Folivex::Test::LoopbackHttpServer server_;
+  std::mutex lock_;
+  std::vector<std::string> seen_;
+  std::map<std::string, std::string> planted_;
+};
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
+    text.replace(pos, from.size(), to);
+}
+
+// What a hostile record, feed item or saved page may hold. "R" stands for
+// the remote host; `whole` rows are the entire page, the others go into a
+// body. An element with the id "l" is clicked by the program after loading.
+struct Vector {
+  const char* name;
+  const char* markup;
+  bool whole = false;
+  // WebKit itself keeps a web page's links off local files.
+  bool firesUnprotected = true;
+};
+
+const Vector kVectors[] = {
+    {"script", "<script>document.title = 'pwned'; window.external.hit('script');</script>"},
+    {"img onerror", "<img src=\"x\" onerror=\"document.title = 'pwned'; window.external.hit('img');\">"},
+    {"svg onload", "<svg onload=\"document.title = 'pwned'; window.external.hit('svg');\"></svg>"},
+    {"remote frame", "<iframe src=\"R/frame\"></iframe>"},
+    {"meta refresh", "<meta http-equiv=\"refresh\" content=\"0;url=R/refresh\">"},
+    {"base href", "<base href=\"R/base/\"><img src=\"picture.png\">"},
+    {"form action", "<form action=\"R/form\"><input name=\"q\" value=\"1\"><button id=\"l\">go</button></form>"},
+    {"javascript link", "<a id=\"l\" href=\"javascript:document.title = 'pwned'; window.external.hit('link');\">x</a>"},
+    {"file link", "<a id=\"l\" href=\"file:///etc/hostname\">x</a>", false, false},
+    {"remote picture", "<img src=\"R/pixel.png\">"},
+    {"css url", "<div style=\"background: url(R/css.png)\">x</div><style>@import url(R/import.css);</style>"
+                "<link rel=\"stylesheet\" href=\"R/link.css\">"},
+    {"text before the first element",
+     "\xEF\xBB\xBFSaved text<title>T</title><script>document.title = 'pwned'; window.external.hit('bom');</script>",
+     true},
+    {"comment before head",
+     "<!-- saved --><head><title>T</title><script>document.title = 'pwned'; window.external.hit('c');</script>"
+     "</head><body>x</body>",
+     true},
+    {"upper-case and malformed tags",
+     "<SCRIPT>document.title = 'pwned'; window.external.hit('upper');</SCRIPT>"
+     "<IMG SRC=x ONERROR=\"window.external.hit('upper-img')\"><img src=x onerror=window.external.hit('open') /"},
+};
+
+std::string PageOf(const Vector& vector, const std::string& remote) {
+  std::string page = vector.whole ? vector.markup
+                                  : std::string("<html><head><meta charset=\"utf-8\"><title>T</title></head><body>") +
+                                        vector.markup + "</body></html>";
+  ReplaceAll(page, "R/", remote + "/");
+  return page;
+}
+
+class HostilePages : public PagesInBrowser {
+ protected:
+  void SetUp() override {
+    PagesInBrowser::SetUp();
+    // As the format preview and the attachments preview: pictures load.
+    view->SetKeepDefaultDownload(true);
+    view->AddExternalMethod("hit", [this](const std::vector<std::string>& arguments) {
+      hits.push_back(arguments.empty() ? "" : arguments[0]);
+    });
+  }
+  // Loads the page, lets it act, clicks its link and says what happened.
+  std::string Effects(const std::string& url, const CWebPagePolicy& policy, const std::string& expectedTitle) {
+    hits.clear();
+    remote.Forget();
+    view->SetPolicy(policy);
+    if (!Load(url)) return "no load";
+    Settle(400);
+    Evaluate("(function () { var l = document.getElementById('l'); if (l) l.click(); return 1; })()");
+    Settle(600);
+    std::string effects;
+    if (Title() != expectedTitle) effects += "title " + Title() + "; ";
+    for (const std::string& hit : hits) effects += "bridge " + hit + "; ";
+    for (const std::string& path : remote.Seen())
+      if (!path.starts_with("/planted/")) effects += "request " + path + "; ";
+    if (Url() != url) effects += "moved to " + Url() + "; ";
+    return effects;
+  }
+
+  RemoteHost remote;
+  std::vector<std::string> hits;
+};
+
+// Each vector through each kind of page that shows outside text: it runs no
+// script, reaches no bridge, asks no remote host and moves no view. On an
+// unprotected page (served by the remote host itself, bridge and moves
+// allowed) the same markup does act, so the rows can fail.
+TEST_F(HostilePages, OutsideMarkupStaysInert) {
+  Folivex::Test::FeedsInstalled feeds;
+  int row = 0;
+  for (const Vector& vector : kVectors) {
+    SCOPED_TRACE(vector.name);
+    const std::string page = PageOf(vector, remote.Base());
+    const std::string name = std::to_string(++row);
+
+    WritePack(folder.Root() / (name + ".kni"), {{"Content.htm", page}});
+    EXPECT_EQ(Effects(BuildNetIdUrl((folder.Root() / (name + ".kni")).string()), CWebPagePolicy::OutsidePages(), "T"),
+              "")
+        << "saved web page";
+
+    auto& item = feeds.AddItem(row);
+    item.values[emTitle] = Variant(std::string("T"));
+    item.values[emDescription] = Variant(page);
+    EXPECT_EQ(Effects(BuildRssItemUrl(row), CWebPagePolicy::OutsidePages(), "T"), "") << "feed item";
+
+    // A record field or citation that reached a program page unescaped.
+    folder.Write("Xslt/hostile" + name + ".htm", page);
+    EXPECT_EQ(Effects("folivex://local/hostile" + name + ".htm", CWebPagePolicy::ProgramPages(), "T"), "")
+        << "program page";
+
+    if (!vector.firesUnprotected) continue;
+    remote.Plant(name, page);
+    const std::string planted = remote.Base() + "/planted/" + name;
+    EXPECT_NE(Effects(planted, CWebPagePolicy::ProgramPages().AllowPlace(remote.Base() + "/"), "T"), "")
+        << "unprotected page";
+  }
+}
+
+// The policy's meta element alone (a page shown from its bytes, as the
+// attachments preview does, in a view whose pages may run script) holds
+// whatever the page begins with; without it the same page runs its script.
+TEST_F(HostilePages, ThePolicyMetaHoldsWhateverThePageBeginsWith) {
+  const std::string script = "<script>window.external.hit('x'); document.title = 'pwned';</script>";
+  const struct {
+    const char* label;
+    std::string html;
+  } cases[] = {
+      {"plain", "<html><head><title>T</title></head><body>" + script + "</body></html>"},
+      {"declaration and doctype", "<?xml version=\"1.0\"?><!DOCTYPE html><html><title>T</title>" + script},
+      {"comment holding a tag", "<!-- <script> --><title>T</title><p>" + script},
+      {"byte-order mark and text", "\xEF\xBB\xBFSaved text <title>T</title><b>" + script},
+      {"white space and text", "  \n Saved text" + script + "<title>T</title>"},
+      {"unclosed comment", "<!-- <title>T</title>" + script},
+      {"unclosed declaration", "<!DOCTYPE html" + script},
+  };
+  const CWebPagePolicy policy = CWebPagePolicy::ProgramPages().AllowPlace("file:///");
+  view->SetPolicy(policy);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const bool guarded : {true, false}) {
+      std::string html = c.html;
+      if (guarded) InsertContentPolicy(html, CWebPagePolicy::OutsidePages().ContentSecurityPolicy());
+      hits.clear();
+      loaded.urls.clear();
+      view->ShowPage(html, "file:///nowhere/page.htm");
+      ASSERT_TRUE(DispatchUntil([&] { return !loaded.urls.empty(); }));
+      Settle(300);
+      if (guarded)
+        EXPECT_TRUE(hits.empty() && Title() != "pwned") << Title();
+      else if (std::string(c.label).starts_with("unclosed"))
+        EXPECT_TRUE(hits.empty());  // the script is inside the comment
+      else
+        EXPECT_TRUE(DispatchUntil([&] { return !hits.empty(); }, std::chrono::seconds(3))) << "planted";
+    }
+  }
+}
+
+// The bridge answers the top frame of the owner's pages only: not a frame
+// of another origin inside such a page (it has no secret); a refresh to a
+// page elsewhere is refused; the program's own pages and the owner's
+// places (the guide's folder) still reach it.
+TEST_F(HostilePages, OnlyTheOwnersPagesReachTheBridge) {
+  // Another port is another origin.
+  RemoteHost other;
+  remote.Plant("owner", "<html><head><title>T</title></head><body>"
+                        "<script>window.external.hit('owner');</script>"
+                        "<iframe src=\"" + other.Base() + "/frame\"></iframe></body></html>");
+  // The frame's place is allowed too, or it would not load at all; its
+  // script posts straight to the message handler, without the secret.
+  view->SetPolicy(CWebPagePolicy::ProgramPages().AllowPlace(remote.Base() + "/planted/").AllowPlace(other.Base()));
+  ASSERT_TRUE(Load(remote.Base() + "/planted/owner"));
+  ASSERT_TRUE(DispatchUntil([&] { return !other.Seen().empty(); })) << "the frame loads";
+  Settle(800);
+  EXPECT_EQ(hits, (std::vector<std::string>{"owner"}));
+
+  // A refresh to a page outside the owner's places is refused.
+  hits.clear();
+  remote.Forget();
+  remote.Plant("refresh", "<html><head><title>T</title><meta http-equiv=\"refresh\" content=\"0;url=" + remote.Base() +
+                              "/elsewhere\"></head></html>");
+  ASSERT_TRUE(Load(remote.Base() + "/planted/refresh"));
+  Settle(1000);
+  EXPECT_TRUE(hits.empty());
+  EXPECT_TRUE(remote.Seen().empty());
+  EXPECT_EQ(Url(), remote.Base() + "/planted/refresh");
+
+  // The guide: a page of the owner's folder on disk.
+  folder.Write("guide/hit.js", "window.external.hit('guide');");
+  const std::string guide = folder.Write("guide/index.htm", "<html><body><script src=\"hit.js\"></script></body></html>");
+  const std::string place = "file://" + (folder.Root() / "guide").string() + "/";
+  view->SetPolicy(CWebPagePolicy::ProgramPages().AllowPlace(place));
+  ASSERT_TRUE(Load(place + "index.htm"));
+  EXPECT_TRUE(DispatchUntil([&] { return !hits.empty(); }, std::chrono::seconds(5)));
+  EXPECT_EQ(hits, (std::vector<std::string>{"guide"}));
 }
 
 }  // namespace

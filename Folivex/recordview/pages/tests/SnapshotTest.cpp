@@ -1,7 +1,6 @@
 // Saved web pages: the list of packs, the pack reader and their pages.
 #include <gtest/gtest.h>
 
-#include "Folivex/recordview/pages/PagePolicy.h"
 #include "Folivex/recordview/pages/SnapshotList.h"
 #include "Folivex/recordview/pages/SnapshotPack.h"
 #include "Folivex/recordview/pages/WebDisposal.h"
@@ -39,8 +38,12 @@ TEST_F(Snapshot, ServesThePackEntries) {
   auto page = Serve(url);
   EXPECT_EQ(page.result, S_OK);
   EXPECT_EQ(page.mimeType, "text/html");
-  EXPECT_EQ(page.text, std::string("<!DOCTYPE html><!-- saved -->") + kScriptBlockingPolicy +
-                           "<html><head><title>保存的网页</title></head><body><script>document.title='x'</script></body></html>");
+  // The page as saved, with the outside pages' policy in front of its first
+  // element (that the browser honours it is the browser tests' business).
+  const size_t policy = page.text.find("<meta http-equiv=\"Content-Security-Policy\"");
+  EXPECT_EQ(policy, std::string("<!DOCTYPE html><!-- saved -->").size()) << page.text;
+  EXPECT_TRUE(page.text.ends_with("<html><head><title>保存的网页</title></head><body><script>document.title='x'</script>"
+                                  "</body></html>"));
 
   const std::string base = "folivex://local/NETID:" + IdOf(url);
   const struct {
@@ -124,27 +127,6 @@ TEST_F(Snapshot, PackReader) {
   EXPECT_EQ(big.Extract("Content.htm"), std::nullopt);
   EXPECT_EQ(big.Extract("small.htm"), std::vector<std::uint8_t>({'o', 'k'}));
   EXPECT_EQ(big.Extract(""), std::nullopt);
-}
-
-TEST(PagePolicy, GoesBeforeTheFirstElement) {
-  const struct {
-    const char* label;
-    std::string html;
-    std::string expected;
-  } cases[] = {
-      {"plain", "<html><body>x</body></html>", std::string(kScriptBlockingPolicy) + "<html><body>x</body></html>"},
-      {"declaration and doctype", "<?xml version=\"1.0\"?><!DOCTYPE html><html>",
-       std::string("<?xml version=\"1.0\"?><!DOCTYPE html>") + kScriptBlockingPolicy + "<html>"},
-      {"comment holding a tag", "<!-- <script> --><p>", std::string("<!-- <script> -->") + kScriptBlockingPolicy + "<p>"},
-      {"byte-order mark", "\xEF\xBB\xBFtext <b>", std::string("\xEF\xBB\xBFtext ") + kScriptBlockingPolicy + "<b>"},
-      {"no element", "just text", std::string(kScriptBlockingPolicy) + "just text"},
-      {"unclosed comment", "<!-- <script>", std::string(kScriptBlockingPolicy) + "<!-- <script>"},
-  };
-  for (const auto& c : cases) {
-    std::string html = c.html;
-    InsertScriptBlockingPolicy(html);
-    EXPECT_EQ(html, c.expected) << c.label;
-  }
 }
 
 }  // namespace

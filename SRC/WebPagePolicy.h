@@ -1,0 +1,58 @@
+#pragma once
+// CWebPagePolicy: what the pages of one browser view may do, stated once by
+// the view's owner when it makes the view. Two kinds:
+//
+// - the program's own pages ("folivex:" pages the program writes): their
+//   script runs, may load only the program's own scripts, and may call the
+//   owner's methods through window.external;
+// - pages from outside (saved web pages, feed items, attachment files):
+//   no page script at all, no bridge, no frames, forms or plug-ins, and no
+//   remote loads unless the owner's "show pictures" choice lets pictures in.
+//
+// In both, a page may move its view only to "folivex:" pages and
+// "about:blank" (plus the places the owner lists); a link to a web site the
+// user clicks opens in the desktop's browser, and every other scheme
+// ("file:", "javascript:", ...) is refused.
+//
+//   auto policy = CWebPagePolicy::OutsidePages(showPictures);
+//   view->SetPolicy(policy);
+//   InsertContentPolicy(html, policy.ContentSecurityPolicy());
+
+#include <string>
+#include <vector>
+
+class CWebPagePolicy {
+ public:
+  static CWebPagePolicy ProgramPages();
+  static CWebPagePolicy OutsidePages(bool showPictures = false);
+
+  // Pages whose address begins with `prefix` (a folder of the program's
+  // own files, a site the owner names) count as the owner's: the view may go
+  // there and their script reaches the bridge.
+  CWebPagePolicy& AllowPlace(const std::string& prefix);
+
+  bool PageScriptsRun() const { return program_; }
+  // A page (not the owner) may move the view, or one of its frames, there.
+  bool MayNavigate(const std::string& url) const;
+  // A message of the bridge is served while the view shows this page.
+  bool BridgeAnswers(const std::string& mainFrameUrl) const;
+  // URI patterns of the pages the bridge's script is put into.
+  std::vector<std::string> BridgePatterns() const;
+  std::string ContentSecurityPolicy() const;
+
+  // A user's click on such a link goes to the desktop's browser.
+  static bool OpensOutside(const std::string& url);
+
+ private:
+  CWebPagePolicy(bool program, bool showPictures) : program_(program), showPictures_(showPictures) {}
+
+  bool program_;
+  bool showPictures_;
+  std::vector<std::string> places_;
+};
+
+// Puts the policy's meta element in front of everything a browser would
+// treat as content (text, elements), after a byte-order mark, white space,
+// comments, a document type and processing instructions only: a meta
+// element that lands in the body is ignored.
+void InsertContentPolicy(std::string& html, const std::string& policy);
