@@ -1,5 +1,7 @@
 #include "Folivex/recordview/pages/LiveObjectTable.h"
 
+#include "SRC/RandomToken.h"
+
 CLiveObjectTable& CLiveObjectTable::Instance() {
   static CLiveObjectTable table;
   return table;
@@ -24,7 +26,7 @@ std::uint32_t CLiveObjectTable::Register(IUnknown* unknown) {
     if (held.Get() == object) return token;
   std::uint32_t token = 0;
   do {
-    token = random_();
+    token = RandomToken32();
   } while (token == 0 || objects_.contains(token));
   objects_.emplace(token, object);
   return token;

@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <mutex>
-#include <random>
 #include <unordered_map>
 
 #include "Platform/ComPtr.h"
@@ -33,6 +32,5 @@ class CLiveObjectTable {
 
  private:
   mutable std::mutex lock_;
-  std::mt19937 random_{std::random_device{}()};
   std::unordered_map<std::uint32_t, CComPtr<IUnknown>> objects_;
 };

@@ -5,6 +5,7 @@
 
 #include "Folivex/recordview/pages/RecordViewUrls.h"
 #include "Folivex/recordview/pages/SnapshotPack.h"
+#include "SRC/RandomToken.h"
 
 SnapshotList& SnapshotList::Instance() {
   static SnapshotList list;
@@ -17,7 +18,7 @@ std::uint32_t SnapshotList::Add(const std::string& packPath) {
   if (entries_.size() >= kMaxEntries) entries_.pop_back();
   std::uint32_t id = 0;
   do {
-    id = random_();
+    id = RandomToken32();
   } while (id == 0 || std::any_of(entries_.begin(), entries_.end(), [id](const Entry& e) { return e.id == id; }));
   entries_.push_front(Entry{id, packPath});
   return id;

@@ -11,7 +11,6 @@
 #include <deque>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <string>
 
 class SnapshotList {
@@ -31,7 +30,6 @@ class SnapshotList {
     std::string path;
   };
   std::deque<Entry> entries_;
-  std::mt19937 random_{std::random_device{}()};
 };
 
 // "folivex://local/NETID:%08X/Content.htm" for the pack, registering it.

@@ -7,6 +7,7 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#include "Folivex/recordview/pages/ServedFiles.h"
 #include "Folivex/recordview/pages/ThumbnailLayout.h"
 #include "Platform/MemoryStream.h"
 
@@ -33,7 +34,8 @@ wxImage PlaceOnCanvas(const wxImage& picture, const ThumbnailLayout& layout) {
 bool CThumbnailImageDisposal::Process(std::string& mimeType) {
   const std::string file = Request().GetParam("File");
   std::error_code error;
-  if (file.empty() || !std::filesystem::is_regular_file(file, error)) return false;
+  if (file.empty() || !CServedFiles::Instance().Contains(file) || !std::filesystem::is_regular_file(file, error))
+    return false;
   const int width = Request().GetParamInt("Width", 48);
   const int height = Request().GetParamInt("Height", 48);
   const bool scale = Request().GetParamInt("Scale", 1) != 0;

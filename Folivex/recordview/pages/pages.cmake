@@ -10,6 +10,7 @@ target_sources(folivex_recordview PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RecordViewUrls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RssDisposal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SaveStreamToFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ServedFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SnapshotList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SnapshotPack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ThumbnailLayout.cpp

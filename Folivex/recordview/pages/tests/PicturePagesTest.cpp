@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include "Folivex/recordview/pages/RecordViewUrls.h"
+#include "Folivex/recordview/pages/ServedFiles.h"
 #include "Folivex/recordview/pages/WebDisposal.h"
 #include "Folivex/recordview/pages/WebProtocolFilter.h"
 #include "Folivex/recordview/pages/tests/PageTestSupport.h"
@@ -57,7 +58,10 @@ class PicturePages : public ::testing::Test {
     wide.SetRGB(wxRect(0, 0, 200, 100), 200, 30, 30);
     picture = (folder.Root() / "图片 wide.png").string();
     ASSERT_TRUE(wide.SaveFile(wxString::FromUTF8(picture), wxBITMAP_TYPE_PNG));
+    // The folder stands for the database's attachments.
+    CServedFiles::Instance().AllowFolder(folder.Root());
   }
+  void TearDown() override { CServedFiles::Instance().Forget(folder.Root()); }
   std::string Url(const std::string& query) const {
     return "folivex://local/ThumbnailImage?File=" + EscapeUrlComponent(picture) + query;
   }
@@ -110,6 +114,35 @@ TEST_F(PicturePages, PicturesThatGiveNoPage) {
       {"negative box", Url("&Width=-48")},
   };
   for (const auto& c : cases) EXPECT_EQ(Serve(c.url).result, INET_E_CANNOT_LOAD_DATA) << c.label;
+}
+
+// A page address may name any path: only registered files and files inside
+// the registered folders are read.
+TEST_F(PicturePages, OnlyRegisteredFilesAreRead) {
+  PageFolder elsewhere(false);
+  const std::string outside = (elsewhere.Root() / "private.png").string();
+  ASSERT_TRUE(wxImage(20, 10).SaveFile(wxString::FromUTF8(outside), wxBITMAP_TYPE_PNG));
+  const std::string link = (folder.Root() / "link.png").string();
+  std::filesystem::create_symlink(outside, link);
+  const auto thumbnail = [](const std::string& file) {
+    return "folivex://local/ThumbnailImage?File=" + EscapeUrlComponent(file);
+  };
+  const struct {
+    const char* label;
+    std::string file;
+  } refused[] = {
+      {"a system file", "/etc/hostname"},
+      {"a picture outside the folders", outside},
+      {"dot-dot out of the folder", (folder.Root() / ".." / elsewhere.Root().filename() / "private.png").string()},
+      {"a link out of the folder", link},
+      {"a relative path", "private.png"},
+  };
+  for (const auto& c : refused) EXPECT_EQ(Serve(thumbnail(c.file)).result, INET_E_CANNOT_LOAD_DATA) << c.label;
+
+  CServedFiles::Instance().AllowFile(outside);
+  EXPECT_TRUE(Picture(thumbnail(outside)).IsOk()) << "registered by the view that shows it";
+  CServedFiles::Instance().Forget(outside);
+  EXPECT_EQ(Serve(thumbnail(outside)).result, INET_E_CANNOT_LOAD_DATA) << "forgotten";
 }
 
 TEST_F(PicturePages, IconsOfFileTypes) {

@@ -156,6 +156,34 @@ TEST(XsltRender, SheetsCannotWriteFiles) {
   EXPECT_NE(page.find("转换XSL“writes.xslt”失败"), std::string::npos) << page;
 }
 
+// document() reads the files of the Xslt folder and below, no other file.
+TEST(XsltRender, SheetsReadOnlyTheirOwnFolder) {
+  PageFolder folder;
+  folder.Write("Xslt/parts/names.xml", "<n>本地</n>");
+  folder.Write("private.xml", "<n>secret</n>");
+  const struct {
+    const char* label;
+    std::string href;
+    bool read;
+  } cases[] = {
+      {"beside the sheet", "parts/names.xml", true},
+      {"absolute, inside", (folder.Xslt() / "parts/names.xml").string(), true},
+      {"a system file", "/etc/passwd", false},
+      {"the folder above", "../private.xml", false},
+      {"absolute, outside", (folder.Root() / "private.xml").string(), false},
+      {"a file address outside", "file://" + (folder.Root() / "private.xml").string(), false},
+  };
+  for (const auto& c : cases) {
+    folder.Write("Xslt/reads.xslt", Sheet("<xsl:template match=\"/\"><p>[<xsl:value-of select=\"document('" + c.href +
+                                          "')\"/>]</p></xsl:template>"));
+    const auto [page, type] = RenderPage("reads.xslt", "<R/>");
+    if (c.read)
+      EXPECT_NE(page.find("[本地]"), std::string::npos) << c.label << page;
+    else
+      EXPECT_EQ(page.find("secret"), std::string::npos) << c.label << page;
+  }
+}
+
 TEST(XsltRender, ParametersAndNodeSets) {
   PageFolder folder;
   folder.Write("Xslt/params.xslt", Sheet(R"X(<xsl:param name="p"/>
