@@ -9,8 +9,10 @@ add_library(src_ui STATIC
 )
 target_include_directories(src_ui PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(src_ui PUBLIC src_common Folivex::wxgui PRIVATE PkgConfig::WEBKIT2GTK PkgConfig::JSONCPP)
-# The view policy and the tokens are plain code the page handlers use too.
+# The view policy, the tokens and the feed description sanitiser are plain
+# code the page handlers use too.
 target_sources(src_common PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FeedDescriptionSanitizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RandomToken.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WebPagePolicy.cpp
 )

@@ -10,10 +10,15 @@ folivex_add_fuzzer(NAME disposal_request
   SEEDS ${CMAKE_CURRENT_LIST_DIR}/recordview/seeds/url)
 target_include_directories(fuzz_disposal_request PRIVATE ${CMAKE_SOURCE_DIR})
 folivex_add_fuzzer(NAME snapshot_pack
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/recordview/SnapshotPackFuzz.cpp ${_rv}/pages/SnapshotPack.cpp ${_rv}/pages/PagePolicy.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/recordview/SnapshotPackFuzz.cpp ${_rv}/pages/SnapshotPack.cpp ${CMAKE_SOURCE_DIR}/SRC/WebPagePolicy.cpp
   LIBS PkgConfig::FUZZ_LIBZIP SEEDS ${CMAKE_CURRENT_LIST_DIR}/recordview/seeds/pack)
 target_include_directories(fuzz_snapshot_pack PRIVATE ${CMAKE_SOURCE_DIR})
 folivex_add_fuzzer(NAME xslt_external
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/recordview/XsltExternalFuzz.cpp ${_rv}/pages/XsltExternalText.cpp
   LIBS platform PkgConfig::LIBXSLT)
 target_include_directories(fuzz_xslt_external PRIVATE ${CMAKE_SOURCE_DIR})
+folivex_add_fuzzer(NAME feed_description
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/recordview/FeedDescriptionFuzz.cpp ${CMAKE_SOURCE_DIR}/SRC/FeedDescriptionSanitizer.cpp
+  LIBS PkgConfig::LIBXML2 SEEDS ${CMAKE_CURRENT_LIST_DIR}/recordview/seeds/feed_description
+  ${CMAKE_SOURCE_DIR}/../shared/corpus/feeds)
+target_include_directories(fuzz_feed_description PRIVATE ${CMAKE_SOURCE_DIR})

@@ -2,6 +2,7 @@
 
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/SysManager.h"
+#include "SRC/FeedDescriptionSanitizer.h"
 #include "SRC/WebPagePolicy.h"
 #include "Platform/ComError.h"
 #include "Platform/MemoryStream.h"
@@ -76,7 +77,8 @@ void CRssDisposal::WriteItemXml(IRssItem* item, IStream* stream) {
   attributes.AddAttribute("PUB_DATE", dated ? FormatVariantDate(published, "%Y-%m-%d %H:%M:%S", "未知") : "未知");
   attributes.AddAttribute("AUTHOR", ItemText(item, emAuthor));
   writer.StartElement("RECORD", &attributes);
-  writer.Characters(ItemText(item, emDescription));
+  // The sheet copies the description as markup: only harmless markup goes in.
+  writer.Characters(SanitizeFeedDescription(ItemText(item, emDescription), false));
   writer.EndElement();
   writer.EndElement();
   writer.EndDocument();

@@ -24,6 +24,7 @@ target_sources(folivex_recordview PRIVATE
 )
 list(APPEND RECORDVIEW_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/DisposalRequestTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/FeedDescriptionTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/LiveObjectTableTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/PageTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/PlainFileTest.cpp

@@ -2,6 +2,7 @@
 // the folder tree beside the literature panel, whose list drives the page
 // frame, the detail tabs and the format preview.
 #include <gtest/gtest.h>
+#include <wx/dcscreen.h>
 
 #include <cairo.h>
 #include <glib.h>
@@ -182,6 +183,75 @@ TEST_F(RecordPane, RowsFormatsAndTheHiddenTab) {
   OpenPage();
   EXPECT_EQ(SelectedFormat(), "RIS格式");
   EXPECT_EQ(pageFrameWnd->Formats().CurrentFormat(), kRisFormatId);
+}
+
+// The font boxes act on the concise format, whose page runs none of its own
+// script: the computed font of the page's body follows them.
+TEST_F(RecordPane, FontBoxesChangeTheShownPage) {
+  const std::int32_t folder = AddFolder(1, "字体");
+  const Ids ids = AddRecords(folder, 2);
+  OpenPage();
+  ShowFolder(folder, 2);
+  tabs->OnTabClick(1);
+  SelectFormat("简洁输出格式");
+  MakeCurrent(ids[1]);
+  ASSERT_TRUE(WaitForPage());
+  const auto computed = [&](const char* property) {
+    struct Result {
+      bool done = false;
+      std::string text;
+    } result;
+    const std::string script = std::string("getComputedStyle(document.body).") + property;
+    webkit_web_view_evaluate_javascript(
+        static_cast<WebKitWebView*>(preview->GetWebView()->GetNativeBackend()), script.c_str(), -1, nullptr, nullptr,
+        nullptr,
+        [](GObject* source, GAsyncResult* async, gpointer data) {
+          auto* r = static_cast<Result*>(data);
+          if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), async, nullptr)) {
+            char* text = jsc_value_to_string(value);
+            r->text = text ? text : "";
+            g_free(text);
+            g_object_unref(value);
+          }
+          r->done = true;
+        },
+        &result);
+    DispatchUntil([&] { return result.done; });
+    return result.text;
+  };
+  const auto choose = [&](int id, const char* value) {
+    auto* box = static_cast<wxComboBox*>(pageFrameWnd->GetFormatToolBar()->FindControl(id));
+    ASSERT_NE(box, nullptr);
+    const int index = box->FindString(wxString::FromUTF8(value));
+    ASSERT_NE(index, wxNOT_FOUND) << value;
+    box->SetSelection(index);
+    wxCommandEvent event(wxEVT_COMBOBOX, id);
+    event.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(event);
+  };
+  auto* names = static_cast<wxComboBox*>(pageFrameWnd->GetFormatToolBar()->FindControl(CLIFrameWnd::kFormatFontBox));
+  ASSERT_GT(names->GetCount(), 1u);
+  // A name the page does not use already.
+  std::string name = names->GetString(0).utf8_string();
+  if (computed("fontFamily").find(name) != std::string::npos) name = names->GetString(1).utf8_string();
+  choose(CLIFrameWnd::kFormatFontBox, name.c_str());
+  EXPECT_TRUE(DispatchUntil([&] { return computed("fontFamily").find(name) != std::string::npos; }))
+      << computed("fontFamily") << " wanted " << name;
+
+  choose(CLIFrameWnd::kFormatSizeBox, "8");
+  // 8 points at this screen's resolution.
+  const std::string eight = std::to_string((8 * wxScreenDC().GetPPI().y + 36) / 72) + "px";
+  EXPECT_TRUE(DispatchUntil([&] { return computed("fontSize") == eight; })) << computed("fontSize");
+  const std::string small = computed("fontSize");
+  choose(CLIFrameWnd::kFormatSizeBox, "24");
+  EXPECT_TRUE(DispatchUntil([&] { return computed("fontSize") != small; })) << small;
+
+  // The next record keeps the font.
+  loaded.urls.clear();
+  MakeCurrent(ids[0]);
+  ASSERT_TRUE(WaitForPage());
+  EXPECT_TRUE(DispatchUntil([&] { return computed("fontFamily").find(name) != std::string::npos; }))
+      << computed("fontFamily");
 }
 
 TEST_F(RecordPane, TabsRefuseWithoutARecord) {

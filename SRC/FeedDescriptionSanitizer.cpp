@@ -1,0 +1,130 @@
+#include "SRC/FeedDescriptionSanitizer.h"
+
+#include <array>
+#include <cctype>
+#include <memory>
+#include <string_view>
+
+#include <libxml/HTMLparser.h>
+
+namespace {
+
+constexpr std::array<std::string_view, 29> kKept{
+    "p",    "br",    "div",   "span",  "b",     "i",     "u",       "em",  "strong", "sup",
+    "sub",  "ul",    "ol",    "li",    "blockquote", "pre", "code", "table", "thead", "tbody",
+    "tfoot", "tr",   "td",    "th",    "caption", "colgroup", "col", "a",  "img"};
+
+constexpr std::array<std::string_view, 22> kDroppedWithContent{
+    "script", "style",  "iframe", "frame",    "frameset", "object", "embed",    "applet", "form",  "meta",  "link",
+    "base",   "title",  "head",   "noscript", "template", "svg",    "math",     "textarea", "select", "video", "audio"};
+
+constexpr std::array<std::string_view, 3> kVoid{"br", "col", "img"};
+
+// Deeper nesting than a description needs is cut, not followed.
+constexpr int kMaxDepth = 128;
+
+template <size_t N>
+bool In(const std::array<std::string_view, N>& list, std::string_view name) {
+  for (std::string_view entry : list)
+    if (entry == name) return true;
+  return false;
+}
+
+void AppendEscaped(std::string& out, const xmlChar* text) {
+  if (!text) return;
+  for (const char* c = reinterpret_cast<const char*>(text); *c; ++c) {
+    switch (*c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += *c;
+    }
+  }
+}
+
+// http(s) only, whatever the case and however the address is padded.
+bool IsWebAddress(const xmlChar* value) {
+  if (!value) return false;
+  std::string_view text(reinterpret_cast<const char*>(value));
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
+  std::string head;
+  for (char c : text.substr(0, 8)) head += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return head.starts_with("http://") || head.starts_with("https://");
+}
+
+struct DocFree {
+  void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+
+class Writer {
+ public:
+  explicit Writer(bool showPictures) : showPictures_(showPictures) {}
+
+  void Children(xmlNode* parent, int depth) {
+    if (depth > kMaxDepth) return;
+    for (xmlNode* node = parent->children; node; node = node->next) Node(node, depth);
+  }
+  std::string Result() { return std::move(out_); }
+
+ private:
+  void Node(xmlNode* node, int depth) {
+    if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+      AppendEscaped(out_, node->content);
+      return;
+    }
+    if (node->type != XML_ELEMENT_NODE || !node->name) return;
+    std::string name(reinterpret_cast<const char*>(node->name));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (In(kDroppedWithContent, name)) return;
+    if (!In(kKept, name)) {
+      Children(node, depth + 1);
+      return;
+    }
+    const char* attribute = name == "a" ? "href" : name == "img" ? "src" : nullptr;
+    xmlChar* value = attribute ? xmlGetProp(node, reinterpret_cast<const xmlChar*>(attribute)) : nullptr;
+    const bool webAddress = IsWebAddress(value);
+    if (name == "img" && (!showPictures_ || !webAddress)) {
+      xmlFree(value);
+      return;
+    }
+    out_ += '<' + name;
+    if (webAddress) {
+      out_ += ' ';
+      out_ += attribute;
+      out_ += "=\"";
+      AppendEscaped(out_, value);
+      out_ += '"';
+    }
+    xmlFree(value);
+    out_ += '>';
+    if (In(kVoid, name)) return;
+    Children(node, depth + 1);
+    out_ += "</" + name + '>';
+  }
+
+  bool showPictures_;
+  std::string out_;
+};
+
+}  // namespace
+
+std::string SanitizeFeedDescription(const std::string& html, bool showPictures) {
+  if (html.empty()) return {};
+  // The description is a fragment: it goes into a body of its own, read as
+  // UTF-8 whatever it claims, without the network.
+  const std::string page = "<html><head><meta charset=\"utf-8\"></head><body>" + html + "</body></html>";
+  std::unique_ptr<xmlDoc, DocFree> doc(htmlReadMemory(page.data(), static_cast<int>(page.size()), nullptr, "UTF-8",
+                                                      HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
+                                                          HTML_PARSE_NOIMPLIED | HTML_PARSE_RECOVER));
+  if (!doc) return {};
+  xmlNode* root = xmlDocGetRootElement(doc.get());
+  xmlNode* body = nullptr;
+  for (xmlNode* node = root ? root->children : nullptr; node && !body; node = node->next)
+    if (node->type == XML_ELEMENT_NODE && xmlStrcasecmp(node->name, reinterpret_cast<const xmlChar*>("body")) == 0)
+      body = node;
+  Writer writer(showPictures);
+  writer.Children(body ? body : root, 0);
+  return writer.Result();
+}
