@@ -155,6 +155,24 @@ void CDHTMLCtrl::Navigate(const wxString& url) {
   view_->LoadURL(url);
 }
 
+void CDHTMLCtrl::GoBack() {
+  if (!view_ || !view_->CanGoBack()) return;
+  ++ownerNavigations_;
+  view_->GoBack();
+}
+
+void CDHTMLCtrl::GoForward() {
+  if (!view_ || !view_->CanGoForward()) return;
+  ++ownerNavigations_;
+  view_->GoForward();
+}
+
+void CDHTMLCtrl::Reload() {
+  if (!view_) return;
+  ++ownerNavigations_;
+  view_->Reload();
+}
+
 void CDHTMLCtrl::ShowPage(const std::string& html, const wxString& baseUrl) {
   if (!view_) return;
   ApplyOptions();
@@ -250,13 +268,15 @@ void CDHTMLCtrl::ApplyStyleSheets() {
 void CDHTMLCtrl::OnNavigating(wxWebViewEvent& event) {
   const std::string url = event.GetURL().utf8_string();
   const bool mainFrame = event.GetTarget().empty();
+  const bool userClick = event.GetNavigationAction() == wxWEBVIEW_NAV_ACTION_USER;
+  const bool followed = policy_.FollowsWebLinks() && CWebPagePolicy::OpensOutside(url) &&
+                        (userClick || CWebPagePolicy::OpensOutside(CurrentUrl()));
   if (mainFrame && ownerNavigations_ > 0) {
-    // The owner's own address (Navigate, ShowPage).
+    // The owner's own address (Navigate, ShowPage, the browser's moves).
     --ownerNavigations_;
-  } else if (!policy_.MayNavigate(url)) {
+  } else if (!policy_.MayNavigate(url) && !followed) {
     event.Veto();
-    if (mainFrame && CWebPagePolicy::OpensOutside(url) && event.GetNavigationAction() == wxWEBVIEW_NAV_ACTION_USER)
-      wxLaunchDefaultBrowser(event.GetURL());
+    if (mainFrame && CWebPagePolicy::OpensOutside(url) && userClick) wxLaunchDefaultBrowser(event.GetURL());
     else
       TRACE_LOG(TraceLevel::Warning, "refused navigation of %s to %s", CurrentUrl().c_str(), url.c_str());
     return;
@@ -266,9 +286,14 @@ void CDHTMLCtrl::OnNavigating(wxWebViewEvent& event) {
 
 void CDHTMLCtrl::OnNewWindow(wxWebViewEvent& event) {
   // A page never opens windows of the program; a web link the user clicked
-  // goes to the desktop's browser.
+  // goes to the owner when it follows web links, else to the desktop's
+  // browser.
   const std::string url = event.GetURL().utf8_string();
-  if (CWebPagePolicy::OpensOutside(url) && event.GetNavigationAction() == wxWEBVIEW_NAV_ACTION_USER)
+  const bool userClick = event.GetNavigationAction() == wxWEBVIEW_NAV_ACTION_USER;
+  if (CWebPagePolicy::OpensOutside(url) && policy_.FollowsWebLinks() &&
+      (userClick || CWebPagePolicy::OpensOutside(CurrentUrl())))
+    event.Skip();  // the owner opens it (a tab of its own)
+  else if (CWebPagePolicy::OpensOutside(url) && userClick)
     wxLaunchDefaultBrowser(event.GetURL());
   else
     TRACE_LOG(TraceLevel::Warning, "refused new window of %s for %s", CurrentUrl().c_str(), url.c_str());

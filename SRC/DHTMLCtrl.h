@@ -84,6 +84,10 @@ class CDHTMLCtrl : public wxPanel {
   void SetContextMenuHandler(std::function<void()> handler);
 
   void Navigate(const wxString& url);
+  // The browser's own moves, asked for by the owner (its toolbar).
+  void GoBack();
+  void GoForward();
+  void Reload();
   // Shows the page's bytes as if they came from `baseUrl` (its pictures
   // resolve there); the encoding comes from the page.
   void ShowPage(const std::string& html, const wxString& baseUrl);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include <libxml/HTMLparser.h>
@@ -30,28 +31,33 @@ bool In(const std::array<std::string_view, N>& list, std::string_view name) {
   return false;
 }
 
-void AppendEscaped(std::string& out, const xmlChar* text) {
-  if (!text) return;
-  for (const char* c = reinterpret_cast<const char*>(text); *c; ++c) {
-    switch (*c) {
+void AppendEscaped(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&#39;"; break;
-      default: out += *c;
+      default: out += c;
     }
   }
 }
 
-// http(s) only, whatever the case and however the address is padded.
-bool IsWebAddress(const xmlChar* value) {
-  if (!value) return false;
+// http(s) only: the scheme before the first colon, after the blanks a
+// browser strips, must be one of the two whatever its case (a tab or other
+// character inside it, which browsers drop, makes it no web address).
+// The address without those blanks, or nothing.
+std::optional<std::string> WebAddress(const xmlChar* value) {
+  if (!value) return std::nullopt;
   std::string_view text(reinterpret_cast<const char*>(value));
   while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
-  std::string head;
-  for (char c : text.substr(0, 8)) head += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return head.starts_with("http://") || head.starts_with("https://");
+  const size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  std::string scheme;
+  for (char c : text.substr(0, colon)) scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (scheme != "http" && scheme != "https") return std::nullopt;
+  return std::string(text);
 }
 
 struct DocFree {
@@ -71,7 +77,7 @@ class Writer {
  private:
   void Node(xmlNode* node, int depth) {
     if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
-      AppendEscaped(out_, node->content);
+      if (node->content) AppendEscaped(out_, reinterpret_cast<const char*>(node->content));
       return;
     }
     if (node->type != XML_ELEMENT_NODE || !node->name) return;
@@ -84,20 +90,17 @@ class Writer {
     }
     const char* attribute = name == "a" ? "href" : name == "img" ? "src" : nullptr;
     xmlChar* value = attribute ? xmlGetProp(node, reinterpret_cast<const xmlChar*>(attribute)) : nullptr;
-    const bool webAddress = IsWebAddress(value);
-    if (name == "img" && (!showPictures_ || !webAddress)) {
-      xmlFree(value);
-      return;
-    }
+    const std::optional<std::string> address = WebAddress(value);
+    xmlFree(value);
+    if (name == "img" && (!showPictures_ || !address)) return;
     out_ += '<' + name;
-    if (webAddress) {
+    if (address) {
       out_ += ' ';
       out_ += attribute;
       out_ += "=\"";
-      AppendEscaped(out_, value);
+      AppendEscaped(out_, *address);
       out_ += '"';
     }
-    xmlFree(value);
     out_ += '>';
     if (In(kVoid, name)) return;
     Children(node, depth + 1);

@@ -30,6 +30,15 @@ class CWebPagePolicy {
   // own files, a site the owner names) count as the owner's: the view may go
   // there and their script reaches the bridge.
   CWebPagePolicy& AllowPlace(const std::string& prefix);
+  // A web link the user clicks opens in the view itself (a reader that
+  // browses), not in the desktop's browser; the web page it shows may then
+  // move on among web pages. Pages still cannot leave the program's pages
+  // for the web by themselves.
+  CWebPagePolicy& FollowWebLinks() {
+    followWebLinks_ = true;
+    return *this;
+  }
+  bool FollowsWebLinks() const { return followWebLinks_; }
 
   bool PageScriptsRun() const { return program_; }
   // A page (not the owner) may move the view, or one of its frames, there.
@@ -48,6 +57,7 @@ class CWebPagePolicy {
 
   bool program_;
   bool showPictures_;
+  bool followWebLinks_ = false;
   std::vector<std::string> places_;
 };
 

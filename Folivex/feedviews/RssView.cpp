@@ -35,12 +35,21 @@ CRssView::CRssView(CRssFrameWnd* frame, wxWindowID id, const std::string& url)
       frame_(frame),
       style_(kStyleFirst + GetOperateConfig().GetRssViewStyle())
 {
-    browser_ = wxWebView::New(this, wxID_ANY, wxString::FromUTF8(url));
+    // Feed items are outside pages: none of their script runs and they
+    // cannot move the view; the web pages the user follows from them show
+    // here, without their script either.
+    html_ = new CDHTMLCtrl(this);
+    html_->SetPolicy(CWebPagePolicy::OutsidePages().FollowWebLinks());
+    html_->SetKeepDefaultDownload(true);
+    html_->SetShowScrollBars(true);
+    html_->SetAllowContextMenu(true);
+    browser_ = html_->GetWebView();
+    html_->Navigate(url.empty() ? wxString("about:blank") : wxString::FromUTF8(url));
     findBar_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     findBar_->SetHint(wxString::FromUTF8("检索"));
     findBar_->Hide();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(browser_, 1, wxEXPAND);
+    sizer->Add(html_, 1, wxEXPAND);
     sizer->Add(findBar_, 0, wxEXPAND);
     SetSizer(sizer);
     findBar_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { browser_->Find(findBar_->GetValue()); });
@@ -82,12 +91,12 @@ void CRssView::ShowItem(unsigned long id)
 {
     frame_->ShowAddress("", false);
     itemShown_ = id != 0;
-    browser_->LoadURL(id ? wxString::FromUTF8(BuildRssItemUrl(static_cast<std::uint32_t>(id))) : "about:blank");
+    html_->Navigate(id ? wxString::FromUTF8(BuildRssItemUrl(static_cast<std::uint32_t>(id))) : "about:blank");
 }
 
 void CRssView::Navigate(const std::string& url)
 {
-    browser_->LoadURL(wxString::FromUTF8(url));
+    html_->Navigate(wxString::FromUTF8(url));
 }
 
 std::string CRssView::GetCurrentUrl() const
@@ -219,13 +228,13 @@ bool CRssView::Execute(int command)
         browser_->Stop();
         break;
     case kRefresh:
-        browser_->Reload();
+        html_->Reload();
         break;
     case kForward:
-        browser_->GoForward();
+        html_->GoForward();
         break;
     case kBack:
-        browser_->GoBack();
+        html_->GoBack();
         break;
     case kToggleList:
         if (auto* splitter = dynamic_cast<ST_SplitterWnd*>(frame_->GetParent()))
@@ -241,7 +250,7 @@ bool CRssView::Execute(int command)
     default:
         style_ = command;
         GetOperateConfig().SetRssViewStyle(command - kStyleFirst);
-        browser_->Reload();
+        html_->Reload();
         break;
     }
     return true;

@@ -9,6 +9,7 @@
 #include <wx/panel.h>
 
 #include "Platform/MessageWindow.h"
+#include "SRC/DHTMLCtrl.h"
 
 class wxWebView;
 class wxWebViewEvent;
@@ -60,6 +61,7 @@ private:
 
     Platform::MessageWindow messages_;
     CRssFrameWnd* frame_;
+    CDHTMLCtrl* html_;
     wxWebView* browser_;
     wxTextCtrl* findBar_;
     bool itemShown_ = false;

@@ -24,10 +24,14 @@ bool Allowed(std::string_view name, bool pictures) {
   return pictures && name == "img";
 }
 
+// The scheme as a browser reads it: blanks before it stripped, then
+// http or https in any case.
 bool WebAddress(const xmlChar* value) {
-  std::string head(reinterpret_cast<const char*>(value), 0, 8);
-  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return head.starts_with("http://") || head.starts_with("https://");
+  std::string_view text(reinterpret_cast<const char*>(value));
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
+  std::string scheme;
+  for (char c : text.substr(0, text.find(':'))) scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text.find(':') != std::string_view::npos && (scheme == "http" || scheme == "https");
 }
 
 void Check(xmlNode* parent, bool pictures) {

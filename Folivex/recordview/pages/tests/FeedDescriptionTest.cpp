@@ -19,6 +19,8 @@ TEST(FeedDescription, KeepsHarmlessMarkupOnly) {
       {"web link", "<a href=\"https://example.org/a?x=1&amp;y=2\" onclick=\"x()\">a</a>",
        "<a href=\"https://example.org/a?x=1&amp;y=2\">a</a>"},
       {"javascript link", "<a href=\" JavaScript:alert(1)\">a</a>", "<a>a</a>"},
+      {"blank before the scheme (found by fuzzing)", "<a href=\"\x08https://h/\">a</a>", "<a href=\"https://h/\">a</a>"},
+      {"tab inside the scheme", "<a href=\"java\tscript:x()\">a</a><a href=\"ht\ttp://h/\">b</a>", "<a>a</a><a>b</a>"},
       {"file link", "<a href=\"file:///etc/passwd\">a</a>", "<a>a</a>"},
       {"script", "x<script>alert(1)</script>y", "xy"},
       {"upper-case script", "x<SCRIPT>alert(1)</SCRIPT>y", "xy"},
