@@ -81,7 +81,9 @@ CDHTMLCtrl::CDHTMLCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
 }
 
 CDHTMLCtrl::~CDHTMLCtrl() {
-  if (view_) view_->RemoveScriptMessageHandler(kMessageHandler);
+  if (!view_) return;
+  g_signal_handlers_disconnect_by_data(view_->GetNativeBackend(), this);
+  view_->RemoveScriptMessageHandler(kMessageHandler);
 }
 
 bool CDHTMLCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size) {
@@ -91,11 +93,14 @@ bool CDHTMLCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
   g_signal_connect(view_->GetNativeBackend(), "script-dialog", G_CALLBACK(OnScriptDialog), nullptr);
   // A load the page started (a link, a refresh) gets the options of its
   // time and a new secret; the owner's loads got theirs when asked for.
-  // Frames start no load of the view.
+  // Frames start no load of the view. Once a load has started, no earlier
+  // request of the owner is still to be decided: none is left over for a
+  // page's later move.
   g_signal_connect(view_->GetNativeBackend(), "load-changed",
                    G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent load, gpointer self) {
                      auto* control = static_cast<CDHTMLCtrl*>(self);
                      if (load != WEBKIT_LOAD_STARTED) return;
+                     control->ownerNavigations_ = 0;
                      if (control->ownerLoadStarting_)
                        control->ownerLoadStarting_ = false;
                      else

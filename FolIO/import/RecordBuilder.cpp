@@ -3,6 +3,7 @@
 #include "FolIO/import/TextInput.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace FolIO {
 
@@ -170,7 +171,7 @@ void RecordBuilder::Commit(const TagRule& rule, std::string_view tag, std::strin
         break;
     }
     case Target::Attachment:
-        Attach(rule.kind, value);
+        Attach(tag, rule.kind, value);
         break;
     case Target::Type:
         typeCodes_.emplace_back(value);
@@ -266,11 +267,32 @@ void RecordBuilder::Year(std::string_view tag, std::string_view value)
         Place("PubDate", Join::First, tag, date);
 }
 
-void RecordBuilder::Attach(std::int32_t kind, std::string_view value)
+namespace {
+
+bool IsWebAddress(std::string_view link)
+{
+    std::string head;
+    for (char c : link.substr(0, 8))
+        head += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return head.starts_with("http://") || head.starts_with("https://");
+}
+
+} // namespace
+
+void RecordBuilder::Attach(std::string_view tag, std::int32_t kind, std::string_view value)
 {
     ForEachItem(value, [&](std::string_view link) {
         if (link.empty() || !attachmentKeys_.emplace(std::to_string(kind) + ' ' + std::string(link)).second)
             return;
+        // A link from a file is opened by the user's click: only a web
+        // address may become one; anything else (javascript:, file:, a
+        // program) stays as text.
+        if (kind == kAdjunctLink && !IsWebAddress(link)) {
+            result_.Warn(pendingLine_, ImportLoss::Corrected,
+                         "链接“" + std::string(link) + "”不是网址，已保存在“备注”中");
+            ToRemark(tag, link);
+            return;
+        }
         ImportAttachment attachment;
         attachment.tag = kind;
         attachment.link.assign(link);

@@ -74,7 +74,7 @@ private:
     void Place(std::string_view column, Join join, std::string_view tag, std::string_view value);
     void ToRemark(std::string_view tag, std::string_view value);
     void Year(std::string_view tag, std::string_view value);
-    void Attach(std::int32_t kind, std::string_view value);
+    void Attach(std::string_view tag, std::int32_t kind, std::string_view value);
     // The joiner of a record field's text (or of a fallback's) for a join.
     PartJoiner& JoinerOf(std::string_view column, bool fallback, Join join);
 

@@ -8,10 +8,12 @@
        </EXPORTDATA>
      The concise output reads as the reference itself; the detailed output
      shows each field under its caption. The preview applies its own font
-     (formatFontResize), so the sizes here are only the first look. -->
+     (a style sheet of the view), so the sizes here are only the first look. -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
                 xmlns:fx="http://www.folivex.cn/exlst/folivex" exclude-result-prefixes="fx">
   <xsl:output method="html" encoding="UTF-8" doctype-system="about:legacy-compat"/>
+  <!-- The page kind's content policy, handed in by the program. -->
+  <xsl:param name="OutsidePagePolicy"/>
 
   <xsl:variable name="detailed" select="translate(/EXPORTDATA/@FORMAT, 'abcdef', 'ABCDEF') = '{AB2BF8F7-0C7F-4ABD-8B5D-EFB377605BB0}'"/>
 
@@ -19,7 +21,7 @@
     <html>
       <head>
         <meta charset="utf-8"/>
-        <meta http-equiv="Content-Security-Policy" content="script-src 'none'; object-src 'none'"/>
+        <meta http-equiv="Content-Security-Policy" content="{$OutsidePagePolicy}"/>
         <title><xsl:value-of select="EXPORTDATA/@NAME"/></title>
         <style>
           body { margin: 10px 14px; color: #222; background: #fff; line-height: 1.6;

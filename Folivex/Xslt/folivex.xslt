@@ -9,6 +9,8 @@
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
                 xmlns:fx="http://www.folivex.cn/exlst/folivex" exclude-result-prefixes="fx">
   <xsl:output method="html" encoding="UTF-8" doctype-system="about:legacy-compat"/>
+  <!-- The page kind's content policy, handed in by the program. -->
+  <xsl:param name="ProgramPagePolicy"/>
 
   <!-- Fields shown but never typed into: the program keeps them. -->
   <xsl:variable name="readOnlyFields" select="'|ModifyTime|CreateTime|ClassLabel|NOID|Factor|'"/>
@@ -18,7 +20,7 @@
     <html>
       <head>
         <meta charset="utf-8"/>
-        <meta http-equiv="Content-Security-Policy" content="script-src 'self' 'unsafe-eval'; object-src 'none'"/>
+        <meta http-equiv="Content-Security-Policy" content="{$ProgramPagePolicy}"/>
         <title>题录编辑</title>
         <link rel="stylesheet" href="folivex.css"/>
         <style>

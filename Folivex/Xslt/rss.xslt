@@ -6,12 +6,14 @@
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
                 xmlns:fx="http://www.folivex.cn/exlst/folivex" exclude-result-prefixes="fx">
   <xsl:output method="html" encoding="UTF-8" doctype-system="about:legacy-compat"/>
+  <!-- The page kind's content policy, handed in by the program. -->
+  <xsl:param name="OutsidePagePolicy"/>
 
   <xsl:template match="/">
     <html>
       <head>
         <meta charset="utf-8"/>
-        <meta http-equiv="Content-Security-Policy" content="script-src 'none'; object-src 'none'"/>
+        <meta http-equiv="Content-Security-Policy" content="{$OutsidePagePolicy}"/>
         <title><xsl:value-of select="ROOT/RECORD/@TITLE"/></title>
         <style>
           body { margin: 0; padding: 16px 24px; color: #222; background: #fff;

@@ -250,6 +250,24 @@ TEST(RisReaderTest, LinksBecomeAttachmentsAndNotesStayLineByLine)
     EXPECT_EQ(result.records[0].note.content, "None\r\nNone\r\nindented");
 }
 
+// A link the user may click later is a web address or nothing: the rest is
+// kept as text in the remark, with a warning.
+TEST(RisReaderTest, OnlyWebAddressesBecomeLinks)
+{
+    const ImportResult result = RisReader().ReadText("TY  - JOUR\n"
+                                                     "UR  - javascript:alert(1)\n"
+                                                     "UR  - file:///etc/passwd\n"
+                                                     "L2  - /usr/bin/xterm\n"
+                                                     "UR  - HTTPS://a.example/x\n"
+                                                     "ER  - \n");
+    ASSERT_EQ(result.records.size(), 1u);
+    const auto& attachments = result.records[0].attachments;
+    ASSERT_EQ(attachments.size(), 1u);
+    EXPECT_EQ(attachments[0].link, "HTTPS://a.example/x");
+    EXPECT_EQ(result.records[0].Get("Remark"), "UR: javascript:alert(1)\r\nUR: file:///etc/passwd\r\nL2: /usr/bin/xterm");
+    EXPECT_EQ(result.warnings.size(), 3u) << Describe(result);
+}
+
 // The record counts and values below are read off the files themselves.
 TEST(RisReaderTest, CorpusFilesImportWithTheirRecords)
 {

@@ -6,6 +6,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include "SRC/WebPagePolicy.h"
+
 namespace {
 
 wxDialog* openPreview = nullptr;
@@ -23,7 +25,14 @@ void SwitchScriptsOff(wxWebView* view) {
 wxWebView* MakeScriptlessView(wxWindow* parent, const std::string& html) {
   wxWebView* view = wxWebView::New(parent, wxID_ANY);
   SwitchScriptsOff(view);
-  view->SetPage(wxString::FromUTF8(html), "about:blank");
+  // The records' text is outside text: it loads nothing from the network
+  // and cannot move the view (a refresh, a link).
+  view->Bind(wxEVT_WEBVIEW_NAVIGATING, [](wxWebViewEvent& event) {
+    if (event.GetURL() != "about:blank") event.Veto();
+  });
+  std::string page = html;
+  InsertContentPolicy(page, CWebPagePolicy::OutsidePages().ContentSecurityPolicy());
+  view->SetPage(wxString::FromUTF8(page), "about:blank");
   return view;
 }
 

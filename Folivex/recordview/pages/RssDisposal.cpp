@@ -3,7 +3,6 @@
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/SysManager.h"
 #include "SRC/FeedDescriptionSanitizer.h"
-#include "SRC/WebPagePolicy.h"
 #include "Platform/ComError.h"
 #include "Platform/MemoryStream.h"
 #include "Platform/OleDate.h"
@@ -46,15 +45,6 @@ bool CRssDisposal::Process(std::string& mimeType) {
   CComPtr<IStream> xml(CMemoryStream::Create().Get());
   WriteItemXml(item, xml);
   Render("rss.xslt", xml);
-  if (m_mimeType.starts_with("text/html")) {
-    std::string page;
-    char block[16384];
-    ULONG read = 0;
-    m_response->Seek(0, STREAM_SEEK_SET, nullptr);
-    while (SUCCEEDED(m_response->Read(block, sizeof block, &read)) && read > 0) page.append(block, read);
-    InsertContentPolicy(page, CWebPagePolicy::OutsidePages().ContentSecurityPolicy());
-    m_response = CMemoryStream::Create(std::vector<std::uint8_t>(page.begin(), page.end())).Get();
-  }
   mimeType = m_mimeType;
   return true;
 }

@@ -6,6 +6,7 @@
 #include "Folivex/recordview/pages/SaveStreamToFile.h"
 #include "Folivex/recordview/pages/XsltFileCache.h"
 #include "Platform/MemoryStream.h"
+#include "SRC/WebPagePolicy.h"
 #include "SRC/XMLWrite.h"
 
 namespace {
@@ -25,10 +26,14 @@ bool CXsltDisposal::Render(std::string_view name, IStream* xml) {
   CopyToTemp(xml, name, ".xml");
   xml->Seek(0, STREAM_SEEK_SET, nullptr);
 
+  // Each sheet's policy meta takes the kind of page it makes.
+  const CXsltFileCache::Params policies{
+      {"ProgramPagePolicy", CWebPagePolicy::ProgramPages().ContentSecurityPolicy()},
+      {"OutsidePagePolicy", CWebPagePolicy::OutsidePages().ContentSecurityPolicy()}};
   std::string sheet(name);
   CComPtr<IStream> page;
   std::string mimeType;
-  if (FAILED(cache.Transform(sheet, xml, page, &mimeType))) {
+  if (FAILED(cache.Transform(sheet, xml, page, &mimeType, policies))) {
     const std::string message = cache.GetLastErrorText();
     // An error page whose own sheet failed would only fail the same way.
     bool shown = false;
@@ -36,7 +41,7 @@ bool CXsltDisposal::Render(std::string_view name, IStream* xml) {
       WriteErrorXml(message, xml);
       xml->Seek(0, STREAM_SEEK_SET, nullptr);
       sheet = kErrorSheet;
-      shown = SUCCEEDED(cache.Transform(sheet, xml, page, &mimeType));
+      shown = SUCCEEDED(cache.Transform(sheet, xml, page, &mimeType, policies));
     }
     if (!shown) {
       page = CMemoryStream::Create(std::vector<std::uint8_t>(message.begin(), message.end())).Get();

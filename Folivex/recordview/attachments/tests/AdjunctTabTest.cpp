@@ -6,6 +6,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
+
+#include <httplib.h>
 
 #include <wx/dialog.h>
 #include <wx/dnd.h>
@@ -13,6 +16,7 @@
 #include <wx/splitter.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/webview.h>
 
 #include "FolIO/ILIFolder.h"
 #include "FolIO/ILIRecord.h"
@@ -30,6 +34,7 @@
 #include "Folivex/ui/MessageBox.h"
 #include "Folivex/ui/tests/RecordingLauncher.h"
 #include "SRC/DHTMLCtrl.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/WindowScreenshot.h"
 
 namespace {
@@ -363,6 +368,37 @@ TEST_F(AdjunctTab, AFileDroppedOnThePreviewPaneBecomesAnAttachment) {
 // The list pane is held at 100 pixels once it had to be widened: narrowed
 // by the window and when the window grows again. A drag of the bar by the
 // user stays until the window is resized.
+// An HTML attachment is an outside page: previewed, it runs no script,
+// loads nothing from the host it names and is not moved by its refresh.
+TEST_F(AdjunctTab, AnHtmlAttachmentPreviewsInert) {
+  std::mutex lock;
+  std::vector<std::string> seen;
+  Folivex::Test::LoopbackHttpServer remote;
+  remote.Get("/(.*)", [&](const httplib::Request& request, httplib::Response& response) {
+    std::lock_guard guard(lock);
+    seen.push_back(request.path);
+    response.set_content("<html><head><title>remote</title></head></html>", "text/html");
+  });
+  remote.Start();
+  const std::string host = remote.BaseUrl();
+  const std::string page = home.WriteFile("papers/saved.html",
+                                          "Saved text<title>T</title>"
+                                          "<meta http-equiv=\"refresh\" content=\"0;url=" + host + "/refresh\">"
+                                          "<img src=\"" + host + "/pixel.png\">"
+                                          "<div style=\"background: url(" + host + "/css.png)\">x</div>"
+                                          "<script>document.title = 'pwned';</script>").string();
+  OpenPage();
+  auto* view = attachments->GetPreview()->GetWebView();
+  attachments->Preview(page);
+  ASSERT_TRUE(DispatchUntil([&] { return view->GetCurrentTitle() == "T"; })) << view->GetCurrentTitle();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  DispatchUntil([&] { return std::chrono::steady_clock::now() >= end; });
+  EXPECT_EQ(view->GetCurrentTitle(), "T");
+  EXPECT_TRUE(view->GetCurrentURL().EndsWith("saved.html")) << view->GetCurrentURL();
+  std::lock_guard guard(lock);
+  EXPECT_TRUE(seen.empty()) << seen.front();
+}
+
 TEST_F(AdjunctTab, TheListPaneKeepsItsWidth) {
   const std::int32_t folder = AddFolder(1, "附件");
   AddRecords(folder, 1);

@@ -5,6 +5,7 @@
 #include "Folivex/recordview/pages/tests/FakeFeeds.h"
 #include "Folivex/recordview/pages/tests/PageTestSupport.h"
 #include "Platform/MemoryStream.h"
+#include "SRC/WebPagePolicy.h"
 #include "SRC/XmlHelper.h"
 
 namespace {
@@ -37,7 +38,8 @@ TEST_F(RssPage, ShowsTheItemWithItsScriptsBlocked) {
   EXPECT_EQ(page.mimeType, "text/html; charset=UTF-8");
   const size_t policy = page.text.find("<meta http-equiv=\"Content-Security-Policy\"");
   ASSERT_NE(policy, std::string::npos);
-  EXPECT_LT(policy, page.text.find("<html")) << page.text;
+  EXPECT_LT(policy, page.text.find("<body")) << page.text;
+  EXPECT_NE(page.text.find(CWebPagePolicy::OutsidePages().ContentSecurityPolicy(), policy), std::string::npos);
   EXPECT_NE(page.text.find("心力衰竭 &amp; 依从性"), std::string::npos) << page.text;
   EXPECT_NE(page.text.find("href=\"https://example.org/a?x=1&amp;y=2\""), std::string::npos) << page.text;
   EXPECT_NE(page.text.find("2023-03-15 12:00:00"), std::string::npos);
