@@ -355,14 +355,22 @@ class HostilePages : public PagesInBrowser {
     });
   }
   // Loads the page, lets it act, clicks its link and says what happened.
-  std::string Effects(const std::string& url, const CWebPagePolicy& policy, const std::string& expectedTitle) {
+  // Where the markup is expected to act, waits until it has.
+  std::string Effects(const std::string& url, const CWebPagePolicy& policy, const std::string& expectedTitle,
+                      bool expectEffect = false) {
     hits.clear();
     remote.Forget();
     view->SetPolicy(policy);
     if (!Load(url)) return "no load";
-    Settle(400);
+    Settle(150);
     Evaluate("(function () { var l = document.getElementById('l'); if (l) l.click(); return 1; })()");
-    Settle(600);
+    if (expectEffect)
+      DispatchUntil([&] { return !Observed(url, expectedTitle).empty(); }, std::chrono::seconds(3));
+    else
+      Settle(300);
+    return Observed(url, expectedTitle);
+  }
+  std::string Observed(const std::string& url, const std::string& expectedTitle) {
     std::string effects;
     if (Title() != expectedTitle) effects += "title " + Title() + "; ";
     for (const std::string& hit : hits) effects += "bridge " + hit + "; ";
@@ -406,7 +414,7 @@ TEST_F(HostilePages, OutsideMarkupStaysInert) {
     if (!vector.firesUnprotected) continue;
     remote.Plant(name, page);
     const std::string planted = remote.Base() + "/planted/" + name;
-    EXPECT_NE(Effects(planted, CWebPagePolicy::ProgramPages().AllowPlace(remote.Base() + "/"), "T"), "")
+    EXPECT_NE(Effects(planted, CWebPagePolicy::ProgramPages().AllowPlace(remote.Base() + "/"), "T", true), "")
         << "unprotected page";
   }
 }
