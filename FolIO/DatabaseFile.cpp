@@ -5,13 +5,15 @@
 #include "Platform/ComError.h"
 #include "Platform/Guid.h"
 
+#include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+#include <vector>
 
 namespace FolIO {
 
@@ -69,9 +71,29 @@ void WriteIdentity(const std::string& path)
 bool IsDatabaseFile(const std::string& path)
 {
     static constexpr char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
-    std::ifstream in(path, std::ios::binary);
+    // Read through SQLite's own file layer: this process may hold SQLite's
+    // locks on the file through an open connection, and POSIX drops all of
+    // a process's locks on a file when it closes any descriptor of it. The
+    // layer keeps such a descriptor open until the locks are given up.
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs)
+        return false;
+    std::vector<char> fullPath(static_cast<std::size_t>(vfs->mxPathname) + 1);
+    if (vfs->xFullPathname(vfs, path.c_str(), vfs->mxPathname + 1, fullPath.data()) != SQLITE_OK)
+        return false;
+    std::vector<std::max_align_t> storage(static_cast<std::size_t>(vfs->szOsFile) / sizeof(std::max_align_t) + 1);
+    auto* file = reinterpret_cast<sqlite3_file*>(storage.data());
+    int opened = 0;
+    if (vfs->xOpen(vfs, fullPath.data(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &opened) != SQLITE_OK) {
+        // A failed open may leave methods to close with.
+        if (file->pMethods)
+            file->pMethods->xClose(file);
+        return false;
+    }
     char header[sizeof kHeader] = {};
-    return in.read(header, sizeof header) && std::memcmp(header, kHeader, sizeof kHeader) == 0;
+    const bool read = file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK;
+    file->pMethods->xClose(file);
+    return read && std::memcmp(header, kHeader, sizeof kHeader) == 0;
 }
 
 void CreateDatabaseFromTemplate(const std::string& templatePath, const std::string& targetPath)

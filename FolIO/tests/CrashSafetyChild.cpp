@@ -7,6 +7,11 @@
 //   folio_crash_child <database> batches       texts of 500 inserts, each
 //                                              its own transaction; a byte
 //                                              after each text
+//   folio_crash_child <database> save-after    opens worker connections as
+//                                              the record list does, a byte;
+//                                              waits for a byte on standard
+//                                              input, saves one record, a
+//                                              byte; then waits to be killed
 
 #include "FolIO/SqlDatabase.h"
 
@@ -52,6 +57,25 @@ int WriteBatches(ISqlDatabase* db)
     }
 }
 
+int SaveAfterAnotherReader(SqlDatabase* db)
+{
+    // The record list reads through two worker connections at a time.
+    for (int i = 0; i < 2; ++i) {
+        CComPtr<ISqlDatabase> worker;
+        if (FAILED(db->OpenWorkerConnection(&worker)) || FAILED(worker->Execute("SELECT count(*) FROM Literature")))
+            return 1;
+    }
+    Report();
+    char go;
+    if (read(STDIN_FILENO, &go, 1) != 1)
+        return 1;
+    if (FAILED(db->Execute("INSERT INTO Literature(Title) VALUES('保存后的题录')")))
+        return 1;
+    Report();
+    for (;;)
+        pause();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -66,5 +90,7 @@ int main(int argc, char** argv)
         return WriteOneEndlessTransaction(db);
     if (std::strcmp(argv[2], "batches") == 0)
         return WriteBatches(db);
+    if (std::strcmp(argv[2], "save-after") == 0)
+        return SaveAfterAnotherReader(db);
     return 2;
 }

@@ -6,6 +6,7 @@
 #include "tests/support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -93,6 +94,57 @@ TEST_F(CrashSafetyTest, KillBetweenAndDuringTextsKeepsWholeTexts)
         EXPECT_GE(after - before, steps * 500L);
         EXPECT_EQ((after - before) % 500, 0) << "a text of 500 inserts lands whole or not at all";
     }
+}
+
+// Another program (a backup tool, the command-line shell, the auto-update
+// server) reads the database while the engine has it open. POSIX drops all
+// of a process's locks on a file when it closes any descriptor of it: an
+// engine that opens and closes the file outside its SQLite connections loses
+// its share lock, the other program then takes itself for the last user,
+// folds the log into the file and deletes it, and what the engine saves
+// afterwards goes to a deleted log.
+TEST_F(CrashSafetyTest, ARecordSavedAfterAnotherProgramReadSurvivesAKill)
+{
+    int toChild[2];
+    int fromChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(fromChild), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(toChild[0], STDIN_FILENO);
+        dup2(fromChild[1], STDOUT_FILENO);
+        for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+            close(fd);
+        execl(FOLIO_CRASH_CHILD, FOLIO_CRASH_CHILD, path_.c_str(), "save-after", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    char step;
+    ASSERT_EQ(read(fromChild[0], &step, 1), 1) << "the engine did not open the database";
+
+    // Plain SQLite in a process of its own: the test's.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "SELECT count(*) FROM Literature", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_close(other), SQLITE_OK);
+    EXPECT_TRUE(std::filesystem::exists(path_.string() + "-wal"))
+        << "the other program deleted the log the engine writes to";
+
+    ASSERT_EQ(write(toChild[1], "s", 1), 1);
+    const bool saved = read(fromChild[0], &step, 1) == 1;
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(toChild[1]);
+    close(fromChild[0]);
+    ASSERT_TRUE(saved) << "the engine did not save";
+
+    CComPtr<ISqlDatabase> db = FolIO::Test::OpenSqlDatabase(path_);
+    std::string count;
+    ASSERT_EQ(db->ExecuteScalar("SELECT count(*) FROM Literature WHERE Title='保存后的题录'", &count), S_OK);
+    EXPECT_EQ(count, "1");
 }
 
 } // namespace
