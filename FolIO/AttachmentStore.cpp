@@ -1,5 +1,7 @@
 #include "FolIO/AttachmentStore.h"
 
+#include "FolIO/FileTransaction.h"
+#include "FolIO/ILIRecord.h"
 #include "Platform/ComError.h"
 
 #include <fstream>
@@ -108,6 +110,25 @@ void AttachmentStore::Remove(std::string_view name) const
 {
     std::error_code error;
     fs::remove(PathOf(name), error);
+}
+
+void AttachmentStore::RemoveUnlessCommitted(const SqlConnection& sql, std::string name) const
+{
+    FilesOf(sql.Get()).OnRollback([store = *this, name = std::move(name)] { store.Remove(name); });
+}
+
+void AttachmentStore::RemoveWhenCommitted(const SqlConnection& sql, std::string name) const
+{
+    // The step runs inside the connection's own commit, so the connection
+    // is there; holding a reference would keep it alive from within.
+    ISqlDatabase* database = sql.Get();
+    FilesOf(database).OnCommit([store = *this, database, name = std::move(name)] {
+        const SqlConnection sql{CComPtr<ISqlDatabase>(database)};
+        const bool stillNamed = sql.Scalar("SELECT EXISTS(SELECT 1 FROM Adjunct WHERE Link=? AND (Tag & ?)<>0)",
+                                           {Variant(name), Variant(kAdjunctSaveToDB)}) == "1";
+        if (!stillNamed)
+            store.Remove(name);
+    });
 }
 
 } // namespace FolIO

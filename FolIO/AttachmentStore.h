@@ -9,6 +9,7 @@
 // caller or a record holds can make the engine write, read or delete a file
 // outside the attachment folder.
 
+#include "FolIO/ISqlDatabase.h"
 #include "Platform/IStream.h"
 
 #include <filesystem>
@@ -37,6 +38,13 @@ public:
     std::filesystem::path PathOf(std::string_view name) const;
     // Deletes a kept file; a file that is gone already is no error.
     void Remove(std::string_view name) const;
+
+    // The file steps of a change to the attachment rows on `sql`'s
+    // transaction (FileTransaction): a file copied in as `name` goes again
+    // unless the transaction commits; the file of a deleted attachment goes
+    // once the deletion committed, unless an attachment then still names it.
+    void RemoveUnlessCommitted(const SqlConnection& sql, std::string name) const;
+    void RemoveWhenCommitted(const SqlConnection& sql, std::string name) const;
 
 private:
     // A free name in the folder for `name`, the folder made when missing.

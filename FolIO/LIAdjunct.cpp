@@ -74,6 +74,8 @@ CComPtr<CLIAdjunct> CLIAdjunct::Add(CUserTable* database, std::int32_t liid, con
             store.Remove(row.link);
         throw;
     }
+    if (tag & kAdjunctSaveToDB)
+        store.RemoveUnlessCommitted(sql, row.link);
     return MakeComObject<CLIAdjunct>(database, std::move(row));
 }
 
@@ -168,16 +170,10 @@ HRESULT CLIAdjunct::Delete()
         auto lock = database_->Lock();
         const SqlConnection& sql = database_->Sql();
         sql.Execute("DELETE FROM Adjunct WHERE ADID=?", {Variant(row_.adid)});
-        const bool stillNamed =
-            sql.Scalar("SELECT EXISTS(SELECT 1 FROM Adjunct WHERE Link=? AND (Tag & ?)<>0)",
-                       {Variant(row_.link), Variant(kAdjunctSaveToDB)}) == "1";
-        if (Kept() && !stillNamed) {
-            try {
-                database_->Attachments().Remove(row_.link);
-            } catch (const CComError&) {
-                // A damaged name never named a file of ours.
-            }
-        }
+        // A damaged name never named a file of ours; its removal fails on
+        // the name.
+        if (Kept())
+            database_->Attachments().RemoveWhenCommitted(sql, row_.link);
         return S_OK;
     });
 }

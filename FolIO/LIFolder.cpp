@@ -348,7 +348,6 @@ HRESULT CLIFolder::Delete(VARIANT_BOOL toRecycleBin)
         else
             filing.DeleteFolderForGood(row_.id);
         transaction.Commit();
-        filing.Committed();
         if (auto row = tree.Read(row_.id))
             row_ = std::move(*row);
         return S_OK;
@@ -430,7 +429,6 @@ HRESULT CLIFolder::RemoveRecord(std::int32_t liid, std::int32_t mode)
         FolIO::RecordFiling filing(sql, database_->Attachments());
         filing.Delete({liid}, row_.id, deleteMode);
         transaction.Commit();
-        filing.Committed();
         return S_OK;
     });
 }

@@ -88,35 +88,6 @@ RecordFiling::RecordFiling(const SqlConnection& sql, AttachmentStore store)
 {
 }
 
-RecordFiling::~RecordFiling()
-{
-    if (committed_)
-        return;
-    for (const std::string& name : copiedFiles_) {
-        try {
-            store_.Remove(name);
-        } catch (const CComError&) {
-        }
-    }
-}
-
-void RecordFiling::Committed()
-{
-    committed_ = true;
-    for (const std::string& name : removedFiles_) {
-        try {
-            const std::string used = sql_.Scalar(
-                "SELECT EXISTS(SELECT 1 FROM Adjunct WHERE Link=? AND (Tag & ?)<>0)",
-                {Variant(name), Variant(kAdjunctSaveToDB)});
-            if (used != "1")
-                store_.Remove(name);
-        } catch (const CComError&) {
-            // A name that is no plain file name was never ours to remove.
-        }
-    }
-    removedFiles_.clear();
-}
-
 Ids RecordFiling::ExistingRecords(const Ids& ids) const
 {
     const Ids found = ReadIds(sql_, "SELECT LIID FROM Literature WHERE " + In("LIID"), {IdArray(ids)});
@@ -191,13 +162,16 @@ void RecordFiling::DeleteRecords(const Ids& liids)
     if (liids.empty())
         return;
     const Variant ids = IdArray(liids);
+    std::vector<std::string> keptFiles;
     sql_.ForEach("SELECT Link FROM Adjunct WHERE " + In("LIID") + " AND (Tag & ?)<>0",
                  {ids, Variant(kAdjunctSaveToDB)}, [&](int, const char* const* values, const int*) {
                      if (values[0])
-                         removedFiles_.emplace_back(values[0]);
+                         keptFiles.emplace_back(values[0]);
                      return 1;
                  });
     sql_.Execute("DELETE FROM Adjunct WHERE " + In("LIID"), {ids});
+    for (std::string& name : keptFiles)
+        store_.RemoveWhenCommitted(sql_, std::move(name));
     sql_.Execute("DELETE FROM Note WHERE " + In("LIID") + " OR NOID IN (SELECT NOID FROM Literature WHERE " +
                      In("LIID") + ")",
                  {ids, ids});
@@ -342,7 +316,7 @@ void RecordFiling::CopyAdjuncts(std::int32_t from, std::int32_t to, bool withFil
             // A copy whose file went missing keeps pointing at the same name.
             if (std::filesystem::is_regular_file(source)) {
                 row.link = store_.StoreFile(source, row.link);
-                copiedFiles_.push_back(row.link);
+                store_.RemoveUnlessCommitted(sql_, row.link);
             }
         }
         sql_.Execute("INSERT INTO Adjunct(TableID,LIID,Title,Link,Describe,Tag) VALUES(1,?,?,?,?,?)",

@@ -10,10 +10,9 @@
 // restore puts it back. A record that is left in no folder at all is
 // deleted with its note, attachments and class labels.
 //
-// The caller runs every operation inside one transaction and calls
-// Committed after the commit: files of deleted attachments are removed only
-// then, and files copied for a transaction that did not commit are removed
-// again when the object goes.
+// The caller runs every operation inside one transaction: files of deleted
+// attachments are removed only once it committed, and files copied for it
+// are removed again when it does not commit (FileTransaction).
 
 #include "FolIO/AttachmentStore.h"
 #include "FolIO/FolderTree.h"
@@ -26,7 +25,6 @@ namespace FolIO {
 class RecordFiling {
 public:
     RecordFiling(const SqlConnection& sql, AttachmentStore store);
-    ~RecordFiling();
     RecordFiling(const RecordFiling&) = delete;
     RecordFiling& operator=(const RecordFiling&) = delete;
 
@@ -49,10 +47,6 @@ public:
     void DeleteFolderForGood(std::int32_t folder);
     void CopyFolder(std::int32_t source, std::int32_t target, bool withSubfolders);
     void MergeFolder(std::int32_t source, std::int32_t target);
-
-    // The transaction committed: removes the files of deleted attachments
-    // that no attachment names any more.
-    void Committed();
 
 private:
     // The records of `ids` that exist, each once, in their order.
@@ -86,9 +80,6 @@ private:
     const SqlConnection& sql_;
     FolderTree tree_;
     AttachmentStore store_;
-    std::vector<std::string> removedFiles_;
-    std::vector<std::string> copiedFiles_;
-    bool committed_ = false;
 };
 
 } // namespace FolIO

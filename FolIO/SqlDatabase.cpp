@@ -143,6 +143,8 @@ HRESULT SqlDatabase::OpenConnection(const std::string& fileName, bool readOnly, 
             if (rc != SQLITE_OK)
                 return refuse(rc);
         }
+        sqlite3_rollback_hook(
+            db, [](void* self) { static_cast<SqlDatabase*>(self)->rolledBack_ = true; }, this);
         rc = FolIO::RegisterSqlFunctions(db);
         if (rc != SQLITE_OK)
             return refuse(rc);
@@ -157,16 +159,19 @@ HRESULT SqlDatabase::OpenConnection(const std::string& fileName, bool readOnly, 
 
 HRESULT SqlDatabase::Close()
 {
-    std::lock_guard lock(mutex_);
-    sqlite3* db = db_.exchange(nullptr);
-    if (!db)
-        return S_FALSE;
-    for (FolIO::SqlRecordset* recordset : recordsets_)
-        recordset->Finish();
-    cache_.Clear();
-    // An open transaction is rolled back by the close.
-    sqlite3_close_v2(db);
-    levels_.clear();
+    {
+        std::lock_guard lock(mutex_);
+        sqlite3* db = db_.exchange(nullptr);
+        if (!db)
+            return S_FALSE;
+        for (FolIO::SqlRecordset* recordset : recordsets_)
+            recordset->Finish();
+        cache_.Clear();
+        // An open transaction is rolled back by the close.
+        sqlite3_close_v2(db);
+        levels_.clear();
+    }
+    files_.Ended(false);
     return S_OK;
 }
 
@@ -277,7 +282,7 @@ HRESULT SqlDatabase::BeginTrans()
     // A transaction that ended behind the levels' back (a failed commit
     // of SQLite's own, a "commit transaction" text) leaves no level open.
     if (sqlite3_get_autocommit(db))
-        levels_.clear();
+        EndedBehindLevels();
     const bool inner = !sqlite3_get_autocommit(db);
     // IMMEDIATE takes the write lock now: a transaction that reads first and
     // writes later could otherwise fail halfway when another connection
@@ -286,7 +291,10 @@ HRESULT SqlDatabase::BeginTrans()
                                   : (readOnly_ ? "BEGIN" : "BEGIN IMMEDIATE");
     if (const HRESULT hr = RunControl(db, sql, kSource); FAILED(hr))
         return hr;
+    if (!inner)
+        rolledBack_ = false;
     levels_.push_back(inner);
+    files_.Began();
     return S_OK;
 }
 
@@ -299,7 +307,7 @@ HRESULT SqlDatabase::CommitTrans()
     if (sqlite3_get_autocommit(db)) {
         // Committing what already ended cannot be told from committing what
         // SQLite rolled back after an error: report it, never success.
-        levels_.clear();
+        EndedBehindLevels();
         return Fail(E_UNEXPECTED, "no transaction is open");
     }
     if (levels_.empty())
@@ -309,6 +317,10 @@ HRESULT SqlDatabase::CommitTrans()
     if (const HRESULT hr = RunControl(db, sql, kSource); FAILED(hr))
         return hr;
     levels_.pop_back();
+    if (inner)
+        files_.Released();
+    else
+        files_.Ended(true);
     return S_OK;
 }
 
@@ -319,17 +331,32 @@ HRESULT SqlDatabase::RollbackTrans()
     if (!db)
         return E_UNEXPECTED;
     if (sqlite3_get_autocommit(db)) {
-        levels_.clear();
+        EndedBehindLevels();
         return S_FALSE;
     }
     if (levels_.empty())
         return RunControl(db, "ROLLBACK", kSource);
     const bool inner = levels_.back();
     levels_.pop_back();
-    if (!inner)
-        return RunControl(db, "ROLLBACK", kSource);
+    if (!inner) {
+        const HRESULT hr = RunControl(db, "ROLLBACK", kSource);
+        files_.Ended(false);
+        return hr;
+    }
     const std::string name = "folio_level_" + std::to_string(levels_.size() + 1);
-    return RunControl(db, "ROLLBACK TO " + name + ";RELEASE " + name, kSource);
+    const HRESULT hr = RunControl(db, "ROLLBACK TO " + name + ";RELEASE " + name, kSource);
+    files_.RolledBackLevel();
+    return hr;
+}
+
+void SqlDatabase::EndedBehindLevels()
+{
+    if (levels_.empty())
+        return;
+    levels_.clear();
+    // SQLite tells of every rollback, its own after an error too; a
+    // transaction that ended without one was committed by a text.
+    files_.Ended(!rolledBack_.exchange(false));
 }
 
 // --- statements ----------------------------------------------------------------

@@ -6,6 +6,7 @@
 // a transaction leaves the last committed state. The SQL functions MatchWord
 // and RemoveBlank are registered on every connection.
 
+#include "FolIO/FileTransaction.h"
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/SqlStatement_p.h"
 #include "Platform/ComObject.h"
@@ -61,6 +62,9 @@ public:
     void Attach(FolIO::SqlRecordset* recordset);
     void Detach(FolIO::SqlRecordset* recordset);
 
+    // The file steps of this connection's transactions.
+    FolIO::FileTransaction& Files() { return files_; }
+
 private:
     // `oneThread`: the connection is used by one thread only (a worker's).
     HRESULT OpenConnection(const std::string& path, bool readOnly, bool oneThread = false);
@@ -78,6 +82,9 @@ private:
                           FolIO::SqlStatement& statement);
     // Runs a fixed statement of the layer itself (BEGIN, SAVEPOINT ...).
     HRESULT RunControl(sqlite3* db, const std::string& sql, const char* source);
+    // The transaction ended without BeginTrans's levels ending (SQLite
+    // rolled it back after an error, or a text committed it).
+    void EndedBehindLevels();
 
     // Guards the connection's life and the transaction levels; statements
     // themselves run under SQLite's own connection mutex.
@@ -91,4 +98,7 @@ private:
     std::vector<bool> levels_;
     std::set<FolIO::SqlRecordset*> recordsets_;
     FolIO::SqlStatementCache cache_;
+    FolIO::FileTransaction files_;
+    // Set by SQLite at every rollback of the connection.
+    std::atomic<bool> rolledBack_{false};
 };

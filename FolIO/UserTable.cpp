@@ -285,7 +285,6 @@ void File(CUserTable& database, Operation&& operation)
     FolIO::RecordFiling filing(database.Sql(), database.Attachments());
     operation(filing);
     transaction.Commit();
-    filing.Committed();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -482,6 +483,105 @@ TEST(SqlDatabaseFileTest, ReadOnlyOpenLeavesTheFileAlone)
     EXPECT_EQ(FileBytes(path), bytes);
     EXPECT_FALSE(std::filesystem::exists(path.string() + "-wal"));
     EXPECT_EQ(MakeComObject<SqlDatabase>()->OpenReadOnly(folder.WriteFile("notes.txt", "text").string()), SQL_E_NOTADB);
+}
+
+} // namespace
+
+namespace {
+
+// The file steps of a transaction follow its outcome, savepoint levels and
+// the transactions SQLite or a text ends behind the levels' back included.
+TEST_F(SqlDatabaseTest, FileStepsFollowTheTransaction)
+{
+    ISqlDatabase* db = db_.Get();
+    const auto ok = [](HRESULT hr) { EXPECT_TRUE(SUCCEEDED(hr)); };
+    const struct {
+        const char* label;
+        std::function<void(FolIO::FileTransaction&, std::string&)> run;
+        const char* ran;
+    } cases[] = {
+        {"no transaction: a commit step runs at once, a rollback step never",
+         [&](FolIO::FileTransaction& files, std::string& ran) {
+             files.OnCommit([&] { ran += "c"; });
+             files.OnRollback([&] { ran += "r"; });
+         },
+         "c"},
+        {"committed",
+         [&](FolIO::FileTransaction& files, std::string& ran) {
+             ok(db->BeginTrans());
+             files.OnCommit([&] { ran += "c"; });
+             files.OnRollback([&] { ran += "r"; });
+             EXPECT_EQ(ran, "");
+             ok(db->CommitTrans());
+         },
+         "c"},
+        {"rolled back, rollback steps last first",
+         [&](FolIO::FileTransaction& files, std::string& ran) {
+             ok(db->BeginTrans());
+             files.OnRollback([&] { ran += "1"; });
+             files.OnCommit([&] { ran += "c"; });
+             files.OnRollback([&] { ran += "2"; });
+             ok(db->RollbackTrans());
+         },
+         "21"},
+        {"a savepoint rolled back inside a committed transaction",
+         [&](FolIO::FileTransaction& files, std::string& ran) {
+             ok(db->BeginTrans());
+             files.OnCommit([&] { ran += "outer"; });
+             ok(db->BeginTrans());
+             files.OnCommit([&] { ran += "inner"; });
+             files.OnRollback([&] { ran += "r"; });
+             ok(db->RollbackTrans());
+             ok(db->CommitTrans());
+         },
+         "router"},
+        {"a savepoint released into a rolled back transaction",
+         [&](FolIO::FileTransaction& files, std::string& ran) {
+             ok(db->BeginTrans());
+             ok(db->BeginTrans());
+             files.OnCommit([&] { ran += "c"; });
+             files.OnRollback([&] { ran += "r"; });
+             ok(db->CommitTrans());
+             EXPECT_EQ(ran, "");
+             ok(db->RollbackTrans());
+         },
+         "r"},
+        {"rolled back by SQLite after an error",
+         [&](FolIO::FileTransaction& files, std::string& ran) {
+             ok(db->Execute("CREATE TRIGGER planted BEFORE INSERT ON Item BEGIN SELECT RAISE(ROLLBACK, 'x'); END"));
+             ok(db->BeginTrans());
+             files.OnCommit([&] { ran += "c"; });
+             files.OnRollback([&] { ran += "r"; });
+             EXPECT_TRUE(FAILED(db->Execute("INSERT INTO Item(Name) VALUES('x')")));
+             ok(db->RollbackTrans());
+             ok(db->Execute("DROP TRIGGER planted"));
+         },
+         "r"},
+        {"committed by a text",
+         [&](FolIO::FileTransaction& files, std::string& ran) {
+             ok(db->BeginTrans());
+             files.OnCommit([&] { ran += "c"; });
+             files.OnRollback([&] { ran += "r"; });
+             ok(db->Execute("COMMIT"));
+             ok(db->BeginTrans());
+             ok(db->RollbackTrans());
+         },
+         "c"},
+        {"closed inside a transaction",
+         [&](FolIO::FileTransaction& files, std::string& ran) {
+             ok(db->BeginTrans());
+             files.OnCommit([&] { ran += "c"; });
+             files.OnRollback([&] { ran += "r"; });
+             ok(db->Close());
+             ok(db->Open(path_.string(), ""));
+         },
+         "r"},
+    };
+    for (const auto& c : cases) {
+        std::string ran;
+        c.run(FolIO::FilesOf(db), ran);
+        EXPECT_EQ(ran, c.ran) << c.label;
+    }
 }
 
 } // namespace

@@ -113,8 +113,9 @@ class CommittedSave {
     for (const CComPtr<CEditorItem>& child : ItemsOf(item.ChildList())) {
       CComPtr<ILIAdjunct> adjunct = ObjectOf<ILIAdjunct>(*child, "AdjunctObject");
       if (Flag(*child, "Delete")) {
-        // Deleting may remove a kept file, which no rollback brings back:
-        // it comes after the record itself is stored.
+        // After the record itself is stored; a kept file goes only once the
+        // save committed, and a copy made for a save that fails goes again
+        // (the engine's file steps follow the transaction).
         deletions_.push_back({child, adjunct});
       } else if (adjunct) {
         if (field == kWebLinkField) ThrowIfFailed(adjunct->PutLink(TextOf(*child, "Link")), ILIAdjunct::kIID);

@@ -4,6 +4,8 @@
 // and a view of the test's own in place of the browser.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <sstream>
 
 #include <json/json.h>
@@ -324,6 +326,78 @@ TEST_F(EditorTest, AFailedSaveLeavesNothingAndARetryStoresOnce) {
     EXPECT_EQ(Count("Literature"), 1) << c.label;
     EXPECT_EQ(Count("Adjunct"), 1) << c.label;
     EXPECT_EQ(Title(std::stoi(Scalar("SELECT LIID FROM Literature"))), "Stroke") << c.label;
+  }
+}
+
+// A kept file lives in the database's attachment folder, outside the
+// transaction: a failed save of a stored record must leave its rows and the
+// folder's files exactly as they were, and a retry must store once.
+TEST_F(EditorTest, AFailedSaveKeepsTheAttachmentFilesAsTheyWere) {
+  const std::filesystem::path source = home.WriteFile("paper.pdf", "%PDF-1.4 kept");
+  const std::filesystem::path kept = databasePath.parent_path() / (databasePath.stem().string() + "_mdb");
+  const auto files = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(kept)) names.insert(entry.path().filename());
+    return names;
+  };
+  const auto rows = [&] { return Scalar("SELECT group_concat(ADID||':'||Link||':'||Tag, ';') FROM Adjunct"); };
+  const struct {
+    const char* label;
+    const char* field;
+    bool removeKept;  // deletes the kept full text, else adds a kept file
+  } cases[] = {
+      {"deleting the kept full text", "ExFullFile", true},
+      {"adding a kept file", "ExCorrelatedFile", false},
+  };
+  for (const auto& c : cases) {
+    Exec("DELETE FROM Adjunct; DELETE FROM FolderNexus; DELETE FROM Literature;");
+    std::filesystem::remove_all(kept);
+    const std::int32_t liid = NewRecord(2, "Stroke");
+    Exec("INSERT INTO FolderNexus(FOID, LIID) VALUES(3, " + std::to_string(liid) + ")");
+    CComPtr<ILIAdjunct> fullText;
+    ASSERT_EQ(Record(liid)->AddAdjunct("paper", Variant(source.string()), "", 0x8001, &fullText), S_OK);
+    const std::string rowsBefore = rows();
+    const std::set<std::string> filesBefore = files();
+    ASSERT_EQ(filesBefore, std::set<std::string>{"paper.pdf"}) << c.label;
+
+    controller.LoadRecord(Record(liid), false);
+    if (c.removeKept) {
+      ASSERT_EQ(Item(c.field)->ChildList().Size(), 1u) << c.label;
+      Item(c.field)->ChildList().At(0)->SetValue("Delete", Variant(true));
+    } else {
+      CComPtr<CEditorItem> file = Item(c.field)->AddChild();
+      file->SetValue("Link", Variant(source.string()));
+      file->SetValue("Title", Variant("paper"));
+      file->SetValue("SaveToDB", Variant(true));
+    }
+    // The failure comes last: taking the record out of folder 3.
+    for (std::size_t i = 0; i < Item("ExAllFolder")->ChildList().Size(); ++i) {
+      CEditorItem* folder = Item("ExAllFolder")->ChildList().At(i);
+      CComPtr<ILIFolder> object = CComQIPtr<ILIFolder>(folder->Value("FolderObject").ObjectValue().Get());
+      std::int32_t id = 0;
+      ASSERT_EQ(object->GetId(&id), S_OK);
+      if (id == 3) folder->SetValue("Delete", Variant(true));
+    }
+    control.modified = true;
+
+    Exec("CREATE TRIGGER planted BEFORE UPDATE ON FolderNexus BEGIN SELECT RAISE(ABORT, 'planted'); END;"
+         "CREATE TRIGGER planted2 BEFORE DELETE ON FolderNexus BEGIN SELECT RAISE(ABORT, 'planted'); END");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      EXPECT_FALSE(controller.OnSaveRecord()) << c.label;
+      EXPECT_EQ(rows(), rowsBefore) << c.label;
+      EXPECT_EQ(files(), filesBefore) << c.label << ", attempt " << attempt;
+    }
+
+    Exec("DROP TRIGGER planted; DROP TRIGGER planted2");
+    ASSERT_TRUE(controller.OnSaveRecord()) << c.label;
+    EXPECT_EQ(FoldersOf(liid), (IdVector{2})) << c.label;
+    if (c.removeKept) {
+      EXPECT_EQ(Count("Adjunct"), 0) << c.label;
+      EXPECT_TRUE(files().empty()) << c.label;
+    } else {
+      EXPECT_EQ(Count("Adjunct"), 2) << c.label;
+      EXPECT_EQ(files(), (std::set<std::string>{"paper.pdf", "paper(1).pdf"})) << c.label;
+    }
   }
 }
 
