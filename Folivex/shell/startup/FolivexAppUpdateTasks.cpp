@@ -15,6 +15,7 @@
 #include "FolIO/plugin/IPluginTask.h"
 #include "FolIO/plugin/ISearchSetting.h"
 #include "Folivex/core/AuCfgFile.h"
+#include "Folivex/core/DatabaseFileCheck.h"
 #include "Folivex/shell/database/FileUtilities.h"
 #include "Folivex/ui/ProgramFileLookup.h"
 #include "Platform/ClassRegistry.h"
@@ -24,6 +25,7 @@
 #include "Platform/ProgramFolder.h"
 #include "SRC/CatchSite.h"
 #include "SRC/DomDocument.h"
+#include "SRC/TraceLog.h"
 #include "SRC/VariantToString.h"
 #include "SRC/XmlHelper.h"
 
@@ -44,6 +46,22 @@ constexpr const char* kSplashPictures[] = {"Private/Face/startup1.bmp", "Private
                                            "face/Welcome.bmp"};
 
 std::filesystem::path DefaultDatabasePath() { return Platform::ProgramPath("DB/Reference.fvd"); }
+
+// The engine's open switches a file to WAL and writes into it, so the
+// default database is looked at first, as every database the user opens is.
+// A file the look refuses stays untouched, with a line in the trace log; one
+// with a password cannot be opened without the user.
+bool DefaultDatabaseMayBeOpened(const std::filesystem::path& path, const char* method) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  const DatabaseFileState state = CDatabaseFileCheck::Examine(path.string());
+  if (state.kind != DatabaseFileState::kUsable) {
+    TraceLogPrintf(TraceLogLocation{"Folivex", __LINE__, method, TraceLevel::Warning}, "无法打开数据库%s：%s",
+                   path.c_str(), state.reason.c_str());
+    return false;
+  }
+  return state.password.empty();
+}
 
 CatchSite SiteOf(int line, const char* method, bool logOnly) {
   return CatchSite{TraceLogLocation{"Folivex", line, method, TraceLevel::Exception}, nullptr, logOnly};
@@ -322,11 +340,8 @@ int RegisterFolGatherTask(IUserTable* database) {
 }
 
 int PrepareDefaultDatabase() {
-  std::error_code error;
   const std::filesystem::path path = DefaultDatabasePath();
-  if (!std::filesystem::is_regular_file(path, error)) return 0;
-  // A default database the user gave a password cannot be opened here; that
-  // is the user's choice, not a failure to show at every start.
+  if (!DefaultDatabaseMayBeOpened(path, "CFolivexApp::Init")) return 0;
   return CatchAtSite(
       SiteOf(__LINE__, "CFolivexApp::Init", true),
       [&] {
@@ -352,8 +367,7 @@ int StartGatherTask(const GatherContext& context) {
           if (strcasecmp(openPath.c_str(), defaultPath.c_str()) == 0) database = context.openDatabase;
         }
         if (!database) {
-          std::error_code error;
-          if (!std::filesystem::is_regular_file(defaultPath, error)) return 0;
+          if (!DefaultDatabaseMayBeOpened(defaultPath, "CFolivexApp::StartGatherTask")) return 0;
           ThrowIfFailed(CreateInstance(CLSID_UserTable, &database), IUserTable::kIID);
           ThrowIfFailed(database->Open(defaultPath.string(), ""), IUserTable::kIID);
         }

@@ -101,6 +101,26 @@ std::string DumpSchemaAndNamedValues(const fs::path& path)
     return dump;
 }
 
+// A database whose first page (and so its schema) reads well while the root
+// page of the literature table holds garbage: SQLite opens it, and only
+// reading the records or its quick check finds the damage.
+void MakeDamagedDatabase(const fs::path& path)
+{
+    MakeVersion4Database(path);
+    std::string values;
+    for (int i = 0; i < 400; ++i)
+        values += std::string(values.empty() ? "" : ",") + "('记录" + std::to_string(i) + std::string(200, 'x') + "')";
+    ExecSql(path, "INSERT INTO Literature(Title) VALUES " + values);
+    const long root = std::stol(QueryText(path, "SELECT rootpage FROM sqlite_master WHERE name='Literature'").value());
+    const long pageSize = std::stol(QueryText(path, "PRAGMA page_size").value());
+    if (root <= 1)
+        throw std::runtime_error("the literature table has no root page of its own");
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp((root - 1) * pageSize);
+    const std::string garbage(static_cast<std::size_t>(pageSize), '\xA5');
+    file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+}
+
 void SetVersion(const fs::path& path, const std::optional<std::string>& version)
 {
     Sqlite db(path);

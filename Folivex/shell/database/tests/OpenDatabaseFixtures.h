@@ -23,6 +23,11 @@ void MakeVersion4Database(const std::filesystem::path& path);
 // records with a note, in the old schema.
 void MakeVersion3Database(const std::filesystem::path& path);
 
+// A database whose first page (and so its schema) reads well while the root
+// page of the literature table holds garbage: only reading the records or
+// SQLite's quick check finds the damage.
+void MakeDamagedDatabase(const std::filesystem::path& path);
+
 // Runs SQL on the file through SQLite itself.
 void ExecSql(const std::filesystem::path& path, const std::string& sql);
 // The first column of the first row; nullopt when there is no row.

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+
 #include "FolIO/IUserTable.h"
 #include "Folivex/core/tests/FakeUpdateServer.h"
 #include "Folivex/shell/database/tests/OpenDatabaseFixtures.h"
@@ -238,6 +241,34 @@ TEST_F(UpdateTasksTest, PrepareDefaultDatabaseRunsBothStepsOnTheDefaultFile) {
   EXPECT_EQ(PrepareDefaultDatabase(), 0) << "a database with a password is left alone";
   fs::remove(Db());
   EXPECT_EQ(PrepareDefaultDatabase(), 0);
+}
+
+// The start writes into the default database: a file the check refuses
+// keeps every byte and gets nothing beside it, as root too.
+TEST_F(UpdateTasksTest, PrepareDefaultDatabaseLeavesARefusedFileUntouched) {
+  home_.WriteFile("SwiftleafConfig.xml", Config(Sub("http://a/1", "one")));
+  database_ = nullptr;
+  const struct {
+    const char* label;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"damaged", OpenDatabaseTest::MakeDamagedDatabase},
+      {"read-only",
+       [](const fs::path& path) {
+         OpenDatabaseTest::MakeVersion4Database(path);
+         fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       }},
+      {"no database", [](const fs::path& path) { std::ofstream(path) << "TY  - JOUR"; }},
+  };
+  for (const auto& c : cases) {
+    fs::remove(Db());
+    c.make(Db());
+    const std::string before = home_.ReadFile("DB/Reference.fvd");
+    EXPECT_EQ(PrepareDefaultDatabase(), 0) << c.label;
+    EXPECT_EQ(home_.ReadFile("DB/Reference.fvd"), before) << c.label;
+    for (const char* suffix : {"-wal", "-shm", "-journal"})
+      EXPECT_FALSE(fs::exists(Db().string() + suffix)) << c.label << suffix;
+  }
 }
 
 // --- usage statistics at close ---------------------------------------------
