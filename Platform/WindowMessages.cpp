@@ -1,6 +1,8 @@
 #include "Platform/WindowMessages.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <memory>
@@ -66,6 +68,17 @@ void Finish(SendState& send, SendState::Stage stage, LRESULT result) {
 
 void DrainQueue();
 
+std::atomic<MessageFailureReporter> failureReporter{nullptr};
+
+void ReportFailure(UINT message, const std::exception* error) {
+  if (const MessageFailureReporter reporter = failureReporter.load()) {
+    reporter(message, error);
+    return;
+  }
+  std::fprintf(stderr, "message 0x%04X: %s\n", static_cast<unsigned>(message),
+               error ? error->what() : "an exception of no standard type");
+}
+
 // Called with the tables locked.
 void Enqueue(Tables& state, QueuedMessage message) {
   state.queue.push_back(std::move(message));
@@ -85,7 +98,14 @@ struct MessageDelivery {
       target = it->second;
     }
     // Targets are destroyed on this thread only, so it cannot end in between.
-    return target->WindowProc(message, wParam, lParam);
+    try {
+      return target->WindowProc(message, wParam, lParam);
+    } catch (const std::exception& error) {
+      ReportFailure(message, &error);
+    } catch (...) {
+      ReportFailure(message, nullptr);
+    }
+    return 0;
   }
 };
 
@@ -152,6 +172,8 @@ void ShutdownMessageQueue() {
     if (item.send) Finish(*item.send, SendState::Stage::Cancelled, 0);
   state.queue.clear();
 }
+
+void SetMessageFailureReporter(MessageFailureReporter reporter) { failureReporter = reporter; }
 
 void RestartMessageQueue() {
   auto& state = State();

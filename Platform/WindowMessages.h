@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 
 using UINT = std::uint32_t;
 using WPARAM = std::uintptr_t;
@@ -87,6 +88,14 @@ void ShutdownMessageQueue();
 // Opens the queue again for a program that starts its user interface anew;
 // messages from before the shutdown stay dropped.
 void RestartMessageQueue();
+
+// A failure that a target's WindowProc lets escape ends at the delivery: the
+// message gives 0 and the failure goes to the reporter (the application logs
+// it), so that one message cannot end the program. Without a reporter it
+// goes to standard error. `error` is null for an exception of no standard
+// type.
+using MessageFailureReporter = void (*)(UINT message, const std::exception* error);
+void SetMessageFailureReporter(MessageFailureReporter reporter);
 
 }  // namespace Platform
 

@@ -1,12 +1,55 @@
 #include "Folivex/ui/ExceptionBox.h"
 
+#include <cstdio>
+
 #include <wx/app.h>
 #include <wx/thread.h>
 
 #include "Folivex/ui/MessageBox.h"
+#include "Platform/WindowMessages.h"
 #include "SRC/CatchSite.h"
 
-bool InstallTraceExceptionHandler() { return SetTraceExceptionHandler(&ShowExceptionBox); }
+namespace {
+
+// A failure the message delivery caught: logged, as its handler's own site
+// would have, with the message's number.
+void LogMessageFailure(UINT message, const std::exception* error) {
+  const CatchSite site{TraceLogLocation{"Folivex", __LINE__, "MessageDelivery::Deliver", TraceLevel::Exception},
+                       nullptr, true};
+  const std::string number = "[message 0x" + [message] {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(message));
+    return std::string(hex);
+  }() + "]";
+  if (const auto* com = dynamic_cast<const CComError*>(error))
+    ReportCaughtFailure(site, FormatComErrorText(*com) + number, kComErrorClause);
+  else if (error)
+    ReportCaughtFailure(site, FormatStdExceptionMessage(*error) + number, kStdExceptionClause);
+  else
+    ReportCaughtFailure(site, "Exception:unknown" + number, 0);
+}
+
+}  // namespace
+
+bool InstallTraceExceptionHandler() {
+  Platform::SetMessageFailureReporter(&LogMessageFailure);
+  return SetTraceExceptionHandler(&ShowExceptionBox);
+}
+
+bool ReportExceptionInMainLoop() {
+  try {
+    CatchAtSite(CatchSite{TraceLogLocation{"Folivex", __LINE__, "CFolivexApp::OnExceptionInMainLoop",
+                                           TraceLevel::Exception},
+                          nullptr, false},
+                [] { throw; });
+    return true;
+  } catch (...) {
+    // Of no kind this program throws: nothing tells what state it left.
+    TraceLogPrintf(TraceLogLocation{"Folivex", __LINE__, "CFolivexApp::OnExceptionInMainLoop", TraceLevel::Fatal},
+                   "Exception:unknown");
+    return false;
+  }
+}
 
 void ShowExceptionBox(const std::string& text, wxWindow* owner) {
   if (!wxTheApp) return;

@@ -8,10 +8,18 @@
 
 class wxWindow;
 
-// Installs ShowExceptionBox as the handler of every module in the process.
-// Called once at start-up, after the application object exists. False when
-// the handler cannot be installed.
+// Installs ShowExceptionBox as the handler of every module in the process,
+// and a reporter that logs what the message delivery catches. Called once at
+// start-up, after the application object exists. False when the handler
+// cannot be installed.
 bool InstallTraceExceptionHandler();
+
+// For the application's main loop, called inside its catch of a failure that
+// escaped an event handler: a failure of the kinds this program throws (an
+// engine error, a standard exception) is logged and shown in the exception
+// box, and true lets the program go on; anything else is logged and gives
+// false, which ends the main loop.
+bool ReportExceptionInMainLoop();
 
 // The handler. On a worker thread the box opens later on the user-interface
 // thread, over the application's window: a window may be gone by then.

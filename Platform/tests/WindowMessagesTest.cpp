@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -102,6 +104,40 @@ TEST_F(WindowMessages, WorkerSendWaitsForUiThread) {
   EXPECT_EQ(answer, 17);
   ASSERT_EQ(target.received.size(), 1u);
   EXPECT_EQ(target.received[0].thread, ui_);
+}
+
+// A handler's failure ends at the delivery, for each message on its own:
+// sent on the user-interface thread, sent by a worker (which must not wait
+// for ever) and posted; the messages after it are still delivered.
+TEST_F(WindowMessages, AFailingHandlerIsReportedPerMessage) {
+  static std::vector<std::string> reported;
+  reported.clear();
+  Platform::SetMessageFailureReporter(
+      [](UINT, const std::exception* error) { reported.push_back(error ? error->what() : "?"); });
+  FakeTarget target;
+  target.reply = [](UINT, WPARAM w, LPARAM) -> LRESULT {
+    if (w == 1) throw std::runtime_error("engine failed");
+    if (w == 2) throw 42;
+    return 7;
+  };
+  EXPECT_EQ(SendMessage(target.GetSafeHwnd(), WM_TEST, 1, 0), 0);
+  EXPECT_EQ(SendMessage(target.GetSafeHwnd(), WM_TEST, 2, 0), 0);
+  std::atomic<bool> done{false};
+  LRESULT fromWorker = -1;
+  std::thread worker([&] {
+    fromWorker = SendMessage(target.GetSafeHwnd(), WM_TEST, 1, 0);
+    done = true;
+  });
+  PumpUntil([&] { return done.load(); });
+  worker.join();
+  EXPECT_EQ(fromWorker, 0);
+  EXPECT_TRUE(PostMessage(target.GetSafeHwnd(), WM_TEST, 1, 0));
+  EXPECT_TRUE(PostMessage(target.GetSafeHwnd(), WM_TEST, 3, 0));
+  Platform::DispatchPendingMessages();
+  EXPECT_EQ(target.received.size(), 5u);
+  EXPECT_EQ(SendMessage(target.GetSafeHwnd(), WM_TEST, 3, 0), 7);
+  EXPECT_EQ(reported, (std::vector<std::string>{"engine failed", "?", "engine failed", "engine failed"}));
+  Platform::SetMessageFailureReporter(nullptr);
 }
 
 TEST_F(WindowMessages, RunningEventLoopDeliversWorkerMessages) {

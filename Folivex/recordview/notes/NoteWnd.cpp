@@ -29,6 +29,7 @@
 #include "Folivex/ui/MessageBox.h"
 #include "Platform/ComError.h"
 #include "Platform/Variant.h"
+#include "SRC/CatchSite.h"
 #include "SRC/VariantToString.h"
 
 namespace {
@@ -133,7 +134,13 @@ void CNoteWnd::CreateToolBar() {
   toolBar_->Realize();
 }
 
-LRESULT CNoteWnd::OnMessage(UINT message, WPARAM wParam, LPARAM) {
+LRESULT CNoteWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  // An engine failure (a locked database, a record deleted elsewhere) is
+  // reported here and never leaves the handler.
+  return CatchAtSite(CATCH_SITE(this), [&] { return HandleMessage(message, wParam, lParam); }, LRESULT{0});
+}
+
+LRESULT CNoteWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case LibraryMessages::WM_RECORD_CHANGED:
       OnRecordChanged(static_cast<std::int32_t>(static_cast<std::intptr_t>(wParam)));
@@ -162,24 +169,27 @@ void CNoteWnd::LoadNote(std::int32_t id) {
   if (currentRecordId_ != 0 && modified_ &&
       ShowMessageBox({}, "题录文件已经改变，是否保存？", {}, this, kCaptionQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES)
     SaveNote();
-  loading_ = true;
   if (id == 0) {
+    loading_ = true;
     ClearText();
+    loading_ = false;
     currentRecordId_ = 0;
     modified_ = false;
-    loading_ = false;
     return;
   }
   if (CComPtr<ILIRecord> record = link_->GetCurrentRecord()) {
     CComPtr<ILINote> note;
     ThrowIfFailed(record->GetNote(&note), ILIRecord::kIID);
+    // Read before the control changes, so that a failure leaves it as it was.
+    const std::string text = note ? NoteTextToLoad(note) : std::string();
+    loading_ = true;
     if (note)
-      text_->LoadText(NoteTextToLoad(note));
+      text_->LoadText(text);
     else
       ClearText();
+    loading_ = false;
     if (dialogMode_) SetCaption(record);
   }
-  loading_ = false;
   currentRecordId_ = id;
   modified_ = false;
   EnableSaveTools(false);

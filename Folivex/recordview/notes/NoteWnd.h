@@ -68,6 +68,7 @@ class CNoteWnd : public wxPanel {
  private:
   void CreateToolBar();
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnCommand(wxCommandEvent& event);
   void OnBoxChanged(wxCommandEvent& event);
   void OnTextChanged();

@@ -6,6 +6,7 @@
 #include <wx/app.h>
 
 #include "Folivex/shell/frame/FolivexApp.h"
+#include "Folivex/ui/ExceptionBox.h"
 
 namespace {
 
@@ -25,6 +26,11 @@ class CFolivexWxApp : public wxApp {
       return Event_Processed;
     return Event_Skip;
   }
+
+  // A failure that escaped an event handler is reported and, where it is of
+  // a known kind, the program goes on.
+  bool OnExceptionInMainLoop() override { return ReportExceptionInMainLoop(); }
+  void OnUnhandledException() override { ReportExceptionInMainLoop(); }
 
   int OnExit() override {
     app_.ExitInstance();

@@ -3,6 +3,8 @@
 #include "Folivex/ui/MessageBox.h"
 
 #include <cstdlib>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -219,6 +221,42 @@ TEST_F(ExceptionBoxTest, WorkerFailureShowsTheApplicationsBoxLater) {
   EXPECT_EQ(user.Count(), 0);
   DispatchEventsUntil([&] { return user.Count() > 0 || watchdog_.Fired(); }, std::nullopt);
   EXPECT_EQ(caption, "医学Folivex");
+  EXPECT_FALSE(watchdog_.Fired());
+}
+
+// A failure that escapes an event handler reaches the main loop's catch:
+// the program's own kinds are shown and the program goes on, anything else
+// ends the loop without a box.
+TEST_F(ExceptionBoxTest, MainLoopGoesOnAfterTheProgramsOwnFailures) {
+  const struct {
+    const char* label;
+    std::function<void()> raise;
+    bool goesOn;
+    const char* shown;
+  } cases[] = {
+      {"engine error", [] { throw CComError(E_FAIL, "database is locked"); }, true, "database is locked"},
+      {"standard exception", [] { throw std::runtime_error("bad record"); }, true, "Exception:bad record"},
+      {"no standard type", [] { throw 42; }, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string text;
+    OnModal<CMessageBox> user([&](CMessageBox& box) {
+      text = box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string();
+      Click(box, IDOK);
+    });
+    bool goesOn = !c.goesOn;
+    try {
+      c.raise();
+    } catch (...) {
+      goesOn = ReportExceptionInMainLoop();
+    }
+    EXPECT_EQ(goesOn, c.goesOn) << c.label;
+    if (c.shown) {
+      EXPECT_NE(text.find(c.shown), std::string::npos) << c.label << ": " << text;
+    } else {
+      EXPECT_EQ(user.Count(), 0) << c.label;
+    }
+  }
   EXPECT_FALSE(watchdog_.Fired());
 }
 

@@ -22,6 +22,7 @@
 #include "Folivex/recordview/notes/RichTextNote.h"
 #include "Folivex/recordview/notes/RtfReader.h"
 #include "Folivex/ui/MessageBox.h"
+#include "SRC/CatchSite.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/WindowScreenshot.h"
 
@@ -280,6 +281,45 @@ TEST_F(NoteWindow, DialogCaptionSaveAndClose) {
   EXPECT_TRUE(pane->GetTextControl()->IsEnabled());
   EXPECT_EQ(pane->GetTextControl()->SaveText(false), "在对话框里写的笔记");
   dialog->Destroy();
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string>& ReportedFailures() {
+  static std::vector<std::string> texts;
+  return texts;
+}
+void RecordFailure(const std::string& text, wxWindow*) { ReportedFailures().push_back(text); }
+
+// An engine failure while the pane loads a note (here its table is gone
+// from under the engine; a database another program keeps locked fails the
+// same way) is reported and the pane goes on working once the cause is
+// gone; it never ends the program.
+TEST_F(NoteWindow, AnEngineFailureIsReportedAndThePaneGoesOn) {
+  CNoteWnd* pane = OpenPane(liid);
+  const HWND window = GetRegisteredWindow(WindowNumbers::NoteWnd);
+  ASSERT_NE(editor->SaveNote(Record(liid), "已存的笔记", ""), 0);
+  CComPtr<IUnknown> connection;
+  ASSERT_EQ(db->GetConnection(&connection), S_OK);
+  const SqlConnection sql(connection.Get());
+  ReportedFailures().clear();
+  ASSERT_TRUE(SetTraceExceptionHandler(&RecordFailure));
+
+  sql.Execute("ALTER TABLE Note RENAME TO NoteAway");
+  for (const UINT message : {UINT(LibraryMessages::WM_RECORD_CHANGED), UINT(RecordViewMessages::WM_TAB_ACTIVATED)}) {
+    editor->record = Record(liid);
+    EXPECT_EQ(SendMessage(window, message, static_cast<WPARAM>(liid)), 0) << message;
+  }
+  EXPECT_EQ(ReportedFailures().size(), 2u);
+  EXPECT_EQ(pane->GetTextControl()->SaveText(false), "") << "a failed load changes nothing";
+  EXPECT_FALSE(SaveEnabled(pane));
+
+  sql.Execute("ALTER TABLE NoteAway RENAME TO Note");
+  SetTraceExceptionHandler(nullptr);
+  EXPECT_EQ(SendMessage(window, LibraryMessages::WM_RECORD_CHANGED, static_cast<WPARAM>(liid)), 1);
+  EXPECT_EQ(pane->GetTextControl()->SaveText(false), "已存的笔记");
 }
 
 }  // namespace
