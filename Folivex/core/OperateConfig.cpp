@@ -125,6 +125,13 @@ void COperateConfig::RemoveListener(int kind, const Acf::DelegateImplBase* node)
   VisitEvent(kind, [&](auto& event) { event.Remove(node); });
 }
 
+bool COperateConfig::SaveChange() {
+  unsaved_ = !Save();
+  return !unsaved_;
+}
+
+bool COperateConfig::Unchanged() { return !unsaved_ || SaveChange(); }
+
 xmlNodePtr COperateConfig::Document() const { return doc_ ? AsXmlNode(doc_.get()) : nullptr; }
 
 xmlNodePtr COperateConfig::Section(const char* path) const { return GetXmlNode(Document(), path, true); }
@@ -142,30 +149,30 @@ const T& COperateConfig::Cached(std::optional<T>& cache, const char* path) {
 // A section never read is written even when the file holds the same values:
 // there is nothing to compare with.
 template <class T>
-void COperateConfig::Store(std::optional<T>& cache, const char* path, const T& info,
+bool COperateConfig::Store(std::optional<T>& cache, const char* path, const T& info,
                            Acf::Delegate<void(const T&)>& event) {
-  if (cache && *cache == info) return;
+  if (cache && *cache == info) return Unchanged();
   cache = info;
   ConfigSections::Write(Section(path), *cache);
   event.Invoke(*cache);
-  Save();
+  return SaveChange();
 }
 
 // ------------------------------------------------------------- switches
 
 bool COperateConfig::GetDisplayEmptyField() { return GetXmlBool(Document(), kDisplayEmptyFieldPath, true); }
 
-void COperateConfig::SetDisplayEmptyField(bool display) { SetDisplaySwitch(kDisplayEmptyFieldPath, display); }
+bool COperateConfig::SetDisplayEmptyField(bool display) { return SetDisplaySwitch(kDisplayEmptyFieldPath, display); }
 
 bool COperateConfig::GetDisplayFactor() { return GetXmlBool(Document(), kDisplayFactorPath, true); }
 
-void COperateConfig::SetDisplayFactor(bool display) { SetDisplaySwitch(kDisplayFactorPath, display); }
+bool COperateConfig::SetDisplayFactor(bool display) { return SetDisplaySwitch(kDisplayFactorPath, display); }
 
-void COperateConfig::SetDisplaySwitch(const char* path, bool display) {
-  if (GetXmlBool(Document(), path, true) == display) return;
+bool COperateConfig::SetDisplaySwitch(const char* path, bool display) {
+  if (GetXmlBool(Document(), path, true) == display) return Unchanged();
   SetXmlBool(Document(), path, display);
   displaySwitchEvent_.Invoke(display);
-  Save();
+  return SaveChange();
 }
 
 // ------------------------------------------------------------- sections
@@ -180,15 +187,15 @@ void COperateConfig::GetProxyInfo(tagProxyInfo& info) {
   info = *proxy_;
 }
 
-void COperateConfig::SetProxyInfo(const tagProxyInfo& info) {
-  if (proxy_ && *proxy_ == info) return;
+bool COperateConfig::SetProxyInfo(const tagProxyInfo& info) {
+  if (proxy_ && *proxy_ == info) return Unchanged();
   // First, so that a password that cannot be kept changes nothing at all.
   if (!passwordStore_.Write(info.Password))
     throw CComError(STG_E_WRITEFAULT, "Cannot store the proxy password in " + CProxyPasswordStore::GetPath().string());
   proxy_ = info;
   ConfigSections::Write(Section(kProxyPath), *proxy_);
   proxyEvent_.Invoke(*proxy_);
-  Save();
+  return SaveChange();
 }
 
 void COperateConfig::GetNormalInfo(tagNormalInfo& info) {
@@ -200,17 +207,17 @@ void COperateConfig::GetNormalInfo(tagNormalInfo& info) {
   info = *normal_;
 }
 
-void COperateConfig::SetNormalInfo(const tagNormalInfo& info) {
-  if (normal_ && *normal_ == info) return;
+bool COperateConfig::SetNormalInfo(const tagNormalInfo& info) {
+  if (normal_ && *normal_ == info) return Unchanged();
   normal_ = info;
   ConfigSections::Write(Section(kNormalPath), *normal_, OleDateNow());
   normalEvent_.Invoke(*normal_);
-  Save();
+  return SaveChange();
 }
 
 void COperateConfig::GetReadMark(tagReadMark& info) { info = Cached(readMark_, kReadMarkPath); }
 
-void COperateConfig::SetReadMark(const tagReadMark& info) { Store(readMark_, kReadMarkPath, info, readMarkEvent_); }
+bool COperateConfig::SetReadMark(const tagReadMark& info) { return Store(readMark_, kReadMarkPath, info, readMarkEvent_); }
 
 int COperateConfig::GetColor(std::string_view name) {
   return GetXmlInt(Document(), ChildPath(std::string(kColorPath) + "/", name), 0);
@@ -218,20 +225,20 @@ int COperateConfig::GetColor(std::string_view name) {
 
 void COperateConfig::GetListColor(tagListColor& info) { info = Cached(listColor_, kColorPath); }
 
-void COperateConfig::SetListColor(const tagListColor& info) { Store(listColor_, kColorPath, info, listColorEvent_); }
+bool COperateConfig::SetListColor(const tagListColor& info) { return Store(listColor_, kColorPath, info, listColorEvent_); }
 
 void COperateConfig::GetFolderDisplay(tagFolderDisplay& info) { info = Cached(folderDisplay_, kFolderPath); }
 
-void COperateConfig::SetFolderDisplay(const tagFolderDisplay& info) {
-  Store(folderDisplay_, kFolderPath, info, folderDisplayEvent_);
+bool COperateConfig::SetFolderDisplay(const tagFolderDisplay& info) {
+  return Store(folderDisplay_, kFolderPath, info, folderDisplayEvent_);
 }
 
 void COperateConfig::GetLiteratureList(tagLiteratureList& info) {
   info = Cached(literatureList_, kLiteratureListPath);
 }
 
-void COperateConfig::SetLiteratureList(const tagLiteratureList& info) {
-  Store(literatureList_, kLiteratureListPath, info, literatureListEvent_);
+bool COperateConfig::SetLiteratureList(const tagLiteratureList& info) {
+  return Store(literatureList_, kLiteratureListPath, info, literatureListEvent_);
 }
 
 void COperateConfig::GetFontInfo(std::string_view key, tagFontInfo& info) {
@@ -244,23 +251,24 @@ void COperateConfig::GetFontInfo(std::string_view key, tagFontInfo& info) {
   info = it->second;
 }
 
-void COperateConfig::SetFontInfo(std::string_view key, const tagFontInfo& info) {
+bool COperateConfig::SetFontInfo(std::string_view key, const tagFontInfo& info) {
   const std::string path = ChildPath(kFontPath, key);
   const auto it = fonts_.find(key);
-  if (it != fonts_.end() && it->second == info) return;
+  if (it != fonts_.end() && it->second == info) return Unchanged();
   ConfigSections::Write(GetXmlNode(Document(), path, true), info);
   const std::string name(key);
   fonts_[name] = info;
   fontEvent_.Invoke(name, info);
-  Save();
+  return SaveChange();
 }
 
 void COperateConfig::GetUpdateInfo(tagUpdateInfo& info) { info = Cached(update_, kUpdatePath); }
 
-void COperateConfig::SetUpdateInfo(const tagUpdateInfo& info) {
-  if (update_ && *update_ == info) return;  // the server need not hear it either
-  Store(update_, kUpdatePath, info, updateEvent_);
+bool COperateConfig::SetUpdateInfo(const tagUpdateInfo& info) {
+  if (update_ && *update_ == info) return Unchanged();  // the server need not hear it either
+  const bool saved = Store(update_, kUpdatePath, info, updateEvent_);
   PushUpdateInfo(*update_);
+  return saved;
 }
 
 // The server switches its schedule off before it takes a new timer, and
@@ -311,18 +319,18 @@ std::string COperateConfig::GetAppealHost() {
 
 int COperateConfig::GetRssViewStyle() { return GetXmlInt(Document(), kRssViewStylePath, 0); }
 
-void COperateConfig::SetRssViewStyle(int style) {
+bool COperateConfig::SetRssViewStyle(int style) {
   SetXmlInt(Document(), kRssViewStylePath, style);
-  Save();
+  return SaveChange();
 }
 
 void COperateConfig::GetSearchRepeat(tagSearchRepeat& info) { info = Cached(searchRepeat_, kSearchRepeatPath); }
 
-void COperateConfig::SetSearchRepeat(const tagSearchRepeat& info) {
-  if (searchRepeat_ && SameSearchRepeat(*searchRepeat_, info)) return;
+bool COperateConfig::SetSearchRepeat(const tagSearchRepeat& info) {
+  if (searchRepeat_ && SameSearchRepeat(*searchRepeat_, info)) return Unchanged();
   searchRepeat_ = info;
   ConfigSections::Write(Section(kSearchRepeatPath), *searchRepeat_);
-  Save();
+  return SaveChange();
 }
 
 bool COperateConfig::IsMainField(std::string_view name) {

@@ -58,6 +58,8 @@ class COperateConfig {
   // To the loaded file when `path` is empty. The file is replaced whole or
   // not at all; a read-only file is not replaced.
   bool Save(const std::filesystem::path& path = {});
+  // The loaded file.
+  const std::filesystem::path& FilePath() const { return path_; }
 
   CFieldList& GetFieldList() { return fieldList_; }
 
@@ -72,35 +74,39 @@ class COperateConfig {
   // null when there is none to tell.
   void SetUpdateInfoSink(std::shared_ptr<IUpdateInfoSink> sink) { updateSink_ = std::move(sink); }
 
+  // Each setter answers whether Config.xml holds the value. One that could
+  // not be written keeps the value in memory (the listeners are told), and
+  // the same value set again writes the file again rather than being taken
+  // as unchanged, so that a retry can succeed.
   bool GetDisplayEmptyField();
-  void SetDisplayEmptyField(bool display);
+  bool SetDisplayEmptyField(bool display);
   bool GetDisplayFactor();
-  void SetDisplayFactor(bool display);
+  bool SetDisplayFactor(bool display);
 
   void GetProxyInfo(tagProxyInfo& info);
   // Throws CComError, changing nothing, when the password cannot be stored.
-  void SetProxyInfo(const tagProxyInfo& info);
+  bool SetProxyInfo(const tagProxyInfo& info);
   void GetNormalInfo(tagNormalInfo& info);
   // The file gets the time of the call as LAST_TODAY_DATE.
-  void SetNormalInfo(const tagNormalInfo& info);
+  bool SetNormalInfo(const tagNormalInfo& info);
   void GetReadMark(tagReadMark& info);
-  void SetReadMark(const tagReadMark& info);
+  bool SetReadMark(const tagReadMark& info);
   // One colour of CONFIG/SETUP/COLOR, read from the document each time.
   int GetColor(std::string_view name);
   void GetListColor(tagListColor& info);
-  void SetListColor(const tagListColor& info);
+  bool SetListColor(const tagListColor& info);
   void GetFolderDisplay(tagFolderDisplay& info);
-  void SetFolderDisplay(const tagFolderDisplay& info);
+  bool SetFolderDisplay(const tagFolderDisplay& info);
   void GetLiteratureList(tagLiteratureList& info);
-  void SetLiteratureList(const tagLiteratureList& info);
+  bool SetLiteratureList(const tagLiteratureList& info);
   // Per key ("CONTENT", "LIST", "FORMATVIEW"); a key never read is written
   // even when the file holds the same values.
   void GetFontInfo(std::string_view key, tagFontInfo& info);
-  void SetFontInfo(std::string_view key, const tagFontInfo& info);
+  bool SetFontInfo(std::string_view key, const tagFontInfo& info);
   void GetUpdateInfo(tagUpdateInfo& info);
   // Also pushes the schedule to a running auto-update server; a call the
   // server refuses throws CComError after the file was saved.
-  void SetUpdateInfo(const tagUpdateInfo& info);
+  bool SetUpdateInfo(const tagUpdateInfo& info);
 
   // The positions of the search plug-ins in decimal, separated by ",".
   std::string GetSearchPluginOrder();
@@ -115,11 +121,11 @@ class COperateConfig {
 
   int GetRssViewStyle();
   // Saves without telling anyone.
-  void SetRssViewStyle(int style);
+  bool SetRssViewStyle(int style);
 
   void GetSearchRepeat(tagSearchRepeat& info);
   // Saves without telling anyone. Only fields the file lists are stored.
-  void SetSearchRepeat(const tagSearchRepeat& info);
+  bool SetSearchRepeat(const tagSearchRepeat& info);
 
   // From the document, not the field list: false for an unknown name.
   bool IsMainField(std::string_view name);
@@ -128,13 +134,18 @@ class COperateConfig {
   using BoolEvent = Acf::Delegate<void(bool)>;
 
   void DropClearTextPassword();
+  // Save to the loaded file after a change; remembers a failure.
+  bool SaveChange();
+  // A setter's answer for a value that equals the stored one: true unless
+  // an earlier change never reached the file, which is tried again then.
+  bool Unchanged();
   xmlNodePtr Document() const;
   xmlNodePtr Section(const char* path) const;
   template <class T>
   const T& Cached(std::optional<T>& cache, const char* path);
   template <class T>
-  void Store(std::optional<T>& cache, const char* path, const T& info, Acf::Delegate<void(const T&)>& event);
-  void SetDisplaySwitch(const char* path, bool display);
+  bool Store(std::optional<T>& cache, const char* path, const T& info, Acf::Delegate<void(const T&)>& event);
+  bool SetDisplaySwitch(const char* path, bool display);
   void PushUpdateInfo(const tagUpdateInfo& info);
   template <class Visit>
   void VisitEvent(int kind, Visit&& visit);
@@ -152,6 +163,8 @@ class COperateConfig {
 
   CFieldList fieldList_;
   std::filesystem::path path_;
+  // The document holds a change that the file does not.
+  bool unsaved_ = false;
 
   std::optional<tagProxyInfo> proxy_;
   std::optional<tagNormalInfo> normal_;

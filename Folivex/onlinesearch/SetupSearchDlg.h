@@ -23,7 +23,8 @@ class CSetupSearchDlg : public CSetupPage {
 
   CSetupSearchDlg(wxWindow* parent, HWND notify);
 
-  void Save() override { SaveOrder(); }
+  // The order page says itself when the order could not be written.
+  SaveResult Save() override { return SaveOrder() ? SaveResult::kStored : SaveResult::kRefused; }
   // Stores the listed order; a file that cannot be written is reported and
   // the list stays as it is. False then.
   bool SaveOrder();

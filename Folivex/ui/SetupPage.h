@@ -13,8 +13,13 @@ class CSetupPage : public wxPanel {
   // `notify`: the window told about changes (the settings window).
   CSetupPage(wxWindow* parent, HWND notify, bool swallowReturn);
 
-  // Writes the page's values; pages that act at once have nothing to write.
-  virtual void Save() {}
+  enum class SaveResult {
+    kStored,      // stored, or nothing to store (pages that act at once)
+    kRefused,     // the page refused its values and has said why
+    kNotWritten,  // a settings file could not be written; the window says so
+  };
+  // Writes the page's values.
+  virtual SaveResult Save() { return SaveResult::kStored; }
 
  protected:
   void NotifyChanged();

@@ -46,9 +46,9 @@ CSetupColorDlg::CSetupColorDlg(wxWindow* parent, HWND notify) : CSetupPage(paren
   SetSizer(sizer);
 }
 
-void CSetupColorDlg::Save() {
+CSetupPage::SaveResult CSetupColorDlg::Save() {
   tagListColor colours{swatches_[0]->GetColor(), swatches_[1]->GetColor(), swatches_[2]->GetColor(),
                        swatches_[3]->GetColor(), swatches_[4]->GetColor(), swatches_[5]->GetColor(),
                        swatches_[6]->GetColor()};
-  GetOperateConfig().SetListColor(colours);
+  return GetOperateConfig().SetListColor(colours) ? SaveResult::kStored : SaveResult::kNotWritten;
 }

@@ -12,7 +12,7 @@ class CSetupColorDlg : public CSetupPage {
   static constexpr int kDefaultsId = 1126;
 
   CSetupColorDlg(wxWindow* parent, HWND notify);
-  void Save() override;
+  SaveResult Save() override;
   CColorLabel* Swatch(int i) const { return swatches_[i]; }
 
  private:

@@ -16,6 +16,7 @@
 #include "Folivex/shell/setup/SetupProxyDlg.h"
 #include "Folivex/shell/setup/SetupReadMarkDlg.h"
 #include "Folivex/shell/setup/SetupUpdateDlg.h"
+#include "Folivex/ui/MessageBox.h"
 
 namespace {
 
@@ -49,12 +50,12 @@ CSetupDlg::CSetupDlg(wxWindow* owner)
   apply_->Disable();
   list_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnSelectPage(); });
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    ApplyAll();
-    apply_->Disable();
+    if (ApplyAll()) apply_->Disable();
   }, kApplyId);
+  // A page whose values were not stored keeps the window open on it, with
+  // what the user typed, so that nothing is lost without a word.
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    ApplyAll();
-    EndModal(wxID_OK);
+    if (ApplyAll()) EndModal(wxID_OK);
   }, wxID_OK);
 }
 
@@ -118,20 +119,36 @@ void CSetupDlg::OnSelectPage() {
   }
 }
 
-void CSetupDlg::ApplyAll() {
+bool CSetupDlg::ApplyAll() {
   using namespace SetupPageTable;
+  int failedPage = -1;
+  bool notWritten = false;
+  const auto saved = [&](int index, CSetupPage::SaveResult result) {
+    if (result == CSetupPage::SaveResult::kStored) return;
+    notWritten = notWritten || result == CSetupPage::SaveResult::kNotWritten;
+    if (failedPage < 0) failedPage = index;
+  };
   for (int index : {kNormalPage, kProxyPage}) {
-    if (pages_[index]) pages_[index]->Save();
+    if (pages_[index]) saved(index, pages_[index]->Save());
   }
   if (auto* font = static_cast<CSetupFontDlg*>(pages_[kFontPage])) {
     fontSets_.Park(font->ShownPosition(), font->ReadControls());
-    if (fontSets_.Apply(GetOperateConfig())) {
+    bool written = true;
+    if (fontSets_.Apply(GetOperateConfig(), &written)) {
       if (HWND view = GetRegisteredWindow(WindowNumbers::EditHtmView)) SendMessage(view, WM_COMMAND, kRecordViewRefresh);
     }
+    if (!written) saved(kFontPage, CSetupPage::SaveResult::kNotWritten);
   }
   for (int index : {kColorPage, kListPage, kReadMarkPage, kFolderPage, kUpdatePage, kSearchPage}) {
-    if (pages_[index]) pages_[index]->Save();
+    if (pages_[index]) saved(index, pages_[index]->Save());
   }
+  if (failedPage < 0) return true;
+  list_->SetSelection(failedPage);
+  OnSelectPage();
+  if (notWritten)
+    ShowMessageBox("", "无法保存设置，文件不能写入：\n" + GetOperateConfig().FilePath().string(), "", this, kCaptionError,
+                   MB_OK | MB_ICONERROR);
+  return false;
 }
 
 LRESULT CSetupDlg::WindowProc(UINT message, WPARAM, LPARAM) {

@@ -40,7 +40,9 @@ class CSetupDlg : public wxDialog, public Platform::MessageTarget {
   int DoModal();
 
   // Writes every page made so far (the font page through the parked fonts).
-  void ApplyAll();
+  // False when a page's values were not stored: the window then shows that
+  // page (and says once when the settings file could not be written).
+  bool ApplyAll();
 
   CSetupPage* Page(int index) const { return pages_[index]; }
   CSetupFontSets& FontSets() { return fontSets_; }

@@ -30,8 +30,9 @@ void CSetupFolderDlg::EnableEntries() {
   for (int i = 1; i <= 4; ++i) boxes_[i]->Enable(boxes_[0]->GetValue());
 }
 
-void CSetupFolderDlg::Save() {
-  GetOperateConfig().SetFolderDisplay({boxes_[0]->GetValue(), boxes_[1]->GetValue(), boxes_[2]->GetValue(),
-                                       boxes_[3]->GetValue(), boxes_[4]->GetValue(), boxes_[5]->GetValue(),
-                                       boxes_[6]->GetValue()});
+CSetupPage::SaveResult CSetupFolderDlg::Save() {
+  return GetOperateConfig().SetFolderDisplay({boxes_[0]->GetValue(), boxes_[1]->GetValue(), boxes_[2]->GetValue(),
+                                              boxes_[3]->GetValue(), boxes_[4]->GetValue(), boxes_[5]->GetValue(),
+                                              boxes_[6]->GetValue()})
+             ? SaveResult::kStored : SaveResult::kNotWritten;
 }

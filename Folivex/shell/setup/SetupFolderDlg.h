@@ -13,7 +13,7 @@ class CSetupFolderDlg : public CSetupPage {
   static constexpr int kIds[7] = {1189, 1190, 1145, 1146, 1147, 1191, 1192};
 
   CSetupFolderDlg(wxWindow* parent, HWND notify);
-  void Save() override;
+  SaveResult Save() override;
 
  private:
   void EnableEntries();

@@ -9,7 +9,8 @@ ShownFont ShownFontOf(const tagFontInfo& info) {
 
 const char* CSetupFontSets::KeyOfPosition(int position) { return position == 0 ? "LIST" : "CONTENT"; }
 
-bool CSetupFontSets::Apply(COperateConfig& config) const {
+bool CSetupFontSets::Apply(COperateConfig& config, bool* written) const {
+  *written = true;
   bool contentChanged = false;
   for (int position : {1, 0}) {
     const ShownFont& font = Parked(position);
@@ -20,7 +21,7 @@ bool CSetupFontSets::Apply(COperateConfig& config) const {
     const tagFontInfo record{font.face, ResolveTypeSize(font.sizeText, stored.Size), font.bold, font.italic,
                              font.underline};
     if (position == 1) contentChanged = !(record == stored);
-    config.SetFontInfo(key, record);
+    if (!config.SetFontInfo(key, record)) *written = false;
   }
   return contentChanged;
 }

@@ -35,8 +35,9 @@ class CSetupFontSets {
 
   // Stores each set that has a face name and a size text, "CONTENT" first;
   // a size text that stands for no size keeps the stored size. True when the
-  // "CONTENT" font changed, so that the record view shows it.
-  bool Apply(COperateConfig& config) const;
+  // "CONTENT" font changed, so that the record view shows it. `written`
+  // tells whether Config.xml took every set.
+  bool Apply(COperateConfig& config, bool* written) const;
 
  private:
   static int Slot(int position) { return position == 0 ? 0 : 1; }

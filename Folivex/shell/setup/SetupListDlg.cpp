@@ -28,7 +28,8 @@ CSetupListDlg::CSetupListDlg(wxWindow* parent, HWND notify) : CSetupPage(parent,
   SetSizer(sizer);
 }
 
-void CSetupListDlg::Save() {
-  GetOperateConfig().SetLiteratureList(
-      {boxes_[0]->GetValue(), boxes_[1]->GetValue(), boxes_[2]->GetValue(), boxes_[3]->GetValue()});
+CSetupPage::SaveResult CSetupListDlg::Save() {
+  return GetOperateConfig().SetLiteratureList(
+             {boxes_[0]->GetValue(), boxes_[1]->GetValue(), boxes_[2]->GetValue(), boxes_[3]->GetValue()})
+             ? SaveResult::kStored : SaveResult::kNotWritten;
 }

@@ -12,7 +12,7 @@ class CSetupListDlg : public CSetupPage {
   static constexpr int kDefaultsId = 1126;
 
   CSetupListDlg(wxWindow* parent, HWND notify);
-  void Save() override;
+  SaveResult Save() override;
 
  private:
   wxCheckBox* boxes_[4] = {};

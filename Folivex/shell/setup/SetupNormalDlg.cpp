@@ -70,7 +70,7 @@ CSetupNormalDlg::CSetupNormalDlg(wxWindow* parent, HWND notify)
   period_->SetSelection(SetupPageRules::PeriodPosition(days));
 }
 
-void CSetupNormalDlg::Save() {
+CSetupPage::SaveResult CSetupNormalDlg::Save() {
   for (int i = 0; i < 3; ++i) {
     if (boxes_[i]->GetValue()) {
       shortcuts_.Write(kPlaces[i]);
@@ -86,8 +86,9 @@ void CSetupNormalDlg::Save() {
   info.QuickLaunchShortcut = boxes_[2]->GetValue();
   info.AutoDetectUpdateInfo = boxes_[3]->GetValue();
   info.TodayInfoPeriod = days;
-  GetOperateConfig().SetNormalInfo(info);
+  const bool written = GetOperateConfig().SetNormalInfo(info);
   WritePrivateProfileString("DawnLeafletWindow", "Frequency", std::to_string(days), PortalIni());
+  return written ? SaveResult::kStored : SaveResult::kNotWritten;
 }
 
 void CSetupNormalDlg::OnCheckNow() {

@@ -20,7 +20,7 @@ class CSetupNormalDlg : public CSetupPage {
 
   CSetupNormalDlg(wxWindow* parent, HWND notify);
 
-  void Save() override;
+  SaveResult Save() override;
   void OnCheckNow();
 
  private:

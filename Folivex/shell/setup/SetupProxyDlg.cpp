@@ -117,20 +117,24 @@ void CSetupProxyDlg::OnText(wxCommandEvent&) {
   NotifyChanged();
 }
 
-void CSetupProxyDlg::Save() {
+CSetupPage::SaveResult CSetupProxyDlg::Save() {
   ReadControls();
   int port = 0;
   if (const auto refusal = SetupPageRules::CheckProxy(info_.Type, info_.IP, port_->GetValue().utf8_string(), port)) {
     ShowMessageBox("", refusal->warning, "", this, kCaptionNotice, MB_OK | MB_ICONWARNING);
     if (wxWindow* box = FindWindow(refusal->focusId)) box->SetFocus();
-    return;
+    return SaveResult::kRefused;
   }
   info_.Port = port;
-  CatchAtSite(CATCH_SITE(this), [&] {
-    GetOperateConfig().SetProxyInfo(info_);
-    CComPtr<ISharedSettings> shared;
-    ThrowIfFailed(CreateInstance(CLSID_SharedSettings, &shared), ISharedSettings::kIID);
-    ThrowIfFailed(static_cast<HRESULT>(SetupPageRules::WriteSharedProxySettings(*shared, info_)),
-                  ISharedProxySettings::kIID);
-  });
+  return CatchAtSite(
+      CATCH_SITE(this),
+      [&] {
+        if (!GetOperateConfig().SetProxyInfo(info_)) return SaveResult::kNotWritten;
+        CComPtr<ISharedSettings> shared;
+        ThrowIfFailed(CreateInstance(CLSID_SharedSettings, &shared), ISharedSettings::kIID);
+        ThrowIfFailed(static_cast<HRESULT>(SetupPageRules::WriteSharedProxySettings(*shared, info_)),
+                      ISharedProxySettings::kIID);
+        return SaveResult::kStored;
+      },
+      SaveResult::kRefused);
 }

@@ -26,7 +26,7 @@ class CSetupProxyDlg : public CSetupPage {
 
   // Refused with the page's warning while an own server lacks its address
   // or port: nothing is stored then.
-  void Save() override;
+  SaveResult Save() override;
 
  private:
   void ReadControls();

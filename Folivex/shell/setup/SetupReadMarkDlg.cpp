@@ -17,7 +17,8 @@ CSetupReadMarkDlg::CSetupReadMarkDlg(wxWindow* parent, HWND notify) : CSetupPage
   SetSizer(sizer);
 }
 
-void CSetupReadMarkDlg::Save() {
-  tags_->Save();
-  time_->Save();
+CSetupPage::SaveResult CSetupReadMarkDlg::Save() {
+  const SaveResult tags = tags_->Save();
+  const SaveResult time = time_->Save();
+  return tags != SaveResult::kStored ? tags : time;
 }

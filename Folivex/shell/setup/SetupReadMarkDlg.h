@@ -14,7 +14,7 @@ class CSetupReadMarkDlg : public CSetupPage {
   static constexpr int kTabId = 1079;
 
   CSetupReadMarkDlg(wxWindow* parent, HWND notify);
-  void Save() override;
+  SaveResult Save() override;
   CXTabCtrl* Tabs() const { return tabs_; }
 
  private:

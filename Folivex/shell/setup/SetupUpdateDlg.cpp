@@ -91,13 +91,13 @@ void CSetupUpdateDlg::OnChange() {
   ApplyRules();
 }
 
-void CSetupUpdateDlg::Save() {
+CSetupPage::SaveResult CSetupUpdateDlg::Save() {
   int hour = -1, minute = -1, second = 0;
   if (!time_->GetTime(&hour, &minute, &second)) hour = minute = -1;
   if (!SetupPageRules::IsUpdateTimeAccepted(hour, minute)) {
     ShowMessageBox("", SetupPageRules::kLateUpdateWarning, "", this, kCaptionNotice, MB_OK | MB_ICONWARNING);
     time_->SetFocus();
-    return;
+    return SaveResult::kRefused;
   }
   tagUpdateInfo record;
   record.Use = use_->GetValue();
@@ -106,6 +106,8 @@ void CSetupUpdateDlg::Save() {
   record.Time = hour * 60 + minute;
   record.UpRange = std::atoi(range_->GetStringSelection().utf8_string().c_str());
   record.ShowTip = showTip_->GetValue();
+  ScheduleSave saved = ScheduleSave::kSaved;
   CatchAtSite(CatchSite{TraceLogLocation{"UpdateSet", 247, "CSetupUpdateDlg::Save", TraceLevel::Exception}, this},
-              [&] { SaveUpdateSchedule(GetOperateConfig(), record, Platform::ProgramPath("AuCfg.xml")); });
+              [&] { saved = SaveUpdateSchedule(GetOperateConfig(), record, Platform::ProgramPath("AuCfg.xml")); });
+  return saved == ScheduleSave::kNotWritten ? SaveResult::kNotWritten : SaveResult::kStored;
 }

@@ -22,7 +22,7 @@ class CSetupUpdateDlg : public CSetupPage {
   static constexpr int kDefaultsId = 1040;
 
   CSetupUpdateDlg(wxWindow* parent, HWND notify);
-  void Save() override;
+  SaveResult Save() override;
 
  private:
   void FillControls(const tagUpdateInfo& info);

@@ -66,10 +66,10 @@ void CTabPageReadMarkDlg::OnPaint(wxPaintEvent&) {
   }
 }
 
-void CTabPageReadMarkDlg::Save() {
+CSetupPage::SaveResult CTabPageReadMarkDlg::Save() {
   tagReadMark info;
   GetOperateConfig().GetReadMark(info);
   std::string* tags[] = {&info.Tag1, &info.Tag2, &info.Tag3, &info.Tag4, &info.Tag5};
   for (int i = 0; i < 5; ++i) *tags[i] = boxes_[i]->GetValue().utf8_string();
-  GetOperateConfig().SetReadMark(info);
+  return GetOperateConfig().SetReadMark(info) ? SaveResult::kStored : SaveResult::kNotWritten;
 }

@@ -13,7 +13,7 @@ class CTabPageReadMarkDlg : public CSetupPage {
   static constexpr int kIds[5] = {1137, 1138, 1139, 1044, 1045};
 
   CTabPageReadMarkDlg(wxWindow* parent, HWND notify);
-  void Save() override;
+  SaveResult Save() override;
 
   // The five tag icons side by side, tag one at the left.
   static wxBitmap MakeIconStrip();

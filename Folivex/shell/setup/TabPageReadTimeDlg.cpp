@@ -32,9 +32,9 @@ int CTabPageReadTimeDlg::SelectedPosition() const {
   return -1;
 }
 
-void CTabPageReadTimeDlg::Save() {
+CSetupPage::SaveResult CTabPageReadTimeDlg::Save() {
   tagReadMark info;
   GetOperateConfig().GetReadMark(info);
   info.MarkTime = SetupPageRules::MarkTimeOfPosition(SelectedPosition(), info.MarkTime);
-  GetOperateConfig().SetReadMark(info);
+  return GetOperateConfig().SetReadMark(info) ? SaveResult::kStored : SaveResult::kNotWritten;
 }

@@ -12,7 +12,7 @@ class CTabPageReadTimeDlg : public CSetupPage {
   static constexpr int kIds[6] = {1145, 1144, 1141, 1142, 1143, 1135};
 
   CTabPageReadTimeDlg(wxWindow* parent, HWND notify);
-  void Save() override;
+  SaveResult Save() override;
 
  private:
   int SelectedPosition() const;

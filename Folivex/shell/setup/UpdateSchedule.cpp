@@ -2,11 +2,14 @@
 
 #include "Folivex/core/OperateConfig.h"
 
-bool SaveUpdateSchedule(COperateConfig& config, const tagUpdateInfo& record, const std::filesystem::path& auCfg) {
+ScheduleSave SaveUpdateSchedule(COperateConfig& config, const tagUpdateInfo& record,
+                                const std::filesystem::path& auCfg) {
   tagUpdateInfo stored;
   config.GetUpdateInfo(stored);
-  if (record == stored) return false;
-  config.SetUpdateInfo(record);
+  const bool changed = !(record == stored);
+  // An unchanged record is written again when an earlier write failed.
+  if (!config.SetUpdateInfo(record)) return ScheduleSave::kNotWritten;
+  if (!changed) return ScheduleSave::kUnchanged;
   MarkUpdateDue(auCfg);
-  return true;
+  return ScheduleSave::kSaved;
 }

@@ -10,7 +10,11 @@
 
 class COperateConfig;
 
-// False, touching nothing, when the record equals the stored one. Throws
+enum class ScheduleSave { kUnchanged, kSaved, kNotWritten };
+
+// kUnchanged, touching nothing, when the record equals the stored one;
+// kNotWritten, "AuCfg.xml" not marked, when Config.xml cannot be written. Throws
 // what the configuration throws (a server that refuses the schedule) after
 // the file was saved; "AuCfg.xml" is then not marked.
-bool SaveUpdateSchedule(COperateConfig& config, const tagUpdateInfo& record, const std::filesystem::path& auCfg);
+ScheduleSave SaveUpdateSchedule(COperateConfig& config, const tagUpdateInfo& record,
+                                const std::filesystem::path& auCfg);

@@ -275,6 +275,7 @@ TEST_F(SetupDlgTest, ScreenshotsOfTheGeneralFontAndUpdatePages) {
 
 TEST_F(SetupDlgTest, RefusalsKeepTheStoredValues) {
   std::vector<std::string> warnings;
+  bool shownAfterRefusal = false;
   OnModal<CMessageBox> box([&](CMessageBox& message) {
     warnings.push_back(message.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
     message.EndModal(IDOK);
@@ -293,13 +294,20 @@ TEST_F(SetupDlgTest, RefusalsKeepTheStoredValues) {
     Select(dialog, SetupPageTable::kUpdatePage);
     Find<wxTimePickerCtrl>(dialog.Page(SetupPageTable::kUpdatePage), CSetupUpdateDlg::kTimeId)->SetTime(23, 30, 0);
     Click(dialog.FindWindow(wxID_OK));
+    // The window stays, on the first page that refused, with what was typed.
+    EXPECT_TRUE(dialog.IsModal());
+    EXPECT_TRUE(proxy->IsShown());
+    EXPECT_EQ(Find<wxTextCtrl>(proxy, CSetupProxyDlg::kAddressId)->GetValue(), "10.0.0.1");
+    shownAfterRefusal = true;
+    Click(dialog.FindWindow(wxID_CANCEL));
   });
   tagProxyInfo proxyBefore;
   GetOperateConfig().GetProxyInfo(proxyBefore);
   tagUpdateInfo updateBefore;
   GetOperateConfig().GetUpdateInfo(updateBefore);
   CSetupDlg dialog;
-  EXPECT_EQ(dialog.DoModal(), wxID_OK) << "OK still closes the window";
+  EXPECT_EQ(dialog.DoModal(), wxID_CANCEL) << "OK keeps the window open after a refusal";
+  EXPECT_TRUE(shownAfterRefusal);
   EXPECT_FALSE(watchdog_.Fired());
   ASSERT_EQ(warnings.size(), 2u);
   EXPECT_EQ(warnings[0], "请输入端口号");
@@ -313,6 +321,51 @@ TEST_F(SetupDlgTest, RefusalsKeepTheStoredValues) {
   stored.GetUpdateInfo(update);
   EXPECT_EQ(update, updateBefore);
   EXPECT_EQ(home_.ReadFile("AuCfg.xml").find("1899"), std::string::npos);
+}
+
+// A Config.xml that cannot be written: one message naming it, the window
+// stays on the page with the typed value, and a retry once the file may be
+// written stores it.
+TEST_F(SetupDlgTest, AnUnwritableConfigurationIsSaidAndTheValueKept) {
+  const std::filesystem::path file = home_.Path() / "Config.xml";
+  tagFolderDisplay before;
+  GetOperateConfig().GetFolderDisplay(before);
+  std::vector<std::string> messages;
+  OnModal<CMessageBox> box([&](CMessageBox& message) {
+    messages.push_back(message.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
+    message.EndModal(IDOK);
+  });
+  OnModal<CSetupDlg> user([&](CSetupDlg& dialog) {
+    Select(dialog, SetupPageTable::kFolderPage);
+    CSetupPage* page = dialog.Page(SetupPageTable::kFolderPage);
+    wxCheckBox* first = nullptr;
+    for (wxWindow* child : page->GetChildren())
+      if (!first) first = dynamic_cast<wxCheckBox*>(child);
+    ASSERT_TRUE(first);
+    Check(first, !first->GetValue());
+    Select(dialog, SetupPageTable::kColorPage);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    Click(dialog.FindWindow(wxID_OK));
+    EXPECT_TRUE(dialog.IsModal());
+    // The first page not stored is shown (the general page, too, is stored
+    // whenever its values differ from the file's).
+    EXPECT_FALSE(dialog.Page(SetupPageTable::kColorPage)->IsShown());
+    EXPECT_TRUE(page->IsShown() || dialog.Page(SetupPageTable::kNormalPage)->IsShown());
+    EXPECT_EQ(first->GetValue(), !before.Root) << "the typed value stays for a retry";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    Click(dialog.FindWindow(wxID_OK));
+  });
+  CSetupDlg dialog;
+  EXPECT_EQ(dialog.DoModal(), wxID_OK);
+  EXPECT_FALSE(watchdog_.Fired());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(file.string()), std::string::npos) << messages[0];
+  COperateConfig stored;
+  ASSERT_TRUE(stored.Load(file));
+  tagFolderDisplay after;
+  stored.GetFolderDisplay(after);
+  EXPECT_EQ(after.Root, !before.Root);
 }
 
 TEST_F(SetupDlgTest, StoredValuesNoChoiceOffersAreKept) {

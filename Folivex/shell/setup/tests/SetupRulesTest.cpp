@@ -99,15 +99,17 @@ TEST_F(ConfigFixture, FontSetsStoreBothKeysAndTellAContentChange) {
   config_.GetFontInfo("LIST", list);
 
   CSetupFontSets sets;
-  EXPECT_FALSE(sets.Apply(config_)) << "empty sets store nothing";
+  bool written = false;
+  EXPECT_FALSE(sets.Apply(config_, &written)) << "empty sets store nothing";
 
   sets.Park(1, ShownFontOf(content));
   sets.Park(0, ShownFontOf(list));
-  EXPECT_FALSE(sets.Apply(config_)) << "unchanged fonts";
+  EXPECT_FALSE(sets.Apply(config_, &written)) << "unchanged fonts";
 
   sets.Park(1, ShownFont{"WenQuanYi Zen Hei", "小四", true, false, false});
   sets.Park(0, ShownFont{"宋体", "abc", false, true, false});
-  EXPECT_TRUE(sets.Apply(config_));
+  EXPECT_TRUE(sets.Apply(config_, &written));
+  EXPECT_TRUE(written);
   COperateConfig reloaded;
   ASSERT_TRUE(reloaded.Load(home_.Path() / "Config.xml"));
   tagFontInfo stored;
@@ -242,12 +244,12 @@ TEST_F(ConfigFixture, UpdateScheduleMarksAuCfgOnlyOnAChange) {
   tagUpdateInfo stored;
   config_.GetUpdateInfo(stored);
 
-  EXPECT_FALSE(SaveUpdateSchedule(config_, stored, auCfg));
+  EXPECT_EQ(SaveUpdateSchedule(config_, stored, auCfg), ScheduleSave::kUnchanged);
   EXPECT_EQ(home_.ReadFile("AuCfg.xml"), kAuCfg) << "unchanged values leave AuCfg.xml alone";
 
   tagUpdateInfo changed = stored;
   changed.UpRange = 40;
-  EXPECT_TRUE(SaveUpdateSchedule(config_, changed, auCfg));
+  EXPECT_EQ(SaveUpdateSchedule(config_, changed, auCfg), ScheduleSave::kSaved);
   EXPECT_NE(home_.ReadFile("AuCfg.xml").find(R"(LAST_UPDATE="1899-12-30 00:00:00")"), std::string::npos);
   COperateConfig reloaded;
   ASSERT_TRUE(reloaded.Load(home_.Path() / "Config.xml"));
@@ -260,7 +262,7 @@ TEST_F(ConfigFixture, UpdateScheduleMarksAuCfgOnlyOnAChange) {
   EXPECT_EQ(home_.ReadFile("AuCfg.xml"), "<AUTO_UPDATE/>");
   std::filesystem::remove(auCfg);
   changed.UpRange = 20;
-  EXPECT_TRUE(SaveUpdateSchedule(config_, changed, auCfg));
+  EXPECT_EQ(SaveUpdateSchedule(config_, changed, auCfg), ScheduleSave::kSaved);
   EXPECT_FALSE(std::filesystem::exists(auCfg));
 }
 
