@@ -1,6 +1,7 @@
 #include "Folivex/core/DatabaseFileCheck.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,8 +38,8 @@ std::string FileUri(const std::string& path, bool immutable)
         }
     }
     // A "-wal" file holds committed records that an immutable connection
-    // would not see; it is read through the ordinary read-only way then,
-    // beside the files that already stand there.
+    // would not see; it is read through the ordinary read-only way then, and
+    // the "-shm" file that makes goes again (SideFileRemoval).
     return uri + (immutable ? "?immutable=1" : "?mode=ro");
 }
 
@@ -51,6 +52,47 @@ bool MayWrite(const std::filesystem::path& path)
         return false;
     return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && access(path.c_str(), W_OK) == 0;
 }
+
+// The "-shm" file that a read-only look at a database with a "-wal" makes
+// when none was there, removed again once the look is over. No connection
+// had the file open then (every one keeps a "-shm" while it is open), and a
+// connection that opened it since holds a read lock on its dead-man byte,
+// which the removal must be able to lock first, or the file stays.
+class SideFileRemoval {
+public:
+    explicit SideFileRemoval(std::string shm) : shm_(std::move(shm))
+    {
+        std::error_code error;
+        present_ = std::filesystem::exists(shm_, error);
+    }
+    SideFileRemoval(const SideFileRemoval&) = delete;
+    SideFileRemoval& operator=(const SideFileRemoval&) = delete;
+
+    // After the look's connection is closed.
+    void Run() const
+    {
+        if (present_)
+            return;
+        const int fd = ::open(shm_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = kDeadManByte;
+        lock.l_len = 1;
+        if (::fcntl(fd, F_SETLK, &lock) == 0)
+            ::unlink(shm_.c_str());
+        ::close(fd);
+    }
+
+private:
+    // Where SQLite's connections mark that they use the file.
+    static constexpr off_t kDeadManByte = 128;
+
+    std::string shm_;
+    bool present_ = false;
+};
 
 DatabaseFileState Refused(DatabaseFileState::Kind kind, std::string reason)
 {
@@ -65,6 +107,16 @@ public:
     explicit Examination(const std::string& path) : path_(path) {}
 
     DatabaseFileState Run()
+    {
+        const SideFileRemoval sideFile(path_ + "-shm");
+        DatabaseFileState state = Look();
+        db_.reset();
+        sideFile.Run();
+        return state;
+    }
+
+private:
+    DatabaseFileState Look()
     {
         std::error_code error;
         if (!std::filesystem::is_regular_file(path_, error))
@@ -109,7 +161,6 @@ public:
         return state;
     }
 
-private:
     // The first column of the first row, empty for none or NULL.
     int Scalar(const char* sql, const std::string& parameter, std::string* value)
     {

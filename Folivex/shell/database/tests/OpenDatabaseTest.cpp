@@ -14,6 +14,7 @@
 #include "Platform/PrivateProfile.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cctype>
@@ -344,6 +345,27 @@ TEST_F(OpenDatabaseTest, BadFilesAreRefusedUntouchedAndStayOutOfTheRecentLists)
          },
          "打开文件失败：不能打开版本号是5.0的数据库。"},
         {"readonly.fvd", readOnly, "只读"},
+        // Its version is known only from the "-wal" file, which the look must
+        // read without leaving a "-shm" file beside it.
+        {"version5-wal.fvd",
+         [](const fs::path& path) {
+             MakeVersion4Database(path);
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                                        "UPDATE Sysinfo SET Content1='5.0' WHERE SID='Version'",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             // The files as a program that was killed leaves them.
+             const fs::path copy = path.string() + ".copy";
+             fs::copy_file(path, copy);
+             fs::copy_file(path.string() + "-wal", copy.string() + "-wal");
+             sqlite3_close(db);
+             fs::rename(copy, path);
+             fs::rename(copy.string() + "-wal", path.string() + "-wal");
+             fs::remove(path.string() + "-shm");
+         },
+         "打开文件失败：不能打开版本号是5.0的数据库。"},
         {"我的 文献 库/损坏 的 数据库.fvd", MakeDamagedDatabase, "数据文件已经被破坏"},
     };
 
@@ -356,6 +378,7 @@ TEST_F(OpenDatabaseTest, BadFilesAreRefusedUntouchedAndStayOutOfTheRecentLists)
         fs::create_directories(path.parent_path());
         c.make(path);
         const std::size_t before = std::hash<std::string>{}(FileBytes(path));
+        const bool hadWal = fs::exists(path.string() + "-wal");
         prompts_ = FakePrompts();
 
         EXPECT_EQ(CAppDatabaseOpener(manager_, lists).OpenDatabase(path.string()), 0) << c.label;
@@ -366,13 +389,14 @@ TEST_F(OpenDatabaseTest, BadFilesAreRefusedUntouchedAndStayOutOfTheRecentLists)
             EXPECT_EQ(prompts_.warnings.size(), 1u) << c.label;
             const std::string shown = prompts_.warnings.empty() ? std::string() : prompts_.warnings[0].first;
             EXPECT_NE(shown.find(c.warning), std::string::npos) << shown;
-            if (c.warning != cases[3].warning) {
+            if (c.warning != cases[3].warning && c.warning != cases[5].warning) {
                 EXPECT_NE(shown.find(path.string()), std::string::npos) << "names the file: " << shown;
             }
         }
         EXPECT_EQ(prompts_.passwordDialogs + prompts_.upgradeQuestions.size(), 0u) << c.label;
         EXPECT_EQ(std::hash<std::string>{}(FileBytes(path)), before) << c.label << ": the file was changed";
-        for (const char* suffix : {"-wal", "-shm", "-journal"})
+        EXPECT_EQ(fs::exists(path.string() + "-wal"), hadWal) << c.label;
+        for (const char* suffix : {"-shm", "-journal"})
             EXPECT_FALSE(fs::exists(path.string() + suffix)) << c.label << suffix;
         EXPECT_EQ(CurrentPath(manager_), first.string()) << c.label;
         EXPECT_EQ(lists.OpenedDatabaseList()[0], first.string()) << c.label;
