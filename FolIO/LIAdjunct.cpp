@@ -31,7 +31,7 @@ std::string KeepFile(const FolIO::AttachmentStore& store, const Variant& data, c
 
 } // namespace
 
-CLIAdjunct::CLIAdjunct(CUserTable* database, AdjunctRow row) : database_(database), row_(std::move(row)) {}
+CLIAdjunct::CLIAdjunct(CUserTable* database, AdjunctRecord row) : database_(database), row_(std::move(row)) {}
 
 std::vector<CComPtr<CLIAdjunct>> CLIAdjunct::LoadOf(CUserTable* database, std::int32_t liid)
 {
@@ -41,7 +41,7 @@ std::vector<CComPtr<CLIAdjunct>> CLIAdjunct::LoadOf(CUserTable* database, std::i
                                       {Variant(liid)});
     for (; !FolIO::AtEnd(rows); FolIO::Next(rows))
         adjuncts.push_back(MakeComObject<CLIAdjunct>(
-            database, AdjunctRow{FolIO::IntColumn(rows, 0), FolIO::IntColumn(rows, 1), FolIO::TextColumn(rows, 2),
+            database, AdjunctRecord{FolIO::IntColumn(rows, 0), FolIO::IntColumn(rows, 1), FolIO::TextColumn(rows, 2),
                                  FolIO::TextColumn(rows, 3), FolIO::TextColumn(rows, 4), FolIO::IntColumn(rows, 5)}));
     return adjuncts;
 }
@@ -58,7 +58,7 @@ CComPtr<CLIAdjunct> CLIAdjunct::Add(CUserTable* database, std::int32_t liid, con
         throw CComError(E_INVALIDARG, "题录不存在：" + std::to_string(liid));
 
     const FolIO::AttachmentStore store = database->Attachments();
-    AdjunctRow row{0, liid, title, {}, {}, tag};
+    AdjunctRecord row{0, liid, title, {}, {}, tag};
     if (tag & kAdjunctSaveToDB)
         row.link = KeepFile(store, data, fileName);
     else if (data.Type() == VT_BSTR)

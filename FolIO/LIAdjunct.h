@@ -11,7 +11,7 @@
 
 class CUserTable;
 
-struct AdjunctRow {
+struct AdjunctRecord {
     std::int32_t adid = 0;
     std::int32_t liid = 0;
     std::string title;
@@ -22,7 +22,7 @@ struct AdjunctRow {
 
 class CLIAdjunct final : public CComObjectRoot<ILIAdjunct> {
 public:
-    CLIAdjunct(CUserTable* database, AdjunctRow row);
+    CLIAdjunct(CUserTable* database, AdjunctRecord row);
 
     // The attachments of a record in the order they were added.
     static std::vector<CComPtr<CLIAdjunct>> LoadOf(CUserTable* database, std::int32_t liid);
@@ -48,5 +48,5 @@ private:
     void WriteColumn(const char* column, const std::string& value);
 
     CComPtr<CUserTable> database_;
-    AdjunctRow row_;
+    AdjunctRecord row_;
 };
