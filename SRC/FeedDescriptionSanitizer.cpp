@@ -1,5 +1,7 @@
 #include "SRC/FeedDescriptionSanitizer.h"
 
+#include "SRC/Utility.h"
+
 #include <array>
 #include <cctype>
 #include <memory>
@@ -29,19 +31,6 @@ bool In(const std::array<std::string_view, N>& list, std::string_view name) {
   for (std::string_view entry : list)
     if (entry == name) return true;
   return false;
-}
-
-void AppendEscaped(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
 }
 
 // http(s) only: the scheme before the first colon, after the blanks a
@@ -77,7 +66,7 @@ class Writer {
  private:
   void Node(xmlNode* node, int depth) {
     if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
-      if (node->content) AppendEscaped(out_, reinterpret_cast<const char*>(node->content));
+      if (node->content) out_ += EscapeHtmlText(reinterpret_cast<const char*>(node->content));
       return;
     }
     if (node->type != XML_ELEMENT_NODE || !node->name) return;
@@ -98,7 +87,7 @@ class Writer {
       out_ += ' ';
       out_ += attribute;
       out_ += "=\"";
-      AppendEscaped(out_, *address);
+      out_ += EscapeHtmlText(*address);
       out_ += '"';
     }
     out_ += '>';

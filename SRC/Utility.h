@@ -53,5 +53,9 @@ std::int64_t LocalTimeStamp(const std::tm& local, int milliseconds);
 // 0, and a value past the int range stops at its end.
 int ParseLeadingInt(std::string_view text);
 
+// Text as HTML text or an attribute value: "&", "<", ">" and both quotes
+// escaped.
+std::string EscapeHtmlText(std::string_view text);
+
 // The program folder with a trailing '/'.
 std::string GetAppDir();

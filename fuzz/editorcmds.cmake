@@ -5,6 +5,6 @@ folivex_add_fuzzer(NAME translation_runs
     ${CMAKE_SOURCE_DIR}/Folivex/recordview/commands/TranslationRuns.cpp
     ${CMAKE_SOURCE_DIR}/Folivex/recordview/translation/TranslateText.cpp
     ${CMAKE_SOURCE_DIR}/Folivex/recordview/translation/MedicalDictionary.cpp
-  LIBS platform PkgConfig::JSONCPP PkgConfig::ZLIB
+  LIBS src_common PkgConfig::JSONCPP PkgConfig::ZLIB
   SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/translation_runs)
 target_include_directories(fuzz_translation_runs PRIVATE ${CMAKE_SOURCE_DIR})

@@ -19,6 +19,6 @@ folivex_add_fuzzer(NAME xslt_external
 target_include_directories(fuzz_xslt_external PRIVATE ${CMAKE_SOURCE_DIR})
 folivex_add_fuzzer(NAME feed_description
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/recordview/FeedDescriptionFuzz.cpp ${CMAKE_SOURCE_DIR}/SRC/FeedDescriptionSanitizer.cpp
-  LIBS PkgConfig::LIBXML2 SEEDS ${CMAKE_CURRENT_LIST_DIR}/recordview/seeds/feed_description
+  LIBS src_common PkgConfig::LIBXML2 SEEDS ${CMAKE_CURRENT_LIST_DIR}/recordview/seeds/feed_description
   ${CMAKE_SOURCE_DIR}/../shared/corpus/feeds)
 target_include_directories(fuzz_feed_description PRIVATE ${CMAKE_SOURCE_DIR})

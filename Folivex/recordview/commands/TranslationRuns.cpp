@@ -5,6 +5,7 @@
 #include <json/json.h>
 
 #include "Platform/TextCodec.h"
+#include "SRC/Utility.h"
 
 namespace {
 
@@ -106,22 +107,6 @@ std::string TranslateRuns(const TextRuns& runs, const PhraseLookup& lookup, cons
     if (changed) changed->push_back(element.index);
   }
   return changes.empty() ? std::string() : Write(changes);
-}
-
-std::string EscapeHtmlText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 std::optional<std::vector<std::string>> ParseTextList(std::string_view json) {

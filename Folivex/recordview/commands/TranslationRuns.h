@@ -35,8 +35,6 @@ std::optional<TextRuns> ParseTextRuns(std::string_view json);
 std::string TranslateRuns(const TextRuns& runs, const PhraseLookup& lookup, const PhraseReplacement& replace,
                           std::vector<int>* changed = nullptr);
 
-// Text as page HTML: "&", "<", ">" and quotes escaped.
-std::string EscapeHtmlText(std::string_view text);
 
 // Reads a JSON array of texts (the page's "TranslationTexts"); nothing when
 // it is not one.

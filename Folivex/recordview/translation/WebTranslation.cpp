@@ -8,6 +8,7 @@
 #include "SRC/ErrorManager.h"
 #include "SRC/ServiceAddress.h"
 #include "SRC/TidyLookup.h"
+#include "SRC/Utility.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "FolIO/IUserTable.h"
 #include "Platform/ComError.h"
 #include "Platform/Guid.h"
+#include "SRC/Utility.h"
 #include "SRC/VariantToString.h"
 
 #include <array>
@@ -41,20 +42,6 @@ std::size_t CodePoints(const std::string& text) {
   for (const char c : text)
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
   return count;
-}
-
-std::string Escape(std::string_view text) {
-  std::string escaped;
-  for (const char c : text) {
-    switch (c) {
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '&': escaped += "&amp;"; break;
-      case '"': escaped += "&quot;"; break;
-      default: escaped += c;
-    }
-  }
-  return escaped;
 }
 
 bool IsWebAddress(std::string_view word) {
@@ -111,15 +98,15 @@ std::string CRepeatDetail::TextToHtml(const std::string& text) {
            text[end] != '(')
       ++end;
     if (end == at) {
-      html += Escape(text.substr(at, 1));
+      html += EscapeHtmlText(text.substr(at, 1));
       ++at;
       continue;
     }
     const std::string_view word(text.data() + at, end - at);
     if (IsWebAddress(word))
-      html += "<a href=\"" + Escape(word) + "\">" + Escape(word) + "</a>";
+      html += "<a href=\"" + EscapeHtmlText(word) + "\">" + EscapeHtmlText(word) + "</a>";
     else
-      html += Escape(word);
+      html += EscapeHtmlText(word);
     at = end;
   }
   return html;

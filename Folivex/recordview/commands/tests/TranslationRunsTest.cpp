@@ -1,4 +1,5 @@
 #include "Folivex/recordview/commands/TranslationRuns.h"
+#include "SRC/Utility.h"
 
 #include <map>
 
