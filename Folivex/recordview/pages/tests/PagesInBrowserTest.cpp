@@ -7,6 +7,8 @@
 
 #include <httplib.h>
 
+#include "tests/support/WebViewScript.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <webkit2/webkit2.h>
@@ -87,28 +89,7 @@ class PagesInBrowser : public ::testing::Test {
   }
   // Runs the script as the program would (not as the page), answering its
   // result as text, or "" when it could not run.
-  std::string Evaluate(const std::string& script) {
-    struct Result {
-      bool done = false;
-      std::string text;
-    } result;
-    webkit_web_view_evaluate_javascript(
-        static_cast<WebKitWebView*>(view->GetWebView()->GetNativeBackend()), script.c_str(), -1, nullptr, nullptr,
-        nullptr,
-        [](GObject* source, GAsyncResult* async, gpointer data) {
-          auto* r = static_cast<Result*>(data);
-          if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), async, nullptr)) {
-            char* text = jsc_value_to_string(value);
-            r->text = text ? text : "";
-            g_free(text);
-            g_object_unref(value);
-          }
-          r->done = true;
-        },
-        &result);
-    DispatchUntil([&] { return result.done; });
-    return result.text;
-  }
+  std::string Evaluate(const std::string& script) { return Folivex::Test::EvaluateInView(view->GetWebView(), script); }
 
   // The page as WebKit draws it (a copy of the screen can lag behind the
   // web process).

@@ -1,6 +1,8 @@
 // The record pane on a literature page of its own over a fixture database:
 // the folder tree beside the literature panel, whose list drives the page
 // frame, the detail tabs and the format preview.
+#include "tests/support/WebViewScript.h"
+
 #include <gtest/gtest.h>
 #include <wx/dcscreen.h>
 
@@ -197,27 +199,7 @@ TEST_F(RecordPane, FontBoxesChangeTheShownPage) {
   MakeCurrent(ids[1]);
   ASSERT_TRUE(WaitForPage());
   const auto computed = [&](const char* property) {
-    struct Result {
-      bool done = false;
-      std::string text;
-    } result;
-    const std::string script = std::string("getComputedStyle(document.body).") + property;
-    webkit_web_view_evaluate_javascript(
-        static_cast<WebKitWebView*>(preview->GetWebView()->GetNativeBackend()), script.c_str(), -1, nullptr, nullptr,
-        nullptr,
-        [](GObject* source, GAsyncResult* async, gpointer data) {
-          auto* r = static_cast<Result*>(data);
-          if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), async, nullptr)) {
-            char* text = jsc_value_to_string(value);
-            r->text = text ? text : "";
-            g_free(text);
-            g_object_unref(value);
-          }
-          r->done = true;
-        },
-        &result);
-    DispatchUntil([&] { return result.done; });
-    return result.text;
+    return Folivex::Test::EvaluateInView(preview->GetWebView(), std::string("getComputedStyle(document.body).") + property);
   };
   const auto choose = [&](int id, const char* value) {
     auto* box = static_cast<wxComboBox*>(pageFrameWnd->GetFormatToolBar()->FindControl(id));
