@@ -10,6 +10,7 @@
 #include "FolIO/ILIRecord.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
+#include "Folivex/recordview/attachments/AdjunctRules.h"
 #include "Folivex/recordview/commands/EditorMenuRules.h"
 #include "Folivex/recordview/editor/IHtmlEditorControl.h"
 #include "Folivex/recordview/pages/EditorDataObject.h"
@@ -278,7 +279,8 @@ void CEditorMenus::InsertFiles(CEditorItem& field, int kind) {
   Json::Value children(Json::arrayValue);
   for (const std::string& path : paths) {
     CComPtr<CEditorItem> child = field.AddChild(NewItemId(*control.GetDataObject()));
-    const std::string title = std::filesystem::path(path).filename().string();
+    // Titled as the attachments tab titles a file it adds.
+    const std::string title = AdjunctRules::TitleOfPath(path);
     child->SetValue("Title", Variant(title));
     child->SetValue("Link", Variant(path));
     child->SetValue("Describe", Variant(std::string()));

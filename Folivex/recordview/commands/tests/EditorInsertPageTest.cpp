@@ -133,7 +133,7 @@ TEST_F(EditorInsertions, LinkFilesAndFolderShowOnThePageAndAreSaved) {
     OnList("ExFullFile", "add");
     ASSERT_TRUE(DispatchUntil([&] { return user.Count() == 1 && !Shown("ExFullFile").empty(); }));
   }
-  EXPECT_EQ(Shown("ExFullFile"), "a;b.pdf|全文 一.pdf");
+  EXPECT_EQ(Shown("ExFullFile"), "a;b|全文 一");
 
   // A folder through the folder list's "＋" and the engine's chooser.
   {
@@ -150,7 +150,7 @@ TEST_F(EditorInsertions, LinkFilesAndFolderShowOnThePageAndAreSaved) {
   const std::string where = " WHERE LIID=" + std::to_string(liid);
   EXPECT_EQ(Scalar("SELECT group_concat(Title || ' ' || (Tag & 255), '|') FROM (SELECT Title, Tag FROM Adjunct" + where +
                 " ORDER BY Tag & 255, Title)"),
-            "a;b.pdf 1|全文 一.pdf 1|PubMed 摘要 3");
+            "a;b 1|全文 一 1|PubMed 摘要 3");
   EXPECT_EQ(Scalar("SELECT Link || ' ' || Describe FROM Adjunct" + where + " AND Tag & 255 = 3"),
             "https://pubmed.example/12345 备注");
   EXPECT_EQ(Scalar("SELECT group_concat(FOID, ' ') FROM (SELECT FOID FROM FolderNexus" + where + " ORDER BY FOID)"),

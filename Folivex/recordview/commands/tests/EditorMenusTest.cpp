@@ -191,7 +191,7 @@ TEST_F(EditorMenusTest, InsertedFilesReachThePageJoinedBySemicolons) {
     ASSERT_EQ(count, 3);
     CComPtr<CEditorItem> third = Child(*field, 2);
     EXPECT_EQ(Value(*third, "Link"), Variant("/p/图.gif"));
-    EXPECT_EQ(Value(*third, "Title"), Variant("图.gif"));
+    EXPECT_EQ(Value(*third, "Title"), Variant("图")) << "the name without its extension, as the attachments tab titles it";
     EXPECT_EQ(Value(*third, "SaveToDB"), Variant(std::string(c.store) == "true"));
     // The page gets the children the record data now holds, by id.
     std::string shown;
@@ -200,7 +200,7 @@ TEST_F(EditorMenusTest, InsertedFilesReachThePageJoinedBySemicolons) {
       Child(*field, i)->GetId(&childId);
       const std::string link = host_.files[static_cast<std::size_t>(i)];
       shown += std::string(i ? "," : "") + "{\"id\":\"" + childId + "\",\"link\":\"" + link + "\",\"title\":\"" +
-               link.substr(3) + "\"}";
+               link.substr(3, link.rfind('.') - 3) + "\"}";
     }
     EXPECT_EQ(control_.calls[0], "InsertFiles2(\"" + id + "\",\"/p/a.png;/p/b c.jpg;/p/图.gif\"," + c.store + ",[" +
                                      shown + "])");
