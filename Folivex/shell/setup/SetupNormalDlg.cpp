@@ -13,6 +13,7 @@
 #include "Folivex/shell/database/AppCommands.h"
 #include "Folivex/shell/database/FileUtilities.h"
 #include "Folivex/shell/setup/SetupPageRules.h"
+#include "Folivex/ui/MessageBox.h"
 #include "Platform/MessageWindow.h"
 #include "Platform/PrivateProfile.h"
 #include "Platform/ProgramFolder.h"
@@ -71,11 +72,12 @@ CSetupNormalDlg::CSetupNormalDlg(wxWindow* parent, HWND notify)
 }
 
 CSetupPage::SaveResult CSetupNormalDlg::Save() {
+  std::string unwritten;
   for (int i = 0; i < 3; ++i) {
-    if (boxes_[i]->GetValue()) {
-      shortcuts_.Write(kPlaces[i]);
-    } else {
+    if (!boxes_[i]->GetValue()) {
       shortcuts_.Remove(kPlaces[i]);
+    } else if (!shortcuts_.Write(kPlaces[i])) {
+      unwritten += "\n" + shortcuts_.PathOf(kPlaces[i]).string();
     }
   }
   const int days = SetupPageRules::PositionPeriod(period_->GetSelection());
@@ -88,6 +90,10 @@ CSetupPage::SaveResult CSetupNormalDlg::Save() {
   info.TodayInfoPeriod = days;
   const bool written = GetOperateConfig().SetNormalInfo(info);
   WritePrivateProfileString("DawnLeafletWindow", "Frequency", std::to_string(days), PortalIni());
+  if (!unwritten.empty()) {
+    ShowMessageBox("", "无法创建快捷方式，文件不能写入：" + unwritten, "", this, kCaptionError, MB_OK | MB_ICONERROR);
+    return SaveResult::kRefused;
+  }
   return written ? SaveResult::kStored : SaveResult::kNotWritten;
 }
 

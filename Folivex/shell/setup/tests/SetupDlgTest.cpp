@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/shell/setup/ColorLabel.h"
 #include "Folivex/shell/setup/SetupColorDlg.h"
@@ -366,6 +368,40 @@ TEST_F(SetupDlgTest, AnUnwritableConfigurationIsSaidAndTheValueKept) {
   tagFolderDisplay after;
   stored.GetFolderDisplay(after);
   EXPECT_EQ(after.Root, !before.Root);
+}
+
+// A shortcut that cannot be written is said once, with its file, and the
+// window stays on the general page with the box still ticked for a retry.
+TEST_F(SetupDlgTest, AShortcutThatCannotBeWrittenIsSaid) {
+  // A file where the applications folder should be: nothing can go below it.
+  const std::filesystem::path blocker = home_.Path() / "xdg-data" / "applications";
+  std::filesystem::create_directories(blocker.parent_path());
+  std::ofstream(blocker) << "not a folder";
+  std::vector<std::string> messages;
+  OnModal<CMessageBox> box([&](CMessageBox& message) {
+    messages.push_back(message.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
+    message.EndModal(IDOK);
+  });
+  bool stayedOnThePage = false;
+  OnModal<CSetupDlg> user([&](CSetupDlg& dialog) {
+    Select(dialog, SetupPageTable::kNormalPage);
+    CSetupPage* normal = dialog.Page(SetupPageTable::kNormalPage);
+    auto* applications = Find<wxCheckBox>(normal, CSetupNormalDlg::kApplicationsId);
+    Check(applications, true);
+    Select(dialog, SetupPageTable::kColorPage);
+    Click(dialog.FindWindow(wxID_OK));
+    stayedOnThePage = dialog.IsModal() && normal->IsShown() && applications->GetValue();
+    std::filesystem::remove(blocker);
+    Click(dialog.FindWindow(wxID_OK));
+  });
+  CSetupDlg dialog;
+  EXPECT_EQ(dialog.DoModal(), wxID_OK);
+  EXPECT_FALSE(watchdog_.Fired());
+  EXPECT_TRUE(stayedOnThePage);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find((blocker / "").string()), std::string::npos) << messages[0];
+  EXPECT_TRUE(std::filesystem::is_directory(blocker)) << "the retry wrote the entry";
+  EXPECT_FALSE(std::filesystem::is_empty(blocker));
 }
 
 TEST_F(SetupDlgTest, StoredValuesNoChoiceOffersAreKept) {
