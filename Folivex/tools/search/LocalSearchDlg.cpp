@@ -594,7 +594,12 @@ void CLocalSearchDlg::AddHistoryEntry(int count, int firstYear, int lastYear) {
     entry->TreeExpression = lastValues_.ExpressionMode ? lastValues_.Expression : std::string();
     entry->Result = count;
     entry->ItemNode().AppendChild(holder.Record());
-    history_->Add(entry.Get());
+    // Adding writes the list; a file that cannot be written is said once.
+    if (history_->Add(entry.Get()) == STG_E_WRITEFAULT && !historyFailureSaid_) {
+      historyFailureSaid_ = true;
+      ShowMessageBox("", "无法保存检索历史，文件不能写入：\n" + (Platform::GetProgramFolder() / kHistoryFile).string(), "",
+                     this, kCaptionError, MB_OK | MB_ICONERROR);
+    }
   } catch (const std::exception&) {
     // A search whose history entry cannot be made still counts.
   }

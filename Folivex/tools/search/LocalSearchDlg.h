@@ -101,6 +101,8 @@ class CLocalSearchDlg : public wxDialog {
   tagSearchPolicy* policy_;
   // Once a strategy ran, the dialog keeps behaving as the strategy runner.
   bool strategyRun_ = false;
+  // A history file that could not be written was said.
+  bool historyFailureSaid_ = false;
   CComPtr<IUserTable> database_;
   std::unique_ptr<LocalSearchSql> builder_;
   CComPtr<ISearchHistory> history_;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 #include <wx/app.h>
 #include <wx/grid.h>
@@ -103,6 +104,30 @@ TEST_F(LocalSearchDlgTest, CommandSearchesAndShowsTheHits) {
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->id, 56);
   SaveScreenshot(frame, "local-search-hits.png");
+}
+
+// A history file that cannot be written is said, with its name, and the
+// search still shows its hits.
+TEST_F(LocalSearchDlgTest, AHistoryThatCannotBeWrittenIsSaid) {
+  ModalWatchdog watchdog(std::chrono::seconds(90));
+  std::vector<std::string> messages;
+  OnModal<CMessageBox> box([&](CMessageBox& message) {
+    messages.push_back(message.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
+    message.EndModal(IDOK);
+  });
+  OnModal<CLocalSearchDlg> user([&](CLocalSearchDlg& dialog) {
+    // The history was read; a folder (not empty) now stands where it is written.
+    std::filesystem::remove(home.Path() / "HistoryList.xml");
+    std::filesystem::create_directories(home.Path() / "HistoryList.xml" / "in the way");
+    dialog.Grid()->SetCellValue(2, 3, wxString::FromUTF8("高血压"));
+    dialog.OnSearch();
+  });
+  EXPECT_TRUE(mainFrame->ExecuteCommand(CommandIds::kAdvancedSearch));
+  EXPECT_FALSE(watchdog.Fired());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find((home.Path() / "HistoryList.xml").string()), std::string::npos) << messages[0];
+  ASSERT_TRUE(WaitForList());
+  EXPECT_EQ(ListedIds().size(), Titled("高血压").size());
 }
 
 TEST_F(LocalSearchDlgTest, ZeroHitsBringTheDialogBack) {
