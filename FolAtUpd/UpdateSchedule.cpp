@@ -88,12 +88,5 @@ double LocalOleDate(UpdateClockTime instant) {
 
 UpdateClockTime FromLocalOleDate(double date) {
   const SystemTime t = OleDateToSystemTime(date).value_or(*OleDateToSystemTime(0.0));
-  std::tm local{};
-  local.tm_year = t.year - 1900;
-  local.tm_mon = t.month - 1;
-  local.tm_mday = t.day;
-  local.tm_hour = t.hour;
-  local.tm_min = t.minute;
-  local.tm_sec = t.second;
-  return InstantOf(local) + milliseconds(t.milliseconds);
+  return InstantOf(SystemTimeToTm(t)) + milliseconds(t.milliseconds);
 }

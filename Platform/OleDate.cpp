@@ -65,20 +65,26 @@ std::optional<double> SystemTimeToOleDate(const SystemTime& t)
     return days >= 0 ? days + fraction : days - fraction;
 }
 
+std::tm SystemTimeToTm(const SystemTime& time)
+{
+    std::tm tm{};
+    tm.tm_year = time.year - 1900;
+    tm.tm_mon = time.month - 1;
+    tm.tm_mday = time.day;
+    tm.tm_hour = time.hour;
+    tm.tm_min = time.minute;
+    tm.tm_sec = time.second;
+    tm.tm_isdst = -1;
+    return tm;
+}
+
 std::optional<std::string> FormatOleDate(double date, const char* format)
 {
     const auto t = OleDateToSystemTime(date);
     if (!t)
         return std::nullopt;
-    std::tm tm{};
-    tm.tm_year = t->year - 1900;
-    tm.tm_mon = t->month - 1;
-    tm.tm_mday = t->day;
-    tm.tm_hour = t->hour;
-    tm.tm_min = t->minute;
-    tm.tm_sec = t->second;
+    std::tm tm = SystemTimeToTm(*t);
     tm.tm_wday = t->dayOfWeek;
-    tm.tm_isdst = -1;
     // strftime writes years before 1000 with fewer digits; stored dates
     // always have four so that they read back and sort as text.
     std::string pattern;

@@ -7,6 +7,7 @@
 // second, so a value a hair below noon still reads as 12:00:00. Dates
 // outside 0100-01-01 .. 9999-12-31 do not convert.
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ constexpr double kMaxOleDate = 2958465.99999;  // 9999-12-31 23:59:59
 std::optional<SystemTime> OleDateToSystemTime(double date);
 // nullopt for a field out of range (month 13, 31 April, hour 24, ...).
 std::optional<double> SystemTimeToOleDate(const SystemTime& time);
+
+// The calendar fields as the C library's broken-down time, its summer time
+// left for mktime to find (tm_isdst -1).
+std::tm SystemTimeToTm(const SystemTime& time);
 
 // strftime of the date (for example "%Y-%m-%d %H:%M:%S"); nullopt when the
 // date does not convert.

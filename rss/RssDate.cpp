@@ -313,14 +313,7 @@ std::optional<SystemTime> FileTimeToLocalTime(FileTime fileTime)
 
 std::optional<FileTime> LocalTimeToFileTime(const SystemTime& localTime)
 {
-    std::tm tm{};
-    tm.tm_year = localTime.year - 1900;
-    tm.tm_mon = localTime.month - 1;
-    tm.tm_mday = localTime.day;
-    tm.tm_hour = localTime.hour;
-    tm.tm_min = localTime.minute;
-    tm.tm_sec = localTime.second;
-    tm.tm_isdst = -1;
+    std::tm tm = SystemTimeToTm(localTime);
     const std::time_t seconds = std::mktime(&tm);
     if (seconds == static_cast<std::time_t>(-1) && (tm.tm_year != 69 || tm.tm_mon != 11 || tm.tm_mday != 31))
         return std::nullopt;
