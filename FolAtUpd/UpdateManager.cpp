@@ -7,7 +7,6 @@
 
 #include "FolAtUpd/UpdateCollections.h"
 #include "FolAtUpd/UpdateConfigFiles.h"
-#include "FolAtUpd/VariantInteger.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ProgramFolder.h"
 #include "FolIO/ITaskRunner.h"

@@ -10,7 +10,6 @@
 
 #include "FolAtUpd/UpdateDB.h"
 #include "FolAtUpd/UpdateManager.h"
-#include "FolAtUpd/VariantInteger.h"
 #include "FolIO/IImportManage.h"
 #include "FolIO/ILIFolder.h"
 #include "FolIO/IUserTable.h"

@@ -43,8 +43,4 @@ HRESULT HandOut(const CComPtr<Object>& object, Interface** out)
     return S_OK;
 }
 
-// A position or count passed as any integer Variant; nullopt for texts and
-// every other type, so that a text is never taken for a number.
-std::optional<std::int64_t> IntegerArgument(const Variant& value);
-
 } // namespace FolIO

@@ -23,7 +23,7 @@ VARIANT_BOOL AsBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
 std::int32_t FolderIdOf(const Variant& folder)
 {
-    if (const auto id = FolIO::IntegerArgument(folder); id && *id >= 0 && *id <= INT32_MAX)
+    if (const auto id = IntegerOfVariant(folder); id && *id >= 0 && *id <= INT32_MAX)
         return static_cast<std::int32_t>(*id);
     if (folder.Type() == VT_UNKNOWN || folder.Type() == VT_DISPATCH) {
         CComQIPtr<ILIFolder> object(folder.ObjectValue().Get());

@@ -83,7 +83,7 @@ std::string ShownText(const Variant& value)
 {
     if (value.Type() == VT_BSTR)
         return value.StringValue();
-    if (const auto number = FolIO::IntegerArgument(value))
+    if (const auto number = IntegerOfVariant(value))
         return std::to_string(*number);
     return {};
 }
@@ -144,7 +144,7 @@ bool CLIRecord::ReadRow()
 
 CLIRecord::FieldKey CLIRecord::Resolve(const Variant& field) const
 {
-    if (const auto id = FolIO::IntegerArgument(field)) {
+    if (const auto id = IntegerOfVariant(field)) {
         if (*id < INT32_MIN || *id > INT32_MAX)
             throw CComError(E_INVALIDARG, "没有这个题录字段：" + std::to_string(*id));
         const auto fieldId = static_cast<std::int32_t>(*id);

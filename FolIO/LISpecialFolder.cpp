@@ -162,7 +162,7 @@ HRESULT CLISpecialFolder::IsChildOf(const Variant& code, VARIANT_BOOL* below)
     if (!below)
         return E_POINTER;
     return EngineCall("LISpecialFolder", [&] {
-        const auto ancestor = FolIO::IntegerArgument(code);
+        const auto ancestor = IntegerOfVariant(code);
         if (!ancestor)
             throw CComError(E_INVALIDARG, "不是虚拟节点编号");
         *below = VARIANT_FALSE;

@@ -97,7 +97,7 @@ HRESULT SqlRecordset::GetValue(const Variant& column, Variant* value)
 {
     if (!value)
         return E_POINTER;
-    const std::optional<std::int64_t> index = IntegerArgument(column);
+    const std::optional<std::int64_t> index = IntegerOfVariant(column);
     if (!index || *index < 0 || *index >= columns_)
         return Fail(DISP_E_BADINDEX, "no such column in the record set");
     if (AtEnd())

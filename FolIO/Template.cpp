@@ -58,7 +58,7 @@ HRESULT Template::GetField(const Variant& key, ITemplateField** field)
                 return S_FALSE;
             return HandOut(*found, field);
         }
-        const auto position = IntegerArgument(key);
+        const auto position = IntegerOfVariant(key);
         if (!position || *position < 0 || *position >= static_cast<std::int64_t>(fields_.size()))
             return DISP_E_BADINDEX;
         return HandOut(fields_[static_cast<std::size_t>(*position)], field);

@@ -181,7 +181,7 @@ HRESULT Templates::GetItem(const Variant& index, ITemplate** item)
     *item = nullptr;
     if (index.Type() == VT_BSTR)
         return GetTemplate(index, item);
-    const auto position = IntegerArgument(index);
+    const auto position = IntegerOfVariant(index);
     std::lock_guard guard(list_->lock);
     if (!position || *position < 0 || *position >= static_cast<std::int64_t>(list_->items.size()))
         return DISP_E_BADINDEX;

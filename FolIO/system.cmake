@@ -1,7 +1,6 @@
 # The system part of the data engine: the system data files, the
 # literature-type templates and the shared settings object.
 target_sources(FolIO PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/EngineCall.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SysTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TemplateField.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Template.cpp

@@ -166,3 +166,10 @@ private:
     VARTYPE vt_ = VT_EMPTY;
     Storage value_;
 };
+
+// A value passed as any integer Variant (1, 2, 4 or 8 bytes, signed or
+// unsigned, machine-sized); nullopt for texts and every other type, so that a
+// text is never taken for a number, and for an unsigned value past the
+// signed range.
+std::optional<std::int64_t> IntegerOfVariant(const Variant& value);
+

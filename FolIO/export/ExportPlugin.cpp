@@ -60,7 +60,7 @@ HRESULT ExportPlugin::SetPath(std::int32_t flag, const char* folder)
 HRESULT ExportPlugin::SetParam(const Variant& key, const Variant& value)
 {
     return EngineCall(kSource, [&]() -> HRESULT {
-        const auto number = IntegerArgument(key);
+        const auto number = IntegerOfVariant(key);
         if (!number)
             throw CComError(E_INVALIDARG, "导出参数的键应为整数");
         const auto refuse = [&] {
@@ -78,7 +78,7 @@ HRESULT ExportPlugin::SetParam(const Variant& key, const Variant& value)
             break;
         }
         case kExportParamFolder: {
-            const auto folder = IntegerArgument(value);
+            const auto folder = IntegerOfVariant(value);
             if (!folder || *folder <= 0 || *folder > INT32_MAX)
                 refuse();
             folderId_ = static_cast<std::int32_t>(*folder);
@@ -101,7 +101,7 @@ HRESULT ExportPlugin::SetParam(const Variant& key, const Variant& value)
             description_ = value.StringValue();
             break;
         case kExportParamWithFiles: {
-            const auto flag = IntegerArgument(value);
+            const auto flag = IntegerOfVariant(value);
             if (!flag)
                 refuse();
             withFiles_ = *flag != 0;
@@ -143,7 +143,7 @@ HRESULT ExportPlugin::Export(IUserTable* database, const Variant& target, Varian
             *result = Variant(written);
             return S_OK;
         }
-        if (!IntegerArgument(target))
+        if (!IntegerOfVariant(target))
             throw CComError(E_INVALIDARG, "导出目标应为文件路径或0");
         *result = Variant(Page(records.Get()));
         return S_OK;

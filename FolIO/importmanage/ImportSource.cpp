@@ -65,7 +65,7 @@ ImportSource ImportSource::FromValues(const TaskValues& values)
 {
     std::optional<std::int64_t> kind;
     if (const Variant* type = Find(values, TaskValue::kSourceType)) {
-        kind = IntegerArgument(*type);
+        kind = IntegerOfVariant(*type);
         if (!kind)
             throw CComError(E_INVALIDARG, "导入任务的“__FS_Type”不是整数");
     } else if (Find(values, TaskValue::kFileName)) {

@@ -18,7 +18,7 @@ namespace {
 
 std::vector<std::int32_t> RecordIds(const Variant& ids)
 {
-    if (const auto id = IntegerArgument(ids)) {
+    if (const auto id = IntegerOfVariant(ids)) {
         if (*id <= 0 || *id > INT32_MAX)
             throw CComError(E_INVALIDARG, "要更新的题录编号无效：" + std::to_string(*id));
         return {static_cast<std::int32_t>(*id)};

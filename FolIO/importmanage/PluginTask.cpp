@@ -501,7 +501,7 @@ bool PluginTask::IsRecordUpdate() const
 {
     std::lock_guard lock(mutex_);
     const auto it = values_.find(TaskValue::kSearchType);
-    const auto type = it == values_.end() ? std::nullopt : IntegerArgument(it->second);
+    const auto type = it == values_.end() ? std::nullopt : IntegerOfVariant(it->second);
     return type == kSearchUpdateFromList || type == kSearchUpdateInBackground;
 }
 
