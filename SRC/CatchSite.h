@@ -58,10 +58,11 @@ struct CatchSite {
 // hands the text to TraceExceptionHandler unless the site only logs.
 void ReportCaughtFailure(const CatchSite& site, const std::string& text, int clause);
 
-// Runs `body`; when it throws, reports the failure and returns `failure`.
-template <typename Body, typename Result = std::invoke_result_t<Body&>>
-  requires(!std::is_void_v<Result>)
-Result CatchAtSite(const CatchSite& site, Body&& body, Result failure) {
+// Runs `body` and answers its result; a CComError (clause 7) or another
+// exception (clause 5) becomes its text and clause, handed to `onFailure`,
+// whose answer is then returned.
+template <typename Body, typename OnFailure>
+std::invoke_result_t<Body&> CatchFailure(Body&& body, OnFailure&& onFailure) {
   std::string text;
   int clause = 0;
   try {
@@ -73,24 +74,21 @@ Result CatchAtSite(const CatchSite& site, Body&& body, Result failure) {
     text = FormatStdExceptionMessage(error);
     clause = kStdExceptionClause;
   }
-  ReportCaughtFailure(site, text, clause);
-  return failure;
+  return onFailure(text, clause);
+}
+
+// Runs `body`; when it throws, reports the failure and returns `failure`.
+template <typename Body, typename Result = std::invoke_result_t<Body&>>
+  requires(!std::is_void_v<Result>)
+Result CatchAtSite(const CatchSite& site, Body&& body, Result failure) {
+  return CatchFailure(body, [&](const std::string& text, int clause) {
+    ReportCaughtFailure(site, text, clause);
+    return failure;
+  });
 }
 
 template <typename Body>
   requires std::is_void_v<std::invoke_result_t<Body&>>
 void CatchAtSite(const CatchSite& site, Body&& body) {
-  std::string text;
-  int clause = 0;
-  try {
-    body();
-    return;
-  } catch (const CComError& error) {
-    text = FormatComErrorText(error);
-    clause = kComErrorClause;
-  } catch (const std::exception& error) {
-    text = FormatStdExceptionMessage(error);
-    clause = kStdExceptionClause;
-  }
-  ReportCaughtFailure(site, text, clause);
+  CatchFailure(body, [&](const std::string& text, int clause) { ReportCaughtFailure(site, text, clause); });
 }

@@ -36,16 +36,7 @@ HRESULT ReportComMethodFailure(const TraceLogLocation& location, const std::stri
 //   }
 template <class Body>
 HRESULT RunComMethod(const TraceLogLocation& location, Body&& body) {
-  std::string text;
-  int clause = 0;
-  try {
-    return body();
-  } catch (const CComError& error) {
-    text = FormatComErrorText(error);
-    clause = kComErrorClause;
-  } catch (const std::exception& error) {
-    text = FormatStdExceptionMessage(error);
-    clause = kStdExceptionClause;
-  }
-  return ReportComMethodFailure(location, text, clause);
+  return CatchFailure(body, [&](const std::string& text, int clause) {
+    return ReportComMethodFailure(location, text, clause);
+  });
 }
