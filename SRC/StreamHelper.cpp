@@ -58,3 +58,17 @@ bool CStreamHelper::GetTimes(std::chrono::system_clock::time_point* created,
     *modified = stat.mtime;
   return true;
 }
+
+void TrimStreamTrailingNulls(IStream* stream) {
+  std::uint64_t size = 0;
+  if (!stream || FAILED(stream->Seek(0, STREAM_SEEK_END, &size)) || size == 0) return;
+  const ULONG window = size < 32 ? static_cast<ULONG>(size) : 32;
+  std::uint8_t tail[32];
+  ULONG read = 0;
+  if (FAILED(stream->Seek(-static_cast<std::int64_t>(window), STREAM_SEEK_END, nullptr)) ||
+      FAILED(stream->Read(tail, window, &read)) || read != window)
+    return;
+  ULONG zeros = 0;
+  while (zeros < window && tail[window - 1 - zeros] == 0) ++zeros;
+  if (zeros != 0) stream->SetSize(size - zeros);
+}

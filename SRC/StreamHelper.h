@@ -38,3 +38,8 @@ class CStreamHelper {
  private:
   CComPtr<IStream> stream_;
 };
+
+// Drops the zero bytes at the end of a stream, looking at its last 32 bytes
+// (some servers pad their replies with them); a shorter stream is looked at
+// whole.
+void TrimStreamTrailingNulls(IStream* stream);

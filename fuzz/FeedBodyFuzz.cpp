@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Platform/MemoryStream.h"
-#include "rss/DownChannel.h"
+#include "SRC/StreamHelper.h"
 #include "rss/RssReader.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -11,6 +11,7 @@
 #include "Platform/OleDate.h"
 #include "SRC/ErrorManager.h"
 #include "SRC/ParseURL.h"
+#include "SRC/StreamHelper.h"
 #include "SRC/UrlForLog.h"
 #include "SRC/TraceLog.h"
 #include "rss/RssChannel.h"
@@ -48,22 +49,6 @@ bool IsWebAddress(const std::string& url)
 }
 
 } // namespace
-
-void TrimStreamTrailingNulls(IStream* stream)
-{
-    std::uint64_t size = 0;
-    if (FAILED(stream->Seek(0, STREAM_SEEK_END, &size)) || size < 32)
-        return;
-    std::uint8_t tail[32];
-    ULONG read = 0;
-    if (FAILED(stream->Seek(-32, STREAM_SEEK_END, nullptr)) || FAILED(stream->Read(tail, 32, &read)) || read != 32)
-        return;
-    std::uint64_t zeros = 0;
-    while (zeros < 32 && tail[31 - zeros] == 0)
-        ++zeros;
-    if (zeros != 0)
-        stream->SetSize(size - zeros);
-}
 
 CDownChannel::CDownChannel(CRssDownManager* manager, IRssChannel* channel)
     : manager_(manager),

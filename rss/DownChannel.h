@@ -23,10 +23,6 @@
 class CRssDownManager;
 struct ISqlDatabase;
 
-// Drops the zero bytes at the end of a stream, looking at its last 32 bytes
-// (some servers pad feeds with them). A stream shorter than 32 bytes stays.
-void TrimStreamTrailingNulls(IStream* stream);
-
 class CDownChannel final : public IRunObject {
 public:
     // The bounds of every feed download: the largest body (as inflated), the

@@ -75,4 +75,30 @@ TEST(CFileStream, CopiesInBlocksAndReportsFailures) {
   EXPECT_EQ(empty.GetSize(), 2u);
 }
 
+TEST(TrimStreamTrailingNulls, CutsOnlyTheZerosAtTheEndOfTheLast32Bytes) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    std::size_t size;
+  };
+  const std::string body(40, 'x');
+  const Case cases[] = {
+      {"no zeros", body, 40},
+      {"five zeros", body + std::string(5, '\0'), 40},
+      {"31 zeros", body + std::string(31, '\0'), 40},
+      {"32 zeros", body + std::string(32, '\0'), 40},
+      {"40 zeros: 32 go", body + std::string(40, '\0'), 48},
+      {"a zero further back stays", body + std::string(1, '\0') + "y", 42},
+      {"shorter than 32 bytes", std::string("ab") + std::string(5, '\0'), 2},
+      {"five bytes, all zeros", std::string(5, '\0'), 0},
+      {"empty", std::string(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CComPtr<CMemoryStream> stream = CMemoryStream::Create({c.bytes.begin(), c.bytes.end()});
+    TrimStreamTrailingNulls(stream);
+    EXPECT_EQ(stream->Bytes().size(), c.size);
+  }
+}
+
 }  // namespace

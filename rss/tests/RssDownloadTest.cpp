@@ -16,7 +16,6 @@
 #include "FolIO/ISqlDatabase.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
-#include "Platform/MemoryStream.h"
 #include "Platform/OleDate.h"
 #include "Platform/TextCodec.h"
 #include "SRC/tests/GzipTestData.h"
@@ -657,30 +656,6 @@ TEST_F(RssDownloadTest, AnotherConnectionMarksAnItemReadWhileALargeFeedIsStored)
     std::string state;
     user->ExecuteScalar("SELECT State FROM Item WHERE ITID=" + first, &state);
     EXPECT_EQ(state, "1");
-}
-
-TEST(TrimStreamTrailingNullsTest, CutsOnlyTheZerosAtTheEndOfTheLast32Bytes)
-{
-    struct Case {
-        const char* label;
-        std::string bytes;
-        std::size_t size;
-    };
-    const std::string body(40, 'x');
-    const Case cases[] = {
-        {"no zeros", body, 40},
-        {"five zeros", body + std::string(5, '\0'), 40},
-        {"32 zeros", body + std::string(32, '\0'), 40},
-        {"40 zeros: 32 go", body + std::string(40, '\0'), 48},
-        {"a zero further back stays", body + std::string(1, '\0') + "y", 42},
-        {"shorter than 32 bytes", std::string("ab") + std::string(5, '\0'), 7},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        CComPtr<CMemoryStream> stream = CMemoryStream::Create({c.bytes.begin(), c.bytes.end()});
-        TrimStreamTrailingNulls(stream);
-        EXPECT_EQ(stream->Bytes().size(), c.size);
-    }
 }
 
 } // namespace
