@@ -1,5 +1,7 @@
 #include "SRC/ParseURL.h"
 
+#include <cctype>
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -51,4 +53,14 @@ std::string CParseURL::Resolve(const std::string& base, const std::string& refer
       curl_url_set(handle.get(), CURLUPART_URL, reference.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
     return {};
   return Part(handle.get(), CURLUPART_URL);
+}
+
+bool IsWebAddress(std::string_view text) {
+  const auto startsWith = [text](std::string_view scheme) {
+    if (text.size() <= scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(text[i])) != scheme[i]) return false;
+    return true;
+  };
+  return startsWith("http://") || startsWith("https://");
 }

@@ -5,6 +5,7 @@
 // refuse it before anything is sent.
 
 #include <string>
+#include <string_view>
 
 class CParseURL {
  public:
@@ -37,3 +38,9 @@ class CParseURL {
   std::string password_;
   std::string url_;
 };
+
+// A text a user's click may hand to the web browser: "http://" or
+// "https://" in any case, followed by something. Links in records come from
+// other people's files; any other scheme (javascript:, file:, a program's
+// path) stays text.
+bool IsWebAddress(std::string_view text);

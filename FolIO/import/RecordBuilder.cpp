@@ -1,6 +1,7 @@
 #include "FolIO/import/RecordBuilder.h"
 
 #include "FolIO/import/TextInput.h"
+#include "SRC/ParseURL.h"
 
 #include <algorithm>
 #include <cctype>
@@ -266,18 +267,6 @@ void RecordBuilder::Year(std::string_view tag, std::string_view value)
     if (date != year)
         Place("PubDate", Join::First, tag, date);
 }
-
-namespace {
-
-bool IsWebAddress(std::string_view link)
-{
-    std::string head;
-    for (char c : link.substr(0, 8))
-        head += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return head.starts_with("http://") || head.starts_with("https://");
-}
-
-} // namespace
 
 void RecordBuilder::Attach(std::string_view tag, std::int32_t kind, std::string_view value)
 {

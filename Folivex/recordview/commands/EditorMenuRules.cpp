@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "SRC/ParseURL.h"
+
 namespace EditorMenuRules {
 
 const std::vector<MenuEntry>& FieldMenuEntries(int field) {
@@ -82,6 +84,9 @@ std::string StripFullTextSuffix(std::string_view title, std::int32_t adjunctKind
 LinkCheck CheckInsertLink(std::string_view displayText, std::string_view address) {
   if (displayText.empty()) return {false, "请输入要显示的文字", kDisplayTextEdit};
   if (address.empty()) return {false, "请输入WEB页地址", kAddressEdit};
+  // A link is opened by a click; another scheme (javascript:, file:, a
+  // program's path) is refused here as it is on import.
+  if (!IsWebAddress(address)) return {false, "请输入以http://或https://开头的WEB页地址", kAddressEdit};
   return {};
 }
 

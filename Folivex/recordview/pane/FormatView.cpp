@@ -25,6 +25,7 @@
 #include "Folivex/recordview/pane/LIFrameWnd.h"
 #include "Platform/ComError.h"
 #include "Platform/Guid.h"
+#include "SRC/ParseURL.h"
 #include "SRC/VariantToString.h"
 
 namespace {
@@ -283,7 +284,7 @@ void CFormatView::OnOpenWebAddress() {
     if (KindOf(adjunct) != kAdjunctLink) continue;
     const std::string address = LinkOf(adjunct);
     // Only web addresses: a link may name any file or program.
-    if (address.starts_with("http://") || address.starts_with("https://"))
+    if (IsWebAddress(address))
       wxLaunchDefaultBrowser(wxString::FromUTF8(address));
     return;
   }

@@ -5,6 +5,7 @@
 #include "Folivex/ui/MessageBox.h"
 #include "Platform/Process.h"
 #include "Platform/ProgramFolder.h"
+#include "SRC/ParseURL.h"
 #include "SRC/ServiceAddress.h"
 
 #include <unistd.h>
@@ -49,6 +50,6 @@ void OnForum()
     const std::string address = GetServiceAddress("NetForum");
     // Only a web page goes to the browser: the address comes from a settings
     // file, and the desktop would run a program or open a file for other kinds.
-    if (SiblingPrograms::IsWebAddress(address))
+    if (IsWebAddress(address))
         wxLaunchDefaultBrowser(wxString::FromUTF8(address));
 }

@@ -24,6 +24,7 @@
 #include "Platform/ClassRegistry.h"
 #include "Platform/Process.h"
 #include "Platform/ProgramFolder.h"
+#include "SRC/ParseURL.h"
 #include "SRC/CatchSite.h"
 #include "SRC/ServiceAddress.h"
 #include "SRC/WordAddinChannel.h"
@@ -228,7 +229,7 @@ void CMainFrame::OnLiteratureTypes() {
 }
 
 void CMainFrame::OnOpenLink(const std::string& address) {
-  if (SiblingPrograms::IsWebAddress(address)) wxLaunchDefaultBrowser(wxString::FromUTF8(address));
+  if (IsWebAddress(address)) wxLaunchDefaultBrowser(wxString::FromUTF8(address));
 }
 
 void CMainFrame::OnClientProgram() {

@@ -80,14 +80,4 @@ std::string BannerLink(const std::filesystem::path& programFolder) {
   return address.empty() ? LeftViewBanner::kPortalAddress : address;
 }
 
-bool IsWebAddress(const std::string& address) {
-  const auto starts = [&](std::string_view scheme) {
-    if (address.size() <= scheme.size()) return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(address[i])) != scheme[i]) return false;
-    return true;
-  };
-  return starts("http://") || starts("https://");
-}
-
 }  // namespace SiblingPrograms

@@ -25,7 +25,4 @@ std::filesystem::path DictionaryProgram();
 // of the program folder, else the portal's address.
 std::string BannerLink(const std::filesystem::path& programFolder);
 
-// Whether the desktop may open the address: http and https only.
-bool IsWebAddress(const std::string& address);
-
 }  // namespace SiblingPrograms

@@ -116,6 +116,12 @@ TEST(EditorMenuRules, TheLinkDialogWantsTextAndAddress) {
   EXPECT_EQ(noAddress.message, "请输入WEB页地址");
   EXPECT_EQ(noAddress.focus, kAddressEdit);
   EXPECT_EQ(CheckInsertLink("", "").focus, kDisplayTextEdit);
+  for (const char* address : {"javascript:alert(1)", "file:///etc/passwd", "/usr/bin/xterm", "http://"}) {
+    const LinkCheck other = CheckInsertLink("PubMed", address);
+    EXPECT_FALSE(other.ok) << address;
+    EXPECT_EQ(other.focus, kAddressEdit) << address;
+  }
+  EXPECT_TRUE(CheckInsertLink("PubMed", "HTTP://pubmed.example/1").ok);
 }
 
 }  // namespace

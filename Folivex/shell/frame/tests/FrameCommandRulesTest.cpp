@@ -12,6 +12,7 @@
 #include "Folivex/shell/frame/SiblingPrograms.h"
 #include "Platform/Profile.h"
 #include "tests/support/TempProgramFolder.h"
+#include "SRC/ParseURL.h"
 
 namespace {
 
@@ -134,15 +135,15 @@ TEST_F(SiblingProgramsTest, ProgramsAreFoundOnlyWhereTheyExist) {
 
 TEST_F(SiblingProgramsTest, BannerLinkFallsBackToThePortal) {
   const std::string portal = SiblingPrograms::BannerLink(home_.Path());
-  EXPECT_TRUE(SiblingPrograms::IsWebAddress(portal));
+  EXPECT_TRUE(IsWebAddress(portal));
   home_.WriteFile("Private/fvxbanner.ini", "[Weburl]\nMainUrl=\n");
   EXPECT_EQ(SiblingPrograms::BannerLink(home_.Path()), portal);
   home_.WriteFile("Private/fvxbanner.ini", "[Weburl]\nMainUrl=https://example.org/a\n");
   EXPECT_EQ(SiblingPrograms::BannerLink(home_.Path()), "https://example.org/a");
 
   for (const char* address : {"file:///etc/passwd", "/usr/bin/xterm", "http://", "javascript:alert(1)", ""})
-    EXPECT_FALSE(SiblingPrograms::IsWebAddress(address)) << address;
-  EXPECT_TRUE(SiblingPrograms::IsWebAddress("HTTPS://x"));
+    EXPECT_FALSE(IsWebAddress(address)) << address;
+  EXPECT_TRUE(IsWebAddress("HTTPS://x"));
 }
 
 }  // namespace
