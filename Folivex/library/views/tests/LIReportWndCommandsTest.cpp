@@ -27,6 +27,7 @@
 #include "Platform/MessageWindow.h"
 #include "SRC/CatchSite.h"
 #include "SRC/WordAddinChannel.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempProgramFolder.h"
@@ -41,6 +42,7 @@
 #include <wx/webview.h>
 
 #include <gtk/gtk.h>
+#include <httplib.h>
 
 #include <poppler-document.h>
 #include <poppler-page.h>
@@ -49,6 +51,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <tuple>
 
 namespace LibraryViewsTest {
@@ -489,6 +492,41 @@ TEST_F(ListCommandsTest, PrintPreviewShowsThePageWithoutScripts) {
   });
   print.PrintPreview();
   EXPECT_TRUE(shown);
+}
+
+// A record's text reaches the print page as it was stored: whatever markup
+// it carries asks no outside host for anything and does not move the page.
+TEST_F(ListCommandsTest, ThePrintPageAsksNoOutsideHostAndStaysPut) {
+  std::mutex lock;
+  std::vector<std::string> seen;
+  Folivex::Test::LoopbackHttpServer remote;
+  remote.Get("/(.*)", [&](const httplib::Request& request, httplib::Response& response) {
+    std::lock_guard guard(lock);
+    seen.push_back(request.path);
+    response.set_content("<html><head><title>pwned</title></head></html>", "text/html");
+  });
+  remote.Start();
+  const std::string r = remote.BaseUrl();
+  const std::string page =
+      "<html><head><meta charset=\"UTF-8\"><title>打印</title></head><body>"
+      "<meta http-equiv=\"refresh\" content=\"0;url=" + r + "/refresh\">"
+      "<base href=\"" + r + "/base/\"><img src=\"picture.png\"><img src=\"" + r + "/pixel.png\">"
+      "<iframe src=\"" + r + "/frame\"></iframe><object data=\"" + r + "/object\"></object>"
+      "<div style=\"background: url(" + r + "/css.png)\">x</div><style>@import url(" + r + "/import.css);</style>"
+      "<link rel=\"stylesheet\" href=\"" + r + "/link.css\">"
+      "<svg onload=\"document.title = 'pwned'\"></svg><img src=\"x\" onerror=\"document.title = 'pwned'\">"
+      "</body></html>";
+  CPrintHtmlCtrl print(list);
+  print.LoadHtml(page);
+  ASSERT_TRUE(DispatchUntil([&] { return Loaded(print.GetView()); }));
+  for (int i = 0; i < 50; ++i) {
+    wxYield();
+    wxMilliSleep(20);
+  }
+  EXPECT_TRUE(Loaded(print.GetView())) << "the title changed or the page moved";
+  EXPECT_EQ(print.GetView()->GetCurrentURL(), "about:blank");
+  std::lock_guard guard(lock);
+  EXPECT_TRUE(seen.empty()) << seen.front();
 }
 
 TEST_F(ListCommandsTest, AChineseTitlePrintsIntactToAFile) {
