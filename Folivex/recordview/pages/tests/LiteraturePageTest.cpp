@@ -190,6 +190,35 @@ TEST_F(LiteraturePage, CitationFormatsAreServedAsTheyCome) {
   EXPECT_NE(page.text.find("charset=UTF-8"), std::string::npos) << page.text;
 }
 
+// A record's fields come from other people's files: in every output format
+// its markup reaches the page as text, so none of it becomes an element the
+// browser would run or load.
+TEST_F(LiteraturePage, AFieldsMarkupStaysTextInEveryFormat) {
+  const char* hostile[] = {"<script>document.title='pwned'</script>", "<img src=x onerror=alert(1)>",
+                           "<iframe src=http://127.0.0.1:9/f></iframe>",
+                           "<meta http-equiv=refresh content=\"0;url=http://127.0.0.1:9/\">", "<svg onload=alert(1)>"};
+  std::string title = "Aspirin";
+  for (const char* markup : hostile) title += markup;
+  CComPtr<ILIRecord> record = Record(Article(1, title));
+  CComPtr<ICitFormats> formats;
+  ASSERT_EQ(citManager->GetFormats(&formats), S_OK);
+  std::int32_t count = 0;
+  ASSERT_EQ(formats->get_Count(&count), S_OK);
+  ASSERT_GT(count, 3);
+  for (std::int32_t i = 0; i < count; ++i) {
+    CComPtr<ICitFormat> format;
+    ASSERT_EQ(formats->get_Item(i, &format), S_OK);
+    GUID id{};
+    format->GetGuid(&id);
+    SCOPED_TRACE(FormatGuid(id));
+    const auto page = Serve(Url(record, FormatGuid(id)));
+    ASSERT_EQ(page.result, S_OK);
+    EXPECT_NE(page.text.find("Aspirin"), std::string::npos) << page.text;
+    if (page.mimeType.starts_with("text/plain")) continue;
+    for (const char* markup : hostile) EXPECT_EQ(page.text.find(markup), std::string::npos) << page.text;
+  }
+}
+
 TEST_F(LiteraturePage, RequestsThatNameNoRecord) {
   CComPtr<ILIRecord> record = Record(Article(1, "x"));
   const std::string url = Url(record, FormatGuid(kConciseFormatId));
