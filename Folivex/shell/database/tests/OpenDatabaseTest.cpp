@@ -84,6 +84,8 @@ TEST_F(OpenDatabaseTest, VersionDecidesBetweenOpeningRefusingAndUpgrading)
         {"newer", false, "5.0", -1, false, "打开文件失败：不能打开版本号是5.0的数据库。"},
         {"much newer", false, "10.2", -1, false, "打开文件失败：不能打开版本号是10.2的数据库。"},
         {"older", true, "3.1", 1, true, ""},
+        // Marked older but already holding what the upgrade makes.
+        {"marked 2.0, current schema", false, "2.0", 1, true, ""},
         {"empty", true, "", 1, true, ""},
         {"missing", true, std::nullopt, 1, true, ""},
         {"not a number", true, "v4", 1, true, ""},

@@ -79,6 +79,25 @@ TEST_F(SchemaUpgradeTest, Version3DatabaseGetsEverythingANewDatabaseHas)
     EXPECT_EQ(QueryText(old_, "SELECT Content FROM Note WHERE LIID=1"), "版本3的笔记");
 }
 
+TEST_F(SchemaUpgradeTest, AHalfUpgradedDatabaseGetsTheRest)
+{
+    MakeVersion3Database(old_);
+    MakeVersion4Database(new_);
+    ExecSql(old_, "CREATE TABLE ClassLabel(CLID integer primary key autoincrement not null, Title text null, "
+                  "LabelIndex integer); ALTER TABLE Literature ADD DOI text;"
+                  "INSERT INTO Sysinfo (SID,Content1,Content2,Content3) VALUES ('SearchPolicyList_所有文献','x','y','z')");
+    {
+        const CComPtr<IUserTable> database = Open(old_);
+        ASSERT_TRUE(UpgradeDatabaseSchema(database.Get()));
+    }
+    EXPECT_EQ(QueryText(old_, "SELECT Content1 FROM Sysinfo WHERE SID='Version'"), "4.0");
+    for (const char* table : {"Literature", "ClassLabelNexus", "AtUpdHistory"})
+        EXPECT_EQ(Columns(old_, table), Columns(new_, table)) << table;
+    EXPECT_EQ(QueryText(old_, "SELECT COUNT(*) FROM Sysinfo WHERE SID LIKE 'SearchPolicyList_%'"), "3");
+    EXPECT_EQ(QueryText(old_, "SELECT Content1 FROM Sysinfo WHERE SID='SearchPolicyList_所有文献'"), "x")
+        << "a strategy the user has is kept";
+}
+
 TEST_F(SchemaUpgradeTest, ConflictingTableRollsEverythingBack)
 {
     // A table the upgrade wants to make is already there: the statements
