@@ -97,8 +97,9 @@ public:
     // Opens the database file and, once the record editor and the background
     // tasks let the old one go and its password and schema version are
     // settled, makes it current (SysManagerOpen.cpp). 1 opened; -1 refused
-    // or cancelled; 0 when the engine failed, with nothing shown and the
-    // current database kept.
+    // or cancelled; -2 when the user chose not to open it at the upgrade
+    // question (nothing else is to be opened in its place); 0 when the
+    // engine failed, with nothing shown and the current database kept.
     int OpenDatabase(const std::string& path);
     // The dialogs OpenDatabase asks through; without them a database that
     // needs a password or an upgrade question is refused.

@@ -36,6 +36,7 @@ enum OpenResult : int {
     kOpenFailed = 0,
     kOpened = 1,
     kRefused = -1,
+    kDeclined = -2,
 };
 
 // The installer names a database here that it wants upgraded without a
@@ -119,7 +120,7 @@ public:
             return kRefused;
         bool upgrade = false;
         if (!VersionAccepted(state.version, &upgrade))
-            return kRefused;
+            return declined_ ? kDeclined : kRefused;
 
         ThrowIfFailed(CreateInstance(CLSID_UserTable, &database_), IUserTable::kIID);
         ThrowIfFailed(database_->Open(path_, password), IUserTable::kIID);
@@ -186,7 +187,12 @@ private:
             GetPrivateProfileString(kUpdateSection, kUpdatePathKey, "", kUpdatePathBuffer, serial);
         silentUpgrade_ = !marked.empty() && SamePathIgnoringCase(marked, path_);
         *upgrade = true;
-        return silentUpgrade_ || (prompts_ && prompts_->ConfirmUpgrade(path_));
+        if (silentUpgrade_)
+            return true;
+        // "不打开数据库，中断操作": the user stops the whole opening, not
+        // just this file (start-up must not go on to another database).
+        declined_ = prompts_ && !prompts_->ConfirmUpgrade(path_);
+        return prompts_ && !declined_;
     }
 
     bool Upgrade()
@@ -232,6 +238,7 @@ private:
     IOpenDatabasePrompts* prompts_;
     std::string path_;
     bool silentUpgrade_ = false;
+    bool declined_ = false;
     CComPtr<IUserTable> database_;
 };
 

@@ -18,6 +18,8 @@ namespace {
 
 constexpr const char* kDefaultDatabase = "DB\\Reference.fvd";
 constexpr const char* kTemplate = "NewUserTab.fvt";
+// CSysManager::OpenDatabase's answer when the user chose not to open.
+constexpr int kUserStopped = -2;
 
 bool FileExists(const std::string& path)
 {
@@ -61,14 +63,18 @@ int CStartDatabaseChoice::OpenUserTables()
 
 int CStartDatabaseChoice::ChooseDatabase()
 {
-    if (OpenFirstEntries(lists_.OpenedDatabaseList()) || OpenFirstEntries(lists_.RecentFileList()))
-        return kOpened;
+    for (CRecentFileList* list : {&lists_.OpenedDatabaseList(), &lists_.RecentFileList()})
+        if (const int result = OpenFirstEntries(*list); result != kFailed)
+            return result;
 
     const std::string defaultDatabase = Platform::ProgramPath(kDefaultDatabase).string();
-    if (FileExists(defaultDatabase) && sysManager_.OpenDatabase(defaultDatabase) == 1) {
+    const int opened = FileExists(defaultDatabase) ? sysManager_.OpenDatabase(defaultDatabase) : 0;
+    if (opened == 1) {
         lists_.RecentFileList().Add(defaultDatabase);
         return kOpened;
     }
+    if (opened == kUserStopped)
+        return kDeclined;
 
     if (!ui_.AskCreateNewDatabase())
         return kDeclined;
@@ -76,16 +82,21 @@ int CStartDatabaseChoice::ChooseDatabase()
 }
 
 // Tries the first entry as many times as the list has places, dropping each
-// one that does not open, so the next one moves up.
-bool CStartDatabaseChoice::OpenFirstEntries(CRecentFileList& list)
+// one that does not open, so the next one moves up. A database the user
+// chose not to open at the upgrade question stays listed and ends the
+// choice: the user stopped the opening.
+int CStartDatabaseChoice::OpenFirstEntries(CRecentFileList& list)
 {
     for (int i = 0; i < list.GetSize(); ++i) {
         const std::string path = list[0];
-        if (FileExists(path) && sysManager_.OpenDatabase(path) == 1)
-            return true;
+        const int opened = FileExists(path) ? sysManager_.OpenDatabase(path) : 0;
+        if (opened == 1)
+            return kOpened;
+        if (opened == kUserStopped)
+            return kDeclined;
         list.Remove(0);
     }
-    return false;
+    return kFailed;
 }
 
 int CStartDatabaseChoice::CreateNewDatabase()

@@ -54,7 +54,7 @@ public:
 
 private:
     int ChooseDatabase();
-    bool OpenFirstEntries(CRecentFileList& list);
+    int OpenFirstEntries(CRecentFileList& list);
     int CreateNewDatabase();
 
     CSysManager& sysManager_;

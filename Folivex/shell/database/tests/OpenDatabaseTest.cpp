@@ -123,7 +123,7 @@ TEST_F(OpenDatabaseTest, DecliningTheUpgradeLeavesTheFileAndTheCurrentDatabase)
     const std::string before = DumpSchemaAndNamedValues(old);
     prompts_.upgradeAnswer = false;
 
-    EXPECT_EQ(OpenFile(old), -1);
+    EXPECT_EQ(OpenFile(old), -2) << "declined by the user";
     EXPECT_EQ(prompts_.upgradeQuestions, std::vector<std::string>{old.string()});
     EXPECT_EQ(DumpSchemaAndNamedValues(old), before);
     EXPECT_EQ(CurrentPath(manager_), first.string());
@@ -419,7 +419,7 @@ TEST_F(OpenDatabaseTest, QuestionsBeforeTheUserAgreesChangeNoByte)
     prompts_.passwords = {"错", "旧密码"};
     prompts_.upgradeAnswer = false;
 
-    EXPECT_EQ(OpenFile(old), -1);
+    EXPECT_EQ(OpenFile(old), -2);
     EXPECT_EQ(prompts_.tries, (std::vector<PasswordTry>{PasswordTry::kWrong, PasswordTry::kRight}));
     EXPECT_EQ(prompts_.upgradeQuestions.size(), 1u);
     EXPECT_EQ(std::hash<std::string>{}(FileBytes(old)), before);

@@ -120,6 +120,24 @@ TEST_F(StartChoiceTest, EntriesThatDoNotOpenAreDroppedInOrder)
     EXPECT_EQ(Entries(lists.RecentFileList()), std::vector<std::string>{good.string()});
 }
 
+// "不打开数据库，中断操作" at the upgrade question stops the start: no
+// other database is opened in its place, and the file stays listed for the
+// next start.
+TEST_F(StartChoiceTest, StoppingAtTheUpgradeQuestionOpensNothing)
+{
+    const fs::path old = environment_.PathOf("old.fvd");
+    MakeVersion3Database(old);
+    Database("DB/Reference.fvd");
+    lists_.OpenedDatabaseList().Add(old.string());
+    prompts_.upgradeAnswer = false;
+
+    EXPECT_EQ(OpenUserTables(), -1);
+    EXPECT_EQ(prompts_.upgradeQuestions, std::vector<std::string>{old.string()});
+    EXPECT_EQ(CurrentPath(), "");
+    EXPECT_EQ(Entries(lists_.OpenedDatabaseList()), std::vector<std::string>{old.string()});
+    EXPECT_EQ(ui_.questions, 0) << "no new database is offered either";
+}
+
 TEST_F(StartChoiceTest, NothingToOpenAsksForANewDatabase)
 {
     struct Case {
