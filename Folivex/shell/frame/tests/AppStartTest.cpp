@@ -271,18 +271,24 @@ TEST_F(AppStartUnderWindowManagerTest, PasswordQuestionStandsAboveTheSplashAndIs
 
 TEST_F(AppStartUnderWindowManagerTest, UpgradeQuestionStandsAboveTheSplashAndIsAnswered) {
   ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  // A file marked "2.0" that already holds some of what the upgrade makes.
   const fs::path database = DefaultDatabase();
-  OpenDatabaseTest::MakeVersion3Database(database);
+  OpenDatabaseTest::MakeVersion4Database(database);
+  OpenDatabaseTest::SetVersion(database, "2.0");
   bool above = false;
   Folivex::Test::OnModal<CUpdateDBDlg> user([&](CUpdateDBDlg& dialog) {
     above = StackedAboveSplash(dialog);
-    PressEnter(dialog);
+    PressEnter(dialog);  // 直接升级数据库
   });
   CMainFrame* frame = Start();
   ASSERT_TRUE(frame) << "the start failed";
   EXPECT_EQ(user.Count(), 1);
   EXPECT_TRUE(above) << "the upgrade question opened behind the splash";
   EXPECT_EQ(OpenDatabaseTest::QueryText(database, "SELECT Content1 FROM Sysinfo WHERE SID='Version'"), "4.0");
+  Close();
+  // The upgrade stuck: the next start asks nothing.
+  ASSERT_TRUE(Start()) << "the second start failed";
+  EXPECT_EQ(user.Count(), 1);
   Close();
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
 }
