@@ -1,4 +1,5 @@
 #include "Platform/ProfileFile_p.h"
+#include "Platform/FileBytes.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -7,8 +8,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace Platform::ProfileFile {
@@ -16,11 +15,9 @@ namespace Platform::ProfileFile {
 ReadResult ReadBytes(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return {ec ? ReadStatus::Failed : ReadStatus::Missing, {}};
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {ReadStatus::Failed, {}};
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return {ReadStatus::Failed, {}};
-  return {ReadStatus::Ok, std::move(bytes)};
+  std::optional<std::string> bytes = ReadFileBytes(file);
+  if (!bytes) return {ReadStatus::Failed, {}};
+  return {ReadStatus::Ok, std::move(*bytes)};
 }
 
 bool WriteAtomically(const std::filesystem::path& file, std::string_view bytes) {

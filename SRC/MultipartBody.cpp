@@ -1,7 +1,6 @@
 #include "SRC/MultipartBody.h"
+#include "Platform/FileBytes.h"
 
-#include <fstream>
-#include <iterator>
 
 MultipartBody BuildMultipartBody(const std::map<std::string, std::string>& fields,
                                  const std::vector<std::string>& files) {
@@ -13,16 +12,12 @@ MultipartBody BuildMultipartBody(const std::map<std::string, std::string>& field
     body.bytes += "\r\n";
   }
   for (const std::string& path : files) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    const std::optional<std::string> read = Platform::ReadFileBytes(path);
+    if (!read) {
       body.unreadableFile = path;
       break;
     }
-    const std::string content{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) {
-      body.unreadableFile = path;
-      break;
-    }
+    const std::string& content = *read;
     const auto slash = path.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     body.bytes += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"folfile\"; filename=\"" + name +

@@ -4,14 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "Platform/TextCodec.h"
 #include "SRC/XmlHelper.h"
+#include "Platform/FileBytes.h"
 
 namespace {
 
@@ -242,10 +241,9 @@ CElement CElement::SelectElement(std::string_view path) const {
 bool CXmlDocument::Load(const std::filesystem::path& path) {
   path_ = path;
   doc_ = TiXmlDocument();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+  const std::optional<std::string> read = Platform::ReadFileBytes(path);
+  if (!read) return false;
+  const std::string& bytes = *read;
 
   const std::string encoding = bytes.starts_with(kUtf8Bom) ? std::string() : DeclaredEncoding(bytes);
   if (IsUtf8Name(encoding)) return ParseInto(doc_, NormalizeLineEnds(bytes));

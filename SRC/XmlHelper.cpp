@@ -11,8 +11,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 #include <libxml/entities.h>
@@ -24,6 +22,7 @@
 #include "Platform/ComError.h"
 #include "Platform/OleDate.h"
 #include "SRC/Utility.h"
+#include "Platform/FileBytes.h"
 
 namespace {
 
@@ -330,11 +329,9 @@ XmlDocPtr ReadXml(std::string_view bytes, const char* url) {
 XmlDocPtr ReadXmlText(std::string_view bytes) { return ReadXml(bytes, nullptr); }
 
 XmlDocPtr ReadXmlFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return nullptr;
-  return ReadXml(bytes, path.c_str());
+  const std::optional<std::string> bytes = Platform::ReadFileBytes(path);
+  if (!bytes) return nullptr;
+  return ReadXml(*bytes, path.c_str());
 }
 
 std::string DumpXmlDocument(xmlDocPtr doc) {

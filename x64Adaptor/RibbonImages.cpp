@@ -1,4 +1,5 @@
 #include "x64Adaptor/RibbonImages.h"
+#include "Platform/FileBytes.h"
 
 #include <wx/image.h>
 #include <wx/log.h>
@@ -7,8 +8,6 @@
 #include <zlib.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <mutex>
 
@@ -53,17 +52,6 @@ bool WholeStrip(std::string_view png)
         at += 12 + std::size_t{length};
     }
     return false;
-}
-
-std::optional<std::string> ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
 }
 
 } // namespace
@@ -137,8 +125,8 @@ bool CRibbonImages::Load(const std::filesystem::path& folder)
 {
     if (IsLoaded())
         return true;
-    const auto big = ReadFile(folder / "toolbar_big.png");
-    const auto small = ReadFile(folder / "toolbar_small.png");
+    const auto big = Platform::ReadFileBytes(folder / "toolbar_big.png");
+    const auto small = Platform::ReadFileBytes(folder / "toolbar_small.png");
     return big && small && LoadFromMemory(*big, *small);
 }
 

@@ -5,11 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "Platform/Profile.h"
+#include "Platform/FileBytes.h"
 
 std::filesystem::path CProxyPasswordStore::GetPath() {
   std::filesystem::path path = Platform::Profile("Brambly", "Folivex 4.0").GetPath();
@@ -18,9 +17,7 @@ std::filesystem::path CProxyPasswordStore::GetPath() {
 }
 
 std::optional<std::string> CProxyPasswordStore::Read() const {
-  std::ifstream in(GetPath(), std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return Platform::ReadFileBytes(GetPath());
 }
 
 bool CProxyPasswordStore::Write(std::string_view password) const {

@@ -61,6 +61,7 @@ class CUseHabit {
   // EndTime, then the end of the current use.
   void RecordClose();
   bool Save();
+  const std::filesystem::path& FilePath() const { return path_; }
 
   static bool IsUpdateKind(std::string_view key);
 

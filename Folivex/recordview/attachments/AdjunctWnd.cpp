@@ -1,8 +1,6 @@
 #include "Folivex/recordview/attachments/AdjunctWnd.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <wx/dnd.h>
 #include <wx/filesys.h>
@@ -31,6 +29,7 @@
 #include "Platform/ProgramFolder.h"
 #include "SRC/CatchSite.h"
 #include "SRC/DHTMLCtrl.h"
+#include "Platform/FileBytes.h"
 
 using namespace AdjunctRules;
 
@@ -250,8 +249,7 @@ void CAdjunctWnd::Preview(const std::string& page) {
   }
   // A page is shown from its bytes with the content policy in front: a file
   // loaded by address would carry none.
-  std::ifstream in(std::filesystem::path(page), std::ios::binary);
-  std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string html = Platform::ReadFileBytes(std::filesystem::path(page)).value_or(std::string());
   InsertContentPolicy(html, preview_->Policy().ContentSecurityPolicy());
   preview_->ShowPage(html, url);
 }

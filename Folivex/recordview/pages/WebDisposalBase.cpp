@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -13,6 +11,7 @@
 #include "Platform/MemoryStream.h"
 #include "SRC/CatchSite.h"
 #include "SRC/ErrorManager.h"
+#include "Platform/FileBytes.h"
 
 namespace {
 
@@ -93,10 +92,8 @@ bool CWebDisposalBase::Process(std::string& mimeType) {
   if (file) {
     std::error_code error;
     if (std::filesystem::is_regular_file(*file, error)) {
-      std::ifstream in(*file, std::ios::binary);
-      if (in) {
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        m_response = CMemoryStream::Create(std::move(bytes)).Get();
+      if (const std::optional<std::string> bytes = Platform::ReadFileBytes(*file)) {
+        m_response = CMemoryStream::Create({bytes->begin(), bytes->end()}).Get();
         mimeType = MimeTypeForFile(file->filename().string(), true);
         return true;
       }

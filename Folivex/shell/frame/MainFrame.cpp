@@ -124,7 +124,7 @@ bool CMainFrame::OnCreate() {
   if (const int stored = MainFrameViewState::Load(Platform::ProgramPath("userconfig.xml")).tabId; stored != 0)
     currentTabId_ = stored;
   SelectStoredTab();
-  CUseHabit::Instance().Save();
+  SaveUsageRecord();
   Layout();
   UpdateCommands();
   siblingTimer_.StartOnce(kSiblingProgramDelay);

@@ -137,6 +137,8 @@ class CMainFrame : public wxFrame, public IMainFrameServices, private IMainFrame
   void OnMoveTips();
   void CreateUsageRecord();
   void CompleteUsageRecord();
+  // Writes the usage record; a file that cannot be written is said once a run.
+  void SaveUsageRecord();
   void StartUsageUpload();
 
   // MainFrameMessages.cpp
@@ -213,4 +215,5 @@ class CMainFrame : public wxFrame, public IMainFrameServices, private IMainFrame
   mutable bool wordChannelOpen_ = false;
   mutable std::chrono::steady_clock::time_point wordChannelChecked_;
   ListenerToken databaseClosing_;
+  bool usageWriteReported_ = false;
 };

@@ -21,6 +21,7 @@
 #include "Folivex/shell/startup/TipDlg.h"
 #include "Folivex/ui/CommandIds.h"
 #include "Folivex/ui/FeatureTips.h"
+#include "Folivex/ui/MessageBox.h"
 #include "Platform/ProgramFolder.h"
 #include "SRC/Utility.h"
 
@@ -204,7 +205,15 @@ void CMainFrame::CompleteUsageRecord() {
   record.SetAttribute("IEVer", "");
   record.SetAttribute("UserId", "");
   habit.RecordClose();
-  habit.Save();
+  SaveUsageRecord();
+}
+
+void CMainFrame::SaveUsageRecord() {
+  CUseHabit& habit = CUseHabit::Instance();
+  if (habit.Save() || usageWriteReported_) return;
+  usageWriteReported_ = true;
+  ShowMessageBox("", "无法保存使用记录，文件不能写入：\n" + habit.FilePath().string(), "", this, "错误",
+                 MB_OK | MB_ICONWARNING);
 }
 
 void CMainFrame::StartUsageUpload() {

@@ -386,3 +386,19 @@ TEST_F(AppStartTest, FailedAddinRegistrationIsNotMarkedAsDone) {
   ASSERT_EQ(settings->GetValue("PluginInstall_Word", &installed), S_OK);
   EXPECT_TRUE(installed.IsEmpty());
 }
+
+// A usage record that cannot be written is said once a run, with its file:
+// at the start, and not again at the close.
+TEST_F(AppStartTest, AnUnwritableUsageRecordIsSaidOnce) {
+  const fs::path usage = folder_.Path() / "UseHabit.xml";
+  fs::create_directories(usage);  // a folder where the file is written
+  std::vector<std::string> messages;
+  Folivex::Test::OnModal<CMessageBox> box([&](CMessageBox& message) {
+    messages.push_back(message.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
+    message.EndModal(wxID_OK);
+  });
+  ASSERT_TRUE(Start()) << "the start failed";
+  Close();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "无法保存使用记录，文件不能写入：\n" + usage.string());
+}
