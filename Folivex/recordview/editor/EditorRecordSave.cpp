@@ -249,12 +249,8 @@ void SaveRecordData(CEditorDataObject& data, ILIRecord* record, bool commit, con
   if (state) ThrowIfFailed(state->Checkpoint(), ILIRecordState::kIID);
   const bool wasNew = IsNew(record);
   CommittedSave save(record);
-  if (!save.KeepFiles(items, context.keepFile)) {
-    save.RemoveKeptCopies();
-    if (state) state->Restore();
-    throw EditorSaveCancelled();
-  }
   try {
+    if (!save.KeepFiles(items, context.keepFile)) throw EditorSaveCancelled();
     const SqlConnection sql{CComPtr<ISqlDatabase>(context.database)};
     SqlTransaction transaction(sql);
     if (wasNew) {
