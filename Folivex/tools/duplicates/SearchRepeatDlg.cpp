@@ -84,7 +84,9 @@ CSearchRepeatDlg::CSearchRepeatDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY
   Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnScopeCurrentOrAll(); }, kCurrentFolderId);
   Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnScopeCurrentOrAll(); }, kWholeLibraryId);
   showResult = [this](std::vector<RepeatGroup> groups) {
-    CSearchRepeatResultDlg result(nullptr, std::move(groups));
+    // Owned by this dialog: without an owner the window manager may stack
+    // it below this dialog, which stays disabled while the result is up.
+    CSearchRepeatResultDlg result(this, std::move(groups));
     result.ShowModal();
   };
   OnInitDialog();
