@@ -59,16 +59,25 @@ fs::path AttachmentStore::FreePath(std::string_view name) const
     return candidate;
 }
 
-std::string AttachmentStore::StoreFile(const fs::path& source, std::string_view name) const
+std::string AttachmentStore::StoreFile(const fs::path& source, std::string_view name,
+                                       const CopyProgress& progress) const
 {
     if (!fs::is_regular_file(source))
         throw CComError(STG_E_FILENOTFOUND, "附件文件不存在：" + source.string());
     const fs::path target = FreePath(name);
-    std::error_code error;
-    fs::copy_file(source, target, fs::copy_options::none, error);
-    if (error)
-        FileFailure("不能复制附件文件", target);
+    if (CopyFileKeepingHoles(source, target, progress) == CopyEnd::Stopped)
+        throw CComError(E_ABORT, "附件文件的复制已取消：" + source.string());
     return target.filename().string();
+}
+
+std::string AttachmentStore::KeptName(const fs::path& path) const
+{
+    const std::string name = path.filename().string();
+    std::error_code error;
+    const bool inFolder = fs::equivalent(path.parent_path(), folder_, error) && !error;
+    if (!inFolder || !fs::is_regular_file(fs::symlink_status(PathOf(name))))
+        throw CComError(E_INVALIDARG, "附件文件不在附件文件夹中：" + path.string());
+    return name;
 }
 
 std::string AttachmentStore::StoreStream(IStream* source, std::string_view name) const

@@ -9,6 +9,7 @@
 // caller or a record holds can make the engine write, read or delete a file
 // outside the attachment folder.
 
+#include "FolIO/FileCopy.h"
 #include "FolIO/ISqlDatabase.h"
 #include "Platform/IStream.h"
 
@@ -28,9 +29,15 @@ public:
     static void CheckFileName(std::string_view name);
 
     // Copies a file into the folder (made when missing) under `name`, or
-    // under "name(1).ext", "name(2).ext", ... when that is taken. Returns the
-    // name the copy got.
-    std::string StoreFile(const std::filesystem::path& source, std::string_view name) const;
+    // under "name(1).ext", "name(2).ext", ... when that is taken, keeping the
+    // holes of a sparse file. Returns the name the copy got. `progress` (may
+    // be empty) is told of the copy and may stop it: then nothing of the
+    // copy stays and CComError E_ABORT is thrown.
+    std::string StoreFile(const std::filesystem::path& source, std::string_view name,
+                          const CopyProgress& progress = {}) const;
+    // The name of a file that lies in the folder itself (a copy StoreFile
+    // made); CComError E_INVALIDARG for any other path.
+    std::string KeptName(const std::filesystem::path& path) const;
     // The same with the bytes of a stream from its current position.
     std::string StoreStream(IStream* source, std::string_view name) const;
 

@@ -33,6 +33,11 @@ constexpr std::int32_t kAdjunctKindMask = 0x000F;
 constexpr std::int32_t kAdjunctFullTextLink = 0x1000;
 constexpr std::int32_t kAdjunctFreeFullTextLink = 0x2000;
 constexpr std::int32_t kAdjunctSaveToDB = 0x8000;
+// With kAdjunctSaveToDB: `data` names a file the caller copied into the
+// attachment folder beforehand (AttachmentStore::StoreFile, outside any
+// transaction), which the attachment takes over instead of copying it
+// again. The bit is not stored with the tag.
+constexpr std::int32_t kAdjunctKeptCopy = 0x4000;
 
 // Attachments of a record by kind, as CountAdjuncts gives them.
 struct AdjunctCounts {

@@ -12,8 +12,14 @@ using FolIO::EngineCall;
 namespace {
 
 // The name a kept file gets, and the file the engine keeps under it.
-std::string KeepFile(const FolIO::AttachmentStore& store, const Variant& data, const std::string& fileName)
+std::string KeepFile(const FolIO::AttachmentStore& store, const Variant& data, const std::string& fileName,
+                     std::int32_t tag)
 {
+    if (tag & kAdjunctKeptCopy) {
+        if (data.Type() != VT_BSTR)
+            throw CComError(E_INVALIDARG, "附件链接必须是文本");
+        return store.KeptName(std::filesystem::path(data.StringValue()));
+    }
     if (data.Type() == VT_BSTR) {
         const std::filesystem::path source(data.StringValue());
         return store.StoreFile(source, fileName.empty() ? source.filename().string() : fileName);
@@ -58,16 +64,16 @@ CComPtr<CLIAdjunct> CLIAdjunct::Add(CUserTable* database, std::int32_t liid, con
         throw CComError(E_INVALIDARG, "题录不存在：" + std::to_string(liid));
 
     const FolIO::AttachmentStore store = database->Attachments();
-    AdjunctRecord row{0, liid, title, {}, {}, tag};
+    AdjunctRecord row{0, liid, title, {}, {}, tag & ~kAdjunctKeptCopy};
     if (tag & kAdjunctSaveToDB)
-        row.link = KeepFile(store, data, fileName);
+        row.link = KeepFile(store, data, fileName, tag);
     else if (data.Type() == VT_BSTR)
         row.link = data.StringValue();
     else
         throw CComError(E_INVALIDARG, "附件链接必须是文本");
     try {
         sql.Execute("INSERT INTO Adjunct(TableID,LIID,Title,Link,Describe,Tag) VALUES(1,?,?,?,'',?)",
-                    {Variant(liid), Variant(title), Variant(row.link), Variant(tag)});
+                    {Variant(liid), Variant(title), Variant(row.link), Variant(row.tag)});
         row.adid = static_cast<std::int32_t>(sql.LastInsertId());
     } catch (...) {
         if (tag & kAdjunctSaveToDB)

@@ -3,6 +3,7 @@
 target_sources(FolIO PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Appeal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AttachmentStore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileCopy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AutoUpdateRow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ClassLabels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Collections.cpp

@@ -63,6 +63,11 @@ HRESULT ExportManage::GetFormats(IUnknownCollection** plugins)
 
 HRESULT ExportManage::Export(IClientConnector* provider, IUserTable* database)
 {
+    return ExportWith(provider, database, {});
+}
+
+HRESULT ExportManage::ExportWith(IClientConnector* provider, IUserTable* database, const ExportWriteRunner& runner)
+{
     if (!provider || !database)
         return E_POINTER;
     return EngineCall(kSource, [&]() -> HRESULT {
@@ -77,13 +82,14 @@ HRESULT ExportManage::Export(IClientConnector* provider, IUserTable* database)
         ThrowIfFailed(shown, IExportDialog::kIID);
         if (shown != S_OK)
             return S_FALSE;
-        const HRESULT hr = ExportTo(provider, database, choice);
+        const HRESULT hr = ExportTo(provider, database, choice, runner);
         ThrowIfFailed(hr, IExportManage::kIID);
         return hr;
     });
 }
 
-HRESULT ExportManage::ExportTo(IClientConnector* provider, IUserTable* database, const ExportChoice& choice)
+HRESULT ExportManage::ExportTo(IClientConnector* provider, IUserTable* database, const ExportChoice& choice,
+                               const ExportWriteRunner& runner)
 {
     if (!provider || !database)
         return E_POINTER;
@@ -114,8 +120,14 @@ HRESULT ExportManage::ExportTo(IClientConnector* provider, IUserTable* database,
         ThrowIfFailed(plugin->SetParam(Variant(std::int32_t{kExportParamWithFiles}),
                                        Variant(std::int32_t{choice.withFiles ? 1 : 0})),
                       IExportPlugin::kIID);
-        Variant written;
-        ThrowIfFailed(plugin->Export(database, Variant(choice.path), &written), IExportPlugin::kIID);
+        const auto write = [&] {
+            Variant written;
+            ThrowIfFailed(plugin->Export(database, Variant(choice.path), &written), IExportPlugin::kIID);
+        };
+        if (runner)
+            runner(write);
+        else
+            write();
         return S_OK;
     });
 }

@@ -102,6 +102,12 @@ void CWaitBox::SetText(const std::string& text) {
     wxWakeUpIdle();
 }
 
+void CWaitBox::SetCancel(std::function<void()> cancel) {
+  cancel_ = std::move(cancel);
+  if (cancel_ || !box_) return;
+  if (wxWindow* button = box_->FindWindow(kCancelId)) button->Disable();
+}
+
 void CWaitBox::Show() {
   {
     std::lock_guard lock(mutex_);

@@ -49,8 +49,9 @@ class CWaitBox {
   void SetText(const std::string& text);
   // Gives the threaded box a "取消" button that calls `cancel` on the
   // user-interface thread, once; the work is to notice and end soon. Set
-  // before Run.
-  void SetCancel(std::function<void()> cancel) { cancel_ = std::move(cancel); }
+  // before Run. An empty `cancel` takes the button back (disabled when the
+  // box is up already), for a wait that goes on past what can be cancelled.
+  void SetCancel(std::function<void()> cancel);
   void Show();
   void Hide();
   // Ends everything: a box not shown yet never shows, the owner is enabled

@@ -15,6 +15,7 @@ add_library(folivex_ui STATIC
   ${_ui}/FeatureTips.cpp
   ${_ui}/MessageBoxLogic.cpp
   ${_ui}/ProgramFileLookup.cpp
+  ${_ui}/QueryCancel.cpp
   ${_ui}/ReportListPaintManager.cpp
   ${_ui}/RibbonTheme.cpp
   ${_ui}/RightBanner.cpp
@@ -86,6 +87,8 @@ folivex_add_test(NAME ui_tests
     ${_ui}/tests/MessageBoxLogicTest.cpp
     ${_ui}/tests/PaintManagerTest.cpp
     ${_ui}/tests/ProgramFileLookupTest.cpp
+    ${_ui}/tests/QueryCancelTest.cpp
+    ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
     ${_ui}/tests/SplitterWndLayoutTest.cpp
     ${_ui}/controls/tests/ControlRulesTest.cpp
   LIBS folivex_ui folivex_test_support)

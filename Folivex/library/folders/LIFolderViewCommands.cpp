@@ -504,7 +504,17 @@ LRESULT CLIFolderView::OnMsgExport(WPARAM from) {
     RecordsetProvider provider;
     provider.m_nExportType = kinds.exportType;
     provider.m_nSourceKind = kinds.sourceKind;
-    ThrowIfFailed(manage->Export(&provider, CurrentDatabase().Get()), IExportManage::kIID);
+    // The file is written on a worker behind the wait box: a large library
+    // takes its time, and the window keeps drawing meanwhile.
+    const ExportWriteRunner behindWaitBox = [this](const std::function<void()>& write) {
+      CWaitBox wait(MainWindow(this), true, 500);
+      wait.SetText("正在导出题录，请稍候……");
+      wait.Run(write);
+      wait.Close();
+    };
+    const HRESULT exported = manage->ExportWith(&provider, CurrentDatabase().Get(), behindWaitBox);
+    ThrowIfFailed(exported, IExportManage::kIID);
+    if (exported == S_OK) ShowMessageBox("", "导出完成", "", this, "消息", MB_OK | MB_ICONINFORMATION);
   });
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/recordview/attachments/AdjunctWnd.h"
+#include "Folivex/recordview/attachments/AttachmentCopy.h"
 #include "Folivex/recordview/pages/GetIconDisposal.h"
 #include "Folivex/ui/ExternalOpener.h"
 #include "Folivex/ui/MessageBox.h"
@@ -261,7 +262,16 @@ bool CAdjunctList::AddAttachment(std::int32_t kind, const std::string& path) {
       [&] {
         CComPtr<ILIRecord> record = owner_->EditorRecord();
         if (!record) return false;
-        const std::optional<AdjunctRow> row = AddAdjunctRow(record, kind, path);
+        // A kept file is copied first, outside the engine's lock.
+        std::string keptCopy;
+        if ((AdjunctRules::KindValueForAdding(kind) & kAdjunctSaveToDB) && AdjunctRules::HasFolderSeparator(path)) {
+          if (const auto store = CAttachmentCopy::OfOpenDatabase()) {
+            const std::optional<std::string> copy = CAttachmentCopy(this, *store).Copy(path);
+            if (!copy) return false;
+            keptCopy = *copy;
+          }
+        }
+        const std::optional<AdjunctRow> row = AddAdjunctRow(record, kind, path, keptCopy);
         if (!row) return false;
         rows_.push_back(*row);
         if (kind == 1)

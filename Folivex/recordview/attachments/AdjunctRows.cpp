@@ -1,6 +1,8 @@
 #include "Folivex/recordview/attachments/AdjunctRows.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "FolIO/ICollections.h"
 #include "FolIO/ILIRecord.h"
@@ -50,13 +52,21 @@ std::vector<AdjunctRow> ReadAdjunctRows(ILIRecord* record) {
   return rows;
 }
 
-std::optional<AdjunctRow> AddAdjunctRow(ILIRecord* record, std::int32_t kind, const std::string& sourcePath) {
+std::optional<AdjunctRow> AddAdjunctRow(ILIRecord* record, std::int32_t kind, const std::string& sourcePath,
+                                        const std::string& keptCopy) {
   if (!record || !AdjunctRules::HasFolderSeparator(sourcePath) || AdjunctRules::GroupIndexOfKind(kind) < 0)
     return std::nullopt;
+  std::int32_t value = AdjunctRules::KindValueForAdding(kind);
+  const bool kept = !keptCopy.empty() && (value & kAdjunctSaveToDB);
+  if (kept) value |= kAdjunctKeptCopy;
   CComPtr<ILIAdjunct> adjunct;
-  ThrowIfFailed(record->AddAdjunct(AdjunctRules::TitleOfPath(sourcePath), Variant(sourcePath), {},
-                                   AdjunctRules::KindValueForAdding(kind), &adjunct),
-                ILIRecord::kIID);
+  const HRESULT added = record->AddAdjunct(AdjunctRules::TitleOfPath(sourcePath), Variant(kept ? keptCopy : sourcePath),
+                                           {}, value, &adjunct);
+  if (FAILED(added) && kept) {
+    std::error_code ignored;
+    std::filesystem::remove(keptCopy, ignored);
+  }
+  ThrowIfFailed(added, ILIRecord::kIID);
   if (!adjunct) ThrowIfFailed(E_POINTER, ILIRecord::kIID);
   AdjunctRow row = RowOf(adjunct, kind);
   ThrowIfFailed(record->Save(), ILIRecord::kIID);

@@ -23,8 +23,12 @@ struct AdjunctRow {
 std::vector<AdjunctRow> ReadAdjunctRows(ILIRecord* record);
 
 // Adds the file as an attachment of `kind` (1, 2 or 4) and stores the
-// record. Nothing for a path without a folder.
-std::optional<AdjunctRow> AddAdjunctRow(ILIRecord* record, std::int32_t kind, const std::string& sourcePath);
+// record. Nothing for a path without a folder. `keptCopy` (may be empty)
+// is the copy of the file made in the attachment folder beforehand
+// (CAttachmentCopy), which a kept attachment takes over; when the engine
+// refuses the attachment the copy goes.
+std::optional<AdjunctRow> AddAdjunctRow(ILIRecord* record, std::int32_t kind, const std::string& sourcePath,
+                                        const std::string& keptCopy = {});
 
 // Deletes the record's full texts, related files and pictures whose ids are
 // listed; answers how many went. Links are never deleted here.

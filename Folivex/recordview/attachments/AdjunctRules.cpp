@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -67,6 +69,30 @@ std::string LowerExtension(std::string_view path) {
   const std::string name = FileNameOf(path);
   const auto dot = name.rfind('.');
   return dot == std::string::npos ? std::string() : AsciiLower(std::string_view(name).substr(dot + 1));
+}
+
+std::string FileSizeText(std::uint64_t bytes) {
+  static constexpr std::pair<std::uint64_t, const char*> kUnits[] = {
+      {1ull << 30, " GB"}, {1ull << 20, " MB"}, {1ull << 10, " KB"}};
+  for (const auto& [unit, name] : kUnits) {
+    if (bytes < unit) continue;
+    // One decimal below ten units, whole units above.
+    char text[32];
+    const double value = static_cast<double>(bytes) / static_cast<double>(unit);
+    std::snprintf(text, sizeof text, value < 10 ? "%.1f%s" : "%.0f%s", value, name);
+    return text;
+  }
+  return std::to_string(bytes) + " 字节";
+}
+
+std::string LargeFileQuestion(std::string_view fileName, std::uint64_t bytes) {
+  return "文件“" + std::string(fileName) + "”大小为 " + FileSizeText(bytes) +
+         "，复制到数据库的附件文件夹需要较长时间。确实要添加吗？";
+}
+
+std::string CopyProgressText(std::uint64_t done, std::uint64_t total) {
+  const int percent = total == 0 ? 100 : static_cast<int>(std::min<std::uint64_t>(done * 100 / total, 100));
+  return "正在复制附件（" + std::to_string(percent) + "%），请稍候……";
 }
 
 std::int32_t DropKind(std::string_view path) {

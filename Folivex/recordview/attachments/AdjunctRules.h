@@ -2,7 +2,7 @@
 // What the attachments tab decides without its windows: the groups and
 // their texts, titles and kinds of added and dropped files, which files the
 // preview pane shows, which commands of the list's menu are offered, and
-// the names "另存为" proposes.
+// the names "另存为" proposes, and the texts of copying a large file.
 //
 // Stored paths come from databases written on Windows ("D:\paper\a.pdf")
 // as well as here, so both separators count wherever a path is cut.
@@ -46,6 +46,15 @@ std::int32_t KindValueForAdding(std::int32_t kind);
 std::string LowerExtension(std::string_view path);
 // A dropped file is a picture (kind 4) by its extension, else a full text.
 std::int32_t DropKind(std::string_view path);
+
+// Files above this size are copied into the attachment folder only after
+// the user agreed, having seen the size.
+inline constexpr std::uint64_t kLargeFileBytes = 500ull * 1024 * 1024;
+// "1.9 GB", "600 MB", "12 KB", "300 字节": a size as the question shows it.
+std::string FileSizeText(std::uint64_t bytes);
+std::string LargeFileQuestion(std::string_view fileName, std::uint64_t bytes);
+// The wait box's line during the copy.
+std::string CopyProgressText(std::uint64_t done, std::uint64_t total);
 
 // The placeholder page a record without attachments shows and the picture
 // it holds, below the program folder.

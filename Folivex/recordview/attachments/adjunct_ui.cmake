@@ -2,6 +2,7 @@
 target_sources(folivex_recordview_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AdjunctList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AdjunctWnd.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AttachmentCopy.cpp
 )
 
 # The tab on a literature page over a fixture database: a program of its

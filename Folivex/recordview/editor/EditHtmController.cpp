@@ -194,7 +194,13 @@ bool CEditHtmController::SaveRecord(bool commit) {
         EditorSaveContext context;
         context.database = database.Get();
         context.setCurrentRecordId = [this](std::int32_t id) { host_.SetCurrentRecordId(id); };
-        SaveRecordData(*data, current_, commit, context);
+        if (commit) context.keepFile = host_.AttachmentFileKeeper();
+        try {
+          SaveRecordData(*data, current_, commit, context);
+        } catch (const EditorSaveCancelled&) {
+          // The user stopped it; nothing was stored and nothing is said.
+          return false;
+        }
         if (!commit) return true;
         lastSaveStored_ = true;
         Control().SetModified(false);

@@ -10,6 +10,8 @@
 // as it was.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,9 @@ class IEditHtmViewHost {
   // The display-field menu of the page's type, and showing it at the mouse.
   virtual void SetDisplayFieldMenu(const EditorCommandRules::DisplayFieldMenu& menu) = 0;
   virtual void ShowDisplayFieldMenu() = 0;
+  // Copies the file of a new kept attachment before a save's transaction
+  // (EditorSaveContext::keepFile); empty: the engine copies it in the save.
+  virtual std::function<std::optional<std::string>(const std::string&)> AttachmentFileKeeper() { return {}; }
 };
 
 class CEditHtmController {

@@ -9,10 +9,12 @@
 #include "Folivex/core/RecordViewMessages.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
+#include "Folivex/recordview/attachments/AttachmentCopy.h"
 #include "Folivex/recordview/editor/HtmlEditorControl.h"
 #include "Folivex/recordview/pane/LIFrameWnd.h"
 #include "Folivex/ui/CommandRouting.h"
 #include "Folivex/ui/MessageBox.h"
+#include "Platform/ComError.h"
 #include "SRC/CatchSite.h"
 
 namespace {
@@ -305,4 +307,12 @@ void CEditHtmView::OnExternalCall(const std::string& method, const Json::Value& 
     else if (method == "OpenFolder")
       commands_->OpenFolder(Argument(arguments, 0));
   }
+}
+
+std::function<std::optional<std::string>(const std::string&)> CEditHtmView::AttachmentFileKeeper() {
+  return [this](const std::string& source) -> std::optional<std::string> {
+    const std::optional<FolIO::AttachmentStore> store = CAttachmentCopy::OfOpenDatabase();
+    if (!store) throw CComError(E_POINTER, "No database is open");
+    return CAttachmentCopy(this, *store).Copy(source);
+  };
 }

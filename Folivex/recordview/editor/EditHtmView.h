@@ -131,6 +131,7 @@ class CEditHtmView : public wxPanel,
   void SetBookmarks(const std::vector<EditorBookmark>& bookmarks, const std::string& chosenText) override;
   void SetDisplayFieldMenu(const EditorCommandRules::DisplayFieldMenu& menu) override;
   void ShowDisplayFieldMenu() override;
+  std::function<std::optional<std::string>(const std::string&)> AttachmentFileKeeper() override;
 
   // IHtmlEditorExternal
   void OnLoadComplete() override;

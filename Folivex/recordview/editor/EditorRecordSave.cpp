@@ -1,5 +1,8 @@
 #include "Folivex/recordview/editor/EditorRecordSave.h"
 
+#include <filesystem>
+#include <map>
+#include <system_error>
 #include <vector>
 
 #include "FolIO/ICollections.h"
@@ -122,9 +125,14 @@ class CommittedSave {
         ThrowIfFailed(adjunct->PutDescribe(TextOf(*child, "Describe")), ILIAdjunct::kIID);
         ThrowIfFailed(adjunct->PutTitle(TextOf(*child, "Title")), ILIAdjunct::kIID);
       } else {
-        const std::int32_t kind = AttachmentKind(field, Flag(*child, "SaveToDB"));
+        std::int32_t kind = AttachmentKind(field, Flag(*child, "SaveToDB"));
+        Variant source = child->Value("Link");
+        if (const auto kept = keptCopies_.find(child.Get()); kept != keptCopies_.end()) {
+          kind |= kAdjunctKeptCopy;
+          source = Variant(kept->second);
+        }
         CComPtr<ILIAdjunct> added;
-        ThrowIfFailed(record_->AddAdjunct(TextOf(*child, "Title"), child->Value("Link"), std::string(), kind, &added),
+        ThrowIfFailed(record_->AddAdjunct(TextOf(*child, "Title"), source, std::string(), kind, &added),
                       ILIRecord::kIID);
         if (!added) ThrowIfFailed(E_POINTER, ILIAdjunct::kIID);
         ThrowIfFailed(added->PutDescribe(TextOf(*child, "Describe")), ILIAdjunct::kIID);
@@ -133,6 +141,36 @@ class CommittedSave {
         additions_.push_back({child, added, link});
       }
     }
+  }
+
+  // Before the transaction: the files of new kept attachments copied into
+  // the attachment folder, so that no transaction lasts as long as a copy.
+  // False when the user stopped a copy.
+  bool KeepFiles(const std::vector<CComPtr<CEditorItem>>& items,
+                 const std::function<std::optional<std::string>(const std::string&)>& keepFile) {
+    if (!keepFile) return true;
+    for (const CComPtr<CEditorItem>& item : items) {
+      const std::int32_t field = FieldIdOf(*item);
+      if (!IsAttachmentField(field)) continue;
+      for (const CComPtr<CEditorItem>& child : ItemsOf(item->ChildList())) {
+        if (Flag(*child, "Delete") || ObjectOf<ILIAdjunct>(*child, "AdjunctObject") ||
+            !(AttachmentKind(field, Flag(*child, "SaveToDB")) & kKeepInDatabase))
+          continue;
+        const std::optional<std::string> kept = keepFile(TextOf(*child, "Link"));
+        if (!kept) return false;
+        keptCopies_[child.Get()] = *kept;
+      }
+    }
+    return true;
+  }
+  // A save that did not commit leaves none of its copies (those the engine
+  // took over went with the rollback already).
+  void RemoveKeptCopies() {
+    for (const auto& [child, path] : keptCopies_) {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+    }
+    keptCopies_.clear();
   }
 
   // After the record is stored.
@@ -182,6 +220,7 @@ class CommittedSave {
   };
 
   ILIRecord* record_;
+  std::map<CEditorItem*, std::string> keptCopies_;
   std::vector<Removal> removals_;
   std::vector<CComPtr<CEditorItem>> folderChanges_;
   std::vector<Deletion> deletions_;
@@ -211,6 +250,7 @@ void SaveRecordData(CEditorDataObject& data, ILIRecord* record, bool commit, con
   const bool wasNew = IsNew(record);
   CommittedSave save(record);
   try {
+    if (!save.KeepFiles(items, context.keepFile)) throw EditorSaveCancelled();
     const SqlConnection sql{CComPtr<ISqlDatabase>(context.database)};
     SqlTransaction transaction(sql);
     if (wasNew) {
@@ -232,6 +272,7 @@ void SaveRecordData(CEditorDataObject& data, ILIRecord* record, bool commit, con
     save.RemoveFromFolders();
     transaction.Commit();
   } catch (...) {
+    save.RemoveKeptCopies();
     if (state) state->Restore();
     if (wasNew && context.setCurrentRecordId) context.setCurrentRecordId(-1);
     throw;

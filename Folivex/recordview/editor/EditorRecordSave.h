@@ -12,6 +12,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 struct ILIRecord;
 struct ISqlDatabase;
@@ -23,6 +26,17 @@ struct EditorSaveContext {
   // Told the LIID a new record got, before its fields are stored, and -1
   // (a new record) again when the save then fails.
   std::function<void(std::int32_t liid)> setCurrentRecordId;
+  // Copies the file of a new kept attachment into the attachment folder
+  // before the transaction begins (may be empty: the engine copies it):
+  // the copy's path, nullopt when the user declined or cancelled, which
+  // ends the save with EditorSaveCancelled, storing nothing.
+  std::function<std::optional<std::string>(const std::string& source)> keepFile;
+};
+
+// The user stopped a save (a copy of a large file, say); nothing changed.
+class EditorSaveCancelled : public std::runtime_error {
+ public:
+  EditorSaveCancelled() : std::runtime_error("save cancelled") {}
 };
 
 // Field 11 of the record data ("NOID").

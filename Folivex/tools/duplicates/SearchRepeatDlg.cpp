@@ -11,6 +11,7 @@
 #include "Folivex/tools/duplicates/SearchRepeatResultDlg.h"
 #include "Folivex/tools/search/FolderProvider.h"
 #include "Folivex/ui/MessageBox.h"
+#include "Folivex/ui/QueryCancel.h"
 #include "Folivex/ui/WaitBox.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/MessageWindow.h"
@@ -83,7 +84,9 @@ CSearchRepeatDlg::CSearchRepeatDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY
   Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnScopeCurrentOrAll(); }, kCurrentFolderId);
   Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnScopeCurrentOrAll(); }, kWholeLibraryId);
   showResult = [this](std::vector<RepeatGroup> groups) {
-    CSearchRepeatResultDlg result(nullptr, std::move(groups));
+    // Owned by this dialog: without an owner the window manager may stack
+    // it below this dialog, which stays disabled while the result is up.
+    CSearchRepeatResultDlg result(this, std::move(groups));
     result.ShowModal();
   };
   OnInitDialog();
@@ -224,19 +227,28 @@ std::optional<std::vector<RepeatGroup>> CSearchRepeatDlg::SearchRepeat(const std
   std::exception_ptr failure;
   CWaitBox wait(this);
   wait.SetText("正在查找重复记录，请稍候……");
+  // The search reads on a connection of its own, which 取消 interrupts.
+  CQueryCancel cancel;
+  wait.SetCancel([&cancel] { cancel.Cancel(); });
   try {
     if (!database) throw CComError(E_POINTER, "No database is open");
     CComPtr<IUnknown> connection;
     ThrowIfFailed(database->GetConnection(&connection), IUserTable::kIID);
     const SqlConnection sql(connection.Get());
     const CRepeatSearch search(fields, symbols, letterCase);
-    groups = wait.Run([&] { return search.Run(sql, folderIds); });
+    groups = wait.Run([&] {
+      CComPtr<ISqlDatabase> worker;
+      ThrowIfFailed(sql->OpenWorkerConnection(&worker), ISqlDatabase::kIID);
+      const CQueryCancel::Attached reading(cancel, worker.Get());
+      return search.Run(SqlConnection(worker), folderIds);
+    });
   } catch (...) {
     failure = std::current_exception();
   }
   // The failure is shown once the wait box is gone and this window is
-  // enabled again.
+  // enabled again; a cancel says nothing.
   wait.Close();
+  if (cancel.Cancelled()) return std::nullopt;
   if (failure) CatchAtSite(CATCH_SITE(this), [&] { std::rethrow_exception(failure); });
   return groups;
 }

@@ -3,8 +3,9 @@
 // records duplicates, picks the scope (the folder selected in the tree, the
 // whole library, or chosen folders, each with the folders below it) and
 // whether symbols and letter case count, then starts the search. The search
-// runs on a worker behind the wait box; its groups go to a fresh result
-// dialog. The dialog stays open for further searches until "取消".
+// runs on a worker behind the wait box, whose 取消 stops it; its groups go
+// to a fresh result dialog. The dialog stays open for further searches until
+// "取消".
 //
 // The field marks are stored at every start; the two flags never are.
 
@@ -54,7 +55,8 @@ class CSearchRepeatDlg : public wxDialog {
   void OnBnClickedOk();
 
   // Runs the search over the folders of the text (empty: the whole
-  // library); the groups, or nullopt when the engine failed (reported).
+  // library); the groups, or nullopt when the engine failed (reported) or
+  // the user cancelled it.
   std::optional<std::vector<RepeatGroup>> SearchRepeat(const std::string& folderIds);
 
   static std::string NormalizeIdList(std::string_view text) { return CRepeatSearch::NormalizeIdList(text); }

@@ -35,6 +35,7 @@
 #include "Folivex/tools/search/UnknownExceptionText.h"
 #include "Folivex/tools/search/YearEdit.h"
 #include "Folivex/ui/MessageBox.h"
+#include "Folivex/ui/QueryCancel.h"
 #include "Folivex/ui/WaitBox.h"
 #include "Folivex/ui/controls/CheckComboBox.h"
 #include "Platform/ClassRegistry.h"
@@ -486,18 +487,31 @@ bool CLocalSearchDlg::DoSearch() {
   CComPtr<IUnknown> connection;
   ThrowIfFailed(database_->GetConnection(&connection), IUserTable::kIID);
   const SqlConnection sql(connection.Get());
+  // An expression can ask for work that never ends: 取消 interrupts the
+  // statement, and the dialog comes back as it was.
+  CQueryCancel cancel;
+  wait_->SetCancel([&cancel] { cancel.Cancel(); });
   try {
     lastIds_ = wait_->Run([&] {
       CComPtr<ISqlDatabase> worker;
       ThrowIfFailed(sql->OpenWorkerConnection(&worker), ISqlDatabase::kIID);
+      const CQueryCancel::Attached reading(cancel, worker.Get());
       return RunLocalSearch(worker.Get(), build.Query);
     });
+    cancel.ThrowIfCancelled();
   } catch (const LocalSearchRefused& refused) {
     wait_.reset();
     ShowAgain();
     Message(this, refused.what(), kCaptionNotice, MB_OK | MB_ICONWARNING);
     return false;
+  } catch (...) {
+    if (!cancel.Cancelled()) throw;
+    wait_.reset();
+    ShowAgain();
+    return false;
   }
+  // The list's load that follows ends by itself.
+  wait_->SetCancel({});
   ListShowRequest request;
   request.kind = ListShowRequest::kIdList;
   request.force = 1;

@@ -868,10 +868,12 @@ TEST_F(FolderTreeImports, ANodeExportedToRalComesBackWithItsFolderPaths) {
   InstallExportManage();
   const std::string file = (home.Path() / "课题.ral").string();
   {
+    MessageBoxes boxes;
     const RalExportChoice choice(file);
     AddRecords(a1, 2);
     Select(a);
     Run(kExport);
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"导出完成"})) << "written behind the wait box, then said";
   }
   ASSERT_TRUE(std::filesystem::exists(file));
 

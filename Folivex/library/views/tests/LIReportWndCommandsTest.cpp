@@ -871,10 +871,16 @@ TEST_F(ListCommandsTest, SelectedRecordsExportedToRalComeBackIntoTheSameFolderPa
   ASSERT_TRUE(WaitForList());
   Select({1, 3});
   const std::string file = (home.Path() / "选中.ral").string();
+  std::vector<std::string> said;
   {
+    OnModal<CMessageBox> user([&](CMessageBox& box) {
+      said.push_back(box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
+      box.EndModal(IDOK);
+    });
     const RalExportChoice choice(file);
     list->OnCommand(kExport);
   }
+  EXPECT_EQ(said, std::vector<std::string>{"导出完成"});
   ASSERT_TRUE(std::filesystem::exists(file));
 
   // Imported into 乙, the two records land in 乙\甲.

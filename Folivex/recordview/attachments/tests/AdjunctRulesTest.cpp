@@ -162,3 +162,16 @@ TEST(AdjunctRules, ListColumnKeepsItsWidth) {
 }
 
 }  // namespace
+
+TEST(AdjunctRules, LargeFileTexts) {
+  const struct {
+    std::uint64_t bytes;
+    const char* text;
+  } sizes[] = {{0, "0 字节"},         {1023, "1023 字节"},        {1024, "1.0 KB"},
+               {600ull << 20, "600 MB"}, {(2ull << 30) - 1, "2.0 GB"}, {25ull << 30, "25 GB"}};
+  for (const auto& size : sizes) EXPECT_EQ(AdjunctRules::FileSizeText(size.bytes), size.text) << size.bytes;
+  EXPECT_EQ(AdjunctRules::LargeFileQuestion("disk.img", 2ull << 30),
+            "文件“disk.img”大小为 2.0 GB，复制到数据库的附件文件夹需要较长时间。确实要添加吗？");
+  EXPECT_EQ(AdjunctRules::CopyProgressText(1, 3), "正在复制附件（33%），请稍候……");
+  EXPECT_EQ(AdjunctRules::CopyProgressText(0, 0), "正在复制附件（100%），请稍候……");
+}

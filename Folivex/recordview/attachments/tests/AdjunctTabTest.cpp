@@ -1,12 +1,18 @@
 // The tab "全文和附件" on a literature page of its own over a fixture
 // database: files added through the page frame's buttons and by dropping,
-// previews, opening through the program's one opener, and deleting.
+// previews, opening through the program's one opener, deleting, and large
+// files copied behind the wait box.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
+
+#include <sys/stat.h>
 
 #include <httplib.h>
 
@@ -25,13 +31,16 @@
 #include "Folivex/core/RecordViewMessages.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/recordview/attachments/AdjunctList.h"
+#include "Folivex/recordview/attachments/AdjunctRules.h"
 #include "Folivex/recordview/attachments/AdjunctWnd.h"
+#include "Folivex/recordview/attachments/AttachmentCopy.h"
 #include "Folivex/recordview/pane/LIFrameWnd.h"
 #include "Folivex/recordview/pane/LiteratureDlg.h"
 #include "Folivex/recordview/pane/LowRightTabsView.h"
 #include "Folivex/recordview/pane/tests/RecordPaneFixture.h"
 #include "Folivex/ui/ExternalOpener.h"
 #include "Folivex/ui/MessageBox.h"
+#include "Folivex/ui/WaitBox.h"
 #include "Folivex/ui/tests/RecordingLauncher.h"
 #include "SRC/DHTMLCtrl.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -42,6 +51,7 @@ namespace {
 using namespace RecordPaneTest;
 
 using Folivex::Test::RecordingLauncher;
+namespace fs = std::filesystem;
 
 class AdjunctTab : public RecordPaneFixture {
  protected:
@@ -305,6 +315,73 @@ TEST_F(AdjunctTab, ProgramsAreRefusedAndSaveAsCopies) {
   EXPECT_FALSE(rows->IsCommandEnabled(AdjunctRules::kOpenExternally));
   EXPECT_FALSE(rows->IsCommandEnabled(AdjunctRules::kDelete));
   EXPECT_TRUE(rows->IsCommandEnabled(AdjunctRules::kSelectAll));
+}
+
+// A file above the size limit is added only after the question with its
+// size; the copy keeps its holes and is no engine transaction's; a copy
+// cancelled from its wait box leaves no file and no row.
+TEST_F(AdjunctTab, ALargeFileIsAskedForKeptSparseAndACancelLeavesNoFile) {
+  const std::int32_t folder = AddFolder(1, "附件");
+  const Ids ids = AddRecords(folder, 1);
+  OpenPage();
+  ShowFolder(folder, 1);
+  MakeCurrent(ids[0]);
+  tabs->OnTabClick(3);
+  Drain();
+  const std::optional<FolIO::AttachmentStore> store = CAttachmentCopy::OfOpenDatabase();
+  ASSERT_TRUE(store);
+  const fs::path big = home.Path() / "papers" / "disk.img";
+  {
+    std::ofstream(big, std::ios::binary) << "start";
+    fs::resize_file(big, 600ull << 20);
+    std::fstream file(big, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp((600 << 20) - 3);
+    file << "end";
+  }
+  {
+    BoxAnswerer no(IDNO);
+    EXPECT_FALSE(rows->AddAttachment(1, big.string()));
+    ASSERT_EQ(no.texts.size(), 1u);
+    EXPECT_EQ(no.texts[0], AdjunctRules::LargeFileQuestion("disk.img", 600ull << 20));
+  }
+  EXPECT_EQ(Count(ids[0]), "0");
+  EXPECT_FALSE(fs::exists(store->Folder() / "disk.img"));
+  {
+    BoxAnswerer yes(IDYES);
+    EXPECT_TRUE(rows->AddAttachment(1, big.string()));
+    EXPECT_EQ(yes.texts.size(), 1u);
+  }
+  EXPECT_EQ(Scalar("SELECT Link||'|'||Tag FROM Adjunct WHERE LIID=" + std::to_string(ids[0])), "disk.img|32769");
+  const fs::path kept = store->Folder() / "disk.img";
+  EXPECT_EQ(fs::file_size(kept), 600ull << 20);
+  struct stat status {};
+  ASSERT_EQ(::stat(kept.c_str(), &status), 0);
+  EXPECT_LT(status.st_blocks * 512, 1 << 20) << "the holes stay holes";
+
+  // Data throughout: the copy lasts, its box counts up, and 取消 ends it.
+  const fs::path dense = home.WriteFile("papers/scan.tif", std::string(200 << 20, 'x'));
+  std::vector<std::string> lines;
+  bool clicked = false;
+  wxTimer probe;
+  probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* window : wxTopLevelWindows) {
+      wxWindow* button = window->FindWindow(CWaitBox::kCancelId);
+      if (clicked || !button || !window->IsShown() || !button->IsEnabled()) continue;
+      lines.push_back(window->FindWindow(CWaitBox::kTextId)->GetLabel().utf8_string());
+      clicked = true;
+      wxCommandEvent click(wxEVT_BUTTON, CWaitBox::kCancelId);
+      click.SetEventObject(button);
+      button->ProcessWindowEvent(click);
+    }
+  });
+  probe.Start(1);
+  EXPECT_EQ(CAttachmentCopy(rows, *store, 0).Copy(dense.string()), std::nullopt);
+  probe.Stop();
+  EXPECT_TRUE(clicked);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].rfind("正在复制附件（", 0), 0u) << lines[0];
+  EXPECT_FALSE(fs::exists(store->Folder() / "scan.tif")) << "a cancelled copy leaves no file";
+  EXPECT_EQ(Count(ids[0]), "1");
 }
 
 // A file dragged out of another window and dropped on the preview pane, the

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include <json/json.h>
 #include <wx/init.h>
 
+#include "FolIO/AttachmentStore.h"
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/Templates.h"
 #include "FolIO/import/TypeMap.h"
@@ -105,7 +108,9 @@ class FakeHost final : public IEditHtmViewHost {
   void SetBookmarks(const std::vector<EditorBookmark>& value, const std::string&) override { bookmarks = value; }
   void SetDisplayFieldMenu(const EditorCommandRules::DisplayFieldMenu& value) override { menu = value; }
   void ShowDisplayFieldMenu() override {}
+  std::function<std::optional<std::string>(const std::string&)> AttachmentFileKeeper() override { return keeper; }
 
+  std::function<std::optional<std::string>(const std::string&)> keeper;
   int answer = 6;
   int asked = 0;
   int timer = 0;
@@ -331,7 +336,9 @@ TEST_F(EditorTest, AFailedSaveLeavesNothingAndARetryStoresOnce) {
 
 // A kept file lives in the database's attachment folder, outside the
 // transaction: a failed save of a stored record must leave its rows and the
-// folder's files exactly as they were, and a retry must store once.
+// folder's files exactly as they were, and a retry must store once; so too
+// for a file the view copied before the transaction, whose copy a failed or
+// cancelled save does not leave behind.
 TEST_F(EditorTest, AFailedSaveKeepsTheAttachmentFilesAsTheyWere) {
   const std::filesystem::path source = home.WriteFile("paper.pdf", "%PDF-1.4 kept");
   const std::filesystem::path kept = databasePath.parent_path() / (databasePath.stem().string() + "_mdb");
@@ -341,15 +348,27 @@ TEST_F(EditorTest, AFailedSaveKeepsTheAttachmentFilesAsTheyWere) {
     return names;
   };
   const auto rows = [&] { return Scalar("SELECT group_concat(ADID||':'||Link||':'||Tag, ';') FROM Adjunct"); };
+  // The view's copy before the transaction, as the attachment store makes
+  // it.
+  const FolIO::AttachmentStore store(databasePath);
+  int copies = 0;
+  const auto copyFirst = [&](const std::string& from) -> std::optional<std::string> {
+    ++copies;
+    return store.PathOf(store.StoreFile(from, "paper.pdf")).string();
+  };
   const struct {
     const char* label;
     const char* field;
     bool removeKept;  // deletes the kept full text, else adds a kept file
+    bool copyFirst;   // the file copied before the save's transaction
   } cases[] = {
-      {"deleting the kept full text", "ExFullFile", true},
-      {"adding a kept file", "ExCorrelatedFile", false},
+      {"deleting the kept full text", "ExFullFile", true, false},
+      {"adding a kept file", "ExCorrelatedFile", false, false},
+      {"adding a file copied before the save", "ExCorrelatedFile", false, true},
   };
   for (const auto& c : cases) {
+    host.keeper = c.copyFirst ? std::function<std::optional<std::string>(const std::string&)>(copyFirst) : nullptr;
+    copies = 0;
     Exec("DELETE FROM Adjunct; DELETE FROM FolderNexus; DELETE FROM Literature;");
     std::filesystem::remove_all(kept);
     const std::int32_t liid = NewRecord(2, "Stroke");
@@ -398,7 +417,30 @@ TEST_F(EditorTest, AFailedSaveKeepsTheAttachmentFilesAsTheyWere) {
       EXPECT_EQ(Count("Adjunct"), 2) << c.label;
       EXPECT_EQ(files(), (std::set<std::string>{"paper.pdf", "paper(1).pdf"})) << c.label;
     }
+    EXPECT_EQ(copies, c.copyFirst ? 3 : 0) << c.label << ": once per attempt";
   }
+  EXPECT_EQ(Scalar("SELECT group_concat(Tag) FROM Adjunct"), "32769,32770") << "the taking over is not stored";
+
+  // A copy the user stopped ends the save quietly, storing nothing.
+  const std::int32_t liid = std::stoi(Scalar("SELECT LIID FROM Literature"));
+  controller.LoadRecord(Record(liid), false);
+  for (int i = 0; i < 2; ++i) {
+    CComPtr<CEditorItem> file = Item("ExFullFile")->AddChild();
+    file->SetValue("Link", Variant(source.string()));
+    file->SetValue("SaveToDB", Variant(true));
+  }
+  control.modified = true;
+  const std::string rowsBefore = rows();
+  const std::set<std::string> filesBefore = files();
+  copies = 0;
+  host.keeper = [&](const std::string& from) -> std::optional<std::string> {
+    if (copies == 1) return std::nullopt;
+    return copyFirst(from);
+  };
+  EXPECT_FALSE(controller.OnSaveRecord());
+  EXPECT_EQ(rows(), rowsBefore);
+  EXPECT_EQ(files(), filesBefore) << "the first file's copy went again";
+  host.keeper = nullptr;
 }
 
 TEST_F(EditorTest, FoldersAndAttachmentsChangedInThePage) {

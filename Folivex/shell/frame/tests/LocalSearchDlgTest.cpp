@@ -1,7 +1,8 @@
 // The advanced local search as a user meets it: the main frame's command
 // 1264 opens the dialog over the literature page, a search shows its hits in
 // the list with the tree's last-search node selected, zero hits bring the
-// dialog back with its message, and the strategy layout.
+// dialog back with its message, a never-ending expression is cancelled from
+// its wait box, and the strategy layout.
 #include "Folivex/tools/search/LocalSearchDlg.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,10 @@
 #include <filesystem>
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/grid.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/IdList.h"
@@ -23,6 +26,7 @@
 #include "Folivex/tools/search/SearchPolicies.h"
 #include "Folivex/ui/CommandIds.h"
 #include "Folivex/ui/MessageBox.h"
+#include "Folivex/ui/WaitBox.h"
 #include "Platform/MessageWindow.h"
 #include "tests/support/ModalWatchdog.h"
 
@@ -150,6 +154,45 @@ TEST_F(LocalSearchDlgTest, ZeroHitsBringTheDialogBack) {
   EXPECT_TRUE(mainFrame->ExecuteCommand(CommandIds::kAdvancedSearch));
   EXPECT_FALSE(watchdog.Fired());
   EXPECT_EQ(messages, std::vector<std::string>{"检索到0条记录，请重新输入检索条件检索"});
+}
+
+// An expression whose statement never ends is cancelled from the wait
+// box: no message, the dialog back and usable, the main window enabled.
+TEST_F(LocalSearchDlgTest, ANeverEndingExpressionIsCancelledFromItsBox) {
+  ModalWatchdog watchdog(std::chrono::seconds(90));
+  OnModal<CMessageBox> box([&](CMessageBox& message) { message.EndModal(IDOK); });
+  bool clicked = false;
+  wxTimer probe;
+  probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* window : wxTopLevelWindows) {
+      wxWindow* button = window->FindWindow(CWaitBox::kCancelId);
+      if (clicked || !button || !window->IsShown() || !button->IsEnabled()) continue;
+      SaveScreenshot(frame, "local-search-cancel.png");
+      EXPECT_EQ(button->GetLabel().utf8_string(), "取消");
+      clicked = true;
+      wxCommandEvent click(wxEVT_BUTTON, CWaitBox::kCancelId);
+      click.SetEventObject(button);
+      button->ProcessWindowEvent(click);
+    }
+  });
+  probe.Start(50);
+  bool usable = false;
+  OnModal<CLocalSearchDlg> user([&](CLocalSearchDlg& dialog) {
+    static_cast<wxCheckBox*>(dialog.FindWindow(CLocalSearchDlg::kExpressionMode))->SetValue(true);
+    static_cast<wxTextCtrl*>(dialog.FindWindow(CLocalSearchDlg::kExpression))
+        ->ChangeValue("LIID IN (WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n) SELECT x FROM n WHERE x=0)");
+    dialog.OnSearch();
+    usable = dialog.IsShown() && dialog.IsEnabled() && mainFrame->IsEnabled();
+    dialog.EndModal(wxID_CANCEL);
+  });
+  EXPECT_TRUE(mainFrame->ExecuteCommand(CommandIds::kAdvancedSearch));
+  probe.Stop();
+  EXPECT_FALSE(watchdog.Fired());
+  EXPECT_TRUE(clicked);
+  EXPECT_TRUE(usable);
+  EXPECT_EQ(box.Count(), 0) << "a cancel says nothing";
+  for (wxWindow* window : wxTopLevelWindows)
+    EXPECT_FALSE(window->FindWindow(CWaitBox::kCancelId) && window->IsShown()) << "the wait box is gone";
 }
 
 TEST_F(LocalSearchDlgTest, StrategyLayoutAndHiddenRun) {

@@ -17,6 +17,7 @@
 #include "Folivex/tools/labels/CheckList.h"
 #include "Folivex/tools/labels/ClassLabelDlg.h"
 #include "Folivex/ui/MessageBox.h"
+#include "Folivex/ui/WaitBox.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/MessageWindow.h"
 #include "tests/support/ModalWatchdog.h"
@@ -27,6 +28,7 @@
 #include <wx/checklst.h>
 #include <wx/html/htmlwin.h>
 #include <wx/radiobut.h>
+#include <wx/timer.h>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,77 @@ TEST_F(ToolDialogsTest, FindAndDeleteDuplicates) {
   EXPECT_EQ(db.InFolder(folder), (Ids{heart[2], lung[1], unique})) << "the kept copy of lung[0] takes its folder";
   EXPECT_EQ(std::count(list.received.begin(), list.received.end(), LibraryMessages::WM_RELOAD_LIST), 1)
       << "the list loads its records again";
+}
+
+// Checks only the journal name and the whole library in the search dialog.
+void ChooseJournalOverTheLibrary(wxDialog& dialog) {
+  auto* fields = wxDynamicCast(dialog.FindWindow(CSearchRepeatDlg::kFieldListId), wxCheckListBox);
+  for (unsigned line = 0; line < fields->GetCount(); ++line)
+    fields->Check(line, fields->GetString(line) == wxString::FromUTF8("期刊名称"));
+  wxDynamicCast(dialog.FindWindow(CSearchRepeatDlg::kWholeLibraryId), wxRadioButton)->SetValue(true);
+}
+
+// A search on the journal name alone over 20,000 records: eight groups of
+// 2,500, shown at once and usable; the same search stopped from its wait
+// box shows no result and no message, and the dialog is usable again.
+TEST_F(ToolDialogsTest, ThousandsOfDuplicatesShowAndTheSearchCanBeCancelled) {
+  const std::int32_t folder = db.AddFolder(1, "大库");
+  db.Sql().Execute(
+      "INSERT INTO Literature(Title,Magazine,ModifyTime) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n "
+      "WHERE i<20000) SELECT 'Record '||i, '中华医学杂志 '||(i%8), 45000+i FROM n");
+  db.Sql().Execute("INSERT INTO FolderNexus(FOID,LIID) SELECT ?,LIID FROM Literature", {Variant(folder)});
+  OnModal<CMessageBox> answer([&](CMessageBox& box) {
+    ADD_FAILURE() << box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string();
+    box.EndModal(IDOK);
+  });
+  OnModal<CSearchRepeatResultDlg> result([&](CSearchRepeatResultDlg& dialog) {
+    dialog.CallAfter([&] {
+      wxListCtrl* rows = dialog.List();
+      EXPECT_EQ(rows->GetItemCount(), 20000);
+      EXPECT_EQ(rows->GetItemText(0, 0).utf8_string(), "第1组");
+      EXPECT_EQ(rows->GetItemText(2500, 0).utf8_string(), "第2组");
+      EXPECT_EQ(rows->GetItemText(19999, 0).utf8_string(), "");
+      rows->EnsureVisible(19999);
+      rows->SetItemState(19999, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                         wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+      EXPECT_NE(dialog.Detail()->ToText().utf8_string().find("中华医学杂志"), std::string::npos);
+      Folivex::Test::SaveWindowScreenshot(&dialog, "duplicates-thousands.png");
+      Click(&dialog, wxID_CANCEL);
+    });
+  });
+  OnModal<CSearchRepeatDlg> search([&](CSearchRepeatDlg& dialog) {
+    dialog.CallAfter([&] {
+      ChooseJournalOverTheLibrary(dialog);
+      Click(&dialog, wxID_OK);
+      EXPECT_EQ(result.Count(), 1);
+
+      // 取消 as soon as the wait box offers it.
+      bool clicked = false;
+      wxTimer probe;
+      probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+          wxWindow* button = window->FindWindow(CWaitBox::kCancelId);
+          if (clicked || !button || !window->IsShown() || !button->IsEnabled()) continue;
+          clicked = true;
+          wxCommandEvent click(wxEVT_BUTTON, CWaitBox::kCancelId);
+          click.SetEventObject(button);
+          button->ProcessWindowEvent(click);
+        }
+      });
+      probe.Start(1);
+      wxDynamicCast(dialog.FindWindow(CSearchRepeatDlg::kIgnoreSymbolsId), wxCheckBox)->SetValue(true);
+      wxDynamicCast(dialog.FindWindow(CSearchRepeatDlg::kIgnoreCaseId), wxCheckBox)->SetValue(true);
+      Click(&dialog, wxID_OK);
+      probe.Stop();
+      EXPECT_TRUE(clicked);
+      EXPECT_EQ(result.Count(), 1) << "a cancelled search shows no result";
+      EXPECT_TRUE(dialog.IsEnabled());
+      Click(&dialog, wxID_CANCEL);
+    });
+  });
+  CSearchRepeatDlg dialog(nullptr);
+  dialog.ShowModal();
+  ASSERT_FALSE(watchdog.Fired());
 }
 
 TEST_F(ToolDialogsTest, SetALabelOnTheSelectedRecords) {
