@@ -17,7 +17,7 @@
 //           and folder links in one transaction on a connection of its own.
 // Wall and whole-process CPU time are taken, and the resident memory's
 // growth during each side (sampled every 5 ms). The summary prints the
-// medians, the machine's load and the lines "import/plain ratio: <median>"
+// medians of the times, the highest growth, the machine's load and the lines "import/plain ratio: <median>"
 // (wall) and "import/plain cpu ratio: <median>".
 
 #include "FolIO/DatabaseFile.h"
@@ -33,6 +33,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <clocale>
 #include <filesystem>
 #include <fstream>
@@ -343,11 +344,13 @@ int main(int argc, char** argv)
     }
     std::printf("\nSummary: %ld RIS records of %.0f bytes on average (%.1f MB), median of %d runs, %s\n", records,
                 averageBytes, averageBytes * static_cast<double>(records) / (1 << 20), runs, Bench::LoadText().c_str());
-    std::printf("  import  %8.0f ms wall  %8.0f ms cpu  resident growth %6.1f MB  %8.0f records/s\n",
-                Bench::Median(importMs), Bench::Median(importCpu), Bench::Median(importMb),
+    // Memory freed by one run stays with the allocator for the next: the
+    // highest growth of any run is the one to read.
+    std::printf("  import  %8.0f ms wall  %8.0f ms cpu  resident growth at most %6.1f MB  %8.0f records/s\n",
+                Bench::Median(importMs), Bench::Median(importCpu), *std::max_element(importMb.begin(), importMb.end()),
                 static_cast<double>(records) / Bench::Median(importMs) * 1000);
-    std::printf("  plain   %8.0f ms wall  %8.0f ms cpu  resident growth %6.1f MB\n", Bench::Median(plainMs),
-                Bench::Median(plainCpu), Bench::Median(plainMb));
+    std::printf("  plain   %8.0f ms wall  %8.0f ms cpu  resident growth at most %6.1f MB\n", Bench::Median(plainMs),
+                Bench::Median(plainCpu), *std::max_element(plainMb.begin(), plainMb.end()));
     Bench::PrintRatio("import/plain", ratios);
     Bench::PrintRatio("import/plain cpu", cpuRatios);
     std::error_code ignored;
