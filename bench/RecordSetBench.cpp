@@ -19,8 +19,9 @@
 //               beside both reads (four: a machine where other programs
 //               run). Without busy threads, five first loads are timed as
 //               well, each into a fresh list on a newly opened database
-//               beside a plain read, in alternating order: what the user
-//               waits for after the program starts.
+//               beside a plain read on a newly opened connection, in
+//               alternating order: what the user waits for after the
+//               program starts.
 //   SortTitle   all rows by title in pinyin order             (< 1 s at 1,000,000)
 //   Search      the in-memory search for a word               (< 1 s at 1,000,000)
 //
@@ -287,8 +288,9 @@ void Alternate(std::size_t run, First&& first, Second&& second)
     }
 }
 
-// Five first loads, each into a fresh list on a newly opened database.
-void TimeFirstLoads(long records, const PlainConnection& plain, benchmark::State& state)
+// Five first loads, each into a fresh list on a newly opened database,
+// beside a plain read on a newly opened connection.
+void TimeFirstLoads(long records, benchmark::State& state)
 {
     LoadRuns& runs = firstLoadRuns[records];
     runs = {};
@@ -302,6 +304,7 @@ void TimeFirstLoads(long records, const PlainConnection& plain, benchmark::State
                 runs.load.push_back(Seconds(start));
             },
             [&] {
+                const PlainConnection plain(Database(records));
                 const auto start = Clock::now();
                 if (plain.Read(records) == 0)
                     state.SkipWithError("records missing");
@@ -332,7 +335,7 @@ void BM_FullLoad(benchmark::State& state)
         Platform::DispatchPendingMessages();
         f.residentAfterClear = static_cast<double>(Bench::ResidentBytes());
         session.LoadFolder();
-        TimeFirstLoads(records, plain, state);
+        TimeFirstLoads(records, state);
     }
     LoadRuns& runs = loadRuns[{records, busy}];
     runs = {};
