@@ -2,6 +2,7 @@
 
 #include "Platform/TextCodec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -81,7 +82,7 @@ std::size_t ChineseWeight(std::string_view bytes)
 // the buffer.
 class LinePieces {
 public:
-    explicit LinePieces(const std::filesystem::path& path) : in_(path, std::ios::binary) {}
+    LinePieces(const std::filesystem::path& path, std::size_t block) : in_(path, std::ios::binary), block_(block) {}
 
     // False at the end of the file and when it cannot be read (Failed).
     bool Next(std::string_view* piece)
@@ -117,11 +118,9 @@ public:
     bool Failed() const { return failed_ || !opened_; }
 
 private:
-    static constexpr std::size_t kBlock = std::size_t(1) << 20;
-
     void Grow()
     {
-        const std::size_t size = size_ == 0 ? kBlock : size_ * 2;
+        const std::size_t size = size_ == 0 ? block_ : size_ * 2;
         auto grown = std::make_unique_for_overwrite<char[]>(size);
         std::memcpy(grown.get(), buffer_.get(), filled_);
         buffer_ = std::move(grown);
@@ -130,6 +129,7 @@ private:
 
     std::ifstream in_;
     bool opened_ = in_.is_open();
+    std::size_t block_;
     std::unique_ptr<char[]> buffer_;
     std::size_t size_ = 0;
     std::size_t filled_ = 0;
@@ -141,7 +141,7 @@ private:
 } // namespace
 
 bool FeedUtf8Source(const std::filesystem::path& path, ImportResult& result,
-                    const std::function<void(std::string_view)>& feed)
+                    const std::function<void(std::string_view)>& feed, std::size_t block)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
@@ -155,7 +155,7 @@ bool FeedUtf8Source(const std::filesystem::path& path, ImportResult& result,
     // The encoding is known only once every byte was seen: a first pass
     // looks, the second reads.
     {
-        LinePieces pieces(path);
+        LinePieces pieces(path, std::max<std::size_t>(block, 1));
         std::string_view piece;
         for (bool first = true; pieces.Next(&piece); first = false) {
             if (first && (piece.starts_with("\xFF\xFE") || piece.starts_with("\xFE\xFF")))
@@ -168,7 +168,7 @@ bool FeedUtf8Source(const std::filesystem::path& path, ImportResult& result,
         if (pieces.Failed())
             return unreadable();
     }
-    LinePieces pieces(path);
+    LinePieces pieces(path, std::max<std::size_t>(block, 1));
     std::string_view piece;
     while (pieces.Next(&piece))
         feed(piece);

@@ -21,8 +21,9 @@ std::optional<std::string> ReadSourceFile(const std::filesystem::path& path, Imp
 // end, and returns true; a file it cannot read fails the result (then
 // true as well). False, with nothing fed, for a file in any other
 // encoding or holding a zero byte: DecodeSource has to see all of it.
+// `block`: the bytes read at a time (a longer line grows it).
 bool FeedUtf8Source(const std::filesystem::path& path, ImportResult& result,
-                    const std::function<void(std::string_view)>& feed);
+                    const std::function<void(std::string_view)>& feed, std::size_t block = std::size_t(1) << 20);
 
 // The bytes of a text file as UTF-8: a byte-order mark decides, else UTF-8
 // when the bytes are valid UTF-8, else GBK or Windows-1252, whichever reads
