@@ -160,6 +160,10 @@ struct Figures {
     double textBytes = 0;
     double residentBefore = 0;
     double residentAfterClear = 0;
+    // Resident bytes by kind of mapping, before the first load and after
+    // Clear: what stays, and where.
+    std::map<std::string, double> kindsBefore;
+    std::map<std::string, double> kindsAfterClear;
     double sort = 0;
     double search = 0;
 };
@@ -232,6 +236,38 @@ void BM_FirstRows(benchmark::State& state)
         Platform::DispatchPendingMessages();
     }
     figures[state.range(0)].firstRows = total / static_cast<double>(state.iterations());
+}
+
+// The process's resident bytes by kind of mapping: the allocator's heap,
+// other anonymous memory (large blocks, arenas, thread stacks), the
+// program's and libraries' files, and the rest.
+std::map<std::string, double> ResidentByKind()
+{
+    std::map<std::string, double> kinds;
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    std::string kind;
+    while (std::getline(smaps, line)) {
+        if (line.empty())
+            continue;
+        if (line.find("Rss:") == 0) {
+            kinds[kind] += std::atof(line.c_str() + 4) * 1024;
+            continue;
+        }
+        // A mapping's first line: address range, flags, offset, device,
+        // inode and the name, if any.
+        if (line.find(':') == std::string::npos || line.find('-') > 16)
+            continue;
+        const std::size_t slash = line.find('/');
+        const std::size_t bracket = line.find('[');
+        if (slash != std::string::npos)
+            kind = "files";
+        else if (bracket != std::string::npos)
+            kind = line.substr(bracket);
+        else
+            kind = "anonymous";
+    }
+    return kinds;
 }
 
 // A plain SQLite connection, open for a benchmark's runs.
@@ -327,6 +363,7 @@ void BM_FullLoad(benchmark::State& state)
         f.textBytes = static_cast<double>(plain.Read(records));
         malloc_trim(0);
         f.residentBefore = static_cast<double>(Bench::ResidentBytes());
+        f.kindsBefore = ResidentByKind();
         const auto start = Clock::now();
         session.LoadFolder();
         f.firstLoad = Seconds(start);
@@ -334,6 +371,7 @@ void BM_FullLoad(benchmark::State& state)
         session.list->Clear();
         Platform::DispatchPendingMessages();
         f.residentAfterClear = static_cast<double>(Bench::ResidentBytes());
+        f.kindsAfterClear = ResidentByKind();
         session.LoadFolder();
         TimeFirstLoads(records, state);
     }
@@ -446,6 +484,18 @@ void PrintSummary(const std::string& loadAtStart)
                         f.residentBefore > 0 ? f.residentAfterClear / f.residentBefore : 0,
                         (f.residentAfterClear - f.residentBefore) / 1e6, f.rowBytes / 1e6, f.sort * 1e3,
                         f.search * 1e3);
+        for (const auto& [records, f] : figures) {
+            if (f.kindsAfterClear.empty())
+                continue;
+            std::printf("%10ld kept after Clear (MB, by kind of memory):", records);
+            for (const auto& [kind, bytes] : f.kindsAfterClear) {
+                const auto before = f.kindsBefore.find(kind);
+                const double kept = bytes - (before == f.kindsBefore.end() ? 0 : before->second);
+                if (kept > 1e5 || kept < -1e5)
+                    std::printf(" %s %+.1f", kind.c_str(), kept / 1e6);
+            }
+            std::printf("\n");
+        }
     }
     if (!loadRuns.empty()) {
         std::printf("\n%10s %6s %5s %9s %10s %11s %17s\n", "records", "busy", "runs", "load ms", "plain ms",
