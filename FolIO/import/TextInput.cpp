@@ -122,7 +122,8 @@ private:
     {
         const std::size_t size = size_ == 0 ? block_ : size_ * 2;
         auto grown = std::make_unique_for_overwrite<char[]>(size);
-        std::memcpy(grown.get(), buffer_.get(), filled_);
+        if (filled_ > 0)
+            std::memcpy(grown.get(), buffer_.get(), filled_);
         buffer_ = std::move(grown);
         size_ = size;
     }
