@@ -555,12 +555,19 @@ HRESULT SqlDatabase::RunQuery(const std::string& sql, const SqlParams& params, b
         SqlStatement statement;
         if (const HRESULT hr = PrepareSingle(db, sql, params, selectOnly, statement); FAILED(hr))
             return hr;
-        CComPtr<FolIO::SqlRecordset> result = MakeComObject<FolIO::SqlRecordset>(this, std::move(statement));
+        // Stored texts are never kept: their guard belongs to the prepare.
+        CComPtr<FolIO::SqlRecordset> result =
+            MakeComObject<FolIO::SqlRecordset>(this, std::move(statement), selectOnly ? std::string() : sql);
         if (const HRESULT hr = result->Start(); FAILED(hr))
             return hr;
         *recordset = result.Detach();
         return S_OK;
     });
+}
+
+void SqlDatabase::Keep(const std::string& sql, FolIO::SqlStatement statement)
+{
+    cache_.Put(sql, std::move(statement));
 }
 
 HRESULT SqlDatabase::QueryDone(ISqlRecordset* recordset)

@@ -60,6 +60,8 @@ public:
     // Record sets of this connection tell it when they start and end, so that
     // Close can end their statements first.
     void Attach(FolIO::SqlRecordset* recordset);
+    // A statement a record set is done with, kept for its text's next use.
+    void Keep(const std::string& sql, FolIO::SqlStatement statement);
     void Detach(FolIO::SqlRecordset* recordset);
 
     // The file steps of this connection's transactions.

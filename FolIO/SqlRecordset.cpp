@@ -20,15 +20,26 @@ HRESULT Fail(HRESULT hr, const std::string& message)
 
 } // namespace
 
-SqlRecordset::SqlRecordset(SqlDatabase* connection, SqlStatement statement)
-    : connection_(connection), statement_(std::move(statement)), columns_(sqlite3_column_count(statement_.Get()))
+SqlRecordset::SqlRecordset(SqlDatabase* connection, SqlStatement statement, std::string keptAs)
+    : connection_(connection),
+      statement_(std::move(statement)),
+      keptAs_(std::move(keptAs)),
+      columns_(sqlite3_column_count(statement_.Get()))
 {
     connection_->Attach(this);
 }
 
 SqlRecordset::~SqlRecordset()
 {
+    EndStatement();
     connection_->Detach(this);
+}
+
+void SqlRecordset::EndStatement() noexcept
+{
+    if (statement_ && !keptAs_.empty())
+        connection_->Keep(keptAs_, std::move(statement_));
+    statement_.Finalize();
 }
 
 HRESULT SqlRecordset::Start()
@@ -38,7 +49,7 @@ HRESULT SqlRecordset::Start()
 
 void SqlRecordset::Finish() noexcept
 {
-    statement_.Finalize();
+    EndStatement();
     onRow_ = false;
 }
 
@@ -53,7 +64,7 @@ HRESULT SqlRecordset::StepStatement()
     onRow_ = rc == SQLITE_ROW;
     if (rc == SQLITE_ROW)
         return S_OK;
-    statement_.Finalize();
+    EndStatement();
     if (rc == SQLITE_DONE)
         return S_FALSE;
     return Fail(failure.hr, failure.message);

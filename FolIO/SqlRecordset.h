@@ -13,6 +13,7 @@
 #include "Platform/ComObject.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 class SqlDatabase;
@@ -22,7 +23,9 @@ namespace FolIO {
 class SqlRecordset final : public CComObjectRoot<ISqlRecordset, ISupportErrorInfo> {
 public:
     // Takes a prepared and bound statement; Start steps to the first row.
-    SqlRecordset(SqlDatabase* connection, SqlStatement statement);
+    // A statement with a text (`keptAs`) goes back to the connection's
+    // kept statements when the set is done with it.
+    SqlRecordset(SqlDatabase* connection, SqlStatement statement, std::string keptAs = {});
     ~SqlRecordset() override;
 
     HRESULT Start();
@@ -40,11 +43,13 @@ public:
 
 private:
     HRESULT StepStatement();
+    void EndStatement() noexcept;
     std::vector<Variant> ReadRow() const;
     bool AtEnd() const noexcept;
 
     CComPtr<SqlDatabase> connection_;
     SqlStatement statement_;
+    std::string keptAs_;
     int columns_ = 0;
     // The statement stands on a row.
     bool onRow_ = false;

@@ -24,6 +24,7 @@
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
 #include "bench/DatabaseGenerator.h"
+#include "bench/Summary.h"
 
 #include <sqlite3.h>
 
@@ -43,7 +44,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 std::filesystem::path Database(long records) {
   const std::filesystem::path folder = FOLIVEX_BENCH_DATA;
@@ -62,41 +62,6 @@ std::filesystem::path FreshCopy(const std::filesystem::path& from, const char* n
   for (const char* side : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(copy.string() + side);
   std::filesystem::copy_file(from, copy);
   return copy;
-}
-
-long ResidentBytes() {
-  long pages = 0;
-  long resident = 0;
-  std::ifstream("/proc/self/statm") >> pages >> resident;
-  return resident * sysconf(_SC_PAGESIZE);
-}
-
-struct Side {
-  double ms = 0;
-  double peakGrowthMb = 0;
-  long changed = 0;
-};
-
-// Times `work` and samples resident memory meanwhile.
-template <typename Work>
-Side Measure(Work&& work) {
-  const long before = ResidentBytes();
-  std::atomic<bool> done{false};
-  std::atomic<long> peak{before};
-  std::thread sampler([&] {
-    while (!done) {
-      peak = std::max(peak.load(), ResidentBytes());
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  });
-  Side side;
-  const auto start = Clock::now();
-  side.changed = work();
-  side.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  done = true;
-  sampler.join();
-  side.peakGrowthMb = static_cast<double>(std::max(peak.load(), ResidentBytes()) - before) / (1 << 20);
-  return side;
 }
 
 class NoProgress final : public IBatchProgress {
@@ -135,12 +100,6 @@ long PlainReplace(const std::filesystem::path& path) {
   return changed;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,34 +111,31 @@ int main(int argc, char** argv) {
   for (int r = 0; r < runs; ++r) {
     const auto batchCopy = FreshCopy(source, "batch-run.fvd");
     const auto plainCopy = FreshCopy(source, "plain-run.fvd");
-    Side batch, plain;
+    Bench::Side batch, plain;
     if (r % 2 == 0) {
-      batch = Measure([&] { return BatchReplace(batchCopy); });
-      plain = Measure([&] { return PlainReplace(plainCopy); });
+      batch = Bench::Measure([&] { return BatchReplace(batchCopy); });
+      plain = Bench::Measure([&] { return PlainReplace(plainCopy); });
     } else {
-      plain = Measure([&] { return PlainReplace(plainCopy); });
-      batch = Measure([&] { return BatchReplace(batchCopy); });
+      plain = Bench::Measure([&] { return PlainReplace(plainCopy); });
+      batch = Bench::Measure([&] { return BatchReplace(batchCopy); });
     }
-    if (batch.changed != plain.changed) {
-      std::fprintf(stderr, "run %d: the batch replace changed %ld records, plain SQLite %ld\n", r, batch.changed,
-                   plain.changed);
+    if (batch.count != plain.count) {
+      std::fprintf(stderr, "run %d: the batch replace changed %ld records, plain SQLite %ld\n", r, batch.count,
+                   plain.count);
       return 1;
     }
     std::printf("run %d (%s first): batch %.0f ms (+%.1f MB), plain %.0f ms (+%.1f MB), %ld records changed\n", r,
                 r % 2 == 0 ? "batch" : "plain", batch.ms, batch.peakGrowthMb, plain.ms, plain.peakGrowthMb,
-                batch.changed);
+                batch.count);
     batchMs.push_back(batch.ms);
     plainMs.push_back(plain.ms);
     ratios.push_back(batch.ms / plain.ms);
     batchMb.push_back(batch.peakGrowthMb);
     plainMb.push_back(plain.peakGrowthMb);
   }
-  double load[3] = {0, 0, 0};
-  getloadavg(load, 3);
-  std::printf("\nSummary: %ld records, median of %d runs, load %.2f %.2f %.2f\n", records, runs, load[0], load[1],
-              load[2]);
-  std::printf("  batch replace  %8.0f ms  resident growth %6.1f MB\n", Median(batchMs), Median(batchMb));
-  std::printf("  plain UPDATE   %8.0f ms  resident growth %6.1f MB\n", Median(plainMs), Median(plainMb));
-  std::printf("batch/plain ratio: %.2f\n", Median(ratios));
+  std::printf("\nSummary: %ld records, median of %d runs, %s\n", records, runs, Bench::LoadText().c_str());
+  std::printf("  batch replace  %8.0f ms  resident growth %6.1f MB\n", Bench::Median(batchMs), Bench::Median(batchMb));
+  std::printf("  plain UPDATE   %8.0f ms  resident growth %6.1f MB\n", Bench::Median(plainMs), Bench::Median(plainMb));
+  Bench::PrintRatio("batch/plain", ratios);
   return 0;
 }

@@ -2,8 +2,9 @@
 // stored bytes and as a gzip body, into a file. CDownload writes through a
 // CFileStream (and decodes gzip on the fly); the plain run is libcurl's
 // easy interface writing to a file descriptor (plus zlib's inflate for the
-// gzip body). The summary prints each median and the speed ratio, and the
-// process's peak memory, which must not grow with the body.
+// gzip body). The summary prints each median and the speed ratio, the
+// machine's load, the process's peak memory, which must not grow with the
+// body, and a line "download/plain <kind> ratio: <time ratio>" per body.
 
 #include "SRC/Download.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -14,6 +15,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <random>
@@ -202,7 +204,10 @@ int main(int argc, char** argv) {
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto& m = reporter.medians;
-  std::printf("\nSummary (median of 5 runs, 200 MB each, ms per download):\n");
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  std::printf("\nSummary (median of 5 runs, 200 MB each, ms per download), load %.2f %.2f %.2f:\n", load[0], load[1],
+              load[2]);
   for (const auto& [kind, mine, plain] : {std::tuple{"plain", "BM_CDownloadPlain", "BM_PlainCurlPlain"},
                                           std::tuple{"gzip", "BM_CDownloadGzip", "BM_PlainCurlGzip"}}) {
     if (m.count(mine) && m.count(plain) && m[mine] > 0)
@@ -213,6 +218,10 @@ int main(int argc, char** argv) {
   getrusage(RUSAGE_SELF, &usage);
   std::printf("  peak memory of the process: %.1f MB before the downloads (server and its bodies), %.1f MB after\n",
               before.ru_maxrss / 1024.0, usage.ru_maxrss / 1024.0);
+  for (const auto& [kind, mine, plain] : {std::tuple{"plain", "BM_CDownloadPlain", "BM_PlainCurlPlain"},
+                                          std::tuple{"gzip", "BM_CDownloadGzip", "BM_PlainCurlGzip"}})
+    if (m.count(mine) && m.count(plain) && m[plain] > 0)
+      std::printf("download/plain %s ratio: %.2f\n", kind, m[mine] / m[plain]);
   benchmark::Shutdown();
   return 0;
 }

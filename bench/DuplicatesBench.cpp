@@ -8,20 +8,28 @@
 // title, authors and year exactly, in other letter case, with ignored
 // symbols, or with a kept hyphen) are made once and kept in the build tree.
 //
-//   Search     five runs, each first the plain SQLite run of the search's
-//              statement (RemoveBlank registered alike, every row stepped
-//              and every column read) and then the whole search (statement,
-//              rows, cut into groups). The first argument is the number of
+//   Search     five runs, each of the whole search (statement, rows, cut
+//              into groups) on the engine's connection and of the plain
+//              grouping statement on a plain SQLite connection (RemoveBlank
+//              registered alike): the rows of the live library whose key
+//              is among those "GROUP BY <key> HAVING COUNT(*)>1" finds,
+//              ordered by the key, every row stepped and every column read.
+//              Both connections stay open through the runs; which side
+//              runs first alternates. The first argument is the number of
 //              records, the second the fields (1 Title, 3 Title, Author,
 //              PubYear), the third the fold mode (0 or 3). Counters: the
-//              search's and plain SQLite's median milliseconds and the median
-//              of the runs' ratios (target: under 1 s at 100,000 and a ratio
-//              within 1.3). The groups found are checked against the planted
-//              ones; a mismatch fails the benchmark.
+//              search's and the plain statement's median milliseconds and
+//              the median of the runs' ratios (target: under 1 s at 100,000
+//              and a ratio within 1.3). The groups found are checked against
+//              the planted ones; a mismatch fails the benchmark.
 //   GroupBy    the bare "GROUP BY ... HAVING COUNT(*)>1" over the same key.
+//
+// The summary after the benchmarks prints the load and one line
+// "duplicates/plain <records>/<fields>/<fold> ratio: <median>" per search.
 //   AutoRemove the automatic removal (latest kept) of every group found at
 //              100,000 into the recycle bin, on a fresh copy of the file.
 
+#include "FolIO/FolderTree.h"
 #include "FolIO/IUserTable.h"
 #include "FolIO/SqlDatabase.h"
 #include "FolIO/SqlFunctions.h"
@@ -29,6 +37,7 @@
 #include "Folivex/tools/duplicates/RepeatSearch.h"
 #include "Platform/ClassRegistry.h"
 #include "bench/DatabaseGenerator.h"
+#include "bench/Summary.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -112,32 +121,68 @@ CComPtr<ISqlDatabase> OpenEngine(const std::filesystem::path& path)
     return CComPtr<ISqlDatabase>(database);
 }
 
-// The statement through SQLite alone: every row stepped, every column read.
-long PlainRun(const std::filesystem::path& path, const std::string& statement)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.string().c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    FolIO::RegisterSqlFunctions(db);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, statement.c_str(), -1, &stmt, nullptr);
-    long rows = 0;
-    std::size_t bytes = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c)
-            if (const unsigned char* text = sqlite3_column_text(stmt, c))
-                bytes += static_cast<std::size_t>(sqlite3_column_bytes(stmt, c)) + (text[0] != 0);
+// A plain connection of SQLite alone, open for a benchmark's runs.
+class PlainConnection {
+public:
+    explicit PlainConnection(const std::filesystem::path& path)
+    {
+        sqlite3_open_v2(path.string().c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        FolIO::RegisterSqlFunctions(db_);
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    benchmark::DoNotOptimize(bytes);
-    return rows;
+    ~PlainConnection() { sqlite3_close(db_); }
+    PlainConnection(const PlainConnection&) = delete;
+    PlainConnection& operator=(const PlainConnection&) = delete;
+
+    // Every row stepped, every column read.
+    long Run(const std::string& statement) const
+    {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db_, statement.c_str(), -1, &stmt, nullptr);
+        long rows = 0;
+        std::size_t bytes = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                if (const unsigned char* text = sqlite3_column_text(stmt, c))
+                    bytes += static_cast<std::size_t>(sqlite3_column_bytes(stmt, c)) + (text[0] != 0);
+        }
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(bytes);
+        return rows;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+std::string Key(const std::vector<std::string>& fields, int fold)
+{
+    std::string key;
+    for (const std::string& field : fields)
+        key += (key.empty() ? "" : ",") + (fold ? "RemoveBlank(" + field + "," + std::to_string(fold) + ")" : field);
+    return key;
 }
 
-double Median(std::vector<double> values)
+// The rows of the live library whose key more than one record has, in
+// the key's order: what the search reads, the plain way.
+std::string PlainGrouping(const std::vector<std::string>& fields, int fold)
 {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    const std::string key = Key(fields, fold);
+    std::string filled;
+    for (const std::string& field : fields)
+        filled += (filled.empty() ? "(" : " OR ") + ("COALESCE(" + (fold ? "RemoveBlank(" + field + "," + std::to_string(fold) + ")" : field) + ",'')<>''");
+    filled += ")";
+    const std::string live = "LIID IN(SELECT LIID FROM FolderNexus WHERE FOID NOT IN(" + FolIO::RecycleBinTreeSql() + "))";
+    return "SELECT LIID,Title,ModifyTime,CreateTime," + key + " FROM Literature WHERE " + live + " AND " + filled +
+           " AND (" + key + ") IN (SELECT " + key + " FROM Literature WHERE " + live + " AND " + filled +
+           " GROUP BY " + key + " HAVING COUNT(*)>1) ORDER BY " + key;
+}
+
+// The summary's lines, in the order the searches ran.
+std::vector<std::pair<std::string, std::vector<double>>>& SearchRatios()
+{
+    static std::vector<std::pair<std::string, std::vector<double>>> ratios;
+    return ratios;
 }
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -149,21 +194,38 @@ void BM_Search(benchmark::State& state)
     const int fold = static_cast<int>(state.range(2));
     const auto path = Database(records);
     const SqlConnection sql(OpenEngine(path));
+    const PlainConnection plainSql(path);
     const CRepeatSearch search(fields, fold & 1, fold & 2);
-    const std::string statement = search.Statement("");
+    const std::string plainStatement = PlainGrouping(fields, fold);
     std::vector<double> ours;
     std::vector<double> plain;
     std::vector<double> ratios;
     bool checked = false;
+    int run = 0;
     for (auto _ : state) {
-        const auto plainStart = Clock::now();
-        PlainRun(path, statement);
-        const auto plainEnd = Clock::now();
-        const std::vector<RepeatGroup> groups = search.Run(sql, "");
-        const auto end = Clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - plainEnd).count());
-        ours.push_back(Ms(end - plainEnd));
-        plain.push_back(Ms(plainEnd - plainStart));
+        std::vector<RepeatGroup> groups;
+        long plainRows = 0;
+        Clock::duration searchTime{}, plainTime{};
+        const auto runSearch = [&] {
+            const auto start = Clock::now();
+            groups = search.Run(sql, "");
+            searchTime = Clock::now() - start;
+        };
+        const auto runPlain = [&] {
+            const auto start = Clock::now();
+            plainRows = plainSql.Run(plainStatement);
+            plainTime = Clock::now() - start;
+        };
+        if (run++ % 2 == 0) {
+            runSearch();
+            runPlain();
+        } else {
+            runPlain();
+            runSearch();
+        }
+        state.SetIterationTime(std::chrono::duration<double>(searchTime).count());
+        ours.push_back(Ms(searchTime));
+        plain.push_back(Ms(plainTime));
         ratios.push_back(ours.back() / plain.back());
         if (!checked) {
             checked = true;
@@ -174,12 +236,20 @@ void BM_Search(benchmark::State& state)
                                         .c_str());
                 break;
             }
+            long rows = 0;
+            for (const RepeatGroup& group : groups)
+                rows += static_cast<long>(group.size());
             state.counters["groups"] = static_cast<double>(groups.size());
+            state.counters["rows"] = static_cast<double>(rows);
+            state.counters["plain_rows"] = static_cast<double>(plainRows);
         }
     }
-    state.counters["search_ms"] = Median(ours);
-    state.counters["sqlite_ms"] = Median(plain);
-    state.counters["ratio"] = Median(ratios);
+    state.counters["search_ms"] = Bench::Median(ours);
+    state.counters["plain_ms"] = Bench::Median(plain);
+    state.counters["ratio"] = Bench::Median(ratios);
+    SearchRatios().emplace_back("duplicates/plain " + std::to_string(records) + "/" + std::to_string(fields.size()) + "/" +
+                                    std::to_string(fold),
+                                ratios);
 }
 
 void BM_GroupBy(benchmark::State& state)
@@ -188,14 +258,13 @@ void BM_GroupBy(benchmark::State& state)
     const auto fields = Fields(static_cast<int>(state.range(1)));
     const int fold = static_cast<int>(state.range(2));
     const auto path = Database(records);
-    std::string key;
-    for (const std::string& field : fields)
-        key += (key.empty() ? "" : ",") + (fold ? "RemoveBlank(" + field + "," + std::to_string(fold) + ")" : field);
+    const std::string key = Key(fields, fold);
     const std::string statement = "SELECT COUNT(*) FROM Literature WHERE LIID IN (SELECT LIID FROM FolderNexus WHERE "
                                   "FOID<>99) GROUP BY " + key + " HAVING COUNT(*)>1";
+    const PlainConnection plainSql(path);
     for (auto _ : state) {
         const auto start = Clock::now();
-        benchmark::DoNotOptimize(PlainRun(path, statement));
+        benchmark::DoNotOptimize(plainSql.Run(statement));
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
 }
@@ -250,5 +319,11 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!SearchRatios().empty()) {
+        std::printf("\nSummary: duplicate search beside the plain grouping statement, median of each search's runs, %s\n",
+                    Bench::LoadText().c_str());
+        for (const auto& [name, ratios] : SearchRatios())
+            Bench::PrintRatio(name.c_str(), ratios);
+    }
     return 0;
 }

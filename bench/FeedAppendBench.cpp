@@ -8,8 +8,8 @@
 // thread), and, on another fresh copy, inserts the same 50,000 rows with
 // one prepared statement in one plain SQLite transaction. The two alternate
 // which goes first. The pipeline's figure also holds the download and the
-// parse; "parse only" gives their share. The summary prints each median, the
-// ratio, and the machine's load.
+// parse; "parse only" gives their share. The summary prints each median and
+// the machine's load, and ends with "feed append/plain ratio: <ratio>".
 
 #include "Platform/OleDate.h"
 #include "rss/DownChannel.h"
@@ -196,7 +196,7 @@ int main(int argc, char** argv)
     for (const auto& [name, values] : times)
         std::printf("%-32s %12.1f\n", name.c_str(), Median(values) * 1e3);
     const double append = Median(times["download, parse, append"]) - Median(times["parse only"]);
-    std::printf("append (pipeline less parse)    %12.1f  ratio to plain %.2f\n", append * 1e3,
-                append / Median(times["plain INSERT, one transaction"]));
+    std::printf("append (pipeline less parse)    %12.1f\n", append * 1e3);
+    std::printf("feed append/plain ratio: %.2f\n", append / Median(times["plain INSERT, one transaction"]));
     return 0;
 }

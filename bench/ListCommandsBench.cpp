@@ -314,7 +314,7 @@ void PrintSummary(const std::string& loadAtStart) {
     const auto own = runs.find(name);
     const auto plain = runs.find(std::string(name) + " (plain)");
     if (own == runs.end() || plain == runs.end()) continue;
-    std::printf("%-40s ratio to plain SQLite %.2f\n", name, Median(own->second) / Median(plain->second));
+    std::printf("%s/plain ratio: %.2f\n", name, Median(own->second) / Median(plain->second));
   }
 }
 

@@ -9,22 +9,27 @@
 // favourites, full texts, labels and records in the recycle bin) are made
 // once and kept in the build tree. Each search case runs five times; each
 // run is the engine's search (settings -> query -> ids, through its
-// read-only statement) followed by the plain SQLite run of the same
-// statement on a connection of its own kept open across the runs. The
-// figures are medians of the runs: the ratio engine/plain
-// (target 1.2) and the time from the settings to the first 20 hits shown
-// by the list's record set.
+// read-only statement) and the plain SQLite run of the same statement on a
+// connection of its own, both connections kept open across the runs, in an
+// order that alternates from run to run. After the engine's search the
+// list loads the hits; the plain run waits until that load has ended. The
+// figures are medians of the runs: the ratio engine/plain (target 1.2) and
+// the time from the settings to the first 20 hits shown by the list's
+// record set. The summary ends with one line
+// "local search/plain <records>/<search> ratio: <median>" per case.
 
 #include "FolIO/ITemplates.h"
 #include "FolIO/IUserTable.h"
 #include "FolIO/IdList.h"
 #include "FolIO/SqlFunctions.h"
+#include "Folivex/core/PrivateMessages.h"
 #include "Folivex/library/records/LIRecords.h"
 #include "Folivex/tools/search/LocalSearchSql.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/Guid.h"
 #include "Platform/WindowMessages.h"
 #include "bench/DatabaseGenerator.h"
+#include "bench/Summary.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -144,9 +149,18 @@ std::vector<std::int32_t> PlainSearch(sqlite3* db, const LocalSearchQuery& query
     return ids;
 }
 
+// The list window: notes which loads have ended.
 class ListWindow : public Platform::MessageTarget {
+public:
+    std::uint64_t finished = 0;
+
 protected:
-    LRESULT WindowProc(UINT, WPARAM, LPARAM) override { return 0; }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_LIST_COUNT_CHANGED && lParam == 1)
+            finished = wParam;
+        return 0;
+    }
 };
 
 struct Runs {
@@ -159,13 +173,14 @@ std::map<std::pair<long, int>, Runs> runs;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-double Median(std::vector<double> values)
+using Bench::Median;
+
+std::vector<double> Ratios(const Runs& r)
 {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < r.engine.size(); ++i)
+        ratios.push_back(r.engine[i] / r.plain[i]);
+    return ratios;
 }
 
 void BM_LocalSearch(benchmark::State& state)
@@ -185,22 +200,44 @@ void BM_LocalSearch(benchmark::State& state)
     const LocalSearchValues values = Settings(search);
     Runs& figures = runs[{records, search}];
     sqlite3* plain = OpenPlain(path);
+    // The plain side's statement, the same every run.
+    const LocalSearchBuild planned = LocalSearchSql(GeneralType().Get(), database.Get()).Build(values);
+    std::size_t run = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        const LocalSearchSql builder(GeneralType().Get(), database.Get());
-        const LocalSearchBuild build = builder.Build(values);
-        const std::vector<std::int32_t> ids = RunLocalSearch(sql.Get(), build.Query);
-        const double engine = Seconds(start);
-        list.LoadIdList(FolIO::JoinIds(ids), true);
-        const int wanted = static_cast<int>(std::min<std::size_t>(20, ids.size()));
-        while (list.GetShownCount() < wanted)
-            std::this_thread::yield();
-        const double firstRows = Seconds(start);
+        std::vector<std::int32_t> ids, plainIds;
+        double engine = 0, firstRows = 0;
+        const auto runEngine = [&] {
+            const auto start = Clock::now();
+            const LocalSearchSql builder(GeneralType().Get(), database.Get());
+            const LocalSearchBuild build = builder.Build(values);
+            ids = RunLocalSearch(sql.Get(), build.Query);
+            engine = Seconds(start);
+            list.LoadIdList(FolIO::JoinIds(ids), true);
+            const int wanted = static_cast<int>(std::min<std::size_t>(20, ids.size()));
+            while (list.GetShownCount() < wanted)
+                std::this_thread::yield();
+            firstRows = Seconds(start);
+            // The list's load goes on in the background: it ends before the
+            // plain side runs.
+            const std::uint64_t generation = list.GetLoadGeneration();
+            while (window.finished != generation) {
+                Platform::DispatchPendingMessages();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        };
+        const auto runPlain = [&] {
+            const auto start = Clock::now();
+            plainIds = PlainSearch(plain, planned.Query);
+            figures.plain.push_back(Seconds(start));
+        };
+        if (run++ % 2 == 0) {
+            runEngine();
+            runPlain();
+        } else {
+            runPlain();
+            runEngine();
+        }
         state.SetIterationTime(engine);
-
-        const auto plainStart = Clock::now();
-        const std::vector<std::int32_t> plainIds = PlainSearch(plain, build.Query);
-        figures.plain.push_back(Seconds(plainStart));
         figures.engine.push_back(engine);
         figures.firstRows.push_back(firstRows);
         figures.hits = ids.size();
@@ -227,13 +264,14 @@ void PrintSummary(const std::string& loadAtStart)
     std::printf("\n%10s %-24s %5s %8s %10s %10s %13s %14s\n", "records", "search", "runs", "hits", "engine ms",
                 "plain ms", "engine/plain", "first 20 ms");
     for (const auto& [key, r] : runs) {
-        std::vector<double> ratios;
-        for (std::size_t i = 0; i < r.engine.size(); ++i)
-            ratios.push_back(r.engine[i] / r.plain[i]);
+        const std::vector<double> ratios = Ratios(r);
         std::printf("%10ld %-24s %5zu %8zu %10.1f %10.1f %13.2f %14.1f\n", key.first, kSearchNames[key.second],
                     r.engine.size(), r.hits, Median(r.engine) * 1e3, Median(r.plain) * 1e3, Median(ratios),
                     Median(r.firstRows) * 1e3);
     }
+    for (const auto& [key, r] : runs)
+        Bench::PrintRatio(("local search/plain " + std::to_string(key.first) + "/" + std::to_string(key.second)).c_str(),
+                          Ratios(r));
 }
 
 } // namespace

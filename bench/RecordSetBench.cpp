@@ -10,18 +10,24 @@
 //
 //   FirstRows   until the first 20 rows are in the list      (target 50 ms)
 //   FullLoad    five runs, each a plain read of the same SELECT through
-//               SQLite (every column's text touched) and then the list's
-//               load of the folder until it has ended, with every mark.
-//               The figure is the median of the five runs' ratios
-//               (target 1.3; 1.5 with busy threads). The second argument
-//               is the number of threads that keep cores busy beside both
-//               reads (four: a machine where other programs run).
+//               SQLite (every column's text touched, on one connection kept
+//               open through the runs) and the list's load of the folder
+//               until it has ended, with every mark; which runs first
+//               alternates. The figure is the median of the five runs'
+//               ratios (target 1.3; 1.5 with busy threads). The second
+//               argument is the number of threads that keep cores busy
+//               beside both reads (four: a machine where other programs
+//               run). Without busy threads, five first loads are timed as
+//               well, each into a fresh list on a newly opened database
+//               beside a plain read on a newly opened connection, in
+//               alternating order: what the user waits for after the
+//               program starts.
 //   SortTitle   all rows by title in pinyin order             (< 1 s at 1,000,000)
 //   Search      the in-memory search for a word               (< 1 s at 1,000,000)
 //
-// FullLoad keeps one list for its runs, as the program does when the user
-// goes from folder to folder: the rows' memory of one load is reused by the
-// next. Before the runs, a first load into the fresh list gives the memory
+// FullLoad keeps one list for its warm runs, as the program does when the
+// user goes from folder to folder: the rows' memory of one load is reused by
+// the next. Before the runs, a first load into the fresh list gives the memory
 // the loaded rows take (the process's resident growth, against the bytes of
 // the column texts they hold: target 1.3), and the resident memory after
 // Clear against before that load (target within 10 %), also as the
@@ -36,6 +42,7 @@
 #include "Platform/ClassRegistry.h"
 #include "Platform/WindowMessages.h"
 #include "bench/DatabaseGenerator.h"
+#include "bench/Summary.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -101,14 +108,6 @@ std::filesystem::path Database(long records)
     return path;
 }
 
-std::size_t ResidentBytes()
-{
-    long pages = 0;
-    long resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
-
 // The list window: notes which loads have ended.
 class ListWindow : public Platform::MessageTarget {
 public:
@@ -161,6 +160,10 @@ struct Figures {
     double textBytes = 0;
     double residentBefore = 0;
     double residentAfterClear = 0;
+    // Resident bytes by kind of mapping, before the first load and after
+    // Clear: what stays, and where.
+    std::map<std::string, double> kindsBefore;
+    std::map<std::string, double> kindsAfterClear;
     double sort = 0;
     double search = 0;
 };
@@ -172,14 +175,17 @@ struct LoadRuns {
     std::vector<double> plain;
 };
 std::map<std::pair<long, int>, LoadRuns> loadRuns;
+// The first load of a fresh list against the plain read, by record count.
+std::map<long, LoadRuns> firstLoadRuns;
 
-double Median(std::vector<double> values)
+using Bench::Median;
+
+std::vector<double> Ratios(const LoadRuns& runs)
 {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < runs.load.size(); ++i)
+        ratios.push_back(runs.load[i] / runs.plain[i]);
+    return ratios;
 }
 
 // Threads that keep cores busy until they go, as other programs would.
@@ -232,33 +238,115 @@ void BM_FirstRows(benchmark::State& state)
     figures[state.range(0)].firstRows = total / static_cast<double>(state.iterations());
 }
 
-// The same SELECT as the list's load through plain SQLite, every column's
-// text touched; the bytes of the texts.
-std::size_t PlainRead(const std::filesystem::path& database, long expected)
+// The process's resident bytes by kind of mapping: the allocator's heap,
+// other anonymous memory (large blocks, arenas, thread stacks), the
+// program's and libraries' files, and the rest.
+std::map<std::string, double> ResidentByKind()
 {
-    const std::string sql = ListQuerySql(FolderWhere(kFolder));
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
-    const int columns = sqlite3_column_count(stmt);
-    std::size_t textBytes = 0;
-    std::size_t checksum = 0;
-    long rows = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        for (int i = 0; i < columns; ++i) {
-            const auto* text = sqlite3_column_text(stmt, i);
-            if (!text)
-                continue;
-            textBytes += static_cast<std::size_t>(sqlite3_column_bytes(stmt, i));
-            checksum += text[0];
+    std::map<std::string, double> kinds;
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    std::string kind;
+    while (std::getline(smaps, line)) {
+        if (line.empty())
+            continue;
+        if (line.find("Rss:") == 0) {
+            kinds[kind] += std::atof(line.c_str() + 4) * 1024;
+            continue;
         }
-        ++rows;
+        // A mapping's first line: address range, flags, offset, device,
+        // inode and the name, if any.
+        if (line.find(':') == std::string::npos || line.find('-') > 16)
+            continue;
+        const std::size_t slash = line.find('/');
+        const std::size_t bracket = line.find('[');
+        if (slash != std::string::npos)
+            kind = "files";
+        else if (bracket != std::string::npos)
+            kind = line.substr(bracket);
+        else
+            kind = "anonymous";
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    benchmark::DoNotOptimize(checksum);
-    return rows == expected ? textBytes : 0;
+    return kinds;
+}
+
+// A plain SQLite connection, open for a benchmark's runs.
+class PlainConnection {
+public:
+    explicit PlainConnection(const std::filesystem::path& database)
+    {
+        sqlite3_open_v2(database.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+    }
+    ~PlainConnection() { sqlite3_close(db_); }
+    PlainConnection(const PlainConnection&) = delete;
+    PlainConnection& operator=(const PlainConnection&) = delete;
+
+    // The same SELECT as the list's load, every column's text touched; the
+    // bytes of the texts, 0 when rows are missing.
+    std::size_t Read(long expected) const
+    {
+        const std::string sql = ListQuerySql(FolderWhere(kFolder));
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
+        const int columns = sqlite3_column_count(stmt);
+        std::size_t textBytes = 0;
+        std::size_t checksum = 0;
+        long rows = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int i = 0; i < columns; ++i) {
+                const auto* text = sqlite3_column_text(stmt, i);
+                if (!text)
+                    continue;
+                textBytes += static_cast<std::size_t>(sqlite3_column_bytes(stmt, i));
+                checksum += text[0];
+            }
+            ++rows;
+        }
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(checksum);
+        return rows == expected ? textBytes : 0;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// Runs the two sides of a comparison in the order the run's number gives.
+template <typename First, typename Second>
+void Alternate(std::size_t run, First&& first, Second&& second)
+{
+    if (run % 2 == 0) {
+        first();
+        second();
+    } else {
+        second();
+        first();
+    }
+}
+
+// Five first loads, each into a fresh list on a newly opened database,
+// beside a plain read on a newly opened connection.
+void TimeFirstLoads(long records, benchmark::State& state)
+{
+    LoadRuns& runs = firstLoadRuns[records];
+    runs = {};
+    for (std::size_t run = 0; run < 5; ++run) {
+        Session fresh(records);
+        Alternate(
+            run,
+            [&] {
+                const auto start = Clock::now();
+                fresh.LoadFolder();
+                runs.load.push_back(Seconds(start));
+            },
+            [&] {
+                const PlainConnection plain(Database(records));
+                const auto start = Clock::now();
+                if (plain.Read(records) == 0)
+                    state.SkipWithError("records missing");
+                runs.plain.push_back(Seconds(start));
+            });
+    }
 }
 
 void BM_FullLoad(benchmark::State& state)
@@ -266,44 +354,53 @@ void BM_FullLoad(benchmark::State& state)
     const long records = state.range(0);
     const int busy = static_cast<int>(state.range(1));
     const std::filesystem::path database = Database(records);
+    const PlainConnection plain(database);
     Session session(records);
     Figures& f = figures[records];
     if (busy == 0) {
         // The first load into the fresh list: its memory, and what Clear
         // gives back.
-        f.textBytes = static_cast<double>(PlainRead(database, records));
+        f.textBytes = static_cast<double>(plain.Read(records));
         malloc_trim(0);
-        f.residentBefore = static_cast<double>(ResidentBytes());
+        f.residentBefore = static_cast<double>(Bench::ResidentBytes());
+        f.kindsBefore = ResidentByKind();
         const auto start = Clock::now();
         session.LoadFolder();
         f.firstLoad = Seconds(start);
-        f.rowBytes = static_cast<double>(ResidentBytes()) - f.residentBefore;
+        f.rowBytes = static_cast<double>(Bench::ResidentBytes()) - f.residentBefore;
         session.list->Clear();
         Platform::DispatchPendingMessages();
-        f.residentAfterClear = static_cast<double>(ResidentBytes());
+        f.residentAfterClear = static_cast<double>(Bench::ResidentBytes());
+        f.kindsAfterClear = ResidentByKind();
         session.LoadFolder();
+        TimeFirstLoads(records, state);
     }
     LoadRuns& runs = loadRuns[{records, busy}];
     runs = {};
+    std::size_t run = 0;
     for (auto _ : state) {
         BusyThreads others(busy);
-        auto start = Clock::now();
-        if (PlainRead(database, records) == 0)
-            state.SkipWithError("records missing");
-        runs.plain.push_back(Seconds(start));
-        start = Clock::now();
-        session.LoadFolder();
-        const double seconds = Seconds(start);
-        runs.load.push_back(seconds);
+        double seconds = 0;
+        Alternate(
+            run++,
+            [&] {
+                const auto start = Clock::now();
+                session.LoadFolder();
+                seconds = Seconds(start);
+                runs.load.push_back(seconds);
+            },
+            [&] {
+                const auto start = Clock::now();
+                if (plain.Read(records) == 0)
+                    state.SkipWithError("records missing");
+                runs.plain.push_back(Seconds(start));
+            });
         state.SetIterationTime(seconds);
         if (session.list->GetLoadedCount() != records)
             state.SkipWithError("records missing");
     }
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < runs.load.size(); ++i)
-        ratios.push_back(runs.load[i] / runs.plain[i]);
     state.counters["plain_ms"] = Median(runs.plain) * 1e3;
-    state.counters["load_per_plain"] = Median(ratios);
+    state.counters["load_per_plain"] = Median(Ratios(runs));
 }
 
 void BM_SortTitle(benchmark::State& state)
@@ -387,20 +484,39 @@ void PrintSummary(const std::string& loadAtStart)
                         f.residentBefore > 0 ? f.residentAfterClear / f.residentBefore : 0,
                         (f.residentAfterClear - f.residentBefore) / 1e6, f.rowBytes / 1e6, f.sort * 1e3,
                         f.search * 1e3);
+        for (const auto& [records, f] : figures) {
+            if (f.kindsAfterClear.empty())
+                continue;
+            std::printf("%10ld kept after Clear (MB, by kind of memory):", records);
+            for (const auto& [kind, bytes] : f.kindsAfterClear) {
+                const auto before = f.kindsBefore.find(kind);
+                const double kept = bytes - (before == f.kindsBefore.end() ? 0 : before->second);
+                if (kept > 1e5 || kept < -1e5)
+                    std::printf(" %s %+.1f", kind.c_str(), kept / 1e6);
+            }
+            std::printf("\n");
+        }
     }
     if (!loadRuns.empty()) {
         std::printf("\n%10s %6s %5s %9s %10s %11s %17s\n", "records", "busy", "runs", "load ms", "plain ms",
                     "load/plain", "(runs min-max)");
         for (const auto& [key, runs] : loadRuns) {
-            std::vector<double> ratios;
-            for (std::size_t i = 0; i < runs.load.size(); ++i)
-                ratios.push_back(runs.load[i] / runs.plain[i]);
+            const std::vector<double> ratios = Ratios(runs);
             if (ratios.empty())
                 continue;
             const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
             std::printf("%10ld %6d %5zu %9.0f %10.0f %11.2f %8.2f - %6.2f\n", key.first, key.second, ratios.size(),
                         Median(runs.load) * 1e3, Median(runs.plain) * 1e3, Median(ratios), *low, *high);
         }
+    }
+    for (const auto& [records, runs] : firstLoadRuns)
+        std::printf("%10ld first loads: %9.0f ms against plain %6.0f ms\n", records, Median(runs.load) * 1e3,
+                    Median(runs.plain) * 1e3);
+    for (const auto& [key, runs] : loadRuns) {
+        Bench::PrintRatio(("list/plain " + std::to_string(key.first) + "/" + std::to_string(key.second)).c_str(),
+                          Ratios(runs));
+        if (key.second == 0 && firstLoadRuns.contains(key.first))
+            Bench::PrintRatio(("list first/plain " + std::to_string(key.first)).c_str(), Ratios(firstLoadRuns[key.first]));
     }
 }
 

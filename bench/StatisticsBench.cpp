@@ -11,7 +11,8 @@
 // record ids (the count over a bound id list and the chart's order and
 // scale) against the plain GROUP BY over the same ids. Writing a 200-row
 // picture of the chart (drawing it and writing the BMP). Five runs each;
-// the summary prints medians and the engine/plain ratio of each run's pair.
+// the summary prints medians and the engine/plain ratio of each run's pair,
+// and ends with a line "statistics/plain <case> ratio: <median>" per case.
 //
 // Databases of generated records are made once and kept in the build tree;
 // the 1,000,000-record one takes minutes to make. The picture needs a
@@ -248,6 +249,12 @@ void PrintSummary(const std::string& loadAtStart)
             ratios.push_back(r.engine[i] / r.plain[i]);
         std::printf("%-40s %5zu %8zu %10.1f %10.1f %13.2f\n", name.c_str(), r.engine.size(), r.values,
                     Median(r.engine) * 1e3, Median(r.plain) * 1e3, Median(ratios));
+    }
+    for (const auto& [name, r] : runs) {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < r.engine.size() && i < r.plain.size(); ++i)
+            ratios.push_back(r.engine[i] / r.plain[i]);
+        std::printf("statistics/plain %s ratio: %.2f\n", name.c_str(), Median(ratios));
     }
 }
 

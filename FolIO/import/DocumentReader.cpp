@@ -84,20 +84,17 @@ std::string_view FindDoi(std::string_view text)
     return {};
 }
 
-ImportResult DocumentReader::ReadText(std::string_view) const
+void DocumentReader::ReadTextInto(std::string_view, ImportResult& result) const
 {
-    ImportResult result;
     result.Fail(0, "文档只能作为文件导入");
-    return result;
 }
 
-ImportResult DocumentReader::ReadFile(const std::filesystem::path& path) const
+void DocumentReader::ReadFileInto(const std::filesystem::path& path, ImportResult& result) const
 {
-    ImportResult result;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         result.Fail(0, "找不到要导入的文件“" + path.string() + "”");
-        return result;
+        return;
     }
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     ImportRecord record;
@@ -117,8 +114,7 @@ ImportResult DocumentReader::ReadFile(const std::filesystem::path& path) const
     attachment.title = path.filename().string();
     attachment.link = (error ? path : absolute).string();
     record.attachments.push_back(std::move(attachment));
-    result.records.push_back(std::move(record));
-    return result;
+    result.Add(std::move(record));
 }
 
 } // namespace FolIO

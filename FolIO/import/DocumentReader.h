@@ -12,8 +12,8 @@ namespace FolIO {
 class DocumentReader final : public ImportReader {
 public:
     // Documents come as files only: a text is refused.
-    ImportResult ReadText(std::string_view text) const override;
-    ImportResult ReadFile(const std::filesystem::path& path) const override;
+    void ReadTextInto(std::string_view text, ImportResult& result) const override;
+    void ReadFileInto(const std::filesystem::path& path, ImportResult& result) const override;
 };
 
 // The first DOI ("10.<digits>/<suffix>") in a text; empty when it holds none.

@@ -11,18 +11,58 @@
 
 namespace FolIO {
 
+ImportResult ImportReader::ReadText(std::string_view text) const
+{
+    ImportResult result;
+    ReadTextInto(text, result);
+    return result;
+}
+
 ImportResult ImportReader::ReadFile(const std::filesystem::path& path) const
 {
     ImportResult result;
+    ReadFileInto(path, result);
+    return result;
+}
+
+void ImportReader::ReadFileInto(const std::filesystem::path& path, ImportResult& result) const
+{
     const std::optional<std::string> bytes = ReadSourceFile(path, result);
     if (!bytes)
-        return result;
+        return;
     const std::optional<std::string> text = DecodeSource(*bytes, result);
-    if (!text)
-        return result;
-    ImportResult read = ReadText(*text);
-    read.PrependWarnings(result.warnings);
-    return read;
+    if (text)
+        ReadTextInto(*text, result);
+}
+
+void LineFormatReader::ReadTextInto(std::string_view text, ImportResult& result) const
+{
+    const std::unique_ptr<Run> run = Start(result);
+    LineReader lines(text);
+    run->Feed(lines);
+    run->End(lines.Number());
+}
+
+void LineFormatReader::ReadFileInto(const std::filesystem::path& path, ImportResult& result) const
+{
+    std::unique_ptr<Run> run;
+    std::size_t lastLine = 0;
+    const bool fed = FeedUtf8Source(path, result, [&](std::string_view piece) {
+        if (!run)
+            run = Start(result);
+        LineReader lines(piece, lastLine);
+        run->Feed(lines);
+        lastLine = lines.Number();
+    });
+    if (!fed) {
+        ImportReader::ReadFileInto(path, result);
+        return;
+    }
+    if (result.Failed())
+        return;
+    if (!run)
+        run = Start(result);
+    run->End(lastLine);
 }
 
 std::unique_ptr<ImportReader> MakeImportReader(std::string_view filterId)

@@ -9,6 +9,15 @@ std::string ImportIssue::Text() const
     return "第" + std::to_string(line) + "行：" + message;
 }
 
+void ImportResult::Add(ImportRecord record)
+{
+    ++read;
+    if (sink)
+        sink->Take(std::move(record));
+    else
+        records.push_back(std::move(record));
+}
+
 void ImportResult::Warn(std::size_t line, ImportLoss loss, std::string message)
 {
     warnings.push_back({line, loss, std::move(message)});

@@ -34,8 +34,21 @@ struct ImportIssue {
     std::string Text() const;
 };
 
+// Takes the records of a read one by one as the reader finishes them, so
+// that a large source is stored while it is read. Whatever it throws ends
+// the read.
+class RecordSink {
+public:
+    virtual ~RecordSink() = default;
+    virtual void Take(ImportRecord record) = 0;
+};
+
 struct ImportResult {
+    // The records read, unless a sink takes them.
     std::vector<ImportRecord> records;
+    RecordSink* sink = nullptr;
+    // Every record read, kept here or handed to the sink.
+    std::size_t read = 0;
     std::vector<ImportIssue> warnings;
     std::optional<ImportIssue> error;
     // Records the filter found but could not take, each with a warning.
@@ -43,10 +56,12 @@ struct ImportResult {
 
     bool Failed() const { return error.has_value(); }
 
+    void Add(ImportRecord record);
     void Warn(std::size_t line, ImportLoss loss, std::string message);
     // A record that is left out.
     void Skip(std::size_t line, ImportLoss loss, std::string message);
-    // The source cannot be read: every record read so far is dropped.
+    // The source cannot be read: every record read so far is dropped (a
+    // sink's taker drops what it took).
     void Fail(std::size_t line, std::string message);
     // Puts the warnings of an earlier step (the decoding of the source's
     // bytes) before these.

@@ -117,13 +117,12 @@ bool ParseFieldLine(std::string_view line, std::string* caption, std::string_vie
     return !caption->empty();
 }
 
-class PeriodicalRun {
+class PeriodicalRun final : public LineFormatReader::Run {
 public:
     explicit PeriodicalRun(ImportResult& result) : result_(result), builder_(result) {}
 
-    void Read(std::string_view text)
+    void Feed(LineReader& lines) override
     {
-        LineReader lines(text);
         std::string_view line;
         std::string caption;
         while (lines.Next(&line)) {
@@ -152,9 +151,13 @@ public:
             hasTitle_ = hasTitle_ || isTitle;
             builder_.Tag(rule, caption, value, number);
         }
+    }
+
+    void End(std::size_t) override
+    {
         if (builder_.InRecord())
             EndRecord();
-        if (result_.records.empty())
+        if (result_.read == 0)
             result_.Fail(1, "没有找到期刊记录（“【题名】……”形式的字段）");
     }
 
@@ -167,7 +170,7 @@ private:
             return;
         }
         record.type.assign(kJournalArticleType);
-        result_.records.push_back(std::move(record));
+        result_.Add(std::move(record));
     }
 
     ImportResult& result_;
@@ -178,11 +181,9 @@ private:
 
 } // namespace
 
-ImportResult PeriodicalTextReader::ReadText(std::string_view text) const
+std::unique_ptr<LineFormatReader::Run> PeriodicalTextReader::Start(ImportResult& result) const
 {
-    ImportResult result;
-    PeriodicalRun(result).Read(text);
-    return result;
+    return std::make_unique<PeriodicalRun>(result);
 }
 
 } // namespace FolIO

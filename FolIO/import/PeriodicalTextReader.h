@@ -17,9 +17,9 @@
 
 namespace FolIO {
 
-class PeriodicalTextReader final : public ImportReader {
-public:
-    ImportResult ReadText(std::string_view text) const override;
+class PeriodicalTextReader final : public LineFormatReader {
+protected:
+    std::unique_ptr<Run> Start(ImportResult& result) const override;
 };
 
 } // namespace FolIO

@@ -315,7 +315,7 @@ private:
                     Unknown(record, "Records");
             });
         });
-        if (result_.records.empty())
+        if (result_.read == 0)
             result_.Fail(LineOf(root), "RAL文件中没有记录（“/RAL/Records/Record”元素）");
     }
 
@@ -359,7 +359,7 @@ private:
             else
                 result_.Warn(record.line, ImportLoss::None, "pathstring中没有这条记录，记录导入到目标文件夹");
         }
-        result_.records.push_back(std::move(record));
+        result_.Add(std::move(record));
     }
 
     void ReadField(xmlNodePtr node, ImportRecord& record)
@@ -472,19 +472,15 @@ private:
 
 } // namespace
 
-ImportResult RalReader::ReadText(std::string_view text) const
+void RalReader::ReadTextInto(std::string_view text, ImportResult& result) const
 {
-    ImportResult result;
     RalRun(result).Read(text, "UTF-8");
-    return result;
 }
 
-ImportResult RalReader::ReadFile(const std::filesystem::path& path) const
+void RalReader::ReadFileInto(const std::filesystem::path& path, ImportResult& result) const
 {
-    ImportResult result;
     if (const std::optional<std::string> bytes = ReadSourceFile(path, result))
         RalRun(result).Read(*bytes, nullptr);
-    return result;
 }
 
 RalWriter::RalWriter(IStream* stream, std::string_view pathString)

@@ -34,9 +34,9 @@ class RalReader final : public ImportReader {
 public:
     // A RAL text already in UTF-8 (the journal page hands over its reply so);
     // an encoding named in its declaration is not applied again.
-    ImportResult ReadText(std::string_view text) const override;
+    void ReadTextInto(std::string_view text, ImportResult& result) const override;
     // A RAL file in the encoding its declaration names (UTF-8 without one).
-    ImportResult ReadFile(const std::filesystem::path& path) const override;
+    void ReadFileInto(const std::filesystem::path& path, ImportResult& result) const override;
 };
 
 // Writes records as a RAL document into a stream (which it empties first),

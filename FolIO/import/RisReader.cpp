@@ -98,13 +98,12 @@ bool ParseTagLine(std::string_view line, std::string_view* tag, std::string_view
     return true;
 }
 
-class RisRun {
+class RisRun final : public LineFormatReader::Run {
 public:
     explicit RisRun(ImportResult& result) : result_(result), builder_(result) {}
 
-    void Read(std::string_view text)
+    void Feed(LineReader& lines) override
     {
-        LineReader lines(text);
         std::string_view line;
         while (lines.Next(&line)) {
             const std::size_t number = lines.Number();
@@ -132,11 +131,15 @@ public:
             }
             builder_.Tag(FindRule(std::begin(kRules), std::end(kRules), tag), tag, value, number);
         }
+    }
+
+    void End(std::size_t lastLine) override
+    {
         if (builder_.InRecord()) {
-            result_.Warn(lines.Number(), ImportLoss::Corrected, "最后一条记录没有结束标记“ER”，在文件末尾结束");
+            result_.Warn(lastLine, ImportLoss::Corrected, "最后一条记录没有结束标记“ER”，在文件末尾结束");
             EndRecord();
         }
-        if (result_.records.empty())
+        if (result_.read == 0)
             result_.Fail(firstStray_ ? firstStray_ : 1,
                          firstStray_ ? "字段不在记录中：RIS记录应以“TY  - ”开始" : "没有找到RIS记录（以“TY  - ”开始的记录）");
     }
@@ -158,7 +161,7 @@ private:
             type = kGeneralType;
         }
         record.type.assign(type);
-        result_.records.push_back(std::move(record));
+        result_.Add(std::move(record));
     }
 
     // A tag line outside any record: it cannot be placed, so the loss is
@@ -182,11 +185,9 @@ private:
 
 } // namespace
 
-ImportResult RisReader::ReadText(std::string_view text) const
+std::unique_ptr<LineFormatReader::Run> RisReader::Start(ImportResult& result) const
 {
-    ImportResult result;
-    RisRun(result).Read(text);
-    return result;
+    return std::make_unique<RisRun>(result);
 }
 
 } // namespace FolIO

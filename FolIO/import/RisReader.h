@@ -10,9 +10,9 @@
 
 namespace FolIO {
 
-class RisReader final : public ImportReader {
-public:
-    ImportResult ReadText(std::string_view text) const override;
+class RisReader final : public LineFormatReader {
+protected:
+    std::unique_ptr<Run> Start(ImportResult& result) const override;
 };
 
 } // namespace FolIO

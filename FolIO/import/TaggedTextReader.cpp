@@ -144,22 +144,28 @@ bool ParseMedlineLine(std::string_view line, std::string_view* tag, std::string_
     return true;
 }
 
-class TaggedRun {
+class TaggedRun final : public LineFormatReader::Run {
 public:
     TaggedRun(ImportResult& result, TaggedTextReader::Format format)
         : result_(result), builder_(result), format_(format)
     {
     }
 
-    void Read(std::string_view text)
+    void Feed(LineReader& lines) override
     {
         if (format_ == TaggedTextReader::Format::WebOfScience)
-            ReadWebOfScience(text);
+            ReadWebOfScience(lines);
         else
-            ReadMedline(text);
+            ReadMedline(lines);
+    }
+
+    void End(std::size_t lastLine) override
+    {
+        if (format_ == TaggedTextReader::Format::WebOfScience && builder_.InRecord())
+            result_.Warn(lastLine, ImportLoss::Corrected, "最后一条记录没有结束标记“ER”，在文件末尾结束");
         if (builder_.InRecord())
             EndRecord();
-        if (result_.records.empty())
+        if (result_.read == 0)
             result_.Fail(firstStray_ ? firstStray_ : 1,
                          format_ == TaggedTextReader::Format::WebOfScience
                              ? "没有找到Web of Science记录（以“PT ”开始、以“ER”结束的记录）"
@@ -167,9 +173,8 @@ public:
     }
 
 private:
-    void ReadWebOfScience(std::string_view text)
+    void ReadWebOfScience(LineReader& lines)
     {
-        LineReader lines(text);
         std::string_view line;
         while (lines.Next(&line)) {
             const std::size_t number = lines.Number();
@@ -197,13 +202,10 @@ private:
             builder_.Tag(FindRule(std::begin(kWebOfScienceRules), std::end(kWebOfScienceRules), tag), tag, value,
                          number);
         }
-        if (builder_.InRecord())
-            result_.Warn(lines.Number(), ImportLoss::Corrected, "最后一条记录没有结束标记“ER”，在文件末尾结束");
     }
 
-    void ReadMedline(std::string_view text)
+    void ReadMedline(LineReader& lines)
     {
-        LineReader lines(text);
         std::string_view line;
         while (lines.Next(&line)) {
             const std::size_t number = lines.Number();
@@ -253,7 +255,7 @@ private:
         } else {
             record.type.assign(LiteratureTypeOfMedline(record.Get("PubType")));
         }
-        result_.records.push_back(std::move(record));
+        result_.Add(std::move(record));
     }
 
     void Stray(std::size_t line, std::string_view tag, std::string_view hint)
@@ -278,11 +280,9 @@ private:
 
 } // namespace
 
-ImportResult TaggedTextReader::ReadText(std::string_view text) const
+std::unique_ptr<LineFormatReader::Run> TaggedTextReader::Start(ImportResult& result) const
 {
-    ImportResult result;
-    TaggedRun(result, format_).Read(text);
-    return result;
+    return std::make_unique<TaggedRun>(result, format_);
 }
 
 } // namespace FolIO

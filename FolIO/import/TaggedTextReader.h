@@ -11,13 +11,14 @@
 
 namespace FolIO {
 
-class TaggedTextReader final : public ImportReader {
+class TaggedTextReader final : public LineFormatReader {
 public:
     enum class Format { WebOfScience, Medline };
 
     explicit TaggedTextReader(Format format) : format_(format) {}
 
-    ImportResult ReadText(std::string_view text) const override;
+protected:
+    std::unique_ptr<Run> Start(ImportResult& result) const override;
 
 private:
     Format format_;

@@ -2,11 +2,16 @@
 
 #include "Platform/TextCodec.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <memory>
 
 namespace FolIO {
 
 namespace {
+
+constexpr std::size_t kReadBlock = std::size_t(1) << 20;
 
 bool HasByteOrderMark(std::string_view bytes)
 {
@@ -72,7 +77,106 @@ std::size_t ChineseWeight(std::string_view bytes)
     return weight;
 }
 
+// A file read a block at a time and handed on in pieces that end at a
+// line end, the last at the file's end. A line longer than a block grows
+// the buffer.
+class LinePieces {
+public:
+    LinePieces(const std::filesystem::path& path, std::size_t block) : in_(path, std::ios::binary), block_(block) {}
+
+    // False at the end of the file and when it cannot be read (Failed).
+    bool Next(std::string_view* piece)
+    {
+        if (taken_ > 0) {
+            std::memmove(buffer_.get(), buffer_.get() + taken_, filled_ - taken_);
+            filled_ -= taken_;
+            taken_ = 0;
+        }
+        for (;;) {
+            if (!atEnd_) {
+                if (filled_ == size_)
+                    Grow();
+                in_.read(buffer_.get() + filled_, static_cast<std::streamsize>(size_ - filled_));
+                filled_ += static_cast<std::size_t>(in_.gcount());
+                if (!in_) {
+                    failed_ = !in_.eof();
+                    atEnd_ = true;
+                }
+            }
+            if (failed_ || filled_ == 0)
+                return false;
+            const std::string_view held(buffer_.get(), filled_);
+            const std::size_t end = atEnd_ ? filled_ - 1 : held.rfind('\n');
+            if (end != std::string_view::npos) {
+                taken_ = end + 1;
+                *piece = held.substr(0, taken_);
+                return true;
+            }
+        }
+    }
+
+    bool Failed() const { return failed_ || !opened_; }
+
+private:
+    void Grow()
+    {
+        const std::size_t size = size_ == 0 ? block_ : size_ * 2;
+        auto grown = std::make_unique_for_overwrite<char[]>(size);
+        if (filled_ > 0)
+            std::memcpy(grown.get(), buffer_.get(), filled_);
+        buffer_ = std::move(grown);
+        size_ = size;
+    }
+
+    std::ifstream in_;
+    bool opened_ = in_.is_open();
+    std::size_t block_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t size_ = 0;
+    std::size_t filled_ = 0;
+    std::size_t taken_ = 0;
+    bool atEnd_ = false;
+    bool failed_ = false;
+};
+
 } // namespace
+
+bool FeedUtf8Source(const std::filesystem::path& path, ImportResult& result,
+                    const std::function<void(std::string_view)>& feed, std::size_t block)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        result.Fail(0, "找不到要导入的文件“" + path.string() + "”");
+        return true;
+    }
+    const auto unreadable = [&] {
+        result.Fail(0, "无法读取要导入的文件“" + path.string() + "”");
+        return true;
+    };
+    // The encoding is known only once every byte was seen: a first pass
+    // looks, the second reads.
+    {
+        LinePieces pieces(path, std::max<std::size_t>(block, 1));
+        std::string_view piece;
+        for (bool first = true; pieces.Next(&piece); first = false) {
+            if (first && (piece.starts_with("\xFF\xFE") || piece.starts_with("\xFE\xFF")))
+                return false;
+            if (first && piece.starts_with("\xEF\xBB\xBF"))
+                piece.remove_prefix(3);
+            if (piece.find('\0') != std::string_view::npos || !Platform::IsValidUtf8(piece))
+                return false;
+        }
+        if (pieces.Failed())
+            return unreadable();
+    }
+    LinePieces pieces(path, std::max<std::size_t>(block, 1));
+    std::string_view piece;
+    while (pieces.Next(&piece))
+        feed(piece);
+    if (pieces.Failed())
+        return unreadable();
+    return true;
+}
 
 std::optional<std::string> ReadSourceFile(const std::filesystem::path& path, ImportResult& result)
 {
@@ -81,12 +185,20 @@ std::optional<std::string> ReadSourceFile(const std::filesystem::path& path, Imp
         result.Fail(0, "找不到要导入的文件“" + path.string() + "”");
         return std::nullopt;
     }
-    // One read of the whole file: a character-by-character copy cost a tenth
-    // of a large import's time.
+    // Read a block at a time into room reserved for the whole file: a
+    // character-by-character copy cost a tenth of a large import's time,
+    // and a string sized up front is filled with zeros first.
     std::ifstream in(path, std::ios::binary);
     const auto size = std::filesystem::file_size(path, error);
-    std::string bytes(error ? 0 : static_cast<std::size_t>(size), '\0');
-    if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) || error) {
+    std::string bytes;
+    if (!error)
+        bytes.reserve(static_cast<std::size_t>(size));
+    const auto block = std::make_unique_for_overwrite<char[]>(kReadBlock);
+    while (in && !error) {
+        in.read(block.get(), static_cast<std::streamsize>(kReadBlock));
+        bytes.append(block.get(), static_cast<std::size_t>(in.gcount()));
+    }
+    if (error || !in.eof()) {
         result.Fail(0, "无法读取要导入的文件“" + path.string() + "”");
         return std::nullopt;
     }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,15 @@ namespace FolIO {
 
 // The file's bytes; nullopt, with the result failed, when it cannot be read.
 std::optional<std::string> ReadSourceFile(const std::filesystem::path& path, ImportResult& result);
+
+// Hands a file in UTF-8 (with or without a byte-order mark) to `feed` a
+// piece at a time, each piece ending at a line end ("\n") or at the file's
+// end, and returns true; a file it cannot read fails the result (then
+// true as well). False, with nothing fed, for a file in any other
+// encoding or holding a zero byte: DecodeSource has to see all of it.
+// `block`: the bytes read at a time (a longer line grows it).
+bool FeedUtf8Source(const std::filesystem::path& path, ImportResult& result,
+                    const std::function<void(std::string_view)>& feed, std::size_t block = std::size_t(1) << 20);
 
 // The bytes of a text file as UTF-8: a byte-order mark decides, else UTF-8
 // when the bytes are valid UTF-8, else GBK or Windows-1252, whichever reads
@@ -28,8 +38,11 @@ std::optional<std::string> DecodeSource(std::string_view bytes, ImportResult& re
 class LineReader {
 public:
     // A UTF-8 byte-order mark before the first line is not part of it.
-    explicit LineReader(std::string_view text)
-        : text_(text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text) {}
+    // `linesBefore`: the lines of the text's earlier pieces, for a text
+    // read a piece at a time.
+    explicit LineReader(std::string_view text, std::size_t linesBefore = 0)
+        : text_(linesBefore == 0 && text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text),
+          number_(linesBefore) {}
 
     bool Next(std::string_view* line);
     // The number of the line Next gave last.

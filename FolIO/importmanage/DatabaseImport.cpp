@@ -2,7 +2,6 @@
 
 #include "FolIO/IdList.h"
 #include "FolIO/UserTable.h"
-#include "FolIO/importmanage/RecordInserter.h"
 #include "Platform/ComError.h"
 
 namespace FolIO {
@@ -11,49 +10,81 @@ namespace {
 
 constexpr const char* kLastImportIds = "LastImportIDs";
 
-void RemoveFiles(const std::vector<std::filesystem::path>& files)
+CUserTable& EngineDatabase(IUserTable* database)
 {
-    for (const std::filesystem::path& file : files) {
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
-    }
+    auto* engine = dynamic_cast<CUserTable*>(database);
+    if (!engine)
+        throw CComError(E_INVALIDARG, "导入的目标不是本程序打开的文献数据库");
+    return *engine;
 }
 
 } // namespace
 
 DatabaseImport::DatabaseImport(IUserTable* database, ILIFolder* target, ITemplates* templates,
-                               std::filesystem::path sourceFile)
-    : database_(database), target_(target), templates_(templates), sourceFile_(std::move(sourceFile))
+                               std::filesystem::path sourceFile, const std::atomic<bool>& cancel)
+    : held_(database),
+      database_(EngineDatabase(database)),
+      lock_(database_.Lock()),
+      inserter_(database_, target, templates, std::move(sourceFile)),
+      transaction_(database_.Sql()),
+      cancel_(cancel)
 {
-    if (!dynamic_cast<CUserTable*>(database))
-        throw CComError(E_INVALIDARG, "导入的目标不是本程序打开的文献数据库");
 }
 
-ImportOutcome DatabaseImport::Store(std::vector<ImportRecord> records, const std::atomic<bool>& cancel) const
+DatabaseImport::~DatabaseImport()
 {
-    auto& database = dynamic_cast<CUserTable&>(*database_);
-    const auto lock = database.Lock();
-    ImportOutcome outcome;
-    RecordInserter inserter(database, target_, templates_, sourceFile_);
-    try {
-        SqlTransaction transaction(database.Sql());
-        outcome.ids.reserve(records.size());
-        for (ImportRecord& record : records) {
-            if (cancel)
-                throw CComError(E_ABORT, "导入已取消，没有导入任何题录");
-            outcome.ids.push_back(inserter.Insert(record, outcome.issues));
-        }
-        inserter.Flush();
-        if (cancel)
-            throw CComError(E_ABORT, "导入已取消，没有导入任何题录");
-        if (!outcome.ids.empty())
-            database.WriteSysinfo(kLastImportIds, 0, JoinIds(outcome.ids));
-        transaction.Commit();
-    } catch (...) {
-        RemoveFiles(inserter.KeptFiles());
-        throw;
+    if (committed_)
+        return;
+    for (const std::filesystem::path& file : inserter_.KeptFiles()) {
+        std::error_code ignored;
+        std::filesystem::remove(file, ignored);
     }
-    return outcome;
+}
+
+void DatabaseImport::CheckCancel() const
+{
+    if (cancel_)
+        throw CComError(E_ABORT, "导入已取消，没有导入任何题录");
+}
+
+void DatabaseImport::Store(std::vector<ImportRecord>& records)
+{
+    outcome_.ids.reserve(outcome_.ids.size() + records.size());
+    for (ImportRecord& record : records) {
+        CheckCancel();
+        try {
+            outcome_.ids.push_back(inserter_.Insert(record, outcome_.issues));
+        } catch (const CComError& e) {
+            throw CComError(e.Error(), ImportIssue{record.line, ImportLoss::Lost, "题录无法存入数据库：" + e.Text()}.Text());
+        }
+    }
+}
+
+ImportOutcome DatabaseImport::Commit()
+{
+    inserter_.Flush();
+    CheckCancel();
+    if (!outcome_.ids.empty())
+        database_.WriteSysinfo(kLastImportIds, 0, JoinIds(outcome_.ids));
+    transaction_.Commit();
+    committed_ = true;
+    return std::move(outcome_);
+}
+
+void ImportBatches::Take(ImportRecord record)
+{
+    if (limit_ >= 0 && taken_ >= limit_)
+        return;
+    ++taken_;
+    batch_.push_back(std::move(record));
+    if (batch_.size() >= kBatch)
+        Flush();
+}
+
+void ImportBatches::Flush()
+{
+    import_.Store(batch_);
+    batch_.clear();
 }
 
 } // namespace FolIO

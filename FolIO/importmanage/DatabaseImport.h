@@ -7,15 +7,23 @@
 // the same transaction. When anything fails or the import is cancelled,
 // the transaction is rolled back and the files copied into the attachment
 // folder on the way are removed again: the database is as it was.
+//
+// A source read while it is stored hands its records over in batches
+// (ImportBatches), so that an import holds a batch of records at a time
+// and not the whole source.
 
 #include "FolIO/ILIFolder.h"
+#include "FolIO/ISqlDatabase.h"
 #include "FolIO/ITemplates.h"
 #include "FolIO/IUserTable.h"
 #include "FolIO/import/ImportResult.h"
+#include "FolIO/importmanage/RecordInserter.h"
 
 #include <atomic>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace FolIO {
@@ -30,19 +38,50 @@ class DatabaseImport {
 public:
     // The database must be one of this engine (E_INVALIDARG otherwise).
     // `sourceFile`: the imported file, empty for a text (RecordInserter).
+    // Locks the database and begins the transaction. Throws CComError: from
+    // here on E_ABORT once `cancel` is set, a record that cannot be stored
+    // with its line, the failing call's error otherwise.
     DatabaseImport(IUserTable* database, ILIFolder* target, ITemplates* templates,
-                   std::filesystem::path sourceFile = {});
+                   std::filesystem::path sourceFile, const std::atomic<bool>& cancel);
+    // Rolls back what was not committed.
+    ~DatabaseImport();
+    DatabaseImport(const DatabaseImport&) = delete;
+    DatabaseImport& operator=(const DatabaseImport&) = delete;
 
-    // The records' values are moved into the database. Throws CComError:
-    // E_ABORT when `cancel` was set before the commit, the failing call's
-    // error otherwise.
-    ImportOutcome Store(std::vector<ImportRecord> records, const std::atomic<bool>& cancel) const;
+    // The records' values are moved into the database.
+    void Store(std::vector<ImportRecord>& records);
+    ImportOutcome Commit();
 
 private:
-    CComPtr<IUserTable> database_;
-    CComPtr<ILIFolder> target_;
-    CComPtr<ITemplates> templates_;
-    std::filesystem::path sourceFile_;
+    void CheckCancel() const;
+
+    CComPtr<IUserTable> held_;
+    CUserTable& database_;
+    std::unique_lock<std::recursive_mutex> lock_;
+    RecordInserter inserter_;
+    SqlTransaction transaction_;
+    const std::atomic<bool>& cancel_;
+    ImportOutcome outcome_;
+    bool committed_ = false;
+};
+
+// Collects the records a reader finishes and stores them a batch at a time;
+// up to `limit` records (all when negative), the rest are passed over.
+class ImportBatches final : public RecordSink {
+public:
+    static constexpr std::size_t kBatch = 1000;
+
+    ImportBatches(DatabaseImport& import, std::int32_t limit) : import_(import), limit_(limit) {}
+
+    void Take(ImportRecord record) override;
+    // Stores what is left of the last batch.
+    void Flush();
+
+private:
+    DatabaseImport& import_;
+    std::int32_t limit_;
+    std::int64_t taken_ = 0;
+    std::vector<ImportRecord> batch_;
 };
 
 } // namespace FolIO

@@ -99,36 +99,47 @@ const ImportFilter* ImportSource::Choose(std::string_view text, const std::vecto
 ImportResult ImportSource::Read(const ImportFilter* filter, const std::vector<CComPtr<ImportFilter>>& filters) const
 {
     ImportResult result;
+    Read(filter, filters, result);
+    return result;
+}
+
+void ImportSource::Read(const ImportFilter* filter, const std::vector<CComPtr<ImportFilter>>& filters,
+                        ImportResult& result) const
+{
     if (kind_ == Kind::File) {
         if (!filter)
             filter = FilterOf(FilterIdForExtension(data_), filters);
         if (!filter) {
-            const std::optional<std::string> bytes = ReadSourceFile(data_, result);
-            const std::optional<std::string> text = bytes ? DecodeSource(*bytes, result) : std::nullopt;
-            if (!text)
-                return result;
+            ImportResult looked;
+            const std::optional<std::string> bytes = ReadSourceFile(data_, looked);
+            const std::optional<std::string> text = bytes ? DecodeSource(*bytes, looked) : std::nullopt;
+            if (!text) {
+                looked.sink = result.sink;
+                result = std::move(looked);
+                return;
+            }
             filter = Choose(*text, filters);
         }
-        if (filter)
-            return filter->Reader().ReadFile(data_);
+        if (filter) {
+            filter->Reader().ReadFileInto(data_, result);
+            return;
+        }
     } else {
         std::optional<std::string> decoded;
         if (kind_ == Kind::Bytes) {
             decoded = DecodeSource(data_, result);
             if (!decoded)
-                return result;
+                return;
         }
         const std::string_view text = decoded ? std::string_view(*decoded) : std::string_view(data_);
         if (!filter)
             filter = Choose(text, filters);
         if (filter) {
-            ImportResult read = filter->Reader().ReadText(text);
-            read.PrependWarnings(result.warnings);
-            return read;
+            filter->Reader().ReadTextInto(text, result);
+            return;
         }
     }
     result.Fail(0, "无法识别" + Name() + "的格式，没有能读取它的导入过滤器");
-    return result;
 }
 
 std::string ImportSource::Name() const

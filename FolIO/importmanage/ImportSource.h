@@ -29,6 +29,9 @@ public:
     // `filters` that reads this source. A source no filter reads gives a
     // failed result that says so.
     ImportResult Read(const ImportFilter* filter, const std::vector<CComPtr<ImportFilter>>& filters) const;
+    // The same read into `result`, whose sink, when set, takes the records.
+    void Read(const ImportFilter* filter, const std::vector<CComPtr<ImportFilter>>& filters,
+              ImportResult& result) const;
 
     // The file to import; empty for a text or a stream.
     std::filesystem::path File() const { return kind_ == Kind::File ? std::filesystem::path(data_) : std::filesystem::path(); }

@@ -292,12 +292,24 @@ HRESULT PluginTask::RunImport(std::int32_t count, const ImportFilter* filter)
         std::lock_guard lock(mutex_);
         return ImportSource::FromValues(values_);
     }();
-    ImportResult result = source.Read(filter, manage_->Filters());
+    // The source is stored while it is read, in batches inside the one
+    // transaction: an import holds a batch of records, not the file.
+    DatabaseImport import(ImportDatabase(), ImportFolder(), manage_->Templates(), source.File(), cancel_);
+    ImportBatches batches(import, count);
+    ImportResult result;
+    result.sink = &batches;
+    try {
+        source.Read(filter, manage_->Filters(), result);
+        if (!result.Failed())
+            batches.Flush();
+    } catch (const CComError& e) {
+        if (e.Error() == E_ABORT)
+            throw;
+        throw CComError(e.Error(), source.Name() + "无法导入，没有导入任何题录：" + e.Text());
+    }
     if (result.Failed())
         FailedRead(source, result);
-    if (count >= 0 && result.records.size() > static_cast<std::size_t>(count))
-        result.records.resize(static_cast<std::size_t>(count));
-    return Store(std::move(result.records), std::move(result.warnings), source.File());
+    return Stored(import.Commit(), std::move(result.warnings));
 }
 
 HRESULT PluginTask::RunSearch(IImportPlugin* search, std::int32_t count)
@@ -320,14 +332,8 @@ HRESULT PluginTask::RunSearch(IImportPlugin* search, std::int32_t count)
     return IsRecordUpdate() ? S_OK : StoreSet(records);
 }
 
-HRESULT PluginTask::Store(std::vector<ImportRecord> records, std::vector<ImportIssue> issues,
-                          const std::filesystem::path& sourceFile)
+HRESULT PluginTask::Stored(ImportOutcome outcome, std::vector<ImportIssue> issues)
 {
-    const CComPtr<IUserTable> database = Database();
-    if (!database)
-        throw CComError(E_UNEXPECTED, "导入任务没有数据库");
-    const CComPtr<ILIFolder> folder = ImportFolder();
-    ImportOutcome outcome = DatabaseImport(database, folder, manage_->Templates(), sourceFile).Store(std::move(records), cancel_);
     issues.insert(issues.end(), outcome.issues.begin(), outcome.issues.end());
     {
         std::lock_guard lock(mutex_);
@@ -348,7 +354,9 @@ HRESULT PluginTask::StoreSet(IIORecordset* records)
     std::vector<ImportRecord> converted;
     for (const CComPtr<IIORecord>& record : RecordsOf(records))
         converted.push_back(ReadIORecord(record));
-    return Store(std::move(converted), {});
+    DatabaseImport import(ImportDatabase(), ImportFolder(), manage_->Templates(), {}, cancel_);
+    import.Store(converted);
+    return Stored(import.Commit(), {});
 }
 
 HRESULT PluginTask::GetResultRecords(std::int32_t count, IIORecordset** records)
@@ -489,6 +497,14 @@ CComPtr<ILIFolder> PluginTask::ImportFolder() const
     if (!folder)
         throw CComError(E_FAIL, "数据库中没有默认的导入文件夹");
     return folder;
+}
+
+CComPtr<IUserTable> PluginTask::ImportDatabase() const
+{
+    CComPtr<IUserTable> database = Database();
+    if (!database)
+        throw CComError(E_UNEXPECTED, "导入任务没有数据库");
+    return database;
 }
 
 CComPtr<IUserTable> PluginTask::Database() const

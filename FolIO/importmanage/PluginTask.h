@@ -10,6 +10,7 @@
 
 #include "FolIO/ILIFolder.h"
 #include "FolIO/IUserTable.h"
+#include "FolIO/importmanage/DatabaseImport.h"
 #include "FolIO/importmanage/ImportManage.h"
 #include "FolIO/importmanage/TaskStream.h"
 #include "FolIO/plugin/IPlugin.h"
@@ -65,15 +66,15 @@ private:
     // Whether the named values say what to import.
     bool NamesSource() const;
     HRESULT RunSearch(IImportPlugin* search, std::int32_t count);
-    // Stores records into the target folder and keeps the result; S_FALSE
-    // when the source or the storing lost something (`issues`).
-    // `sourceFile`: the imported file, empty for a text (RecordInserter).
-    HRESULT Store(std::vector<ImportRecord> records, std::vector<ImportIssue> issues,
-                  const std::filesystem::path& sourceFile = {});
+    // Keeps the result of a committed import; S_FALSE when the source or
+    // the storing lost something (`issues`).
+    HRESULT Stored(ImportOutcome outcome, std::vector<ImportIssue> issues);
     HRESULT StoreSet(IIORecordset* records);
     // The target folder, or folder 2 of the database when none is set.
     CComPtr<ILIFolder> ImportFolder() const;
     CComPtr<IUserTable> Database() const;
+    // The database, which an import must have.
+    CComPtr<IUserTable> ImportDatabase() const;
     bool IsRecordUpdate() const;
     std::string PluginIdText() const;
 

@@ -205,6 +205,36 @@ TEST_F(SqlDatabaseTest, StatementsKeptForReuseHoldNothingOpen)
     EXPECT_EQ(Scalar(select), "new") << "a kept statement follows the changed schema";
 }
 
+// A record set gives its statement back for the text's next query: two
+// sets of one text open at once each have their own, a set read again has
+// the new values bound, and one dropped half-way holds nothing open.
+TEST_F(SqlDatabaseTest, RecordSetsOfOneTextRunAgainAndAtOnce)
+{
+    const std::string select = "SELECT Name FROM Item WHERE ID>=? ORDER BY ID";
+    const auto names = [&](ISqlRecordset* rows) {
+        std::string text;
+        VARIANT_BOOL eof = VARIANT_FALSE;
+        for (rows->IsEOF(&eof); eof == VARIANT_FALSE; rows->MoveNext(), rows->IsEOF(&eof)) {
+            Variant value;
+            rows->GetValue(Variant(0), &value);
+            text += value.StringValue() + ";";
+        }
+        return text;
+    };
+    CComPtr<ISqlRecordset> outer, inner;
+    ASSERT_EQ(db_->Query(select, {Variant(1)}, &outer), S_OK);
+    ASSERT_EQ(db_->Query(select, {Variant(2)}, &inner), S_OK);
+    EXPECT_EQ(names(inner), "two;");
+    EXPECT_EQ(names(outer), "one;two;");
+    outer = nullptr;
+    inner = nullptr;
+    ASSERT_EQ(db_->Query(select, {Variant(2)}, &outer), S_OK);
+    EXPECT_EQ(names(outer), "two;");
+    ASSERT_EQ(db_->Query(select, {Variant(1)}, &inner), S_OK);
+    inner = nullptr;
+    EXPECT_EQ(db_->Execute("DROP TABLE Item"), S_OK) << "a statement left standing on a row would lock the table";
+}
+
 TEST_F(SqlDatabaseTest, ParametersKeepEveryTextAsItStands)
 {
     const std::string texts[] = {

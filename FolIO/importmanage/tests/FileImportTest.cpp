@@ -2,6 +2,7 @@
 
 #include "FolIO/ICollections.h"
 #include "FolIO/ILIRecord.h"
+#include "FolIO/ISqlDatabase.h"
 #include "FolIO/IdList.h"
 #include "FolIO/import/ImportFilterIds.h"
 #include "FolIO/importmanage/tests/ImportFixture.h"
@@ -195,6 +196,71 @@ TEST_F(ImportFixture, TheGuessedCodePageIsNamedInTheResult)
     const std::string report = ErrorManager::GetErrorText();
     EXPECT_NE(report.find("导入了1条题录"), std::string::npos) << report;
     EXPECT_NE(report.find("Windows-1252"), std::string::npos) << report;
+}
+
+namespace {
+
+// A RIS file of `count` records titled "Record <n>", each 5 lines and about
+// 600 bytes, so that a few thousand of them span more than one piece of
+// the file's reading and more than one batch of the storing.
+std::string ManyRisRecords(int count)
+{
+    const std::string padding(520, 'x');
+    std::string text;
+    for (int n = 1; n <= count; ++n)
+        text += "TY  - JOUR\r\nTI  - Record " + std::to_string(n) + "\r\nAU  - Author, " + std::to_string(n) +
+                "\r\nAB  - " + padding + "\r\nER  - \r\n";
+    return text;
+}
+
+// The first line of record `n` of ManyRisRecords.
+std::string LineOfRecord(int n)
+{
+    return "第" + std::to_string((n - 1) * 5 + 1) + "行";
+}
+
+} // namespace
+
+// A record that cannot be stored half-way through the second batch: the
+// import ends, nothing of it stays, and the message names the record.
+TEST_F(ImportFixture, AFailureInALaterBatchStoresNothingAndSaysWhere)
+{
+    ASSERT_EQ(TextTask(kRisFilterId.data(), kTwoRisRecords)->Run(kAllRecords), S_OK);
+    CComPtr<IUnknown> connection;
+    ASSERT_EQ(db->GetConnection(&connection), S_OK);
+    SqlConnection(connection).Execute("CREATE TRIGGER planted BEFORE INSERT ON Literature WHEN NEW.Title='Record 1500' "
+                                      "BEGIN SELECT RAISE(ABORT,'planted failure'); END");
+    const std::string before = Snapshot();
+    const auto file = home.WriteFile("many.ris", ManyRisRecords(2500));
+    CComPtr<IPluginTask> task = Task(Variant(kRisFilterId.data()));
+    task->PutValue(std::string(TaskValue::kFileName), Variant(file.string()));
+
+    EXPECT_TRUE(FAILED(task->Run(kAllRecords)));
+    const std::optional<ErrorInfo> info = TakeErrorInfo();
+    ASSERT_TRUE(info);
+    EXPECT_NE(info->description.find("没有导入任何题录"), std::string::npos) << info->description;
+    EXPECT_NE(info->description.find(LineOfRecord(1500)), std::string::npos) << info->description;
+    EXPECT_NE(info->description.find("planted failure"), std::string::npos) << info->description;
+    EXPECT_EQ(Snapshot(), before);
+}
+
+// A file read in pieces: a line longer than a piece, records across piece
+// ends, and the lines of the report counted across them.
+TEST_F(ImportFixture, AFileReadInPiecesLosesNoRecordAndCountsItsLines)
+{
+    const std::string longAbstract(1500000, 'a');
+    const std::string text = "\xEF\xBB\xBFTY  - JOUR\r\nTI  - Long\r\nAB  - " + longAbstract + "\r\nER  - \r\n" +
+                             ManyRisRecords(2500) + "AU  - Stray, Line\r\n";
+    const auto file = home.WriteFile("many.ris", text);
+    CComPtr<IPluginTask> task = Task(Variant(kRisFilterId.data()));
+    task->PutValue(std::string(TaskValue::kFileName), Variant(file.string()));
+
+    ASSERT_EQ(task->Run(kAllRecords), S_FALSE);
+    EXPECT_EQ(Scalar("SELECT COUNT(DISTINCT Title) FROM Literature"), "2501");
+    EXPECT_EQ(Scalar("SELECT LENGTH(Abstract) FROM Literature WHERE Title='Long'"), std::to_string(longAbstract.size()));
+    EXPECT_EQ(Scalar("SELECT Author FROM Literature WHERE Title='Record 2500'"), "Author, 2500");
+    const std::string report = ErrorManager::GetErrorText();
+    EXPECT_NE(report.find("第" + std::to_string(4 + 2500 * 5 + 1) + "行"), std::string::npos) << report;
 }
 
 TEST_F(ImportFixture, AValueThatIsNoNumberIsLeftOutOfItsRecordOnly)
