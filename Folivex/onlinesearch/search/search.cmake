@@ -28,3 +28,8 @@ foreach(_site PubMed Cnki)
 endforeach()
 target_compile_definitions(OnlineSearchPubMed PRIVATE TEST_PLUGIN_ID="{1B1599E9-53A9-49fa-923A-090C190123F1}")
 target_compile_definitions(OnlineSearchCnki PRIVATE TEST_PLUGIN_ID="{1913AA3D-DF03-4c40-AC26-CFC0EA7F19A4}")
+
+target_sources(folivex_onlinesearch_ui PRIVATE
+  ${_search}/LISearchMainWnd.cpp
+  ${_search}/LISearchTabsView.cpp
+  ${_search}/PluginContainView.cpp)
