@@ -33,3 +33,6 @@ target_sources(folivex_onlinesearch_ui PRIVATE
   ${_search}/LISearchMainWnd.cpp
   ${_search}/LISearchTabsView.cpp
   ${_search}/PluginContainView.cpp)
+# The tab views are notebooks of wxWidgets' aui library.
+find_library(FOLIVEX_WX_AUI_LIBRARY NAMES wx_gtk3u_aui-3.2 REQUIRED)
+target_link_libraries(folivex_onlinesearch_ui PUBLIC ${FOLIVEX_WX_AUI_LIBRARY})

@@ -3,6 +3,11 @@
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/feedviews/RssMainWnd.h"
+#include "Folivex/onlinesearch/search/LISearchMainWnd.h"
+#include "Folivex/onlinesearch/search/LISearchTabsView.h"
+#include "Folivex/onlinesearch/search/PluginContainView.h"
+#include "Folivex/shell/frame/SearchComponents.h"
+#include "Folivex/shell/tasks/PopupNotice.h"
 #include "Folivex/recordview/pane/LiteratureDlg.h"
 #include "Folivex/shell/frame/LiWnd.h"
 #include "Folivex/tools/statistics/AnalyzeChartView.h"
@@ -19,7 +24,7 @@ constexpr LPARAM kAnalyzeTab = 14;
 CRightView::CRightView(wxWindow* parent, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN),
       messages_(this, WindowNumbers::RightView, [this](UINT m, WPARAM w, LPARAM l) { return OnMessage(m, w, l); }) {
-  children_[kOnlineSearch] = new CPlaceholderPage(this, wxID_ANY, "在线检索页");
+  children_[kOnlineSearch] = CreateOnlineSearchPage();
 
   analyzeSplitter_ = new ST_SplitterWnd(0);
   analyzeSplitter_->SetProfileSection("AnalyzeSplitterWnd");
@@ -42,6 +47,31 @@ CRightView::CRightView(wxWindow* parent, wxWindowID id)
   children_[kFeedPage] = feedPage;
   current_ = children_[kOnlineSearch];
   Bind(wxEVT_SIZE, &CRightView::OnSize, this);
+}
+
+// --- the online-search page ----------------------------------------------
+
+wxWindow* CRightView::CreateOnlineSearchPage() {
+  CPluginContainView::SetImportNotice([](int resource, int count, const std::string& link) {
+    ShowRtfNotice(resource, "", count, link);
+  });
+  auto* page = new CLISearchMainWnd();
+  page->CreateWnd(this);
+  // The MeSH and journal components hand their terms to the PubMed (0) or
+  // CNKI (1) search page's object.
+  SetSearchPageOpener([page](int searchNode, int pageSet) -> CComPtr<ISearchTermTarget> {
+    page->OnActivatePage(static_cast<WPARAM>(searchNode));
+    CLISearchTabsView* tabs = page->GetSearchPage(pageSet + 1);
+    auto* first = tabs && pageSet >= 0 && pageSet <= 1 ? dynamic_cast<CPluginContainView*>(tabs->GetView(0)) : nullptr;
+    return CComQIPtr<ISearchTermTarget>(first ? first->GetSearch() : nullptr);
+  });
+  page->Bind(wxEVT_DESTROY, [page](wxWindowDestroyEvent& event) {
+    event.Skip();
+    if (event.GetEventObject() != page) return;
+    SetSearchPageOpener({});
+    CPluginContainView::SetImportNotice({});
+  });
+  return page;
 }
 
 LRESULT CRightView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
