@@ -13,7 +13,8 @@ folivex_add_test(NAME onlinesearch_search_tests
     ${_search}/tests/SearchSitesTest.cpp
   LIBS folivex_onlinesearch folivex_test_support)
 
-# The engine's test plug-in with its search windows, built under the PubMed
+# The engine's test plug-in with its search windows (its window library
+# must be loaded by the host, as the program does), built under the PubMed
 # and CNKI ids so that the pages find it where the site plug-ins go. It is
 # for the tests only and never lands in the program folder.
 foreach(_site PubMed Cnki)
@@ -35,4 +36,16 @@ target_sources(folivex_onlinesearch_ui PRIVATE
   ${_search}/PluginContainView.cpp)
 # The tab views are notebooks of wxWidgets' aui library.
 find_library(FOLIVEX_WX_AUI_LIBRARY NAMES wx_gtk3u_aui-3.2 REQUIRED)
-target_link_libraries(folivex_onlinesearch_ui PUBLIC ${FOLIVEX_WX_AUI_LIBRARY})
+target_link_libraries(folivex_onlinesearch_ui PUBLIC src_ui ${FOLIVEX_WX_AUI_LIBRARY})
+
+folivex_add_test(NAME onlinesearch_search_gui_tests
+  SOURCES
+    ${_search}/tests/LISearchMainWndTest.cpp
+    ${_search}/tests/LISearchTabsViewTest.cpp
+    ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
+  LIBS folivex_onlinesearch_ui folivex_test_support FolIO_ui
+  LABELS gui)
+target_compile_definitions(onlinesearch_search_gui_tests PRIVATE
+  ONLINE_SEARCH_PUBMED="$<TARGET_FILE:OnlineSearchPubMed>"
+  ONLINE_SEARCH_CNKI="$<TARGET_FILE:OnlineSearchCnki>")
+add_dependencies(onlinesearch_search_gui_tests OnlineSearchPubMed OnlineSearchCnki folio_user_template folivex_data)
