@@ -86,8 +86,8 @@ class LISearchMainWndTest : public testing::Test {
     ExceptionBoxes().clear();
     SetTraceExceptionHandler([](const std::string& text, wxWindow*) { ExceptionBoxes().push_back(text); });
     home_.CopyFromBuild("Template.xml");
-    home_.CopyFromBuild("Xslt");
-    home_.CopyFromBuild("image");
+    home_.CopyFromBuild("Xslt/searchtip");
+    home_.CopyFromBuild("image/search");
     std::filesystem::create_directories(home_.Path() / "Plugins");
     std::filesystem::copy_file(ONLINE_SEARCH_PUBMED, home_.Path() / "Plugins" / "PubMed.ipm");
     std::filesystem::copy_file(ONLINE_SEARCH_CNKI, home_.Path() / "Plugins" / "Cnki.ipm");
