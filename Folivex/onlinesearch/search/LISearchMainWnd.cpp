@@ -215,6 +215,10 @@ void CLISearchMainWnd::StartSearch(CPluginContainView* view) {
 LRESULT CLISearchMainWnd::OnMessage(UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_ACTIVATE_PAGE) return OnActivatePage(wParam);
   if (message == WM_RESET_SEARCH_PAGES) return OnResetSearchPages();
+  // A search tree made after this page asks for the page's objects.
+  if (message == WM_SEARCH_WND_CREATED)
+    SendMessage(GetRegisteredWindow(WindowNumbers::LISearchFolderView), WM_SEARCH_WND_CREATED,
+                reinterpret_cast<WPARAM>(this), 0);
   return 0;
 }
 

@@ -5,6 +5,7 @@ set(_search ${CMAKE_CURRENT_LIST_DIR})
 
 target_sources(folivex_onlinesearch PRIVATE
   ${_search}/LISearchTabState.cpp
+  ${_search}/SearchNodes.cpp
   ${_search}/SearchSites.cpp)
 
 folivex_add_test(NAME onlinesearch_search_tests
@@ -31,6 +32,7 @@ target_compile_definitions(OnlineSearchPubMed PRIVATE TEST_PLUGIN_ID="{1B1599E9-
 target_compile_definitions(OnlineSearchCnki PRIVATE TEST_PLUGIN_ID="{1913AA3D-DF03-4c40-AC26-CFC0EA7F19A4}")
 
 target_sources(folivex_onlinesearch_ui PRIVATE
+  ${_search}/LISearchFolderView.cpp
   ${_search}/LISearchMainWnd.cpp
   ${_search}/LISearchTabsView.cpp
   ${_search}/PluginContainView.cpp)

@@ -4,9 +4,7 @@
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/feedviews/RssMainWnd.h"
 #include "Folivex/onlinesearch/search/LISearchMainWnd.h"
-#include "Folivex/onlinesearch/search/LISearchTabsView.h"
 #include "Folivex/onlinesearch/search/PluginContainView.h"
-#include "Folivex/shell/frame/SearchComponents.h"
 #include "Folivex/shell/tasks/PopupNotice.h"
 #include "Folivex/recordview/pane/LiteratureDlg.h"
 #include "Folivex/shell/frame/LiWnd.h"
@@ -57,18 +55,9 @@ wxWindow* CRightView::CreateOnlineSearchPage() {
   });
   auto* page = new CLISearchMainWnd();
   page->CreateWnd(this);
-  // The MeSH and journal components hand their terms to the PubMed (0) or
-  // CNKI (1) search page's object.
-  SetSearchPageOpener([page](int searchNode, int pageSet) -> CComPtr<ISearchTermTarget> {
-    page->OnActivatePage(static_cast<WPARAM>(searchNode));
-    CLISearchTabsView* tabs = page->GetSearchPage(pageSet + 1);
-    auto* first = tabs && pageSet >= 0 && pageSet <= 1 ? dynamic_cast<CPluginContainView*>(tabs->GetView(0)) : nullptr;
-    return CComQIPtr<ISearchTermTarget>(first ? first->GetSearch() : nullptr);
-  });
   page->Bind(wxEVT_DESTROY, [page](wxWindowDestroyEvent& event) {
     event.Skip();
     if (event.GetEventObject() != page) return;
-    SetSearchPageOpener({});
     CPluginContainView::SetImportNotice({});
   });
   return page;
