@@ -42,6 +42,7 @@ target_link_libraries(folivex_onlinesearch_ui PUBLIC src_ui ${FOLIVEX_WX_AUI_LIB
 
 folivex_add_test(NAME onlinesearch_search_gui_tests
   SOURCES
+    ${_search}/tests/LISearchFolderViewTest.cpp
     ${_search}/tests/LISearchMainWndTest.cpp
     ${_search}/tests/LISearchTabsViewTest.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp

@@ -24,6 +24,7 @@
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/views/FolderNodes.h"
+#include "Folivex/onlinesearch/search/LISearchFolderView.h"
 #include "Folivex/onlinesearch/search/LISearchTabsView.h"
 #include "Folivex/onlinesearch/search/PluginContainView.h"
 #include "Folivex/onlinesearch/search/SearchMessages.h"
@@ -59,20 +60,6 @@ class FolderTreeStandIn : public Platform::MessageTarget {
     if (message == WM_REFRESH_FOLDER) refreshed.push_back(lParam);
     return 0;
   }
-};
-
-// Stands where the search tree will listen: DoSearch goes to the page.
-class SearchSink final : public CComObjectRoot<_IOnlineSearchEvents> {
- public:
-  explicit SearchSink(CLISearchMainWnd* page) : page_(page) {}
-  HRESULT DoSearch(std::int32_t code, std::int32_t param) override {
-    page_->ExecSearch(code, param);
-    return S_OK;
-  }
-  HRESULT DoFinish(std::int32_t, IUnknown*) override { return S_OK; }
-
- private:
-  CLISearchMainWnd* page_;
 };
 
 std::vector<std::string>& ExceptionBoxes() {
@@ -113,18 +100,15 @@ class LISearchMainWndTest : public testing::Test {
     CPluginContainView::SetImportNotice([this](int resource, int count, const std::string& link) {
       notices_.push_back({resource, count, link});
     });
-    frame_ = new wxFrame(nullptr, wxID_ANY, "online search", wxDefaultPosition, wxSize(1000, 700));
+    frame_ = new wxFrame(nullptr, wxID_ANY, "online search", wxDefaultPosition, wxSize(1200, 700));
+    // As in the main window: the search tree first, then the page.
+    searchTree_ = new CLISearchFolderView(frame_, 1051);
+    searchTree_->SetSize(0, 0, 200, 700);
     page_ = new CLISearchMainWnd();
     ASSERT_TRUE(page_->CreateWnd(frame_));
     frame_->Show();
-    page_->SetSize(frame_->GetClientSize());
+    page_->SetSize(200, 0, 1000, 700);
     page_->Show();
-    sink_ = MakeComObject<SearchSink>(page_);
-    const auto sources = page_->GetEventSources();
-    for (const CComPtr<IOnlineSearch>& source : sources) {
-      DWORD cookie = 0;
-      if (source) source->Advise(sink_.Get(), &cookie);
-    }
   }
 
   void TearDown() override {
@@ -196,7 +180,7 @@ class LISearchMainWndTest : public testing::Test {
   std::vector<Notice> notices_;
   wxFrame* frame_ = nullptr;
   CLISearchMainWnd* page_ = nullptr;
-  CComPtr<SearchSink> sink_;
+  CLISearchFolderView* searchTree_ = nullptr;
 };
 
 TEST_F(LISearchMainWndTest, InstalledPluginsGetTheirFormsAndTheOthersANote) {
@@ -220,6 +204,23 @@ TEST_F(LISearchMainWndTest, InstalledPluginsGetTheirFormsAndTheOthersANote) {
   const auto sources = page_->GetEventSources();
   EXPECT_TRUE(sources[0] && sources[1] && sources[2] && sources[3]);
   EXPECT_FALSE(sources[4] || sources[6] || sources[7]);
+}
+
+TEST_F(LISearchMainWndTest, TheTreeShowsThePagesAndPassesTheSearchesOn) {
+  EXPECT_EQ(searchTree_->GetSearchWindow(), page_);
+  searchTree_->SelectItem(searchTree_->FindItemByData(4));
+  EXPECT_EQ(page_->GetShownPage(), page_->GetSearchPage(2));
+  searchTree_->SelectItem(searchTree_->FindItemByData(52));
+  EXPECT_EQ(page_->GetShownPage(), page_->GetUpdatePage(2));
+  searchTree_->SelectItem(searchTree_->FindItemByData(2));
+  EXPECT_EQ(page_->GetShownPage(), page_->GetUpdatePage(2)) << "a node without a page changes nothing";
+
+  // A tree made after the page attaches to it too, and takes over the events.
+  delete searchTree_;
+  searchTree_ = new CLISearchFolderView(frame_, 1051);
+  EXPECT_EQ(searchTree_->GetSearchWindow(), page_);
+  Search(page_->GetSearchPage(1), "copd");
+  EXPECT_EQ(page_->GetSearchPage(1)->GetTabCount(), 2);
 }
 
 TEST_F(LISearchMainWndTest, TwoSearchesGiveTwoResultTabsTheNewerFirst) {
