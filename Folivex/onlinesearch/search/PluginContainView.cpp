@@ -138,12 +138,9 @@ void CPluginContainView::OnPluginPretranslate(wxKeyEvent& event) {
   const int code = event.GetKeyCode();
   const bool editKey = code == WXK_DELETE ||
                        (event.ControlDown() && (code == 'A' || code == 'C' || code == 'V' || code == 'X'));
-  if (editKey && plugin) {
-    // The form's own box takes the key; the program's accelerators never
-    // see it.
-    event.DoAllowNextEvent();
-    return;
-  }
+  // The form's own box takes these keys; the program's keys (the frame's
+  // select-all, copy, paste, cut and delete of records) never see them.
+  if (editKey && plugin) event.StopPropagation();
   event.Skip();
 }
 

@@ -69,6 +69,12 @@ list(APPEND SHELL_GUI_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/FeedTabTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameCommandsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/OnlineSearchPageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/RibbonPaintTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SearchOrderSettingsTest.cpp
 )
+
+# The online search's page test runs the engine's test plug-in as CNKI.
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies shell_gui_tests OnlineSearchCnki)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL target_compile_definitions shell_gui_tests PRIVATE
+  ONLINE_SEARCH_CNKI="$<TARGET_FILE:OnlineSearchCnki>")
