@@ -1,7 +1,6 @@
 #include "Folivex/onlinesearch/search/LISearchFolderView.h"
 
 #include <wx/image.h>
-#include <wx/log.h>
 
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
@@ -11,6 +10,7 @@
 #include "Folivex/onlinesearch/search/LISearchMainWnd.h"
 #include "Folivex/onlinesearch/search/SearchMessages.h"
 #include "Folivex/onlinesearch/search/SearchNodes.h"
+#include "Folivex/ui/BitmapHandling.h"
 #include "Folivex/ui/ProgramFileLookup.h"
 #include "Platform/ComObject.h"
 #include "SRC/CatchSite.h"
@@ -34,11 +34,9 @@ std::unique_ptr<wxImageList> MakeImages() {
       "00-folder",  "01-folder-open", "02-update",  "03-waiting", "04-running", "05-idle",   "06-site",
       "07-site",    "08-site",        "09-site",    "10-site",    "11-site",    "12-site",   "13-site"};
   auto images = std::make_unique<wxImageList>(16, 16, true, kImageCount);
-  wxLogNull quiet;
   for (const char* name : kNames) {
-    const std::filesystem::path path = FindProgramFile(std::string("image\\search\\tree\\") + name + ".png");
-    wxImage image;
-    if (path.empty() || !image.LoadFile(wxString::FromUTF8(path.string()), wxBITMAP_TYPE_PNG)) {
+    wxImage image = LoadPicture(FindProgramFile(std::string("image\\search\\tree\\") + name + ".png"));
+    if (!image.IsOk()) {
       image.Create(16, 16);
       image.InitAlpha();
       for (int x = 0; x < 16; ++x)

@@ -1,11 +1,11 @@
 #include "Folivex/onlinesearch/search/LISearchTabsView.h"
 
 #include <wx/dc.h>
-#include <wx/log.h>
 #include <wx/settings.h>
 
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/onlinesearch/search/PluginContainView.h"
+#include "Folivex/ui/BitmapHandling.h"
 #include "Folivex/ui/ProgramFileLookup.h"
 #include "Folivex/ui/RibbonTheme.h"
 
@@ -34,10 +34,8 @@ const wxBitmap& CloseRoom() {
 std::unique_ptr<wxImage> LoadResourceImage(const std::string& name) {
   const std::filesystem::path path = FindProgramFile("image\\search\\" + name);
   if (path.empty() || !std::filesystem::is_regular_file(path)) return nullptr;
-  wxLogNull quiet;
-  auto image = std::make_unique<wxImage>();
-  if (!image->LoadFile(wxString::FromUTF8(path.string()), wxBITMAP_TYPE_PNG) || !image->IsOk()) return nullptr;
-  return image;
+  wxImage image = LoadPicture(path);
+  return image.IsOk() ? std::make_unique<wxImage>(std::move(image)) : nullptr;
 }
 
 // --- CLISearchTabTheme ---------------------------------------------------

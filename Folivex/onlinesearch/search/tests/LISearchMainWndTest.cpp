@@ -232,7 +232,10 @@ TEST_F(LISearchMainWndTest, TwoSearchesGiveTwoResultTabsTheNewerFirst) {
   EXPECT_EQ(cnki->GetPageText(2).utf8_string(), "　　检索结果：肺癌 AND 化疗");
   EXPECT_TRUE(cnki->GetTabItem(1).m_bClosable);
   EXPECT_FALSE(cnki->GetTabItem(0).m_bClosable);
+  page_->OnActivatePage(4);
   EXPECT_TRUE(DispatchUntil([&] { return Idle(cnki, 1) && Idle(cnki, 2); }));
+  EXPECT_EQ(cnki->GetSelection(), 1);
+  Folivex::Test::SaveWindowScreenshot(frame_, "online-search-two-results.png");
   EXPECT_FALSE(cnki->TimerRunning());
   EXPECT_NE(TaskOf(dynamic_cast<CPluginContainView*>(cnki->GetView(1))),
             TaskOf(dynamic_cast<CPluginContainView*>(cnki->GetView(2))))
