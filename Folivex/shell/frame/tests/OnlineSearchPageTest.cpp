@@ -22,6 +22,7 @@
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
 #include "Folivex/shell/tasks/PopupNotice.h"
 #include "tests/support/WindowManager.h"
+#include "tests/support/WindowScreenshot.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST_F(OnlineSearchPageTest, SearchImportAndCloseFromTheSearchTab) {
   CLISearchTabsView* cnki = page->GetSearchPage(2);
   ASSERT_TRUE(DispatchUntil([&] { return page->GetShownPage() == cnki && cnki->IsShownOnScreen(); }));
   Settle();
-  SaveScreenshot(tree, "search-tree.png");
+  Folivex::Test::SaveWindowScreenshot(tree, "search-tree.png");
 
   auto* form = dynamic_cast<CPluginContainView*>(cnki->GetView(0));
   auto* box = dynamic_cast<wxTextCtrl*>(form->FindWindow("Strategy"));
@@ -117,7 +118,7 @@ TEST_F(OnlineSearchPageTest, SearchImportAndCloseFromTheSearchTab) {
   GetSysManager()->GetDatabase()->FolderHasRecords(selected->id, &has);
   EXPECT_EQ(has, VARIANT_TRUE);
   Settle();
-  SaveScreenshot(frame, "online-search-result-tab.png");
+  Folivex::Test::SaveWindowScreenshot(frame, "online-search-result-tab.png");
 
   // The close square of the result tab.
   wxAuiTabCtrl* tabs = cnki->GetActiveTabCtrl();
