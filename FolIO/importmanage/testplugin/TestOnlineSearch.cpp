@@ -157,6 +157,8 @@ public:
     }
     HRESULT CreateResultWindow(HWND parent, VARIANT_BOOL hide, VARIANT_BOOL, HWND* window) override
     {
+        if (Steer() == "nowindow")
+            return E_FAIL;
         if (!result_) {
             wxWindow* host = WindowOf(parent);
             if (!host)

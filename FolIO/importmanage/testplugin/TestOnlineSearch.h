@@ -11,7 +11,7 @@
 // The task value "__TestPlugin__" of the form's task steers the searches
 // started from it: "fail" fails the download (WM_PLUGIN_BUSY with lParam
 // -1), "empty" imports nothing, "slow" lists the records from a thread of
-// its own after a while. "__TestPlugin_Folder__" answers ImportSelected: a
+// its own after a while, "nowindow" makes no result window. "__TestPlugin_Folder__" answers ImportSelected: a
 // folder id is chosen (and remembered under the key), "cancel" cancels.
 
 #include "FolIO/plugin/IOnlineSearch.h"

@@ -198,7 +198,7 @@ void CLISearchMainWnd::ExecSearch(std::int32_t code, std::int32_t) {
       },
       [&](const std::string& text, int clause) {
         // A result tab whose search cannot start would stay busy for ever.
-        if (inserted) page->DeleteView(page->GetTabCount() > 1 ? 1 : 0, true);
+        if (inserted) page->DeleteView(page->IndexOfView(inserted), true);
         ReportCaughtFailure(CATCH_SITE(this), text, clause);
       });
 }

@@ -227,8 +227,7 @@ void CLISearchTabsView::OnTabDoubleClick() {
 
 void CLISearchTabsView::CloseTab(int index) {
   if (index < 0 || static_cast<size_t>(index) >= GetPageCount()) return;
-  const auto found = std::find(views_.begin(), views_.end(), GetPage(static_cast<size_t>(index)));
-  if (found != views_.end()) DeleteView(static_cast<int>(found - views_.begin()), true);
+  DeleteView(IndexOfView(GetPage(static_cast<size_t>(index))), true);
 }
 
 void CLISearchTabsView::DeleteView(int index, bool destroy) {
@@ -247,9 +246,8 @@ void CLISearchTabsView::DeleteView(int index, bool destroy) {
 }
 
 void CLISearchTabsView::SetTabBusy(wxWindow* view, bool busy) {
-  const auto found = std::find(views_.begin(), views_.end(), view);
-  if (found == views_.end()) return;
-  if (state_.SetBusy(static_cast<size_t>(found - views_.begin()), busy)) Refresh();
+  const int index = IndexOfView(view);
+  if (index >= 0 && state_.SetBusy(static_cast<size_t>(index), busy)) Refresh();
 }
 
 CLISearchTabItem& CLISearchTabsView::GetTabItem(int index) {
@@ -258,8 +256,13 @@ CLISearchTabItem& CLISearchTabsView::GetTabItem(int index) {
 }
 
 const CLISearchTabItem* CLISearchTabsView::ItemOfView(const wxWindow* view) const {
+  const int index = IndexOfView(view);
+  return index < 0 ? nullptr : &state_.Item(static_cast<size_t>(index));
+}
+
+int CLISearchTabsView::IndexOfView(const wxWindow* view) const {
   const auto found = std::find(views_.begin(), views_.end(), view);
-  return found == views_.end() ? nullptr : &state_.Item(static_cast<size_t>(found - views_.begin()));
+  return found == views_.end() ? -1 : static_cast<int>(found - views_.begin());
 }
 
 wxWindow* CLISearchTabsView::GetView(int index) const {

@@ -70,6 +70,8 @@ class CLISearchTabsView : public wxAuiNotebook {
   // Throws std::invalid_argument for a bad index.
   CLISearchTabItem& GetTabItem(int index);
   const CLISearchTabItem* ItemOfView(const wxWindow* view) const;
+  // The view's tab index in the state records; -1 for another window.
+  int IndexOfView(const wxWindow* view) const;
   wxWindow* GetView(int index) const;
   int GetTabCount() const { return static_cast<int>(views_.size()); }
   void HideTab(int index);

@@ -343,6 +343,11 @@ TEST_F(LISearchMainWndTest, BadCodesAndStrayMessagesDoNothing) {
   page_->ExecSearch(0x10003, 0);
   EXPECT_EQ(page_->GetSearchPage(3)->GetTabCount(), 1) << "no result tab stays behind";
   EXPECT_EQ(ExceptionBoxes().size(), 1u);
+  // A result window that cannot be made takes its tab away again.
+  Search(page_->GetSearchPage(2), "x", "nowindow");
+  EXPECT_EQ(page_->GetSearchPage(2)->GetTabCount(), 1);
+  EXPECT_EQ(ExceptionBoxes().size(), 2u);
+  EXPECT_FALSE(page_->GetSearchPage(2)->TimerRunning());
   auto* missing = dynamic_cast<CPluginContainView*>(page_->GetSearchPage(4)->GetView(0));
   SendMessage(Platform::MessageWindow::FromWindow(missing), WM_PLUGIN_IMPORTED, 0, 0);
   EXPECT_TRUE(notices_.empty());
