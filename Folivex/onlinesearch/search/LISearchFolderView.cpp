@@ -8,6 +8,7 @@
 #include "Folivex/core/UseHabit.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/onlinesearch/search/LISearchMainWnd.h"
+#include "Folivex/onlinesearch/search/LISearchTabsView.h"
 #include "Folivex/onlinesearch/search/SearchMessages.h"
 #include "Folivex/onlinesearch/search/SearchNodes.h"
 #include "Folivex/ui/BitmapHandling.h"
@@ -36,13 +37,7 @@ std::unique_ptr<wxImageList> MakeImages() {
   auto images = std::make_unique<wxImageList>(16, 16, true, kImageCount);
   for (const char* name : kNames) {
     wxImage image = LoadPicture(FindProgramFile(std::string("image\\search\\tree\\") + name + ".png"));
-    if (!image.IsOk()) {
-      image.Create(16, 16);
-      image.InitAlpha();
-      for (int x = 0; x < 16; ++x)
-        for (int y = 0; y < 16; ++y) image.SetAlpha(x, y, 0);
-    }
-    images->Add(wxBitmap(image));
+    images->Add(wxBitmap(image.IsOk() ? image : BlankPicture(16)));
   }
   return images;
 }

@@ -19,13 +19,7 @@ wxColour ColourOf(std::uint32_t rgb) { return wxColour((rgb >> 16) & 0xFF, (rgb 
 
 // A transparent picture that gives a closable tab the width of its square.
 const wxBitmap& CloseRoom() {
-  static const wxBitmap room = [] {
-    wxImage image(kCell, kCell);
-    image.InitAlpha();
-    for (int x = 0; x < kCell; ++x)
-      for (int y = 0; y < kCell; ++y) image.SetAlpha(x, y, 0);
-    return wxBitmap(image);
-  }();
+  static const wxBitmap room(BlankPicture(kCell));
   return room;
 }
 
@@ -36,6 +30,14 @@ std::unique_ptr<wxImage> LoadResourceImage(const std::string& name) {
   if (path.empty() || !std::filesystem::is_regular_file(path)) return nullptr;
   wxImage image = LoadPicture(path);
   return image.IsOk() ? std::make_unique<wxImage>(std::move(image)) : nullptr;
+}
+
+wxImage BlankPicture(int size) {
+  wxImage image(size, size);
+  image.InitAlpha();
+  for (int x = 0; x < size; ++x)
+    for (int y = 0; y < size; ++y) image.SetAlpha(x, y, 0);
+  return image;
 }
 
 // --- CLISearchTabTheme ---------------------------------------------------

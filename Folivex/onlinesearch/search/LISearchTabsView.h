@@ -23,6 +23,8 @@ class CLISearchTabsView;
 // A picture of the program folder's "image/search" folder; null when it is
 // missing or cannot be decoded.
 std::unique_ptr<wxImage> LoadResourceImage(const std::string& name);
+// A fully transparent square picture: room where nothing is drawn.
+wxImage BlankPicture(int size);
 
 class CLISearchTabTheme : public wxAuiGenericTabArt {
  public:
