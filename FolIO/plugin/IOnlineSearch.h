@@ -15,6 +15,68 @@
 
 struct IOnlineSearch;
 
+// Messages between a plug-in's windows and the host page that is their
+// parent. The plug-ins are built apart from the program, so the numbers
+// cannot change.
+//
+// Plug-in to page, posted: wParam 1 busy, 0 idle; lParam -1 the download
+// failed.
+constexpr UINT WM_PLUGIN_BUSY = WM_USER + 156;
+// Plug-in to page, posted: the chosen records were imported through the
+// search's task (wParam 0, lParam 0).
+constexpr UINT WM_PLUGIN_IMPORTED = WM_USER + 157;
+// Page to an update-strategy form, sent: a new auto-update task is begun
+// (or was handled); the form answers 0.
+constexpr UINT WM_PLUGIN_NEW_TASK = WM_USER + 158;
+// Plug-in to page, sent: the folder to import into. wParam 1 folders only
+// (the selected folder's id, else 0); wParam 0 also a virtual node's code.
+constexpr UINT WM_PLUGIN_QUERY_FOLDER = WM_USER + 159;
+// Page to its search form, sent before the page handles a key itself:
+// wParam points to a PluginKey; non-zero when the form used the key.
+constexpr UINT WM_PLUGIN_PRETRANSLATE = WM_USER + 160;
+
+// The key that WM_PLUGIN_PRETRANSLATE offers: the window toolkit's key code
+// and whether Ctrl, Shift and Alt were held.
+struct PluginKey {
+    std::int32_t keyCode = 0;
+    bool control = false;
+    bool shift = false;
+    bool alt = false;
+};
+
+// The codes of DoSearch: the site in the low 16 bits, the page kind in the
+// high 16 bits (0x10004: the Perioscan search page; 0x20001: the PubMed
+// update-strategy page).
+enum SearchSiteCode : std::int32_t {
+    kSitePubMed = 1,
+    kSiteCnki = 2,
+    kSiteWanfang = 3,
+    kSitePerioscan = 4,
+    kSiteGoogleScholar = 5,
+};
+enum SearchPageKind : std::int32_t {
+    kSearchPage = 1,
+    kUpdateStrategyPage = 2,
+};
+constexpr std::int32_t MakeSearchCode(std::int32_t site, std::int32_t kind)
+{
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(kind) << 16) | (static_cast<std::uint32_t>(site) & 0xFFFF));
+}
+
+// The events of one search object, to the sinks given to
+// IOnlineSearch::Advise. They are fired on the user-interface thread (the
+// search form fires them from its own controls).
+struct _IOnlineSearchEvents : IDispatch {
+    static constexpr IID kIID = GuidLiteral("{B64DA80C-C04B-469E-A040-76E17B923F45}");
+
+    // The user started a search in the form: `code` as MakeSearchCode,
+    // `param` free for the plug-in (the host ignores it).
+    virtual HRESULT DoSearch(std::int32_t code, std::int32_t param) = 0;
+    // An update-strategy form finished a strategy: `kind` as the plug-in
+    // says, `task` the import task that holds it.
+    virtual HRESULT DoFinish(std::int32_t kind, IUnknown* task) = 0;
+};
+
 struct IOnlineSearchSupport : IUnknown {
     static constexpr IID kIID = GuidLiteral("{028BEBAA-A611-41C5-9740-C9BCCC8CBDDA}");
 
@@ -54,4 +116,11 @@ struct IOnlineSearch : IDispatch {
     // Lets the user choose the task's target folder and remembers it in the
     // database under `key`; S_OK when chosen, S_FALSE when cancelled.
     virtual HRESULT ImportSelected(HWND parent, const std::string& key) = 0;
+
+    // The connection point of _IOnlineSearchEvents: Advise keeps the sink
+    // without adding a reference (the sink unadvises before it goes) and
+    // gives the cookie that Unadvise takes. E_POINTER for a null sink or
+    // cookie; Unadvise of an unknown cookie answers E_INVALIDARG.
+    virtual HRESULT Advise(_IOnlineSearchEvents* sink, DWORD* cookie) = 0;
+    virtual HRESULT Unadvise(DWORD cookie) = 0;
 };

@@ -19,3 +19,5 @@ folivex_add_test(NAME onlinesearch_gui_tests
   SOURCES ${_onlinesearch}/tests/SetupSearchDlgTest.cpp
   LIBS folivex_onlinesearch_ui folivex_test_support
   LABELS gui)
+
+include(${_onlinesearch}/search/search.cmake)

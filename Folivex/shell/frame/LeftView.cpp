@@ -8,6 +8,11 @@
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/feedviews/RssFolderView.h"
 #include "Folivex/library/views/LILeftFolderWnd.h"
+#include "Folivex/onlinesearch/search/LISearchFolderView.h"
+#include "Folivex/onlinesearch/search/LISearchMainWnd.h"
+#include "Folivex/onlinesearch/search/LISearchTabsView.h"
+#include "Folivex/onlinesearch/search/PluginContainView.h"
+#include "Folivex/shell/frame/SearchComponents.h"
 #include "Folivex/shell/frame/LeftViewBanner.h"
 #include "Folivex/tools/statistics/AnalyzeView.h"
 #include "Folivex/ui/AdWnd.h"
@@ -18,7 +23,7 @@
 CLeftView::CLeftView(wxWindow* parent, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN),
       messages_(this, WindowNumbers::LeftView, {}) {
-  panes_[kSearchTree] = new CPlaceholderPage(this, 1051, "在线检索树");
+  panes_[kSearchTree] = CreateSearchTree();
   panes_[kFolderTreeHost] = new CLILeftFolderWnd(this, 1052, false);
   panes_[kAnalyzeTree] = new CAnalyzeView(this, CAnalyzeView::kControlId);
   panes_[kFeedTree] = CreateFeedFolderTree(this, 1054, AppProfile());
@@ -26,6 +31,27 @@ CLeftView::CLeftView(wxWindow* parent, wxWindowID id)
   current_ = panes_[kSearchTree];
   CreateBanner();
   Bind(wxEVT_SIZE, &CLeftView::OnSize, this);
+}
+
+// --- the search tree --------------------------------------------------------
+
+wxWindow* CLeftView::CreateSearchTree() {
+  auto* tree = new CLISearchFolderView(this, 1051);
+  // The MeSH and journal components hand their terms to the PubMed (0) or
+  // CNKI (1) search page's object, with that page's node selected.
+  SetSearchPageOpener([tree](int searchNode, int pageSet) -> CComPtr<ISearchTermTarget> {
+    const wxTreeItemId item = tree->FindItemByData(searchNode);
+    if (item.IsOk()) tree->SelectItem(item);
+    CLISearchMainWnd* page = tree->GetSearchWindow();
+    CLISearchTabsView* tabs = page && pageSet >= 0 && pageSet <= 1 ? page->GetSearchPage(pageSet + 1) : nullptr;
+    auto* first = tabs ? dynamic_cast<CPluginContainView*>(tabs->GetView(0)) : nullptr;
+    return CComQIPtr<ISearchTermTarget>(first ? first->GetSearch() : nullptr);
+  });
+  tree->Bind(wxEVT_DESTROY, [tree](wxWindowDestroyEvent& event) {
+    event.Skip();
+    if (event.GetEventObject() == tree) SetSearchPageOpener({});
+  });
+  return tree;
 }
 
 void CLeftView::CreateBanner() {

@@ -29,6 +29,7 @@ class CLeftView : public wxPanel {
   CAdWnd* GetBanner() const { return banner_; }
 
  private:
+  wxWindow* CreateSearchTree();
   void CreateBanner();
   void OnSize(wxSizeEvent& event);
 

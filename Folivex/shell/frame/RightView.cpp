@@ -3,6 +3,9 @@
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/feedviews/RssMainWnd.h"
+#include "Folivex/onlinesearch/search/LISearchMainWnd.h"
+#include "Folivex/onlinesearch/search/PluginContainView.h"
+#include "Folivex/shell/tasks/PopupNotice.h"
 #include "Folivex/recordview/pane/LiteratureDlg.h"
 #include "Folivex/shell/frame/LiWnd.h"
 #include "Folivex/tools/statistics/AnalyzeChartView.h"
@@ -19,7 +22,7 @@ constexpr LPARAM kAnalyzeTab = 14;
 CRightView::CRightView(wxWindow* parent, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN),
       messages_(this, WindowNumbers::RightView, [this](UINT m, WPARAM w, LPARAM l) { return OnMessage(m, w, l); }) {
-  children_[kOnlineSearch] = new CPlaceholderPage(this, wxID_ANY, "在线检索页");
+  children_[kOnlineSearch] = CreateOnlineSearchPage();
 
   analyzeSplitter_ = new ST_SplitterWnd(0);
   analyzeSplitter_->SetProfileSection("AnalyzeSplitterWnd");
@@ -42,6 +45,22 @@ CRightView::CRightView(wxWindow* parent, wxWindowID id)
   children_[kFeedPage] = feedPage;
   current_ = children_[kOnlineSearch];
   Bind(wxEVT_SIZE, &CRightView::OnSize, this);
+}
+
+// --- the online-search page ----------------------------------------------
+
+wxWindow* CRightView::CreateOnlineSearchPage() {
+  CPluginContainView::SetImportNotice([](int resource, int count, const std::string& link) {
+    ShowRtfNotice(resource, "", count, link);
+  });
+  auto* page = new CLISearchMainWnd();
+  page->CreateWnd(this);
+  page->Bind(wxEVT_DESTROY, [page](wxWindowDestroyEvent& event) {
+    event.Skip();
+    if (event.GetEventObject() != page) return;
+    CPluginContainView::SetImportNotice({});
+  });
+  return page;
 }
 
 LRESULT CRightView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -37,6 +37,7 @@ class CRightView : public wxPanel {
   CLiteratureDlg* GetLiteraturePanel() const { return literature_; }
 
  private:
+  wxWindow* CreateOnlineSearchPage();
   void ShowChild(wxWindow* child);
   void ShowChart(bool show);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);

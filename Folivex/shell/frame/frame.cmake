@@ -72,3 +72,15 @@ list(APPEND SHELL_GUI_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/RibbonPaintTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SearchOrderSettingsTest.cpp
 )
+
+# The online search in the whole program, a program of its own beside the
+# start-up tests; the engine's test plug-in stands in for CNKI.
+folivex_add_test(NAME frame_onlinesearch_gui_tests
+  SOURCES
+    ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/OnlineSearchPageTest.cpp
+  LIBS folivex_shell_ui folivex_test_support PkgConfig::FOLIVEX_TEST_X11
+  LABELS gui)
+target_compile_definitions(frame_onlinesearch_gui_tests PRIVATE ONLINE_SEARCH_CNKI="$<TARGET_FILE:OnlineSearchCnki>")
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_onlinesearch_gui_tests
+  Folivex OnlineSearchCnki folio_user_template folivex_data)

@@ -11,6 +11,7 @@
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/views/LIFolderView.h"
 #include "Folivex/library/views/LILeftFolderWnd.h"
+#include "Folivex/onlinesearch/search/LISearchFolderView.h"
 #include "Folivex/recordview/pane/LIFrameWnd.h"
 #include "Folivex/shell/database/FileUtilities.h"
 #include "Folivex/shell/frame/FolivexApp.h"
@@ -134,8 +135,15 @@ LRESULT CMainFrame::OnRibbonTabClick() {
 
 std::optional<wxPoint> CMainFrame::GetTipAnchor(int kind) const {
   if (kind == FeatureTips::kLiteratureTip) return GetLiteratureTipAnchor(GetTip(kind)->GetTipKind());
-  // The search tree and the browser search frame have no window in this
-  // program yet: their tips point at nothing.
+  if (kind == FeatureTips::kSearchTip) {
+    // At the right edge of the browser PubMed node, halfway down.
+    const auto* tree = dynamic_cast<const CLISearchFolderView*>(left_->GetPane(CLeftView::kSearchTree));
+    if (!tree || !tree->IsShownOnScreen()) return std::nullopt;
+    const wxRect node = tree->GetBrowserPubMedRect();
+    return wxPoint(node.GetRight() + 1, node.y + node.height / 2);
+  }
+  // The browser search frame has no window in this program yet: its tip
+  // points at nothing.
   return std::nullopt;
 }
 

@@ -127,7 +127,9 @@ TEST_F(MainFrameTest, OpensOnTheFirstTabWithItsPanes) {
   EXPECT_TRUE(GetRegisteredWindow(WindowNumbers::LIReportWnd)) << "the literature list above the record pane";
   EXPECT_TRUE(GetRegisteredWindow(WindowNumbers::HighRightWnd));
   EXPECT_TRUE(GetRegisteredWindow(WindowNumbers::EditHtmView)) << "the record editor in the record pane";
-  EXPECT_FALSE(GetRegisteredWindow(WindowNumbers::LISearchFolderView)) << "placeholders do not register";
+  EXPECT_TRUE(GetRegisteredWindow(WindowNumbers::LISearchFolderView)) << "the search tree in its place";
+  EXPECT_TRUE(GetRegisteredWindow(WindowNumbers::LISearchMainWnd)) << "the online-search page";
+  EXPECT_FALSE(frame_->GetRibbon()->IsCommandEnabled(CommandIds::kAutoUpdateNew)) << "until the auto-update tasks";
   EXPECT_EQ(frame_->GetStatusBar()->GetFieldsCount(), 4);
 }
 

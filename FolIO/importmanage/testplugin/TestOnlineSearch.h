@@ -1,0 +1,20 @@
+#pragma once
+// The test plug-in's search windows, for the online-search pages' tests.
+//
+// The search form is a strategy box ("Strategy") and a 检索 button that
+// fires DoSearch with the plug-in's site and its page kind (the update kind
+// for a form made with updateTask). The result window lists the three fixed
+// records with tick boxes ("Records") and an 导入 button: it asks its page for
+// the folder (WM_PLUGIN_QUERY_FOLDER), imports the ticked records through the
+// task and posts WM_PLUGIN_BUSY and WM_PLUGIN_IMPORTED.
+//
+// The task value "__TestPlugin__" of the form's task steers the searches
+// started from it: "fail" fails the download (WM_PLUGIN_BUSY with lParam
+// -1), "empty" imports nothing, "slow" lists the records from a thread of
+// its own after a while, "nowindow" makes no result window. "__TestPlugin_Folder__" answers ImportSelected: a
+// folder id is chosen (and remembered under the key), "cancel" cancels.
+
+#include "FolIO/plugin/IOnlineSearch.h"
+
+// IOnlineSearchSupport of the plug-in, with a reference for the caller.
+HRESULT QueryOnlineSearchSupport(void** object);

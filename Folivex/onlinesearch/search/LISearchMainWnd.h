@@ -1,0 +1,75 @@
+#pragma once
+// The online-search page of the main window's right pane (window 34): one
+// tab view per search plug-in (PubMed, CNKI, Wanfang, Perioscan, Google
+// Scholar), one per update-strategy form (PubMed, CNKI, Wanfang) and the
+// browser searches' tab view. Every plug-in page's first tab is made once,
+// with its import task and search object; a search started in a form opens
+// a result tab with a task and search object of its own.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <wx/panel.h>
+
+#include "FolIO/plugin/IOnlineSearch.h"
+#include "Platform/ComPtr.h"
+#include "Platform/MessageWindow.h"
+
+class CLISearchTabsView;
+class CLIBrowserTabsView;
+class CPluginContainView;
+
+class CLISearchMainWnd : public wxPanel {
+ public:
+  CLISearchMainWnd();
+  ~CLISearchMainWnd() override;
+
+  // Makes the window and its pages as a hidden child of `parent`.
+  bool CreateWnd(wxWindow* parent);
+
+  // The "更新日志" tab of an update-strategy page (site 1-3); until the
+  // auto-update views install theirs, a placeholder stands there.
+  using HistoryPageFactory = std::function<wxWindow*(wxWindow* parent, int site)>;
+  static void SetHistoryPageFactory(HistoryPageFactory factory);
+
+  // A DoSearch of a plug-in form: opens or reuses the result tab and starts
+  // the search. Codes that name no page do nothing.
+  void ExecSearch(std::int32_t code, std::int32_t param);
+
+  CLISearchTabsView* GetSearchPage(int site) const;
+  CLISearchTabsView* GetUpdatePage(int site) const;
+  CLIBrowserTabsView* GetBrowserPage() const { return browserPage_; }
+  CPluginContainView* GetUpdateView(int site) const;
+  wxWindow* GetShownPage() const { return shownPage_; }
+  // The search objects whose events the search tree follows, in its order:
+  // PubMed search and update strategy, CNKI search and update strategy,
+  // Wanfang search and update strategy, Perioscan, Google Scholar; null for
+  // a page without its plug-in.
+  std::array<CComPtr<IOnlineSearch>, 8> GetEventSources() const;
+
+  LRESULT OnActivatePage(WPARAM nodeCode);
+  LRESULT OnResetSearchPages();
+
+ private:
+  void OnCreate();
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void ShowPage(wxWindow* page);
+  void SetUpPluginView(CPluginContainView* view, int site, int mode);
+  CComPtr<IOnlineSearch> MakeSearch(int site, IUnknown* task, CPluginContainView* view, bool reduced);
+  void StartSearch(CPluginContainView* view);
+  static CPluginContainView* FirstView(const CLISearchTabsView* page);
+
+  wxWindow* shownPage_ = nullptr;
+  std::array<CLISearchTabsView*, 5> searchPages_{};
+  CLIBrowserTabsView* browserPage_ = nullptr;
+  std::array<CLISearchTabsView*, 3> updatePages_{};
+  std::array<CPluginContainView*, 3> updateViews_{};
+  std::unique_ptr<Platform::MessageWindow> messages_;
+};
+
+// Runs a result tab's search; a failure ends it without a message, as the
+// page reports nothing for a search that was started.
+void SearchThreadProc(IOnlineSearch* search);
