@@ -7,9 +7,10 @@ set(_services ${CMAKE_CURRENT_LIST_DIR})
 add_library(folivex_services STATIC
   ${_services}/account/ServiceAccount.cpp
   ${_services}/appeal/AppealReply.cpp
-  ${_services}/appeal/AppealDeal.cpp)
+  ${_services}/appeal/AppealDeal.cpp
+  ${_services}/appeal/AppealList.cpp)
 target_include_directories(folivex_services PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(folivex_services PUBLIC folivex_core src_common)
+target_link_libraries(folivex_services PUBLIC folivex_core FolIO src_common)
 
 # The fake full-text service that the tests of the services and of the whole
 # program talk to.
@@ -20,5 +21,9 @@ folivex_add_test(NAME services_tests
   SOURCES ${_services}/account/tests/ServiceAccountTest.cpp
           ${_services}/appeal/tests/AppealReplyTest.cpp
           ${_services}/appeal/tests/AppealDealTest.cpp
-  LIBS folivex_services folivex_services_test_support folivex_test_support
+          ${_services}/appeal/tests/AppealListTest.cpp
+          ${CMAKE_SOURCE_DIR}/FolIO/tests/UserTableFixture.cpp
+          ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
+  LIBS folivex_services folivex_services_test_support folivex_test_support PkgConfig::SQLITE3
   LABELS net)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies services_tests folio_user_template)
