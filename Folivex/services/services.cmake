@@ -8,9 +8,18 @@ add_library(folivex_services STATIC
   ${_services}/account/ServiceAccount.cpp
   ${_services}/appeal/AppealReply.cpp
   ${_services}/appeal/AppealDeal.cpp
-  ${_services}/appeal/AppealList.cpp)
+  ${_services}/appeal/AppealList.cpp
+  ${_services}/appeal/AppealRequest.cpp
+  ${_services}/AppealWindowHooks.cpp)
 target_include_directories(folivex_services PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(folivex_services PUBLIC folivex_core FolIO src_common)
+
+add_library(folivex_services_ui STATIC
+  ${_services}/account/ServiceAccountDlg.cpp
+  ${_services}/appeal/AppealListView.cpp
+  ${_services}/appeal/FullReferDlg.cpp
+  ${_services}/RegisterServiceWindows.cpp)
+target_link_libraries(folivex_services_ui PUBLIC folivex_services folivex_ui_ui FolIO_ui platform_ui Folivex::wxgui)
 
 # The fake full-text service that the tests of the services and of the whole
 # program talk to.
@@ -22,6 +31,7 @@ folivex_add_test(NAME services_tests
           ${_services}/appeal/tests/AppealReplyTest.cpp
           ${_services}/appeal/tests/AppealDealTest.cpp
           ${_services}/appeal/tests/AppealListTest.cpp
+          ${_services}/appeal/tests/AppealRequestTest.cpp
           ${CMAKE_SOURCE_DIR}/FolIO/tests/UserTableFixture.cpp
           ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
   LIBS folivex_services folivex_services_test_support folivex_test_support PkgConfig::SQLITE3

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <strings.h>
 
+#include "FolIO/AttachmentStore.h"
 #include "FolIO/ICollections.h"
+#include "FolIO/ISqlDatabase.h"
 #include "FolIO/ILIRecord.h"
 #include "Folivex/services/appeal/AppealDeal.h"
 #include "Platform/ComError.h"
@@ -153,6 +155,28 @@ bool CAppealList::StoreFullText(IUserTable* database, std::size_t index, const s
                 ILIRecord::kIID);
   MarkDownloaded(index);
   return true;
+}
+
+std::vector<std::filesystem::path> FullTextFilesOf(IUserTable* database, std::int32_t liid) {
+  std::vector<std::filesystem::path> files;
+  if (!database) return files;
+  std::string path;
+  ThrowIfFailed(database->GetFilePath(&path), IUserTable::kIID);
+  CComPtr<IUnknown> handle;
+  ThrowIfFailed(database->GetConnection(&handle), IUserTable::kIID);
+  const FolIO::AttachmentStore store(path);
+  SqlConnection(handle.Get())
+      .ForEach("SELECT Tag,Link FROM Adjunct WHERE TableID=1 AND LIID=?", {Variant(liid)},
+               [&](int n, const char* const* values, const int*) {
+                 if (n < 2 || !values[0] || !values[1]) return 1;
+                 if ((std::atoi(values[0]) & kAdjunctKindMask) != kAdjunctFullText) return 1;
+                 try {
+                   files.push_back(store.PathOf(values[1]));
+                 } catch (const CComError&) {
+                 }
+                 return 1;
+               });
+  return files;
 }
 
 bool CanFetchAppeals(const std::vector<int>& states) { return Any(states, {kAppealDelivered, kAppealDownloaded}); }

@@ -82,6 +82,11 @@ class CAppealList {
   std::vector<AppealRow> rows_;
 };
 
+// The record's full-text files ("全文文件" attachments kept in the
+// database's attachment folder), in the order of the attachments. A stored
+// name that is not a plain file name is passed over.
+std::vector<std::filesystem::path> FullTextFilesOf(IUserTable* database, std::int32_t liid);
+
 // Enable rules of the list's commands over the states of the selected rows.
 bool CanFetchAppeals(const std::vector<int>& states);
 bool CanCancelAppeals(const std::vector<int>& states);
