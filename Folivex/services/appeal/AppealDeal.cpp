@@ -198,7 +198,11 @@ AppealOutcome CAppealDeal::CallXml(const std::string& url, const std::string& bo
     SaveStreamToTempFile(bytes);
     return Fail<AppealOutcome>(kNotXmlText);
   }
-  if (parsed.status == AppealXmlReply::Status::ServiceError) return Fail<AppealOutcome>(parsed.errorText);
+  if (parsed.status == AppealXmlReply::Status::ServiceError) {
+    AppealOutcome refused = Fail<AppealOutcome>(parsed.errorText);
+    refused.refusedByService = true;
+    return refused;
+  }
   if (account) *account = parsed.account;
   AppealOutcome outcome;
   outcome.ok = true;

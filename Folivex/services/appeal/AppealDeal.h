@@ -42,6 +42,7 @@ struct AppealSettings {
 struct AppealOutcome {
   bool ok = false;
   std::string errorText;
+  bool refusedByService = false;  // the service answered with its own errMsg
   std::vector<AppealReplyItem> items;  // of a submission or a state query
 };
 

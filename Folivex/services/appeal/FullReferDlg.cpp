@@ -46,8 +46,8 @@ bool EnsureLogin(wxWindow* parent) {
     wait.Close();
     if (login.ok) return true;
     ShowMessageBox("", login.errorText, "", parent, kCaptionError, MB_OK | MB_ICONERROR);
-    // Only a refusal by the service itself is worth asking again.
-    if (attempt > 0 || login.errorText == "无法登录全文求助服务器！" || !value) return false;
+    // Only a refusal by the service itself is worth asking again, once.
+    if (attempt > 0 || !login.refusedByService) return false;
     value = account.AskAgain(parent);
     if (!value) return false;
   }

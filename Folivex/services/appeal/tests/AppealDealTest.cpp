@@ -69,6 +69,7 @@ TEST_F(AppealDealTest, FailedLogins) {
   AppealOutcome refused = deal_.Login(settings_, {"reader", "wrong"});
   EXPECT_FALSE(refused.ok);
   EXPECT_EQ(refused.errorText, "用户名或密码错误");
+  EXPECT_TRUE(refused.refusedByService);
   EXPECT_EQ(ErrorManager::GetErrorText(), "用户名或密码错误");
   EXPECT_FALSE(deal_.IsLogin({"reader", "wrong"}));
 

@@ -16,6 +16,7 @@
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/views/tests/LibraryViewsFixture.h"
+#include "Folivex/services/account/ServiceAccount.h"
 #include "Folivex/services/account/ServiceAccountDlg.h"
 #include "Folivex/services/appeal/AppealListView.h"
 #include "Folivex/services/appeal/FullReferDlg.h"
@@ -184,6 +185,44 @@ TEST_F(AppealPageTest, AHeldReplyLeavesTheWindowWorking) {
   EXPECT_TRUE(view->IsRefreshing());
   service.Release();
   ASSERT_TRUE(DispatchUntil([&] { return !view->IsRefreshing(); }));
+}
+
+TEST_F(AppealPageTest, ARefusedAccountIsAskedOnceMoreAndTooFewPointsSendNothing) {
+  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(60));
+  CServiceAccount::Get().Store({"reader", "wrong"}, false, nullptr);
+  service.SetAccount("reader", "secret", 100);
+  std::vector<std::string> told;
+  OnModal<CMessageBox> boxes([&](CMessageBox& box) {
+    told.push_back(box.GetTitle().utf8_string());
+    box.EndModal(IDOK);
+  });
+  std::vector<bool> refused;
+  OnModal<CServiceAccountDlg> account([&](CServiceAccountDlg& dialog) {
+    refused.push_back(dialog.FindWindow(CServiceAccountDlg::kRefusedTextId) != nullptr);
+    static_cast<wxTextCtrl*>(dialog.FindWindow(CServiceAccountDlg::kPasswordId))->SetValue("secret");
+    Press(&dialog, wxID_OK);
+  });
+  OnModal<CAppealMsgDlg> points([](CAppealMsgDlg& dialog) { dialog.EndModal(wxID_OK); });
+  int rowsShown = 0;
+  OnModal<CFullReferDlg> request([&](CFullReferDlg& dialog) {
+    rowsShown = dialog.GetReport()->GetNumberRows();
+    wxCommandEvent submit(wxEVT_BUTTON, wxID_OK);
+    dialog.OnOK(submit);
+    // The dialog stays open after the points message; the user gives up.
+    EXPECT_TRUE(dialog.IsModal());
+    dialog.EndModal(wxID_CANCEL);
+  });
+  const LibraryViewsTest::Ids more = AddRecords(2, 13);
+  std::vector<std::int32_t> all(ids.begin(), ids.end());
+  all.insert(all.end(), more.begin(), more.end());
+  RunFullReferDlg(nullptr, all);
+  EXPECT_EQ(refused, std::vector<bool>{true});
+  EXPECT_EQ(told, std::vector<std::string>{"错误"});
+  EXPECT_EQ(rowsShown, 10);
+  EXPECT_EQ(points.Count(), 1) << "ten rows of 20 points are more than 100";
+  EXPECT_TRUE(service.LogOf(FakeAppealService::kCommitPath).empty());
+  EXPECT_EQ(service.LogOf(FakeAppealService::kLoginPath).size(), 2u);
+  EXPECT_FALSE(watchdog.Fired());
 }
 
 }  // namespace
