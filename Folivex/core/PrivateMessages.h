@@ -23,6 +23,10 @@
 // The command message (WM_COMMAND), as the main frame routes it by command
 // id to the active view and its own table: wParam the command id.
 constexpr UINT WM_COMMAND = 0x0111;
+// A timer of a window that numbers its timers (wParam the timer's id), as
+// the system sends it; a test or another window may post it to run the
+// timer's work at once.
+constexpr UINT WM_TIMER = 0x0113;
 
 // A key pressed in a browser view, offered to the record editor (window 4)
 // before the browser gets it: wParam the key code, lParam 1 while Ctrl is
@@ -79,6 +83,9 @@ constexpr UINT WM_REFRESH_EDITOR = WM_USER + 111;
 // The automation object's AppealCome, to the full-text request list: start a
 // full-text request for record wParam.
 constexpr UINT WM_APPEAL_SELECT = WM_USER + 126;
+// The request dialogs, to the full-text request list after a submission:
+// read the requests of the database again. wParam 0, lParam 0.
+constexpr UINT WM_APPEAL_RELOAD = WM_USER + 125;
 
 // --- literature list (window 30) ----------------------------------------
 

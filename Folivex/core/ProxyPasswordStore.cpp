@@ -20,8 +20,9 @@ std::optional<std::string> CProxyPasswordStore::Read() const {
   return Platform::ReadFileBytes(GetPath());
 }
 
-bool CProxyPasswordStore::Write(std::string_view password) const {
-  const std::filesystem::path path = GetPath();
+bool CProxyPasswordStore::Write(std::string_view password) const { return WriteUserOnlyFile(GetPath(), password); }
+
+bool WriteUserOnlyFile(const std::filesystem::path& path, std::string_view password) {
   std::error_code ec;
   if (password.empty()) {
     std::filesystem::remove(path, ec);

@@ -20,3 +20,8 @@ class CProxyPasswordStore {
   // the file stays as it was.
   bool Write(std::string_view password) const;
 };
+
+// Replaces the file by one that only the user may read, holding `bytes`; an
+// empty text removes it. False when it cannot be written: the old file
+// stays as it was. Every secret of the user's own is kept this way.
+bool WriteUserOnlyFile(const std::filesystem::path& path, std::string_view bytes);

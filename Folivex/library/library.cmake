@@ -10,6 +10,8 @@ target_link_libraries(folivex_library_ui PUBLIC folivex_library platform_ui Foli
 # The list's and the tree's commands use the toolkit's wait box and message
 # boxes.
 target_link_libraries(folivex_library_ui PUBLIC folivex_ui_ui)
+# The full-text request windows are reached through the services' hooks.
+target_link_libraries(folivex_library_ui PUBLIC folivex_services)
 
 set(LIBRARY_TEST_SOURCES)
 set(LIBRARY_TEST_LIBS folivex_library folivex_test_support)

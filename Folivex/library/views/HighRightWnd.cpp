@@ -4,6 +4,7 @@
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/views/LibraryPage.h"
+#include "Folivex/services/AppealWindowHooks.h"
 #include "Folivex/ui/ContainView.h"
 #include "Folivex/ui/PlaceholderPage.h"
 
@@ -13,7 +14,10 @@ CHighRightWnd::CHighRightWnd(wxWindow* parent, wxWindowID id)
   listView_ = new CContainView(this, kListViewId, [](wxWindow* view, wxWindowID childId) {
     return CreateLiteratureList(view, childId, AppProfile());
   });
-  appealList_ = new CPlaceholderPage(this, kAppealListId, "全文求助列表", false);
+  if (const auto& make = GetAppealWindowHooks().makeAppealList)
+    appealList_ = make(this, kAppealListId);
+  else
+    appealList_ = new CPlaceholderPage(this, kAppealListId, "全文求助列表", false);
   Bind(wxEVT_SIZE, &CHighRightWnd::OnSize, this);
 }
 

@@ -23,6 +23,7 @@
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/views/LIReportWnd.h"
 #include "Folivex/library/views/PrintHtmlCtrl.h"
+#include "Folivex/services/AppealWindowHooks.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Folivex/ui/controls/FmtPrintDialog.h"
 #include "Platform/ComError.h"
@@ -224,8 +225,16 @@ void CLIReportWnd::OnFullAppeal() {
       Inform(this, "当前没有文献需要进行全文求助");
       return;
     }
-    // The request dialog of the full-text service is not part of this
-    // program yet.
+    std::vector<std::int32_t> liids;
+    for (std::int32_t i = 0; i < count; ++i) {
+      std::int32_t liid = 0;
+      ThrowIfFailed(records->GetItemId(i, &liid));
+      liids.push_back(liid);
+    }
+    if (const auto& run = GetAppealWindowHooks().runFullReferDlg) {
+      run(this, liids);
+      return;
+    }
     ShowMessageBox("", "全文求助服务尚未接入本程序，无法提交 " + std::to_string(count) + " 篇文献的求助。", "", this,
                    kCaptionNotice, MB_OK | MB_ICONWARNING);
   });

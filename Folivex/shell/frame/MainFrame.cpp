@@ -33,6 +33,8 @@
 #include "Folivex/shell/frame/WindowPlacement.h"
 #include "Folivex/shell/setup/SetupDlg.h"
 #include "Folivex/shell/startup/SingleInstance.h"
+#include "Folivex/services/RegisterServiceWindows.h"
+#include "Folivex/shell/tasks/PopupNotice.h"
 #include "Folivex/tools/ToolHooks.h"
 #include "Folivex/tools/search/LocalSearchDlg.h"
 #include "Folivex/ui/CommandIds.h"
@@ -77,6 +79,7 @@ bool CMainFrame::OnCreateClient() {
       this, WindowNumbers::MainFrame, [this](UINT m, WPARAM w, LPARAM l) { return OnMessage(m, w, l); });
   SetMainFrameServices(this);
   RegisterLibraryToolHooks();
+  RegisterServiceWindows([] { ShowRtfNotice(513, "", 0, ""); });
   CSetupDlg::SetSearchPageFactory([](wxWindow* parent, HWND notify) { return new CSetupSearchDlg(parent, notify); });
   CreateTasks();
   splitter_ = new ST_SplitterWnd(0);

@@ -26,3 +26,13 @@ folivex_add_test(NAME frame_editor_gui_tests
 foreach(_test frame_tools_gui_tests frame_editor_gui_tests)
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies ${_test} folio_user_template folivex_data)
 endforeach()
+# The full-text requests in the main frame, against the fake service.
+folivex_add_test(NAME frame_appeal_gui_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/AppealPageTest.cpp
+    ${CMAKE_SOURCE_DIR}/Folivex/library/views/tests/LibraryViewsFixture.cpp
+    ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
+  LIBS folivex_shell_ui folivex_services_test_support folivex_test_support PkgConfig::SQLITE3
+  LABELS gui net
+  TIMEOUT 300)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_appeal_gui_tests folio_user_template folivex_data)

@@ -1,0 +1,39 @@
+# The online services: folivex_services holds the service account and the
+# clients of the services with their rules (tested without a display against
+# a fake service on 127.0.0.1); folivex_services_ui holds their dialogs and
+# views.
+set(_services ${CMAKE_CURRENT_LIST_DIR})
+
+add_library(folivex_services STATIC
+  ${_services}/account/ServiceAccount.cpp
+  ${_services}/appeal/AppealReply.cpp
+  ${_services}/appeal/AppealDeal.cpp
+  ${_services}/appeal/AppealList.cpp
+  ${_services}/appeal/AppealRequest.cpp
+  ${_services}/AppealWindowHooks.cpp)
+target_include_directories(folivex_services PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(folivex_services PUBLIC folivex_core FolIO src_common)
+
+add_library(folivex_services_ui STATIC
+  ${_services}/account/ServiceAccountDlg.cpp
+  ${_services}/appeal/AppealListView.cpp
+  ${_services}/appeal/FullReferDlg.cpp
+  ${_services}/RegisterServiceWindows.cpp)
+target_link_libraries(folivex_services_ui PUBLIC folivex_services folivex_ui_ui FolIO_ui platform_ui Folivex::wxgui)
+
+# The fake full-text service that the tests of the services and of the whole
+# program talk to.
+add_library(folivex_services_test_support STATIC ${_services}/appeal/tests/FakeAppealService.cpp)
+target_link_libraries(folivex_services_test_support PUBLIC folivex_test_support)
+
+folivex_add_test(NAME services_tests
+  SOURCES ${_services}/account/tests/ServiceAccountTest.cpp
+          ${_services}/appeal/tests/AppealReplyTest.cpp
+          ${_services}/appeal/tests/AppealDealTest.cpp
+          ${_services}/appeal/tests/AppealListTest.cpp
+          ${_services}/appeal/tests/AppealRequestTest.cpp
+          ${CMAKE_SOURCE_DIR}/FolIO/tests/UserTableFixture.cpp
+          ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
+  LIBS folivex_services folivex_services_test_support folivex_test_support PkgConfig::SQLITE3
+  LABELS net)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies services_tests folio_user_template)
