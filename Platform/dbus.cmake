@@ -1,6 +1,6 @@
 # The session-bus connection under the program's local servers and clients.
 include(SdbusXml2Cpp)
-target_sources(platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DBusConnection.cpp)
+target_sources(platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/DBusConnection.cpp ${CMAKE_CURRENT_LIST_DIR}/DBusError.cpp)
 target_link_libraries(platform PUBLIC PkgConfig::SDBUSCPP)
 
 # A server in a process of its own for the two-process test.

@@ -10,6 +10,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/fields.cmake OPTIONAL)
 include(${CMAKE_CURRENT_LIST_DIR}/config.cmake OPTIONAL)
 include(${CMAKE_CURRENT_LIST_DIR}/sysmanager.cmake OPTIONAL)
 include(${CMAKE_CURRENT_LIST_DIR}/automation.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/updateproxy.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/utility.cmake)
 
 get_target_property(_core_sources folivex_core SOURCES)

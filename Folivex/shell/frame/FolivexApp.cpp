@@ -17,6 +17,7 @@
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
+#include "Folivex/core/UpdateManagerProxy.h"
 #include "Folivex/core/UpdateServerSink.h"
 #include "Folivex/core/UseHabit.h"
 #include "Folivex/core/WindowNumbers.h"
@@ -226,6 +227,9 @@ bool CFolivexApp::Init(CWelcomeWindow& splash) {
       AppProfile().GetProfileInt(RibbonTheme::kProfileSection, RibbonTheme::kProfileEntry, RibbonTheme::kDefaultTheme));
 
   CSysManager* manager = GetSysManager();
+  // The auto-update server runs in a process of its own: the system manager
+  // reaches it through the bus proxy.
+  RegisterUpdateManagerProxyClass();
   manager->SetHooks(MakeSysManagerHooks());
   if (!manager->Init([&splash] { splash.PumpMessages(); })) {
     ShowStartFailure(ErrorManager::GetErrorText(), kApplicationName, MB_OK);
