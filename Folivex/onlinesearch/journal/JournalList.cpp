@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "SRC/XmlHelper.h"
 
@@ -65,4 +67,13 @@ const JournalEntry* FindJournal(const JournalList& list, std::int32_t id) {
     for (const JournalEntry& journal : branch.journals)
       if (journal.id == id) return &journal;
   return nullptr;
+}
+
+std::optional<JournalList> ReadJournalListFile(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > kMaxJournalListBytes) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return ReadJournalList(bytes);
 }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ inline constexpr std::size_t kMaxJournalListBytes = std::size_t{8} << 20;
 
 // nullopt when the bytes are larger than the bound or not well-formed XML.
 std::optional<JournalList> ReadJournalList(std::string_view bytes);
+
+// The file "JournalList.xml" read the same way; nullopt also when it is
+// missing or larger than the bound.
+std::optional<JournalList> ReadJournalListFile(const std::filesystem::path& path);
 
 // The branch whose journals hold the id, or null.
 const JournalBranch* FindJournalBranch(const JournalList& list, std::int32_t id);

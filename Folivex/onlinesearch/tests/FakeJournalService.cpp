@@ -27,11 +27,9 @@ FakeJournalService::FakeJournalService(const TempProgramFolder& folder) : list_(
   server_.Get("/content", [this](const httplib::Request& request, httplib::Response& response) {
     ++contentRequests_;
     const std::string ids = request.get_param_value("ids");
-    {
-      std::lock_guard lock(lock_);
-      lastIds_ = ids;
-    }
-    response.set_content(RalRecords(ids), "text/xml; charset=utf-8");
+    std::lock_guard lock(lock_);
+    lastIds_ = ids;
+    response.set_content(records_.empty() ? RalRecords(ids) : records_, "text/xml; charset=utf-8");
   });
   server_.Start();
   folder.WriteFile("folivexcfg.ini", "[Quillet]\r\nJour_AllBranch=" + BaseUrl() + "/branches\r\nJour_Detail=" +

@@ -38,6 +38,12 @@ class FakeJournalService {
     std::lock_guard lock(lock_);
     list_ = std::move(body);
   }
+  // The records reply for every later request instead of one record per id;
+  // empty goes back to those.
+  void SetRecords(std::string body) {
+    std::lock_guard lock(lock_);
+    records_ = std::move(body);
+  }
   // Holds the article list of the journal back this long.
   void SetDelay(int journalId, std::chrono::milliseconds delay) {
     std::lock_guard lock(lock_);
@@ -60,6 +66,7 @@ class FakeJournalService {
   LoopbackHttpServer server_;
   mutable std::mutex lock_;
   std::string list_;
+  std::string records_;
   std::map<int, std::chrono::milliseconds> delays_;
   std::map<int, int> detailRequests_;
   std::string lastIds_;
