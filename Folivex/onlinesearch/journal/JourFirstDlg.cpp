@@ -74,6 +74,9 @@ bool CJourFirstDlg::OnInitDialog() {
     view_ = nullptr;
     return false;
   }
+  // Without the program's page folder (a frame made without the program's
+  // start) no page can be rendered, and there is no file to name.
+  if (GetXsltFolder().empty()) return false;
   const std::filesystem::path sheet = GetXsltFolder() / kArticleListSheet;
   std::error_code error;
   if (!std::filesystem::exists(sheet, error)) {
