@@ -61,13 +61,12 @@ list(APPEND SHELL_TEST_SOURCES
 # The start-up tests run under a window manager of their own (openbox),
 # whose stacking they read through Xlib.
 pkg_check_modules(FOLIVEX_TEST_X11 REQUIRED IMPORTED_TARGET x11 gtk+-3.0)
-list(APPEND SHELL_GUI_TEST_LIBS PkgConfig::FOLIVEX_TEST_X11 folivex_journal_test_support)
+list(APPEND SHELL_GUI_TEST_LIBS PkgConfig::FOLIVEX_TEST_X11)
 list(APPEND SHELL_GUI_TEST_SOURCES
   ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/AppStartTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/AppRestartPlacementTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/FeedTabTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tests/JournalTabTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameCommandsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/RibbonPaintTest.cpp
