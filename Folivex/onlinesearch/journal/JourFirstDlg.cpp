@@ -74,13 +74,13 @@ bool CJourFirstDlg::OnInitDialog() {
     view_ = nullptr;
     return false;
   }
-  // Without the program's page folder (a frame made without the program's
-  // start) no page can be rendered, and there is no file to name.
-  if (GetXsltFolder().empty()) return false;
+  // The page is made with the main window, before it shows: a box here
+  // would stand in front of the start, so the missing sheet goes to the
+  // trace log and the page stays blank.
   const std::filesystem::path sheet = GetXsltFolder() / kArticleListSheet;
   std::error_code error;
-  if (!std::filesystem::exists(sheet, error)) {
-    ShowMessageBox("", "配置文件" + sheet.string() + "不存在！", "", this, kCaptionError, MB_OK | MB_ICONWARNING);
+  if (GetXsltFolder().empty() || !std::filesystem::exists(sheet, error)) {
+    TRACE_LOG(TraceLevel::Error, "配置文件%s不存在！", sheet.c_str());
     return false;
   }
   ready_ = true;
