@@ -31,8 +31,8 @@ class CJourFirstDlg : public wxPanel {
 
   explicit CJourFirstDlg(wxWindow* parent, wxWindowID id = wxID_ANY);
 
-  // Prepares the page: false, with the box "配置文件…不存在！", when the
-  // style sheet is missing.
+  // Prepares the page: false, with a trace record, when the style sheet is
+  // missing.
   bool OnInitDialog();
   // Shows the article list (the service's reply).
   void Reload(const std::string& xml);
