@@ -38,7 +38,7 @@ bool CWebPagePolicy::MayNavigate(const std::string& url) const {
 }
 
 bool CWebPagePolicy::BridgeAnswers(const std::string& mainFrameUrl) const {
-  if (!program_) return false;
+  if (!program_ || !bridge_) return false;
   if (StartsWithNoCase(mainFrameUrl, kProgramScheme)) return true;
   for (const std::string& place : places_)
     if (mainFrameUrl.starts_with(place)) return true;
@@ -46,7 +46,7 @@ bool CWebPagePolicy::BridgeAnswers(const std::string& mainFrameUrl) const {
 }
 
 std::vector<std::string> CWebPagePolicy::BridgePatterns() const {
-  if (!program_) return {};
+  if (!program_ || !bridge_) return {};
   std::vector<std::string> patterns{"folivex://*/*"};
   for (const std::string& place : places_) {
     // WebKit's patterns name no port (the bridge's own check does) and need

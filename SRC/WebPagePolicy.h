@@ -39,6 +39,12 @@ class CWebPagePolicy {
     return *this;
   }
   bool FollowsWebLinks() const { return followWebLinks_; }
+  // The program's page runs its script but gets no window.external: a page
+  // that shows outside text needs nothing of the owner.
+  CWebPagePolicy& WithoutBridge() {
+    bridge_ = false;
+    return *this;
+  }
 
   bool PageScriptsRun() const { return program_; }
   // A page (not the owner) may move the view, or one of its frames, there.
@@ -58,6 +64,7 @@ class CWebPagePolicy {
   bool program_;
   bool showPictures_;
   bool followWebLinks_ = false;
+  bool bridge_ = true;
   std::vector<std::string> places_;
 };
 

@@ -11,6 +11,10 @@ folivex_add_test(NAME onlinesearch_tests
   SOURCES ${_onlinesearch}/tests/SearchPluginOrderTest.cpp
   LIBS folivex_onlinesearch folivex_test_support)
 
+# The journal pages: the journal list, the bookmarks, the journal service's
+# requests, the article page's rendering and the RAL records of its import.
+include(${_onlinesearch}/journal/journal.cmake)
+
 add_library(folivex_onlinesearch_ui STATIC ${_onlinesearch}/SetupSearchDlg.cpp)
 target_link_libraries(folivex_onlinesearch_ui PUBLIC folivex_onlinesearch folivex_ui_ui folivex_core
   platform_ui Folivex::wxgui)

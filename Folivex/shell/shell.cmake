@@ -10,6 +10,8 @@ add_library(folivex_shell_ui STATIC)
 target_link_libraries(folivex_shell_ui PUBLIC folivex_shell folivex_library_ui folivex_recordview_ui folivex_tools_ui
   folivex_feedviews_ui folivex_onlinesearch_ui folivex_ui_ui platform_ui Folivex::wxgui)
 target_link_libraries(folivex_shell_ui PUBLIC folivex_services_ui)
+# The journal pages (期刊抢先读).
+target_link_libraries(folivex_shell_ui PUBLIC folivex_journal_ui)
 
 set(SHELL_TEST_SOURCES)
 set(SHELL_TEST_LIBS folivex_shell folivex_test_support)

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "Folivex/core/WindowNumbers.h"
+
 namespace FrameCommandRules {
 namespace {
 
@@ -52,6 +54,12 @@ int ToolbarOfToggle(int commandId) {
   return 0;
 }
 
+int JournalCommandWindow(int commandId) {
+  if (commandId == 1334) return WindowNumbers::JourFirstDlg;
+  if (commandId == 1335) return WindowNumbers::JournalFirstFolderView;
+  return 0;
+}
+
 std::optional<bool> State(int commandId, const Probes& probes) {
   if (std::ranges::find(kAlwaysEnabled, commandId) != kAlwaysEnabled.end()) return true;
   if (ToolbarOfToggle(commandId) != 0) return true;
@@ -73,6 +81,9 @@ std::optional<bool> State(int commandId, const Probes& probes) {
       return Ask(probes.dictionaryInstalled);
     case 33800:
       return Ask(probes.journalSearchRegistered);
+    case 1334:
+    case 1335:
+      return Ask(probes.journalPageShown);
     case 33804:
       return Ask(probes.meshSearchRegistered);
     default:

@@ -5,9 +5,8 @@
 // time. nullopt: not a command of the frame's table (the chain goes on to
 // the application, and a command nobody has stays disabled).
 //
-// Not in the table, so disabled until their dialogs exist: 1334 (save
-// journal articles), 1246 and 1417 (backups); 1264 (advanced search)
-// belongs to the local search.
+// Not in the table, so disabled until their dialogs exist: 1246 and 1417
+// (backups); 1264 (advanced search) belongs to the local search.
 
 #include <functional>
 #include <optional>
@@ -32,9 +31,15 @@ struct Probes {
   std::function<std::optional<bool>(int commandId)> treeImportState;
   // The undo record holds ids or a folder (3044).
   std::function<bool()> canUndo;
+  // The journal page is shown, with its tree and article page (1334, 1335).
+  std::function<bool()> journalPageShown;
 };
 
 std::optional<bool> State(int commandId, const Probes& probes);
+
+// The registered window that carries out a journal page's command (1334:
+// the article page, 1335: the journal tree); 0 for another command.
+int JournalCommandWindow(int commandId);
 
 // The toolbar a toggle command shows or hides; 0 for another command.
 int ToolbarOfToggle(int commandId);

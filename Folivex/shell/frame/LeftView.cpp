@@ -8,12 +8,13 @@
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/feedviews/RssFolderView.h"
 #include "Folivex/library/views/LILeftFolderWnd.h"
+#include "Folivex/onlinesearch/journal/JournalFirstFolderView.h"
 #include "Folivex/onlinesearch/search/LISearchFolderView.h"
 #include "Folivex/onlinesearch/search/LISearchMainWnd.h"
 #include "Folivex/onlinesearch/search/LISearchTabsView.h"
 #include "Folivex/onlinesearch/search/PluginContainView.h"
-#include "Folivex/shell/frame/SearchComponents.h"
 #include "Folivex/shell/frame/LeftViewBanner.h"
+#include "Folivex/shell/frame/SearchComponents.h"
 #include "Folivex/tools/statistics/AnalyzeView.h"
 #include "Folivex/ui/AdWnd.h"
 #include "Folivex/ui/PlaceholderPage.h"
@@ -27,7 +28,7 @@ CLeftView::CLeftView(wxWindow* parent, wxWindowID id)
   panes_[kFolderTreeHost] = new CLILeftFolderWnd(this, 1052, false);
   panes_[kAnalyzeTree] = new CAnalyzeView(this, CAnalyzeView::kControlId);
   panes_[kFeedTree] = CreateFeedFolderTree(this, 1054, AppProfile());
-  panes_[kJournalTree] = new CPlaceholderPage(this, 1056, "期刊学科树", false);
+  panes_[kJournalTree] = new CJournalFirstFolderView(this, CJournalFirstFolderView::kControlId);
   current_ = panes_[kSearchTree];
   CreateBanner();
   Bind(wxEVT_SIZE, &CLeftView::OnSize, this);

@@ -70,6 +70,10 @@ std::optional<bool> CMainFrame::TableCommandState(int commandId) const {
   };
   probes.treeImportState = [this](int id) { return TreeImportState(id); };
   probes.canUndo = [this] { return undo_.CanUndo(); };
+  probes.journalPageShown = [this] {
+    return currentTabId_ == 16 && GetRegisteredWindow(WindowNumbers::JourFirstDlg) &&
+           GetRegisteredWindow(WindowNumbers::JournalFirstFolderView);
+  };
   return FrameCommandRules::State(commandId, probes);
 }
 
@@ -89,6 +93,8 @@ bool CMainFrame::ExecuteTableCommand(int commandId) {
     // hide, and the command counts as handled.
     return true;
   }
+  if (const int window = FrameCommandRules::JournalCommandWindow(commandId); window != 0)
+    return SendMessage(GetRegisteredWindow(window), WM_COMMAND, static_cast<WPARAM>(commandId)) != 0;
   switch (commandId) {
     case kCustomizeQuickAccess:
       OnCustomize();

@@ -3,11 +3,12 @@
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/feedviews/RssMainWnd.h"
+#include "Folivex/onlinesearch/journal/JourFirstDlg.h"
 #include "Folivex/onlinesearch/search/LISearchMainWnd.h"
 #include "Folivex/onlinesearch/search/PluginContainView.h"
-#include "Folivex/shell/tasks/PopupNotice.h"
 #include "Folivex/recordview/pane/LiteratureDlg.h"
 #include "Folivex/shell/frame/LiWnd.h"
+#include "Folivex/shell/tasks/PopupNotice.h"
 #include "Folivex/tools/statistics/AnalyzeChartView.h"
 #include "Folivex/ui/PlaceholderPage.h"
 #include "Folivex/ui/SplitterWnd.h"
@@ -38,7 +39,7 @@ CRightView::CRightView(wxWindow* parent, wxWindowID id)
   analyzeSplitter_->LoadPaneSizes();
   children_[kAnalyzeSplitter] = analyzeSplitter_;
 
-  children_[kJournalArticles] = new CPlaceholderPage(this, wxID_ANY, "期刊抢先读文章列表", false);
+  children_[kJournalArticles] = new CJourFirstDlg(this);
   auto* feedPage = new CRssMainWnd();
   feedPage->Hide();
   feedPage->CreatePanes(this);

@@ -36,3 +36,13 @@ folivex_add_test(NAME frame_appeal_gui_tests
   LABELS gui net
   TIMEOUT 300)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_appeal_gui_tests folio_user_template folivex_data)
+
+# The journal pages in the running program, against a journal service on
+# the loopback, under a window manager.
+folivex_add_test(NAME frame_journal_gui_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/JournalTabTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
+  LIBS folivex_shell_ui folivex_journal_test_support folivex_test_support PkgConfig::FOLIVEX_TEST_X11
+  LABELS gui net)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_journal_gui_tests Folivex)

@@ -32,11 +32,11 @@ TEST(FrameCommandRules, EachRuleFollowsItsProbe) {
       {3044, false, true},          {1239, true, false},          {1241, true, false},
       {33262, true, true},          {35001, true, true},          {32870, true, true},
       {11019, true, true},          {1257, true, true}, {1264, std::nullopt, std::nullopt},
-      {1334, std::nullopt, std::nullopt}, {1246, std::nullopt, std::nullopt}, {1417, std::nullopt, std::nullopt},
+      {1334, false, true},          {1335, false, true}, {1246, std::nullopt, std::nullopt}, {1417, std::nullopt, std::nullopt},
   };
   FrameCommandRules::Probes on;
   on.wordChannelOpen = on.clientProgramInstalled = on.dictionaryInstalled = on.meshSearchRegistered =
-      on.journalSearchRegistered = on.canUndo = [] { return true; };
+      on.journalSearchRegistered = on.canUndo = on.journalPageShown = [] { return true; };
   // The tree, when it answers, disables the imports (no real folder selected).
   on.treeImportState = [](int) { return std::optional<bool>(false); };
   for (const Case& c : cases) {

@@ -1,0 +1,325 @@
+#include "Folivex/onlinesearch/journal/JournalFirstFolderView.h"
+
+
+#include <wx/app.h>
+
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/onlinesearch/journal/JournalBookmarks.h"
+#include "Folivex/onlinesearch/journal/JournalImages.h"
+#include "Folivex/onlinesearch/journal/JournalMessages.h"
+#include "Folivex/onlinesearch/journal/JournalService.h"
+#include "Folivex/onlinesearch/journal/JournalSetDlg.h"
+#include "Folivex/ui/CommandRouting.h"
+#include "Folivex/ui/MessageBox.h"
+#include "Platform/ProgramFolder.h"
+#include "SRC/TraceLog.h"
+#include "SRC/XmlHelper.h"
+
+namespace {
+
+constexpr int kBuildTimerId = 1;
+
+// Images of the items (normal, selected).
+constexpr int kBranchImage = 0;
+constexpr int kBranchOpenImage = 1;
+constexpr int kJournalImage = 2;
+constexpr int kJournalSelectedImage = 3;
+constexpr int kBookmarkBranchImage = 4;
+constexpr int kBookmarkBranchOpenImage = 5;
+constexpr int kBookmarkedImage = 6;
+constexpr int kBookmarkedSelectedImage = 7;
+
+class JournalItemData : public wxTreeItemData {
+ public:
+  explicit JournalItemData(std::int32_t id) : id_(id) {}
+  std::int32_t Id() const { return id_; }
+
+ private:
+  std::int32_t id_;
+};
+
+
+}  // namespace
+
+CJournalFirstFolderView::CJournalFirstFolderView(wxWindow* parent, wxWindowID id)
+    : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
+                 wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_NONE),
+      buildTimer_(this, kBuildTimerId),
+      alive_(std::make_shared<std::atomic<bool>>(true)),
+      messages_(this, WindowNumbers::JournalFirstFolderView,
+                [this](UINT m, WPARAM w, LPARAM l) { return OnMessage(m, w, l); }) {
+  Hide();
+  AssignImageList(CreateJournalTreeImages());
+  AssignStateImageList(CreateJournalMarkImages());
+  AddRoot("");
+  Bind(wxEVT_TIMER, &CJournalFirstFolderView::OnBuildTimer, this, kBuildTimerId);
+  Bind(wxEVT_TREE_SEL_CHANGED, &CJournalFirstFolderView::OnSelectionChanged, this);
+  Bind(wxEVT_LEFT_DOWN, &CJournalFirstFolderView::OnLeftDown, this);
+  Bind(wxEVT_MOTION, &CJournalFirstFolderView::OnMotion, this);
+  Bind(wxEVT_LEAVE_WINDOW, &CJournalFirstFolderView::OnLeave, this);
+  // The state picture is the bookmark mark: the tree must not turn it into
+  // a check box of its own.
+  Bind(wxEVT_TREE_STATE_IMAGE_CLICK, [](wxTreeEvent& event) { event.Veto(); });
+  Bind(wxEVT_SET_FOCUS, [](wxFocusEvent& event) {
+    CommandRouting::NoteActiveView(WindowNumbers::JournalFirstFolderView);
+    event.Skip();
+  });
+}
+
+CJournalFirstFolderView::~CJournalFirstFolderView() {
+  *alive_ = false;
+  for (const DownloadStopFlag& stop : stops_) *stop = true;
+  for (std::thread& worker : workers_) worker.join();
+}
+
+LRESULT CJournalFirstFolderView::OnMessage(UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_ACTIVATE_PAGE) {
+    buildTimer_.StartOnce(50);
+    return 0;
+  }
+  if (message == WM_COMMAND && static_cast<int>(wParam) == kBookmarkSettingsCommand) {
+    OpenBookmarkSettings();
+    return 1;
+  }
+  return 0;
+}
+
+std::filesystem::path CJournalFirstFolderView::UserConfigPath() const {
+  return Platform::ProgramPath("userconfig.xml");
+}
+
+void CJournalFirstFolderView::StartWorker(DownloadStopFlag stop, std::function<std::optional<std::string>()> work,
+                                          std::function<void(std::optional<std::string>)> done) {
+  stops_.push_back(std::move(stop));
+  workers_.emplace_back([alive = alive_, work = std::move(work), done = std::move(done)]() mutable {
+    std::optional<std::string> reply = work();
+    if (!*alive || !wxTheApp) return;
+    wxTheApp->CallAfter([alive, done = std::move(done), reply = std::move(reply)]() mutable {
+      if (*alive) done(std::move(reply));
+    });
+  });
+}
+
+void CJournalFirstFolderView::OnBuildTimer(wxTimerEvent&) {
+  if (built_) return;
+  built_ = true;
+  BuildTree();
+}
+
+void CJournalFirstFolderView::BuildTree() {
+  const std::filesystem::path listPath = Platform::ProgramPath("JournalList.xml");
+  if (std::optional<JournalList> list = ReadJournalListFile(listPath)) {
+    FillTree(*list);
+    return;
+  }
+  if (listPending_) return;
+  listPending_ = true;
+  auto stop = std::make_shared<std::atomic<bool>>(false);
+  StartWorker(stop, [stop] { return CJournalService(stop).FetchJournalList(); },
+              [this](std::optional<std::string> reply) { OnListArrived(std::move(reply)); });
+}
+
+void CJournalFirstFolderView::OnListArrived(std::optional<std::string> reply) {
+  listPending_ = false;
+  // Without a list the tree stays empty until the next start.
+  if (!reply) return;
+  std::optional<JournalList> list = ReadJournalList(*reply);
+  if (!list) {
+    TRACE_LOG(TraceLevel::Warning, "期刊列表不是可读的XML，没有保存");
+    return;
+  }
+  if (!WriteXmlFile(Platform::ProgramPath("JournalList.xml"), *reply))
+    TRACE_LOG(TraceLevel::Warning, "无法保存期刊列表 %s", Platform::ProgramPath("JournalList.xml").c_str());
+  FillTree(*list);
+}
+
+void CJournalFirstFolderView::FillTree(const JournalList& list) {
+  DeleteChildren(GetRootItem());
+  journals_ = list;
+  journalItems_.clear();
+  bookmarkedIds_.clear();
+  hovered_ = wxTreeItemId();
+  bookmarkBranch_ = AppendItem(GetRootItem(), "我的收藏", kBookmarkBranchImage, kBookmarkBranchImage,
+                               new JournalItemData(0));
+  listBranch_ = AppendItem(GetRootItem(), "期刊列表", kBranchImage, kBranchImage, new JournalItemData(0));
+  wxTreeItemId firstBranch;
+  for (const JournalBranch& branch : journals_) {
+    const wxTreeItemId branchItem =
+        AppendItem(listBranch_, wxString::FromUTF8(branch.name), kBranchImage, kBranchImage, new JournalItemData(0));
+    if (!firstBranch) firstBranch = branchItem;
+    for (const JournalEntry& journal : branch.journals) {
+      const wxTreeItemId item = AppendItem(branchItem, wxString::FromUTF8(journal.name), kJournalImage,
+                                           kJournalSelectedImage, new JournalItemData(journal.id));
+      SetItemState(item, kMarkNone);
+      journalItems_.emplace(journal.id, item);
+    }
+  }
+
+  CJournalBookmarks bookmarks(UserConfigPath());
+  if (bookmarks.Load()) bookmarks.RemoveUnknown(journals_);
+  LoadBookmarks();
+  if (!bookmarkedIds_.empty()) {
+    wxTreeItemIdValue cookie;
+    SelectItem(GetFirstChild(bookmarkBranch_, cookie));
+    ShowJournal(bookmarkedIds_.front());
+  }
+  Expand(listBranch_);
+  if (firstBranch) Expand(firstBranch);
+  ScrollTo(bookmarkBranch_);
+}
+
+void CJournalFirstFolderView::SetJournalLook(const wxTreeItemId& item, bool bookmarked) {
+  SetItemImage(item, bookmarked ? kBookmarkedImage : kJournalImage, wxTreeItemIcon_Normal);
+  SetItemImage(item, bookmarked ? kBookmarkedSelectedImage : kJournalSelectedImage, wxTreeItemIcon_Selected);
+  SetItemState(item, bookmarked ? kMarkBookmarked : (item == hovered_ ? kMarkOffered : kMarkNone));
+}
+
+void CJournalFirstFolderView::LoadBookmarks() {
+  if (!bookmarkBranch_) return;
+  CJournalBookmarks bookmarks(UserConfigPath());
+  bookmarks.Load();
+  DeleteChildren(bookmarkBranch_);
+  for (std::int32_t id : bookmarkedIds_)
+    if (const auto found = journalItems_.find(id); found != journalItems_.end()) SetJournalLook(found->second, false);
+  bookmarkedIds_.clear();
+  for (const JournalBookmark& bookmark : bookmarks.Items()) {
+    const wxTreeItemId entry = AppendItem(bookmarkBranch_, wxString::FromUTF8(bookmark.name), kBookmarkedImage,
+                                          kBookmarkedSelectedImage, new JournalItemData(bookmark.id));
+    SetItemState(entry, kMarkBookmarked);
+    bookmarkedIds_.push_back(bookmark.id);
+    if (const auto found = journalItems_.find(bookmark.id); found != journalItems_.end())
+      SetJournalLook(found->second, true);
+  }
+  Expand(bookmarkBranch_);
+}
+
+wxTreeItemId CJournalFirstFolderView::GetJournalItem(std::int32_t journalId) const {
+  const auto found = journalItems_.find(journalId);
+  return found == journalItems_.end() ? wxTreeItemId() : found->second;
+}
+
+std::int32_t CJournalFirstFolderView::GetJournalId(const wxTreeItemId& item) const {
+  const auto* data = item ? static_cast<const JournalItemData*>(GetItemData(item)) : nullptr;
+  return data ? data->Id() : 0;
+}
+
+void CJournalFirstFolderView::OnSelectionChanged(wxTreeEvent& event) {
+  const wxTreeItemId now = event.GetItem();
+  const wxTreeItemId before = event.GetOldItem();
+  if (now) {
+    const int image = GetItemImage(now);
+    if (image == kBranchImage) SetItemImage(now, kBranchOpenImage);
+    if (image == kBookmarkBranchImage) SetItemImage(now, kBookmarkBranchOpenImage);
+  }
+  if (before) {
+    const int image = GetItemImage(before);
+    if (image == kBranchOpenImage) SetItemImage(before, kBranchImage);
+    if (image == kBookmarkBranchOpenImage) SetItemImage(before, kBookmarkBranchImage);
+  }
+  event.Skip();
+}
+
+void CJournalFirstFolderView::OnLeftDown(wxMouseEvent& event) {
+  int flags = 0;
+  const wxTreeItemId item = HitTest(event.GetPosition(), flags);
+  event.Skip();
+  if (!item || (flags & wxTREE_HITTEST_ONITEMBUTTON)) return;
+  const std::int32_t id = GetJournalId(item);
+  if (id == 0) return;
+  if (flags & wxTREE_HITTEST_ONITEMSTATEICON) {
+    CallAfter([this, item] { ToggleBookmark(item); });
+    return;
+  }
+  if (flags & (wxTREE_HITTEST_ONITEMLABEL | wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMRIGHT))
+    CallAfter([this, id] { ShowJournal(id); });
+}
+
+void CJournalFirstFolderView::ToggleBookmark(const wxTreeItemId& item) {
+  const std::int32_t id = GetJournalId(item);
+  if (id == 0) return;
+  CJournalBookmarks bookmarks(UserConfigPath());
+  const bool loaded = bookmarks.Load();
+  if (!loaded || !bookmarks.Toggle(id, GetItemText(item).utf8_string())) {
+    ShowMessageBox("", "无法保存文件“" + bookmarks.Path().string() + "”，收藏没有改变。", "", this, kCaptionNotice,
+                   MB_OK | MB_ICONWARNING);
+  } else {
+    LoadBookmarks();
+    Refresh();
+  }
+  ShowJournal(id);
+}
+
+void CJournalFirstFolderView::SetHovered(const wxTreeItemId& item) {
+  if (item == hovered_) return;
+  const wxTreeItemId before = hovered_;
+  hovered_ = item;
+  for (const wxTreeItemId& changed : {before, item}) {
+    const std::int32_t id = GetJournalId(changed);
+    if (id == 0 || GetItemState(changed) == kMarkBookmarked) continue;
+    SetItemState(changed, changed == hovered_ ? kMarkOffered : kMarkNone);
+  }
+}
+
+void CJournalFirstFolderView::OnMotion(wxMouseEvent& event) {
+  int flags = 0;
+  const wxTreeItemId item = HitTest(event.GetPosition(), flags);
+  const bool onJournal =
+      item && GetJournalId(item) != 0 &&
+      (flags & (wxTREE_HITTEST_ONITEMLABEL | wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMSTATEICON));
+  SetCursor(onJournal ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
+  SetHovered(item && GetJournalId(item) != 0 ? item : wxTreeItemId());
+  event.Skip();
+}
+
+void CJournalFirstFolderView::OnLeave(wxMouseEvent& event) {
+  SetHovered(wxTreeItemId());
+  event.Skip();
+}
+
+void CJournalFirstFolderView::ShowJournal(std::int32_t journalId) {
+  if (journalId == 0) return;
+  if (const auto cached = articleCache_.find(journalId); cached != articleCache_.end()) {
+    // A newer choice makes an older request pointless.
+    if (pendingStop_ && pendingJournal_ != journalId) *pendingStop_ = true;
+    pendingJournal_ = 0;
+    ++generation_;
+    HandOver(cached->second);
+    return;
+  }
+  if (pendingJournal_ == journalId) return;
+  FetchJournalArticles(journalId);
+}
+
+void CJournalFirstFolderView::FetchJournalArticles(std::int32_t journalId) {
+  if (pendingStop_) *pendingStop_ = true;
+  pendingStop_ = std::make_shared<std::atomic<bool>>(false);
+  pendingJournal_ = journalId;
+  const int generation = ++generation_;
+  StartWorker(
+      pendingStop_, [stop = pendingStop_, journalId] { return CJournalService(stop).FetchJournalArticles(journalId); },
+      [this, journalId, generation](std::optional<std::string> reply) {
+        OnArticlesArrived(journalId, generation, std::move(reply));
+      });
+}
+
+void CJournalFirstFolderView::OnArticlesArrived(std::int32_t journalId, int generation,
+                                                std::optional<std::string> reply) {
+  if (generation != generation_) return;
+  pendingJournal_ = 0;
+  pendingStop_ = nullptr;
+  // A failed request is not kept: the next click asks again.
+  if (!reply || reply->empty()) return;
+  articleCache_[journalId] = *reply;
+  HandOver(*reply);
+}
+
+void CJournalFirstFolderView::HandOver(const std::string& articles) {
+  SendMessage(GetRegisteredWindow(WindowNumbers::JourFirstDlg), WM_JOURNAL_RELOAD, 0,
+              reinterpret_cast<LPARAM>(&articles));
+}
+
+void CJournalFirstFolderView::OpenBookmarkSettings() {
+  CJournalSetDlg dialog(wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+  if (dialog.ShowModal() == wxID_OK) LoadBookmarks();
+}

@@ -1,0 +1,106 @@
+#pragma once
+// CJournalFirstFolderView: the journal page's left pane (window 21), the
+// tree of "我的收藏" (the user's bookmarked journals) and "期刊列表" (every
+// journal of the journal service in its subject branches). It is built once,
+// just after the page is first shown, from "JournalList.xml" in the program
+// folder, fetched from the service when that file is missing or malformed.
+// A click on a journal shows its newest articles on the article page
+// (window 27); each journal is fetched once for the life of the view.
+//
+// Requests run on worker threads: a click starts one and the page shows the
+// journal when its reply arrives, unless the user clicked another journal
+// meanwhile, which stops the older request.
+//
+// Each journal carries its bookmark mark as the item's state picture: a
+// star when it is bookmarked, an outline while the cursor is on its row,
+// none otherwise; a click on it bookmarks the journal or removes the
+// bookmark, and shows the journal. Command 1335 opens the bookmark dialog.
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/timer.h>
+#include <wx/treectrl.h>
+
+#include "Folivex/onlinesearch/journal/JournalList.h"
+#include "Platform/MessageWindow.h"
+#include "SRC/Download.h"
+
+class CJournalFirstFolderView : public wxTreeCtrl {
+ public:
+  static constexpr int kControlId = 1056;
+  // The item states of a journal: its mark.
+  enum Mark { kMarkBookmarked = 0, kMarkOffered = 1, kMarkNone = 2 };
+
+  explicit CJournalFirstFolderView(wxWindow* parent, wxWindowID id = kControlId);
+  ~CJournalFirstFolderView() override;
+
+  // Shows the journal's articles, fetching them first when they are not
+  // there yet.
+  void ShowJournal(std::int32_t journalId);
+  // Builds "我的收藏" again from "userconfig.xml".
+  void LoadBookmarks();
+
+  bool IsBuilt() const { return built_; }
+  wxTreeItemId GetBookmarkBranch() const { return bookmarkBranch_; }
+  wxTreeItemId GetJournalItem(std::int32_t journalId) const;
+  const std::vector<std::int32_t>& GetBookmarkedIds() const { return bookmarkedIds_; }
+  // The journal item data of an item; 0 for a branch.
+  std::int32_t GetJournalId(const wxTreeItemId& item) const;
+  // Bookmarks the journal or removes its bookmark, and shows it: what a
+  // click on its mark does.
+  void ToggleBookmark(const wxTreeItemId& item);
+
+ private:
+
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void OnBuildTimer(wxTimerEvent& event);
+  void BuildTree();
+  void FillTree(const JournalList& list);
+  void OnListArrived(std::optional<std::string> reply);
+  void OnSelectionChanged(wxTreeEvent& event);
+  void OnLeftDown(wxMouseEvent& event);
+  void OnMotion(wxMouseEvent& event);
+  void OnLeave(wxMouseEvent& event);
+  void SetHovered(const wxTreeItemId& item);
+  void SetJournalLook(const wxTreeItemId& item, bool bookmarked);
+  void FetchJournalArticles(std::int32_t journalId);
+  void OnArticlesArrived(std::int32_t journalId, int generation, std::optional<std::string> reply);
+  void HandOver(const std::string& articles);
+  void OpenBookmarkSettings();
+  std::filesystem::path UserConfigPath() const;
+  // Runs `work` on a worker; `done` runs on the user-interface thread
+  // afterwards while the view lives.
+  void StartWorker(DownloadStopFlag stop, std::function<std::optional<std::string>()> work,
+                   std::function<void(std::optional<std::string>)> done);
+
+  wxTimer buildTimer_;
+  bool built_ = false;
+  bool listPending_ = false;
+  JournalList journals_;
+  std::vector<std::int32_t> bookmarkedIds_;
+  std::map<std::int32_t, std::string> articleCache_;
+  wxTreeItemId bookmarkBranch_;
+  wxTreeItemId listBranch_;
+  std::map<std::int32_t, wxTreeItemId> journalItems_;
+  wxTreeItemId hovered_;
+
+  // The journal whose articles are on their way, and the stop flag of that
+  // request.
+  std::int32_t pendingJournal_ = 0;
+  int generation_ = 0;
+  DownloadStopFlag pendingStop_;
+  // Set when the view goes: replies that arrive later are dropped.
+  std::shared_ptr<std::atomic<bool>> alive_;
+  std::vector<DownloadStopFlag> stops_;
+  std::vector<std::thread> workers_;
+  Platform::MessageWindow messages_;
+};

@@ -1,0 +1,393 @@
+// The journal pages as the main window lays them out (the journal tree on
+// the left, the article page on the right) against a journal service on
+// 127.0.0.1, over a database of their own for the import.
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/splitter.h>
+#include <wx/stattext.h>
+
+#include "FolIO/ICollections.h"
+#include "FolIO/IUserTable.h"
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/library/views/tests/LibraryViewsFixture.h"
+#include "Folivex/onlinesearch/journal/JourFirstDlg.h"
+#include "Folivex/onlinesearch/journal/JournalBookmarks.h"
+#include "Folivex/onlinesearch/journal/JournalFirstFolderView.h"
+#include "Folivex/onlinesearch/journal/JournalMessages.h"
+#include "Folivex/onlinesearch/journal/JournalSetDlg.h"
+#include "Folivex/onlinesearch/journal/PageFunctions.h"
+#include "Folivex/onlinesearch/tests/FakeJournalService.h"
+#include "Folivex/recordview/pages/RecordViewUrls.h"
+#include "Folivex/recordview/pages/WebProtocolFilter.h"
+#include "Folivex/recordview/pages/XsltFileCache.h"
+#include "Folivex/ui/ExternalOpener.h"
+#include "Folivex/ui/MessageBox.h"
+#include "Platform/MessageWindow.h"
+#include "SRC/CatchSite.h"
+#include "SRC/DHTMLCtrl.h"
+#include "tests/support/ModalWatchdog.h"
+#include "tests/support/WebViewScript.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Folivex::Test::FakeJournalService;
+using Folivex::Test::OnModal;
+
+class RecordingLauncher : public IExternalLauncher {
+ public:
+  bool OpenAddress(const std::string& address) override {
+    opened.push_back(address);
+    return true;
+  }
+  bool OpenFile(const std::filesystem::path& path) override {
+    opened.push_back(path.string());
+    return true;
+  }
+  std::vector<std::string> opened;
+};
+
+class JournalPages : public LibraryViewsTest::LibraryViewsFixture {
+ protected:
+  void SetUp() override {
+    LibraryViewsFixture::SetUp();
+    InstallImportManage();
+    static CWebProtocolFilter scheme;
+    if (!scheme.IsRegistered()) {
+      ASSERT_EQ(scheme.Register("folivex"), S_OK);
+    }
+    SetXsltFolder(Folivex::Test::BuildProgramFolder() / "Xslt");
+    CXsltFileCache::Free();
+    service.emplace(home);
+    home.WriteFile("userconfig.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SETUP/>");
+  }
+  void TearDown() override {
+    CloseJournalPage();
+    service.reset();
+    CXsltFileCache::Free();
+    LibraryViewsFixture::TearDown();
+  }
+
+  void OpenJournalPage() {
+    journalFrame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("期刊抢先读"), wxPoint(0, 0), wxSize(900, 600));
+    auto* split = new wxSplitterWindow(journalFrame, wxID_ANY);
+    journalTree = new CJournalFirstFolderView(split);
+    articles = new CJourFirstDlg(split);
+    journalTree->Show();
+    articles->Show();
+    split->SplitVertically(journalTree, articles, 240);
+    journalFrame->Show();
+    SendMessage(Platform::MessageWindow::FromWindow(journalTree), WM_ACTIVATE_PAGE, 1, 0);
+  }
+  void CloseJournalPage() {
+    if (!journalFrame) return;
+    journalFrame->Destroy();
+    journalFrame = nullptr;
+    Drain();
+  }
+  bool WaitForTree() {
+    return DispatchUntil([&] { return journalTree->GetJournalItem(11).IsOk(); });
+  }
+  std::string DateText() const {
+    return static_cast<wxStaticText*>(articles->FindWindow(CJourFirstDlg::kDateId))->GetLabel().utf8_string();
+  }
+  bool WaitForPage(const std::string& text) {
+    return DispatchUntil([&] {
+      return Folivex::Test::EvaluateInView(articles->GetView()->GetWebView(),
+                                           "document.body ? document.body.innerText : ''")
+                 .find(text) != std::string::npos;
+    });
+  }
+  std::string PageScript(const std::string& script) {
+    return Folivex::Test::EvaluateInView(articles->GetView()->GetWebView(), script);
+  }
+  std::int32_t RecordsIn(std::int32_t folder) const {
+    CComPtr<ILIRecordCollection> records;
+    std::int32_t count = -1;
+    if (SUCCEEDED(db->QueryRecords(std::to_string(folder), "", 0, &records)) && records) records->GetCount(&count);
+    return count;
+  }
+  std::vector<JournalBookmark> StoredBookmarks() const {
+    CJournalBookmarks bookmarks(home.Path() / "userconfig.xml");
+    bookmarks.Load();
+    return bookmarks.Items();
+  }
+
+  std::optional<FakeJournalService> service;
+  wxFrame* journalFrame = nullptr;
+  CJournalFirstFolderView* journalTree = nullptr;
+  CJourFirstDlg* articles = nullptr;
+};
+
+TEST_F(JournalPages, TheListIsFetchedOnceAndKeptAndUnknownBookmarksGo) {
+  home.WriteFile("userconfig.xml",
+                 "<SETUP><JOUR><BOOKMARK><Jour id=\"99\" name=\"停刊\"/><Jour id=\"21\" name=\"中华外科杂志\"/>"
+                 "</BOOKMARK></JOUR></SETUP>");
+  OpenJournalPage();
+  ASSERT_TRUE(WaitForTree());
+  EXPECT_EQ(service->ListRequests(), 1);
+  EXPECT_TRUE(std::filesystem::exists(home.Path() / "JournalList.xml"));
+  ASSERT_EQ(StoredBookmarks().size(), 1u);
+  EXPECT_EQ(StoredBookmarks()[0].id, 21);
+  EXPECT_EQ(journalTree->GetChildrenCount(journalTree->GetBookmarkBranch(), false), 1u);
+  // The first bookmark is shown at once.
+  EXPECT_TRUE(DispatchUntil([&] { return DateText() == "发布日期：2026-12-22"; }));
+  EXPECT_TRUE(WaitForPage("21号刊文章1"));
+  SaveScreenshot(journalFrame, "journal-page.png");
+
+  CloseJournalPage();
+  OpenJournalPage();
+  ASSERT_TRUE(WaitForTree());
+  EXPECT_EQ(service->ListRequests(), 1);
+}
+
+TEST_F(JournalPages, AMalformedListIsNotKeptAndFetchedAgainNextTime) {
+  service->SetList("<html><body>维护中");
+  OpenJournalPage();
+  ASSERT_TRUE(DispatchUntil([&] { return service->ListRequests() == 1; }));
+  Drain();
+  EXPECT_FALSE(journalTree->GetJournalItem(11).IsOk());
+  EXPECT_FALSE(std::filesystem::exists(home.Path() / "JournalList.xml"));
+  CloseJournalPage();
+  service->SetList(FakeJournalService::DefaultList());
+  OpenJournalPage();
+  ASSERT_TRUE(WaitForTree());
+  EXPECT_EQ(service->ListRequests(), 2);
+}
+
+TEST_F(JournalPages, EachJournalIsFetchedOnceAndTheLastClickWins) {
+  OpenJournalPage();
+  ASSERT_TRUE(WaitForTree());
+  journalTree->ShowJournal(11);
+  journalTree->ShowJournal(11);
+  ASSERT_TRUE(DispatchUntil([&] { return DateText() == "发布日期：2026-12-12"; }));
+  journalTree->ShowJournal(12);
+  ASSERT_TRUE(DispatchUntil([&] { return DateText() == "发布日期：2026-12-13"; }));
+  journalTree->ShowJournal(11);
+  EXPECT_EQ(DateText(), "发布日期：2026-12-12");
+  EXPECT_EQ(service->DetailRequests(11), 1);
+
+  // A slow journal, then another one: the other one stays.
+  service->SetDelay(21, 1500ms);
+  journalTree->ShowJournal(21);
+  ASSERT_TRUE(DispatchUntil([&] { return service->DetailRequests(21) == 1; }));
+  journalTree->ShowJournal(12);
+  EXPECT_EQ(DateText(), "发布日期：2026-12-13");
+  const auto until = std::chrono::steady_clock::now() + 2500ms;
+  DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
+  EXPECT_EQ(DateText(), "发布日期：2026-12-13");
+  EXPECT_EQ(service->DetailRequests(12), 1);
+}
+
+TEST_F(JournalPages, TheMarkTogglesTheBookmarkAndShowsTheJournal) {
+  OpenJournalPage();
+  ASSERT_TRUE(WaitForTree());
+  const wxTreeItemId item = journalTree->GetJournalItem(12);
+  EXPECT_EQ(journalTree->GetItemState(item), CJournalFirstFolderView::kMarkNone);
+  journalTree->ToggleBookmark(item);
+  ASSERT_EQ(StoredBookmarks().size(), 1u);
+  EXPECT_EQ(StoredBookmarks()[0].name, "中国实用内科杂志");
+  EXPECT_EQ(journalTree->GetItemState(item), CJournalFirstFolderView::kMarkBookmarked);
+  EXPECT_EQ(journalTree->GetChildrenCount(journalTree->GetBookmarkBranch(), false), 1u);
+  EXPECT_TRUE(DispatchUntil([&] { return DateText() == "发布日期：2026-12-13"; }));
+
+  journalTree->ToggleBookmark(item);
+  EXPECT_TRUE(StoredBookmarks().empty());
+  EXPECT_EQ(journalTree->GetChildrenCount(journalTree->GetBookmarkBranch(), false), 0u);
+
+  // A file that cannot be written: said, and the marks stay.
+  home.WriteFile("userconfig.xml", "<SETUP><JOUR>");
+  std::vector<std::string> said;
+  OnModal<CMessageBox> answer([&](CMessageBox& box) {
+    said.push_back(static_cast<wxStaticText*>(box.FindWindow(CMessageBox::kTextId))->GetLabel().utf8_string());
+    box.EndModal(wxID_OK);
+  });
+  journalTree->ToggleBookmark(item);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("userconfig.xml"), std::string::npos);
+  EXPECT_EQ(journalTree->GetItemState(item), CJournalFirstFolderView::kMarkNone);
+  EXPECT_EQ(home.ReadFile("userconfig.xml"), "<SETUP><JOUR>");
+}
+
+TEST_F(JournalPages, TickedArticlesAreImportedIntoTheChosenFolder) {
+  const std::int32_t folder = AddFolder(2, "期刊文章");
+  OpenJournalPage();
+  ASSERT_TRUE(WaitForTree());
+  journalTree->ShowJournal(11);
+  ASSERT_TRUE(WaitForPage("11号刊文章3"));
+  // The page has nothing of the program's.
+  EXPECT_EQ(PageScript("typeof window.external === 'object' && window.external !== null && "
+                       "Object.keys(window.external).length > 0 ? 'bridge' : 'none'"),
+            "none");
+
+  std::vector<std::string> said;
+  bool cancelChooser = false;
+  OnModal<wxDialog> user([&](wxDialog& dialog) {
+    if (auto* box = dynamic_cast<CMessageBox*>(&dialog)) {
+      said.push_back(static_cast<wxStaticText*>(box->FindWindow(CMessageBox::kTextId))->GetLabel().utf8_string());
+      box->EndModal(wxID_OK);
+      return;
+    }
+    if (cancelChooser) {
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    LibraryViewsTest::PickChooserFolder(dialog, "期刊文章");
+  });
+
+  static std::vector<std::string>* failures = &said;
+  SetTraceExceptionHandler([](const std::string& text, wxWindow*) { failures->push_back("failure: " + text); });
+
+  // Nothing ticked, or only commas.
+  articles->SaveToLiter();
+  PageScript("window.realIds = getSelectIds; window.getSelectIds = function () { return ',,,'; }; 'ok'");
+  articles->SaveToLiter();
+  PageScript("window.getSelectIds = window.realIds; 'ok'");
+  EXPECT_EQ(said, (std::vector<std::string>{"请选择要保存的项目", "请选择要保存的项目"}));
+  EXPECT_EQ(service->ContentRequests(), 0);
+
+  PageScript("document.querySelectorAll('input.jl-check')[0].click();"
+             "document.querySelectorAll('input.jl-check')[2].click(); 'ok'");
+  said.clear();
+  cancelChooser = true;
+  articles->SaveToLiter();
+  EXPECT_EQ(service->LastContentIds(), "1101,1103");
+  EXPECT_TRUE(said.empty());
+  EXPECT_EQ(RecordsIn(folder), 0);
+
+  cancelChooser = false;
+  articles->SaveToLiter();
+  EXPECT_EQ(said, (std::vector<std::string>{"成功导入 2 条数据！"}));
+  EXPECT_EQ(RecordsIn(folder), 2);
+
+  // The count is what was stored: the engine leaves empty records out.
+  const std::string full = "<Record><Title>新文章</Title><Author>王五</Author></Record>";
+  said.clear();
+  service->SetRecords("<RAL><Records>" + full + "<Record/>" + full + "</Records></RAL>");
+  articles->SaveToLiter();
+  service->SetRecords("<RAL><Records><Record/><Record/></Records></RAL>");
+  articles->SaveToLiter();
+  service->SetRecords("服务器维护中");
+  articles->SaveToLiter();
+  EXPECT_EQ(said, (std::vector<std::string>{"成功导入 2 条数据！", "对不起，导入失败！", "服务器返回数据不正确"}));
+  EXPECT_EQ(RecordsIn(folder), 4);
+
+  // The service gone: the user is told.
+  said.clear();
+  service.reset();
+  articles->SaveToLiter();
+  EXPECT_EQ(said, (std::vector<std::string>{"对不起，下载失败，请重试。"}));
+  SetTraceExceptionHandler(nullptr);
+}
+
+TEST_F(JournalPages, CheckAllTicksEveryArticleAndMoreOpensOnlyWebAddresses) {
+  OpenJournalPage();
+  ASSERT_TRUE(WaitForTree());
+  journalTree->ShowJournal(11);
+  ASSERT_TRUE(WaitForPage("11号刊文章3"));
+  auto* checkAll = static_cast<wxCheckBox*>(articles->FindWindow(CJourFirstDlg::kCheckAllId));
+  checkAll->SetValue(true);
+  wxCommandEvent click(wxEVT_CHECKBOX, CJourFirstDlg::kCheckAllId);
+  click.SetEventObject(checkAll);
+  click.SetInt(1);
+  checkAll->ProcessWindowEvent(click);
+  EXPECT_TRUE(DispatchUntil([&] { return PageScript("getSelectIds()") == "1101,1102,1103,"; }));
+
+  RecordingLauncher launcher;
+  IExternalLauncher* before = SetExternalLauncher(&launcher);
+  articles->OpenMore();
+  for (const char* target : {"file:///etc/passwd", "javascript:alert(1)", "/usr/bin/xterm"}) {
+    articles->Reload("<LiteraturelList pubdate=\"x\" quilleturl=\"" + std::string(target) + "\"/>");
+    articles->OpenMore();
+  }
+  SetExternalLauncher(before);
+  EXPECT_EQ(launcher.opened, (std::vector<std::string>{"https://journals.example/j/11"}));
+}
+
+TEST_F(JournalPages, MoreKeepsItsPlaceOnANarrowPage) {
+  OpenJournalPage();
+  wxWindow* more = articles->FindWindow(CJourFirstDlg::kMoreId);
+  articles->SetSize(600, 400);
+  EXPECT_EQ(more->GetRect().GetRight() + 1, 600 - 40);
+  const wxPoint wide = more->GetPosition();
+  articles->SetSize(250, 400);
+  EXPECT_EQ(more->GetPosition(), wide);
+}
+
+TEST_F(JournalPages, TheBookmarkDialogChoosesDropsAndWritesInListOrder) {
+  home.WriteFile("JournalList.xml", FakeJournalService::DefaultList());
+  home.WriteFile("userconfig.xml",
+                 "<SETUP><JOUR><BOOKMARK><Jour id=\"12\" name=\"中国实用内科杂志\"/></BOOKMARK></JOUR></SETUP>");
+  OpenJournalPage();
+  ASSERT_TRUE(WaitForTree());
+  std::vector<std::string> said;
+  OnModal<CMessageBox> answer([&](CMessageBox& box) {
+    said.push_back(static_cast<wxStaticText*>(box.FindWindow(CMessageBox::kTextId))->GetLabel().utf8_string());
+    box.EndModal(wxID_OK);
+  });
+  CJournalSetDlg dialog(journalFrame);
+  wxTreeCtrl* tree = dialog.GetTree();
+  wxListBox* list = dialog.GetList();
+  auto find = [&](const std::string& name) {
+    std::function<wxTreeItemId(const wxTreeItemId&)> search = [&](const wxTreeItemId& item) -> wxTreeItemId {
+      if (tree->GetItemText(item).utf8_string() == name) return item;
+      wxTreeItemIdValue cookie;
+      for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk();
+           child = tree->GetNextChild(item, cookie))
+        if (const wxTreeItemId found = search(child); found.IsOk()) return found;
+      return {};
+    };
+    return search(tree->GetRootItem());
+  };
+  // The bookmarked journal is not offered; a branch cannot be chosen.
+  EXPECT_FALSE(find("中国实用内科杂志").IsOk());
+  ASSERT_EQ(list->GetCount(), 1u);
+  tree->SelectItem(find("外科学"));
+  dialog.Choose();
+  EXPECT_EQ(list->GetCount(), 1u);
+
+  tree->SelectItem(find("中华外科杂志"));
+  dialog.Choose();
+  tree->SelectItem(find("中华内科杂志"));
+  dialog.Choose();
+  ASSERT_EQ(list->GetCount(), 3u);
+  SaveScreenshot(&dialog, "journal-bookmark-dialog.png");
+
+  // Dropping two puts each back at the end of its own branch.
+  list->SetSelection(0);
+  list->SetSelection(1);
+  dialog.Drop();
+  ASSERT_EQ(list->GetCount(), 1u);
+  EXPECT_EQ(list->GetString(0).utf8_string(), "中华内科杂志");
+  const wxTreeItemId internal = find("内科学");
+  EXPECT_EQ(tree->GetItemText(tree->GetLastChild(internal)).utf8_string(), "中国实用内科杂志");
+  EXPECT_EQ(tree->GetItemText(tree->GetLastChild(find("外科学"))).utf8_string(), "中华外科杂志");
+  tree->SelectItem(find("中华外科杂志"));
+  dialog.Choose();
+  EXPECT_TRUE(said.empty());
+
+  // A write that fails keeps the dialog and the choice.
+  home.WriteFile("userconfig.xml", "<SETUP><JOUR>");
+  EXPECT_FALSE(dialog.WriteBookmarks());
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(list->GetCount(), 2u);
+  home.WriteFile("userconfig.xml", "<SETUP/>");
+  ASSERT_TRUE(dialog.WriteBookmarks());
+  const std::vector<JournalBookmark> stored = StoredBookmarks();
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].id, 11);
+  EXPECT_EQ(stored[1].id, 21);
+  journalTree->LoadBookmarks();
+  EXPECT_EQ(journalTree->GetChildrenCount(journalTree->GetBookmarkBranch(), false), 2u);
+  EXPECT_EQ(journalTree->GetItemState(journalTree->GetJournalItem(21)), CJournalFirstFolderView::kMarkBookmarked);
+
+  // OK with an empty list leaves the element without children.
+  list->Clear();
+  ASSERT_TRUE(dialog.WriteBookmarks());
+  EXPECT_TRUE(StoredBookmarks().empty());
+  EXPECT_NE(home.ReadFile("userconfig.xml").find("BOOKMARK"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The journal service's requests against servers on 127.0.0.1 that answer
+// badly: nothing of it crashes, hangs or is taken as a list.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <thread>
+
+#include "Folivex/onlinesearch/journal/JournalList.h"
+#include "Folivex/onlinesearch/journal/JournalService.h"
+#include "Folivex/onlinesearch/tests/FakeJournalService.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TempProgramFolder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Folivex::Test::LoopbackHttpServer;
+using Folivex::Test::TempProgramFolder;
+
+class HostileJournalService : public testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = CJournalService::GetBounds();
+    CJournalService::Bounds tight = saved_;
+    tight.listBytes = 64 << 10;
+    tight.listDeadline = 1500ms;
+    CJournalService::SetBounds(tight);
+    const std::string list = Folivex::Test::FakeJournalService::DefaultList();
+    server_.Get("/ok", [list](const httplib::Request&, httplib::Response& r) { r.set_content(list, "text/xml"); });
+    server_.Get("/404", [](const httplib::Request&, httplib::Response& r) { r.status = 404; });
+    server_.Get("/500", [](const httplib::Request&, httplib::Response& r) { r.status = 500; });
+    server_.Get("/empty", [](const httplib::Request&, httplib::Response& r) { r.set_content("", "text/xml"); });
+    server_.Get("/html", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content("<html><body><p>维护中<br></body></html>", "text/html");
+    });
+    server_.Get("/drip", [this](const httplib::Request&, httplib::Response& r) {
+      r.set_chunked_content_provider("text/xml", [this](std::size_t, httplib::DataSink& sink) {
+        std::this_thread::sleep_for(100ms);
+        return !stopping_ && sink.write("<", 1);
+      });
+    });
+    server_.Get("/huge", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content("<L>" + std::string(200 << 10, ' ') + "</L>", "text/xml");
+    });
+    server_.Get("/to-file", [](const httplib::Request&, httplib::Response& r) {
+      r.set_redirect("file:///etc/passwd");
+    });
+    server_.Get("/to-ftp", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("ftp://127.0.0.1/x"); });
+    server_.Get("/nulls", [list](const httplib::Request& q, httplib::Response& r) {
+      r.set_content(list + std::string(std::stoi(q.get_param_value("n")), '\0'), "text/xml");
+    });
+    server_.Start();
+  }
+  void TearDown() override {
+    stopping_ = true;
+    server_.Stop();
+    CJournalService::SetBounds(saved_);
+  }
+  std::optional<std::string> FetchList(const std::string& path) {
+    folder_.WriteFile("folivexcfg.ini", "[Quillet]\r\nJour_AllBranch=" + server_.BaseUrl() + path + "\r\n");
+    return CJournalService().FetchJournalList();
+  }
+
+  TempProgramFolder folder_;
+  LoopbackHttpServer server_;
+  std::atomic<bool> stopping_{false};
+  CJournalService::Bounds saved_;
+};
+
+TEST_F(HostileJournalService, BadRepliesGiveNoList) {
+  for (const char* path : {"/404", "/500", "/drip", "/huge", "/to-file", "/to-ftp"}) {
+    SCOPED_TRACE(path);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(FetchList(path));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+  }
+  for (const char* path : {"/empty", "/html"}) {
+    SCOPED_TRACE(path);
+    const std::optional<std::string> reply = FetchList(path);
+    ASSERT_TRUE(reply);
+    const std::optional<JournalList> list = ReadJournalList(*reply);
+    EXPECT_TRUE(!list || list->empty());
+  }
+  folder_.WriteFile("folivexcfg.ini", "[Quillet]\r\n");
+  EXPECT_FALSE(CJournalService().FetchJournalList());
+}
+
+TEST_F(HostileJournalService, TrailingZeroBytesArePartlyDropped) {
+  // Only the last 32 bytes are looked at: 40 zeros leave 8 behind; fewer
+  // go entirely.
+  for (const int zeros : {3, 31, 32, 40}) {
+    SCOPED_TRACE(zeros);
+    const std::optional<std::string> reply = FetchList("/nulls?n=" + std::to_string(zeros));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->size(), Folivex::Test::FakeJournalService::DefaultList().size() + (zeros > 32 ? zeros - 32 : 0));
+    if (zeros <= 32) {
+      EXPECT_TRUE(ReadJournalList(*reply));
+    }
+  }
+}
+
+}  // namespace
