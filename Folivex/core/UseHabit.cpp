@@ -29,7 +29,10 @@ constexpr const char* kTabKeys[] = {"EditTab", "FormatTab", "NoteTab", "FullFile
 
 CUseHabit& CUseHabit::Instance() {
   std::unique_ptr<CUseHabit>& instance = Holder();
-  if (!instance) instance = std::make_unique<CUseHabit>(Platform::ProgramPath("UseHabit.xml"), GetTimeStamp);
+  // The record belongs to the program folder in use: a process that starts
+  // the program again on another folder (the tests do) gets that folder's.
+  std::filesystem::path path = Platform::ProgramPath("UseHabit.xml");
+  if (!instance || instance->path_ != path) instance = std::make_unique<CUseHabit>(std::move(path), GetTimeStamp);
   return *instance;
 }
 
