@@ -37,7 +37,7 @@ PLUGIN_EXPORT int GetPlugins(IPluginCollection** out)
     auto collection = MakeComObject<Perioscan::PluginCollection>();
     if (registered)
         collection->Append(MakeComObject<Perioscan::PerioscanPlugin>().Get());
-    if (collection->Count() == 0)
+    if (!out || collection->Count() == 0)
         return 1;
     *out = collection.Detach();
     return 0;

@@ -28,7 +28,7 @@ HRESULT Answer(VARIANT_BOOL* flag, VARIANT_BOOL value)
 
 PerioscanPlugin::~PerioscanPlugin()
 {
-    if (history_)
+    if (history_ && !folder_.empty())
         history_->Save((std::filesystem::path(folder_) / kHistoryFile).string());
 }
 
@@ -41,7 +41,7 @@ std::string PerioscanPlugin::Folder() const
 CComPtr<ISearchHistory> PerioscanPlugin::SearchHistory()
 {
     std::lock_guard lock(mutex_);
-    if (history_)
+    if (history_ || folder_.empty())
         return history_;
     CComPtr<ISearchHistory> history;
     if (FAILED(CreateInstance(CLSID_SearchHistory, &history)) || !history)

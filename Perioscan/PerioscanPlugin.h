@@ -29,8 +29,9 @@ public:
 
     // The plug-in folder as SetPath left it.
     std::string Folder() const;
-    // The history component, made and loaded on first need; null when it
-    // cannot be made (the search then works without history).
+    // The history component, made and loaded on first need; null before
+    // SetPath named the plug-in folder or when it cannot be made (the
+    // search then works without history).
     CComPtr<ISearchHistory> SearchHistory();
 
     HRESULT get_Name(std::string* name) override;
