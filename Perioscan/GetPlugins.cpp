@@ -1,0 +1,44 @@
+// The library's one export. Its first call also does what loading the
+// library must do once: register the search setting's class, through which
+// the search history makes the entries it loads. The engine never unloads
+// a plug-in library, so the registration is never revoked.
+
+#include "FolIO/plugin/IPluginCollection.h"
+#include "Perioscan/NSearchSetting.h"
+#include "Perioscan/PerioscanPlugin.h"
+#include "Perioscan/PluginCollection.h"
+#include "Platform/ClassRegistry.h"
+#include "Platform/ProgramFolder.h"
+#include "SRC/TraceLog.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+bool RegisterSettingClass()
+{
+    try {
+        CClassRegistry::Instance().RegisterCreatableClass<Perioscan::CNSearchSetting>(Perioscan::CLSID_NSearchSetting);
+        return true;
+    } catch (const std::exception&) {
+        TRACE_LOG(TraceLevel::Error, "启动Perioscan检索历史设置组件失败!");
+        return false;
+    }
+}
+
+} // namespace
+
+PLUGIN_EXPORT int GetPlugins(IPluginCollection** out)
+{
+    static const bool registered = RegisterSettingClass();
+    std::error_code ignored;
+    std::filesystem::create_directories(Platform::GetProgramFolder() / "DownLoad", ignored);
+    auto collection = MakeComObject<Perioscan::PluginCollection>();
+    if (registered)
+        collection->Append(MakeComObject<Perioscan::PerioscanPlugin>().Get());
+    if (!out || collection->Count() == 0)
+        return 1;
+    *out = collection.Detach();
+    return 0;
+}
