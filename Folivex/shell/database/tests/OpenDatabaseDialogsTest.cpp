@@ -263,7 +263,7 @@ TEST_F(OpenWithDialogsTest, UpgradeDialogDecidesAboutAnOldDatabase)
         Click(dialog, wxID_OK);
     });
 
-    EXPECT_EQ(manager_.OpenDatabase(path.string()), -1);
+    EXPECT_EQ(manager_.OpenDatabase(path.string()), -2) << "不打开数据库，中断操作";
     EXPECT_EQ(DumpSchemaAndNamedValues(path), before);
 
     radio = CUpdateDBDlg::kUpgradeNowId;
