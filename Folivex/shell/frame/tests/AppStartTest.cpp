@@ -271,24 +271,18 @@ TEST_F(AppStartUnderWindowManagerTest, PasswordQuestionStandsAboveTheSplashAndIs
 
 TEST_F(AppStartUnderWindowManagerTest, UpgradeQuestionStandsAboveTheSplashAndIsAnswered) {
   ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
-  // A file marked "2.0" that already holds some of what the upgrade makes.
   const fs::path database = DefaultDatabase();
-  OpenDatabaseTest::MakeVersion4Database(database);
-  OpenDatabaseTest::SetVersion(database, "2.0");
+  OpenDatabaseTest::MakeVersion3Database(database);
   bool above = false;
   Folivex::Test::OnModal<CUpdateDBDlg> user([&](CUpdateDBDlg& dialog) {
     above = StackedAboveSplash(dialog);
-    PressEnter(dialog);  // 直接升级数据库
+    PressEnter(dialog);
   });
   CMainFrame* frame = Start();
   ASSERT_TRUE(frame) << "the start failed";
   EXPECT_EQ(user.Count(), 1);
   EXPECT_TRUE(above) << "the upgrade question opened behind the splash";
   EXPECT_EQ(OpenDatabaseTest::QueryText(database, "SELECT Content1 FROM Sysinfo WHERE SID='Version'"), "4.0");
-  Close();
-  // The upgrade stuck: the next start asks nothing.
-  ASSERT_TRUE(Start()) << "the second start failed";
-  EXPECT_EQ(user.Count(), 1);
   Close();
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
 }
@@ -401,4 +395,21 @@ TEST_F(AppStartTest, AnUnwritableUsageRecordIsSaidOnce) {
   Close();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "无法保存使用记录，文件不能写入：\n" + usage.string());
+}
+
+// A file marked "2.0" that already holds what the upgrade makes:
+// 直接升级数据库 marks it, and the next start asks nothing.
+TEST_F(AppStartTest, AnUpgradeSticksAcrossStarts) {
+  const fs::path database = folder_.Path() / "DB" / "Reference.fvd";
+  fs::create_directories(database.parent_path());
+  OpenDatabaseTest::MakeVersion4Database(database);
+  OpenDatabaseTest::SetVersion(database, "2.0");
+  Folivex::Test::OnModal<CUpdateDBDlg> user([&](CUpdateDBDlg& dialog) { dialog.EndModal(wxID_OK); });
+  ASSERT_TRUE(Start()) << "the start failed";
+  EXPECT_EQ(user.Count(), 1);
+  EXPECT_EQ(OpenDatabaseTest::QueryText(database, "SELECT Content1 FROM Sysinfo WHERE SID='Version'"), "4.0");
+  Close();
+  ASSERT_TRUE(Start()) << "the second start failed";
+  EXPECT_EQ(user.Count(), 1);
+  Close();
 }
