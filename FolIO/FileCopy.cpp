@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Small enough that progress and a stop come several times a second.
-constexpr std::uint64_t kPiece = 8 * 1024 * 1024;
+constexpr std::uint64_t kChunk = 8 * 1024 * 1024;
 
 class FileHandle {
 public:
@@ -49,7 +49,7 @@ public:
     RangeCopier(int in, int out) : in_(in), out_(out) {}
 
     // Returns the bytes copied (0 at the source's end), -1 with errno set.
-    ssize_t Piece(std::uint64_t at, std::uint64_t length)
+    ssize_t Chunk(std::uint64_t at, std::uint64_t length)
     {
         if (kernel_) {
             loff_t inAt = static_cast<loff_t>(at);
@@ -124,7 +124,7 @@ CopyEnd CopyFileKeepingHoles(const fs::path& source, const fs::path& target, con
             at = static_cast<std::uint64_t>(data);
             const std::uint64_t end = std::min<std::uint64_t>(static_cast<std::uint64_t>(hole), size);
             while (at < end) {
-                const ssize_t copied = copier.Piece(at, std::min(kPiece, end - at));
+                const ssize_t copied = copier.Chunk(at, std::min(kChunk, end - at));
                 if (copied < 0)
                     Fail("不能复制附件文件", target);
                 if (copied == 0) {

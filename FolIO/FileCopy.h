@@ -11,7 +11,7 @@
 namespace FolIO {
 
 // Told the bytes of the source passed so far and its size, after each
-// piece; false stops the copy.
+// chunk; false stops the copy.
 using CopyProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
 enum class CopyEnd { Copied, Stopped };

@@ -9,5 +9,5 @@ folivex_add_fuzzer(NAME periodical SOURCES ${CMAKE_CURRENT_LIST_DIR}/import/Peri
   DICT ${CMAKE_CURRENT_LIST_DIR}/dict/periodical.dict SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/periodical)
 folivex_add_fuzzer(NAME ral SOURCES ${CMAKE_CURRENT_LIST_DIR}/import/RalFuzzer.cpp LIBS FolIO
   DICT ${CMAKE_CURRENT_LIST_DIR}/dict/ral.dict SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/ral)
-folivex_add_fuzzer(NAME import_pieces SOURCES ${CMAKE_CURRENT_LIST_DIR}/import/PiecesFuzzer.cpp LIBS FolIO
-  DICT ${CMAKE_CURRENT_LIST_DIR}/dict/ris.dict SEEDS ${_import_corpus}/ris ${CMAKE_CURRENT_LIST_DIR}/seeds/import_pieces)
+folivex_add_fuzzer(NAME import_chunks SOURCES ${CMAKE_CURRENT_LIST_DIR}/import/ChunksFuzzer.cpp LIBS FolIO
+  DICT ${CMAKE_CURRENT_LIST_DIR}/dict/ris.dict SEEDS ${_import_corpus}/ris ${CMAKE_CURRENT_LIST_DIR}/seeds/import_chunks)

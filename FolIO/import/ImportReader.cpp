@@ -47,10 +47,10 @@ void LineFormatReader::ReadFileInto(const std::filesystem::path& path, ImportRes
 {
     std::unique_ptr<Run> run;
     std::size_t lastLine = 0;
-    const bool fed = FeedUtf8Source(path, result, [&](std::string_view piece) {
+    const bool fed = FeedUtf8Source(path, result, [&](std::string_view chunk) {
         if (!run)
             run = Start(result);
-        LineReader lines(piece, lastLine);
+        LineReader lines(chunk, lastLine);
         run->Feed(lines);
         lastLine = lines.Number();
     });

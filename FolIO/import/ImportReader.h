@@ -31,19 +31,19 @@ public:
 };
 
 // A reader of a format whose records are runs of lines. A file in UTF-8 is
-// read a piece of lines at a time, so that what a read holds at once is a
-// piece and the record at hand, not the file.
+// read a chunk of lines at a time, so that what a read holds at once is a
+// chunk and the record at hand, not the file.
 class LineFormatReader : public ImportReader {
 public:
     void ReadTextInto(std::string_view text, ImportResult& result) const final;
     void ReadFileInto(const std::filesystem::path& path, ImportResult& result) const final;
 
-    // One read: its lines come in pieces, numbered on from the piece before.
+    // One read: its lines come in chunks, numbered on from the chunk before.
     class Run {
     public:
         virtual ~Run() = default;
         virtual void Feed(LineReader& lines) = 0;
-        // After the last piece; `lastLine` is the number of the last line.
+        // After the last chunk; `lastLine` is the number of the last line.
         virtual void End(std::size_t lastLine) = 0;
     };
 

@@ -77,15 +77,15 @@ std::size_t ChineseWeight(std::string_view bytes)
     return weight;
 }
 
-// A file read a block at a time and handed on in pieces that end at a
+// A file read a block at a time and handed on in chunks that end at a
 // line end, the last at the file's end. A line longer than a block grows
 // the buffer.
-class LinePieces {
+class LineChunks {
 public:
-    LinePieces(const std::filesystem::path& path, std::size_t block) : in_(path, std::ios::binary), block_(block) {}
+    LineChunks(const std::filesystem::path& path, std::size_t block) : in_(path, std::ios::binary), block_(block) {}
 
     // False at the end of the file and when it cannot be read (Failed).
-    bool Next(std::string_view* piece)
+    bool Next(std::string_view* chunk)
     {
         if (taken_ > 0) {
             std::memmove(buffer_.get(), buffer_.get() + taken_, filled_ - taken_);
@@ -109,7 +109,7 @@ public:
             const std::size_t end = atEnd_ ? filled_ - 1 : held.rfind('\n');
             if (end != std::string_view::npos) {
                 taken_ = end + 1;
-                *piece = held.substr(0, taken_);
+                *chunk = held.substr(0, taken_);
                 return true;
             }
         }
@@ -156,24 +156,24 @@ bool FeedUtf8Source(const std::filesystem::path& path, ImportResult& result,
     // The encoding is known only once every byte was seen: a first pass
     // looks, the second reads.
     {
-        LinePieces pieces(path, std::max<std::size_t>(block, 1));
-        std::string_view piece;
-        for (bool first = true; pieces.Next(&piece); first = false) {
-            if (first && (piece.starts_with("\xFF\xFE") || piece.starts_with("\xFE\xFF")))
+        LineChunks chunks(path, std::max<std::size_t>(block, 1));
+        std::string_view chunk;
+        for (bool first = true; chunks.Next(&chunk); first = false) {
+            if (first && (chunk.starts_with("\xFF\xFE") || chunk.starts_with("\xFE\xFF")))
                 return false;
-            if (first && piece.starts_with("\xEF\xBB\xBF"))
-                piece.remove_prefix(3);
-            if (piece.find('\0') != std::string_view::npos || !Platform::IsValidUtf8(piece))
+            if (first && chunk.starts_with("\xEF\xBB\xBF"))
+                chunk.remove_prefix(3);
+            if (chunk.find('\0') != std::string_view::npos || !Platform::IsValidUtf8(chunk))
                 return false;
         }
-        if (pieces.Failed())
+        if (chunks.Failed())
             return unreadable();
     }
-    LinePieces pieces(path, std::max<std::size_t>(block, 1));
-    std::string_view piece;
-    while (pieces.Next(&piece))
-        feed(piece);
-    if (pieces.Failed())
+    LineChunks chunks(path, std::max<std::size_t>(block, 1));
+    std::string_view chunk;
+    while (chunks.Next(&chunk))
+        feed(chunk);
+    if (chunks.Failed())
         return unreadable();
     return true;
 }

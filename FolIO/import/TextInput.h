@@ -17,7 +17,7 @@ namespace FolIO {
 std::optional<std::string> ReadSourceFile(const std::filesystem::path& path, ImportResult& result);
 
 // Hands a file in UTF-8 (with or without a byte-order mark) to `feed` a
-// piece at a time, each piece ending at a line end ("\n") or at the file's
+// chunk at a time, each chunk ending at a line end ("\n") or at the file's
 // end, and returns true; a file it cannot read fails the result (then
 // true as well). False, with nothing fed, for a file in any other
 // encoding or holding a zero byte: DecodeSource has to see all of it.
@@ -38,8 +38,8 @@ std::optional<std::string> DecodeSource(std::string_view bytes, ImportResult& re
 class LineReader {
 public:
     // A UTF-8 byte-order mark before the first line is not part of it.
-    // `linesBefore`: the lines of the text's earlier pieces, for a text
-    // read a piece at a time.
+    // `linesBefore`: the lines of the text's earlier chunks, for a text
+    // read a chunk at a time.
     explicit LineReader(std::string_view text, std::size_t linesBefore = 0)
         : text_(linesBefore == 0 && text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text),
           number_(linesBefore) {}

@@ -110,7 +110,7 @@ TEST_F(RecordAttachmentStoreTest, ASparseFileStaysSparseAndAStoppedCopyLeavesNot
     EXPECT_EQ(FolIO::Test::FileBytes(copy), FolIO::Test::FileBytes(source));
     EXPECT_LE(Allocated(copy), Allocated(source) + (1 << 20)) << "the holes stay holes";
 
-    // Data everywhere, stopped after the first piece.
+    // Data everywhere, stopped after the first chunk.
     const fs::path full = home.WriteFile("in/full.bin", std::string(20 << 20, 'x'));
     int calls = 0;
     try {

@@ -201,7 +201,7 @@ TEST_F(ImportFixture, TheGuessedCodePageIsNamedInTheResult)
 namespace {
 
 // A RIS file of `count` records titled "Record <n>", each 5 lines and about
-// 600 bytes, so that a few thousand of them span more than one piece of
+// 600 bytes, so that a few thousand of them span more than one chunk of
 // the file's reading and more than one batch of the storing.
 std::string ManyRisRecords(int count)
 {
@@ -244,9 +244,9 @@ TEST_F(ImportFixture, AFailureInALaterBatchStoresNothingAndSaysWhere)
     EXPECT_EQ(Snapshot(), before);
 }
 
-// A file read in pieces: a line longer than a piece, records across piece
+// A file read in chunks: a line longer than a chunk, records across chunk
 // ends, and the lines of the report counted across them.
-TEST_F(ImportFixture, AFileReadInPiecesLosesNoRecordAndCountsItsLines)
+TEST_F(ImportFixture, AFileReadInChunksLosesNoRecordAndCountsItsLines)
 {
     const std::string longAbstract(1500000, 'a');
     const std::string text = "\xEF\xBB\xBFTY  - JOUR\r\nTI  - Long\r\nAB  - " + longAbstract + "\r\nER  - \r\n" +

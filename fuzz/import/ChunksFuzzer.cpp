@@ -1,4 +1,4 @@
-// A file read a piece of lines at a time: the pieces end at line ends, put
+// A file read a chunk of lines at a time: the chunks end at line ends, put
 // together they are the file, their lines are numbered as the whole text's,
 // and a RIS file read so gives what reading its whole text gives.
 
@@ -21,7 +21,7 @@ namespace {
 const std::filesystem::path& InputFile()
 {
     static const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("folivex-fuzz-pieces-" + std::to_string(getpid()) + ".ris");
+        std::filesystem::temp_directory_path() / ("folivex-fuzz-chunks-" + std::to_string(getpid()) + ".ris");
     return path;
 }
 
@@ -62,40 +62,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
-    // The first byte chooses the block, so that short inputs span pieces.
+    // The first byte chooses the block, so that short inputs span chunks.
     const std::size_t block = 1 + data[0] % 16;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::ofstream(InputFile(), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 
     std::string joined;
-    std::vector<std::string_view> pieceLines;
+    std::vector<std::string_view> chunkLines;
     std::deque<std::string> held;
     std::size_t numbered = 0;
     FolIO::ImportResult feeding;
     const bool fed = FolIO::FeedUtf8Source(
         InputFile(), feeding,
-        [&](std::string_view piece) {
-            ImportFuzz::Check(!piece.empty(), "a piece is never empty");
-            ImportFuzz::Check(joined.size() + piece.size() == bytes.size() || piece.back() == '\n',
-                              "a piece other than the last ends at a line end");
-            joined.append(piece);
-            held.emplace_back(piece); // a deque: the lines seen so far keep pointing into it
+        [&](std::string_view chunk) {
+            ImportFuzz::Check(!chunk.empty(), "a chunk is never empty");
+            ImportFuzz::Check(joined.size() + chunk.size() == bytes.size() || chunk.back() == '\n',
+                              "a chunk other than the last ends at a line end");
+            joined.append(chunk);
+            held.emplace_back(chunk); // a deque: the lines seen so far keep pointing into it
             const auto lines = Lines(held.back(), numbered, &numbered);
-            pieceLines.insert(pieceLines.end(), lines.begin(), lines.end());
+            chunkLines.insert(chunkLines.end(), lines.begin(), lines.end());
         },
         block);
     if (!fed || feeding.Failed())
         return 0;
-    ImportFuzz::Check(joined == bytes, "the pieces put together are the file");
+    ImportFuzz::Check(joined == bytes, "the chunks put together are the file");
     std::size_t wholeCount = 0;
     const auto wholeLines = Lines(joined, 0, &wholeCount);
-    ImportFuzz::Check(wholeCount == numbered, "the pieces number their lines as the whole text does");
-    ImportFuzz::Check(wholeLines.size() == pieceLines.size() && std::equal(wholeLines.begin(), wholeLines.end(), pieceLines.begin()),
-                      "the pieces give the whole text's lines");
+    ImportFuzz::Check(wholeCount == numbered, "the chunks number their lines as the whole text does");
+    ImportFuzz::Check(wholeLines.size() == chunkLines.size() && std::equal(wholeLines.begin(), wholeLines.end(), chunkLines.begin()),
+                      "the chunks give the whole text's lines");
 
     const FolIO::ImportResult fromFile = FolIO::RisReader().ReadFile(InputFile());
     const FolIO::ImportResult fromText = FolIO::RisReader().ReadText(joined);
-    ImportFuzz::Check(SameRecords(fromFile, fromText), "a file read in pieces gives what its whole text gives");
+    ImportFuzz::Check(SameRecords(fromFile, fromText), "a file read in chunks gives what its whole text gives");
     ImportFuzz::CheckResult(fromFile, joined, true);
     return 0;
 }
