@@ -295,6 +295,32 @@ HRESULT CNSearchSetting::put_Remark(const std::string& remark)
     return S_OK;
 }
 
+SearchSettingData ReadSettingData(ISearchSetting* setting)
+{
+    SearchSettingData data;
+    CDomDocument document;
+    if (!setting || !document.Create())
+        return data;
+    const CDomNode node = document.CreateRoot("Root");
+    setting->Save(MakeComObject<CXmlNodeObject>(node).Get());
+    try {
+        CNSearchSetting::LoadFrom(node, data);
+    } catch (const std::exception&) {
+        // What was read before the failure stays.
+    }
+    return data;
+}
+
+void WriteSettingData(ISearchSetting* setting, const SearchSettingData& data)
+{
+    CDomDocument document;
+    if (!setting || !document.Create())
+        return;
+    const CDomNode node = document.CreateRoot("Root");
+    CNSearchSetting::SaveTo(node, data);
+    setting->Load(MakeComObject<CXmlNodeObject>(node).Get());
+}
+
 CComPtr<ISearchSetting> SearchSettingOf(IPluginTask* task)
 {
     if (!task)

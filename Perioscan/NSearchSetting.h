@@ -75,6 +75,11 @@ private:
     SearchSettingData data_;
 };
 
+// The content of any search setting, through its Save; and a content
+// written into one through its Load.
+SearchSettingData ReadSettingData(ISearchSetting* setting);
+void WriteSettingData(ISearchSetting* setting, const SearchSettingData& data);
+
 // The task's search setting; a task without one gets a new CNSearchSetting.
 // Null only when the task refuses the new setting.
 CComPtr<ISearchSetting> SearchSettingOf(IPluginTask* task);

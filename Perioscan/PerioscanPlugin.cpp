@@ -5,6 +5,7 @@
 #include "FolIO/plugin/IPluginTask.h"
 #include "FolIO/plugin/TaskValues.h"
 #include "Perioscan/NSearchSetting.h"
+#include "Perioscan/PerioscanSearch.h"
 #include "Perioscan/PolicyStream.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/Guid.h"
@@ -130,10 +131,31 @@ HRESULT PerioscanPlugin::SavePolicy(IStream* stream, IPluginTask* task)
     return WritePolicy(stream, setting.Get());
 }
 
-HRESULT PerioscanPlugin::SearchWithSetting(IPluginTask*, std::int32_t)
+HRESULT PerioscanPlugin::SearchWithSetting(IPluginTask* task, std::int32_t limit)
 {
-    // The search object that runs a search without the user is not in this
-    // library yet; the task then finds nothing.
+    // The outcome reaches the engine through the task (its imported records
+    // or "SelectedRecordset"), so the answer is S_OK whatever happened.
+    try {
+        CComPtr<IOnlineSearch> made;
+        CreateOnlineSearch(&made);
+        if (!made)
+            return S_OK;
+        auto* search = static_cast<PerioscanSearch*>(made.Get());
+        search->SetMode(kModeWithoutUser);
+        search->SetUnattended(true);
+        search->putref_Setting(task);
+        search->SetRecordLimit(limit);
+        search->SetCollectAll(true);
+        if (search->Mode() == kModeUpdateWithUser) {
+            search->UpdateRecords();
+        } else {
+            search->Search();
+            if (search->Started())
+                search->WaitUntilFinished(GetSearchWaits().searchLimit);
+        }
+        search->Destroy();
+    } catch (const std::exception&) {
+    }
     return S_OK;
 }
 
@@ -183,9 +205,13 @@ HRESULT PerioscanPlugin::get_SupportOnlineSearch(VARIANT_BOOL* supported)
 
 HRESULT PerioscanPlugin::CreateOnlineSearch(IOnlineSearch** search)
 {
-    // The search object is not in this library yet: none can be made.
-    if (search)
-        *search = nullptr;
+    if (!search)
+        return S_OK;
+    *search = nullptr;
+    try {
+        *search = MakeComObject<PerioscanSearch>().Detach();
+    } catch (const std::exception&) {
+    }
     return S_OK;
 }
 

@@ -29,6 +29,7 @@ constexpr BuiltIn kBuiltIns[] = {
     {"AppealDetail", "/appeal/jsp/appeal_detail.do?"},
     {"Buy", "/support/order.html"},
     {"ReCharge", "/usercenter/user_account_fill.jsp"},
+    {"PerioscanSite", ""},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 //   AppealLogin, AppealCommit, AppealCancel, AppealRefresh, AppealBackup,
 //   AppealDetail, Buy, ReCharge                           full-text requests
 //   TranslateUrl                                          web translation (none)
+//   PerioscanSite                                         the periodical site
 // The built-in addresses lie below one service base set at build time
 // (FOLIVEX_SERVICE_BASE); the installation's file names the real hosts.
 

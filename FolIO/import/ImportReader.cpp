@@ -78,6 +78,8 @@ std::unique_ptr<ImportReader> MakeImportReader(std::string_view filterId)
         return std::make_unique<TaggedTextReader>(TaggedTextReader::Format::Medline);
     if (is(kPeriodicalTextFilterId))
         return std::make_unique<PeriodicalTextReader>();
+    if (is(kPeriodicalRecordPageFilterId))
+        return std::make_unique<PeriodicalRecordPageReader>();
     if (is(kDocumentFilterId) || is(kPdfFilterId))
         return std::make_unique<DocumentReader>();
     return nullptr;

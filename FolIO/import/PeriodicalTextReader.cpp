@@ -187,3 +187,26 @@ std::unique_ptr<LineFormatReader::Run> PeriodicalTextReader::Start(ImportResult&
 }
 
 } // namespace FolIO
+
+namespace FolIO {
+
+void PeriodicalRecordPageReader::ReadTextInto(std::string_view text, ImportResult& result) const
+{
+    std::string lines;
+    lines.reserve(text.size() + text.size() / 8);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t open = text.find(kOpen, at);
+        const std::size_t end = open == std::string_view::npos ? text.size() : open;
+        // The table's own line breaks would end the record: a page holds one.
+        for (const char c : text.substr(at, end - at))
+            lines.push_back(c == '\n' || c == '\r' ? ' ' : c);
+        if (open == std::string_view::npos)
+            break;
+        lines.push_back('\n');
+        lines.append(kOpen);
+        at = open + kOpen.size();
+    }
+    PeriodicalTextReader().ReadTextInto(lines, result);
+}
+
+} // namespace FolIO

@@ -23,3 +23,17 @@ protected:
 };
 
 } // namespace FolIO
+
+namespace FolIO {
+
+// The filter of the detail table of one record page of the periodical
+// database. The table's text comes as the page's cells run together, so
+// every "【caption】" begins a field, at the start of a line or not, and a
+// line break inside a value is a blank; the fields are then read as the
+// export text's, one record.
+class PeriodicalRecordPageReader final : public ImportReader {
+public:
+    void ReadTextInto(std::string_view text, ImportResult& result) const override;
+};
+
+} // namespace FolIO

@@ -23,6 +23,7 @@ TEST(ImportReaderTest, FilterIdsChooseTheirReader)
         {kWebOfScienceFilterId, true},
         {kMedlineFilterId, true},
         {kPeriodicalTextFilterId, true},
+        {kPeriodicalRecordPageFilterId, true},
         {kDocumentFilterId, true},
         {kPdfFilterId, true},
         {kPubMedPluginId, false},

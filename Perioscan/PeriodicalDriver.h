@@ -1,0 +1,35 @@
+#pragma once
+// The seam between a search and the periodical site. A driver takes one
+// search, loads the site's pages on the user-interface thread, and reports
+// back through the search's OnTotal and OnPageRecords as the pages arrive;
+// the search asks it for further pages and closes it when the search ends.
+// Every call to a driver, and every call it makes back, happens on the
+// user-interface thread.
+
+#include <functional>
+#include <memory>
+
+namespace Perioscan {
+
+class PerioscanSearch;
+
+class IPeriodicalDriver {
+public:
+    virtual ~IPeriodicalDriver() = default;
+    // Takes the search: true when the driver started loading its pages.
+    virtual bool Start(PerioscanSearch& search) = 0;
+    // Fetches the records of page `page` of the running result; false when
+    // it cannot (no result, or the driver is closed).
+    virtual bool GoToPage(int page) = 0;
+    // Ends the driver's work; it calls the search no more.
+    virtual void Close() = 0;
+};
+
+// Makes the driver of each new search; null when the site cannot be driven
+// here. The search form's library installs the browser driver, tests their
+// own.
+using PeriodicalDriverFactory = std::function<std::unique_ptr<IPeriodicalDriver>()>;
+void SetPeriodicalDriverFactory(PeriodicalDriverFactory factory);
+std::unique_ptr<IPeriodicalDriver> MakePeriodicalDriver();
+
+} // namespace Perioscan
