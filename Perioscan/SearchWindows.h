@@ -36,6 +36,7 @@ public:
     virtual bool ShowUpdateForm() = 0;
     // The wait box of a record update; `cancel` runs when the user stops it.
     virtual void ShowWaitBox(const std::string& text, std::function<void()> cancel) = 0;
+    // Closes the wait box when one is shown.
     virtual void CloseWaitBox() = 0;
     virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
     // Destroys both windows.

@@ -71,7 +71,8 @@ struct FakeWindowState {
     Recorder resultList;
     bool updateFormAnswer = true;
     std::vector<std::string> messages;
-    int waitBoxes = 0;
+    int waitBoxesShown = 0;
+    bool waitBoxOpen = false;
 };
 
 class FakeWindows final : public ISearchWindows {
@@ -84,8 +85,12 @@ public:
     HWND HostPage() const override { return state_.hostPage.GetSafeHwnd(); }
     void ShowCount(int, int) override {}
     bool ShowUpdateForm() override { return state_.updateFormAnswer; }
-    void ShowWaitBox(const std::string&, std::function<void()>) override { ++state_.waitBoxes; }
-    void CloseWaitBox() override { --state_.waitBoxes; }
+    void ShowWaitBox(const std::string&, std::function<void()>) override
+    {
+        ++state_.waitBoxesShown;
+        state_.waitBoxOpen = true;
+    }
+    void CloseWaitBox() override { state_.waitBoxOpen = false; }
     void ShowMessage(const std::string& text, const std::string&) override { state_.messages.push_back(text); }
     void DestroyWindows() override {}
 

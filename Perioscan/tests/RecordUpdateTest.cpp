@@ -1,0 +1,161 @@
+// The record update with the user and the choice of the target folder.
+// The engine's windows (the candidate list, the folder chooser) are played
+// by stand-ins registered under their class ids: one picks a candidate, the
+// other is cancelled.
+
+#include "FolIO/ILIRecord.h"
+#include "FolIO/importmanage/IImportWindows.h"
+#include "FolIO/plugin/TaskValues.h"
+#include "FolIO/ui/IFolderChooser.h"
+#include "Perioscan/tests/SearchFixture.h"
+#include "Platform/ClassRegistry.h"
+
+#include <gtest/gtest.h>
+
+namespace Perioscan::Test {
+
+namespace {
+
+std::atomic<std::int32_t> candidateToPick{0};
+
+class PickingWindows final : public CComObjectRoot<IImportWindows> {
+public:
+    HRESULT ShowFilterManager(HWND, IUnknownCollection*) override { return E_NOTIMPL; }
+    HRESULT ChooseRecord(HWND, IIORecordset*, std::int32_t* index) override
+    {
+        *index = candidateToPick;
+        return S_OK;
+    }
+    HRESULT ChooseSource(HWND, IUnknownCollection*, std::string*, GUID*) override { return E_NOTIMPL; }
+};
+
+class CancelledChooser final : public CComObjectRoot<IFolderChooser> {
+public:
+    HRESULT SetDatabase(IUserTable*) override { return S_OK; }
+    HRESULT SetSelectedFolder(ILIFolder*) override { return S_OK; }
+    HRESULT GetSelectedFolder(ILIFolder** folder) override
+    {
+        *folder = nullptr;
+        return S_FALSE;
+    }
+    HRESULT SetOptions(std::int32_t) override { return S_OK; }
+    HRESULT SetMode(std::int32_t) override { return S_OK; }
+    HRESULT SetCallback(ISelectLIFolderCB*) override { return S_OK; }
+    HRESULT ShowDialog(HWND) override { return S_FALSE; }
+};
+
+class RecordUpdateTest : public SearchFixture {
+protected:
+    void SetUp() override
+    {
+        SearchFixture::SetUp();
+        CClassRegistry::Instance().RegisterCreatableClass<PickingWindows>(CLSID_ImportWindows);
+        CClassRegistry::Instance().RegisterCreatableClass<CancelledChooser>(CLSID_FolderChooser);
+    }
+    void TearDown() override
+    {
+        CClassRegistry::Instance().RevokeClassObject(CLSID_ImportWindows);
+        CClassRegistry::Instance().RevokeClassObject(CLSID_FolderChooser);
+        SearchFixture::TearDown();
+    }
+
+    // A stored record and a record-update task for it.
+    std::pair<CComPtr<ILIRecord>, CComPtr<IPluginTask>> RecordToUpdate(const std::string& liidText = {})
+    {
+        CComPtr<ILIRecord> record;
+        Folder(2)->NewRecord(&record);
+        record->PutField(Variant("Title"), Variant("标题2"));
+        record->PutField(Variant(std::int32_t{59}), Variant("<b>标题2</b>"));
+        EXPECT_EQ(record->Save(), S_OK);
+        Variant liid;
+        record->GetField(Variant(std::int32_t{0}), &liid);
+        const CComPtr<IPluginTask> task = SearchTask();
+        task->PutValue(std::string(TaskValue::kSearchType), Variant::Integer(VT_INT, kModeUpdateWithUser));
+        task->PutValue(std::string(TaskValue::kDefaultTitle), Variant("标题2"));
+        task->PutValue(std::string(TaskValue::kPdfUpdateId),
+                       liidText.empty() ? Variant(std::to_string(liid.IntValue())) : Variant(liidText));
+        return {record, task};
+    }
+
+    static std::string Text(ILIRecord* record, const Variant& field)
+    {
+        record->Refresh();
+        Variant value;
+        record->GetField(field, &value);
+        return value.Type() == VT_BSTR ? value.StringValue() : std::string();
+    }
+};
+
+} // namespace
+
+TEST_F(RecordUpdateTest, TheChosenCandidateIsMergedIntoTheLocalRecord)
+{
+    site->total = 3;
+    candidateToPick = 1;
+    auto [record, task] = RecordToUpdate();
+    const CComPtr<PerioscanSearch> search = NewSearch(task.Get(), kModeUpdateWithUser);
+    ASSERT_EQ(search->UpdateRecords(), S_OK);
+    EXPECT_EQ(windows->waitBoxesShown, 1);
+    EXPECT_FALSE(windows->waitBoxOpen);
+    EXPECT_EQ(site->open, 0);
+    EXPECT_TRUE(windows->messages.empty());
+    // The second candidate's fields; its title cleared the formatted one.
+    EXPECT_EQ(Text(record.Get(), Variant("Title")), "标题2");
+    EXPECT_EQ(Text(record.Get(), Variant("Magazine")), "中华医学杂志");
+    EXPECT_EQ(Text(record.Get(), Variant("Author")), "张三");
+    // The candidates were not stored as records of their own.
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Literature"), "1");
+
+    candidateToPick = 0;
+    auto [other, task2] = RecordToUpdate();
+    const CComPtr<PerioscanSearch> second = NewSearch(task2.Get(), kModeUpdateWithUser);
+    ASSERT_EQ(second->UpdateRecords(), S_OK);
+    EXPECT_EQ(Text(other.Get(), Variant("Title")), "标题1");
+    EXPECT_EQ(Text(other.Get(), Variant(std::int32_t{59})), "");
+}
+
+TEST_F(RecordUpdateTest, NothingIsMergedWithoutHitsOrWithoutAValidRecordId)
+{
+    site->total = 0;
+    auto [record, task] = RecordToUpdate();
+    const CComPtr<PerioscanSearch> search = NewSearch(task.Get(), kModeUpdateWithUser);
+    ASSERT_EQ(search->UpdateRecords(), S_OK);
+    EXPECT_EQ(windows->messages, std::vector<std::string>{"没有需要更新的内容。"});
+    EXPECT_EQ(Text(record.Get(), Variant(std::int32_t{59})), "<b>标题2</b>");
+
+    site->total = 3;
+    candidateToPick = 0;
+    auto [kept, injected] = RecordToUpdate("1 OR 1=1");
+    const CComPtr<PerioscanSearch> again = NewSearch(injected.Get(), kModeUpdateWithUser);
+    ASSERT_EQ(again->UpdateRecords(), S_OK);
+    EXPECT_EQ(Text(kept.Get(), Variant("Title")), "标题2");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Literature WHERE Title='标题1'"), "0");
+
+    // A form the user cancels searches nothing.
+    windows->updateFormAnswer = false;
+    const int made = site->made;
+    const CComPtr<PerioscanSearch> cancelled = NewSearch(task.Get(), kModeUpdateWithUser);
+    ASSERT_EQ(cancelled->UpdateRecords(), S_OK);
+    EXPECT_EQ(site->made, made);
+}
+
+TEST_F(RecordUpdateTest, ACancelledFolderChoiceChangesNothing)
+{
+    const std::int32_t folder = AddFolder(2, "原目标");
+    const CComPtr<IPluginTask> task = SearchTask();
+    ASSERT_EQ(task->SetTargetFolder(Folder(folder).Get()), S_OK);
+    db->SetNamedValue("IMPORTPATH_PERIOSCANOL", std::to_string(folder));
+    const CComPtr<PerioscanSearch> search = NewSearch(task.Get());
+    EXPECT_EQ(search->ImportSelected(HWND(), "IMPORTPATH_PERIOSCANOL"), S_FALSE);
+    CComPtr<ILIFolder> target;
+    task->GetTargetFolder(&target);
+    std::int32_t id = 0;
+    ASSERT_TRUE(target);
+    target->GetId(&id);
+    EXPECT_EQ(id, folder);
+    std::string kept;
+    db->GetNamedValue("IMPORTPATH_PERIOSCANOL", &kept);
+    EXPECT_EQ(kept, std::to_string(folder));
+}
+
+} // namespace Perioscan::Test
