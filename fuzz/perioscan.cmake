@@ -4,3 +4,8 @@ folivex_add_fuzzer(NAME perioscan_policy SOURCES ${CMAKE_CURRENT_LIST_DIR}/Perio
   LIBS perioscan_core SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/perioscan_policy)
 folivex_add_fuzzer(NAME perioscan_setting SOURCES ${CMAKE_CURRENT_LIST_DIR}/PerioscanSettingFuzz.cpp
   LIBS perioscan_core SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/perioscan_setting)
+# Record pages of the site read by the record update, with the engine's
+# record-page filter over their detail tables.
+folivex_add_fuzzer(NAME perioscan_record_page SOURCES ${CMAKE_CURRENT_LIST_DIR}/PerioscanRecordPageFuzz.cpp
+  LIBS perioscan_core DICT ${CMAKE_CURRENT_LIST_DIR}/dict/perioscan_record_page.dict
+  SEEDS ${CMAKE_SOURCE_DIR}/Perioscan/tests/data)
