@@ -3,7 +3,7 @@
 #include "FolIO/importmanage/IORecordset.h"
 #include "FolIO/plugin/IIORecordset.h"
 #include "FolIO/plugin/IPluginTask.h"
-#include "FolIO/plugin/TaskValues.h"
+#include "FolIO/plugin/SelectedRecordset.h"
 #include "Perioscan/NSearchSetting.h"
 #include "Perioscan/PerioscanSearch.h"
 #include "Perioscan/PolicyStream.h"
@@ -167,26 +167,7 @@ HRESULT PerioscanPlugin::Accept(const Variant&, const Variant&, const Variant&, 
 
 HRESULT PerioscanPlugin::GetSelectedRecordset(IPluginTask* task, std::int32_t, IIORecordset** records)
 {
-    if (!records)
-        return E_POINTER;
-    if (*records) {
-        (*records)->Release();
-        *records = nullptr;
-    }
-    if (!task)
-        return E_POINTER;
-    const std::string name(TaskValue::kSelectedRecordset);
-    Variant value;
-    task->GetValue(name, &value);
-    task->PutValue(name, Variant(CComPtr<IUnknown>()));
-    if (value.Type() != VT_UNKNOWN)
-        return S_OK;
-    if (!value.ObjectValue()) {
-        *records = MakeComObject<FolIO::IORecordset>().Detach();
-        return S_OK;
-    }
-    value.ObjectValue()->QueryInterface(records);
-    return S_OK;
+    return TakeSelectedRecordset(task, records, [] { return MakeComObject<FolIO::IORecordset>().Detach(); });
 }
 
 HRESULT PerioscanPlugin::QueryObject(const Variant&, const Variant&, const Variant&, IUnknown** object)

@@ -17,6 +17,7 @@
 #include "FolIO/plugin/IPlugin.h"
 #include "FolIO/plugin/IPluginCollection.h"
 #include "FolIO/plugin/IPluginTask.h"
+#include "FolIO/plugin/SelectedRecordset.h"
 #include "FolIO/plugin/TaskValues.h"
 #include "Platform/ComObject.h"
 
@@ -145,18 +146,7 @@ public:
 
     HRESULT GetSelectedRecordset(IPluginTask* task, std::int32_t, IIORecordset** records) override
     {
-        *records = nullptr;
-        const std::string name(TaskValue::kSelectedRecordset);
-        Variant value;
-        task->GetValue(name, &value);
-        task->PutValue(name, Variant(CComPtr<IUnknown>()));
-        if (value.Type() != VT_UNKNOWN)
-            return S_OK;
-        if (!value.ObjectValue()) {
-            *records = MakeComObject<Recordset>().Detach();
-            return S_OK;
-        }
-        return value.ObjectValue()->QueryInterface(records);
+        return TakeSelectedRecordset(task, records, [] { return MakeComObject<Recordset>().Detach(); });
     }
 
     HRESULT QueryObject(const Variant&, const Variant&, const Variant&, IUnknown** object) override
