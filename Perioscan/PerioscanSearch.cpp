@@ -201,13 +201,25 @@ PerioscanSearch::~PerioscanSearch()
 {
     // The host normally ends the search with Destroy; a search released
     // without it still stops its driver and its windows.
-    if (driver_ || windows_)
+    if (HasUiObjects())
         RunOnUiThread([this] {
             CloseDriver();
             if (windows_)
                 windows_->DestroyWindows();
             windows_.reset();
         }, GetSearchWaits().searchLimit);
+}
+
+bool PerioscanSearch::HasUiObjects() const
+{
+    std::lock_guard lock(mutex_);
+    return uiObjects_;
+}
+
+void PerioscanSearch::NoteUiObjects()
+{
+    std::lock_guard lock(mutex_);
+    uiObjects_ = true;
 }
 
 // --- state ----------------------------------------------------------------
@@ -304,8 +316,11 @@ HWND PerioscanSearch::ResultWindow() const
 
 ISearchWindows* PerioscanSearch::Windows()
 {
-    if (!windows_)
+    if (!windows_) {
         windows_ = MakeSearchWindows(*this);
+        if (windows_)
+            NoteUiObjects();
+    }
     return windows_.get();
 }
 
@@ -544,6 +559,7 @@ bool PerioscanSearch::StartDriver()
     if (!driver)
         return false;
     driver_ = std::move(driver);
+    NoteUiObjects();
     if (driver_->Start(*this))
         return true;
     CloseDriver();
@@ -659,6 +675,10 @@ HRESULT PerioscanSearch::putref_Setting(IUnknown* given)
 
 HRESULT PerioscanSearch::Cancel()
 {
+    // Nothing was ever made on the user-interface thread: no need to wait
+    // for it (it may be the thread that waits for this one).
+    if (!HasUiObjects())
+        return S_OK;
     RunOnUiThread([this] { CloseDriver(); }, GetSearchWaits().searchLimit);
     return S_OK;
 }
@@ -666,10 +686,11 @@ HRESULT PerioscanSearch::Cancel()
 HRESULT PerioscanSearch::Destroy()
 {
     Cancel();
-    RunOnUiThread([this] {
-        if (windows_)
-            windows_->DestroyWindows();
-    }, GetSearchWaits().searchLimit);
+    if (HasUiObjects())
+        RunOnUiThread([this] {
+            if (windows_)
+                windows_->DestroyWindows();
+        }, GetSearchWaits().searchLimit);
     std::lock_guard lock(mutex_);
     recordMap_.clear();
     searchWindow_ = resultWindow_ = hostPage_ = HWND();

@@ -149,6 +149,10 @@ private:
     int LastPageLocked() const;
     void FinishCollection();
     void MarkFinished();
+    // Whether a driver or windows were made, which live on the
+    // user-interface thread and must end there.
+    bool HasUiObjects() const;
+    void NoteUiObjects();
     HWND HostPage() const;
     HWND ResultWindow() const;
     ISearchWindows* Windows();
@@ -169,6 +173,7 @@ private:
     int total_ = 0;
     bool finished_ = false;
     bool started_ = false;
+    bool uiObjects_ = false;
     std::map<DWORD, _IOnlineSearchEvents*> sinks_;
     DWORD lastCookie_ = 0;
     HWND searchWindow_;
