@@ -419,34 +419,29 @@ bool PerioscanSearch::GoToPage(int page)
 
 void PerioscanSearch::ContinueAfterPage()
 {
-    int next = 0;
+    CComPtr<IPluginTask> task;
+    bool unattended = false;
     {
         std::lock_guard lock(mutex_);
         if (!collectAll_)
             return;
+        task = task_;
+        unattended = unattended_;
     }
     // The update-strategy page collects only the page it asked for; a
     // search without the user always goes on to the last page.
-    {
-        IPluginTask* task = Task();
-        bool unattended = false;
-        {
-            std::lock_guard lock(mutex_);
-            unattended = unattended_;
-        }
-        if (!unattended && UpdateIdOf(task) != 0)
-            return;
-    }
+    if (!unattended && UpdateIdOf(task.Get()) != 0)
+        return;
+    int next = 0;
     {
         std::lock_guard lock(mutex_);
         if (currentPage_ < LastPageLocked())
             next = currentPage_ + 1;
     }
-    if (next > 0) {
+    if (next > 0)
         GoToPage(next);
-        return;
-    }
-    FinishCollection();
+    else
+        FinishCollection();
 }
 
 void PerioscanSearch::FinishCollection()
