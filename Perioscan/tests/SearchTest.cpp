@@ -301,6 +301,36 @@ TEST_F(PerioscanSearchTest, TheTasksValuesSetTheModeAndTheRecordUpdateQuery)
     EXPECT_EQ(made->GetPluginInfo(nullptr, nullptr), S_OK);
 }
 
+TEST_F(PerioscanSearchTest, TheSearchFormsDoSearchReachesEverySinkUntilItUnadvises)
+{
+    struct Sink final : CComObjectRoot<_IOnlineSearchEvents> {
+        HRESULT DoSearch(std::int32_t code, std::int32_t param) override
+        {
+            calls.push_back({code, param});
+            return S_OK;
+        }
+        HRESULT DoFinish(std::int32_t, IUnknown*) override { return S_OK; }
+        std::vector<std::pair<std::int32_t, std::int32_t>> calls;
+    };
+    const auto first = MakeComObject<Sink>();
+    const auto second = MakeComObject<Sink>();
+    const CComPtr<PerioscanSearch> search = NewSearch(SearchTask().Get());
+    DWORD one = 0;
+    DWORD two = 0;
+    ASSERT_EQ(search->Advise(first.Get(), &one), S_OK);
+    ASSERT_EQ(search->Advise(second.Get(), &two), S_OK);
+    EXPECT_NE(one, two);
+    EXPECT_EQ(search->Advise(nullptr, &one), E_POINTER);
+    EXPECT_EQ(search->Advise(first.Get(), nullptr), E_POINTER);
+    search->FireDoSearch(MakeSearchCode(kSitePerioscan, kSearchPage), 0);
+    ASSERT_EQ(search->Unadvise(one), S_OK);
+    EXPECT_EQ(search->Unadvise(one), E_INVALIDARG);
+    search->FireDoSearch(MakeSearchCode(kSitePerioscan, kSearchPage), 0);
+    EXPECT_EQ(first->calls.size(), 1u);
+    ASSERT_EQ(second->calls.size(), 2u);
+    EXPECT_EQ(second->calls[0].first, 65540);
+}
+
 TEST_F(PerioscanSearchTest, WithoutItsWindowLibraryTheWindowsCannotBeMade)
 {
     SetSearchWindowsFactory(nullptr);
