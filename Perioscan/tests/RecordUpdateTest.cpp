@@ -139,6 +139,29 @@ TEST_F(RecordUpdateTest, NothingIsMergedWithoutHitsOrWithoutAValidRecordId)
     EXPECT_EQ(site->made, made);
 }
 
+// A site whose result pages never come: the user stops the wait, or the
+// wait ends at its limit; either way the driver is closed and nothing is
+// merged.
+TEST_F(RecordUpdateTest, AStalledUpdateEndsByTheWaitBoxOrItsLimit)
+{
+    site->stall = true;
+    for (const bool userStops : {true, false}) {
+        SCOPED_TRACE(userStops ? "cancelled" : "limit");
+        windows->cancelWaitBox = userStops;
+        if (!userStops) {
+            SearchWaits waits = GetSearchWaits();
+            waits.searchLimit = std::chrono::milliseconds(300);
+            SetSearchWaits(waits);
+        }
+        auto [record, task] = RecordToUpdate();
+        const CComPtr<PerioscanSearch> search = NewSearch(task.Get(), kModeUpdateWithUser);
+        ASSERT_EQ(search->UpdateRecords(), S_OK);
+        EXPECT_EQ(site->open, 0);
+        EXPECT_FALSE(windows->waitBoxOpen);
+        EXPECT_EQ(Text(record.Get(), Variant(std::int32_t{59})), "<b>标题2</b>");
+    }
+}
+
 TEST_F(RecordUpdateTest, ACancelledFolderChoiceChangesNothing)
 {
     const std::int32_t folder = AddFolder(2, "原目标");

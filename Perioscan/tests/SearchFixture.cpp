@@ -67,6 +67,8 @@ void FakeDriver::Deliver(int page)
         std::lock_guard lock(log_->mutex);
         log_->pagesAsked.push_back(page);
         total = log_->total;
+        if (log_->stall)
+            return;
     }
     std::string text;
     for (int serial = FirstSerialOfPage(page); serial <= std::min(total, page * kRecordsPerPage); ++serial)

@@ -25,6 +25,7 @@ struct SiteLog {
     std::mutex mutex;
     int total = 25;
     bool refuse = false; // the driver does not take the search
+    bool stall = false;  // the result pages never arrive
     int made = 0;
     int open = 0; // started and not closed
     std::vector<int> pagesAsked;
@@ -73,6 +74,7 @@ struct FakeWindowState {
     std::vector<std::string> messages;
     int waitBoxesShown = 0;
     bool waitBoxOpen = false;
+    bool cancelWaitBox = false; // the user stops the wait at once
 };
 
 class FakeWindows final : public ISearchWindows {
@@ -85,10 +87,12 @@ public:
     HWND HostPage() const override { return state_.hostPage.GetSafeHwnd(); }
     void ShowCount(int, int) override {}
     bool ShowUpdateForm() override { return state_.updateFormAnswer; }
-    void ShowWaitBox(const std::string&, std::function<void()>) override
+    void ShowWaitBox(const std::string&, std::function<void()> cancel) override
     {
         ++state_.waitBoxesShown;
         state_.waitBoxOpen = true;
+        if (state_.cancelWaitBox)
+            later_.CallAfter([cancel] { cancel(); });
     }
     void CloseWaitBox() override { state_.waitBoxOpen = false; }
     void ShowMessage(const std::string& text, const std::string&) override { state_.messages.push_back(text); }
@@ -96,6 +100,7 @@ public:
 
 private:
     FakeWindowState& state_;
+    wxEvtHandler later_;
 };
 
 class SearchFixture : public FolIO::Test::ImportFixture {
