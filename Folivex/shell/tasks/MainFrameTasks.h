@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 
-#include "Folivex/shell/tasks/BackupRequests.h"
-#include "Folivex/shell/tasks/BackupThread.h"
+#include "Folivex/services/backup/BackupRequests.h"
+#include "Folivex/services/backup/BackupThread.h"
 #include "Folivex/shell/tasks/IUpdateBackworkManager.h"
 #include "Platform/WindowMessages.h"
 #include "SRC/FulltextDownloadManager.h"

@@ -176,7 +176,7 @@ TEST_F(MainFrameTasksTest, AThreadThatDoesNotEndIsLetGoAndItsRequestStaysValid) 
   std::atomic<bool> ended{false};
   tasks_->SetBackupUpload(request, std::make_unique<CBackupThread>([request, &release, &ended] {
                             while (!release) std::this_thread::sleep_for(5ms);
-                            request->sentCount = 3;  // still writes after the frame let go
+                            request->backedUpCount = 3;  // still writes after the frame let go
                             ended = true;
                           }));
   tasks_->OnTaskStarted(kTaskBackupUpload, 0);
@@ -185,7 +185,7 @@ TEST_F(MainFrameTasksTest, AThreadThatDoesNotEndIsLetGoAndItsRequestStaysValid) 
   release = true;
   while (!ended) std::this_thread::sleep_for(1ms);
   std::this_thread::sleep_for(10ms);
-  EXPECT_EQ(request->sentCount, 3);
+  EXPECT_EQ(request->backedUpCount, 3);
 }
 
 TEST_F(MainFrameTasksTest, BackupEndsReportByResultAndStopFlag) {
@@ -206,7 +206,7 @@ TEST_F(MainFrameTasksTest, BackupEndsReportByResultAndStopFlag) {
     ui_.errors.clear();
     ui_.notices.clear();
     auto request = std::make_shared<BackupUploadRequest>();
-    request->sentCount = c.count;
+    request->backedUpCount = c.count;
     request->stop = c.stop;
     request->SetError("网络错误");
     tasks_->SetBackupUpload(request, std::make_unique<CBackupThread>([] {}));
@@ -218,7 +218,7 @@ TEST_F(MainFrameTasksTest, BackupEndsReportByResultAndStopFlag) {
 
   // A download refreshes the target folder whatever the result.
   auto download = std::make_shared<BackupDownloadRequest>();
-  download->targetFolder = 120;
+  download->folderId = 120;
   download->importedCount = 7;
   tasks_->SetBackupDownload(download, std::make_unique<CBackupThread>([] {}));
   tasks_->OnTaskStarted(kTaskBackupDownload, 0);
