@@ -27,7 +27,10 @@ add_library(folivex_services_ui STATIC
   ${_services}/account/ServiceAccountDlg.cpp
   ${_services}/appeal/AppealListView.cpp
   ${_services}/appeal/FullReferDlg.cpp
-  ${_services}/RegisterServiceWindows.cpp)
+  ${_services}/RegisterServiceWindows.cpp
+  ${_services}/ListCellTip.cpp
+  ${_services}/backup/BackupManagerDlg.cpp
+  ${_services}/backup/BackupUploadDlg.cpp)
 target_link_libraries(folivex_services_ui PUBLIC folivex_services folivex_ui_ui FolIO_ui platform_ui Folivex::wxgui)
 
 # The fake full-text service that the tests of the services and of the whole

@@ -55,8 +55,8 @@ std::string MakeBackupListBody(const std::string& userId, const std::string& tok
 }
 
 std::string MakeBackupDeleteBody(const std::string& userId, std::uint32_t fileId, const std::string& token) {
-  // The id goes out as the signed number the service has always been sent.
-  return "user_id=" + userId + "&file_id=" + std::to_string(static_cast<std::int32_t>(fileId)) + "&token=" + token;
+  // The id as the list gave it; ids above 2^31 stay positive.
+  return "user_id=" + userId + "&file_id=" + std::to_string(fileId) + "&token=" + token;
 }
 
 std::string BackupServiceText(const std::string& message) { return "服务器返回信息：" + message; }

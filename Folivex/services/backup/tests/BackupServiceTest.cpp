@@ -180,6 +180,7 @@ TEST_F(BackupServiceTest, ListAndDeleteBodiesAreSentAsTheServiceReadsThem) {
     EXPECT_EQ(sent.back().contentType, "application/x-www-form-urlencoded");
   }
   EXPECT_TRUE(service_.Backups().empty());
+  EXPECT_EQ(MakeBackupDeleteBody("u", 4294967295u, "t"), "user_id=u&file_id=4294967295&token=t");
 }
 
 TEST_F(BackupServiceTest, ListFailuresAreTold) {

@@ -124,6 +124,17 @@ void FakeBackupService::Release() {
   changed_.notify_all();
 }
 
+void FakeBackupService::HoldLists() {
+  std::lock_guard guard(lock_);
+  holdLists_ = true;
+  released_ = false;
+}
+
+bool FakeBackupService::WaitUntilListHeld(int timeoutMs) {
+  std::unique_lock guard(lock_);
+  return changed_.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return listHeld_; });
+}
+
 bool FakeBackupService::WaitUntilHeld(int timeoutMs) {
   std::unique_lock guard(lock_);
   return changed_.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return held_; });
@@ -165,8 +176,13 @@ void FakeBackupService::Serve(const httplib::Request& request, httplib::Response
   Received received{request.method, request.path, request.get_header_value("Content-Type"), request.body, {}};
   for (const auto& [name, file] : request.files)
     received.parts.push_back({file.name, file.filename, file.content_type, file.content});
-  std::lock_guard guard(lock_);
+  std::unique_lock guard(lock_);
   log_.push_back(received);
+  if (holdLists_ && request.path == kListPath && !released_) {
+    listHeld_ = true;
+    changed_.notify_all();
+    changed_.wait_for(guard, std::chrono::seconds(60), [this] { return released_; });
+  }
   if (auto canned = canned_.find(request.path); canned != canned_.end()) {
     response.status = canned->second.status;
     response.set_content(canned->second.body, "application/json");

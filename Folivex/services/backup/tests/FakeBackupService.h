@@ -70,6 +70,9 @@ class FakeBackupService {
   void DripFiles(int intervalMs);
   // A file download declares its whole length but sends only this many bytes.
   void TruncateFilesAt(std::size_t bytes);
+  // The list replies wait for Release (HoldLists) and say when one waits.
+  void HoldLists();
+  bool WaitUntilListHeld(int timeoutMs);
   void Release();
   // True once a held download has sent its first bytes and is waiting.
   bool WaitUntilHeld(int timeoutMs);
@@ -96,6 +99,8 @@ class FakeBackupService {
   std::map<std::string, Canned> canned_;
   std::optional<std::size_t> holdAfter_;
   bool held_ = false;
+  bool holdLists_ = false;
+  bool listHeld_ = false;
   bool released_ = false;
   int dripMs_ = 0;
   std::optional<std::size_t> truncateAt_;
