@@ -2,10 +2,20 @@
 
 #include <wx/listctrl.h>
 
+namespace {
+
+// The rows of this toolkit's list are drawn by an inner window, which gets
+// the mouse; the header is another child.
+wxWindow* RowsWindow(wxListView* list) {
+  for (wxWindow* child : list->GetChildren())
+    if (child->GetClassInfo() && wxString(child->GetClassInfo()->GetClassName()) == "wxListMainWindow") return child;
+  return list;
+}
+
+}  // namespace
+
 CListCellTip::CListCellTip(wxListView* list, TipOf tipOf) : list_(list), tipOf_(std::move(tipOf)) {
-  // The rows are drawn by the list's inner window, which gets the mouse.
-  wxWindow* rows = list_->GetMainWindow() ? list_->GetMainWindow() : list_;
-  rows->Bind(wxEVT_MOTION, &CListCellTip::OnMotion, this);
+  RowsWindow(list_)->Bind(wxEVT_MOTION, &CListCellTip::OnMotion, this);
 }
 
 int CListCellTip::ColumnAt(const wxListView& list, int x) {

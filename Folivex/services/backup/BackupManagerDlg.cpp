@@ -56,7 +56,7 @@ CBackupManagerDlg::CBackupManagerDlg(const std::string& userId, wxWindow* parent
   for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
     report_->InsertColumn(i, wxString::FromUTF8(kColumns[i].title), wxLIST_FORMAT_LEFT, kColumns[i].width);
   CReportListPaintManager paint;
-  paint.SetTheme(CurrentTheme());
+  paint.SetTheme(RibbonTheme::CurrentTheme());
   paint.RefreshMetrics();
   report_->SetBackgroundColour(ReportColour(paint.GetBackColor()));
   top->Add(report_, 1, wxALL | wxEXPAND, 8);

@@ -53,12 +53,15 @@ class BackupPageTest : public LibraryViewsTest::LibraryViewsFixture {
     InstallExportManage();
     mainFrame->SetSize(1200, 800);
     mainFrame->Show();
+    list = CLIReportWnd::GetRegistered();
+    ASSERT_NE(list, nullptr);
     ASSERT_TRUE(WaitForList());
   }
   void TearDown() override {
     service.Release();
     if (mainFrame) mainFrame->Destroy();
     wxYield();
+    list = nullptr;
     LibraryViewsFixture::TearDown();
   }
   static bool NoticeShown() {
@@ -82,7 +85,7 @@ class BackupPageTest : public LibraryViewsTest::LibraryViewsFixture {
     CComPtr<IUnknown> connection;
     EXPECT_EQ(db->GetConnection(&connection), S_OK);
     return SqlConnection(connection.Get())
-        .Scalar("SELECT COUNT(*) FROM FolderNexus WHERE FolderID=?", {Variant(folder)});
+        .Scalar("SELECT COUNT(*) FROM FolderNexus WHERE FOID=?", {Variant(folder)});
   }
   static std::string TextOf(CMessageBox& box) {
     wxWindow* text = box.FindWindow(CMessageBox::kTextId);
@@ -204,15 +207,20 @@ TEST_F(BackupPageTest, TheListDialogClosesWhileItsListIsOnTheWay) {
   service.AddBackup({0, "n", "m", "<RAL/>"});
   service.HoldLists();
   auto account = Account();
+  OnModal<CMessageBox> boxes([](CMessageBox& box) { box.EndModal(wxID_OK); });
   OnModal<CBackupManagerDlg> list([&](CBackupManagerDlg& dialog) {
     ASSERT_TRUE(service.WaitUntilListHeld(10000));
     dialog.EndModal(wxID_CANCEL);
   });
+  const auto started = std::chrono::steady_clock::now();
   ASSERT_TRUE(Ribbon(CommandIds::kBackupList));
   EXPECT_EQ(list.Count(), 1);
+  // Closing stopped the fetch: the dialog did not wait for the held reply.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
   service.Release();
-  // What the fetch brings afterwards goes nowhere.
-  EXPECT_TRUE(Drain());
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  EXPECT_TRUE(DispatchUntil([&] { return std::chrono::steady_clock::now() > until; }));
+  EXPECT_EQ(boxes.Count(), 0);
   EXPECT_FALSE(watchdog.Fired());
 }
 
