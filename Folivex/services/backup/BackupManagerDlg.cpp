@@ -1,5 +1,7 @@
 #include "Folivex/services/backup/BackupManagerDlg.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -30,7 +32,10 @@ struct Column {
   const char* title;
   int width;
 };
-constexpr Column kColumns[] = {{"", 20}, {"文件名称", 130}, {"文件备注", 180}, {"文件大小", 90}, {"上传日期", 120}};
+// The date takes what the others leave of the list's width.
+constexpr Column kColumns[] = {{"", 20}, {"文件名称", 130}, {"文件备注", 180}, {"文件大小", 90}, {"上传日期", 0}};
+constexpr int kFixedColumnsWidth = 20 + 130 + 180 + 90;
+constexpr int kMinDateWidth = 150;
 constexpr int kMemoColumn = 2;
 
 constexpr char kNotConfiguredText[] = "配置文件错误，无法获取备份服务器的地址";
@@ -50,7 +55,7 @@ CBackupManagerDlg::CBackupManagerDlg(const std::string& userId, wxWindow* parent
   images_.Add(wxArtProvider::GetBitmap(wxART_HARDDISK, wxART_LIST, wxSize(16, 16)));
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("备份列表：")), 0, wxLEFT | wxRIGHT | wxTOP, 8);
-  report_ = new wxListView(this, kListId, wxDefaultPosition, wxSize(560, 260),
+  report_ = new wxListView(this, kListId, wxDefaultPosition, wxSize(600, 260),
                            wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_THEME);
   report_->SetImageList(&images_, wxIMAGE_LIST_SMALL);
   for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
@@ -67,6 +72,7 @@ CBackupManagerDlg::CBackupManagerDlg(const std::string& userId, wxWindow* parent
   buttons->Add(new wxButton(this, wxID_CANCEL, wxString::FromUTF8("取消")));
   top->Add(buttons, 0, wxALL | wxEXPAND, 8);
   SetSizerAndFit(top);
+  report_->SetColumnWidth(4, std::max(kMinDateWidth, report_->GetClientSize().x - kFixedColumnsWidth));
   CentreOnParent();
   Bind(wxEVT_BUTTON, &CBackupManagerDlg::OnDownload, this, kDownloadId);
   Bind(wxEVT_BUTTON, &CBackupManagerDlg::OnDelete, this, kDeleteId);

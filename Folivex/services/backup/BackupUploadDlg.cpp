@@ -72,7 +72,7 @@ CBackupUploadDlg::CBackupUploadDlg(const std::string& userId, wxWindow* parent, 
   grid->Add(text("备份目录：", 1245), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 16);
   folderText_ = new wxTextCtrl(this, kFolderTextId, wxString(), wxDefaultPosition, wxSize(220, -1), wxTE_READONLY);
   grid->Add(folderText_, 1, wxEXPAND);
-  selectFolder_ = new wxButton(this, kSelectFolderId, "...", wxDefaultPosition, wxSize(32, -1));
+  selectFolder_ = new wxButton(this, kSelectFolderId, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
   grid->Add(selectFolder_);
   selected_ = new wxRadioButton(this, kSelectedId, wxString::FromUTF8("备份选中题录"));
   grid->Add(selected_);

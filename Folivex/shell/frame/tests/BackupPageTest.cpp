@@ -25,6 +25,7 @@
 #include "Folivex/shell/tasks/PopupNotice.h"
 #include "Folivex/shell/tasks/WorkTipBox.h"
 #include "Folivex/ui/CommandIds.h"
+#include "SRC/BackgroundTasks.h"
 #include "Folivex/ui/MessageBox.h"
 #include "tests/support/ModalWatchdog.h"
 
@@ -200,6 +201,50 @@ TEST_F(BackupPageTest, TheListDeletesOneBackupAndRestoresTheOtherIntoAChosenFold
   EXPECT_EQ(Count(target), "3");
   EXPECT_FALSE(mainFrame->GetTasks().HasBackupThread());
   CloseNotices();
+}
+
+TEST_F(BackupPageTest, ASecondBackupIsRefusedWhileARestoreRunsAndAStopShowsNoError) {
+  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(120));
+  const std::int32_t target = AddFolder(2, "恢复到");
+  service.AddBackup({0, "大的备份", "", std::string(400000, 'r')});
+  service.HoldFilesAfter(1000);
+  auto account = Account();
+  std::vector<std::string> told;
+  OnModal<CMessageBox> boxes([&](CMessageBox& box) {
+    told.push_back(TextOf(box));
+    box.EndModal(wxID_OK);
+  });
+  OnModal<FolIO::FolderChooserDlg> chooser(
+      [](FolIO::FolderChooserDlg& dialog) { LibraryViewsTest::PickChooserFolder(dialog, "恢复到"); });
+  OnModal<CBackupManagerDlg> list([&](CBackupManagerDlg& dialog) {
+    ASSERT_TRUE(DispatchUntil([&] { return dialog.GetReport()->GetItemCount() == 1; }));
+    dialog.GetReport()->Select(0);
+    Press(&dialog, CBackupManagerDlg::kDownloadId);
+  });
+  OnModal<CWorkTipBox> tip([](CWorkTipBox& box) { box.EndModal(wxID_OK); });
+  ASSERT_TRUE(Ribbon(CommandIds::kBackupList));
+  ASSERT_TRUE(service.WaitUntilHeld(20000));
+  ASSERT_TRUE(mainFrame->GetTasks().HasBackupThread());
+
+  bool stayedOpen = false;
+  OnModal<CBackupUploadDlg> upload([&](CBackupUploadDlg& dialog) {
+    dialog.OnBackup();
+    stayedOpen = dialog.IsModal();
+    dialog.EndModal(wxID_CANCEL);
+  });
+  ASSERT_TRUE(Ribbon(CommandIds::kCloudBackup));
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(told, std::vector<std::string>{"后台正在执行备份下载任务，请稍后再备份！"});
+
+  // The task tip's stop.
+  told.clear();
+  PostMessage(Platform::MessageWindow::FromWindow(mainFrame), WM_TASK_STOP, kTaskBackupDownload, 0);
+  ASSERT_TRUE(DispatchUntil([&] { return !mainFrame->GetTasks().HasBackupThread(); }));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  EXPECT_TRUE(DispatchUntil([&] { return std::chrono::steady_clock::now() > until; }));
+  EXPECT_TRUE(told.empty());
+  EXPECT_EQ(Count(target), "0");
+  service.Release();
 }
 
 TEST_F(BackupPageTest, TheListDialogClosesWhileItsListIsOnTheWay) {
