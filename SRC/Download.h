@@ -109,6 +109,9 @@ class CDownload {
   void SetTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
   void SetIdleTimeout(std::chrono::milliseconds timeout) { idleTimeout_ = timeout; }
   void SetAcceptGzip(bool accept) { acceptGzip_ = accept; }
+  // Without following, a redirect ends the request as a failure and leaves
+  // its target in GetRedirectUrl, for a caller that checks each host itself.
+  void SetFollowRedirects(bool follow) { followRedirects_ = follow; }
   // The bounds of the next transfers (see the defaults above). Over the
   // body limit a transfer stops at once with kDownloadTooLargeText; past the
   // deadline with kDownloadDeadlineText; too slow with kDownloadTooSlowText.
@@ -146,6 +149,7 @@ class CDownload {
   std::string extraHeaders_;
   std::string responseHeaders_;
   bool acceptGzip_ = true;
+  bool followRedirects_ = true;
   DownloadProgressProc progress_ = nullptr;
   std::uintptr_t progressUser_ = 0;
   std::chrono::milliseconds timeout_ = kDefaultTimeout;

@@ -2,6 +2,8 @@
 
 #include <openssl/evp.h>
 
+#include <cstdio>
+#include <fstream>
 #include <stdexcept>
 
 void Md5Context::Free::operator()(evp_md_ctx_st* context) const { EVP_MD_CTX_free(context); }
@@ -34,4 +36,32 @@ void MD5Final(std::uint8_t digest[16], Md5Context& context) {
   // Freeing the OpenSSL context wipes its state.
   context.state.reset();
   if (!done) throw std::runtime_error("MD5 digest failed");
+}
+
+std::string GetFileMD5(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return {};
+    Md5Context context;
+    MD5Init(context);
+    char block[1024];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        MD5Update(context, block, static_cast<std::size_t>(in.gcount()));
+    if (in.bad())
+        return {};
+    std::uint8_t digest[16];
+    MD5Final(digest, context);
+    return Md5Hex(digest);
+}
+
+std::string Md5Hex(const std::uint8_t digest[16])
+{
+    std::string text;
+    for (int i = 0; i < 16; ++i) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", digest[i]);
+        text += hex;
+    }
+    return text;
 }

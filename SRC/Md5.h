@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 struct evp_md_ctx_st;
 
@@ -30,3 +31,9 @@ void MD5Update(Md5Context& context, const void* data, std::size_t size);
 // Writes the 16-byte digest and clears the context, so that nothing of the
 // hashed data stays in memory.
 void MD5Final(std::uint8_t digest[16], Md5Context& context);
+
+// The MD5 digest of the whole file as 32 lower-case hexadecimal digits;
+// empty when the file cannot be read.
+std::string GetFileMD5(const std::string& path);
+// The digest as 32 lower-case hexadecimal digits ("%02x" each byte).
+std::string Md5Hex(const std::uint8_t digest[16]);

@@ -4,3 +4,11 @@ folivex_add_fuzzer(NAME appeal_reply SOURCES ${CMAKE_CURRENT_LIST_DIR}/AppealRep
   LIBS folivex_services SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/appeal_reply)
 folivex_add_fuzzer(NAME appeal_disposition SOURCES ${CMAKE_CURRENT_LIST_DIR}/AppealDispositionFuzz.cpp
   LIBS folivex_services SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/appeal_disposition)
+# The cloud backup's replies and list entries: the protocol's reader alone,
+# without the service clients around it.
+folivex_add_fuzzer(NAME backup_reply
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/BackupReplyFuzz.cpp ${CMAKE_SOURCE_DIR}/Folivex/services/backup/BackupProtocol.cpp
+  LIBS src_common PkgConfig::JSONCPP SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/backup_reply)
+folivex_add_fuzzer(NAME backup_entries
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/BackupEntriesFuzz.cpp ${CMAKE_SOURCE_DIR}/Folivex/services/backup/BackupProtocol.cpp
+  LIBS src_common PkgConfig::JSONCPP SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/backup_entries)

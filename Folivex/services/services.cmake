@@ -13,12 +13,24 @@ add_library(folivex_services STATIC
   ${_services}/AppealWindowHooks.cpp)
 target_include_directories(folivex_services PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(folivex_services PUBLIC folivex_core FolIO src_common)
+# The cloud backup: its protocol, its exchanges, and the work of its two
+# background tasks.
+target_sources(folivex_services PRIVATE
+  ${_services}/backup/BackupProtocol.cpp
+  ${_services}/backup/BackupService.cpp
+  ${_services}/backup/BackupRequests.cpp
+  ${_services}/backup/BackupThread.cpp
+  ${_services}/backup/BackupTasks.cpp)
+target_link_libraries(folivex_services PRIVATE PkgConfig::JSONCPP)
 
 add_library(folivex_services_ui STATIC
   ${_services}/account/ServiceAccountDlg.cpp
   ${_services}/appeal/AppealListView.cpp
   ${_services}/appeal/FullReferDlg.cpp
-  ${_services}/RegisterServiceWindows.cpp)
+  ${_services}/RegisterServiceWindows.cpp
+  ${_services}/ListCellTip.cpp
+  ${_services}/backup/BackupManagerDlg.cpp
+  ${_services}/backup/BackupUploadDlg.cpp)
 target_link_libraries(folivex_services_ui PUBLIC folivex_services folivex_ui_ui FolIO_ui platform_ui Folivex::wxgui)
 
 # The fake full-text service that the tests of the services and of the whole
@@ -37,3 +49,17 @@ folivex_add_test(NAME services_tests
   LIBS folivex_services folivex_services_test_support folivex_test_support PkgConfig::SQLITE3
   LABELS net)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies services_tests folio_user_template)
+
+# The fake cloud backup service, and the tests of the backup's protocol,
+# exchanges and tasks against it.
+add_library(folivex_backup_test_support STATIC ${_services}/backup/tests/FakeBackupService.cpp)
+target_link_libraries(folivex_backup_test_support PUBLIC folivex_services folivex_test_support PkgConfig::JSONCPP)
+
+folivex_add_test(NAME backup_tests
+  SOURCES ${_services}/backup/tests/BackupServiceTest.cpp
+          ${_services}/backup/tests/BackupTasksTest.cpp
+          ${CMAKE_SOURCE_DIR}/FolIO/tests/UserTableFixture.cpp
+          ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
+  LIBS folivex_services folivex_backup_test_support folivex_test_support PkgConfig::SQLITE3 PkgConfig::JSONCPP
+  LABELS net)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies backup_tests folio_user_template folivex_data)

@@ -5,6 +5,8 @@
 add_library(folivex_shell STATIC)
 target_include_directories(folivex_shell PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(folivex_shell PUBLIC folivex_ui folivex_core)
+# The backup tasks' requests and thread, which the frame holds.
+target_link_libraries(folivex_shell PUBLIC folivex_services)
 
 add_library(folivex_shell_ui STATIC)
 target_link_libraries(folivex_shell_ui PUBLIC folivex_shell folivex_library_ui folivex_recordview_ui folivex_tools_ui

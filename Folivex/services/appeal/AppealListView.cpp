@@ -16,6 +16,7 @@
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "FolIO/ILIRecord.h"
+#include "Folivex/services/ListCellTip.h"
 #include "Folivex/ui/CommandIds.h"
 #include "Folivex/ui/CommandRouting.h"
 #include "Folivex/ui/ExternalOpener.h"
@@ -79,6 +80,12 @@ CAppealListView::CAppealListView(wxWindow* parent, wxWindowID id)
   sizer->Add(report_, 1, wxEXPAND);
   SetSizer(sizer);
   report_->Bind(wxEVT_LEFT_UP, &CAppealListView::OnItemClick, this);
+  cellTip_ = std::make_unique<CListCellTip>(report_, [this](long row, int column) {
+    if (row < 0 || row >= static_cast<long>(list_.Rows().size())) return wxString();
+    if (column == 1) return wxString::FromUTF8(LookOfAppealState(list_.Rows()[static_cast<std::size_t>(row)].state).tooltip);
+    if (column == kBrowseColumn) return wxString::FromUTF8("在IE中浏览求助信息");
+    return wxString();
+  });
   report_->Bind(wxEVT_LIST_ITEM_FOCUSED, &CAppealListView::OnFocused, this);
   Bind(wxEVT_TIMER, &CAppealListView::OnTimer, this);
   if (CSysManager* manager = GetSysManager())
@@ -202,7 +209,8 @@ void CAppealListView::Populate() {
 void CAppealListView::UpdateRow(long index) {
   const AppealRow& row = list_.Rows()[static_cast<std::size_t>(index)];
   const AppealStateLook look = LookOfAppealState(row.state);
-  report_->SetItem(index, 1, wxString::FromUTF8(look.tooltip), look.icon);
+  // The state's picture; its name is the cell's tooltip (stateTip_).
+  report_->SetItem(index, 1, wxString(), look.icon);
   report_->SetItem(index, 2, wxString::FromUTF8(row.title));
   report_->SetItem(index, 3, wxString::FromUTF8(row.journal));
   report_->SetItem(index, 4, wxString::FromUTF8(row.pmid));

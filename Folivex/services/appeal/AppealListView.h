@@ -27,6 +27,8 @@
 #include "Folivex/services/appeal/AppealList.h"
 #include "Platform/MessageWindow.h"
 
+class CListCellTip;
+
 namespace Acf {
 class DelegateImplBase;
 }
@@ -98,6 +100,8 @@ class CAppealListView : public wxPanel {
 
   CAppealList list_;
   wxListView* report_ = nullptr;
+  // The state's name and the browse column's text as the cells' tooltips.
+  std::unique_ptr<CListCellTip> cellTip_;
   wxImageList images_;
   wxTimer timer_;
   std::atomic<bool> refreshing_{false};

@@ -125,29 +125,6 @@ bool BackupDatabaseFile(const fs::path& source, const fs::path& target)
 
 } // namespace
 
-std::string GetFileMD5(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    Md5Context context;
-    MD5Init(context);
-    char block[1024];
-    while (in.read(block, sizeof block) || in.gcount() > 0)
-        MD5Update(context, block, static_cast<std::size_t>(in.gcount()));
-    if (in.bad())
-        return {};
-    std::uint8_t digest[16];
-    MD5Final(digest, context);
-    std::string text;
-    for (const std::uint8_t byte : digest) {
-        char hex[3];
-        std::snprintf(hex, sizeof hex, "%02x", byte);
-        text += hex;
-    }
-    return text;
-}
-
 std::string GetFileVersionString(const std::string& fileName)
 {
     std::error_code error;

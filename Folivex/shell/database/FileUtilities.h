@@ -6,9 +6,7 @@
 #include <cstdint>
 #include <string>
 
-// The MD5 digest of the whole file as 32 lower-case hexadecimal digits;
-// empty when the file cannot be read.
-std::string GetFileMD5(const std::string& path);
+#include "SRC/Md5.h"  // GetFileMD5
 
 // The version of one of this installation's program files ("4.0.0.0"):
 // the running program and every program or library in the program folder.

@@ -13,6 +13,8 @@ namespace {
 constexpr std::array kAlwaysEnabled = {
     1257,   // 文献类型
     1258,   // 文献分析: handled, nothing to do
+    1246,   // 云备份
+    1417,   // 备份列表
     1267,   // 著录格式
     1268,   // 手稿模板
     3050,   // 软件推荐

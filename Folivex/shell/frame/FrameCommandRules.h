@@ -5,8 +5,7 @@
 // time. nullopt: not a command of the frame's table (the chain goes on to
 // the application, and a command nobody has stays disabled).
 //
-// Not in the table, so disabled until their dialogs exist: 1246 and 1417
-// (backups); 1264 (advanced search) belongs to the local search.
+// Not in the table: 1264 (advanced search) belongs to the local search.
 
 #include <functional>
 #include <optional>

@@ -12,6 +12,8 @@
 #include "Folivex/core/UseHabit.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/shell/database/FileUtilities.h"
+#include "Folivex/services/backup/BackupManagerDlg.h"
+#include "Folivex/services/backup/BackupUploadDlg.h"
 #include "Folivex/shell/frame/FrameCommandRules.h"
 #include "Folivex/shell/frame/QuickAccessDlg.h"
 #include "Folivex/shell/frame/RibbonQuickAccessBar.h"
@@ -117,6 +119,12 @@ bool CMainFrame::ExecuteTableCommand(int commandId) {
       return true;
     case kLiteratureTypes:
       OnLiteratureTypes();
+      return true;
+    case kCloudBackup:
+      OnBackupUpload(this, GetTasks(), Platform::MessageWindow::FromWindow(this));
+      return true;
+    case kBackupList:
+      OnBackupList(this, GetTasks(), Platform::MessageWindow::FromWindow(this));
       return true;
     case kGuide: {
       CGuideDlg guide(this);

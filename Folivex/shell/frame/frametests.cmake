@@ -46,3 +46,14 @@ folivex_add_test(NAME frame_journal_gui_tests
   LIBS folivex_shell_ui folivex_journal_test_support folivex_test_support PkgConfig::FOLIVEX_TEST_X11
   LABELS gui net)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_journal_gui_tests Folivex)
+
+# The cloud backup in the main frame, against the fake backup service.
+folivex_add_test(NAME frame_backup_gui_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/BackupPageTest.cpp
+    ${CMAKE_SOURCE_DIR}/Folivex/library/views/tests/LibraryViewsFixture.cpp
+    ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
+  LIBS folivex_shell_ui folivex_backup_test_support folivex_test_support PkgConfig::SQLITE3
+  LABELS gui net
+  TIMEOUT 300)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_backup_gui_tests folio_user_template folivex_data)

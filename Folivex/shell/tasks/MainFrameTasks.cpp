@@ -129,7 +129,7 @@ void CMainFrameTasks::FinishUpload(LPARAM result) {
   const std::shared_ptr<BackupUploadRequest> request = std::move(upload_);
   if (!request) return;
   if (result >= 0) {
-    if (const int sent = request->sentCount; sent != 0) ui_.ShowPlainNotice(kBackupUploaded, sent);
+    if (const int sent = request->backedUpCount; sent != 0) ui_.ShowPlainNotice(kBackupUploaded, sent);
   } else if (request->stop == 0) {
     ui_.ShowError(request->GetError(), false);
   }
@@ -140,7 +140,7 @@ void CMainFrameTasks::FinishDownload(LPARAM result) {
   const std::shared_ptr<BackupDownloadRequest> request = std::move(download_);
   if (!request) return;
   SendMessage(GetRegisteredWindow(WindowNumbers::LIFolderView), WM_REFRESH_FOLDER,
-              static_cast<WPARAM>(request->targetFolder), 0);
+              static_cast<WPARAM>(request->folderId), 0);
   if (result < 0) {
     if (request->stop == 0) ui_.ShowError(request->GetError(), true);
   } else if (const int imported = request->importedCount; imported != 0) {

@@ -16,8 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "Folivex/shell/tasks/BackupRequests.h"
-#include "Folivex/shell/tasks/BackupThread.h"
+#include "Folivex/services/backup/BackupTaskSlot.h"
 #include "Folivex/shell/tasks/IUpdateBackworkManager.h"
 #include "Platform/WindowMessages.h"
 #include "SRC/FulltextDownloadManager.h"
@@ -43,7 +42,7 @@ class IMainFrameTaskUi {
   virtual bool WaitForThread(const std::shared_future<void>& done, std::uint32_t timeout) = 0;
 };
 
-class CMainFrameTasks {
+class CMainFrameTasks : public IBackupTaskSlot {
  public:
   // Notice resources of the results.
   static constexpr int kFulltextAllDone = 499;
@@ -80,9 +79,10 @@ class CMainFrameTasks {
   // The backup dialogs' side: whether a backup thread is held (a new backup
   // is refused then), and the hand-over of a request with its thread, not
   // started yet; WM_TASK_STARTED with the kind follows.
-  bool HasBackupThread() const { return backupThread_ != nullptr; }
-  void SetBackupUpload(std::shared_ptr<BackupUploadRequest> request, std::unique_ptr<CBackupThread> thread);
-  void SetBackupDownload(std::shared_ptr<BackupDownloadRequest> request, std::unique_ptr<CBackupThread> thread);
+  bool HasBackupThread() const override { return backupThread_ != nullptr; }
+  void SetBackupUpload(std::shared_ptr<BackupUploadRequest> request, std::unique_ptr<CBackupThread> thread) override;
+  void SetBackupDownload(std::shared_ptr<BackupDownloadRequest> request,
+                         std::unique_ptr<CBackupThread> thread) override;
 
   CFulltextDownloadManager& Fulltext() { return fulltext_; }
   IUpdateBackworkManager* UpdateManager() const { return update_.get(); }

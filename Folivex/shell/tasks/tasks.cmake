@@ -4,8 +4,6 @@
 target_sources(folivex_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BackworkTipLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PopupNoticeLayout.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/BackupRequests.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/BackupThread.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IUpdateBackworkManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameTasks.cpp
 )
@@ -19,6 +17,7 @@ list(APPEND SHELL_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/PopupNoticeLayoutTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameTasksTest.cpp
 )
+list(APPEND SHELL_TEST_LIBS folivex_backup_test_support)
 # A program of their own, run alone and once per window kind: the tests
 # take screenshots of the screen's corner, where the windows of other tests
 # (and, without a window manager, what they leave behind) would show instead.

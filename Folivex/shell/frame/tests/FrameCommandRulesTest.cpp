@@ -32,7 +32,7 @@ TEST(FrameCommandRules, EachRuleFollowsItsProbe) {
       {3044, false, true},          {1239, true, false},          {1241, true, false},
       {33262, true, true},          {35001, true, true},          {32870, true, true},
       {11019, true, true},          {1257, true, true}, {1264, std::nullopt, std::nullopt},
-      {1334, false, true},          {1335, false, true}, {1246, std::nullopt, std::nullopt}, {1417, std::nullopt, std::nullopt},
+      {1334, false, true},          {1335, false, true}, {1246, true, true}, {1417, true, true},
   };
   FrameCommandRules::Probes on;
   on.wordChannelOpen = on.clientProgramInstalled = on.dictionaryInstalled = on.meshSearchRegistered =

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/core/tests/FakeWindow.h"
+#include "Folivex/services/backup/BackupTasks.h"
+#include "Folivex/services/backup/tests/FakeBackupService.h"
+#include "tests/support/TempProgramFolder.h"
 #include "SRC/BackgroundTasks.h"
 
 namespace {
@@ -176,7 +180,7 @@ TEST_F(MainFrameTasksTest, AThreadThatDoesNotEndIsLetGoAndItsRequestStaysValid) 
   std::atomic<bool> ended{false};
   tasks_->SetBackupUpload(request, std::make_unique<CBackupThread>([request, &release, &ended] {
                             while (!release) std::this_thread::sleep_for(5ms);
-                            request->sentCount = 3;  // still writes after the frame let go
+                            request->backedUpCount = 3;  // still writes after the frame let go
                             ended = true;
                           }));
   tasks_->OnTaskStarted(kTaskBackupUpload, 0);
@@ -185,7 +189,7 @@ TEST_F(MainFrameTasksTest, AThreadThatDoesNotEndIsLetGoAndItsRequestStaysValid) 
   release = true;
   while (!ended) std::this_thread::sleep_for(1ms);
   std::this_thread::sleep_for(10ms);
-  EXPECT_EQ(request->sentCount, 3);
+  EXPECT_EQ(request->backedUpCount, 3);
 }
 
 TEST_F(MainFrameTasksTest, BackupEndsReportByResultAndStopFlag) {
@@ -206,7 +210,7 @@ TEST_F(MainFrameTasksTest, BackupEndsReportByResultAndStopFlag) {
     ui_.errors.clear();
     ui_.notices.clear();
     auto request = std::make_shared<BackupUploadRequest>();
-    request->sentCount = c.count;
+    request->backedUpCount = c.count;
     request->stop = c.stop;
     request->SetError("网络错误");
     tasks_->SetBackupUpload(request, std::make_unique<CBackupThread>([] {}));
@@ -218,7 +222,7 @@ TEST_F(MainFrameTasksTest, BackupEndsReportByResultAndStopFlag) {
 
   // A download refreshes the target folder whatever the result.
   auto download = std::make_shared<BackupDownloadRequest>();
-  download->targetFolder = 120;
+  download->folderId = 120;
   download->importedCount = 7;
   tasks_->SetBackupDownload(download, std::make_unique<CBackupThread>([] {}));
   tasks_->OnTaskStarted(kTaskBackupDownload, 0);
@@ -228,6 +232,31 @@ TEST_F(MainFrameTasksTest, BackupEndsReportByResultAndStopFlag) {
   EXPECT_EQ(tree_.received.back().message, WM_REFRESH_FOLDER);
   EXPECT_EQ(tree_.received.back().wParam, 120u);
   EXPECT_EQ(ui_.notices, (std::vector<std::string>{"502 7"}));
+}
+
+TEST_F(MainFrameTasksTest, ARestoreStoppedDuringItsTransferShowsNothingAndLeavesNoFile) {
+  Folivex::Test::TempProgramFolder home;
+  const std::filesystem::path temp = home.Path() / "tmp";
+  std::filesystem::create_directories(temp);
+  Folivex::Test::ScopedEnv tmpdir("TMPDIR", temp.c_str());
+  Folivex::Test::FakeBackupService service;
+  home.WriteFile("folivexcfg.ini", service.IniText());
+  const std::uint32_t id = service.AddBackup({0, "n", "m", std::string(500000, 'r')});
+  service.HoldFilesAfter(1000);
+  auto request = std::make_shared<BackupDownloadRequest>();
+  request->settings = BackupSettings::Read();
+  request->url = service.FileUrl(id);
+  const HWND frame = frame_.GetSafeHwnd();
+  tasks_->SetBackupDownload(request,
+                            std::make_unique<CBackupThread>([request, frame] { _DownloadFileProc(request, frame); }));
+  tasks_->OnTaskStarted(kTaskBackupDownload, 0);
+  ASSERT_TRUE(service.WaitUntilHeld(10000));
+  EXPECT_FALSE(std::filesystem::is_empty(temp));
+  tasks_->OnTaskStop(kTaskBackupDownload);
+  EXPECT_FALSE(tasks_->HasBackupThread());
+  EXPECT_TRUE(ui_.errors.empty());
+  EXPECT_TRUE(ui_.notices.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(temp));
 }
 
 TEST_F(MainFrameTasksTest, FulltextEndShowsCountsAndTheNoticeCloseReloadsOnce) {

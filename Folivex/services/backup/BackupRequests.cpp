@@ -1,16 +1,18 @@
-#include "Folivex/shell/tasks/BackupRequests.h"
+#include "Folivex/services/backup/BackupRequests.h"
 
 void BackupStopEvent::Set() {
   {
     std::lock_guard lock(mutex_);
     set_ = true;
   }
+  transferFlag_->store(true);
   changed_.notify_one();
 }
 
 void BackupStopEvent::Reset() {
   std::lock_guard lock(mutex_);
   set_ = false;
+  transferFlag_->store(false);
 }
 
 bool BackupStopEvent::Wait(std::chrono::milliseconds timeout) {

@@ -1,4 +1,4 @@
-#include "Folivex/shell/tasks/BackupThread.h"
+#include "Folivex/services/backup/BackupThread.h"
 
 #include <chrono>
 #include <utility>

@@ -1,0 +1,246 @@
+// The work of the two backup tasks on a real database against the fake
+// backup service: the export that is uploaded reads back through the RAL
+// import, and a restore imports what it downloaded, or nothing at all.
+#include "Folivex/services/backup/BackupTasks.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "FolIO/ILIFolder.h"
+#include "FolIO/ITemplates.h"
+#include "FolIO/tests/SqlFixtures.h"
+#include "FolIO/tests/UserTableFixture.h"
+#include "Folivex/services/backup/tests/FakeBackupService.h"
+#include "Platform/ClassRegistry.h"
+#include "tests/support/TempProgramFolder.h"
+
+namespace {
+
+using Folivex::Test::FakeBackupService;
+using Folivex::Test::ScopedEnv;
+
+class BackupTasksTest : public FolIO::Test::UserTableFixture {
+ protected:
+  void SetUp() override {
+    UserTableFixture::SetUp();
+    home.WriteFile("folivexcfg.ini", service_.IniText());
+    std::filesystem::create_directories(temp_);
+    CComPtr<ITemplates> templates;
+    ASSERT_EQ(CreateInstance(CLSID_Templates, &templates), S_OK);
+    ASSERT_EQ(templates->Load(Variant((Folivex::Test::BuildProgramFolder() / "Template.xml").string())), S_OK);
+    ASSERT_EQ(CreateInstance(CLSID_ExportManage, &exportManage_), S_OK);
+    ASSERT_EQ(exportManage_->SetTemplates(templates), S_OK);
+    ASSERT_EQ(exportManage_->SetProgramFolder(home.Path().string()), S_OK);
+    ASSERT_EQ(CreateInstance(CLSID_ImportManage, &importManage_), S_OK);
+    ASSERT_EQ(importManage_->SetProgramFolder(home.Path().string()), S_OK);
+    ASSERT_EQ(importManage_->SetTemplates(templates), S_OK);
+  }
+
+  std::shared_ptr<BackupUploadRequest> Upload(std::uint32_t folder, std::vector<std::int32_t> records = {}) {
+    auto request = std::make_shared<BackupUploadRequest>();
+    request->settings = BackupSettings::Read();
+    request->userId = "reader";
+    request->memo = "周一";
+    request->database = db;
+    request->exportManage = exportManage_;
+    request->folderId = folder;
+    if (records.empty()) {
+      request->scope = kBackupFolder;
+      request->name = "备份夹";
+      request->folderDescription = "Count=0;";
+    } else {
+      request->scope = kBackupSelected;
+      request->name = "选中";
+      for (std::int32_t id : records)
+        request->recordIds += (request->recordIds.empty() ? "" : ",") + std::to_string(id);
+      request->recordCount = static_cast<int>(records.size());
+    }
+    return request;
+  }
+
+  // A second database that the restores go into.
+  CComPtr<IUserTable> OtherDatabase() {
+    const std::filesystem::path path = home.Path() / "DB" / "其他.fvd";
+    FolIO::Test::MakeTemplateDatabase(path);
+    CComPtr<IUserTable> other = NewDatabaseObject();
+    EXPECT_EQ(other->Open(path.string(), ""), S_OK);
+    CComPtr<ILIFolder> root, target;
+    EXPECT_EQ(other->GetFolder(1, &root), S_OK);
+    EXPECT_EQ(root->AddChildFolder("恢复", &target), S_OK);
+    std::int32_t id = 0;
+    target->GetId(&id);
+    otherFolder_ = static_cast<std::uint32_t>(id);
+    return other;
+  }
+
+  std::shared_ptr<BackupDownloadRequest> Restore(IUserTable* database, std::uint32_t folder, std::uint32_t backup) {
+    auto request = std::make_shared<BackupDownloadRequest>();
+    request->settings = BackupSettings::Read();
+    request->settings.fileDeadline = std::chrono::milliseconds(10000);
+    request->database = database;
+    request->importManage = importManage_;
+    request->folderId = folder;
+    for (const auto& entry : GetBackupFileList(request->settings, "reader").entries)
+      if (entry.id == backup) {
+        request->url = entry.url;
+        request->md5 = entry.md5;
+        request->size = entry.size;
+      }
+    return request;
+  }
+
+  static std::string Count(IUserTable* database) {
+    CComPtr<ILIFolder> root;
+    database->GetRootFolder(&root);
+    CComPtr<ILIRecordCollection> records;
+    root->GetRecords("", 1, &records);
+    std::int32_t count = 0;
+    if (records) records->GetCount(&count);
+    return std::to_string(count);
+  }
+
+  bool TempIsEmpty() const { return std::filesystem::is_empty(temp_); }
+
+  FakeBackupService service_;
+  std::filesystem::path temp_ = home.Path() / "tmp";
+  ScopedEnv tmpdir_{"TMPDIR", temp_.c_str()};
+  std::uint32_t otherFolder_ = 0;
+  CComPtr<IExportManage> exportManage_;
+  CComPtr<IImportManage> importManage_;
+};
+
+TEST_F(BackupTasksTest, AFolderIsUploadedAndRestoredIntoAnotherDatabase) {
+  const std::int32_t folder = AddFolder(1, "备份夹");
+  for (int i = 0; i < 3; ++i) NewRecord(folder, "题录 " + std::to_string(i));
+  NewRecord(1, "不在文件夹里");
+  const auto upload = Upload(static_cast<std::uint32_t>(folder));
+  ASSERT_EQ(RunBackupUpload(*upload), 0) << upload->GetError();
+  EXPECT_EQ(upload->backedUpCount, 3);
+  ASSERT_EQ(service_.Backups().size(), 1u);
+  EXPECT_EQ(service_.Backups()[0].name, "备份夹");
+  EXPECT_EQ(service_.Backups()[0].memo, "周一");
+  EXPECT_NE(service_.Backups()[0].bytes.find("题录 2"), std::string::npos);
+  EXPECT_TRUE(TempIsEmpty());
+
+  CComPtr<IUserTable> other = OtherDatabase();
+  const auto restore = Restore(other, otherFolder_, service_.Backups()[0].id);
+  ASSERT_EQ(RunBackupRestore(*restore), 0) << restore->GetError();
+  EXPECT_EQ(restore->importedCount, 3);
+  EXPECT_EQ(Count(other), "3");
+  EXPECT_TRUE(TempIsEmpty());
+}
+
+TEST_F(BackupTasksTest, SelectedRecordsAreUploaded) {
+  const std::int32_t first = NewRecord(1, "甲");
+  NewRecord(1, "乙");
+  const std::int32_t third = NewRecord(1, "丙");
+  const auto upload = Upload(1, {first, third});
+  ASSERT_EQ(RunBackupUpload(*upload), 0) << upload->GetError();
+  EXPECT_EQ(upload->backedUpCount, 2);
+  const std::string bytes = service_.Backups().at(0).bytes;
+  EXPECT_NE(bytes.find("丙"), std::string::npos);
+  EXPECT_EQ(bytes.find("乙"), std::string::npos);
+}
+
+TEST_F(BackupTasksTest, AnExportWithoutRecordsSendsNothing) {
+  const auto upload = Upload(static_cast<std::uint32_t>(AddFolder(1, "空")));
+  EXPECT_EQ(RunBackupUpload(*upload), -4);
+  EXPECT_EQ(upload->GetError(), "");
+  EXPECT_TRUE(service_.Log().empty());
+  const auto missing = Upload(999999);
+  EXPECT_EQ(RunBackupUpload(*missing), -5);
+  EXPECT_EQ(missing->GetError(), "向服务器上传备份文件时产生异常");
+  EXPECT_TRUE(service_.Log().empty());
+  EXPECT_TRUE(TempIsEmpty());
+}
+
+TEST_F(BackupTasksTest, FiftyMillionBytesAreSentOneMoreIsRefused) {
+  const std::filesystem::path path = temp_ / "big.ral";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.seekp(kMaxBackupFileBytes - 1);
+    out.put('\n');
+  }
+  BackupUploadRequest request;
+  EXPECT_TRUE(CheckBackupFileSize(path.string(), request));
+  std::string error;
+  ASSERT_EQ(UploadBackupFile(BackupSettings::Read(), "reader", "大", "", path.string(), nullptr, error), 0) << error;
+  ASSERT_EQ(service_.Backups().size(), 1u);
+  EXPECT_EQ(service_.Backups()[0].bytes.size(), kMaxBackupFileBytes);
+  std::filesystem::resize_file(path, kMaxBackupFileBytes + 1);
+  EXPECT_FALSE(CheckBackupFileSize(path.string(), request));
+  EXPECT_EQ(request.GetError(), "一次备份文件不能大于50M");
+}
+
+class BackupRestoreTest : public BackupTasksTest {
+ protected:
+  void SetUp() override {
+    BackupTasksTest::SetUp();
+    const std::int32_t folder = AddFolder(1, "备份夹");
+    for (int i = 0; i < 40; ++i) NewRecord(folder, "题录 " + std::to_string(i));
+    const auto upload = Upload(static_cast<std::uint32_t>(folder));
+    ASSERT_EQ(RunBackupUpload(*upload), 0) << upload->GetError();
+    ral_ = service_.Backups().at(0).bytes;
+    other_ = OtherDatabase();
+  }
+
+  std::string ral_;
+  CComPtr<IUserTable> other_;
+};
+
+TEST_F(BackupRestoreTest, ABackupThatFailsItsCheckOrLiesElsewhereImportsNothing) {
+  const std::uint32_t wrongDigest = service_.AddBackup({0, "n", "m", ral_, "", std::string(32, 'a'), std::nullopt});
+  const std::uint32_t foreign =
+      service_.AddBackup({0, "n", "m", ral_, "", std::nullopt, "http://localhost:" + std::to_string(service_.Port()) +
+                                                                   FakeBackupService::kFilePath + "/7001"});
+  const std::uint32_t fileUrl = service_.AddBackup({0, "n", "m", ral_, "", std::nullopt, "file:///etc/passwd"});
+  for (std::uint32_t id : {wrongDigest, foreign, fileUrl}) {
+    const auto restore = Restore(other_, otherFolder_, id);
+    EXPECT_EQ(RunBackupRestore(*restore), -2) << id;
+    EXPECT_EQ(restore->importedCount, 0);
+  }
+  EXPECT_EQ(Restore(other_, otherFolder_, wrongDigest)->md5, std::string(32, 'a'));
+  EXPECT_EQ(Count(other_), "0");
+  EXPECT_EQ(service_.LogOf(std::string(FakeBackupService::kFilePath) + "/" + std::to_string(foreign)).size(), 0u);
+  EXPECT_TRUE(TempIsEmpty());
+}
+
+TEST_F(BackupRestoreTest, AFileBrokenHalfWayImportsNothing) {
+  const std::uint32_t broken = service_.AddBackup({0, "n", "m", ral_.substr(0, ral_.size() * 4 / 5), "", "", {}});
+  const auto restore = Restore(other_, otherFolder_, broken);
+  EXPECT_EQ(RunBackupRestore(*restore), -3);
+  EXPECT_FALSE(restore->GetError().empty());
+  EXPECT_EQ(restore->importedCount, 0);
+  EXPECT_EQ(Count(other_), "0");
+  EXPECT_TRUE(TempIsEmpty());
+}
+
+TEST_F(BackupRestoreTest, AStopDuringTheTransferImportsNothingAndLeavesNoFile) {
+  const auto restore = Restore(other_, otherFolder_, service_.Backups().at(0).id);
+  service_.HoldFilesAfter(1000);
+  int result = 0;
+  std::thread worker([&] { result = RunBackupRestore(*restore); });
+  ASSERT_TRUE(service_.WaitUntilHeld(10000));
+  restore->stop = 1;
+  restore->stopEvent.Set();
+  worker.join();
+  EXPECT_EQ(result, -2);
+  EXPECT_EQ(Count(other_), "0");
+  EXPECT_TRUE(TempIsEmpty());
+}
+
+TEST_F(BackupRestoreTest, ABackupWithoutRecordsEndsAsAFailureOfTheImport) {
+  const std::uint32_t none = service_.AddBackup(
+      {0, "n", "m", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><RAL><Records></Records></RAL>", "", {}, {}});
+  const auto restore = Restore(other_, otherFolder_, none);
+  // The engine refuses a file without records; the user sees the task's text.
+  EXPECT_EQ(RunBackupRestore(*restore), -3);
+  EXPECT_EQ(restore->GetError(), "从服务器下载备份文件时产生异常");
+  EXPECT_EQ(restore->importedCount, 0);
+  EXPECT_EQ(Count(other_), "0");
+}
+
+}  // namespace

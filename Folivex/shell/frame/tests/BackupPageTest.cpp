@@ -1,0 +1,272 @@
+// The cloud backup in the whole program, against the fake backup service on
+// 127.0.0.1 named by the program folder's "folivexcfg.ini": the ribbon's
+// "云备份" backs up a folder chosen with "...", "备份列表" lists, deletes and
+// restores, and the list dialog closes while its list is still on the way.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include "FolIO/ISqlDatabase.h"
+#include "FolIO/ui/FolderChooserDlg.h"
+#include "Folivex/core/MainFrameServices.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/library/views/tests/LibraryViewsFixture.h"
+#include "Folivex/services/account/ServiceAccountDlg.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/services/backup/BackupManagerDlg.h"
+#include "Folivex/services/backup/BackupTasks.h"
+#include "Folivex/services/backup/BackupUploadDlg.h"
+#include "Folivex/services/backup/tests/FakeBackupService.h"
+#include "Folivex/shell/frame/MainFrame.h"
+#include "Folivex/shell/tasks/PopupNotice.h"
+#include "Folivex/shell/tasks/WorkTipBox.h"
+#include "Folivex/ui/CommandIds.h"
+#include "SRC/BackgroundTasks.h"
+#include "Folivex/ui/MessageBox.h"
+#include "tests/support/ModalWatchdog.h"
+
+namespace {
+
+using Folivex::Test::FakeBackupService;
+using Folivex::Test::OnModal;
+
+void Press(wxWindow* dialog, int id) {
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  click.SetEventObject(dialog);
+  wxPostEvent(dialog, click);
+}
+
+class BackupPageTest : public LibraryViewsTest::LibraryViewsFixture {
+ protected:
+  void SetUp() override {
+    LibraryViewsFixture::SetUp();
+    home.WriteFile("folivexcfg.ini", service.IniText());
+    home.WriteFile("userconfig.xml", "<userconfig><FIRSTRUN>0</FIRSTRUN></userconfig>");
+    Execute("DELETE FROM FolderNexus");
+    Execute("DELETE FROM Literature");
+    mainFrame = new CMainFrame;
+    ASSERT_TRUE(mainFrame->LoadFrame());
+    InstallImportManage();
+    InstallExportManage();
+    mainFrame->SetSize(1200, 800);
+    mainFrame->Show();
+    list = CLIReportWnd::GetRegistered();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(WaitForList());
+  }
+  void TearDown() override {
+    service.Release();
+    if (mainFrame) mainFrame->Destroy();
+    wxYield();
+    list = nullptr;
+    LibraryViewsFixture::TearDown();
+  }
+  static bool NoticeShown() {
+    for (wxWindow* window : wxTopLevelWindows)
+      if (dynamic_cast<CPopupNotice*>(window) && window->IsShown()) return true;
+    return false;
+  }
+  static void CloseNotices() {
+    for (wxWindow* window : wxTopLevelWindows)
+      if (dynamic_cast<CPopupNotice*>(window)) window->Hide();
+  }
+  // The account dialog of the first service command.
+  OnModal<CServiceAccountDlg> Account() {
+    return OnModal<CServiceAccountDlg>([](CServiceAccountDlg& dialog) {
+      static_cast<wxTextCtrl*>(dialog.FindWindow(CServiceAccountDlg::kUserIdId))->SetValue("reader");
+      static_cast<wxTextCtrl*>(dialog.FindWindow(CServiceAccountDlg::kPasswordId))->SetValue("secret");
+      Press(&dialog, wxID_OK);
+    });
+  }
+  std::string Count(std::int32_t folder) const {
+    CComPtr<IUnknown> connection;
+    EXPECT_EQ(db->GetConnection(&connection), S_OK);
+    return SqlConnection(connection.Get())
+        .Scalar("SELECT COUNT(*) FROM FolderNexus WHERE FOID=?", {Variant(folder)});
+  }
+  static std::string TextOf(CMessageBox& box) {
+    wxWindow* text = box.FindWindow(CMessageBox::kTextId);
+    return text ? text->GetLabel().utf8_string() : std::string();
+  }
+  bool Ribbon(int command) {
+    IMainFrameServices* services = GetMainFrameServices();
+    return services && services->IsCommandEnabled(command) && services->ExecuteCommand(command);
+  }
+
+  FakeBackupService service;
+  CMainFrame* mainFrame = nullptr;
+};
+
+TEST_F(BackupPageTest, AFolderChosenWithTheButtonIsBackedUpAsARalFile) {
+  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(120));
+  const std::int32_t folder = AddFolder(2, "备份夹");
+  AddRecords(folder, 3);
+  AddRecords(2, 2);
+  auto account = Account();
+  std::vector<std::string> told;
+  OnModal<CMessageBox> boxes([&](CMessageBox& box) {
+    told.push_back(TextOf(box));
+    box.EndModal(wxID_OK);
+  });
+  OnModal<FolIO::FolderChooserDlg> chooser(
+      [](FolIO::FolderChooserDlg& dialog) { LibraryViewsTest::PickChooserFolder(dialog, "备份夹"); });
+  std::string title;
+  OnModal<CBackupUploadDlg> upload([&](CBackupUploadDlg& dialog) {
+    title = dialog.GetTitle().utf8_string();
+    auto* radio = static_cast<wxRadioButton*>(dialog.FindWindow(CBackupUploadDlg::kFolderId));
+    radio->SetValue(true);
+    dialog.OnBackupFolder();
+    // Without "..." the folder is not chosen yet.
+    dialog.OnBackup();
+    dialog.OnBnClickedBtnSelectFolder();
+    static_cast<wxTextCtrl*>(dialog.FindWindow(CBackupUploadDlg::kMemoId))->SetValue("周一的备份");
+    SaveScreenshot(&dialog, "backup-upload.png");
+    Press(&dialog, CBackupUploadDlg::kBackupId);
+  });
+  OnModal<CWorkTipBox> tip([](CWorkTipBox& box) { box.EndModal(wxID_OK); });
+
+  ASSERT_TRUE(Ribbon(CommandIds::kCloudBackup));
+  EXPECT_EQ(account.Count(), 1);
+  EXPECT_EQ(title, "备份(账户reader)");
+  EXPECT_EQ(told, std::vector<std::string>{"请选择要备份的文件夹目录"});
+  ASSERT_TRUE(DispatchUntil([&] { return !service.Backups().empty() && NoticeShown(); }));
+  EXPECT_EQ(tip.Count(), 1);
+  const FakeBackupService::Backup backup = service.Backups().at(0);
+  EXPECT_EQ(backup.name, "备份夹");
+  EXPECT_EQ(backup.memo, "周一的备份");
+  EXPECT_FALSE(mainFrame->GetTasks().HasBackupThread());
+
+  // The RAL reader reads the file back: three records.
+  const std::filesystem::path file = home.WriteFile("back.ral", backup.bytes);
+  const std::int32_t readBack = AddFolder(2, "读回");
+  ImportRal(file.string(), readBack);
+  EXPECT_EQ(Count(readBack), "3");
+  CloseNotices();
+}
+
+TEST_F(BackupPageTest, TheListDeletesOneBackupAndRestoresTheOtherIntoAChosenFolder) {
+  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(120));
+  // A backup of three records, made through the engine's RAL export.
+  const std::int32_t source = AddFolder(2, "来源");
+  AddRecords(source, 3);
+  const std::filesystem::path ral = home.Path() / "source.ral";
+  BackupUploadRequest exported;
+  exported.scope = kBackupFolder;
+  exported.folderId = static_cast<std::uint32_t>(source);
+  exported.database = db;
+  exported.exportManage = GetSysManager()->m_pExportManage;
+  ASSERT_EQ(ExportBackupData(ral.string(), &exported), 3);
+  Execute("DELETE FROM FolderNexus");
+  Execute("DELETE FROM Literature");
+  const std::int32_t target = AddFolder(2, "恢复到");
+  service.AddBackup({0, "旧的备份", "不要了", "<RAL/>"});
+  service.AddBackup({0, "来源", "三条", Folivex::Test::ReadBytes(ral)});
+
+  auto account = Account();
+  std::vector<std::string> asked;
+  OnModal<CMessageBox> boxes([&](CMessageBox& box) {
+    asked.push_back(TextOf(box));
+    box.EndModal(IDYES);
+  });
+  OnModal<FolIO::FolderChooserDlg> chooser(
+      [](FolIO::FolderChooserDlg& dialog) { LibraryViewsTest::PickChooserFolder(dialog, "恢复到"); });
+  std::vector<std::string> names;
+  OnModal<CBackupManagerDlg> list([&](CBackupManagerDlg& dialog) {
+    ASSERT_TRUE(DispatchUntil([&] { return dialog.IsListFetched(); }));
+    wxListView* report = dialog.GetReport();
+    ASSERT_EQ(report->GetItemCount(), 2);
+    EXPECT_EQ(report->GetItemText(0, 3).utf8_string(), "6 字节");
+    SaveScreenshot(&dialog, "backup-list.png");
+    report->Select(0);
+    Press(&dialog, CBackupManagerDlg::kDeleteId);
+    ASSERT_TRUE(DispatchUntil([&] { return report->GetItemCount() == 1; }));
+    for (const BackupEntry& entry : dialog.GetEntries()) names.push_back(entry.name);
+    report->Select(0);
+    Press(&dialog, CBackupManagerDlg::kDownloadId);
+  });
+  OnModal<CWorkTipBox> tip([](CWorkTipBox& box) { box.EndModal(wxID_OK); });
+
+  ASSERT_TRUE(Ribbon(CommandIds::kBackupList));
+  EXPECT_EQ(account.Count(), 1);
+  EXPECT_EQ(names, std::vector<std::string>{"来源"});
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], "是否要删除此备份文件，对应文件将会从备份服务器上删除？");
+  ASSERT_EQ(service.Backups().size(), 1u);
+  ASSERT_TRUE(DispatchUntil([&] { return NoticeShown(); }));
+  EXPECT_EQ(tip.Count(), 1);
+  EXPECT_EQ(Count(target), "3");
+  EXPECT_FALSE(mainFrame->GetTasks().HasBackupThread());
+  CloseNotices();
+}
+
+TEST_F(BackupPageTest, ASecondBackupIsRefusedWhileARestoreRunsAndAStopShowsNoError) {
+  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(120));
+  const std::int32_t target = AddFolder(2, "恢复到");
+  service.AddBackup({0, "大的备份", "", std::string(400000, 'r')});
+  service.HoldFilesAfter(1000);
+  auto account = Account();
+  std::vector<std::string> told;
+  OnModal<CMessageBox> boxes([&](CMessageBox& box) {
+    told.push_back(TextOf(box));
+    box.EndModal(wxID_OK);
+  });
+  OnModal<FolIO::FolderChooserDlg> chooser(
+      [](FolIO::FolderChooserDlg& dialog) { LibraryViewsTest::PickChooserFolder(dialog, "恢复到"); });
+  OnModal<CBackupManagerDlg> list([&](CBackupManagerDlg& dialog) {
+    ASSERT_TRUE(DispatchUntil([&] { return dialog.GetReport()->GetItemCount() == 1; }));
+    dialog.GetReport()->Select(0);
+    Press(&dialog, CBackupManagerDlg::kDownloadId);
+  });
+  OnModal<CWorkTipBox> tip([](CWorkTipBox& box) { box.EndModal(wxID_OK); });
+  ASSERT_TRUE(Ribbon(CommandIds::kBackupList));
+  ASSERT_TRUE(service.WaitUntilHeld(20000));
+  ASSERT_TRUE(mainFrame->GetTasks().HasBackupThread());
+
+  bool stayedOpen = false;
+  OnModal<CBackupUploadDlg> upload([&](CBackupUploadDlg& dialog) {
+    dialog.OnBackup();
+    stayedOpen = dialog.IsModal();
+    dialog.EndModal(wxID_CANCEL);
+  });
+  ASSERT_TRUE(Ribbon(CommandIds::kCloudBackup));
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(told, std::vector<std::string>{"后台正在执行备份下载任务，请稍后再备份！"});
+
+  // The task tip's stop.
+  told.clear();
+  PostMessage(Platform::MessageWindow::FromWindow(mainFrame), WM_TASK_STOP, kTaskBackupDownload, 0);
+  ASSERT_TRUE(DispatchUntil([&] { return !mainFrame->GetTasks().HasBackupThread(); }));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  EXPECT_TRUE(DispatchUntil([&] { return std::chrono::steady_clock::now() > until; }));
+  EXPECT_TRUE(told.empty());
+  EXPECT_EQ(Count(target), "0");
+  service.Release();
+}
+
+TEST_F(BackupPageTest, TheListDialogClosesWhileItsListIsOnTheWay) {
+  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(60));
+  service.AddBackup({0, "n", "m", "<RAL/>"});
+  service.HoldLists();
+  auto account = Account();
+  OnModal<CMessageBox> boxes([](CMessageBox& box) { box.EndModal(wxID_OK); });
+  OnModal<CBackupManagerDlg> list([&](CBackupManagerDlg& dialog) {
+    ASSERT_TRUE(service.WaitUntilListHeld(10000));
+    dialog.EndModal(wxID_CANCEL);
+  });
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Ribbon(CommandIds::kBackupList));
+  EXPECT_EQ(list.Count(), 1);
+  // Closing stopped the fetch: the dialog did not wait for the held reply.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+  service.Release();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  EXPECT_TRUE(DispatchUntil([&] { return std::chrono::steady_clock::now() > until; }));
+  EXPECT_EQ(boxes.Count(), 0);
+  EXPECT_FALSE(watchdog.Fired());
+}
+
+}  // namespace
