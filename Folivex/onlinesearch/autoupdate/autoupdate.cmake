@@ -13,3 +13,11 @@ target_sources(folivex_onlinesearch_ui PRIVATE
   ${_autoupdate}/AtUpdHistoryList.cpp
   ${_autoupdate}/AutoUpdateTasks.cpp
   ${_autoupdate}/TaskNamePathDlg.cpp)
+
+folivex_add_test(NAME onlinesearch_autoupdate_gui_tests
+  SOURCES
+    ${_autoupdate}/tests/AutoUpdateViewsTest.cpp
+    ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
+  LIBS folivex_onlinesearch_ui folivex_test_support FolIO_ui
+  LABELS gui)
+add_dependencies(onlinesearch_autoupdate_gui_tests folio_user_template)
