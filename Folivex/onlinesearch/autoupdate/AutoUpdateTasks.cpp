@@ -41,6 +41,9 @@ constexpr const char* kIdValue = "__UP_UpdateID__";
 constexpr std::int32_t kUpdateTaskMode = 2;
 constexpr std::int32_t kNewTaskFolder = 2;
 constexpr int kOnlineNode = 2;
+// The toolkit's menu ids stay below 0x7FFF: the popup's entries carry the
+// commands less this.
+constexpr int kMenuIdOffset = 30000;
 constexpr const char* kGoneText = "更新任务已经不存在！";
 
 CAutoUpdateTasks::AutoStartWriter& AutoStartWriterSlot() {
@@ -139,7 +142,9 @@ CAutoUpdateTasks::CAutoUpdateTasks(CLISearchFolderView* tree) : tree_(tree), sin
   tree_->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent&) {
     CatchAtSite(CATCH_SITE(tree_), [&] { OnNMDBclk(); });
   });
-  tree_->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { OnCommand(event.GetId()); }, kDeleteAllTasks, kNewTask);
+  tree_->Bind(
+      wxEVT_MENU, [this](wxCommandEvent& event) { OnCommand(event.GetId() + kMenuIdOffset); },
+      kDeleteAllTasks - kMenuIdOffset, kNewTask - kMenuIdOffset);
   tree_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
     event.Skip();
     if (event.GetEventObject() == tree_) OnTreeDestroy();
@@ -222,8 +227,13 @@ bool CAutoUpdateTasks::IsCurrentDatabase(IUpdateDB* database) {
   std::string servedId, openId;
   ThrowIfFailed(served->GetNamedValue("TID", &servedId));
   ThrowIfFailed(open->GetNamedValue("TID", &openId));
-  // A database without its id cannot be told from another one.
-  return !servedId.empty() && strcasecmp(servedId.c_str(), openId.c_str()) == 0;
+  if (!servedId.empty() && !openId.empty()) return strcasecmp(servedId.c_str(), openId.c_str()) == 0;
+  // A database without its id (one made before ids were given) is told by
+  // its file, so that two such databases do not pass for one.
+  std::string servedFile;
+  ThrowIfFailed(database->get_FileName(&servedFile));
+  return servedId.empty() && openId.empty() &&
+         strcasecmp(servedFile.c_str(), GetSysManager()->GetDatabaseFileName().c_str()) == 0;
 }
 
 void CAutoUpdateTasks::LoadTasks(IUserTable* database) {
@@ -519,9 +529,9 @@ void CAutoUpdateTasks::ShowContextMenu(const wxTreeItemId& item, const wxPoint& 
                                                                  : std::span<const Entry>(kTask);
   wxMenu menu;
   for (const Entry& entry : entries) {
-    menu.Append(entry.id, wxString::FromUTF8(entry.text));
+    menu.Append(entry.id - kMenuIdOffset, wxString::FromUTF8(entry.text));
     if (entry.id == kUpdateAll || entry.id == kStopAll)
-      menu.Enable(entry.id, CatchAtSite(CATCH_SITE_LOG_ONLY(), [&] { return IsCommandEnabled(entry.id); }, false));
+      menu.Enable(entry.id - kMenuIdOffset, CatchAtSite(CATCH_SITE_LOG_ONLY(), [&] { return IsCommandEnabled(entry.id); }, false));
   }
   tree_->PopupMenu(&menu, at);
 }

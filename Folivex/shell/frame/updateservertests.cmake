@@ -19,4 +19,5 @@ folivex_add_test(NAME auto_update_tasks_program_tests
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies auto_update_tasks_program_tests
   Folivex FolAtUpd OnlineSearchCnki folio_user_template folivex_data)
 target_compile_definitions(auto_update_tasks_program_tests PRIVATE
-  FOLATUPD_PROGRAM="$<TARGET_FILE:FolAtUpd>" ONLINE_SEARCH_CNKI="$<TARGET_FILE:OnlineSearchCnki>")
+  FOLATUPD_PROGRAM="$<TARGET_FILE:FolAtUpd>" ONLINE_SEARCH_CNKI="$<TARGET_FILE:OnlineSearchCnki>"
+  FOLIO_UI_FOLDER="$<TARGET_FILE_DIR:FolIO_ui>")
