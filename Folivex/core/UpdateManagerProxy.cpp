@@ -4,6 +4,7 @@
 #include "FolAtUpd/UpdateEvents.h"
 #include "FolAtUpd/UpdateManagerBus.h"
 #include "FolAtUpd/UpdateManager_proxy.h"
+#include "FolIO/ICollections.h"
 #include "FolIO/IRows.h"
 #include "FolIO/IUserTable.h"
 #include "Folivex/core/SysManager.h"
