@@ -321,6 +321,11 @@ class Adaptor final : public sdbus::AdaptorInterfaces<Bus::IUpdateManager_adapto
   }
   void StartTask(const std::string& path, const std::uint32_t& id) override { Check(Task(path, id)->Start()); }
   void StopTask(const std::string& path, const std::uint32_t& id) override { Check(Task(path, id)->Stop()); }
+  bool CanUpdateTask(const std::string& path, const std::uint32_t& id) override {
+    VARIANT_BOOL update = VARIANT_FALSE;
+    Check(Task(path, id)->CanUpdate(&update));
+    return update != VARIANT_FALSE;
+  }
 
   // --- IAppManager
   std::int32_t GetProcessId() override {

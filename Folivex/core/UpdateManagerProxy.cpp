@@ -4,6 +4,8 @@
 #include "FolAtUpd/UpdateEvents.h"
 #include "FolAtUpd/UpdateManagerBus.h"
 #include "FolAtUpd/UpdateManager_proxy.h"
+#include "FolIO/ICollections.h"
+#include "FolIO/IRows.h"
 #include "FolIO/IUserTable.h"
 #include "Folivex/core/SysManager.h"
 #include "Platform/ClassRegistry.h"
@@ -215,11 +217,9 @@ class CUpdateTaskProxy final : public CComObjectRoot<IUpdateTask, ISupportErrorI
     *finished = ToVariantBool(finished_);
     return S_OK;
   }
-  // The row object lives in the server's process.
-  HRESULT get_Record(IDispatch** record) override {
-    if (record) *record = nullptr;
-    return E_NOTIMPL;
-  }
+  // The server's row object lives in its process: this is the same row of
+  // the database as this process has it open.
+  HRESULT get_Record(IDispatch** record) override;
   HRESULT Start() override {
     return Serve([&] { Connected(client_).StartTask(path_, Id()); });
   }
@@ -237,10 +237,11 @@ class CUpdateTaskProxy final : public CComObjectRoot<IUpdateTask, ISupportErrorI
       id_ = static_cast<std::int32_t>(id);
     });
   }
-  // The schedule's choice is the server's.
+  // The schedule's choice, as the server makes it.
   HRESULT CanUpdate(VARIANT_BOOL* update) override {
-    if (update) *update = VARIANT_FALSE;
-    return E_NOTIMPL;
+    if (!update) return E_POINTER;
+    *update = VARIANT_FALSE;
+    return Serve([&] { *update = ToVariantBool(Connected(client_).CanUpdateTask(path_, Id())); });
   }
   HRESULT get_RunState(TaskRunState* state) override {
     if (!state) return E_POINTER;
@@ -378,6 +379,32 @@ HRESULT CUpdateTaskProxy::get_UpdateDB(IUpdateDB** database) {
   if (!database) return E_POINTER;
   *database = MakeComObject<CUpdateDBProxy>(client_, path_).Detach();
   return S_OK;
+}
+
+HRESULT CUpdateTaskProxy::get_Record(IDispatch** record) {
+  if (!record) return E_POINTER;
+  *record = nullptr;
+  return Serve([&] {
+    CComPtr<IUnknown> object;
+    ThrowIfFailed(MakeComObject<CUpdateDBProxy>(client_, path_)->get_Database(&object), IUpdateDB::kIID);
+    const CComQIPtr<IUserTable> database(object.Get());
+    if (!database) ThrowIfFailed(E_POINTER, IUserTable::kIID);
+    CComPtr<IUnknownCollection> rows;
+    ThrowIfFailed(database->GetAutoUpdateRows(&rows), IUserTable::kIID);
+    std::int32_t count = 0;
+    if (rows) ThrowIfFailed(rows->get_Count(&count));
+    for (std::int32_t at = 0; at < count; ++at) {
+      CComPtr<IUnknown> item;
+      ThrowIfFailed(rows->get_Item(at, &item));
+      const CComQIPtr<IAutoUpdateRow> row(item.Get());
+      Variant id;
+      if (!row || FAILED(row->GetField(0, &id)) || id.IntValue() != id_) continue;
+      *record = CComPtr<IDispatch>(row.Get()).Detach();
+      return;
+    }
+    // The row went with its task.
+    ThrowIfFailed(E_FAIL, "更新任务已经不存在！");
+  });
 }
 
 // The (file, id) pairs of the client's task proxies.

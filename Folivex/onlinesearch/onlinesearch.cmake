@@ -25,3 +25,4 @@ folivex_add_test(NAME onlinesearch_gui_tests
   LABELS gui)
 
 include(${_onlinesearch}/search/search.cmake)
+include(${_onlinesearch}/autoupdate/autoupdate.cmake)

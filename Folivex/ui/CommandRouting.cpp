@@ -20,6 +20,7 @@ constexpr Range kRanges[] = {
     {5200, 5299, WindowNumbers::LIFolderView},
     {5300, 5399, WindowNumbers::AnalyzeView},
     {11200, 11206, WindowNumbers::AppealListView},
+    {1228, 1232, WindowNumbers::LISearchFolderView},
 };
 
 int activeView = 0;

@@ -73,12 +73,20 @@ class OnlineSearch;
 class SearchForm final : public wxPanel {
 public:
     SearchForm(wxWindow* parent, OnlineSearch* search, bool updateTask);
+    // The strategy of the task the form was given.
+    void ShowStrategy();
 
 private:
+    void KeepStrategy();
+
     OnlineSearch* search_;
     bool updateTask_;
     wxTextCtrl* strategy_;
-    Platform::MessageWindow messages_{this, [](UINT, WPARAM, LPARAM) -> LRESULT { return 0; }};
+    Platform::MessageWindow messages_{this, [this](UINT message, WPARAM, LPARAM) -> LRESULT {
+                                          if (message == WM_PLUGIN_NEW_TASK)
+                                              strategy_->ChangeValue(wxString());
+                                          return 0;
+                                      }};
 };
 
 class ResultWindow final : public wxPanel {
@@ -116,6 +124,17 @@ public:
         if (const CComPtr<ISearchSetting> setting = SettingOf(task_.Get()))
             setting->get_Remark(&steer);
         return steer.empty() ? TextValue(task_.Get(), kSteerValue) : steer;
+    }
+
+    // The strategy is to be stored: as a task of its own (update-strategy
+    // form) or added to the auto-updates (search form, high word 1).
+    void FireDoFinish(bool updateTask)
+    {
+        const std::int32_t code = SiteOfPlugin() | (updateTask ? 0 : 1 << 16);
+        const std::map<DWORD, _IOnlineSearchEvents*> sinks = sinks_;
+        for (const auto& [cookie, sink] : sinks)
+            if (sinks_.count(cookie))
+                sink->DoFinish(code, task_.Get());
     }
 
     void FireDoSearch(bool updateTask)
@@ -173,6 +192,8 @@ public:
         task_ = CComQIPtr<IPluginTask>(task);
         if (task_ && !SettingOf(task_.Get()))
             task_->SetSearchSetting(MakeComObject<Setting>("").Get());
+        if (form_)
+            form_->ShowStrategy();
         return task ? S_FALSE : S_OK;
     }
     HRESULT Cancel() override
@@ -301,14 +322,35 @@ SearchForm::SearchForm(wxWindow* parent, OnlineSearch* search, bool updateTask)
     auto* start = new wxButton(this, wxID_ANY, wxString::FromUTF8("检索"), wxDefaultPosition, wxDefaultSize, 0,
                                wxDefaultValidator, "Search");
     sizer->Add(start, 0, wxALL, 4);
+    auto* store = new wxButton(this, wxID_ANY, wxString::FromUTF8(updateTask ? "保存" : "添加到自动更新"),
+                               wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
+                               updateTask ? "Store" : "AddToUpdate");
+    sizer->Add(store, 0, wxALL, 4);
     SetSizerAndFit(sizer);
     start->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (const CComPtr<ISearchSetting> setting = SettingOf(search_->Task())) {
-            setting->put_Name(strategy_->GetValue().utf8_string());
-            setting->put_Remark(TextValue(search_->Task(), kSteerValue));
-        }
+        KeepStrategy();
         search_->FireDoSearch(updateTask_);
     });
+    store->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        KeepStrategy();
+        search_->FireDoFinish(updateTask_);
+    });
+}
+
+void SearchForm::KeepStrategy()
+{
+    if (const CComPtr<ISearchSetting> setting = SettingOf(search_->Task())) {
+        setting->put_Name(strategy_->GetValue().utf8_string());
+        setting->put_Remark(TextValue(search_->Task(), kSteerValue));
+    }
+}
+
+void SearchForm::ShowStrategy()
+{
+    std::string name;
+    if (const CComPtr<ISearchSetting> setting = SettingOf(search_->Task()))
+        setting->get_Name(&name);
+    strategy_->ChangeValue(wxString::FromUTF8(name));
 }
 
 ResultWindow::ResultWindow(wxWindow* parent, OnlineSearch* search) : wxPanel(parent, wxID_ANY), search_(search)

@@ -3,7 +3,11 @@
 //
 // The search form is a strategy box ("Strategy") and a 检索 button that
 // fires DoSearch with the plug-in's site and its page kind (the update kind
-// for a form made with updateTask). The result window lists the three fixed
+// for a form made with updateTask), and a button that fires DoFinish with the
+// form's task: "保存" ("Store") on an update-strategy form with the site as
+// code, "添加到自动更新" ("AddToUpdate") on a search form with the high word
+// 1. WM_PLUGIN_NEW_TASK empties the box; a task given to the form shows its
+// strategy (its search setting's name). The result window lists the three fixed
 // records with tick boxes ("Records") and an 导入 button: it asks its page for
 // the folder (WM_PLUGIN_QUERY_FOLDER), imports the ticked records through the
 // task and posts WM_PLUGIN_BUSY and WM_PLUGIN_IMPORTED.

@@ -185,8 +185,29 @@ TEST_F(UpdateManagerProxyTest, DatabasesAndTasksMakeTheRoundTrip) {
   ASSERT_EQ(again->get_Policy(&policy), S_OK);
   EXPECT_EQ(static_cast<CMemoryStream*>(policy.Get())->Bytes(), strategy);
   EXPECT_EQ(TasksOf(served.Get()).size(), 2u);
+  // The schedule's choice as the server makes it: never a switched-off task.
+  for (const std::int32_t state : {0, 1}) {
+    task->put_State(state);
+    ASSERT_EQ(task->Submit(), S_OK);
+    VARIANT_BOOL update = VARIANT_TRUE;
+    ASSERT_EQ(task->CanUpdate(&update), S_OK);
+    EXPECT_EQ(update, state ? VARIANT_TRUE : VARIANT_FALSE) << state;
+  }
+  // The task's row, as this process reads the database.
+  CComPtr<IDispatch> record;
+  ASSERT_EQ(task->get_Record(&record), S_OK);
+  const CComQIPtr<IAutoUpdateRow> row(record.Get());
+  ASSERT_TRUE(row);
+  Variant rowTitle;
+  row->GetField(2, &rowTitle);
+  EXPECT_EQ(rowTitle.StringValue(), "肺癌新");
 
   EXPECT_EQ(proxy->RemoveTask(path, id), S_OK);
+  record = nullptr;
+  EXPECT_TRUE(FAILED(task->get_Record(&record)));
+  EXPECT_FALSE(record);
+  VARIANT_BOOL update = VARIANT_TRUE;
+  EXPECT_TRUE(FAILED(task->CanUpdate(&update))) << "the task is gone";
   again = nullptr;
   EXPECT_EQ(proxy->FindTask(path, id, &again), S_FALSE);
   EXPECT_EQ(proxy->RemoveTask((home.Path() / "other.fvd").string(), id), S_FALSE);

@@ -12,6 +12,7 @@
 #include "Folivex/onlinesearch/search/SearchMessages.h"
 #include "Folivex/onlinesearch/search/SearchNodes.h"
 #include "Folivex/ui/BitmapHandling.h"
+#include "Folivex/ui/CommandRouting.h"
 #include "Folivex/ui/ProgramFileLookup.h"
 #include "Platform/ComObject.h"
 #include "SRC/CatchSite.h"
@@ -128,7 +129,14 @@ wxRect CLISearchFolderView::GetBrowserPubMedRect() const {
   return wxRect(ClientToScreen(rect.GetPosition()), rect.GetSize());
 }
 
+wxTreeItemId CLISearchFolderView::AppendCodedItem(const wxTreeItemId& parent, const wxString& text, int image,
+                                                  int code) {
+  return AppendItem(parent, text, image, image, new NodeCode(code));
+}
+
 LRESULT CLISearchFolderView::OnMessage(UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_COMMAND) return hooks_.command ? hooks_.command(static_cast<int>(wParam)) : 0;
+  if (message == WM_UPDATE_COMMAND_UI) return hooks_.commandState ? hooks_.commandState(static_cast<int>(wParam)) : 0;
   if (message == WM_SEARCH_WND_CREATED && wParam) AttachSearchWindow(reinterpret_cast<CLISearchMainWnd*>(wParam));
   return 0;
 }

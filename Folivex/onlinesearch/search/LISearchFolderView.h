@@ -47,10 +47,16 @@ class CLISearchFolderView : public wxTreeCtrl {
     std::function<void(const wxTreeItemId& item)> expanding;            // auto-update nodes
     std::function<void(IUserTable* database)> databaseOpened;          // before the pages reset
     std::function<void(std::int32_t kind, IUnknown* task)> doFinish;
+    // WM_COMMAND (1 when carried out) and WM_UPDATE_COMMAND_UI (0 for a
+    // command not theirs) of the ribbon's auto-update commands.
+    std::function<LRESULT(int command)> command;
+    std::function<LRESULT(int command)> commandState;
   };
   void SetAutoUpdateHooks(AutoUpdateHooks hooks) { hooks_ = std::move(hooks); }
 
   static int CodeOf(const wxTreeCtrl& tree, const wxTreeItemId& item);
+  // A node at the end of `parent` carrying `code`.
+  wxTreeItemId AppendCodedItem(const wxTreeItemId& parent, const wxString& text, int image, int code);
   int CodeOf(const wxTreeItemId& item) const { return CodeOf(*this, item); }
   // The first item, depth-first in pre-order from `start` (the top-level
   // item when not ok), whose code is `code`.

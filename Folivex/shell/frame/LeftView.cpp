@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include <wx/stdpaths.h>
+
 #include "Folivex/core/FolivexAppProfile.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/UseHabit.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/feedviews/RssFolderView.h"
 #include "Folivex/library/views/LILeftFolderWnd.h"
+#include "Folivex/onlinesearch/autoupdate/AutoUpdateTasks.h"
 #include "Folivex/onlinesearch/journal/JournalFirstFolderView.h"
 #include "Folivex/onlinesearch/search/LISearchFolderView.h"
 #include "Folivex/onlinesearch/search/LISearchMainWnd.h"
@@ -15,6 +18,7 @@
 #include "Folivex/onlinesearch/search/PluginContainView.h"
 #include "Folivex/shell/frame/LeftViewBanner.h"
 #include "Folivex/shell/frame/SearchComponents.h"
+#include "Folivex/shell/setup/DesktopShortcuts.h"
 #include "Folivex/tools/statistics/AnalyzeView.h"
 #include "Folivex/ui/AdWnd.h"
 #include "Folivex/ui/PlaceholderPage.h"
@@ -38,6 +42,12 @@ CLeftView::CLeftView(wxWindow* parent, wxWindowID id)
 
 wxWindow* CLeftView::CreateSearchTree() {
   auto* tree = new CLISearchFolderView(this, 1051);
+  CAutoUpdateTasks::Attach(tree);
+  CAutoUpdateTasks::SetAutoStartWriter([] {
+    const wxString desktop = wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Desktop);
+    return WriteDesktopEntry(ShortcutFolders::FromEnvironment(desktop.utf8_string()).autostart / "FolAtUpd.desktop",
+                             Platform::GetProgramFolder() / "FolAtUpd");
+  });
   // The MeSH and journal components hand their terms to the PubMed (0) or
   // CNKI (1) search page's object, with that page's node selected.
   SetSearchPageOpener([tree](int searchNode, int pageSet) -> CComPtr<ISearchTermTarget> {

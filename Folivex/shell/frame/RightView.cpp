@@ -4,6 +4,7 @@
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/feedviews/RssMainWnd.h"
 #include "Folivex/onlinesearch/journal/JourFirstDlg.h"
+#include "Folivex/onlinesearch/autoupdate/AtUpdHistoryList.h"
 #include "Folivex/onlinesearch/search/LISearchMainWnd.h"
 #include "Folivex/onlinesearch/search/PluginContainView.h"
 #include "Folivex/recordview/pane/LiteratureDlg.h"
@@ -54,6 +55,8 @@ wxWindow* CRightView::CreateOnlineSearchPage() {
   CPluginContainView::SetImportNotice([](int resource, int count, const std::string& link) {
     ShowRtfNotice(resource, "", count, link);
   });
+  CLISearchMainWnd::SetHistoryPageFactory(
+      [](wxWindow* parent, int) -> wxWindow* { return new CAtUpdHistoryListView(parent, wxID_ANY); });
   auto* page = new CLISearchMainWnd();
   page->CreateWnd(this);
   page->Bind(wxEVT_DESTROY, [page](wxWindowDestroyEvent& event) {

@@ -1,5 +1,6 @@
 #include "Folivex/shell/setup/DesktopShortcuts.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -75,26 +76,29 @@ bool CDesktopShortcuts::Exists(ShortcutPlace place) const {
   return std::filesystem::exists(PathOf(place), error);
 }
 
-bool CDesktopShortcuts::Write(ShortcutPlace place) const {
-  const std::filesystem::path target = PathOf(place);
+bool CDesktopShortcuts::Write(ShortcutPlace place) const { return WriteDesktopEntry(PathOf(place), program_).empty(); }
+
+std::string WriteDesktopEntry(const std::filesystem::path& target, const std::filesystem::path& program) {
   std::error_code error;
   std::filesystem::create_directories(target.parent_path(), error);
   std::filesystem::path temporary = target;
   temporary += ".tmp" + std::to_string(::getpid());
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << DesktopEntryText(program_);
+    out << DesktopEntryText(program);
     if (!out.flush()) {
+      const std::string reason = std::error_code(errno ? errno : EIO, std::generic_category()).message();
       std::filesystem::remove(temporary, error);
-      return false;
+      return reason;
     }
   }
   std::filesystem::permissions(temporary, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add,
                                error);
   std::filesystem::rename(temporary, target, error);
-  if (!error) return true;
+  if (!error) return {};
+  const std::string reason = error.message();
   std::filesystem::remove(temporary, error);
-  return false;
+  return reason;
 }
 
 void CDesktopShortcuts::Remove(ShortcutPlace place) const {

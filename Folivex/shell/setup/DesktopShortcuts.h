@@ -31,6 +31,11 @@ std::string ShortcutFileName(std::uint16_t installLanguage);
 // it start the same program.
 std::string DesktopEntryText(const std::filesystem::path& program);
 
+// Writes the entry that starts `program` at `target` (replacing one there)
+// in one step, making the folder when missing; answers the reason it could
+// not, empty when written.
+std::string WriteDesktopEntry(const std::filesystem::path& target, const std::filesystem::path& program);
+
 class CDesktopShortcuts {
  public:
   CDesktopShortcuts(ShortcutFolders folders, std::uint16_t installLanguage, std::filesystem::path program);

@@ -1,0 +1,323 @@
+// The auto-update tasks of the search tree in the running program, with the
+// update server program on a bus of the test's own, as a user meets them:
+// 文献自动更新 unfolded, a CNKI task made in the update-strategy page and
+// saved, run from its menu with its pictures following the server, its run
+// in 更新日志 and the run's records in the literature list, the current
+// search of the CNKI search page added through the name and folder dialog,
+// the task deleted, and the server's start at logon. The engine's test
+// plug-in stands in for the CNKI plug-in, in both programs.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "FolAtUpd/IUpdateManager.h"
+#include "FolIO/ILIFolder.h"
+#include "FolIO/plugin/IPluginTask.h"
+#include "Folivex/core/IAppManager.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/library/views/LIReportWnd.h"
+#include "Folivex/onlinesearch/autoupdate/AtUpdHistoryList.h"
+#include "Folivex/onlinesearch/autoupdate/AutoUpdateTasks.h"
+#include "Folivex/onlinesearch/autoupdate/TaskNamePathDlg.h"
+#include "Folivex/onlinesearch/search/LISearchFolderView.h"
+#include "Folivex/onlinesearch/search/LISearchMainWnd.h"
+#include "Folivex/onlinesearch/search/LISearchTabsView.h"
+#include "Folivex/onlinesearch/search/PluginContainView.h"
+#include "Folivex/shell/frame/LeftView.h"
+#include "Folivex/shell/frame/tests/AppStartFixture.h"
+#include "Folivex/ui/MessageBox.h"
+#include "Platform/ComObject.h"
+#include "tests/support/MenuChoice.h"
+#include "tests/support/WindowManager.h"
+#include "tests/support/WindowScreenshot.h"
+
+namespace Folivex::Test {
+namespace {
+
+constexpr int kCnkiSite = 2;
+
+// Listens after the tree on the server's events and notes the task node's
+// picture each one left.
+class ImageWatch final : public CComObjectRoot<IUpdateManagerEvents> {
+ public:
+  explicit ImageWatch(std::function<int()> image) : image_(std::move(image)) {}
+  HRESULT OnAddDB(const std::string&, IUpdateDB*) override { return S_OK; }
+  HRESULT OnRemoveDB(IUpdateDB*) override { return S_OK; }
+  HRESULT TaskFinish(IUpdateDB*, IUpdateTask*, std::int32_t) override {
+    images.push_back(image_());
+    finished = true;
+    return S_OK;
+  }
+  HRESULT TaskChangeState(IUpdateDB*, IUpdateTask*, std::int32_t) override {
+    images.push_back(image_());
+    return S_OK;
+  }
+  HRESULT OnUpdateStart() override { return S_OK; }
+  HRESULT OnUpdateStop() override { return S_OK; }
+  HRESULT OnError(const std::string& text) override {
+    errors += text;
+    return S_OK;
+  }
+  std::vector<int> images;
+  std::string errors;
+  bool finished = false;
+
+ private:
+  std::function<int()> image_;
+};
+
+class AutoUpdateTasksProgramTest : public AppStartFixture {
+ protected:
+  AutoUpdateTasksProgramTest() {
+    std::filesystem::create_symlink(FOLATUPD_PROGRAM, folder_.Path() / "FolAtUpd");
+    folder_.CopyFromBuild("image");
+    std::filesystem::create_directories(folder_.Path() / "Plugins");
+    std::filesystem::copy_file(ONLINE_SEARCH_CNKI, folder_.Path() / "Plugins" / "Cnki.ipm");
+  }
+
+  static void Pause(int milliseconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
+  }
+  static void ClickAt(const wxPoint& screen, int button = wxMOUSE_BTN_LEFT) {
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(screen);
+    Pause(100);
+    mouse.MouseClick(button);
+    Pause(200);
+  }
+  void ClickItem(const wxTreeItemId& item, int button = wxMOUSE_BTN_LEFT) {
+    wxRect rect;
+    ASSERT_TRUE(tree_->GetBoundingRect(item, rect, true));
+    ClickAt(tree_->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)), button);
+  }
+  void ChooseFromMenu(const wxTreeItemId& item, const char* text) {
+    MenuChoice menu(text);
+    ASSERT_NO_FATAL_FAILURE(ClickItem(item, wxMOUSE_BTN_RIGHT));
+    ASSERT_TRUE(DispatchUntil([&] { return menu.Chosen() == 1; })) << "no menu entry " << text;
+    Pause(200);
+  }
+  static void ClickOn(wxWindow* window) { ClickAt(window->GetScreenRect().GetPosition() + wxPoint(8, 8)); }
+
+  std::vector<wxTreeItemId> Children(const wxTreeItemId& parent) const {
+    std::vector<wxTreeItemId> children;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree_->GetFirstChild(parent, cookie); child.IsOk();
+         child = tree_->GetNextChild(parent, cookie))
+      children.push_back(child);
+    return children;
+  }
+  static CComPtr<IPluginTask> TaskOf(CPluginContainView* view) {
+    CComPtr<IUnknown> held;
+    if (view && view->GetSearch()) view->GetSearch()->get_Setting(&held);
+    return CComQIPtr<IPluginTask>(held.Get());
+  }
+  static std::string NameOf(IPluginTask* task) {
+    Variant name;
+    task->GetValue("__UP_UpdateName__", &name);
+    return name.Type() == VT_BSTR ? name.StringValue() : std::string();
+  }
+  static std::int32_t FolderOf(IPluginTask* task) {
+    CComPtr<ILIFolder> folder;
+    task->GetTargetFolder(&folder);
+    std::int32_t id = 0;
+    if (folder) folder->GetId(&id);
+    return id;
+  }
+
+  WindowManager manager_;
+  ScopedEnv config_{"XDG_CONFIG_HOME", (folder_.Path() / "config").c_str()};
+  // The test plug-in's window library, which the main program loads itself,
+  // for the server program that runs the plug-in.
+  ScopedEnv libraries_{"LD_LIBRARY_PATH", FOLIO_UI_FOLDER};
+  CLISearchFolderView* tree_ = nullptr;
+};
+
+TEST_F(AutoUpdateTasksProgramTest, MakeRunShowAndDeleteATaskFromTheSearchTree) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  std::vector<std::string> told;
+  OnModal<CMessageBox> boxes([&](CMessageBox& box) {
+    told.push_back(box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
+    box.EndModal(IDYES);
+  });
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame);
+  frame->OnSelectRibbonTab(12);
+  tree_ = dynamic_cast<CLISearchFolderView*>(frame->GetLeftView()->GetPane(CLeftView::kSearchTree));
+  ASSERT_TRUE(tree_);
+  CAutoUpdateTasks* tasks = CAutoUpdateTasks::Of(tree_);
+  ASSERT_TRUE(tasks);
+  ASSERT_TRUE(DispatchUntil([&] { return tree_->IsShownOnScreen(); }));
+  CLISearchMainWnd* page = tree_->GetSearchWindow();
+  ASSERT_TRUE(page);
+  Settle();
+
+  // 文献自动更新 unfolds: the server starts, the database without tasks
+  // shows three empty branches.
+  const wxTreeItemId root = tree_->FindItemByData(50);
+  tree_->Expand(root);
+  ASSERT_TRUE(DispatchUntil([&] { return tasks->TasksLoaded(); })) << (told.empty() ? "" : told.back());
+  const CComQIPtr<IUpdateManager> server(GetSysManager()->GetUpdateManager(false));
+  ASSERT_TRUE(server);
+  const std::string file = GetSysManager()->GetDatabaseFileName();
+  const wxTreeItemId cnki = tree_->FindItemByData(52);
+  for (int branch : {51, 52, 54}) EXPECT_TRUE(Children(tree_->FindItemByData(branch)).empty()) << branch;
+
+  // CNKI自动更新 begins a new task in the CNKI update-strategy page.
+  ASSERT_NO_FATAL_FAILURE(ClickItem(cnki));
+  CLISearchTabsView* updates = page->GetUpdatePage(kCnkiSite);
+  ASSERT_TRUE(DispatchUntil([&] { return page->GetShownPage() == updates && updates->IsShownOnScreen(); }));
+  EXPECT_EQ(updates->GetPageText(0).utf8_string(), "新建自动更新");
+  EXPECT_EQ(updates->GetPageCount(), 1u) << "the history tab is hidden";
+  CPluginContainView* strategyView = page->GetUpdateView(kCnkiSite);
+  CComPtr<IPluginTask> strategy = TaskOf(strategyView);
+  ASSERT_TRUE(strategy);
+  EXPECT_EQ(NameOf(strategy.Get()), "新任务");
+  EXPECT_EQ(FolderOf(strategy.Get()), 2);
+  EXPECT_EQ(tasks->GetCurrentTaskId(), 0);
+
+  // 保存 in the plug-in's form stores it: an idle node, selected.
+  auto* box = dynamic_cast<wxTextCtrl*>(strategyView->FindWindow("Strategy"));
+  ASSERT_TRUE(box);
+  box->ChangeValue("heart failure");
+  ClickOn(strategyView->FindWindow("Store"));
+  ASSERT_TRUE(DispatchUntil([&] { return Children(cnki).size() == 1; })) << (told.empty() ? "" : told.back());
+  const wxTreeItemId node = Children(cnki).front();
+  EXPECT_EQ(tree_->GetItemText(node).utf8_string(), "新任务");
+  EXPECT_EQ(tree_->GetItemImage(node), 5);
+  EXPECT_EQ(tree_->GetSelection(), node);
+  ASSERT_TRUE(DispatchUntil([&] { return tasks->GetCurrentTaskId() != 0; }));
+  const std::int32_t id = tasks->GetCurrentTaskId();
+  EXPECT_EQ(updates->GetPageText(0).utf8_string(), "更新策略");
+  EXPECT_EQ(updates->GetPageCount(), 2u) << "the history tab is back";
+  // Saving again updates that task.
+  box = dynamic_cast<wxTextCtrl*>(page->GetUpdateView(kCnkiSite)->FindWindow("Strategy"));
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->GetValue(), "heart failure") << "the edit page shows the stored strategy";
+  ClickOn(page->GetUpdateView(kCnkiSite)->FindWindow("Store"));
+  Pause(500);
+  EXPECT_EQ(Children(cnki).size(), 1u);
+  CComPtr<IUpdateTask> stored;
+  ASSERT_EQ(server->FindTask(file, static_cast<std::uint32_t>(id), &stored), S_OK);
+  ASSERT_TRUE(stored);
+
+  // 立即更新该任务: the node goes waiting, running and idle with the server.
+  const CComPtr<ImageWatch> watch = MakeComObject<ImageWatch>([&] { return tree_->GetItemImage(node); });
+  const CComQIPtr<IUpdateManagerEventSource> events(server.Get());
+  DWORD cookie = 0;
+  ASSERT_EQ(events->Advise(watch.Get(), &cookie), S_OK);
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(node, "立即更新该任务"));
+  ASSERT_TRUE(DispatchUntil([&] { return watch->finished; }))
+      << "the run did not finish: " << ::testing::PrintToString(watch->images) << " " << watch->errors
+      << (told.empty() ? "" : told.back());
+  events->Unadvise(cookie);
+  ASSERT_FALSE(watch->images.empty());
+  EXPECT_NE(watch->images.front(), 5) << ::testing::PrintToString(watch->images);
+  EXPECT_NE(std::find(watch->images.begin(), watch->images.end(), 4), watch->images.end()) << "running";
+  EXPECT_EQ(watch->images.back(), 5) << "idle at the end";
+
+  // 更新日志 shows the run; its folder cell lists the run's records.
+  CAtUpdHistoryList* history = tasks->HistoryList(kCnkiSite);
+  ASSERT_TRUE(history);
+  ASSERT_TRUE(DispatchUntil([&] { return history->GetItemCount() == 1; }));
+  updates->SetSelection(1);
+  Settle();
+  SaveWindowScreenshot(frame, "auto-update-history.png");
+  SaveWindowScreenshot(tree_, "auto-update-tree.png");
+  const std::string ids = history->GetHistoryRowLink().front().updateIds;
+  ASSERT_FALSE(ids.empty());
+  const long imported = 1 + std::count(ids.begin(), ids.end(), ',');
+  wxRect row;
+  ASSERT_TRUE(history->GetItemRect(0, row));
+  const int folderX = history->GetColumnWidth(0) + history->GetColumnWidth(1) + history->GetColumnWidth(2) + 20;
+  ClickAt(history->ClientToScreen(wxPoint(row.x + 20, row.y + row.height / 2)));
+  EXPECT_EQ(frame->GetCurRibbonTabId(), 12) << "a click on the time does nothing";
+  ClickAt(history->ClientToScreen(wxPoint(row.x + folderX, row.y + row.height / 2)));
+  ASSERT_TRUE(DispatchUntil([&] { return frame->GetCurRibbonTabId() == 11; })) << "no literature page";
+  CLIReportWnd* list = CLIReportWnd::GetRegistered();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(DispatchUntil([&] { return list->GetItemCount() == imported; }));
+  std::string shown;
+  for (int at = 0; at < list->GetItemCount(); ++at) shown += (at ? "," : "") + std::to_string(list->GetRecordId(at));
+  EXPECT_EQ(shown.size(), ids.size());
+
+  // The CNKI search page's current search through the name and folder
+  // dialog: a second task, the search page keeps its own name and folder.
+  frame->OnSelectRibbonTab(12);
+  ASSERT_TRUE(DispatchUntil([&] { return tree_->IsShownOnScreen(); }));
+  ASSERT_NO_FATAL_FAILURE(ClickItem(tree_->FindItemByData(4)));
+  CLISearchTabsView* search = page->GetSearchPage(kCnkiSite);
+  ASSERT_TRUE(DispatchUntil([&] { return page->GetShownPage() == search; }));
+  auto* form = dynamic_cast<CPluginContainView*>(search->GetView(0));
+  const CComPtr<IPluginTask> searchTask = TaskOf(form);
+  ASSERT_TRUE(searchTask);
+  const std::string searchName = NameOf(searchTask.Get());
+  const std::int32_t searchFolder = FolderOf(searchTask.Get());
+  int asked = 0;
+  OnModal<CTaskNamePathDlg> naming([&](CTaskNamePathDlg& dialog) {
+    ++asked;
+    CComPtr<ILIFolder> folder;
+    GetSysManager()->GetDatabase()->GetFolder(2, &folder);
+    dialog.m_pFolder = folder;
+    static_cast<wxTextCtrl*>(dialog.FindWindow(CTaskNamePathDlg::kNameId))->SetValue("肺癌 \"%s\" 100%");
+    if (dialog.OnOK()) dialog.EndModal(wxID_OK);
+  });
+  told.clear();
+  static_cast<wxTextCtrl*>(form->FindWindow("Strategy"))->ChangeValue("lung cancer");
+  ClickOn(form->FindWindow("AddToUpdate"));
+  ASSERT_TRUE(DispatchUntil([&] { return Children(cnki).size() == 2; }));
+  EXPECT_EQ(asked, 1);
+  ASSERT_TRUE(DispatchUntil([&] { return !told.empty(); }));
+  EXPECT_EQ(told.back(), "已经添加到自动更新！");
+  EXPECT_EQ(tree_->GetItemText(Children(cnki).back()).utf8_string(), "肺癌 \"%s\" 100%");
+  EXPECT_EQ(NameOf(searchTask.Get()), searchName);
+  EXPECT_EQ(FolderOf(searchTask.Get()), searchFolder);
+  EXPECT_EQ(tree_->GetSelection(), tree_->FindItemByData(4)) << "the selection stays";
+
+  // 删除自动更新任务 with Yes: the node and the task go.
+  told.clear();
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(node, "删除自动更新任务"));
+  ASSERT_TRUE(DispatchUntil([&] { return Children(cnki).size() == 1; }));
+  EXPECT_EQ(told, std::vector<std::string>{"是否删除所选的自动更新任务？"});
+  CComPtr<IUpdateTask> gone;
+  server->FindTask(file, static_cast<std::uint32_t>(id), &gone);
+  EXPECT_FALSE(gone);
+
+  // 开机启动更新服务 twice: one entry that starts the server program.
+  told.clear();
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(root, "开机启动更新服务"));
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(root, "开机启动更新服务"));
+  EXPECT_EQ(told, (std::vector<std::string>{"成功添加自动启动项！", "成功添加自动启动项！"}));
+  const std::filesystem::path autostart = folder_.Path() / "config" / "autostart";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(autostart), {}), 1);
+  std::ifstream entry(autostart / "FolAtUpd.desktop");
+  std::stringstream text;
+  text << entry.rdbuf();
+  EXPECT_NE(text.str().find("Exec=\"" + (folder_.Path() / "FolAtUpd").string() + "\""), std::string::npos)
+      << text.str();
+
+  // Another database without tasks: the branches empty, and the server does
+  // not serve it.
+  const std::filesystem::path other = folder_.Path() / "DB" / "另一个库.fvd";
+  std::filesystem::create_directories(other.parent_path());
+  std::filesystem::copy_file(folder_.Path() / "NewUserTab.fvt", other);
+  frame->OpenDatabaseFile(other.string());
+  ASSERT_TRUE(DispatchUntil([&] { return GetSysManager()->GetDatabaseFileName() != file; }));
+  ASSERT_TRUE(DispatchUntil([&] { return Children(cnki).empty(); }));
+  EXPECT_EQ(tasks->GetCurrentTaskId(), 0);
+  CComPtr<IUpdateDB> served;
+  EXPECT_EQ(server->FindDB(GetSysManager()->GetDatabaseFileName(), &served), S_FALSE);
+  for (int code : {0, 2, 50, 51, 52, 54}) EXPECT_TRUE(tree_->FindItemByData(code).IsOk()) << code;
+
+  CComQIPtr<IAppManager>(server.Get())->Quit(0, "test");
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+}  // namespace
+}  // namespace Folivex::Test
