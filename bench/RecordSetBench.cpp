@@ -52,6 +52,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <wx/init.h>
@@ -252,10 +253,14 @@ void BM_FirstRows(benchmark::State& state)
 }
 
 // The process's resident bytes by kind of mapping: the allocator's heap,
-// other anonymous memory (large blocks, arenas, thread stacks), the
-// program's and libraries' files, and the rest.
+// the stacks of threads (mappings of the default stack size), the heaps of
+// the allocator's per-thread arenas (mappings aligned to their 64 MB), other
+// anonymous memory, the program's and libraries' files, and the rest.
 std::map<std::string, double> ResidentByKind()
 {
+    rlimit stack{};
+    getrlimit(RLIMIT_STACK, &stack);
+    constexpr unsigned long kArenaHeap = 64ul << 20;
     std::map<std::string, double> kinds;
     std::ifstream smaps("/proc/self/smaps");
     std::string line;
@@ -273,12 +278,20 @@ std::map<std::string, double> ResidentByKind()
             continue;
         const std::size_t slash = line.find('/');
         const std::size_t bracket = line.find('[');
-        if (slash != std::string::npos)
+        if (slash != std::string::npos) {
             kind = "files";
-        else if (bracket != std::string::npos)
+        } else if (bracket != std::string::npos) {
             kind = line.substr(bracket);
-        else
-            kind = "anonymous";
+        } else {
+            const unsigned long start = std::stoul(line.substr(0, line.find('-')), nullptr, 16);
+            const unsigned long end = std::stoul(line.substr(line.find('-') + 1), nullptr, 16);
+            if (stack.rlim_cur != RLIM_INFINITY && end - start == stack.rlim_cur)
+                kind = "thread stacks";
+            else if (start % kArenaHeap == 0 && end - start <= kArenaHeap)
+                kind = "thread arenas";
+            else
+                kind = "anonymous";
+        }
     }
     return kinds;
 }
@@ -542,6 +555,12 @@ void PrintSummary(const std::string& loadAtStart)
             std::printf("%10ld SQLite's own allocations (its connections' page caches): %.1f MB before the load, "
                         "%.1f MB after Clear\n",
                         records, f.sqliteBefore / 1e6, f.sqliteAfterClear / 1e6);
+            std::printf("%10s the kinds: thread arenas, heaps of the C library's per-thread allocation arenas\n"
+                        "%10s the load's threads allocated in, kept by the library with what malloc_trim cannot\n"
+                        "%10s give back; thread stacks, those of ended threads the library keeps for new ones;\n"
+                        "%10s anonymous, other unnamed mappings, not attributed here. The rows' own chunks are\n"
+                        "%10s unmapped by Clear.\n",
+                        "", "", "", "", "");
         }
     }
     if (!loadRuns.empty()) {
