@@ -9,14 +9,21 @@
 // folder change: once through the engine's ExecuteForEach on a worker
 // connection and once through the plain SQLite API, with the same work per
 // value. The engine's read must stay within 1.3 times the plain one.
+//
+// After the benchmarks, the two reads run side by side: both connections
+// opened once and kept open, five runs whose order alternates, each side
+// timed (wall and whole-process CPU). The summary prints the medians, the
+// machine's load and "list-read/plain ratio: <median>".
 
 #include "FolIO/SqlDatabase.h"
 #include "bench/DatabaseGenerator.h"
+#include "bench/Summary.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <clocale>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -88,20 +95,51 @@ void BM_CreateDatabase(benchmark::State& state)
     std::filesystem::remove(path);
 }
 
-void BM_ReadListEngine(benchmark::State& state)
+long ReadEngine(ISqlDatabase* worker, RowSink& sink)
 {
-    const auto& path = SharedDatabase(state.range(0));
-    CComPtr<SqlDatabase> database = MakeComObject<SqlDatabase>();
-    ThrowIfFailed(database->Open(path.string(), ""), ISqlDatabase::kIID);
-    CComPtr<ISqlDatabase> worker;
-    ThrowIfFailed(database->OpenWorkerConnection(&worker), ISqlDatabase::kIID);
     const SqlRowCallback row = [](void* context, int columns, const char* const* values, const int* lengths) {
         static_cast<RowSink*>(context)->Take(columns, values, lengths);
         return 1;
     };
+    ThrowIfFailed(worker->ExecuteForEach(kListSelect, row, &sink), ISqlDatabase::kIID);
+    return sink.rows;
+}
+
+long ReadPlain(sqlite3* db, RowSink& sink)
+{
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, kListSelect, -1, &stmt, nullptr);
+    const int columns = sqlite3_column_count(stmt);
+    std::vector<const char*> values(static_cast<std::size_t>(columns));
+    std::vector<int> lengths(static_cast<std::size_t>(columns));
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int i = 0; i < columns; ++i) {
+            values[static_cast<std::size_t>(i)] = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            lengths[static_cast<std::size_t>(i)] = sqlite3_column_bytes(stmt, i);
+        }
+        sink.Take(columns, values.data(), lengths.data());
+    }
+    sqlite3_finalize(stmt);
+    return sink.rows;
+}
+
+CComPtr<ISqlDatabase> OpenWorker(const std::filesystem::path& path, CComPtr<SqlDatabase>& database)
+{
+    database = MakeComObject<SqlDatabase>();
+    ThrowIfFailed(database->Open(path.string(), ""), ISqlDatabase::kIID);
+    CComPtr<ISqlDatabase> worker;
+    ThrowIfFailed(database->OpenWorkerConnection(&worker), ISqlDatabase::kIID);
+    return worker;
+}
+
+void BM_ReadListEngine(benchmark::State& state)
+{
+    const auto& path = SharedDatabase(state.range(0));
+    CComPtr<SqlDatabase> database;
+    CComPtr<ISqlDatabase> worker = OpenWorker(path, database);
     for (auto _ : state) {
         RowSink sink;
-        ThrowIfFailed(worker->ExecuteForEach(kListSelect, row, &sink), ISqlDatabase::kIID);
+        ReadEngine(worker.Get(), sink);
         benchmark::DoNotOptimize(sink.bytes);
         if (sink.rows != state.range(0))
             state.SkipWithError("rows missing");
@@ -115,26 +153,60 @@ void BM_ReadListPlainSqlite(benchmark::State& state)
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     for (auto _ : state) {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, kListSelect, -1, &stmt, nullptr);
-        const int columns = sqlite3_column_count(stmt);
-        std::vector<const char*> values(static_cast<std::size_t>(columns));
-        std::vector<int> lengths(static_cast<std::size_t>(columns));
         RowSink sink;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int i = 0; i < columns; ++i) {
-                values[static_cast<std::size_t>(i)] = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-                lengths[static_cast<std::size_t>(i)] = sqlite3_column_bytes(stmt, i);
-            }
-            sink.Take(columns, values.data(), lengths.data());
-        }
-        sqlite3_finalize(stmt);
+        ReadPlain(db, sink);
         benchmark::DoNotOptimize(sink.bytes);
         if (sink.rows != state.range(0))
             state.SkipWithError("rows missing");
     }
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The two reads side by side, each connection open throughout.
+int CompareReads(long records)
+{
+    const auto& path = SharedDatabase(records);
+    CComPtr<SqlDatabase> database;
+    CComPtr<ISqlDatabase> worker = OpenWorker(path, database);
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::vector<double> engineMs, plainMs, engineCpu, plainCpu, ratios;
+    for (int run = 0; run < 5; ++run) {
+        RowSink engineSink, plainSink;
+        const auto engine = [&] { return ReadEngine(worker.Get(), engineSink); };
+        const auto plain = [&] { return ReadPlain(db, plainSink); };
+        Bench::Side e, p;
+        if (run % 2 == 0) {
+            e = Bench::Measure(engine);
+            p = Bench::Measure(plain);
+        } else {
+            p = Bench::Measure(plain);
+            e = Bench::Measure(engine);
+        }
+        if (e.count != records || p.count != records || engineSink.bytes != plainSink.bytes) {
+            std::fprintf(stderr, "run %d: the engine read %ld rows, plain SQLite %ld; the values differ\n", run,
+                         e.count, p.count);
+            sqlite3_close(db);
+            return 1;
+        }
+        std::printf("run %d (%s first): engine %.0f ms (cpu %.0f), plain %.0f ms (cpu %.0f)\n", run,
+                    run % 2 == 0 ? "engine" : "plain", e.ms, e.cpuMs, p.ms, p.cpuMs);
+        engineMs.push_back(e.ms);
+        plainMs.push_back(p.ms);
+        engineCpu.push_back(e.cpuMs);
+        plainCpu.push_back(p.cpuMs);
+        ratios.push_back(e.ms / p.ms);
+    }
+    sqlite3_close(db);
+    std::printf("\nSummary: the list's columns of %ld records, median of 5 runs, %s\n", records,
+                Bench::LoadText().c_str());
+    std::printf("  engine (worker connection)  %8.0f ms  cpu %8.0f ms\n", Bench::Median(engineMs),
+                Bench::Median(engineCpu));
+    std::printf("  plain SQLite                %8.0f ms  cpu %8.0f ms\n", Bench::Median(plainMs),
+                Bench::Median(plainCpu));
+    Bench::PrintRatio("list-read/plain", ratios);
+    return 0;
 }
 
 BENCHMARK(BM_CreateDatabase)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -151,6 +223,7 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    const int result = CompareReads(100000);
     std::filesystem::remove_all(BenchFolder());
-    return 0;
+    return result;
 }

@@ -5,21 +5,29 @@
 // ReadRisManyAuthors reads one record of 100,000 author lines; the time
 // must grow in proportion to the lines, not with their square.
 // SplitManyAuthorsPlain does the same work with the standard library alone
-// (lines split, each author kept once in a hash set, joined by ";"); the
-// summary at the end sets the medians of the two side by side.
+// (lines split, each author kept once in a hash set, joined by ";").
+//
+// After the benchmarks, two comparisons run side by side, five runs each
+// whose order alternates, wall and whole-process CPU timed:
+//   ris-read     the RIS reader on the 10,000 records against the standard
+//                library splitting the same text into records of tag and
+//                value pairs (continuation lines joined to their value);
+//   ris-authors  the reader on the record of 100,000 authors against the
+//                plain split above.
+// The summary prints the medians, the machine's load and one line
+// "<name>/plain ratio: <median>" per comparison.
 
 #include "FolIO/import/RalFormat.h"
 #include "FolIO/import/RisReader.h"
 #include "Platform/MemoryStream.h"
+#include "bench/Summary.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cctype>
 #include <clocale>
-#include <ctime>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -29,39 +37,6 @@ namespace {
 
 constexpr int kRecords = 10000;
 constexpr int kAuthors = 100000;
-
-// Wall and CPU seconds per iteration of each repetition, by benchmark, for
-// the summary: the machine may be busy, and the CPU time shows the work.
-struct Run {
-    double wall;
-    double cpu;
-};
-std::map<std::string, std::vector<Run>> runs;
-
-double ThreadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-class RunClock {
-public:
-    explicit RunClock(const char* name) : name_(name), wall_(std::chrono::steady_clock::now()), cpu_(ThreadCpuSeconds())
-    {
-    }
-    void Stop(const benchmark::State& state)
-    {
-        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_;
-        const auto iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-        runs[name_].push_back({wall.count() / iterations, (ThreadCpuSeconds() - cpu_) / iterations});
-    }
-
-private:
-    const char* name_;
-    std::chrono::steady_clock::time_point wall_;
-    double cpu_;
-};
 
 // A RIS export of the size a literature search gives, mixing an English
 // database's records with a Chinese periodical site's.
@@ -167,65 +142,136 @@ const std::string& ManyAuthorsText()
 void ReadRisManyAuthors(benchmark::State& state)
 {
     const std::string& text = ManyAuthorsText();
-    RunClock clock("ReadRisManyAuthors");
     for (auto _ : state) {
         FolIO::ImportResult result = FolIO::RisReader().ReadText(text);
         if (result.records.size() != 1 || result.records[0].Get("Author").size() < kAuthors)
             state.SkipWithError("authors missing");
         benchmark::DoNotOptimize(result.records.data());
     }
-    clock.Stop(state);
     state.SetItemsProcessed(state.iterations() * kAuthors);
 }
 BENCHMARK(ReadRisManyAuthors)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 
+// The authors of the record joined by ";", each once, by the standard
+// library alone.
+std::size_t SplitAuthorsPlain(const std::string& text)
+{
+    std::unordered_set<std::string_view> seen;
+    std::string authors;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t end = std::min(text.find('\n', pos), text.size());
+        const std::string_view line(text.data() + pos, end - pos);
+        if (line.starts_with("AU  - ") && seen.insert(line.substr(6)).second) {
+            if (!authors.empty())
+                authors += ';';
+            authors += line.substr(6);
+        }
+        pos = end + 1;
+    }
+    return seen.size();
+}
+
 void SplitManyAuthorsPlain(benchmark::State& state)
 {
     const std::string& text = ManyAuthorsText();
-    RunClock clock("SplitManyAuthorsPlain");
-    for (auto _ : state) {
-        std::unordered_set<std::string_view> seen;
-        std::string authors;
-        for (std::size_t pos = 0; pos < text.size();) {
-            const std::size_t end = std::min(text.find('\n', pos), text.size());
-            const std::string_view line(text.data() + pos, end - pos);
-            if (line.starts_with("AU  - ") && seen.insert(line.substr(6)).second) {
-                if (!authors.empty())
-                    authors += ';';
-                authors += line.substr(6);
-            }
-            pos = end + 1;
-        }
-        benchmark::DoNotOptimize(authors.data());
-    }
-    clock.Stop(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SplitAuthorsPlain(text));
     state.SetItemsProcessed(state.iterations() * kAuthors);
 }
 BENCHMARK(SplitManyAuthorsPlain)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
 
-double Median(const std::vector<Run>& values, double Run::*member)
+// The plain floor of reading RIS: lines split at CR and LF, "XX  - value"
+// (or "XX - value") kept as tag and value, a line without a tag joined to
+// the value before it, a record ended by ER. Returns the records.
+long SplitRisPlain(const std::string& text)
 {
-    std::vector<double> sorted;
-    for (const Run& run : values)
-        sorted.push_back(run.*member);
-    std::sort(sorted.begin(), sorted.end());
-    const std::size_t n = sorted.size();
-    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    using Record = std::vector<std::pair<std::string, std::string>>;
+    std::vector<Record> records;
+    Record record;
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string_view line(text.data() + pos, end - pos);
+        pos = end + 1;
+        if (line.empty())
+            continue;
+        const std::string_view rest = line.size() > 2 ? line.substr(2) : std::string_view();
+        const bool tagged = line.size() >= 4 && std::isupper(static_cast<unsigned char>(line[0])) &&
+                            std::isalnum(static_cast<unsigned char>(line[1])) &&
+                            (rest.starts_with("  -") || rest.starts_with(" -"));
+        if (!tagged) {
+            if (!record.empty())
+                record.back().second.append(" ").append(line);
+            continue;
+        }
+        const std::string_view tag = line.substr(0, 2);
+        const std::size_t dash = line.find('-', 2);
+        std::string_view value = line.substr(std::min(dash + 1, line.size()));
+        while (!value.empty() && value.front() == ' ')
+            value.remove_prefix(1);
+        if (tag == "ER") {
+            records.push_back(std::move(record));
+            record.clear();
+            continue;
+        }
+        record.emplace_back(tag, value);
+    }
+    return static_cast<long>(records.size());
+}
+
+// Reader and plain floor side by side; prints the run lines and returns
+// the ratios of the runs (reader / plain, wall).
+template <typename Reader, typename Plain>
+std::vector<double> Compare(const char* name, long expected, Reader&& reader, Plain&& plain)
+{
+    std::vector<double> readerMs, plainMs, readerCpu, plainCpu, ratios;
+    for (int run = 0; run < 5; ++run) {
+        Bench::Side a, b;
+        if (run % 2 == 0) {
+            a = Bench::Measure(reader);
+            b = Bench::Measure(plain);
+        } else {
+            b = Bench::Measure(plain);
+            a = Bench::Measure(reader);
+        }
+        if (a.count != expected || b.count != expected) {
+            std::fprintf(stderr, "%s run %d: the reader gave %ld, the plain split %ld, not %ld\n", name, run, a.count,
+                         b.count, expected);
+            std::exit(1);
+        }
+        readerMs.push_back(a.ms);
+        plainMs.push_back(b.ms);
+        readerCpu.push_back(a.cpuMs);
+        plainCpu.push_back(b.cpuMs);
+        ratios.push_back(a.ms / b.ms);
+    }
+    std::printf("  %-12s reader %8.1f ms (cpu %8.1f)  plain %8.1f ms (cpu %8.1f)\n", name, Bench::Median(readerMs),
+                Bench::Median(readerCpu), Bench::Median(plainMs), Bench::Median(plainCpu));
+    return ratios;
 }
 
 void PrintSummary()
 {
-    const auto reader = runs.find("ReadRisManyAuthors");
-    const auto plain = runs.find("SplitManyAuthorsPlain");
-    if (reader == runs.end() || plain == runs.end())
-        return;
-    std::printf("\none record of %d author lines, median of %zu runs (ms):\n", kAuthors, reader->second.size());
-    std::printf("%8s %12s %16s %8s\n", "", "RIS reader", "plain library", "ratio");
-    for (const auto& [label, member] : {std::pair{"wall", &Run::wall}, std::pair{"cpu", &Run::cpu}}) {
-        const double readerMs = Median(reader->second, member) * 1e3;
-        const double plainMs = Median(plain->second, member) * 1e3;
-        std::printf("%8s %12.1f %16.1f %8.1f\n", label, readerMs, plainMs, plainMs > 0 ? readerMs / plainMs : 0);
-    }
+    std::printf("\nSummary: median of 5 runs, order alternating, %s\n", Bench::LoadText().c_str());
+    const std::vector<double> read = Compare(
+        "ris-read", kRecords, [] { return static_cast<long>(FolIO::RisReader().ReadText(RisText()).records.size()); },
+        [] { return SplitRisPlain(RisText()); });
+    const std::vector<double> authors = Compare(
+        "ris-authors", kAuthors,
+        [] {
+            const FolIO::ImportResult result = FolIO::RisReader().ReadText(ManyAuthorsText());
+            if (result.records.size() != 1)
+                return 0L;
+            const std::string_view joined = result.records[0].Get("Author");
+            long names = 0;
+            for (std::size_t at = joined.find("Author"); at != std::string_view::npos; at = joined.find("Author", at + 1))
+                ++names;
+            return names;
+        },
+        [] { return static_cast<long>(SplitAuthorsPlain(ManyAuthorsText())); });
+    Bench::PrintRatio("ris-read/plain", read);
+    Bench::PrintRatio("ris-authors/plain", authors);
 }
 
 } // namespace

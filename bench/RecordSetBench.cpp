@@ -21,7 +21,11 @@
 //               well, each into a fresh list on a newly opened database
 //               beside a plain read on a newly opened connection, in
 //               alternating order: what the user waits for after the
-//               program starts.
+//               program starts. A fresh list's rows go into memory the
+//               process never touched, which the plain read does not need;
+//               the first loads are also set beside a plain read that keeps
+//               every text it reads in memory as fresh (mapped 1 MB at a
+//               time), the floor of a first load.
 //   SortTitle   all rows by title in pinyin order             (< 1 s at 1,000,000)
 //   Search      the in-memory search for a word               (< 1 s at 1,000,000)
 //
@@ -31,8 +35,9 @@
 // the loaded rows take (the process's resident growth, against the bytes of
 // the column texts they hold: target 1.3), and the resident memory after
 // Clear against before that load (target within 10 %), also as the
-// megabytes kept of those the load took. A summary of the figures follows
-// the table.
+// megabytes kept of those the load took, by kind of memory and with the
+// share SQLite's own allocations (the open connections' page caches) hold.
+// A summary of the figures follows the table.
 
 #include "FolIO/ISysTable.h"
 #include "FolIO/SqlDatabase.h"
@@ -46,6 +51,8 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <wx/init.h>
@@ -53,6 +60,8 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
@@ -164,6 +173,9 @@ struct Figures {
     // Clear: what stays, and where.
     std::map<std::string, double> kindsBefore;
     std::map<std::string, double> kindsAfterClear;
+    // SQLite's allocations before the first load and after Clear.
+    double sqliteBefore = 0;
+    double sqliteAfterClear = 0;
     double sort = 0;
     double search = 0;
 };
@@ -173,6 +185,8 @@ std::map<long, Figures> figures;
 struct LoadRuns {
     std::vector<double> load;
     std::vector<double> plain;
+    // First loads only: the plain read that keeps its texts.
+    std::vector<double> kept;
 };
 std::map<std::pair<long, int>, LoadRuns> loadRuns;
 // The first load of a fresh list against the plain read, by record count.
@@ -180,11 +194,11 @@ std::map<long, LoadRuns> firstLoadRuns;
 
 using Bench::Median;
 
-std::vector<double> Ratios(const LoadRuns& runs)
+std::vector<double> Ratios(const LoadRuns& runs, const std::vector<double> LoadRuns::*plain = &LoadRuns::plain)
 {
     std::vector<double> ratios;
-    for (std::size_t i = 0; i < runs.load.size(); ++i)
-        ratios.push_back(runs.load[i] / runs.plain[i]);
+    for (std::size_t i = 0; i < runs.load.size() && i < (runs.*plain).size(); ++i)
+        ratios.push_back(runs.load[i] / (runs.*plain)[i]);
     return ratios;
 }
 
@@ -239,10 +253,14 @@ void BM_FirstRows(benchmark::State& state)
 }
 
 // The process's resident bytes by kind of mapping: the allocator's heap,
-// other anonymous memory (large blocks, arenas, thread stacks), the
-// program's and libraries' files, and the rest.
+// the stacks of threads (mappings of the default stack size), the heaps of
+// the allocator's per-thread arenas (mappings aligned to their 64 MB), other
+// anonymous memory, the program's and libraries' files, and the rest.
 std::map<std::string, double> ResidentByKind()
 {
+    rlimit stack{};
+    getrlimit(RLIMIT_STACK, &stack);
+    constexpr unsigned long kArenaHeap = 64ul << 20;
     std::map<std::string, double> kinds;
     std::ifstream smaps("/proc/self/smaps");
     std::string line;
@@ -260,12 +278,20 @@ std::map<std::string, double> ResidentByKind()
             continue;
         const std::size_t slash = line.find('/');
         const std::size_t bracket = line.find('[');
-        if (slash != std::string::npos)
+        if (slash != std::string::npos) {
             kind = "files";
-        else if (bracket != std::string::npos)
+        } else if (bracket != std::string::npos) {
             kind = line.substr(bracket);
-        else
-            kind = "anonymous";
+        } else {
+            const unsigned long start = std::stoul(line.substr(0, line.find('-')), nullptr, 16);
+            const unsigned long end = std::stoul(line.substr(line.find('-') + 1), nullptr, 16);
+            if (stack.rlim_cur != RLIM_INFINITY && end - start == stack.rlim_cur)
+                kind = "thread stacks";
+            else if (start % kArenaHeap == 0 && end - start <= kArenaHeap)
+                kind = "thread arenas";
+            else
+                kind = "anonymous";
+        }
     }
     return kinds;
 }
@@ -282,8 +308,9 @@ public:
     PlainConnection& operator=(const PlainConnection&) = delete;
 
     // The same SELECT as the list's load, every column's text touched; the
-    // bytes of the texts, 0 when rows are missing.
-    std::size_t Read(long expected) const
+    // bytes of the texts, 0 when rows are missing. With `keep`, each text is
+    // copied into memory mapped fresh 1 MB at a time, given back at the end.
+    std::size_t Read(long expected, bool keep = false) const
     {
         const std::string sql = ListQuerySql(FolderWhere(kFolder));
         sqlite3_stmt* stmt = nullptr;
@@ -292,17 +319,38 @@ public:
         std::size_t textBytes = 0;
         std::size_t checksum = 0;
         long rows = 0;
+        constexpr std::size_t kChunk = std::size_t{1} << 20;
+        std::vector<std::pair<char*, std::size_t>> chunks;
+        char* next = nullptr;
+        std::size_t left = 0;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             for (int i = 0; i < columns; ++i) {
                 const auto* text = sqlite3_column_text(stmt, i);
                 if (!text)
                     continue;
-                textBytes += static_cast<std::size_t>(sqlite3_column_bytes(stmt, i));
+                const auto bytes = static_cast<std::size_t>(sqlite3_column_bytes(stmt, i));
+                textBytes += bytes;
                 checksum += text[0];
+                if (!keep)
+                    continue;
+                if (bytes + 1 > left) {
+                    const std::size_t size = std::max(kChunk, bytes + 1);
+                    void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                    if (memory == MAP_FAILED)
+                        throw std::bad_alloc();
+                    chunks.emplace_back(static_cast<char*>(memory), size);
+                    next = static_cast<char*>(memory);
+                    left = size;
+                }
+                std::memcpy(next, text, bytes + 1);
+                next += bytes + 1;
+                left -= bytes + 1;
             }
             ++rows;
         }
         sqlite3_finalize(stmt);
+        for (const auto& [chunk, size] : chunks)
+            munmap(chunk, size);
         benchmark::DoNotOptimize(checksum);
         return rows == expected ? textBytes : 0;
     }
@@ -325,27 +373,34 @@ void Alternate(std::size_t run, First&& first, Second&& second)
 }
 
 // Five first loads, each into a fresh list on a newly opened database,
-// beside a plain read on a newly opened connection.
+// beside a plain read on a newly opened connection and a plain read that
+// keeps its texts in fresh memory; the three in an order that turns from
+// run to run.
 void TimeFirstLoads(long records, benchmark::State& state)
 {
     LoadRuns& runs = firstLoadRuns[records];
     runs = {};
     for (std::size_t run = 0; run < 5; ++run) {
         Session fresh(records);
-        Alternate(
-            run,
+        const auto plainRead = [&](bool keep, std::vector<double>& into) {
+            const PlainConnection plain(Database(records));
+            const auto start = Clock::now();
+            if (plain.Read(records, keep) == 0)
+                state.SkipWithError("records missing");
+            into.push_back(Seconds(start));
+            malloc_trim(0);
+        };
+        const std::function<void()> sides[] = {
             [&] {
                 const auto start = Clock::now();
                 fresh.LoadFolder();
                 runs.load.push_back(Seconds(start));
             },
-            [&] {
-                const PlainConnection plain(Database(records));
-                const auto start = Clock::now();
-                if (plain.Read(records) == 0)
-                    state.SkipWithError("records missing");
-                runs.plain.push_back(Seconds(start));
-            });
+            [&] { plainRead(false, runs.plain); },
+            [&] { plainRead(true, runs.kept); },
+        };
+        for (std::size_t i = 0; i < 3; ++i)
+            sides[(run + i) % 3]();
     }
 }
 
@@ -364,6 +419,7 @@ void BM_FullLoad(benchmark::State& state)
         malloc_trim(0);
         f.residentBefore = static_cast<double>(Bench::ResidentBytes());
         f.kindsBefore = ResidentByKind();
+        f.sqliteBefore = static_cast<double>(sqlite3_memory_used());
         const auto start = Clock::now();
         session.LoadFolder();
         f.firstLoad = Seconds(start);
@@ -372,6 +428,7 @@ void BM_FullLoad(benchmark::State& state)
         Platform::DispatchPendingMessages();
         f.residentAfterClear = static_cast<double>(Bench::ResidentBytes());
         f.kindsAfterClear = ResidentByKind();
+        f.sqliteAfterClear = static_cast<double>(sqlite3_memory_used());
         session.LoadFolder();
         TimeFirstLoads(records, state);
     }
@@ -495,6 +552,15 @@ void PrintSummary(const std::string& loadAtStart)
                     std::printf(" %s %+.1f", kind.c_str(), kept / 1e6);
             }
             std::printf("\n");
+            std::printf("%10ld SQLite's own allocations (its connections' page caches): %.1f MB before the load, "
+                        "%.1f MB after Clear\n",
+                        records, f.sqliteBefore / 1e6, f.sqliteAfterClear / 1e6);
+            std::printf("%10s the kinds: thread arenas, heaps of the C library's per-thread allocation arenas\n"
+                        "%10s the load's threads allocated in, kept by the library with what malloc_trim cannot\n"
+                        "%10s give back; thread stacks, those of ended threads the library keeps for new ones;\n"
+                        "%10s anonymous, other unnamed mappings, not attributed here. The rows' own chunks are\n"
+                        "%10s unmapped by Clear.\n",
+                        "", "", "", "", "");
         }
     }
     if (!loadRuns.empty()) {
@@ -510,13 +576,17 @@ void PrintSummary(const std::string& loadAtStart)
         }
     }
     for (const auto& [records, runs] : firstLoadRuns)
-        std::printf("%10ld first loads: %9.0f ms against plain %6.0f ms\n", records, Median(runs.load) * 1e3,
-                    Median(runs.plain) * 1e3);
+        std::printf("%10ld first loads: %9.0f ms against plain %6.0f ms, plain keeping its texts in fresh memory "
+                    "%6.0f ms\n",
+                    records, Median(runs.load) * 1e3, Median(runs.plain) * 1e3, Median(runs.kept) * 1e3);
     for (const auto& [key, runs] : loadRuns) {
         Bench::PrintRatio(("list/plain " + std::to_string(key.first) + "/" + std::to_string(key.second)).c_str(),
                           Ratios(runs));
-        if (key.second == 0 && firstLoadRuns.contains(key.first))
+        if (key.second == 0 && firstLoadRuns.contains(key.first)) {
             Bench::PrintRatio(("list first/plain " + std::to_string(key.first)).c_str(), Ratios(firstLoadRuns[key.first]));
+            Bench::PrintRatio(("list first/plain kept " + std::to_string(key.first)).c_str(),
+                              Ratios(firstLoadRuns[key.first], &LoadRuns::kept));
+        }
     }
 }
 

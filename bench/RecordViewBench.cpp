@@ -5,9 +5,15 @@
 // the document into a stream, the safe parse, the transformation with the
 // program's extension functions registered and the page handed back; the
 // plain run parses, applies and saves the same bytes with the same sheet.
+//
+// After the benchmarks, the two run side by side: 500 pages a side, five
+// runs whose order alternates, the sheet compiled once for each side
+// beforehand. The summary prints the medians, the machine's load and
+// "record-page/plain ratio: <median>".
 #include <benchmark/benchmark.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +29,7 @@
 #include "Folivex/recordview/pages/XsltDisposal.h"
 #include "Folivex/recordview/pages/XsltFileCache.h"
 #include "Platform/MemoryStream.h"
+#include "bench/Summary.h"
 
 namespace {
 
@@ -85,39 +92,109 @@ std::filesystem::path SheetFolder() {
   return folder;
 }
 
-void BM_StartDisposal(benchmark::State& state) {
+// One page through the scheme; its size, 0 when none came.
+std::size_t SchemePage() {
+  CComPtr<IStream> page;
+  std::string mimeType;
+  if (FAILED(StartDisposal("folivex://local/Literature?EdRecord=1", page, mimeType))) return 0;
+  std::uint64_t size = 0;
+  page->Seek(0, STREAM_SEEK_END, &size);
+  return size;
+}
+
+void InstallScheme() {
   SetXsltFolder(SheetFolder());
   SetDisposalCreator("Literature", MakeDisposal<BenchRecordDisposal>);
+}
+
+// The same page through libxslt alone.
+class PlainSheet {
+ public:
+  PlainSheet()
+      : sheet_(xsltParseStylesheetDoc(
+            xmlReadMemory(kSheet, static_cast<int>(strlen(kSheet)), "record.xslt", nullptr, 0))) {}
+  ~PlainSheet() { xsltFreeStylesheet(sheet_); }
+  PlainSheet(const PlainSheet&) = delete;
+  PlainSheet& operator=(const PlainSheet&) = delete;
+
+  std::size_t Page() const {
+    const std::string& xml = Document();
+    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+    xmlDocPtr result = xsltApplyStylesheet(sheet_, doc, nullptr);
+    xmlChar* out = nullptr;
+    int length = 0;
+    xsltSaveResultToString(&out, &length, result, sheet_);
+    xmlFree(out);
+    xmlFreeDoc(result);
+    xmlFreeDoc(doc);
+    return static_cast<std::size_t>(length);
+  }
+
+ private:
+  xsltStylesheetPtr sheet_;
+};
+
+void BM_StartDisposal(benchmark::State& state) {
+  InstallScheme();
   size_t bytes = 0;
   for (auto _ : state) {
-    CComPtr<IStream> page;
-    std::string mimeType;
-    if (FAILED(StartDisposal("folivex://local/Literature?EdRecord=1", page, mimeType))) state.SkipWithError("no page");
-    std::uint64_t size = 0;
-    page->Seek(0, STREAM_SEEK_END, &size);
-    bytes = size;
+    bytes = SchemePage();
+    if (bytes == 0) state.SkipWithError("no page");
   }
   state.counters["page_bytes"] = static_cast<double>(bytes);
 }
 
 void BM_PlainLibxslt(benchmark::State& state) {
-  xmlDocPtr sheetDoc = xmlReadMemory(kSheet, static_cast<int>(strlen(kSheet)), "record.xslt", nullptr, 0);
-  xsltStylesheetPtr sheet = xsltParseStylesheetDoc(sheetDoc);
-  const std::string& xml = Document();
+  const PlainSheet sheet;
   size_t bytes = 0;
-  for (auto _ : state) {
-    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
-    xmlDocPtr result = xsltApplyStylesheet(sheet, doc, nullptr);
-    xmlChar* out = nullptr;
-    int length = 0;
-    xsltSaveResultToString(&out, &length, result, sheet);
-    bytes = static_cast<size_t>(length);
-    xmlFree(out);
-    xmlFreeDoc(result);
-    xmlFreeDoc(doc);
-  }
-  xsltFreeStylesheet(sheet);
+  for (auto _ : state) bytes = sheet.Page();
   state.counters["page_bytes"] = static_cast<double>(bytes);
+}
+
+int ComparePages() {
+  constexpr int kPages = 500;
+  InstallScheme();
+  const PlainSheet sheet;
+  // Both sides once before the runs: the scheme compiles its sheet on its
+  // first page, the plain side did in its constructor.
+  if (SchemePage() == 0 || sheet.Page() == 0) {
+    std::fprintf(stderr, "no page\n");
+    return 1;
+  }
+  const auto pages = [&](auto&& page) {
+    long made = 0;
+    for (int i = 0; i < kPages; ++i) made += page() > 0;
+    return made;
+  };
+  std::vector<double> schemeMs, plainMs, ratios;
+  for (int run = 0; run < 5; ++run) {
+    const auto scheme = [&] { return pages(SchemePage); };
+    const auto plain = [&] { return pages([&] { return sheet.Page(); }); };
+    Bench::Side a, b;
+    if (run % 2 == 0) {
+      a = Bench::Measure(scheme);
+      b = Bench::Measure(plain);
+    } else {
+      b = Bench::Measure(plain);
+      a = Bench::Measure(scheme);
+    }
+    if (a.count != kPages || b.count != kPages) {
+      std::fprintf(stderr, "run %d: %ld pages through the scheme, %ld plain\n", run, a.count, b.count);
+      return 1;
+    }
+    std::printf("run %d (%s first): scheme %.1f ms, plain %.1f ms\n", run, run % 2 == 0 ? "scheme" : "plain", a.ms,
+                b.ms);
+    schemeMs.push_back(a.ms);
+    plainMs.push_back(b.ms);
+    ratios.push_back(a.ms / b.ms);
+  }
+  std::printf("\nSummary: %d record pages a side, median of 5 runs, %s\n", kPages, Bench::LoadText().c_str());
+  std::printf("  page scheme    %8.1f ms  %6.1f us a page\n", Bench::Median(schemeMs),
+              Bench::Median(schemeMs) * 1e3 / kPages);
+  std::printf("  plain libxslt  %8.1f ms  %6.1f us a page\n", Bench::Median(plainMs),
+              Bench::Median(plainMs) * 1e3 / kPages);
+  Bench::PrintRatio("record-page/plain", ratios);
+  return 0;
 }
 
 BENCHMARK(BM_PlainLibxslt)->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
@@ -130,6 +207,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  const int result = ComparePages();
   CXsltFileCache::Free();
-  return 0;
+  return result;
 }

@@ -47,7 +47,7 @@ void LineFormatReader::ReadFileInto(const std::filesystem::path& path, ImportRes
 {
     std::unique_ptr<Run> run;
     std::size_t lastLine = 0;
-    const bool fed = FeedUtf8Source(path, result, [&](std::string_view chunk) {
+    const bool fed = FeedTextSource(path, result, [&](std::string_view chunk) {
         if (!run)
             run = Start(result);
         LineReader lines(chunk, lastLine);

@@ -30,9 +30,9 @@ public:
     virtual void ReadFileInto(const std::filesystem::path& path, ImportResult& result) const;
 };
 
-// A reader of a format whose records are runs of lines. A file in UTF-8 is
-// read a chunk of lines at a time, so that what a read holds at once is a
-// chunk and the record at hand, not the file.
+// A reader of a format whose records are runs of lines. A file is read a
+// chunk of lines at a time (FeedTextSource), so that what a read holds at
+// once is a chunk and the record at hand, not the file.
 class LineFormatReader : public ImportReader {
 public:
     void ReadTextInto(std::string_view text, ImportResult& result) const final;

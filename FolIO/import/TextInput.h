@@ -16,13 +16,16 @@ namespace FolIO {
 // The file's bytes; nullopt, with the result failed, when it cannot be read.
 std::optional<std::string> ReadSourceFile(const std::filesystem::path& path, ImportResult& result);
 
-// Hands a file in UTF-8 (with or without a byte-order mark) to `feed` a
-// chunk at a time, each chunk ending at a line end ("\n") or at the file's
-// end, and returns true; a file it cannot read fails the result (then
-// true as well). False, with nothing fed, for a file in any other
-// encoding or holding a zero byte: DecodeSource has to see all of it.
+// Hands a text file to `feed` as UTF-8 a chunk at a time, each chunk
+// ending at a line end ("\n") or at the file's end, and returns true. The
+// encoding is the one DecodeSource would take for the whole file (with its
+// warning), found by a first pass over the chunks, so a file in GBK,
+// Windows-1252 or UTF-16 streams as one in UTF-8 does. A file it cannot
+// read fails the result (then true as well). False, with nothing fed, for
+// a file holding a zero byte or in no encoding it knows: DecodeSource has
+// to see all of it to say which line or why.
 // `block`: the bytes read at a time (a longer line grows it).
-bool FeedUtf8Source(const std::filesystem::path& path, ImportResult& result,
+bool FeedTextSource(const std::filesystem::path& path, ImportResult& result,
                     const std::function<void(std::string_view)>& feed, std::size_t block = std::size_t(1) << 20);
 
 // The bytes of a text file as UTF-8: a byte-order mark decides, else UTF-8

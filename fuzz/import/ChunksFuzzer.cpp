@@ -1,6 +1,8 @@
-// A file read a chunk of lines at a time: the chunks end at line ends, put
-// together they are the file, their lines are numbered as the whole text's,
-// and a RIS file read so gives what reading its whole text gives.
+// A file read a chunk of lines at a time, in whatever encoding it is (UTF-8,
+// UTF-16 with its mark, GBK or Windows-1252): the chunks end at line ends,
+// put together they are the file's whole decoded text with the same
+// guess reported, their lines are numbered as the whole text's, and a RIS
+// file read so gives what reading its whole text gives.
 
 #include "FolIO/import/RisReader.h"
 #include "FolIO/import/TextInput.h"
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,11 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::deque<std::string> held;
     std::size_t numbered = 0;
     FolIO::ImportResult feeding;
-    const bool fed = FolIO::FeedUtf8Source(
+    const bool fed = FolIO::FeedTextSource(
         InputFile(), feeding,
         [&](std::string_view chunk) {
             ImportFuzz::Check(!chunk.empty(), "a chunk is never empty");
-            ImportFuzz::Check(joined.size() + chunk.size() == bytes.size() || chunk.back() == '\n',
+            ImportFuzz::Check(held.empty() || held.back().back() == '\n',
                               "a chunk other than the last ends at a line end");
             joined.append(chunk);
             held.emplace_back(chunk); // a deque: the lines seen so far keep pointing into it
@@ -86,7 +89,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         block);
     if (!fed || feeding.Failed())
         return 0;
-    ImportFuzz::Check(joined == bytes, "the chunks put together are the file");
+    FolIO::ImportResult decoding;
+    std::optional<std::string> whole = FolIO::DecodeSource(bytes, decoding);
+    ImportFuzz::Check(whole.has_value(), "a file fed in chunks is one whose whole text decodes");
+    // The mark of a UTF-8 file comes with its first chunk, and LineReader
+    // leaves it out.
+    if (joined.starts_with("\xEF\xBB\xBF"))
+        joined.erase(0, 3);
+    if (whole->starts_with("\xEF\xBB\xBF"))
+        whole->erase(0, 3);
+    ImportFuzz::Check(joined == *whole, "the chunks put together are the file's decoded text");
+    ImportFuzz::Check(feeding.warnings.size() == decoding.warnings.size() &&
+                          std::equal(feeding.warnings.begin(), feeding.warnings.end(), decoding.warnings.begin(),
+                                     [](const auto& a, const auto& b) { return a.Text() == b.Text(); }),
+                      "the chunks report the guess the whole text reports");
     std::size_t wholeCount = 0;
     const auto wholeLines = Lines(joined, 0, &wholeCount);
     ImportFuzz::Check(wholeCount == numbered, "the chunks number their lines as the whole text does");
@@ -94,7 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       "the chunks give the whole text's lines");
 
     const FolIO::ImportResult fromFile = FolIO::RisReader().ReadFile(InputFile());
-    const FolIO::ImportResult fromText = FolIO::RisReader().ReadText(joined);
+    // The whole text's reading, after the guess its decoding reported.
+    FolIO::ImportResult fromText;
+    fromText.warnings = decoding.warnings;
+    FolIO::RisReader().ReadTextInto(joined, fromText);
     ImportFuzz::Check(SameRecords(fromFile, fromText), "a file read in chunks gives what its whole text gives");
     ImportFuzz::CheckResult(fromFile, joined, true);
     return 0;

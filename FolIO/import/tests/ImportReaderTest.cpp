@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace FolIO;
@@ -93,6 +96,74 @@ TEST(ImportReaderTest, UnmarkedEncodingIsWeighedAndTheGuessReported)
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(Platform::ToUtf8(cases[i].bytes, "GBK")) << cases[i].label;
         EXPECT_TRUE(Platform::ToUtf8(cases[i].bytes, "WINDOWS-1252")) << cases[i].label;
+    }
+}
+
+// Real files in every encoding the reader knows stream a chunk at a time:
+// the chunks decode to the text that decoding the whole file gives (with
+// the same guess reported), end at line ends, and a RIS reading of the file
+// gives the records and line numbers of reading that text. Small blocks
+// make many chunks, so that multibyte characters and UTF-16 units meet
+// the chunk ends.
+TEST(ImportReaderTest, FilesInEveryEncodingStreamAsTheirWholeText)
+{
+    const std::string accented = ImportTest::ReadBytes(ImportTest::Corpus("ris/asreview_ris_issue_1099.txt"));
+    const std::string quoted = ImportTest::ReadBytes(ImportTest::Corpus("ris/asreview_web_of_science.txt"));
+    const std::string chinese = *Platform::ToUtf8(ImportTest::ReadBytes(ImportTest::Fixture("gbk-titles.ris")), "GBK");
+    const auto utf16 = [](const std::string& text, const char* charset, const char* mark) {
+        return std::string(mark) + *Platform::FromUtf8(text, charset);
+    };
+    const struct {
+        const char* label;
+        std::string bytes;
+        const char* guess; // the code page the warning names; empty: none
+    } cases[] = {
+        {"Windows-1252", *Platform::FromUtf8(accented, "WINDOWS-1252"), "Windows-1252"},
+        {"GBK", *Platform::FromUtf8(quoted, "GBK"), "GBK"},
+        {"GBK Chinese", *Platform::FromUtf8(chinese, "GBK"), "GBK"},
+        {"UTF-16LE", utf16(accented, "UTF-16LE", "\xFF\xFE"), ""},
+        {"UTF-16BE", utf16(quoted, "UTF-16BE", "\xFE\xFF"), ""},
+        {"UTF-16LE Chinese", utf16(chinese, "UTF-16LE", "\xFF\xFE"), ""},
+        {"UTF-8", accented, ""},
+    };
+    Folivex::Test::TempProgramFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto file = folder.WriteFile("encoded.ris", c.bytes);
+        ImportResult decoding;
+        std::string whole = *DecodeSource(c.bytes, decoding);
+        if (whole.starts_with("\xEF\xBB\xBF"))
+            whole.erase(0, 3);
+        for (const std::size_t block : {std::size_t(7), std::size_t(64), std::size_t(1) << 20}) {
+            SCOPED_TRACE(block);
+            std::vector<std::string> chunks;
+            ImportResult feeding;
+            ASSERT_TRUE(FeedTextSource(file, feeding, [&](std::string_view chunk) { chunks.emplace_back(chunk); },
+                                       block));
+            ASSERT_FALSE(feeding.Failed()) << ImportTest::Describe(feeding);
+            std::string joined;
+            for (std::size_t i = 0; i < chunks.size(); ++i) {
+                EXPECT_TRUE(i + 1 == chunks.size() || chunks[i].ends_with('\n')) << i;
+                joined += chunks[i];
+            }
+            EXPECT_EQ(joined, whole);
+            EXPECT_EQ(ImportTest::Describe(feeding), ImportTest::Describe(decoding));
+        }
+        const bool guessed = !decoding.warnings.empty();
+        EXPECT_EQ(guessed, *c.guess != 0) << ImportTest::Describe(decoding);
+        if (guessed && *c.guess) {
+            EXPECT_NE(decoding.warnings[0].message.find(c.guess), std::string::npos);
+        }
+
+        const ImportResult fromFile = MakeImportReader(kRisFilterId)->ReadFile(file);
+        ImportResult fromText = MakeImportReader(kRisFilterId)->ReadText(whole);
+        ASSERT_GT(fromFile.records.size(), 0u) << ImportTest::Describe(fromFile);
+        ASSERT_EQ(fromFile.records.size(), fromText.records.size());
+        for (std::size_t i = 0; i < fromFile.records.size(); ++i) {
+            EXPECT_EQ(fromFile.records[i].line, fromText.records[i].line);
+            EXPECT_EQ(fromFile.records[i].Get("Title"), fromText.records[i].Get("Title"));
+            EXPECT_EQ(fromFile.records[i].Get("Author"), fromText.records[i].Get("Author"));
+        }
     }
 }
 

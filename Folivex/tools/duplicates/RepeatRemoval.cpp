@@ -12,10 +12,24 @@
 
 CRepeatRemoval::CRepeatRemoval(std::vector<RepeatGroup> groups) : groups_(std::move(groups)) {}
 
+namespace {
+
+void SortGroupNewestFirst(RepeatGroup& group) {
+  std::stable_sort(group.begin(), group.end(),
+                   [](const RepeatRecord& a, const RepeatRecord& b) { return a.SortTime > b.SortTime; });
+}
+
+}  // namespace
+
 void CRepeatRemoval::SortNewestFirst() {
-  for (RepeatGroup& group : groups_)
-    std::stable_sort(group.begin(), group.end(),
-                     [](const RepeatRecord& a, const RepeatRecord& b) { return a.SortTime > b.SortTime; });
+  for (RepeatGroup& group : groups_) SortGroupNewestFirst(group);
+}
+
+void CRepeatRemoval::Append(std::vector<RepeatGroup> groups) {
+  for (RepeatGroup& group : groups) {
+    SortGroupNewestFirst(group);
+    groups_.push_back(std::move(group));
+  }
 }
 
 std::vector<CRepeatRemoval::Row> CRepeatRemoval::Rows() const {

@@ -43,6 +43,8 @@ class CRepeatRemoval {
   // Each group newest first (by SortTime); records of equal time keep
   // their order, so the list is the same every time it is filled.
   void SortNewestFirst();
+  // Groups found after the first ones, each put newest first like them.
+  void Append(std::vector<RepeatGroup> groups);
 
   // The rows of the list: one per record, group after group.
   struct Row {

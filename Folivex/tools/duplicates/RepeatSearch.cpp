@@ -158,11 +158,17 @@ bool CRepeatSearch::SameKey(const std::vector<Variant>& reference, const std::ve
 }
 
 std::vector<RepeatGroup> CRepeatSearch::Run(const SqlConnection& database, const std::string& folderIds) const {
+  std::vector<RepeatGroup> groups;
+  Run(database, folderIds, [&](RepeatGroup&& group) { groups.push_back(std::move(group)); });
+  return groups;
+}
+
+void CRepeatSearch::Run(const SqlConnection& database, const std::string& folderIds,
+                        const std::function<void(RepeatGroup&&)>& take) const {
   const std::string statement = Statement(folderIds);
   CComPtr<ISqlRecordset> rows = database.Query(statement);
   const auto check = [](HRESULT hr) { ThrowIfFailed(hr, ISqlRecordset::kIID); };
-  std::vector<RepeatGroup> groups;
-  const std::vector<Variant>* reference = nullptr;
+  RepeatGroup group;
   VARIANT_BOOL eof = VARIANT_FALSE;
   for (check(rows->IsEOF(&eof)); eof == VARIANT_FALSE; check(rows->IsEOF(&eof))) {
     Variant value;
@@ -179,12 +185,14 @@ std::vector<RepeatGroup> CRepeatSearch::Run(const SqlConnection& database, const
     record.Values.resize(columns_.size());
     for (std::size_t i = 0; i < columns_.size(); ++i)
       check(rows->GetValue(Variant(static_cast<std::int32_t>(i + 4)), &record.Values[i]));
-    if (!reference || !SameKey(*reference, record.Values)) groups.emplace_back();
-    groups.back().push_back(std::move(record));
-    reference = &groups.back().front().Values;
+    if (!group.empty() && !SameKey(group.front().Values, record.Values)) {
+      take(std::move(group));
+      group.clear();
+    }
+    group.push_back(std::move(record));
     check(rows->MoveNext());
   }
-  return groups;
+  if (!group.empty()) take(std::move(group));
 }
 
 std::string CRepeatSearch::NormalizeIdList(std::string_view text) {

@@ -14,6 +14,7 @@
 #include "Folivex/tools/duplicates/RepeatGroup.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,10 @@ class CRepeatSearch {
   // Runs the statement and cuts its rows into groups; a failure of the
   // engine is thrown (CComError).
   std::vector<RepeatGroup> Run(const SqlConnection& database, const std::string& folderIds) const;
+  // The same, each group handed to `take` once its last row is read, so a
+  // window can show the first groups while the later ones are read.
+  void Run(const SqlConnection& database, const std::string& folderIds,
+           const std::function<void(RepeatGroup&&)>& take) const;
 
   // Whether a row with these values belongs to the group whose first row
   // has `reference`.

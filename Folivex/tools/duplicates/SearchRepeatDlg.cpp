@@ -25,6 +25,10 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <memory>
+#include <mutex>
+#include <utility>
+
 namespace {
 
 wxString U(const std::string& text) { return wxString::FromUTF8(text); }
@@ -83,12 +87,6 @@ CSearchRepeatDlg::CSearchRepeatDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY
   Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnScopeChosenFolders(); }, kChosenFoldersId);
   Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnScopeCurrentOrAll(); }, kCurrentFolderId);
   Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnScopeCurrentOrAll(); }, kWholeLibraryId);
-  showResult = [this](std::vector<RepeatGroup> groups) {
-    // Owned by this dialog: without an owner the window manager may stack
-    // it below this dialog, which stays disabled while the result is up.
-    CSearchRepeatResultDlg result(this, std::move(groups));
-    result.ShowModal();
-  };
   OnInitDialog();
 }
 
@@ -206,49 +204,95 @@ void CSearchRepeatDlg::OnBnClickedOk() {
 
   std::optional<std::string> folderIds;
   if (!CatchAtSite(CATCH_SITE(this), [&] { folderIds = ScopeFolderIds(); return true; }, false)) return;
-  std::optional<std::vector<RepeatGroup>> groups;
-  if (folderIds) {
-    groups = SearchRepeat(*folderIds);
-    if (!groups) return;
-  }
-  if (!groups || groups->empty()) {
+  if (!folderIds) {
     ShowMessageBox("", "没有查询到重复的文献", "", this, kCaptionNotice, MB_OK | MB_ICONINFORMATION);
     return;
   }
-  showResult(std::move(*groups));
+  // Owned by this dialog: without an owner the window manager may stack it
+  // below this dialog, which stays disabled while the search runs.
+  CSearchRepeatResultDlg result(this, {});
+  if (!SearchRepeat(*folderIds, result)) return;
+  if (result.Removal().Groups().empty()) {
+    result.Hide();
+    ShowMessageBox("", "没有查询到重复的文献", "", this, kCaptionNotice, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  result.ShowModal();
 }
 
-std::optional<std::vector<RepeatGroup>> CSearchRepeatDlg::SearchRepeat(const std::string& folderIds) {
+namespace {
+
+// The groups on their way from the search's worker to the result window.
+struct GroupFeed {
+  std::mutex mutex;
+  std::vector<RepeatGroup> groups;
+  // Set on the window's thread once the search has ended: a hand-over
+  // still queued then does nothing.
+  bool ended = false;
+
+  // True when the feed was empty, so that the window is to be told.
+  bool Put(RepeatGroup&& group) {
+    std::lock_guard lock(mutex);
+    groups.push_back(std::move(group));
+    return groups.size() == 1;
+  }
+  std::vector<RepeatGroup> Take() {
+    std::lock_guard lock(mutex);
+    return std::exchange(groups, {});
+  }
+};
+
+}  // namespace
+
+bool CSearchRepeatDlg::SearchRepeat(const std::string& folderIds, CSearchRepeatResultDlg& result) {
   CComPtr<IUserTable> database = GetSysManager()->GetDatabase();
   const std::vector<std::string> fields = chosenFields_;
   const bool symbols = ignoreSymbols_->GetValue();
   const bool letterCase = ignoreCase_->GetValue();
-  std::optional<std::vector<RepeatGroup>> groups;
   std::exception_ptr failure;
   CWaitBox wait(this);
   wait.SetText("正在查找重复记录，请稍候……");
-  // The search reads on a connection of its own, which 取消 interrupts.
+  // The search reads on a connection of its own, which 取消 interrupts,
+  // here or in the result window.
   CQueryCancel cancel;
   wait.SetCancel([&cancel] { cancel.Cancel(); });
+  result.SetSearching([&cancel] { cancel.Cancel(); });
+  // The window takes whatever groups have come each time it gets to them:
+  // one hand-over queued at a time, however many groups the worker finds
+  // meanwhile. A hand-over queued on the window goes with it.
+  const auto feed = std::make_shared<GroupFeed>();
+  const auto handOver = [&result, feed] {
+    if (feed->ended) return;
+    result.AddGroups(feed->Take());
+    if (!result.IsShown()) result.Show();
+  };
   try {
     if (!database) throw CComError(E_POINTER, "No database is open");
     CComPtr<IUnknown> connection;
     ThrowIfFailed(database->GetConnection(&connection), IUserTable::kIID);
     const SqlConnection sql(connection.Get());
     const CRepeatSearch search(fields, symbols, letterCase);
-    groups = wait.Run([&] {
+    wait.Run([&] {
       CComPtr<ISqlDatabase> worker;
       ThrowIfFailed(sql->OpenWorkerConnection(&worker), ISqlDatabase::kIID);
       const CQueryCancel::Attached reading(cancel, worker.Get());
-      return search.Run(SqlConnection(worker), folderIds);
+      search.Run(SqlConnection(worker), folderIds, [&](RepeatGroup&& group) {
+        if (feed->Put(std::move(group))) result.CallAfter(handOver);
+      });
     });
   } catch (...) {
     failure = std::current_exception();
   }
+  feed->ended = true;
   // The failure is shown once the wait box is gone and this window is
   // enabled again; a cancel says nothing.
   wait.Close();
-  if (cancel.Cancelled()) return std::nullopt;
-  if (failure) CatchAtSite(CATCH_SITE(this), [&] { std::rethrow_exception(failure); });
-  return groups;
+  if (cancel.Cancelled() || failure) {
+    result.Hide();
+    if (!cancel.Cancelled()) CatchAtSite(CATCH_SITE(this), [&] { std::rethrow_exception(failure); });
+    return false;
+  }
+  result.AddGroups(feed->Take());
+  result.SetSearching({});
+  return true;
 }

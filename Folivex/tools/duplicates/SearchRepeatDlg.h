@@ -4,8 +4,9 @@
 // whole library, or chosen folders, each with the folders below it) and
 // whether symbols and letter case count, then starts the search. The search
 // runs on a worker behind the wait box, whose 取消 stops it; its groups go
-// to a fresh result dialog. The dialog stays open for further searches until
-// "取消".
+// to a fresh result dialog as they are found, which shows the first ones
+// while the search goes on. The dialog stays open for further searches
+// until "取消".
 //
 // The field marks are stored at every start; the two flags never are.
 
@@ -15,7 +16,6 @@
 #include <wx/dialog.h>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +25,7 @@ class wxCheckListBox;
 class wxListBox;
 class wxRadioButton;
 class wxButton;
+class CSearchRepeatResultDlg;
 struct tagSearchRepeat;
 
 class CSearchRepeatDlg : public wxDialog {
@@ -55,16 +56,12 @@ class CSearchRepeatDlg : public wxDialog {
   void OnBnClickedOk();
 
   // Runs the search over the folders of the text (empty: the whole
-  // library); the groups, or nullopt when the engine failed (reported) or
-  // the user cancelled it.
-  std::optional<std::vector<RepeatGroup>> SearchRepeat(const std::string& folderIds);
+  // library), its groups going to `result` as they are found; false when
+  // the engine failed (reported) or the user cancelled it.
+  bool SearchRepeat(const std::string& folderIds, CSearchRepeatResultDlg& result);
 
   static std::string NormalizeIdList(std::string_view text) { return CRepeatSearch::NormalizeIdList(text); }
   static void RemoveSymbols(std::string& text) { CRepeatSearch::RemoveSymbols(text); }
-
-  // Shows the result dialog of a search; tests replace it to drive the
-  // result without a second modal loop of their own.
-  std::function<void(std::vector<RepeatGroup>)> showResult;
 
  private:
   void OnInitDialog();

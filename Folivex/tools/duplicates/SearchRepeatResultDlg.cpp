@@ -93,6 +93,13 @@ CSearchRepeatResultDlg::CSearchRepeatResultDlg(wxWindow* parent, std::vector<Rep
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBnClickedDelete(); }, kDeleteId);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBnClickedAutoDelete(); }, kAutoDeleteId);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBnClickedSetup(); }, kSetupId);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
+    if (!stopSearch_) return event.Skip();
+    const std::function<void()> stop = std::move(stopSearch_);
+    stopSearch_ = nullptr;
+    stop();
+    Hide();
+  }, wxID_CANCEL);
   list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) { OnClickList(event.GetIndex()); });
   const auto check = [this](wxListEvent& event) {
     const long row = event.GetIndex();
@@ -119,6 +126,25 @@ void CSearchRepeatResultDlg::FillList() {
   checked_.assign(rows_.size(), false);
   list_->SetItemCount(static_cast<long>(rows_.size()));
   list_->Refresh();
+}
+
+void CSearchRepeatResultDlg::AddGroups(std::vector<RepeatGroup> groups) {
+  if (groups.empty()) return;
+  const std::size_t first = removal_.Groups().size();
+  removal_.Append(std::move(groups));
+  const std::vector<RepeatGroup>& all = removal_.Groups();
+  for (std::size_t g = first; g < all.size(); ++g)
+    for (std::size_t i = 0; i < all[g].size(); ++i) {
+      rows_.push_back({static_cast<int>(g), static_cast<int>(i)});
+      checked_.push_back(i != 0);
+    }
+  list_->SetItemCount(static_cast<long>(rows_.size()));
+  list_->Refresh();
+}
+
+void CSearchRepeatResultDlg::SetSearching(std::function<void()> stop) {
+  stopSearch_ = std::move(stop);
+  for (const int id : {kDeleteId, kAutoDeleteId}) FindWindow(id)->Enable(!stopSearch_);
 }
 
 void CSearchRepeatResultDlg::MarkDefault() {

@@ -7,13 +7,16 @@
 //
 // The list is virtual with check boxes, so a result of many thousand rows
 // costs nothing to show; the first column holds the check box and, on a
-// group's first row, "第%d组".
+// group's first row, "第%d组". While the search still runs, the groups it
+// has found come in with AddGroups: the rows grow at the end, the removal
+// waits for the search to end, and 关闭 stops the search.
 
 #include "Folivex/tools/duplicates/RepeatRemoval.h"
 
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
 
+#include <functional>
 #include <vector>
 
 class wxHtmlWindow;
@@ -29,6 +32,14 @@ class CSearchRepeatResultDlg : public wxDialog {
   static constexpr int kSetupId = 1038;
 
   CSearchRepeatResultDlg(wxWindow* parent, std::vector<RepeatGroup> groups);
+
+  // Appends groups the search found since, newest first within each, the
+  // later records of each checked.
+  void AddGroups(std::vector<RepeatGroup> groups);
+  // While a search is running: `stop` ends it (关闭 calls it and hides the
+  // window) and the removal buttons wait. An empty `stop` is the search's
+  // end.
+  void SetSearching(std::function<void()> stop);
 
   const CRepeatRemoval& Removal() const { return removal_; }
   const std::vector<bool>& Checked() const { return checked_; }
@@ -58,6 +69,7 @@ class CSearchRepeatResultDlg : public wxDialog {
   std::vector<CRepeatRemoval::Row> rows_;
   std::vector<bool> checked_;
   RemovalFlags flags_;
+  std::function<void()> stopSearch_;
   wxListCtrl* list_;
   wxHtmlWindow* detail_;
 };

@@ -22,7 +22,9 @@
 #include "Folivex/tools/statistics/AnalyzeWorker.h"
 #include "Folivex/ui/CommandIds.h"
 #include "Folivex/ui/CommandRouting.h"
+#include "Folivex/ui/MessageBox.h"
 #include "Folivex/ui/SplitterWnd.h"
+#include "Folivex/ui/WaitBox.h"
 #include "Platform/ClassRegistry.h"
 #include "SRC/CatchSite.h"
 
@@ -187,7 +189,17 @@ void CAnalyzeView::OnExport() {
     RecordsetProvider provider;
     provider.m_nExportType = 6;
     provider.m_nSourceKind = 4;
-    ThrowIfFailed(manage->Export(&provider, GetSysManager()->GetDatabase().Get()), IExportManage::kIID);
+    // Written on a worker behind the wait box like the list's export: the
+    // records of a whole analysis take their time.
+    const ExportWriteRunner behindWaitBox = [this](const std::function<void()>& write) {
+      CWaitBox wait(wxGetTopLevelParent(this), true, 500);
+      wait.SetText("正在导出题录，请稍候……");
+      wait.Run(write);
+      wait.Close();
+    };
+    const HRESULT exported = manage->ExportWith(&provider, GetSysManager()->GetDatabase().Get(), behindWaitBox);
+    ThrowIfFailed(exported, IExportManage::kIID);
+    if (exported == S_OK) ShowMessageBox("", "导出完成", "", this, kCaptionMessage, MB_OK | MB_ICONINFORMATION);
   });
 }
 

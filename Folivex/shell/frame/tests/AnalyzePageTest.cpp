@@ -33,6 +33,8 @@
 #include "Folivex/ui/SplitterWnd.h"
 #include "Folivex/ui/controls/Label.h"
 #include "Folivex/ui/controls/XTabCtrl.h"
+#include "Folivex/ui/MessageBox.h"
+#include "tests/support/ModalWatchdog.h"
 
 namespace {
 
@@ -226,6 +228,29 @@ TEST_F(AnalyzePageTest, UserWalksThroughThePage) {
   EXPECT_EQ(Texts(view->GetRootItem()).size(), 2u) << "settings add no dimension nodes to the labels";
   EXPECT_TRUE(mainFrame->ExecuteCommand(CommandIds::kAnalyzeBasic));
   EXPECT_EQ(Texts(view->GetRootItem()).size(), 6u);
+}
+
+// 导出 on the page writes the records the list shows behind the wait box,
+// like the list's export, and says it is done.
+TEST_F(AnalyzePageTest, ExportIsWrittenOffTheWindowThreadAndSaidDone) {
+  InstallExportManage();
+  const wxTreeItemId authors = Dimension("作者");
+  view->Expand(authors);
+  view->SelectItem(Child(authors, "Li [3]"));
+  ASSERT_EQ(Listed(Ids{ids[0], ids[1], ids[4]}), (Ids{ids[0], ids[1], ids[4]}));
+  const std::string file = (home.Path() / "统计.ral").string();
+  std::vector<std::string> said;
+  {
+    Folivex::Test::OnModal<CMessageBox> user([&](CMessageBox& box) {
+      said.push_back(Utf8(box.FindWindow(CMessageBox::kTextId)->GetLabel()));
+      box.EndModal(IDOK);
+    });
+    const LibraryViewsTest::RalExportChoice choice(file);
+    EXPECT_TRUE(mainFrame->ExecuteCommand(CommandIds::kAnalyzeExport));
+  }
+  EXPECT_EQ(said, std::vector<std::string>{"导出完成"});
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_GT(std::filesystem::file_size(file), 0u);
 }
 
 TEST_F(AnalyzePageTest, LimitsOrderFilterAndRemovedValues) {

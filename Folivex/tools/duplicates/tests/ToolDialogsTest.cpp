@@ -226,6 +226,61 @@ TEST_F(ToolDialogsTest, ThousandsOfDuplicatesShowAndTheSearchCanBeCancelled) {
   ASSERT_FALSE(watchdog.Fired());
 }
 
+// Groups of a search still running: the rows grow at the end and keep the
+// user's checks, each group's newest record comes first and stays
+// unchecked, the removal waits for the search, and 关闭 stops the search
+// and hides the window; once the search has ended 关闭 closes as always.
+TEST_F(ToolDialogsTest, GroupsComeInWhileTheSearchRuns) {
+  const auto group = [](std::int32_t first, int size) {
+    RepeatGroup records;
+    for (int i = 0; i < size; ++i)
+      records.push_back({first + i, 45000.0 + i, 45000.0 + i, "Record " + std::to_string(first + i), {}});
+    return records;
+  };
+  int stops = 0;
+  CSearchRepeatResultDlg dialog(nullptr, {});
+  dialog.SetSearching([&] { ++stops; });
+  dialog.Show();
+  EXPECT_FALSE(dialog.FindWindow(CSearchRepeatResultDlg::kDeleteId)->IsEnabled());
+  EXPECT_FALSE(dialog.FindWindow(CSearchRepeatResultDlg::kAutoDeleteId)->IsEnabled());
+  std::vector<RepeatGroup> first;
+  first.push_back(group(1, 3000));
+  dialog.AddGroups(std::move(first));
+  wxListCtrl* rows = dialog.List();
+  ASSERT_EQ(rows->GetItemCount(), 3000);
+  EXPECT_EQ(rows->GetItemText(0, 1).utf8_string(), "Record 3000") << "newest first";
+  EXPECT_FALSE(rows->IsItemChecked(0));
+  EXPECT_TRUE(rows->IsItemChecked(2999));
+  rows->CheckItem(2999, false);
+
+  std::vector<RepeatGroup> later;
+  later.push_back(group(5001, 2));
+  later.push_back(group(6001, 4));
+  dialog.AddGroups(std::move(later));
+  ASSERT_EQ(rows->GetItemCount(), 3006);
+  EXPECT_FALSE(rows->IsItemChecked(2999)) << "the user's check stays";
+  EXPECT_EQ(rows->GetItemText(3000, 0).utf8_string(), "第2组");
+  EXPECT_EQ(rows->GetItemText(3000, 1).utf8_string(), "Record 5002");
+  EXPECT_EQ(rows->GetItemText(3002, 0).utf8_string(), "第3组");
+  EXPECT_EQ((std::vector<bool>(dialog.Checked().begin() + 3000, dialog.Checked().end())),
+            (std::vector<bool>{false, true, false, true, true, true}));
+  Folivex::Test::SaveWindowScreenshot(&dialog, "duplicates-arriving.png");
+
+  Click(&dialog, wxID_CANCEL);
+  EXPECT_EQ(stops, 1);
+  EXPECT_FALSE(dialog.IsShown());
+
+  CSearchRepeatResultDlg ended(nullptr, {});
+  ended.SetSearching([&] { ++stops; });
+  ended.SetSearching({});
+  EXPECT_TRUE(ended.FindWindow(CSearchRepeatResultDlg::kDeleteId)->IsEnabled());
+  OnModal<CSearchRepeatResultDlg> close([&](CSearchRepeatResultDlg& shown) {
+    shown.CallAfter([&] { Click(&shown, wxID_CANCEL); });
+  });
+  EXPECT_EQ(ended.ShowModal(), wxID_CANCEL);
+  EXPECT_EQ(stops, 1);
+}
+
 TEST_F(ToolDialogsTest, SetALabelOnTheSelectedRecords) {
   const std::int32_t r1 = db.AddRecord({{"Title", Variant("记录一")}}, {1});
   const std::int32_t r2 = db.AddRecord({{"Title", Variant("记录二")}}, {1});
