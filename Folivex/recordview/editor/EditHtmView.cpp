@@ -3,6 +3,7 @@
 #include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/webview.h>
 
 #include "FolIO/ILIRecord.h"
 #include "Folivex/core/PrivateMessages.h"
@@ -219,6 +220,10 @@ int CEditHtmView::AskSave() {
 }
 
 void CEditHtmView::StartReadMarkTimer(int milliseconds) { readMarkTimer_.StartOnce(milliseconds); }
+
+void CEditHtmView::FocusPage() {
+  if (wxWebView* browser = control_ ? control_->GetBrowser() : nullptr) browser->SetFocus();
+}
 
 void CEditHtmView::StopReadMarkTimer() { readMarkTimer_.Stop(); }
 
