@@ -191,7 +191,9 @@ LRESULT CEditHtmView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CAN_LEAVE_RECORD:
       return controller_->CanLeaveRecord();
     case WM_REFRESH_RECORD_VIEW:
-      controller_->Refresh();
+      // Sent by the literature type dialog's OK, which may be served while
+      // the toolbar waits for the page's answer.
+      OnRefresh();
       return 0;
     case WM_RELOAD_RECORD:
       return controller_->ReloadFromDatabase();

@@ -261,6 +261,8 @@ TEST_F(AdjunctTab, WebLinksAreListedOpenedAndDeleted) {
   EXPECT_FALSE(rows->IsCommandEnabled(AdjunctRules::kShowInFolder));
   EXPECT_FALSE(rows->IsCommandEnabled(AdjunctRules::kSaveAs));
   EXPECT_TRUE(rows->IsCommandEnabled(AdjunctRules::kDelete));
+  DispatchUntil([&] { return rows->IsShownOnScreen() && rows->GetSize().x > 50; });
+  Drain();
   Folivex::Test::SaveWindowScreenshot(frame, "attachments_links.png");
 
   rows->OnDoubleClick(RowTitled("全文链接"));

@@ -212,7 +212,8 @@ TEST_F(NoteWindow, FormatKeysFormatTheSelection) {
   for (const auto& step : steps) {
     text->SetSelection(step.from, step.from + 3);
     keys.Char(step.key, wxMOD_CONTROL);
-    DispatchUntil([] { return false; }, std::chrono::milliseconds(200));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
   }
   EXPECT_EQ(text->GetValue(), "one two six") << "the keys typed no letters";
   EXPECT_TRUE(pane->IsModified());
