@@ -34,6 +34,7 @@ inline constexpr int kMarkUnread = 33044;      // 未读
 inline constexpr int kCustomMarkFirst = 11028;  // 自定义标记一 .. 五
 inline constexpr int kCustomMarkLast = 11032;
 inline constexpr int kClearCustomMarks = 11170;  // 清除自定义标记
+inline constexpr int kCustomMarksButton = 1244;  // the ribbon's drop-down of the marks
 inline constexpr int kFavourite = 33032;         // 收藏
 inline constexpr int kCancelFavourite = 33045;   // 取消收藏
 inline constexpr int kLinkToFolder = 11017;      // 链接到文件夹

@@ -73,8 +73,11 @@ void ImportSourceDlg::OnBrowse()
 void ImportSourceDlg::OnOk()
 {
     if (!wxFileName::FileExists(path_->GetValue())) {
-        wxMessageBox(wxString::FromUTF8("请选择要导入的文件"), wxString::FromUTF8("提示"), wxOK | wxICON_INFORMATION,
-                     this);
+        // The toolkit's box would label its button in the system's language.
+        wxMessageDialog box(this, wxString::FromUTF8("请选择要导入的文件"), wxString::FromUTF8("提示"),
+                            wxOK | wxICON_INFORMATION);
+        box.SetOKLabel(wxString::FromUTF8("确定"));
+        box.ShowModal();
         return;
     }
     EndModal(wxID_OK);

@@ -8,6 +8,7 @@
 #include "Folivex/library/views/LibraryToolHooks.h"
 
 #include "FolIO/ISqlDatabase.h"
+#include "FolIO/IdList.h"
 #include "FolIO/plugin/IPluginTask.h"
 #include "Folivex/core/ClipboardFormats.h"
 #include "Folivex/core/LibraryMessages.h"
@@ -21,6 +22,7 @@
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/folders/FolderChildren.h"
 #include "Folivex/library/folders/FolderTreeMenus.h"
+#include "Folivex/library/folders/ImportReport.h"
 #include "Folivex/library/views/LIReportWnd.h"
 #include "Folivex/ui/AttribPage.h"
 #include "Folivex/ui/CheckDBPasswordDlg.h"
@@ -33,6 +35,7 @@
 #include "Platform/ComError.h"
 #include "Platform/OleDate.h"
 #include "SRC/CatchSite.h"
+#include "SRC/ErrorManager.h"
 
 #include <wx/clipbrd.h>
 
@@ -471,19 +474,55 @@ void CLIFolderView::OnFolderProperties() {
 
 void CLIFolderView::OnFolderImportRecord() {
   CUseHabit::Instance().RecordUse("MORE_IMPORT");
-  const FolderNodeData* node = GetSelectedNodeData();
+  const wxTreeItemId item = SelectedItem();
+  const FolderNodeData* node = GetItemNodeData(item);
   if (!node || !node->IsFolder()) return;
-  CatchAtSite(CATCH_SITE(this), [&] {
-    CComPtr<IUserTable> database;
-    ThrowIfFailed(node->folder->GetDatabase(&database), ILIFolder::kIID);
-    CComPtr<IPluginTask> task;
-    ThrowIfFailed(ImportManage()->CreateTask(Variant(), database.Get(), &task),
-                  IImportManage::kIID);
-    if (!task) ThrowIfFailed(E_POINTER, "no import task");
-    ThrowIfFailed(task->SetMode(1), IPluginTask::kIID);
-    ThrowIfFailed(task->SetTargetFolder(node->folder.Get()), IPluginTask::kIID);
-    ThrowIfFailed(task->RunWithWindow(-1, Platform::MessageWindow::FromWindow(this), 0), IPluginTask::kIID);
-  });
+  CComPtr<IUserTable> database;
+  CComPtr<IPluginTask> task;
+  const bool created = CatchAtSite(
+      CATCH_SITE(this),
+      [&] {
+        ThrowIfFailed(node->folder->GetDatabase(&database), ILIFolder::kIID);
+        ThrowIfFailed(ImportManage()->CreateTask(Variant(), database.Get(), &task), IImportManage::kIID);
+        if (!task) ThrowIfFailed(E_POINTER, "no import task");
+        ThrowIfFailed(task->SetMode(1), IPluginTask::kIID);
+        ThrowIfFailed(task->SetTargetFolder(node->folder.Get()), IPluginTask::kIID);
+        return true;
+      },
+      false);
+  if (!created) return;
+  // The engine leaves its account of a partly lost import as the last error
+  // text: one from an earlier call must not pass for it.
+  ErrorManager::GetErrorManager().SetText({});
+  const HRESULT ran = task->RunWithWindow(-1, Platform::MessageWindow::FromWindow(this), 0);
+  std::string engineText;
+  if (FAILED(ran)) {
+    engineText = TakeErrorInfo().value_or(ErrorInfo{}).description;
+    // Logged as every failure of the tree is; the user reads the engine's
+    // reason in the import's own box below.
+    ReportCaughtFailure(CATCH_SITE_LOG_ONLY(), FormatComErrorText(CComError(ran, engineText)), kComErrorClause);
+  } else if (ran == S_FALSE) {
+    engineText = ErrorManager::GetErrorText();
+  }
+  std::int32_t imported = 0;
+  if (SUCCEEDED(ran)) task->GetImportedCount(&imported);
+  if (imported > 0) ShowImportedRecords(item, database.Get());
+  if (const std::optional<ImportReport> report = DescribeImport(ran, imported, engineText))
+    ShowMessageBox({}, report->text, {}, this, kImportReportCaption,
+                   MB_OK | (report->warning ? MB_ICONWARNING : MB_ICONINFORMATION));
+}
+
+void CLIFolderView::ShowImportedRecords(const wxTreeItemId& item, IUserTable* database) {
+  // The folder's node again (its subfolders and the new-record counts), then
+  // its records with the ones just imported ("LastImportIDs") selected and
+  // the first of them in the editor.
+  CatchAtSite(CATCH_SITE(this), [&] { RefreshFolderItem(item); });
+  std::string stored;
+  if (database) database->GetNamedValue("LastImportIDs", &stored);
+  const std::vector<std::int32_t> ids = FolIO::ParseIdList(stored);
+  if (CLIReportWnd* list = CLIReportWnd::GetRegistered(); list && !ids.empty()) list->SelectWhenLoaded(ids);
+  SelectItem(item);
+  ShowNodeRecords(item, ids.empty() ? 0 : ids.front(), true);
 }
 
 void CLIFolderView::OnExport() {

@@ -6,9 +6,11 @@ target_sources(folivex_library PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FolderNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FolderOrders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FolderTransfer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImportReport.cpp
 )
 list(APPEND LIBRARY_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/FolderCommandsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/ImportReportTest.cpp
 )
 
 target_sources(folivex_library_ui PRIVATE

@@ -145,7 +145,10 @@ std::optional<bool> IsEnabled(int id, const ListStateSnapshot& s) {
     default:
       break;
   }
-  if (id >= kCustomMarkFirst && id <= kCustomMarkLast) return s.loaded && s.hasFocus && Selected(s);
+  // The ribbon's "自定义标记" drop-down carries the marks: it is there to
+  // use when they are.
+  if ((id >= kCustomMarkFirst && id <= kCustomMarkLast) || id == kCustomMarksButton)
+    return s.loaded && s.hasFocus && Selected(s);
   if (id >= kTypeFirst && id <= kTypeLast) return s.loaded && Selected(s);
   return std::nullopt;
 }

@@ -6,6 +6,13 @@ namespace {
 constexpr auto kFresh = std::chrono::milliseconds(500);
 }  // namespace
 
+ClipboardOffers& ClipboardOffers::Shared() {
+  // Never destroyed: an answer may still be on its way when the windows
+  // close, and its sink must be there to take it.
+  static ClipboardOffers* shared = new ClipboardOffers;
+  return *shared;
+}
+
 ClipboardOffers::ClipboardOffers() {
   sink_.Bind(wxEVT_CLIPBOARD_CHANGED,
              [this](wxClipboardEvent& event) { answer_ = std::make_unique<wxClipboardEvent>(event); });

@@ -16,6 +16,12 @@
 
 class ClipboardOffers {
  public:
+  // The one view the list and the folder tree share: the clipboard answers
+  // one question at a time, so two views would take turns and the one whose
+  // question lost would offer a stale (or no) answer; the folder menu's
+  // "粘贴" was greyed while the list's worked.
+  static ClipboardOffers& Shared();
+
   ClipboardOffers();
   ClipboardOffers(const ClipboardOffers&) = delete;
   ClipboardOffers& operator=(const ClipboardOffers&) = delete;

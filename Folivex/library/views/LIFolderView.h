@@ -195,6 +195,7 @@ class CLIFolderView : public wxTreeCtrl {
   LRESULT OnMsgExport(WPARAM from);
   LRESULT OnImportDropDoc(const std::string* files);
   void OnFolderImportRecord();
+  void ShowImportedRecords(const wxTreeItemId& item, IUserTable* database);
   void OnFolderProperties();
 
   // The database commands.
@@ -285,9 +286,8 @@ class CLIFolderView : public wxTreeCtrl {
   // The last cut (false) or copy (true) of a folder.
   bool folderCopy_ = false;
   wxTreeItemId dropHighlight_;
-  // The paste state's view of the clipboard; the snapshot that asks it is
-  // a question about the tree, not a change of it.
-  mutable ClipboardOffers clipboard_;
+  // The paste state's view of the clipboard, the list's too.
+  ClipboardOffers& clipboard_ = ClipboardOffers::Shared();
 
   Platform::Profile profile_;
   CFolderNodeList nodes_;

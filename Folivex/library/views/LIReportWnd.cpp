@@ -1,5 +1,6 @@
 #include "Folivex/library/views/LIReportWnd.h"
 
+#include <set>
 #include <optional>
 
 #include "Folivex/core/IRecordEditorState.h"
@@ -184,7 +185,9 @@ LRESULT CLIReportWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LIST_COUNT_CHANGED:
       // A refresh of a load that a newer one replaced brings nothing.
-      if (wParam == GetLoadGeneration()) OnChangeCount();
+      if (wParam != GetLoadGeneration()) return 0;
+      OnChangeCount();
+      if (lParam == 1) SelectPendingRows();
       return 0;
     case WM_RECORD_SAVED:
       OnUpdateRecord(wParam == 1, static_cast<std::int32_t>(lParam));
@@ -332,6 +335,16 @@ void CLIReportWnd::OnChangeCount() {
     FocusRow(row);
     ShowRowRecord(row, true);
   });
+}
+
+void CLIReportWnd::SelectWhenLoaded(std::vector<std::int32_t> liids) { selectWhenLoaded_ = std::move(liids); }
+
+void CLIReportWnd::SelectPendingRows() {
+  if (selectWhenLoaded_.empty()) return;
+  const std::set<std::int32_t> wanted(selectWhenLoaded_.begin(), selectWhenLoaded_.end());
+  selectWhenLoaded_.clear();
+  for (int row = 0; row < GetItemCount(); ++row)
+    if (wanted.count(GetRecordId(row))) SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
 }
 
 void CLIReportWnd::OnTabSelect(int category) {

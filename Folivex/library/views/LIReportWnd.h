@@ -80,6 +80,10 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   void OnTabSelect(int category);
   void OnUpdateRecord(bool wasNew, std::int32_t liid);
   void SelectRecord(std::int32_t liid, bool show);
+  // Once the next load has ended, the rows of these records are selected
+  // beside the current one (the records an import has just stored).
+  void SelectWhenLoaded(std::vector<std::int32_t> liids);
+  const std::vector<std::int32_t>& PendingSelection() const { return selectWhenLoaded_; }
   void OnActivatePage();
 
   // --- commands (LIReportWndCommands.cpp) -----------------------------------
@@ -208,6 +212,7 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
 
   // Focuses and selects a row without starting the row timer.
   void FocusRow(int row);
+  void SelectPendingRows();
   void ClearSelection();
 
   Platform::Profile profile_;
@@ -222,13 +227,15 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   std::int32_t restore_ = -2;
   // Where the search for it goes on: the rows before were searched already.
   int restoreStart_ = 0;
+  std::vector<std::int32_t> selectWhenLoaded_;
   int currentRow_ = -1;
   bool quietFocus_ = false;
   // The record to focus again once a sort has ended; -1 none.
   std::int32_t refocusAfterSort_ = -1;
   // The snapshot of this update pass; dropped when the pass ends.
   std::optional<ListStateSnapshot> snapshot_;
-  ClipboardOffers clipboard_;
+  // The paste state's view of the clipboard, the folder tree's too.
+  ClipboardOffers& clipboard_ = ClipboardOffers::Shared();
   // The literature-type entries of the open context menu.
   std::vector<GUID> menuTypes_;
   std::vector<int> menuCommands_;

@@ -271,6 +271,8 @@ bool CLIReportWnd::OnCommand(int id) {
 bool CLIReportWnd::PutBlockOnClipboard(const std::vector<std::uint8_t>& block) {
   auto* data = new wxCustomDataObject(RecordFormat());
   data->SetData(block.size(), block.data());
+  // The paste states ask again at once, not when the last answer has aged.
+  clipboard_.Forget();
   return wxTheClipboard->SetData(data);
 }
 

@@ -115,7 +115,8 @@ class CAdjunctListModel : public wxDataViewVirtualListModel {
       return;
     }
     const AdjunctRow& attachment = rows_.at(static_cast<size_t>(entry.attachment));
-    if (column == 0) value << Icon(attachment.link);
+    // A web address has no file type of its own: links show a page's icon.
+    if (column == 0) value << Icon(attachment.kind == kLinkKind ? std::string("link.html") : attachment.link);
     else value = Text(column == 1 ? attachment.title : attachment.link);
   }
 
@@ -235,11 +236,12 @@ void CAdjunctList::AddRow(const AdjunctRow& row) { rows_.push_back(row); }
 void CAdjunctList::Populate() {
   UnselectAll();
   model_->Rebuild();
+  owner_->ShowEmptyStateOf(GetRowCount());
 }
 
 void CAdjunctList::PreviewFirst() {
   for (int row = 0; row < GetRowCount(); ++row) {
-    if (const AdjunctRow* attachment = GetAttachment(row)) {
+    if (const AdjunctRow* attachment = GetAttachment(row); attachment && attachment->kind != kLinkKind) {
       owner_->Preview(FirstPreviewPage(attachment->link, IsAcrobatInstalled()));
       return;
     }
@@ -288,22 +290,33 @@ const AdjunctRow* CAdjunctList::FirstSelectedAttachment() const {
 }
 
 void CAdjunctList::OpenExternally() {
-  if (const AdjunctRow* attachment = FirstSelectedAttachment()) {
-    const ExternalOpenResult result = OpenExternal(attachment->link);
-    if (!result.opened) ShowFailure(result.message);
+  if (const AdjunctRow* attachment = FirstSelectedAttachment()) Open(*attachment);
+}
+
+void CAdjunctList::Open(const AdjunctRow& attachment) {
+  std::string target = attachment.link;
+  if (attachment.kind == kLinkKind) {
+    const std::optional<std::string> address = LinkToOpen(attachment.link);
+    if (!address) {
+      ShowFailure(LinkRefusal(attachment.link));
+      return;
+    }
+    target = *address;
   }
+  const ExternalOpenResult result = OpenExternal(target);
+  if (!result.opened) ShowFailure(result.message);
 }
 
 void CAdjunctList::ShowInExplorer() {
   const AdjunctRow* attachment = FirstSelectedAttachment();
-  if (!attachment || !HasFolderSeparator(attachment->link)) return;
+  if (!attachment || attachment->kind == kLinkKind || !HasFolderSeparator(attachment->link)) return;
   const ExternalOpenResult result = ShowInFolder(attachment->link);
   if (!result.opened) ShowFailure(result.message);
 }
 
 void CAdjunctList::SaveAs() {
   const AdjunctRow* attachment = FirstSelectedAttachment();
-  if (!attachment) return;
+  if (!attachment || attachment->kind == kLinkKind) return;
   const std::optional<SaveAsProposal> proposal = ProposeSaveAs(attachment->link);
   if (!proposal) return;
   const std::string source = attachment->link;
@@ -369,10 +382,7 @@ void CAdjunctList::OnClick(int row) {
 
 void CAdjunctList::OnDoubleClick(int row) {
   doubleClickSeen_ = true;
-  if (const AdjunctRow* attachment = GetAttachment(row)) {
-    const ExternalOpenResult result = OpenExternal(attachment->link);
-    if (!result.opened) ShowFailure(result.message);
-  }
+  if (const AdjunctRow* attachment = GetAttachment(row)) Open(*attachment);
   doubleClickTimer_.StartOnce(kDoubleClickHold);
 }
 
@@ -385,7 +395,8 @@ void CAdjunctList::OnTimer(int timer) {
   previewTimer_.Stop();
   if (doubleClickSeen_) return;
   const AdjunctRow* attachment = clickedRow_ >= 0 && clickedRow_ < GetRowCount() ? GetAttachment(clickedRow_) : nullptr;
-  if (!attachment) return;
+  // An outside address is never loaded into the preview pane.
+  if (!attachment || attachment->kind == kLinkKind) return;
   if (const std::optional<std::string> page = ClickPreviewPage(attachment->link)) {
     owner_->Preview(*page);
     lastPreviewedPath_ = *page;
@@ -441,7 +452,9 @@ ListSelection CAdjunctList::GetSelectionState() const {
   ListSelection state;
   for (int row : GetSelectedRows()) {
     ++state.selectedRows;
-    if (!IsGroupRow(row)) ++state.selectedAttachments;
+    const AdjunctRow* attachment = GetAttachment(row);
+    if (!attachment) continue;
+    if (state.selectedAttachments++ == 0) state.firstIsLink = attachment->kind == kLinkKind;
   }
   state.rowCount = GetRowCount();
   return state;

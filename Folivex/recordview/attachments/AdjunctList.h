@@ -87,6 +87,9 @@ class CAdjunctList : public wxDataViewCtrl {
   void OnTimerEvent(wxTimerEvent& event);
   // The first selected row when it is an attachment.
   const AdjunctRow* FirstSelectedAttachment() const;
+  // A file opens with its application; a web link only when it is an http
+  // or https address.
+  void Open(const AdjunctRow& attachment);
   int RowOf(const wxDataViewItem& item) const;
   void ShowFailure(const std::string& message);
 

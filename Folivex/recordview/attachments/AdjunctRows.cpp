@@ -54,7 +54,8 @@ std::vector<AdjunctRow> ReadAdjunctRows(ILIRecord* record) {
 
 std::optional<AdjunctRow> AddAdjunctRow(ILIRecord* record, std::int32_t kind, const std::string& sourcePath,
                                         const std::string& keptCopy) {
-  if (!record || !AdjunctRules::HasFolderSeparator(sourcePath) || AdjunctRules::GroupIndexOfKind(kind) < 0)
+  if (!record || kind == AdjunctRules::kLinkKind || !AdjunctRules::HasFolderSeparator(sourcePath) ||
+      AdjunctRules::GroupIndexOfKind(kind) < 0)
     return std::nullopt;
   std::int32_t value = AdjunctRules::KindValueForAdding(kind);
   const bool kept = !keptCopy.empty() && (value & kAdjunctSaveToDB);

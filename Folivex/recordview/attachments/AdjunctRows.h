@@ -12,24 +12,25 @@ struct ILIRecord;
 
 struct AdjunctRow {
   std::int32_t id = 0;      // the attachment's id
-  std::int32_t kind = 0;    // 1 full text, 2 related file, 4 picture
+  std::int32_t kind = 0;    // 1 full text, 2 related file, 3 web link, 4 picture
   std::string title;
-  std::string link;         // the stored path
+  std::string link;         // the stored path or web address
   std::string groupText;    // AdjunctRules::GroupText of the kind
 };
 
-// Full texts, related files and pictures of the record, each group in the
-// engine's order. Links are not read.
+// Full texts, related files, pictures and web links of the record, each
+// group in the engine's order.
 std::vector<AdjunctRow> ReadAdjunctRows(ILIRecord* record);
 
 // Adds the file as an attachment of `kind` (1, 2 or 4) and stores the
-// record. Nothing for a path without a folder. `keptCopy` (may be empty)
+// record. Nothing for a path without a folder, or for kind 3: web links are
+// written in the record editor, not picked as files. `keptCopy` (may be empty)
 // is the copy of the file made in the attachment folder beforehand
 // (CAttachmentCopy), which a kept attachment takes over; when the engine
 // refuses the attachment the copy goes.
 std::optional<AdjunctRow> AddAdjunctRow(ILIRecord* record, std::int32_t kind, const std::string& sourcePath,
                                         const std::string& keptCopy = {});
 
-// Deletes the record's full texts, related files and pictures whose ids are
-// listed; answers how many went. Links are never deleted here.
+// Deletes the record's attachments of any listed kind whose ids are listed;
+// answers how many went.
 int DeleteAdjunctRows(ILIRecord* record, const std::vector<std::int32_t>& ids);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "SRC/ParseURL.h"
+
 namespace fs = std::filesystem;
 
 namespace AdjunctRules {
@@ -135,8 +137,12 @@ std::optional<std::string> ClickPreviewPage(std::string_view path) {
 bool IsMenuCommandEnabled(int command, const ListSelection& selection) {
   switch (command) {
     case kOpenExternally:
-    case kShowInFolder:
       return selection.selectedRows == 1 && selection.selectedAttachments == 1;
+    case kShowInFolder:
+    case kSaveAs:
+      // A web link lies in no folder and has no file to copy.
+      if (selection.firstIsLink) return false;
+      return command == kSaveAs || (selection.selectedRows == 1 && selection.selectedAttachments == 1);
     case kDelete:
       return selection.selectedAttachments > 0;
     case kSelectAll:
@@ -147,6 +153,18 @@ bool IsMenuCommandEnabled(int command, const ListSelection& selection) {
 }
 
 std::string DeleteQuestion(int count) { return "确定要删除选中的" + std::to_string(count) + "条附件吗？"; }
+
+std::optional<std::string> LinkToOpen(std::string_view link) {
+  const std::size_t first = link.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return std::nullopt;
+  const std::string_view trimmed = link.substr(first, link.find_last_not_of(" \t\r\n") - first + 1);
+  if (!IsWebAddress(trimmed)) return std::nullopt;
+  return std::string(trimmed);
+}
+
+std::string LinkRefusal(std::string_view link) {
+  return "只能打开以http://或https://开头的网址：" + std::string(link);
+}
 
 std::optional<SaveAsProposal> ProposeSaveAs(std::string_view path) {
   if (!HasFolderSeparator(path)) return std::nullopt;

@@ -16,16 +16,19 @@
 namespace AdjunctRules {
 
 // The groups of the list in their order: the attachment kind, the record
-// field holding its collection and the group's name. Links (kind 3, field
-// 82) have no group: the tab never shows them.
+// field holding its collection and the group's name. Web links (kind 3,
+// field 82, free full-text links among them) come last: a record whose only
+// attachment is a link would otherwise read as having none.
 struct Group {
   std::int32_t kind;
   std::int32_t field;
   const char* name;
 };
-inline constexpr Group kGroups[] = {{1, 80, "全文文件"}, {2, 81, "链接文件"}, {4, 83, "相关图片"}};
+inline constexpr std::int32_t kLinkKind = 3;
+inline constexpr Group kGroups[] = {
+    {1, 80, "全文文件"}, {2, 81, "链接文件"}, {4, 83, "相关图片"}, {kLinkKind, 82, "网址链接"}};
 
-// The group index of a kind (0-2), or -1 for a kind the tab does not show.
+// The group index of a kind (0-3), or -1 for a kind the tab does not show.
 int GroupIndexOfKind(std::int32_t kind);
 // The text the list groups and sorts by: the order digit and the name
 // ("0全文文件").
@@ -94,10 +97,18 @@ struct ListSelection {
   int selectedRows = 0;          // selected rows, group rows included
   int selectedAttachments = 0;   // selected rows that are attachments
   int rowCount = 0;              // rows of the list
+  bool firstIsLink = false;      // the first selected attachment is a web link
 };
 bool IsMenuCommandEnabled(int command, const ListSelection& selection);
 
 std::string DeleteQuestion(int count);
+
+// What opening a web link hands to the desktop: the address when it is an
+// http or https address; nothing for anything else a record's link may
+// hold (another person's file can put "javascript:" or a program's path
+// there), which LinkRefusal then explains.
+std::optional<std::string> LinkToOpen(std::string_view link);
+std::string LinkRefusal(std::string_view link);
 
 // What "另存为" proposes for a stored path: the name before the extension,
 // the extension (after the last dot) and the dialog's filter. Nothing for a

@@ -212,10 +212,7 @@ void CAdjunctWnd::LoadAttachments() {
     CComPtr<ILIRecord> record = EditorRecord();
     for (const AdjunctRow& row : ReadAdjunctRows(record)) list_->AddRow(row);
     list_->Populate();
-    if (list_->GetRowCount() == 0) {
-      Preview(EmptyListPage(Platform::GetProgramFolder()));
-      return;
-    }
+    if (list_->GetRowCount() == 0) return;
     Preview(kBlankPage);
     list_->PreviewFirst();
   });
@@ -252,6 +249,14 @@ void CAdjunctWnd::Preview(const std::string& page) {
   std::string html = Platform::ReadFileBytes(std::filesystem::path(page)).value_or(std::string());
   InsertContentPolicy(html, preview_->Policy().ContentSecurityPolicy());
   preview_->ShowPage(html, url);
+}
+
+void CAdjunctWnd::ShowEmptyStateOf(int rowCount) {
+  const std::string emptyPage = EmptyListPage(Platform::GetProgramFolder());
+  if (rowCount == 0)
+    Preview(emptyPage);
+  else if (shownPage_ == emptyPage)
+    Preview(kBlankPage);
 }
 
 void CAdjunctWnd::OnDropFiles(const std::vector<std::string>& files) {

@@ -39,6 +39,9 @@ class CAdjunctWnd : public wxPanel {
   // Shows a page (a file path or "about:blank") in the preview pane unless
   // it is the page shown.
   void Preview(const std::string& page);
+  // The "no attachments" page stands in the preview while the list is
+  // empty, and leaves as soon as a row arrives.
+  void ShowEmptyStateOf(int rowCount);
   void OnDropFiles(const std::vector<std::string>& files);
 
   // The record object the editor holds (null without one) and its stored id

@@ -8,6 +8,9 @@ target_sources(folivex_recordview_ui PRIVATE
 # The tab on a literature page over a fixture database: a program of its
 # own, since the browser's scheme is registered once per process.
 folivex_add_test(NAME adjunct_gui_tests
+  # Ten starts of the record pane: a loaded machine takes longer than the
+  # default five minutes.
+  TIMEOUT 600
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/AdjunctTabTest.cpp
     ${CMAKE_SOURCE_DIR}/Folivex/recordview/pane/tests/RecordPaneFixture.cpp

@@ -153,7 +153,10 @@ void CEditHtmController::LoadRecordData(ILIRecord* record) {
 
 void CEditHtmController::OnLoadComplete() {
   CatchAtSite(CATCH_SITE(errorOwner_), [&] {
-    if (current_ && IsNewRecord(current_)) Control().CallScript1("FindtoField", "Title");
+    if (current_ && IsNewRecord(current_)) {
+      host_.FocusPage();
+      Control().CallScript1("FindtoField", "Title");
+    }
     tagReadMark mark;
     GetOperateConfig().GetReadMark(mark);
     const ReadMarkPlan plan = PlanReadMark(mark.MarkTime);

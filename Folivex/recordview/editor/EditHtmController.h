@@ -54,6 +54,9 @@ class IEditHtmViewHost {
   // Copies the file of a new kept attachment before a save's transaction
   // (EditorSaveContext::keepFile); empty: the engine copies it in the save.
   virtual std::function<std::optional<std::string>(const std::string&)> AttachmentFileKeeper() { return {}; }
+  // Gives the page the keyboard: a new record's first keys go to its title,
+  // not to the list the user clicked "新建" over.
+  virtual void FocusPage() {}
 };
 
 class CEditHtmController {

@@ -3,6 +3,7 @@
 #include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/webview.h>
 
 #include "FolIO/ILIRecord.h"
 #include "Folivex/core/PrivateMessages.h"
@@ -190,7 +191,9 @@ LRESULT CEditHtmView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CAN_LEAVE_RECORD:
       return controller_->CanLeaveRecord();
     case WM_REFRESH_RECORD_VIEW:
-      controller_->Refresh();
+      // Sent by the literature type dialog's OK, which may be served while
+      // the toolbar waits for the page's answer.
+      OnRefresh();
       return 0;
     case WM_RELOAD_RECORD:
       return controller_->ReloadFromDatabase();
@@ -219,6 +222,10 @@ int CEditHtmView::AskSave() {
 }
 
 void CEditHtmView::StartReadMarkTimer(int milliseconds) { readMarkTimer_.StartOnce(milliseconds); }
+
+void CEditHtmView::FocusPage() {
+  if (wxWebView* browser = control_ ? control_->GetBrowser() : nullptr) browser->SetFocus();
+}
 
 void CEditHtmView::StopReadMarkTimer() { readMarkTimer_.Stop(); }
 

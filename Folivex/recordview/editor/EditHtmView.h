@@ -132,6 +132,7 @@ class CEditHtmView : public wxPanel,
   void SetDisplayFieldMenu(const EditorCommandRules::DisplayFieldMenu& menu) override;
   void ShowDisplayFieldMenu() override;
   std::function<std::optional<std::string>(const std::string&)> AttachmentFileKeeper() override;
+  void FocusPage() override;
 
   // IHtmlEditorExternal
   void OnLoadComplete() override;

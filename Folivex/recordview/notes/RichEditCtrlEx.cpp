@@ -229,6 +229,17 @@ void CRichEditCtrlEx::OnKeyDown(wxKeyEvent& event) {
       case 'Z':
         Undo();
         return;
+      // The rich-edit control's own format keys, which the toolkit's
+      // control lacks.
+      case 'B':
+        ToggleBold();
+        return;
+      case 'I':
+        ToggleItalic();
+        return;
+      case 'U':
+        ToggleUnderline();
+        return;
       default:
         break;
     }

@@ -84,3 +84,14 @@ folivex_add_test(NAME frame_onlinesearch_gui_tests
 target_compile_definitions(frame_onlinesearch_gui_tests PRIVATE ONLINE_SEARCH_CNKI="$<TARGET_FILE:OnlineSearchCnki>")
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_onlinesearch_gui_tests
   Folivex OnlineSearchCnki folio_user_template folivex_data)
+
+# The literature page's results in the whole program (an import, the
+# attachments tab, a new record), a program of its own under openbox.
+folivex_add_test(NAME frame_library_gui_tests
+  SOURCES
+    ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/LibraryResultsTest.cpp
+  LIBS folivex_shell_ui folivex_test_support PkgConfig::FOLIVEX_TEST_X11
+  LABELS gui)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_library_gui_tests
+  Folivex folio_user_template folivex_data)

@@ -33,7 +33,13 @@ CCheckList::CCheckList(wxWindow* parent, wxWindowID id, std::vector<LabelItem>& 
   Bind(wxEVT_SCROLLWIN_PAGEUP, commit);
   Bind(wxEVT_SCROLLWIN_PAGEDOWN, commit);
   Bind(wxEVT_MOUSEWHEEL, commit);
-  Bind(wxEVT_SIZE, commit);
+  // Only a real change of size moves the lines: the toolkit also reports the
+  // list's unchanged size when the edit is laid over it, which would close
+  // the edit the moment it opened.
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    if (IsEditing() && event.GetSize() != editedSize_) EndEdit(true);
+    event.Skip();
+  });
   Reload();
 }
 
@@ -130,6 +136,7 @@ void CCheckList::OpenEditor(int index, const wxString& text) {
   rect.y -= 2;
   rect.height += 4;
   editing_ = index;
+  editedSize_ = GetSize();
   editor_ = new CEditInList(this, rect, text);
 }
 

@@ -70,6 +70,8 @@ class CCheckList : public wxVListBox {
 
   std::vector<LabelItem>& items_;
   CEditInList* editor_ = nullptr;
+  // The list's size when the edit opened.
+  wxSize editedSize_;
   int editing_ = -1;
   bool closing_ = false;
   bool asking_ = false;

@@ -17,6 +17,7 @@
 #include "FolIO/import/ImportFilterIds.h"
 #include "FolIO/plugin/IPluginTask.h"
 #include "Folivex/core/ClipboardFormats.h"
+#include "Folivex/core/ListCommandIds.h"
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/UndoRecord.h"
@@ -25,6 +26,8 @@
 #include "Folivex/library/records/RecordBlock.h"
 #include "Folivex/library/views/FolderTreeRequests.h"
 #include "Folivex/library/views/LILeftFolderWnd.h"
+#include "Folivex/library/views/LIReportWnd.h"
+#include "Folivex/ui/CommandRouting.h"
 #include "Folivex/tools/ToolHooks.h"
 #include "Folivex/tools/search/LocalSearchDlg.h"
 #include "Folivex/ui/AttribPage.h"
@@ -404,6 +407,21 @@ TEST_F(FolderTreeRecords, APasteOrDropFilesItsRecordsOnceAndOnlyAsAsked) {
   const int inC = RecordCount(c);
   Paste(c);
   EXPECT_EQ(RecordCount(c), inC);
+}
+
+// Records copied in the list: the folder menu's "粘贴" opens enabled at
+// once, from the same view of the clipboard that the list's (the ribbon's)
+// paste state reads, not from a question of its own still on its way.
+TEST_F(FolderTreeRecords, TheFolderMenusPasteSeesWhatTheListsPasteSees) {
+  Select(a);
+  CLIReportWnd* list = CLIReportWnd::GetRegistered();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->OnUpdateCommand(ListCommandIds::kPaste), kCommandDisabled);
+  PutOnClipboard(kLiDataDragDropFormat, Block(a, {recordsOfA[0]}, 1));
+  ASSERT_TRUE(DispatchUntil([&] { return list->OnUpdateCommand(ListCommandIds::kPaste) == kCommandEnabled; }));
+  const std::unique_ptr<wxMenu> menu = MakeFolderTreeMenu(ChooseFolderMenu(tree->Snapshot(Item(c))));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->IsEnabled(FolderMenuItemId(kPaste)));
 }
 
 TEST_F(FolderTreeRecords, AStaleCutLeavesADeletedRecordInTheRecycleBin) {

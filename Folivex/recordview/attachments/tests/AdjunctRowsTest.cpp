@@ -28,10 +28,14 @@ class AdjunctRows : public FolIO::Test::UserTableFixture {
   std::string pdf, related, picture;
 };
 
-TEST_F(AdjunctRows, AddedFilesAreListedByGroupAndLinksNever) {
-  // Added out of group order, with a link among them.
+TEST_F(AdjunctRows, AddedFilesAndLinksAreListedByGroup) {
+  // Added out of group order, with links among them: a plain one and a free
+  // full-text link, whose flag lies beside the kind.
   const auto addedPicture = AddAdjunctRow(record, 4, picture);
-  ASSERT_EQ(record->AddAdjunct("网址", Variant("https://example.invalid"), "", kAdjunctLink, nullptr), S_OK);
+  ASSERT_EQ(record->AddAdjunct("网址", Variant("https://example.invalid/a"), "", kAdjunctLink, nullptr), S_OK);
+  ASSERT_EQ(record->AddAdjunct("免费全文", Variant("http://example.invalid/free.pdf"), "",
+                               kAdjunctLink | kAdjunctFreeFullTextLink, nullptr),
+            S_OK);
   const auto addedRelated = AddAdjunctRow(record, 2, related);
   const auto addedPdf = AddAdjunctRow(record, 1, pdf);
   ASSERT_TRUE(addedPicture && addedRelated && addedPdf);
@@ -46,11 +50,21 @@ TEST_F(AdjunctRows, AddedFilesAreListedByGroupAndLinksNever) {
   EXPECT_EQ(addedRelated->link, related);
 
   const std::vector<AdjunctRow> rows = ReadAdjunctRows(Record(liid));
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(Ids(rows), (std::vector<std::int32_t>{addedPdf->id, addedRelated->id, addedPicture->id}));
+  ASSERT_EQ(rows.size(), 5u);
+  const std::vector<std::int32_t> ids = Ids(rows);
+  EXPECT_EQ(std::vector<std::int32_t>(ids.begin(), ids.begin() + 3),
+            (std::vector<std::int32_t>{addedPdf->id, addedRelated->id, addedPicture->id}));
   EXPECT_EQ(rows[1].groupText, "1链接文件");
   EXPECT_EQ(rows[2].title, "Figure1");
   EXPECT_EQ(rows[2].link, addedPicture->link);
+  for (const AdjunctRow& link : {rows[3], rows[4]}) {
+    EXPECT_EQ(link.kind, 3);
+    EXPECT_EQ(link.groupText, "3网址链接");
+  }
+  EXPECT_EQ(rows[3].title, "网址");
+  EXPECT_EQ(rows[3].link, "https://example.invalid/a");
+  EXPECT_EQ(rows[4].title, "免费全文");
+  EXPECT_EQ(rows[4].link, "http://example.invalid/free.pdf");
 }
 
 TEST_F(AdjunctRows, APathWithoutAFolderAddsNothing) {
@@ -60,7 +74,7 @@ TEST_F(AdjunctRows, APathWithoutAFolderAddsNothing) {
   EXPECT_TRUE(ReadAdjunctRows(nullptr).empty());
 }
 
-TEST_F(AdjunctRows, DeleteTakesTheListedIdsOnlyAndNeverALink) {
+TEST_F(AdjunctRows, DeleteTakesTheListedIdsOnlyLinksIncluded) {
   const auto first = AddAdjunctRow(record, 1, pdf);
   const auto second = AddAdjunctRow(record, 4, picture);
   CComPtr<ILIAdjunct> link;
@@ -69,10 +83,10 @@ TEST_F(AdjunctRows, DeleteTakesTheListedIdsOnlyAndNeverALink) {
   ASSERT_EQ(link->GetId(&linkId), S_OK);
   const std::string copy = first->link;
 
-  EXPECT_EQ(DeleteAdjunctRows(Record(liid), {first->id, linkId, 999999}), 1);
+  EXPECT_EQ(DeleteAdjunctRows(Record(liid), {first->id, linkId, 999999}), 2);
   EXPECT_EQ(Ids(ReadAdjunctRows(Record(liid))), (std::vector<std::int32_t>{second->id}));
   EXPECT_FALSE(std::filesystem::exists(copy));
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Adjunct WHERE Tag & 15 = 3"), "1");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Adjunct WHERE Tag & 15 = 3"), "0");
 }
 
 }  // namespace

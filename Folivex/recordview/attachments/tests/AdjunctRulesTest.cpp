@@ -13,11 +13,14 @@ TEST(AdjunctRules, GroupsReadInTheirOrderWithoutTheDigit) {
   EXPECT_EQ(GroupText(GroupIndexOfKind(1)), "0全文文件");
   EXPECT_EQ(GroupText(GroupIndexOfKind(2)), "1链接文件");
   EXPECT_EQ(GroupText(GroupIndexOfKind(4)), "2相关图片");
-  EXPECT_EQ(GroupIndexOfKind(3), -1);  // links have no group
+  EXPECT_EQ(GroupText(GroupIndexOfKind(3)), "3网址链接");  // web links last
+  EXPECT_EQ(GroupIndexOfKind(0), -1);
   EXPECT_EQ(GroupCaption("0全文文件"), "全文文件");
   EXPECT_EQ(GroupCaption("2相关图片"), "相关图片");
+  EXPECT_EQ(GroupCaption("3网址链接"), "网址链接");
   EXPECT_LT(GroupText(0), GroupText(1));
   EXPECT_LT(GroupText(1), GroupText(2));
+  EXPECT_LT(GroupText(2), GroupText(3));
 }
 
 TEST(AdjunctRules, AddedAndDroppedFiles) {
@@ -90,25 +93,50 @@ TEST(AdjunctRules, MenuEnabling) {
   const struct {
     const char* label;
     ListSelection selection;
-    bool open, remove, selectAll;
+    bool open, inFolder, remove, selectAll, saveAs;
   } cases[] = {
-      {"empty list", {0, 0, 0}, false, false, false},
-      {"rows, none selected", {0, 0, 3}, false, false, true},
-      {"one attachment", {1, 1, 3}, true, true, true},
-      {"one group row", {1, 0, 3}, false, false, true},
-      {"two attachments", {2, 2, 3}, false, true, true},
-      {"an attachment and a group row", {2, 1, 3}, false, true, true},
+      {"empty list", {0, 0, 0}, false, false, false, false, true},
+      {"rows, none selected", {0, 0, 3}, false, false, false, true, true},
+      {"one attachment", {1, 1, 3}, true, true, true, true, true},
+      {"one group row", {1, 0, 3}, false, false, false, true, true},
+      {"two attachments", {2, 2, 3}, false, false, true, true, true},
+      {"an attachment and a group row", {2, 1, 3}, false, false, true, true, true},
+      // A web link opens and goes, but lies in no folder and is no file.
+      {"one web link", {1, 1, 3, true}, true, false, true, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(IsMenuCommandEnabled(kOpenExternally, c.selection), c.open);
-    EXPECT_EQ(IsMenuCommandEnabled(kShowInFolder, c.selection), c.open);
+    EXPECT_EQ(IsMenuCommandEnabled(kShowInFolder, c.selection), c.inFolder);
     EXPECT_EQ(IsMenuCommandEnabled(kDelete, c.selection), c.remove);
     EXPECT_EQ(IsMenuCommandEnabled(kSelectAll, c.selection), c.selectAll);
-    EXPECT_TRUE(IsMenuCommandEnabled(kSaveAs, c.selection));
+    EXPECT_EQ(IsMenuCommandEnabled(kSaveAs, c.selection), c.saveAs);
     for (int add : {kAddFullText, kAddRelatedFile, kAddPicture}) EXPECT_TRUE(IsMenuCommandEnabled(add, c.selection));
   }
   EXPECT_EQ(DeleteQuestion(3), "确定要删除选中的3条附件吗？");
+}
+
+TEST(AdjunctRules, OnlyWebAddressesOfLinksOpen) {
+  const struct {
+    const char* link;
+    const char* opened;  // null: refused
+  } cases[] = {
+      {"https://example.invalid/a?b=1", "https://example.invalid/a?b=1"},
+      {"  HTTP://example.invalid/ \r\n", "HTTP://example.invalid/"},
+      {"javascript:alert(1)", nullptr},
+      {"file:///etc/passwd", nullptr},
+      {"/usr/bin/xterm", nullptr},
+      {"mailto:a@example.invalid", nullptr},
+      {"http://", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    const std::optional<std::string> opened = LinkToOpen(c.link);
+    EXPECT_EQ(opened.has_value(), c.opened != nullptr);
+    if (opened && c.opened) EXPECT_EQ(*opened, c.opened);
+  }
+  EXPECT_EQ(LinkRefusal("ftp://x"), "只能打开以http://或https://开头的网址：ftp://x");
 }
 
 TEST(AdjunctRules, SaveAsProposals) {

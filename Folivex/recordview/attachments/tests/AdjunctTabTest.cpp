@@ -159,19 +159,20 @@ TEST_F(AdjunctTab, FilesAddedByButtonAndDropPreviewedOpenedAndDeleted) {
   // No PDF reader in the pane: nothing previewed on load.
   EXPECT_EQ(attachments->GetShownPage(), "about:blank");
 
-  // A link of the record is never listed.
+  // A web link of the record is listed in a group of its own, last.
   CComPtr<ILIRecord> record;
   ASSERT_EQ(db->GetRecord(ids[1], nullptr, &record), S_OK);
   ASSERT_EQ(record->AddAdjunct("网址", Variant("https://example.invalid"), "", 3, nullptr), S_OK);
   attachments->LoadAttachments();
-  EXPECT_EQ(rows->GetRowCount(), 7);
+  EXPECT_EQ(rows->GetRowCount(), 9);
+  EXPECT_EQ(Shown().back(), "网址");
 
   // Dropping several files adds the first only, a picture as a picture; the
   // placeholder's own picture adds nothing.
   attachments->OnDropFiles({jpg, pdf});
   attachments->OnDropFiles({(home.Path() / "XSLT/addadjunct.jpg").string()});
-  EXPECT_EQ(Shown().back(), "photo");
-  EXPECT_EQ(rows->GetRowCount(), 8);
+  EXPECT_GE(RowTitled("photo"), 0);
+  EXPECT_EQ(rows->GetRowCount(), 10);
   EXPECT_EQ(Count(ids[1], "Tag=" + std::to_string(0x8004)), "2");
   EXPECT_EQ(attachments->GetShownPage(), jpg);
 
@@ -199,19 +200,20 @@ TEST_F(AdjunctTab, FilesAddedByButtonAndDropPreviewedOpenedAndDeleted) {
     EXPECT_EQ(yes.texts, (std::vector<std::string>{"确定要删除选中的2条附件吗？"}));
   }
   EXPECT_EQ(attachments->GetShownPage(), "about:blank");
-  EXPECT_EQ(Shown(), (std::vector<std::string>{"# 全文文件", "Smith 2020", "读书笔记", "# 链接文件", "读书笔记"}));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"# 全文文件", "Smith 2020", "读书笔记", "# 链接文件", "读书笔记",
+                                               "# 网址链接", "网址"}));
   EXPECT_EQ(Count(ids[1]), "4");
   EXPECT_EQ(Count(ids[1], "Tag & 15 = 3"), "1");
   EXPECT_FALSE(std::filesystem::exists(previewed));
 
   // Answering No keeps everything.
   rows->SelectAll();
-  EXPECT_EQ(rows->GetSelectedRows(), (std::vector<int>{1, 2, 4}));
+  EXPECT_EQ(rows->GetSelectedRows(), (std::vector<int>{1, 2, 4, 6}));
   {
     BoxAnswerer no(IDNO);
     rows->DeleteSelected();
   }
-  EXPECT_EQ(rows->GetRowCount(), 5);
+  EXPECT_EQ(rows->GetRowCount(), 7);
 
   // Another record made current while the tab is shown: the tab follows it
   // (the editor, hidden, only keeps it for later).
@@ -223,7 +225,72 @@ TEST_F(AdjunctTab, FilesAddedByButtonAndDropPreviewedOpenedAndDeleted) {
   EXPECT_EQ(Count(ids[0]), "1");
   EXPECT_EQ(Count(ids[1]), "4");
   MakeCurrent(ids[1]);
-  EXPECT_EQ(rows->GetRowCount(), 5);
+  EXPECT_EQ(rows->GetRowCount(), 7);
+}
+
+// A record whose only attachments are web links: they are listed with their
+// titles and addresses instead of the "no attachments" page, open only as
+// web addresses, never in the preview pane, and can be deleted; the page
+// comes back when the last one goes, and leaves when a picture arrives.
+TEST_F(AdjunctTab, WebLinksAreListedOpenedAndDeleted) {
+  const std::int32_t folder = AddFolder(1, "链接");
+  const Ids ids = AddRecords(folder, 1);
+  CComPtr<ILIRecord> record;
+  ASSERT_EQ(db->GetRecord(ids[0], nullptr, &record), S_OK);
+  ASSERT_EQ(record->AddAdjunct("全文链接", Variant("https://example.invalid/paper"), "",
+                               kAdjunctLink | kAdjunctFreeFullTextLink, nullptr),
+            S_OK);
+  ASSERT_EQ(record->AddAdjunct("脚本", Variant("javascript:alert(1)"), "", kAdjunctLink, nullptr), S_OK);
+  OpenPage();
+  ShowFolder(folder, 1);
+  MakeCurrent(ids[0]);
+  tabs->OnTabClick(3);
+  Drain();
+  ASSERT_EQ(tabs->GetCurSel(), 3);
+  const std::string emptyPage = (home.Path() / "Xslt/AddAdjunct.htm").string();
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"# 网址链接", "全文链接", "脚本"}));
+  EXPECT_NE(attachments->GetShownPage(), emptyPage);
+  EXPECT_EQ(rows->GetAttachment(RowTitled("全文链接"))->link, "https://example.invalid/paper");
+
+  // A click previews nothing; the menu offers neither a folder nor a copy.
+  rows->OnClick(RowTitled("全文链接"));
+  rows->OnTimer(CAdjunctList::kPreviewTimer);
+  EXPECT_EQ(attachments->GetShownPage(), "about:blank");
+  rows->SelectRows({RowTitled("全文链接")});
+  EXPECT_TRUE(rows->IsCommandEnabled(AdjunctRules::kOpenExternally));
+  EXPECT_FALSE(rows->IsCommandEnabled(AdjunctRules::kShowInFolder));
+  EXPECT_FALSE(rows->IsCommandEnabled(AdjunctRules::kSaveAs));
+  EXPECT_TRUE(rows->IsCommandEnabled(AdjunctRules::kDelete));
+  DispatchUntil([&] { return rows->IsShownOnScreen() && rows->GetSize().x > 50; });
+  Drain();
+  Folivex::Test::SaveWindowScreenshot(frame, "attachments_links.png");
+
+  rows->OnDoubleClick(RowTitled("全文链接"));
+  rows->OnTimer(CAdjunctList::kDoubleClickTimer);
+  ASSERT_EQ(launcher.opened, (std::vector<std::string>{"https://example.invalid/paper"}));
+  {
+    BoxAnswerer ok(IDOK);
+    rows->OnDoubleClick(RowTitled("脚本"));
+    rows->OnTimer(CAdjunctList::kDoubleClickTimer);
+    EXPECT_EQ(ok.texts, (std::vector<std::string>{"只能打开以http://或https://开头的网址：javascript:alert(1)"}));
+  }
+  EXPECT_EQ(launcher.opened.size(), 1u) << "a script address is never handed to the desktop";
+
+  rows->SelectAll();
+  {
+    BoxAnswerer yes(IDYES);
+    rows->DeleteSelected();
+    EXPECT_EQ(yes.texts, (std::vector<std::string>{"确定要删除选中的2条附件吗？"}));
+  }
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(Count(ids[0]), "0");
+  EXPECT_EQ(attachments->GetShownPage(), emptyPage);
+
+  // The first picture takes the "no attachments" page away.
+  chosen = {png};
+  ClickFrameButton(CLIFrameWnd::kAddPicture);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"# 相关图片", "Figure 1"}));
+  EXPECT_NE(attachments->GetShownPage(), emptyPage);
 }
 
 // The list's "插入全文" is the page frame's command, handed over as a

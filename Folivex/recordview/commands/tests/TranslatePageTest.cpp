@@ -10,6 +10,8 @@
 
 #include "FolIO/ILIFolder.h"
 #include "FolIO/ILIRecord.h"
+#include "Folivex/core/RecordViewMessages.h"
+#include "Folivex/core/WindowNumbers.h"
 #include "Folivex/recordview/commands/EditorCommandRules.h"
 #include "Folivex/recordview/editor/EditHtmView.h"
 #include "Folivex/recordview/editor/HtmlEditorControl.h"
@@ -193,6 +195,24 @@ TEST_F(TranslatePageTest, AClickWhileTheToolbarAsksThePageIsCarriedOut) {
   toolBar_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
   EXPECT_TRUE(DispatchUntil([&] { return editor_->IsDictionaryMode() || !Failures().empty(); }));
   EXPECT_TRUE(editor_->IsDictionaryMode());
+  EXPECT_EQ(Failures(), "");
+}
+
+// The literature type dialog's OK asks the editor to show the record again
+// (WM_REFRESH_RECORD_VIEW). Served inside the toolbar's wait for the page,
+// the refresh waits for that answer instead of failing.
+TEST_F(TranslatePageTest, ARefreshAskedWhileTheToolbarAsksThePageWaits) {
+  Refresh();
+  wxMilliSleep(600);
+  bool sent = false;
+  toolBar_->CallAfter([&] {
+    SendMessage(GetRegisteredWindow(WindowNumbers::EditHtmView), RecordViewMessages::WM_REFRESH_RECORD_VIEW);
+    sent = true;
+  });
+  toolBar_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  ASSERT_TRUE(DispatchUntil([&] { return sent; }));
+  Settle();
+  EXPECT_EQ(Html("Title"), title_) << "the page is shown again";
   EXPECT_EQ(Failures(), "");
 }
 

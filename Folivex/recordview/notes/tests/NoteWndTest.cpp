@@ -193,6 +193,40 @@ TEST_F(NoteWindow, WrittenFormattedSavedAndReopened) {
   EXPECT_FALSE(pane->IsModified());
 }
 
+// Ctrl+B, Ctrl+I and Ctrl+U format the selection as the toolbar does, and
+// count as a change of the note.
+TEST_F(NoteWindow, FormatKeysFormatTheSelection) {
+  CNoteWnd* pane = OpenPane(liid);
+  const HWND window = GetRegisteredWindow(WindowNumbers::NoteWnd);
+  ASSERT_EQ(SendMessage(window, LibraryMessages::WM_RECORD_CHANGED, static_cast<WPARAM>(liid)), 1);
+  CRichEditCtrlEx* text = pane->GetTextControl();
+  text->SetFocus();
+  ASSERT_TRUE(DispatchUntil([&] { return text->HasFocus(); }));
+  wxUIActionSimulator keys;
+  keys.Text("one two six");
+  ASSERT_TRUE(DispatchUntil([&] { return text->GetValue() == "one two six"; })) << text->GetValue();
+  const struct {
+    long from;
+    int key;
+  } steps[] = {{0, 'B'}, {4, 'I'}, {8, 'U'}};
+  for (const auto& step : steps) {
+    text->SetSelection(step.from, step.from + 3);
+    keys.Char(step.key, wxMOD_CONTROL);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
+  }
+  EXPECT_EQ(text->GetValue(), "one two six") << "the keys typed no letters";
+  EXPECT_TRUE(pane->IsModified());
+  bool bold = false, italic = false, underline = false, plain = true;
+  for (const RtfElement& e : ReadNoteDocument(*text).elements) {
+    bold |= e.text == "one" && e.format.bold && !e.format.italic;
+    italic |= e.text == "two" && e.format.italic && !e.format.bold;
+    underline |= e.text == "six" && e.format.underline && !e.format.bold;
+    if (e.text == " ") plain &= !e.format.bold && !e.format.italic && !e.format.underline;
+  }
+  EXPECT_TRUE(bold && italic && underline && plain) << text->SaveText(true);
+}
+
 TEST_F(NoteWindow, ChangesAreOfferedBeforeLeaving) {
   CNoteWnd* pane = OpenPane(liid);
   const HWND window = GetRegisteredWindow(WindowNumbers::NoteWnd);

@@ -1,0 +1,351 @@
+// The literature page in the running program under a window manager, as a
+// user meets it: an import through "更多导入" that lists, selects and counts
+// what it stored and says so; a file that is no record file, told in
+// Chinese; a record's web link in "全文和附件", listed and deleted; and
+// "新建", after which the caret and the keyboard are in the new record's
+// title.
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/webview.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "FolIO/IClassLabel.h"
+#include "FolIO/ILIFolder.h"
+#include "FolIO/ILIRecord.h"
+#include "FolIO/IUserTable.h"
+#include "FolIO/IdList.h"
+#include "FolIO/importmanage/ui/ImportSourceDlg.h"
+#include "Folivex/core/ListCommandIds.h"
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/library/views/LIFolderView.h"
+#include "Folivex/library/views/LILeftFolderWnd.h"
+#include "Folivex/library/views/LIReportWnd.h"
+#include "Folivex/recordview/attachments/AdjunctList.h"
+#include "Folivex/recordview/attachments/AdjunctRules.h"
+#include "Folivex/recordview/attachments/AdjunctWnd.h"
+#include "Folivex/recordview/editor/EditHtmView.h"
+#include "Folivex/recordview/editor/HtmlEditorControl.h"
+#include "Folivex/recordview/pane/LowRightTabsView.h"
+#include "Folivex/shell/frame/LeftView.h"
+#include "Folivex/shell/frame/tests/AppStartFixture.h"
+#include "Folivex/tools/labels/CheckList.h"
+#include "Folivex/tools/labels/ClassLabelDlg.h"
+#include "Folivex/ui/CommandIds.h"
+#include "FolIO/ISqlDatabase.h"
+#include "Folivex/ui/MessageBox.h"
+#include "Platform/Variant.h"
+#include "tests/support/FindDescendant.h"
+#include "tests/support/WindowManager.h"
+#include "tests/support/WindowScreenshot.h"
+
+namespace {
+
+using Folivex::Test::FindDescendant;
+using Folivex::Test::OnModal;
+
+struct ShownBox {
+  std::string caption;
+  std::string text;
+};
+
+class LibraryResultsTest : public Folivex::Test::AppStartFixture {
+ protected:
+  static void Pause(int milliseconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
+  }
+
+  CLIFolderView* FolderTree(CMainFrame* frame) const {
+    auto* host = dynamic_cast<CLILeftFolderWnd*>(frame->GetLeftView()->GetPane(CLeftView::kFolderTreeHost));
+    return host ? dynamic_cast<CLIFolderView*>(host->GetFolderTree()) : nullptr;
+  }
+
+  std::filesystem::path WriteFile(const std::string& name, const std::string& bytes) const {
+    const std::filesystem::path path = folder_.Path() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  // Imports `file` through the ribbon's "更多导入" and its dialog; the
+  // program's boxes are written down (and pictured once) and closed.
+  std::vector<ShownBox> ImportThroughTheRibbon(CMainFrame* frame, const std::filesystem::path& file,
+                                               const char* screenshot) {
+    std::vector<ShownBox> boxes;
+    OnModal<FolIO::ImportSourceDlg> source([&](FolIO::ImportSourceDlg& dialog) {
+      auto* path = dynamic_cast<wxTextCtrl*>(dialog.FindWindow("path"));
+      EXPECT_TRUE(path);
+      if (path) path->SetValue(wxString::FromUTF8(file.string()));
+      wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+      ok.SetEventObject(dialog.FindWindow(wxID_OK));
+      dialog.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+    });
+    OnModal<CMessageBox> result([&](CMessageBox& box) {
+      auto* text = dynamic_cast<wxStaticText*>(box.FindWindow(CMessageBox::kTextId));
+      std::string shown = text ? text->GetLabel().utf8_string() : std::string();
+      std::erase(shown, '\n');
+      boxes.push_back({box.GetTitle().utf8_string(), shown});
+      Pause(300);
+      Folivex::Test::SaveWindowScreenshot(&box, screenshot);
+      box.EndModal(IDOK);
+    });
+    EXPECT_TRUE(frame->ExecuteCommand(ListCommandIds::kImport));
+    Pause(300);
+    EXPECT_EQ(source.Count(), 1) << "the import dialog did not come";
+    return boxes;
+  }
+
+  Folivex::Test::WindowManager manager_;
+};
+
+TEST_F(LibraryResultsTest, AnImportListsSelectsAndReportsWhatItStored) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  CLIFolderView* tree = FolderTree(frame);
+  ASSERT_TRUE(tree);
+  const FolderNodeData* target = tree->GetSelectedNodeData();
+  ASSERT_TRUE(target && target->kind == kFolderNode) << "no folder selected at the start";
+  const std::int32_t folderId = target->id;
+  CLIReportWnd* list = CLIReportWnd::GetRegistered();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(DispatchUntil([&] { return list->IsShownOnScreen(); }));
+  const int before = list->GetItemCount();
+
+  // Three records, and a stray line the reader cannot place.
+  const auto ris = WriteFile("import.ris",
+                             "TY  - JOUR\nTI  - Acute heart failure in the elderly\nAU  - Smith, J\nPY  - 2020\n"
+                             "ER  - \n\nTY  - JOUR\nTI  - Sodium intake and blood pressure\nER  - \n"
+                             "AU  - Stray, Line\nTY  - JOUR\nTI  - Statins after stroke\nER  - \n");
+  const std::vector<ShownBox> boxes = ImportThroughTheRibbon(frame, ris, "import-result.png");
+  ASSERT_EQ(boxes.size(), 1u) << "one result box";
+  EXPECT_EQ(boxes[0].caption, "导入");
+  EXPECT_NE(boxes[0].text.find("导入了3条题录"), std::string::npos) << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find("没有导入"), std::string::npos) << "what was left out: " << boxes[0].text;
+
+  // The folder lists them at once, selected, the first in the editor.
+  std::string stored;
+  GetSysManager()->GetDatabase()->GetNamedValue("LastImportIDs", &stored);
+  const std::vector<std::int32_t> ids = FolIO::ParseIdList(stored);
+  ASSERT_EQ(ids.size(), 3u) << stored;
+  ASSERT_TRUE(DispatchUntil([&] { return list->GetItemCount() == before + 3 && list->GetSelectedItemCount() == 3; }))
+      << list->GetItemCount() << " rows, " << list->GetSelectedItemCount() << " selected";
+  EXPECT_EQ(tree->GetSelectedNodeData()->id, folderId);
+  std::vector<std::int32_t> selected;
+  for (int row : list->GetSelectedRows()) selected.push_back(list->GetRecordId(row));
+  std::sort(selected.begin(), selected.end());
+  std::vector<std::int32_t> expected = ids;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(selected, expected);
+  Settle();
+  Folivex::Test::SaveWindowScreenshot(frame, "import-listed.png");
+
+  // A picture is no record file: the engine's reason, in Chinese, in the
+  // import's own box; nothing stored, no exception box.
+  const auto png = WriteFile("picture.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+  const std::vector<ShownBox> refused = ImportThroughTheRibbon(frame, png, "import-refused.png");
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].caption, "导入");
+  EXPECT_NE(refused[0].text.find("picture.png"), std::string::npos) << refused[0].text;
+  EXPECT_NE(refused[0].text.find("没有导入任何题录"), std::string::npos) << refused[0].text;
+  EXPECT_EQ(refused[0].text.find("Exception"), std::string::npos) << refused[0].text;
+  EXPECT_EQ(list->GetItemCount(), before + 3);
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+TEST_F(LibraryResultsTest, AWebLinkIsListedInTheAttachmentsAndDeleted) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  CLIFolderView* tree = FolderTree(frame);
+  ASSERT_TRUE(tree);
+  const FolderNodeData* target = tree->GetSelectedNodeData();
+  ASSERT_TRUE(target && target->kind == kFolderNode);
+
+  // A record whose only attachment is a web link, as an RIS "UR" leaves it.
+  CComPtr<ILIRecord> record;
+  ASSERT_EQ(target->folder->NewRecord(&record), S_OK);
+  ASSERT_EQ(record->PutField(Variant(std::int32_t{7}), Variant("Linked trial")), S_OK);
+  ASSERT_EQ(record->Save(), S_OK);
+  ASSERT_EQ(record->AddAdjunct("https://example.invalid/trial", Variant("https://example.invalid/trial"), "", 3,
+                               nullptr),
+            S_OK);
+  Variant id;
+  ASSERT_EQ(record->GetField(Variant(std::int32_t{0}), &id), S_OK);
+  const auto liid = static_cast<std::int32_t>(id.IntValue());
+  CLIReportWnd* list = CLIReportWnd::GetRegistered();
+  ASSERT_TRUE(list);
+  ListShowRequest show;
+  show.kind = ListShowRequest::kNode;
+  show.force = 1;
+  show.nodeCode = target->id;
+  show.selectRecord = liid;
+  ASSERT_EQ(SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), WM_SHOW_RECORDS,
+                        reinterpret_cast<WPARAM>(&show)),
+            1);
+  auto* tabs = FindDescendant<CLowRightTabsView>(frame);
+  ASSERT_TRUE(tabs);
+  ASSERT_TRUE(DispatchUntil([&] { return tabs->EditorRecordId() == liid; }));
+  tabs->OnTabClick(3);
+  auto* attachments = FindDescendant<CAdjunctWnd>(frame);
+  ASSERT_TRUE(attachments);
+  CAdjunctList* rows = attachments->GetList();
+  ASSERT_TRUE(DispatchUntil([&] { return attachments->IsShownOnScreen() && rows->GetRowCount() == 2; }))
+      << rows->GetRowCount();
+  EXPECT_TRUE(rows->IsGroupRow(0));
+  EXPECT_EQ(rows->GetRowText(0), "网址链接");
+  ASSERT_TRUE(rows->GetAttachment(1));
+  EXPECT_EQ(rows->GetAttachment(1)->link, "https://example.invalid/trial");
+  Settle();
+  Folivex::Test::SaveWindowScreenshot(frame, "attachments-web-link.png");
+
+  rows->SelectRows({1});
+  std::vector<ShownBox> boxes;
+  OnModal<CMessageBox> yes([&](CMessageBox& box) {
+    boxes.push_back({box.GetTitle().utf8_string(), {}});
+    box.EndModal(IDYES);
+  });
+  SendMessage(GetRegisteredWindow(WindowNumbers::AdjunctList), WM_COMMAND, static_cast<WPARAM>(AdjunctRules::kDelete));
+  ASSERT_TRUE(DispatchUntil([&] { return rows->GetRowCount() == 0; }));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "删除附件");
+  CComPtr<ILIRecord> again;
+  ASSERT_EQ(GetSysManager()->GetDatabase()->GetRecord(liid, nullptr, &again), S_OK);
+  AdjunctCounts counts;
+  ASSERT_EQ(again->CountAdjuncts(&counts), S_OK);
+  EXPECT_EQ(counts.link, 0);
+  Settle();
+  Folivex::Test::SaveWindowScreenshot(frame, "attachments-link-deleted.png");
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+TEST_F(LibraryResultsTest, NewPutsTheCaretIntoTheTitle) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  CLIReportWnd* list = CLIReportWnd::GetRegistered();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(DispatchUntil([&] { return list->IsShownOnScreen(); }));
+  // The user works in the list before asking for a new record.
+  list->SetFocus();
+  Pause(200);
+  ASSERT_TRUE(DispatchUntil([&] { return frame->IsCommandEnabled(ListCommandIds::kNewRecord); }))
+      << "新建 stayed disabled";
+  ASSERT_TRUE(frame->ExecuteCommand(ListCommandIds::kNewRecord));
+  auto* editor = FindDescendant<CEditHtmView>(frame);
+  ASSERT_TRUE(editor);
+  auto* control = dynamic_cast<CHtmlEditorControl*>(editor->GetControl());
+  ASSERT_TRUE(control);
+  const std::string focused =
+      "(function () { var e = document.activeElement; var r = e && e.closest('tr');"
+      " return r ? r.getAttribute('data-sid') : ''; })()";
+  ASSERT_TRUE(DispatchUntil([&] {
+    VARIANT_BOOL isNew = VARIANT_FALSE;
+    if (!editor->GetCurrentRecord() || FAILED(editor->GetCurrentRecord()->IsNew(&isNew)) || !isNew) return false;
+    try {
+      return control->RunPageScript(focused) == "Title";
+    } catch (const CComError&) {
+      return false;
+    }
+  })) << "the page did not put the caret into 标题";
+  // The keyboard is the page's, not the list's the user clicked over.
+  EXPECT_TRUE(DispatchUntil([&] { return wxWindow::FindFocus() == static_cast<wxWindow*>(control->GetBrowser()); }))
+      << "the keyboard stayed with the list";
+  Settle();
+  Folivex::Test::SaveWindowScreenshot(frame, "new-record-title.png");
+  // The new record is not kept.
+  OnModal<CMessageBox> keep([](CMessageBox& box) { box.EndModal(box.FindWindow(IDNO) ? IDNO : IDOK); });
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+// The labels are renamed in place: the edit icon and F2 open an edit over
+// the label that takes the typed name; Enter keeps it.
+TEST_F(LibraryResultsTest, ClassLabelsAreRenamedInPlace) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  const CComPtr<IUserTable> database = GetSysManager()->GetDatabase();
+  for (const char* title : {"first", "second"}) {
+    CComPtr<IClassLabel> label;
+    ASSERT_EQ(database->AddClassLabel(title, -1, &label), S_OK);
+  }
+
+  const auto clickAt = [](const wxPoint& screen) {
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(screen);
+    Pause(150);
+    mouse.MouseClick();
+    Pause(250);
+  };
+  const auto editorShown = [](CCheckList* list) {
+    return DispatchUntil([&] {
+      return list->IsEditing() && list->GetEditor()->IsShownOnScreen() &&
+             wxWindow::FindFocus() == static_cast<wxWindow*>(list->GetEditor());
+    });
+  };
+  bool iconEdit = false, keyEdit = false;
+  OnModal<CClassLabelDlg> user([&](CClassLabelDlg& dialog) {
+    dialog.CallAfter([&] {
+      CCheckList* list = dialog.List();
+      Pause(300);
+      wxUIActionSimulator keys;
+      // The edit icon, with the first label clicked.
+      const wxRect first = list->GetItemRect(0);
+      clickAt(list->ClientToScreen(first.GetPosition() + wxPoint(60, first.height / 2)));
+      clickAt(dialog.FindWindow(CClassLabelDlg::kEditId)->GetScreenRect().GetPosition() + wxPoint(6, 6));
+      iconEdit = editorShown(list);
+      Folivex::Test::SaveWindowScreenshot(&dialog, "class-label-edit.png");
+      if (iconEdit) {
+        keys.Text("renamed");
+        Pause(200);
+        keys.Char(WXK_RETURN);
+        DispatchUntil([&] { return !list->IsEditing(); });
+      }
+      // F2 on the second label.
+      const wxRect second = list->GetItemRect(1);
+      clickAt(list->ClientToScreen(second.GetPosition() + wxPoint(60, second.height / 2)));
+      keys.Char(WXK_F2);
+      keyEdit = editorShown(list);
+      if (keyEdit) {
+        keys.Text("again");
+        Pause(200);
+        keys.Char(WXK_RETURN);
+        DispatchUntil([&] { return !list->IsEditing(); });
+      }
+      Pause(200);
+      Folivex::Test::SaveWindowScreenshot(&dialog, "class-label-renamed.png");
+      wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+      ok.SetEventObject(dialog.FindWindow(wxID_OK));
+      dialog.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+    });
+  });
+  {
+    CClassLabelDlg dialog(frame, {});
+    dialog.ShowModal();
+  }
+  EXPECT_TRUE(iconEdit) << "the edit icon opened no visible edit";
+  EXPECT_TRUE(keyEdit) << "F2 opened no visible edit";
+  CComPtr<IUnknown> connection;
+  ASSERT_EQ(database->GetConnection(&connection), S_OK);
+  const CComPtr<ISqlDatabase> sql = connection.QueryInterface<ISqlDatabase>();
+  ASSERT_TRUE(sql);
+  std::string titles;
+  ASSERT_EQ(sql->ExecuteScalar("SELECT group_concat(Title, ',') FROM (SELECT Title FROM ClassLabel ORDER BY LabelIndex)",
+                               &titles),
+            S_OK);
+  EXPECT_EQ(titles, "renamed,again");
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+}  // namespace
