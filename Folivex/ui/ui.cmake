@@ -34,6 +34,7 @@ target_link_libraries(folivex_ui PUBLIC folivex_core PRIVATE PkgConfig::GIO PkgC
 
 add_library(folivex_ui_ui STATIC
   ${_ui}/AdWnd.cpp
+  ${_ui}/AssertTrace.cpp
   ${_ui}/AttribPage.cpp
   ${_ui}/BitmapHandling.cpp
   ${_ui}/CheckDBPasswordDlg.cpp
@@ -52,6 +53,7 @@ add_library(folivex_ui_ui STATIC
   ${_ui}/SetDBPasswordDlg.cpp
   ${_ui}/SetupPage.cpp
   ${_ui}/SplitterWnd.cpp
+  ${_ui}/StockButtonLabels.cpp
   ${_ui}/TipWnd.cpp
   ${_ui}/WaitBox.cpp
   ${_ui}/controls/CheckComboBox.cpp

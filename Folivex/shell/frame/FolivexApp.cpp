@@ -43,6 +43,7 @@
 #include "Folivex/ui/ExceptionBox.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Folivex/ui/ModalDialogCount.h"
+#include "Folivex/ui/StockButtonLabels.h"
 #include "Folivex/ui/RibbonTheme.h"
 #include "Platform/ClassRegistrationFile.h"
 #include "Platform/ClassRegistry.h"
@@ -119,6 +120,7 @@ bool CFolivexApp::InitInstance(const std::vector<std::string>& arguments) {
   std::setlocale(LC_ALL, "C.UTF-8");
   InstallTraceExceptionHandler();
   CModalDialogCount::Instance();
+  CStockButtonLabels::Instance();
 
   commandLine_ = ParseFolivexCommandLine(arguments);
   if (commandLine_.action == FolivexCommandLine::Action::kRegister ||
