@@ -40,6 +40,7 @@ add_library(folivex_ui_ui STATIC
   ${_ui}/CheckDBPasswordDlg.cpp
   ${_ui}/ContainView.cpp
   ${_ui}/DatabasePassword_p.cpp
+  ${_ui}/DialogCentring.cpp
   ${_ui}/EventPump.cpp
   ${_ui}/ExceptionBox.cpp
   ${_ui}/FaderWnd.cpp

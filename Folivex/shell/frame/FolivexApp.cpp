@@ -42,6 +42,7 @@
 #include "Folivex/ui/CommandIds.h"
 #include "Folivex/ui/ExceptionBox.h"
 #include "Folivex/ui/MessageBox.h"
+#include "Folivex/ui/DialogCentring.h"
 #include "Folivex/ui/ModalDialogCount.h"
 #include "Folivex/ui/StockButtonLabels.h"
 #include "Folivex/ui/RibbonTheme.h"
@@ -121,6 +122,7 @@ bool CFolivexApp::InitInstance(const std::vector<std::string>& arguments) {
   InstallTraceExceptionHandler();
   CModalDialogCount::Instance();
   CStockButtonLabels::Instance();
+  CDialogCentring::Instance();
 
   commandLine_ = ParseFolivexCommandLine(arguments);
   if (commandLine_.action == FolivexCommandLine::Action::kRegister ||

@@ -55,7 +55,9 @@ folivex_add_test(NAME shell_desktop_gui_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/DesktopStartTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/MapRecorder.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
+    ${CMAKE_SOURCE_DIR}/bench/DatabaseGenerator.cpp
   LIBS folivex_shell_ui folivex_test_support PkgConfig::FOLIVEX_TEST_X11
-  LABELS gui)
+  LABELS gui
+  TIMEOUT 600)
 set_property(TEST shell_desktop_gui_tests APPEND PROPERTY ENVIRONMENT LANG=C.UTF-8)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies shell_desktop_gui_tests Folivex)
