@@ -84,10 +84,7 @@ CDHTMLCtrl::CDHTMLCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
 CDHTMLCtrl::~CDHTMLCtrl() {
   if (!view_) return;
   g_signal_handlers_disconnect_by_data(view_->GetNativeBackend(), this);
-  WebKitUserContentManager* manager =
-      webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(view_->GetNativeBackend()));
-  g_signal_handlers_disconnect_by_data(manager, this);
-  webkit_user_content_manager_unregister_script_message_handler(manager, kMessageHandler);
+  view_->RemoveScriptMessageHandler(kMessageHandler);
 }
 
 bool CDHTMLCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size) {
@@ -121,7 +118,7 @@ bool CDHTMLCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
                      return TRUE;
                    }),
                    this);
-  ListenToPage();
+  view_->AddScriptMessageHandler(kMessageHandler);
   view_->Bind(wxEVT_WEBVIEW_NAVIGATING, &CDHTMLCtrl::OnNavigating, this);
   view_->Bind(wxEVT_WEBVIEW_NEWWINDOW, &CDHTMLCtrl::OnNewWindow, this);
   view_->Bind(wxEVT_WEBVIEW_LOADED, &CDHTMLCtrl::OnLoaded, this);
@@ -131,31 +128,6 @@ bool CDHTMLCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
   SetSizer(sizer);
   ApplyOptions();
   return true;
-}
-
-void CDHTMLCtrl::ListenToPage() {
-  // Not through the toolkit's own registration: it runs a script at once and
-  // waits for its answer, and the page's process of a new view is still
-  // starting then (seconds under load, for every view the main window makes
-  // before it can paint). The page finds the handler where the toolkit's
-  // would be, and its messages arrive as the toolkit's events.
-  WebKitUserContentManager* manager =
-      webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(view_->GetNativeBackend()));
-  const std::string signal = std::string("script-message-received::") + kMessageHandler;
-  g_signal_connect(manager, signal.c_str(),
-                   G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
-                     wxWebView* view = static_cast<CDHTMLCtrl*>(self)->view_;
-                     gchar* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
-                     wxWebViewEvent event(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, view->GetId(),
-                                          view->GetCurrentURL(), wxString(), wxWEBVIEW_NAV_ACTION_NONE,
-                                          kMessageHandler);
-                     event.SetString(wxString::FromUTF8(text ? text : ""));
-                     event.SetEventObject(view);
-                     g_free(text);
-                     view->HandleWindowEvent(event);
-                   }),
-                   this);
-  webkit_user_content_manager_register_script_message_handler(manager, kMessageHandler);
 }
 
 bool CDHTMLCtrl::CreateFromStatic(int controlId, wxWindow* parent) {

@@ -97,8 +97,6 @@ class CDHTMLCtrl : public wxPanel {
   void ApplyOptions();
   void ApplyStyleSheets();
   std::string ExternalObjectScript() const;
-  // Page messages through the "folivexExternal" handler.
-  void ListenToPage();
   // A web page the user asked for, in the desktop's browser.
   void OpenOutside(const std::string& url);
   void OnNavigating(wxWebViewEvent& event);
