@@ -77,7 +77,7 @@ add_library(folivex_ui_ui STATIC
 find_library(FOLIVEX_WX_RICHTEXT_LIBRARY NAMES wx_gtk3u_richtext-3.2 REQUIRED)
 find_library(FOLIVEX_WX_HTML_LIBRARY NAMES wx_gtk3u_html-3.2 REQUIRED)
 find_library(FOLIVEX_WX_XML_LIBRARY NAMES wx_baseu_xml-3.2 REQUIRED)
-target_link_libraries(folivex_ui_ui PUBLIC folivex_ui platform_ui Folivex::wxgui ${FOLIVEX_WX_RICHTEXT_LIBRARY}
+target_link_libraries(folivex_ui_ui PUBLIC folivex_ui src_ui platform_ui Folivex::wxgui ${FOLIVEX_WX_RICHTEXT_LIBRARY}
   ${FOLIVEX_WX_HTML_LIBRARY} ${FOLIVEX_WX_XML_LIBRARY} PRIVATE PkgConfig::SDBUSCPP)
 
 folivex_add_test(NAME ui_tests
