@@ -11,6 +11,7 @@
 
 #include "SRC/RandomToken.h"
 #include "SRC/TraceLog.h"
+#include "SRC/WebPageOpen.h"
 
 namespace {
 
@@ -270,6 +271,11 @@ void CDHTMLCtrl::ApplyStyleSheets() {
   }
 }
 
+void CDHTMLCtrl::OpenOutside(const std::string& url) {
+  // Not inside the browser's own signal: a failure opens a modal box.
+  CallAfter([this, url] { OpenWebPage(url, this); });
+}
+
 void CDHTMLCtrl::OnNavigating(wxWebViewEvent& event) {
   const std::string url = event.GetURL().utf8_string();
   const bool mainFrame = event.GetTarget().empty();
@@ -281,7 +287,7 @@ void CDHTMLCtrl::OnNavigating(wxWebViewEvent& event) {
     --ownerNavigations_;
   } else if (!policy_.MayNavigate(url) && !followed) {
     event.Veto();
-    if (mainFrame && CWebPagePolicy::OpensOutside(url) && userClick) wxLaunchDefaultBrowser(event.GetURL());
+    if (mainFrame && CWebPagePolicy::OpensOutside(url) && userClick) OpenOutside(url);
     else
       TRACE_LOG(TraceLevel::Warning, "refused navigation of %s to %s", CurrentUrl().c_str(), url.c_str());
     return;
@@ -299,7 +305,7 @@ void CDHTMLCtrl::OnNewWindow(wxWebViewEvent& event) {
       (userClick || CWebPagePolicy::OpensOutside(CurrentUrl())))
     event.Skip();  // the owner opens it (a tab of its own)
   else if (CWebPagePolicy::OpensOutside(url) && userClick)
-    wxLaunchDefaultBrowser(event.GetURL());
+    OpenOutside(url);
   else
     TRACE_LOG(TraceLevel::Warning, "refused new window of %s for %s", CurrentUrl().c_str(), url.c_str());
 }

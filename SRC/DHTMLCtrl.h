@@ -97,6 +97,8 @@ class CDHTMLCtrl : public wxPanel {
   void ApplyOptions();
   void ApplyStyleSheets();
   std::string ExternalObjectScript() const;
+  // A web page the user asked for, in the desktop's browser.
+  void OpenOutside(const std::string& url);
   void OnNavigating(wxWebViewEvent& event);
   void OnNewWindow(wxWebViewEvent& event);
   void OnLoaded(wxWebViewEvent& event);

@@ -40,6 +40,8 @@ std::string GetBuiltInServiceAddress(std::string_view key) {
   return std::string();
 }
 
+std::string GetServiceBase() { return FOLIVEX_SERVICE_BASE; }
+
 std::string GetServiceAddress(std::string_view key) {
   CIniFile file("folivexcfg.ini", false, "Quillet");
   std::string address;

@@ -22,3 +22,6 @@ std::string GetServiceAddress(std::string_view key);
 
 // The built-in address for the key; empty for a key without one.
 std::string GetBuiltInServiceAddress(std::string_view key);
+
+// The service base itself (no trailing "/"), for the maker's home page.
+std::string GetServiceBase();

@@ -6,6 +6,7 @@ pkg_check_modules(WEBKIT2GTK REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
 add_library(src_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DHTMLCtrl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageScript.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WebPageOpen.cpp
 )
 target_include_directories(src_ui PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(src_ui PUBLIC src_common Folivex::wxgui PRIVATE PkgConfig::WEBKIT2GTK PkgConfig::JSONCPP)

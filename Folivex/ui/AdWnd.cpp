@@ -12,6 +12,7 @@
 #include "Folivex/ui/TipWnd.h"
 #include "Platform/MessageWindow.h"
 #include "Platform/Process.h"
+#include "SRC/WebPageOpen.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ void CAdWnd::OpenLink(const std::string& link) {
     case AdLinkKind::Open: {
       const wxString target = wxString::FromUTF8(link.c_str());
       if (target.StartsWith("http://") || target.StartsWith("https://"))
-        wxLaunchDefaultBrowser(target);
+        OpenWebPage(link, this);
       else
         wxLaunchDefaultApplication(target);
       return;

@@ -1,5 +1,7 @@
 #include "Folivex/ui/MessageBox.h"
 
+#include "Folivex/ui/DialogCentring.h"
+
 #include <algorithm>
 
 #include <wx/app.h>
@@ -117,12 +119,11 @@ void CMessageBox::BuildTemplate() {
 
 void CMessageBox::OnInitDialog() {
   defaultButton_->SetFocus();
-  // Before the main window shows, the application's top window can be a
-  // hidden one at the screen's corner: centring over it put the box there.
-  if (owner_ && owner_->IsShownOnScreen())
-    CentreOnParent();
-  else
-    CentreOnScreen();
+  // Over the owner's window: an owner that is a pane (the folder tree at
+  // the main window's edge) would put the box beside the window. Before the
+  // main window shows, the application's top window can be a hidden one at
+  // the screen's corner: the box is then centred on the screen.
+  CentreOverOwner(this, owner_);
   if (flags_ & MB_SETFOREGROUND) {
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
       event.Skip();

@@ -34,11 +34,13 @@ target_link_libraries(folivex_ui PUBLIC folivex_core PRIVATE PkgConfig::GIO PkgC
 
 add_library(folivex_ui_ui STATIC
   ${_ui}/AdWnd.cpp
+  ${_ui}/AssertTrace.cpp
   ${_ui}/AttribPage.cpp
   ${_ui}/BitmapHandling.cpp
   ${_ui}/CheckDBPasswordDlg.cpp
   ${_ui}/ContainView.cpp
   ${_ui}/DatabasePassword_p.cpp
+  ${_ui}/DialogCentring.cpp
   ${_ui}/EventPump.cpp
   ${_ui}/ExceptionBox.cpp
   ${_ui}/FaderWnd.cpp
@@ -52,6 +54,7 @@ add_library(folivex_ui_ui STATIC
   ${_ui}/SetDBPasswordDlg.cpp
   ${_ui}/SetupPage.cpp
   ${_ui}/SplitterWnd.cpp
+  ${_ui}/StockButtonLabels.cpp
   ${_ui}/TipWnd.cpp
   ${_ui}/WaitBox.cpp
   ${_ui}/controls/CheckComboBox.cpp
@@ -74,7 +77,7 @@ add_library(folivex_ui_ui STATIC
 find_library(FOLIVEX_WX_RICHTEXT_LIBRARY NAMES wx_gtk3u_richtext-3.2 REQUIRED)
 find_library(FOLIVEX_WX_HTML_LIBRARY NAMES wx_gtk3u_html-3.2 REQUIRED)
 find_library(FOLIVEX_WX_XML_LIBRARY NAMES wx_baseu_xml-3.2 REQUIRED)
-target_link_libraries(folivex_ui_ui PUBLIC folivex_ui platform_ui Folivex::wxgui ${FOLIVEX_WX_RICHTEXT_LIBRARY}
+target_link_libraries(folivex_ui_ui PUBLIC folivex_ui src_ui platform_ui Folivex::wxgui ${FOLIVEX_WX_RICHTEXT_LIBRARY}
   ${FOLIVEX_WX_HTML_LIBRARY} ${FOLIVEX_WX_XML_LIBRARY} PRIVATE PkgConfig::SDBUSCPP)
 
 folivex_add_test(NAME ui_tests

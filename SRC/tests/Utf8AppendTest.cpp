@@ -1,4 +1,5 @@
 #include "SRC/Utf8Append.h"
+#include "SRC/WxStringUtf8.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,31 @@ TEST(AppendUtf8, EachLengthAndWhatIsNoCharacter) {
     std::string out = "x";
     AppendUtf8(out, c.cp);
     EXPECT_EQ(out, std::string("x") + c.utf8) << std::hex << static_cast<unsigned long>(c.cp);
+  }
+}
+
+// What a page script hands over: UTF-16 text, as wxString holds it after the
+// browser's conversion (one value per UTF-16 unit where a half came alone).
+TEST(Utf8OfWindowText, KeepsCharactersAndReplacesLoneHalves) {
+  const struct {
+    std::u32string units;
+    const char* utf8;
+  } cases[] = {
+      {U"", ""},
+      {U"宋体 Arial", "宋体 Arial"},
+      {U"😀", "😀"},
+      // A pair arriving as two halves is one character.
+      {std::u32string{0xD83D, 0xDE00}, "😀"},
+      // Lone halves, at the end, at the start, a low half before a high one.
+      {std::u32string{U'a', 0xD83D}, "a\xEF\xBF\xBD"},
+      {std::u32string{0xDE00, U'b'}, "\xEF\xBF\xBD" "b"},
+      {std::u32string{0xDE00, 0xD83D}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {std::u32string{0xD83D, 0xD83D, 0xDE00}, "\xEF\xBF\xBD😀"},
+  };
+  for (const auto& c : cases) {
+    wxString text;
+    for (char32_t unit : c.units) text.append(1, wxUniChar(static_cast<wxUint32>(unit)));
+    EXPECT_EQ(Utf8OfWindowText(text), c.utf8);
   }
 }
 

@@ -442,8 +442,13 @@ void CLIFolderView::OnFolderProperties() {
           double modified = 0;
           ThrowIfFailed(node->folder->GetCreateTime(&created), ILIFolder::kIID);
           ThrowIfFailed(node->folder->GetModifyTime(&modified), ILIFolder::kIID);
-          page.m_strCreated = "创建日期：  " + FormatOleDate(created, kTimeFormat).value_or("");
-          page.m_strModified = "修改日期：  " + FormatOleDate(modified, kTimeFormat).value_or("");
+          // A folder of the database's template has no times: the zero
+          // date would read as 1899-12-30.
+          const auto when = [](double date) {
+            return date > 0 ? FormatOleDate(date, kTimeFormat).value_or("") : std::string("无");
+          };
+          page.m_strCreated = "创建日期：  " + when(created);
+          page.m_strModified = "修改日期：  " + when(modified);
           ThrowIfFailed(node->folder->GetRemark(&page.m_strRemark), ILIFolder::kIID);
         } else {
           CComPtr<IUnknownCollection> childNodes;

@@ -10,6 +10,7 @@
 #include "Folivex/recordview/pages/LiveObjectTable.h"
 #include "Platform/ComError.h"
 #include "SRC/PageScript.h"
+#include "SRC/WxStringUtf8.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ std::string CHtmlEditorControl::RunPageScript(const std::string& script) {
   const bool ran = view->RunScript(wxString::FromUTF8(script), &output);
   if (--scriptsRunning_ == 0 && !heldCalls_.empty()) CallAfter([this] { ServeHeldCalls(); });
   if (!ran) throw CComError(E_FAIL, "页面脚本执行失败");
-  return output.utf8_string();
+  return Utf8OfWindowText(output);
 }
 
 void CHtmlEditorControl::DeliverPageCall(const std::string& method, const std::vector<std::string>& arguments) {

@@ -7,6 +7,7 @@
 #include "Platform/ProgramFolder.h"
 #include "SRC/ParseURL.h"
 #include "SRC/ServiceAddress.h"
+#include "SRC/WebPageOpen.h"
 
 #include <unistd.h>
 
@@ -51,5 +52,5 @@ void OnForum()
     // Only a web page goes to the browser: the address comes from a settings
     // file, and the desktop would run a program or open a file for other kinds.
     if (IsWebAddress(address))
-        wxLaunchDefaultBrowser(wxString::FromUTF8(address));
+        OpenWebPage(address, nullptr);
 }

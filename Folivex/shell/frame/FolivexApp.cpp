@@ -42,7 +42,9 @@
 #include "Folivex/ui/CommandIds.h"
 #include "Folivex/ui/ExceptionBox.h"
 #include "Folivex/ui/MessageBox.h"
+#include "Folivex/ui/DialogCentring.h"
 #include "Folivex/ui/ModalDialogCount.h"
+#include "Folivex/ui/StockButtonLabels.h"
 #include "Folivex/ui/RibbonTheme.h"
 #include "Platform/ClassRegistrationFile.h"
 #include "Platform/ClassRegistry.h"
@@ -119,6 +121,8 @@ bool CFolivexApp::InitInstance(const std::vector<std::string>& arguments) {
   std::setlocale(LC_ALL, "C.UTF-8");
   InstallTraceExceptionHandler();
   CModalDialogCount::Instance();
+  CStockButtonLabels::Instance();
+  CDialogCentring::Instance();
 
   commandLine_ = ParseFolivexCommandLine(arguments);
   if (commandLine_.action == FolivexCommandLine::Action::kRegister ||

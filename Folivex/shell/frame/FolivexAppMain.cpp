@@ -6,6 +6,7 @@
 #include <wx/app.h>
 
 #include "Folivex/shell/frame/FolivexApp.h"
+#include "Folivex/ui/AssertTrace.h"
 #include "Folivex/ui/ExceptionBox.h"
 
 namespace {
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   // Before wxWidgets starts: in the C locale Chinese narrow strings become
   // empty.
   std::setlocale(LC_ALL, "C.UTF-8");
+  InstallAssertTrace();
   wxApp::SetInstance(new CFolivexWxApp());
   return wxEntry(argc, argv);
 }

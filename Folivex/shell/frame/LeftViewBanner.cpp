@@ -5,6 +5,7 @@
 
 #include "Folivex/ui/ProgramFileLookup.h"
 #include "Platform/PrivateProfile.h"
+#include "SRC/ServiceAddress.h"
 
 namespace LeftViewBanner {
 namespace {
@@ -35,12 +36,14 @@ std::string Link(const std::filesystem::path& programFolder, const std::string& 
 
 }  // namespace
 
+std::string PortalAddress() { return GetServiceBase() + "/"; }
+
 Settings ReadSettings(const std::filesystem::path& programFolder) {
   Settings settings;
   const std::filesystem::path file = programFolder / "Private" / "fvxbanner.ini";
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error)) {
-    settings.items.push_back({Below(programFolder, "face\\Banner.bmp"), kPortalAddress, kPortalAddress, 0, 0});
+    settings.items.push_back({Below(programFolder, "face\\Banner.bmp"), PortalAddress(), PortalAddress(), 0, 0});
     return settings;
   }
   settings.interval = GetPrivateProfileInt("Banner", "Interval", 0, file);

@@ -25,7 +25,8 @@ struct Settings {
   std::vector<Item> items;
 };
 
-inline constexpr const char* kPortalAddress = "http://www.folivex.cn/";
+// The maker's home page, below the service base of the build.
+std::string PortalAddress();
 
 Settings ReadSettings(const std::filesystem::path& programFolder);
 

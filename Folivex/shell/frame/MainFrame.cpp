@@ -1,6 +1,8 @@
 #include "Folivex/shell/frame/MainFrame.h"
 #include "Folivex/shell/frame/FrameKeys.h"
 
+#include <algorithm>
+
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/ribbon/buttonbar.h>
@@ -156,6 +158,7 @@ void CMainFrame::RestorePlacement() {
   const WindowRect workArea{area.x, area.y, area.width, area.height};
   if (const auto rect = WindowPlacement::Load(profile, WindowPlacement::kMainFrameSection)) {
     SetPlacement(WindowPlacement::FitToWorkArea(*rect, workArea));
+    if (WindowPlacement::WasMaximized(*rect, workArea)) Maximize();
   } else {
     const wxSize client = GetClientSize();
     SetPlacement(WindowPlacement::CentreInWorkArea(client.x, client.y, workArea));
@@ -170,6 +173,9 @@ void CMainFrame::RestorePlacement() {
 WindowRect CMainFrame::GetPlacement() const {
   const wxPoint position = GetPosition();
   const wxSize client = GetClientSize();
+  // A maximised window's corner lies under the manager's border, off the
+  // screen: stored as it is, the next start would refuse it.
+  if (IsMaximized()) return WindowRect{std::max(0, position.x), std::max(0, position.y), client.x, client.y};
   return WindowRect{position.x, position.y, client.x, client.y};
 }
 

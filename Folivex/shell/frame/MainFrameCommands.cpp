@@ -29,6 +29,7 @@
 #include "SRC/ParseURL.h"
 #include "SRC/CatchSite.h"
 #include "SRC/ServiceAddress.h"
+#include "SRC/WebPageOpen.h"
 #include "SRC/WordAddinChannel.h"
 
 namespace {
@@ -243,7 +244,7 @@ void CMainFrame::OnLiteratureTypes() {
 }
 
 void CMainFrame::OnOpenLink(const std::string& address) {
-  if (IsWebAddress(address)) wxLaunchDefaultBrowser(wxString::FromUTF8(address));
+  if (IsWebAddress(address)) OpenWebPage(address, this);
 }
 
 void CMainFrame::OnClientProgram() {

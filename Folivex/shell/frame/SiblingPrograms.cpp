@@ -77,7 +77,7 @@ std::string BannerLink(const std::filesystem::path& programFolder) {
   std::string address;
   if (std::filesystem::is_regular_file(file, error))
     address = GetPrivateProfileString("Weburl", "MainUrl", "", kUrlBuffer, file);
-  return address.empty() ? LeftViewBanner::kPortalAddress : address;
+  return address.empty() ? LeftViewBanner::PortalAddress() : address;
 }
 
 }  // namespace SiblingPrograms

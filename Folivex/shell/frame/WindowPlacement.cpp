@@ -33,6 +33,13 @@ WindowRect FitToWorkArea(const WindowRect& frame, const WindowRect& workArea) {
   return fitted;
 }
 
+bool WasMaximized(const WindowRect& frame, const WindowRect& workArea) {
+  // The title bar and the lower edge a manager keeps on a maximised window
+  // differ between managers: the height is only asked to fill most of the
+  // room a bordered window has.
+  return frame.width > workArea.width - kFrameBorderWidth && frame.height > workArea.height - 2 * kFrameBorderHeight;
+}
+
 WindowRect CentreInWorkArea(int clientWidth, int clientHeight, const WindowRect& workArea) {
   WindowRect centred = FitToWorkArea({workArea.left, workArea.top, clientWidth, clientHeight}, workArea);
   centred.left = workArea.left + (workArea.width - centred.width - kFrameBorderWidth) / 2;

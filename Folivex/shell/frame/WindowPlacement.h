@@ -43,6 +43,12 @@ inline constexpr int kFrameBorderHeight = 40;
 // inside it. A placement that fits is kept as it is.
 WindowRect FitToWorkArea(const WindowRect& frame, const WindowRect& workArea);
 
+// A maximised window is stored as the client area it had: the whole work
+// area less the manager's title bar. A stored client area wider than a
+// bordered window fits and about as high as the work area is such a window,
+// and the next start maximises it again.
+bool WasMaximized(const WindowRect& frame, const WindowRect& workArea);
+
 // The first start has no stored place: the window stands in the middle of the
 // work area, no larger than it.
 WindowRect CentreInWorkArea(int clientWidth, int clientHeight, const WindowRect& workArea);

@@ -57,3 +57,18 @@ folivex_add_test(NAME frame_backup_gui_tests
   LABELS gui net
   TIMEOUT 300)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_backup_gui_tests folio_user_template folivex_data)
+
+# The program on a desktop: the windows a start maps (under a window
+# manager, with an X listener of its own), the toolkit's message boxes under
+# an English locale, failed toolkit checks in the trace log.
+folivex_add_test(NAME shell_desktop_gui_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/DesktopStartTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/MapRecorder.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
+    ${CMAKE_SOURCE_DIR}/bench/DatabaseGenerator.cpp
+  LIBS folivex_shell_ui folivex_test_support PkgConfig::FOLIVEX_TEST_X11
+  LABELS gui
+  TIMEOUT 600)
+set_property(TEST shell_desktop_gui_tests APPEND PROPERTY ENVIRONMENT LANG=C.UTF-8)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies shell_desktop_gui_tests Folivex)

@@ -43,7 +43,7 @@ CSetupNormalDlg::CSetupNormalDlg(wxWindow* parent, HWND notify)
     return box;
   };
   const int ids[] = {kStartWithSessionId, kDesktopId, kApplicationsId, kAutoDetectId};
-  const char* captions[] = {"Windows启动时运行本程序", "在桌面显示快捷图标", "在快速启动栏显示图标", "自动检测升级信息"};
+  const char* captions[] = {"开机时运行本程序", "在桌面显示快捷图标", "在快速启动栏显示图标", "自动检测升级信息"};
   wxStaticBoxSizer* groups[] = {group("自启动"), group("快捷方式"), nullptr, group("智能升级检测")};
   groups[2] = groups[1];
   for (int i = 0; i < 4; ++i) {

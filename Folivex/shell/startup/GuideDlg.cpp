@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include <wx/sizer.h>
+#include <wx/webview.h>
 
 #include "Folivex/shell/startup/GuideHtmlView.h"
 #include "Folivex/ui/BitmapHandling.h"
@@ -32,5 +33,15 @@ int CGuideDlg::ShowModal() {
   if (frame.IsOk()) SetShape(CBitmapHandling::BitmapToRegion(frame, wxColour(255, 0, 255)));
   CentreOnScreen();
   view_->Navigate(page);
+  // Enter starts, as 开始使用 does, wherever the focus is in the page.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& key) {
+    if ((key.GetKeyCode() == WXK_RETURN || key.GetKeyCode() == WXK_NUMPAD_ENTER) && IsModal())
+      EndModal(wxID_OK);
+    else
+      key.Skip();
+  });
+  CallAfter([this] {
+    if (view_ && view_->GetWebView()) view_->GetWebView()->SetFocus();
+  });
   return wxDialog::ShowModal();
 }

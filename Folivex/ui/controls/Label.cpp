@@ -1,5 +1,8 @@
 #include "Folivex/ui/controls/Label.h"
 
+#include "SRC/WebPageOpen.h"
+#include "SRC/WxStringUtf8.h"
+
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
@@ -193,7 +196,7 @@ void CLabel::OnLeftDown(wxMouseEvent& event) {
     notice.SetEventObject(this);
     if (GetParent()) GetParent()->GetEventHandler()->ProcessEvent(notice);
   } else if (linkType_ == kHyperLink) {
-    wxLaunchDefaultBrowser(linkUrl_.empty() ? GetLabel() : linkUrl_);
+    OpenWebPage(Utf8OfWindowText(linkUrl_.empty() ? GetLabel() : linkUrl_), this);
   } else if (linkType_ == kMailLink) {
     wxLaunchDefaultBrowser("mailto:" + GetLabel());
   }

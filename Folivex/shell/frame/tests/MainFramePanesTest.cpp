@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SRC/ServiceAddress.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
@@ -17,8 +18,8 @@ TEST(MainFramePanesTest, WithoutTheFileTheBannerPictureLinksToThePortal) {
   const auto settings = LeftViewBanner::ReadSettings(folder.Path());
   ASSERT_EQ(settings.items.size(), 1u);
   EXPECT_EQ(settings.items[0].file, folder.Path() / "Face" / "Banner.bmp") << "found whatever its letter case";
-  EXPECT_EQ(settings.items[0].link, LeftViewBanner::kPortalAddress);
-  EXPECT_EQ(settings.items[0].tip, LeftViewBanner::kPortalAddress);
+  EXPECT_EQ(settings.items[0].link, GetServiceBase() + "/") << "the placeholder base, not a built-in host";
+  EXPECT_EQ(settings.items[0].tip, LeftViewBanner::PortalAddress());
   EXPECT_EQ(settings.items[0].movieHeight, 0);
   EXPECT_EQ(settings.interval, 0);
 }

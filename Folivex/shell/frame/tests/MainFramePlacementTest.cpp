@@ -69,6 +69,16 @@ TEST(MainFrameWorkAreaTest, TheWindowStaysWhollyInsideTheWorkArea) {
   }
 }
 
+TEST(MainFrameWorkAreaTest, AWindowThatFilledTheWorkAreaWasMaximized) {
+  const WindowRect screen{0, 0, 1280, 1024};
+  EXPECT_TRUE(WindowPlacement::WasMaximized({0, 0, 1280, 1004}, screen)) << "less a title bar of 20";
+  EXPECT_TRUE(WindowPlacement::WasMaximized({0, 0, 1280, 983}, screen)) << "less a title bar and a lower edge";
+  EXPECT_TRUE(WindowPlacement::WasMaximized({0, 30, 1280, 994}, screen));
+  EXPECT_FALSE(WindowPlacement::WasMaximized({0, 0, 1272, 1004}, screen)) << "room for the borders";
+  EXPECT_FALSE(WindowPlacement::WasMaximized({0, 0, 1280, 700}, screen)) << "a wide, low window";
+  EXPECT_FALSE(WindowPlacement::WasMaximized({86, 112, 1100, 760}, screen));
+}
+
 TEST(MainFrameWorkAreaTest, TheFirstStartIsCentred) {
   EXPECT_EQ(WindowPlacement::CentreInWorkArea(1100, 760, {0, 0, 1280, 1024}), (WindowRect{86, 112, 1100, 760}));
   EXPECT_EQ(WindowPlacement::CentreInWorkArea(1100, 760, {0, 0, 1024, 768}), (WindowRect{0, 0, 1016, 728}))

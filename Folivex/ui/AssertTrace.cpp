@@ -1,0 +1,25 @@
+#include "Folivex/ui/AssertTrace.h"
+
+#include <string>
+
+#include <wx/debug.h>
+#include <wx/string.h>
+
+#include "SRC/TraceLog.h"
+#include "SRC/WxStringUtf8.h"
+
+namespace {
+
+void TraceAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                 const wxString& message) {
+  // The texts are converted without the toolkit's checked conversion, which
+  // would fail its check again on the text that failed it first.
+  const std::string where = Utf8OfWindowText(file);
+  const std::string name = Utf8OfWindowText(function);
+  TraceLogPrintf(TraceLogLocation{where.c_str(), line, name.c_str(), TraceLevel::Unexpected}, "wxAssert: %s %s",
+                 Utf8OfWindowText(condition).c_str(), Utf8OfWindowText(message).c_str());
+}
+
+}  // namespace
+
+void InstallAssertTrace() { wxSetAssertHandler(&TraceAssert); }

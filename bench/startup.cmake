@@ -1,0 +1,12 @@
+# The whole program's start on a large database: main window painted, first
+# rows of the list, resident memory; each start a process on an X display of
+# its own.
+add_executable(startup_bench ${CMAKE_CURRENT_LIST_DIR}/StartupBench.cpp ${CMAKE_CURRENT_LIST_DIR}/DatabaseGenerator.cpp)
+target_link_libraries(startup_bench PRIVATE folivex_shell_ui PkgConfig::SQLITE3)
+set_target_properties(startup_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+target_compile_definitions(startup_bench PRIVATE
+  FOLIVEX_USER_TEMPLATE="${FOLIVEX_PROGRAM_FOLDER}/NewUserTab.fvt"
+  FOLIVEX_PROGRAM="${FOLIVEX_PROGRAM_FOLDER}"
+  FOLIVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  FOLIVEX_BENCH_DATA="${CMAKE_BINARY_DIR}/bench/data")
+add_dependencies(startup_bench Folivex folio_user_template folivex_sysdata)
