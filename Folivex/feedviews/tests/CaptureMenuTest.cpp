@@ -19,6 +19,7 @@
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WebViewScript.h"
+#include "tests/support/WindowScreenshot.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -138,6 +139,7 @@ TEST_F(CaptureMenuTest, RegisteredEntriesStoreTheShownPage) {
   const std::int32_t before = Count(4);
   ModalWatchdog watchdog(std::chrono::seconds(60));
   OnModal<CNetSaveDlg> user([](CNetSaveDlg& dialog) {
+    Folivex::Test::SaveWindowScreenshot(&dialog, "capture-net-save-dialog.png");
     wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
     click.SetEventObject(dialog.FindWindow(wxID_OK));
     dialog.FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(click);
