@@ -8,6 +8,7 @@
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
+#include "Folivex/feedviews/CaptureMenu.h"
 #include "Folivex/feedviews/FeedViewRules.h"
 #include "Folivex/feedviews/RssFrameWnd.h"
 #include "Folivex/feedviews/RssList.h"
@@ -44,6 +45,7 @@ CRssView::CRssView(CRssFrameWnd* frame, wxWindowID id, const std::string& url)
     html_->SetShowScrollBars(true);
     html_->SetAllowContextMenu(true);
     browser_ = html_->GetWebView();
+    captureMenu_ = std::make_unique<CCaptureMenu>(browser_, this);
     html_->Navigate(url.empty() ? wxString("about:blank") : wxString::FromUTF8(url));
     findBar_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     findBar_->SetHint(wxString::FromUTF8("检索"));
@@ -255,3 +257,5 @@ bool CRssView::Execute(int command)
     }
     return true;
 }
+
+CRssView::~CRssView() = default;

@@ -4,6 +4,7 @@
 // holds one per tab. Pages get no script bridge: item pages come from any
 // feed and carry the page handler's script-blocking policy.
 
+#include <memory>
 #include <string>
 
 #include <wx/panel.h>
@@ -15,6 +16,7 @@ class wxWebView;
 class wxWebViewEvent;
 class wxTextCtrl;
 class CRssFrameWnd;
+class CCaptureMenu;
 
 class CRssView : public wxPanel {
 public:
@@ -35,6 +37,7 @@ public:
     };
 
     CRssView(CRssFrameWnd* frame, wxWindowID id, const std::string& url = "about:blank");
+    ~CRssView() override;
 
     // Whether the view takes the command; its enabling and check mark.
     static bool IsViewCommand(int command);
@@ -66,4 +69,6 @@ private:
     wxTextCtrl* findBar_;
     bool itemShown_ = false;
     int style_;
+    // The capture entries of the browser's context menu.
+    std::unique_ptr<CCaptureMenu> captureMenu_;
 };

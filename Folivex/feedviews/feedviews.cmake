@@ -25,11 +25,15 @@ add_library(folivex_feedviews_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/RssList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RssMainWnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RssOpmlExport.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RssView.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/RssView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CaptureMenu.cpp)
 # The windows use the toolkit's message boxes, splitter and container view;
 # item pages are addressed as the record view's page handler serves them.
 target_link_libraries(folivex_feedviews_ui PUBLIC folivex_feedviews folivex_recordview folivex_ui_ui
   platform_ui Folivex::wxgui)
+# The capture entries of the item view's context menu read the shown page.
+pkg_check_modules(FEEDVIEWS_WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
+target_link_libraries(folivex_feedviews_ui PUBLIC folie_live PRIVATE PkgConfig::FEEDVIEWS_WEBKIT)
 
 folivex_add_test(NAME feedviews_gui_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/FeedPageTest.cpp
@@ -37,3 +41,12 @@ folivex_add_test(NAME feedviews_gui_tests
   LABELS gui net)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies feedviews_gui_tests folivex_data)
 
+
+# The capture entries of the item view's context menu, reached by a right
+# click, with the capture library registered and removed.
+folivex_add_test(NAME feedviews_capture_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/CaptureMenuTest.cpp
+  LIBS folivex_feedviews_ui folie_ui src_ui FolIO_ui FolIO folivex_test_support PkgConfig::FEEDVIEWS_WEBKIT
+  LABELS gui dbus net)
+target_compile_definitions(feedviews_capture_tests PRIVATE FOLIE_LIBRARY="$<TARGET_FILE:FolIE>")
+add_dependencies(feedviews_capture_tests FolIE folivex_data folio_user_template)

@@ -14,7 +14,7 @@ namespace {
 
 // The libraries the groups register; neither add-in may be missing from the
 // program folder for its group to work.
-constexpr const char* kIELibrary = "FolIEU.dll";
+constexpr const char* kIELibrary = "libFolIE.so";
 constexpr const char* kWordLibrary = "WordBridgeFrameU.dll";
 
 bool Installed(const char* library) {
