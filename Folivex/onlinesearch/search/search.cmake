@@ -56,3 +56,14 @@ target_compile_definitions(onlinesearch_search_gui_tests PRIVATE
   ONLINE_SEARCH_PUBMED="$<TARGET_FILE:OnlineSearchPubMed>"
   ONLINE_SEARCH_CNKI="$<TARGET_FILE:OnlineSearchCnki>")
 add_dependencies(onlinesearch_search_gui_tests OnlineSearchPubMed OnlineSearchCnki folio_user_template folivex_data)
+
+# The browser search over fixture pages of the four sites on 127.0.0.1.
+folivex_add_test(NAME onlinesearch_browser_gui_tests
+  SOURCES
+    ${_search}/tests/LIBrowserSearchTest.cpp
+    ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
+  LIBS folivex_onlinesearch_ui folivex_test_support FolIO_ui PkgConfig::JSONCPP
+  LABELS gui)
+pkg_check_modules(SEARCH_WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
+target_link_libraries(onlinesearch_browser_gui_tests PRIVATE PkgConfig::SEARCH_WEBKIT)
+add_dependencies(onlinesearch_browser_gui_tests folio_user_template folivex_data)
