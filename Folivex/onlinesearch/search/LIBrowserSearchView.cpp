@@ -135,7 +135,6 @@ CLIBrowserSearchView::CLIBrowserSearchView(wxWindow* parent, wxWindowID id)
         if (alive) alive->OnDownloadComplete();
       });
   });
-  Navigate("about:blank");
 }
 
 CLIBrowserSearchView::~CLIBrowserSearchView() { StopPageWatching(GetWebView()); }
@@ -290,6 +289,12 @@ bool CLIBrowserSearchView::Dispose(const char* site, Json::Value templates) {
 
 namespace {
 
+Json::Value HandleArgument(PageNode node) {
+  Json::Value arguments(Json::arrayValue);
+  arguments.append(node.handle);
+  return arguments;
+}
+
 Json::Value Templates(std::initializer_list<std::pair<const char*, std::string>> entries) {
   Json::Value value(Json::objectValue);
   for (const auto& [name, text] : entries) value[name] = text;
@@ -314,7 +319,7 @@ bool CLIBrowserSearchView::DisposalCnkiSearchResult(const std::string& url) {
     const PageNode frame = GetFrameDocumentAtPath(GetWebView(), PageNode::Document(), "Id=iframeResult");
     if (!frame) return false;
     const std::optional<Json::Value> frameUrl =
-        CallPageHelper(GetWebView(), "DocumentUrl", Json::Value(Json::arrayValue).append(frame.handle));
+        CallPageHelper(GetWebView(), "DocumentUrl", HandleArgument(frame));
     std::string prefix = frameUrl && frameUrl->isString() ? GetUrlQueryValue(frameUrl->asString(), "dbPrefix") : "";
     if (prefix.empty()) prefix = GetUrlQueryValue(url, "dbPrefix");
     if (prefix != "SCDB" && prefix != "CJFQ" && prefix != "CDMD" && prefix != "CIPD") return false;
@@ -340,7 +345,7 @@ void CLIBrowserSearchView::PubmedOnSearch() {
   const PageNode box = QueryHtmlElementPath(GetWebView(), PageNode::Document(), "Id=term");
   if (!box) return;
   const std::optional<Json::Value> value =
-      CallPageHelper(GetWebView(), "ElementValue", Json::Value(Json::arrayValue).append(box.handle));
+      CallPageHelper(GetWebView(), "ElementValue", HandleArgument(box));
   const std::string term = value && value->isString() ? value->asString() : std::string();
   if (term.empty()) return;
   const std::string address = BrowserSites::PubmedSearchAddress(addresses_, term);

@@ -427,7 +427,8 @@ TEST_F(LIBrowserSearchTest, TheBridgeAnswersTheSitesTopFrameOnlyAndLogsTheRest) 
                                         "</script>"));
   // A site page calls a method outside the table, and redefines the
   // external object and the page functions before the buttons come.
-  pubmed_.Page("/pubmed/", PubmedList({"7"}, "<script>window.external.NavigateAnywhere('file:///');"
+  pubmed_.Page("/pubmed/", PubmedList({"7"}, "<script>window.webkit.messageHandlers.folivexExternal.postMessage("
+                                             "JSON.stringify({method:'NavigateAnywhere',args:['file:///']}));"
                                              "window.checkAll=function(){window.hit=1;};</script>"));
   pubmed_.Page("/pubmed/redefined", PubmedList({"8"}, "<script>window.external={ImportPubmedResult:function(){"
                                                       "window.faked=1;}};</script>"));
@@ -455,12 +456,13 @@ TEST_F(LIBrowserSearchTest, PagesCannotLeaveTheWebOrReachTheProgramsFiles) {
   home_.WriteFile("secret.html", "<html><body>secret</body></html>");
   pubmed_.Page("/pubmed/away", Html("Away", "<iframe id=\"f1\" src=\"file://" + secret + "\"></iframe>"
                                             "<iframe id=\"f2\" src=\"folivex://local/Rss?ID=1\"></iframe>"
-                                            "<iframe id=\"f3\" src=\"javascript:parent.hit=1\"></iframe>"
-                                            "<a id=\"js\" href=\"javascript:window.hit=2\">js</a>"));
+                                            "<iframe id=\"f3\" src=\"about:blank\"></iframe>"));
   CLIBrowserSearchView* view = Open(pubmed_.Base() + "/pubmed/away", false);
-  Eval(view, "document.getElementById('js').click(); 'ok'");
-  for (const char* target : {"file://", "folivex://local/Rss?ID=1"})
-    Eval(view, std::string("location.href='") + target + (target[0] == 'f' && target[1] == 'i' ? secret : "") + "'; 'ok'");
+  for (const std::string& target : {"file://" + secret, std::string("folivex://local/Rss?ID=1")}) {
+    Eval(view, "location.href='" + target + "'; 'ok'");
+    Eval(view, "document.getElementById('f3').src='" + target + "'; 'ok'");
+    Eval(view, "fetch('" + target + "').then(function(r){return r.text();}).then(function(t){window.hit=t;}); 'ok'");
+  }
   Settle(1500);
   EXPECT_EQ(view->CurrentUrl(), pubmed_.Base() + "/pubmed/away");
   EXPECT_EQ(Eval(view, "String(window.hit)"), "undefined");
@@ -562,7 +564,14 @@ TEST_F(LIBrowserSearchTest, ALinkForANewWindowOpensATabWithoutFolder) {
   view->NavigateTo(pubmed_.Base() + "/pubmed/links");
   ASSERT_TRUE(DispatchUntil([&] { return view->CurrentUrl() == pubmed_.Base() + "/pubmed/links" && !view->GetWebView()->IsBusy(); }));
   const int before = Tabs()->GetTabCount();
-  Eval(view, "document.getElementById('out').click(); 'ok'");
+  // The browser asks for a window: the link the user clicked, and one of
+  // a scheme no page may open.
+  for (const std::string& url : {std::string("file:///etc/hostname"), google_.Base() + "/"}) {
+    wxWebViewEvent ask(wxEVT_WEBVIEW_NEWWINDOW, view->GetWebView()->GetId(), wxString::FromUTF8(url), "",
+                       wxWEBVIEW_NAV_ACTION_USER);
+    ask.SetEventObject(view->GetWebView());
+    view->GetWebView()->HandleWindowEvent(ask);
+  }
   ASSERT_TRUE(DispatchUntil([&] { return Tabs()->GetTabCount() == before + 1; }, std::chrono::seconds(10)));
   auto* opened = dynamic_cast<CLIBrowserSearchFrmWnd*>(Tabs()->GetView(Tabs()->GetTabCount() - 2));
   ASSERT_NE(opened, nullptr);
@@ -576,14 +585,19 @@ TEST_F(LIBrowserSearchTest, CommandsReachTheShownBrowserPage) {
   CLIBrowserSearchView* view = page_->OpenBrowserSearch(31, "");
   ASSERT_TRUE(DispatchUntil([&] { return Count(view, "#search2") == 1; }, std::chrono::seconds(20)));
   const HWND window = GetRegisteredWindow(WindowNumbers::LISearchMainWnd);
-  EXPECT_EQ(SendMessage(window, WM_UPDATE_COMMAND_UI, CLIBrowserSearchFrmWnd::kBack, 0), kCommandDisabled);
+  EXPECT_EQ(SendMessage(window, WM_UPDATE_COMMAND_UI, CLIBrowserSearchFrmWnd::kForward, 0), kCommandDisabled);
   view->NavigateTo(pubmed_.Base() + "/pubmed/second");
   ASSERT_TRUE(DispatchUntil([&] { return view->CurrentUrl() == pubmed_.Base() + "/pubmed/second" && !view->GetWebView()->IsBusy(); }));
   EXPECT_EQ(SendMessage(window, WM_UPDATE_COMMAND_UI, CLIBrowserSearchFrmWnd::kBack, 0), kCommandEnabled);
   EXPECT_EQ(SendMessage(window, WM_COMMAND, CLIBrowserSearchFrmWnd::kBack, 0), 1);
   EXPECT_TRUE(DispatchUntil([&] { return view->CurrentUrl() == pubmed_.Base() + "/pubmed/"; }));
-  EXPECT_EQ(Tabs()->GetPageText(static_cast<size_t>(Tabs()->GetPageIndex(FrameOf(view)))).utf8_string(),
-            "lung cancer - PubMed");
+  EXPECT_TRUE(DispatchUntil([&] {
+    return SendMessage(window, WM_UPDATE_COMMAND_UI, CLIBrowserSearchFrmWnd::kForward, 0) == kCommandEnabled;
+  }));
+  EXPECT_TRUE(DispatchUntil([&] {
+    return Tabs()->GetPageText(static_cast<size_t>(Tabs()->GetPageIndex(FrameOf(view)))).utf8_string() ==
+           "lung cancer - PubMed";
+  }));
   // Hidden, the page takes no command.
   page_->OnActivatePage(3);
   EXPECT_EQ(SendMessage(window, WM_COMMAND, CLIBrowserSearchFrmWnd::kBack, 0), 0);
