@@ -1,5 +1,6 @@
 #include "SRC/BridgeMessage.h"
 
+#include <exception>
 #include <memory>
 
 #include <json/json.h>
@@ -15,7 +16,12 @@ bool Parse(std::string_view text, Json::Value& value) {
   builder["stackLimit"] = 64;
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   std::string errors;
-  return reader->parse(text.data(), text.data() + text.size(), &value, &errors);
+  // The reader throws for nesting deeper than its limit.
+  try {
+    return reader->parse(text.data(), text.data() + text.size(), &value, &errors);
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 }  // namespace

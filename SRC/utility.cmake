@@ -26,5 +26,6 @@ list(APPEND SRC_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/PinyinTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/StringTokenizerTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/UrlQueryTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/BridgeMessageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/Utf8AppendTest.cpp
 )

@@ -151,7 +151,7 @@ void CLIBrowserSearchFrmWnd::AddTargetFolderControls() {
   wxSizer* row = band_->GetSizer();
   row->Add(folderLabel_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
   row->Add(folderEdit_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
-  row->Add(folderButton_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 2);
+  row->Add(folderButton_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 6);
   folderButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCmdMsg(kFolderButton); });
   m_bFolderControlsAdded = true;
 

@@ -38,6 +38,7 @@
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WebViewScript.h"
+#include "tests/support/WindowScreenshot.h"
 
 namespace {
 
@@ -490,6 +491,10 @@ TEST_F(LIBrowserSearchTest, TheReplacedSearchButtonSearchesThroughTheProgram) {
     return std::find(seen.begin(), seen.end(), wanted) != seen.end();
   }, std::chrono::seconds(10)));
   EXPECT_EQ(view->CurrentUrl(), pubmed_.Base() + wanted);
+  // The result list of the search, with its buttons, under the toolbar.
+  ASSERT_TRUE(DispatchUntil([&] { return Count(view, kRecordButton) == 3; }, std::chrono::seconds(20)));
+  Settle(800);
+  EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(frame_, "browser-search-pubmed-results.png").empty());
 }
 
 TEST_F(LIBrowserSearchTest, SiteTabsKeepTheirFolderPerSite) {
