@@ -241,7 +241,7 @@ void CLIBrowserSearchView::OnDocumentComplete(const std::string& url) {
   wxWeakRef<CLIBrowserSearchView> alive(this);
   CallAfter([alive, url] {
     if (!alive) return;
-    const std::string title = alive->GetWebView()->GetCurrentTitle().utf8_string();
+    const std::string title = alive->DocumentTitle();
     if (CLIBrowserSearchFrmWnd* frame = alive->GetFrame()) frame->SetPageCaption(BrowserSites::PageCaption(title));
     if (alive->CurrentUrl() != url) return;  // already another page
     CatchAtSite(CATCH_SITE(alive.get()), [&] {
@@ -253,7 +253,13 @@ void CLIBrowserSearchView::OnDocumentComplete(const std::string& url) {
 
 void CLIBrowserSearchView::OnDownloadComplete() {
   if (HasImportMark()) return;
-  DisposeSite(CurrentUrl(), GetWebView()->GetCurrentTitle().utf8_string());
+  DisposeSite(CurrentUrl(), DocumentTitle());
+}
+
+std::string CLIBrowserSearchView::DocumentTitle() {
+  // The page's own title: the browser's copy can lag behind the document.
+  const std::optional<Json::Value> title = CallPageHelper(GetWebView(), "DocumentTitle", Json::Value(Json::arrayValue));
+  return title && title->isString() ? title->asString() : GetWebView()->GetCurrentTitle().utf8_string();
 }
 
 void CLIBrowserSearchView::DisposeSite(const std::string& url, const std::string& title) {

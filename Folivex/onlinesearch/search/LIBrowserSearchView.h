@@ -75,6 +75,7 @@ class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
   void DisposeSite(const std::string& url, const std::string& title);
   bool Dispose(const char* site, Json::Value templates);
   void SetBusy(bool busy);
+  std::string DocumentTitle();
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   BrowserSites::Addresses addresses_;

@@ -356,6 +356,9 @@ var folivexPage = (function () {
       var node = nodeOf(element);
       return node && node.nodeType === 1 ? node.outerHTML : null;
     },
+    DocumentTitle: function () {
+      return String(document.title || '');
+    },
     ElementValue: function (element) {
       var node = nodeOf(element);
       return node && node.nodeType === 1 && typeof node.value === 'string' ? node.value : null;

@@ -307,7 +307,10 @@ TEST_F(OnlineSearchPageTest, BrowserSearchTabsFromTheSearchTree) {
   EXPECT_FALSE(opened->m_bFolderControlsAdded);
 
   // The plus tab opens a blank tab and stays unselected.
+  Settle();
+  tabs->Update();
   wxAuiTabCtrl* header = tabs->GetActiveTabCtrl();
+  ASSERT_TRUE(DispatchUntil([&] { return !header->GetPage(header->GetPageCount() - 1).rect.IsEmpty(); }));
   const wxRect plus = header->GetPage(header->GetPageCount() - 1).rect;
   ClickAt(header->ClientToScreen(plus.GetPosition() + wxPoint(plus.width / 2, plus.height / 2)));
   ASSERT_TRUE(DispatchUntil([&] { return tabs->GetTabCount() == before + 3; })) << "the plus tab opened nothing";
