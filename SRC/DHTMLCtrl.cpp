@@ -1,5 +1,7 @@
 #include "SRC/DHTMLCtrl.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <memory>
 
@@ -9,6 +11,7 @@
 #include <wx/utils.h>
 #include <wx/webview.h>
 
+#include "SRC/BridgeMessage.h"
 #include "SRC/RandomToken.h"
 #include "SRC/TraceLog.h"
 #include "SRC/WebPageOpen.h"
@@ -30,12 +33,19 @@ constexpr const char* kExternalObject = R"js(
   var handler = handlers && handlers.folivexExternal;
   var post = handler && handler.postMessage.bind(handler);
   var stringify = JSON.stringify;
+  var create = Object.create;
   var secret = SECRET;
   var external = {};
   METHODS.forEach(function (name) {
     external[name] = function () {
-      var args = Array.prototype.map.call(arguments, function (a) { return String(a); });
-      if (post) post(stringify({ secret: secret, method: name, args: args }));
+      var args = [];
+      for (var i = 0; i < arguments.length; ++i) args[i] = String(arguments[i]);
+      // No prototype: a page's toJSON never sees the secret.
+      var message = create(null);
+      message.secret = secret;
+      message.method = name;
+      message.args = args;
+      if (post) post(stringify(message));
     };
   });
   var lookups = LOOKUPS;
@@ -47,10 +57,20 @@ constexpr const char* kExternalObject = R"js(
       return undefined;
     };
   });
+  // Method names are matched without regard to case, as pages of the old
+  // browser called them.
+  var named = typeof Proxy === 'function' ? new Proxy(external, {
+    get: function (target, property) {
+      if (property in target || typeof property !== 'string') return target[property];
+      var wanted = property.toLowerCase();
+      for (var k in target) if (k.toLowerCase() === wanted) return target[k];
+      return undefined;
+    }
+  }) : external;
   try {
-    Object.defineProperty(window, 'external', { value: external, configurable: true, writable: true });
+    Object.defineProperty(window, 'external', { value: named, configurable: true, writable: true });
   } catch (e) {
-    window.external = external;
+    window.external = named;
   }
 })();
 )js";
@@ -68,6 +88,16 @@ std::string WriteJson(const Json::Value& value) {
   builder["indentation"] = "";
   builder["emitUTF8"] = true;
   return Json::writeString(builder, value);
+}
+
+// Set on the native view of a view whose pages must get nothing of the
+// program's scheme.
+constexpr const char* kRefusesProgramScheme = "folivex-refuses-program-scheme";
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
@@ -250,6 +280,8 @@ void CDHTMLCtrl::ApplyOptions() {
   // RunScript still work there.
   webkit_settings_set_enable_javascript(settings, TRUE);
   webkit_settings_set_enable_javascript_markup(settings, policy_.PageScriptsRun());
+  g_object_set_data(G_OBJECT(native), kRefusesProgramScheme,
+                    policy_.ServesProgramScheme() ? nullptr : GINT_TO_POINTER(1));
 }
 
 void CDHTMLCtrl::SetUserStyle(const std::string& css) {
@@ -318,29 +350,29 @@ void CDHTMLCtrl::OnLoaded(wxWebViewEvent& event) {
 void CDHTMLCtrl::OnScriptMessage(wxWebViewEvent& event) {
   // The view has no other message handler, and the toolkit does not say
   // which one a message came through.
-  Json::CharReaderBuilder builder;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  auto parse = [&](const std::string& text, Json::Value& value) {
-    std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &value, &errors);
-  };
-  Json::Value message;
-  if (!parse(event.GetString().utf8_string(), message)) return;
-  // Some toolkit versions hand the posted text over as JSON once more.
-  if (message.isString() && !parse(message.asString(), message)) return;
-  if (!message.isObject() || !message["method"].isString()) return;
-  // Served only for the top frame of a page the policy trusts, through the
-  // functions this navigation's script made.
+  const std::optional<BridgeMessage> message = ParseBridgeMessage(event.GetString().utf8_string());
   const std::string url = CurrentUrl();
-  if (!message["secret"].isString() || message["secret"].asString() != secret_ || !policy_.BridgeAnswers(url)) {
-    TRACE_LOG(TraceLevel::Warning, "dropped script message %s from %s", message["method"].asString().c_str(),
-              url.c_str());
+  if (!message) {
+    TRACE_LOG(TraceLevel::Warning, "dropped a script message that is no call from %s", url.c_str());
     return;
   }
-  const auto it = methods_.find(message["method"].asString());
-  if (it == methods_.end() || !it->second) return;
-  std::vector<std::string> arguments;
-  for (const Json::Value& argument : message["args"])
-    if (argument.isString()) arguments.push_back(argument.asString());
-  it->second(arguments);
+  // Served only for the top frame of a page the policy trusts, through the
+  // functions this navigation's script made, for the owner's methods.
+  if (message->secret.empty() || message->secret != secret_ || !policy_.BridgeAnswers(url)) {
+    TRACE_LOG(TraceLevel::Warning, "dropped script message %s from %s", message->method.c_str(), url.c_str());
+    return;
+  }
+  auto it = methods_.find(message->method);
+  if (it == methods_.end())
+    it = std::find_if(methods_.begin(), methods_.end(),
+                      [&](const auto& entry) { return EqualsIgnoringCase(entry.first, message->method); });
+  if (it == methods_.end() || !it->second) {
+    TRACE_LOG(TraceLevel::Warning, "dropped call of unknown method %s from %s", message->method.c_str(), url.c_str());
+    return;
+  }
+  it->second(message->args);
+}
+
+bool ViewRefusesProgramScheme(void* webKitWebView) {
+  return webKitWebView && g_object_get_data(G_OBJECT(webKitWebView), kRefusesProgramScheme);
 }

@@ -44,6 +44,11 @@ class IDHTMLCtrlSink {
   virtual void OnDocumentComplete(const std::string& url) = 0;
 };
 
+// Whether the native view (a WebKitWebView) belongs to a view whose policy
+// gives its pages nothing of the program's scheme: the scheme's handler
+// refuses their requests.
+bool ViewRefusesProgramScheme(void* webKitWebView);
+
 class CDHTMLCtrl : public wxPanel {
  public:
   using ExternalMethod = std::function<void(const std::vector<std::string>& arguments)>;
@@ -92,6 +97,8 @@ class CDHTMLCtrl : public wxPanel {
   // resolve there); the encoding comes from the page.
   void ShowPage(const std::string& html, const wxString& baseUrl);
   wxWebView* GetWebView() const { return view_; }
+  // The address of the page the view shows now (its top frame).
+  std::string CurrentUrl() const;
 
  private:
   void ApplyOptions();
@@ -103,7 +110,6 @@ class CDHTMLCtrl : public wxPanel {
   void OnNewWindow(wxWebViewEvent& event);
   void OnLoaded(wxWebViewEvent& event);
   void OnScriptMessage(wxWebViewEvent& event);
-  std::string CurrentUrl() const;
 
   wxWebView* view_ = nullptr;
   IDHTMLCtrlSink* sink_ = nullptr;

@@ -21,9 +21,27 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
 
 }  // namespace
 
-CWebPagePolicy CWebPagePolicy::ProgramPages() { return CWebPagePolicy(true, false); }
+CWebPagePolicy CWebPagePolicy::ProgramPages() { return CWebPagePolicy(Kind::kProgram, false); }
 
-CWebPagePolicy CWebPagePolicy::OutsidePages(bool showPictures) { return CWebPagePolicy(false, showPictures); }
+CWebPagePolicy CWebPagePolicy::OutsidePages(bool showPictures) { return CWebPagePolicy(Kind::kOutside, showPictures); }
+
+CWebPagePolicy CWebPagePolicy::WebSites() {
+  CWebPagePolicy policy(Kind::kWeb, true);
+  policy.followWebLinks_ = true;
+  return policy;
+}
+
+bool CWebPagePolicy::InPlace(const std::string& url) const {
+  for (const std::string& place : places_) {
+    if (!url.starts_with(place)) continue;
+    if (place.ends_with('/') || url.size() == place.size()) return true;
+    const char next = url[place.size()];
+    // A place without a path is a whole origin; one with a path ends at
+    // the segment's end.
+    if (next == '/' || next == '?' || next == '#') return true;
+  }
+  return false;
+}
 
 CWebPagePolicy& CWebPagePolicy::AllowPlace(const std::string& prefix) {
   if (!prefix.empty()) places_.push_back(prefix);
@@ -31,23 +49,21 @@ CWebPagePolicy& CWebPagePolicy::AllowPlace(const std::string& prefix) {
 }
 
 bool CWebPagePolicy::MayNavigate(const std::string& url) const {
-  if (url == "about:blank" || StartsWithNoCase(url, kProgramScheme)) return true;
-  for (const std::string& place : places_)
-    if (url.starts_with(place)) return true;
-  return false;
+  if (url == "about:blank") return true;
+  if (kind_ == Kind::kWeb) return OpensOutside(url);
+  return StartsWithNoCase(url, kProgramScheme) || InPlace(url);
 }
 
 bool CWebPagePolicy::BridgeAnswers(const std::string& mainFrameUrl) const {
-  if (!program_ || !bridge_) return false;
-  if (StartsWithNoCase(mainFrameUrl, kProgramScheme)) return true;
-  for (const std::string& place : places_)
-    if (mainFrameUrl.starts_with(place)) return true;
-  return false;
+  if (kind_ == Kind::kOutside || !bridge_) return false;
+  if (kind_ == Kind::kProgram && StartsWithNoCase(mainFrameUrl, kProgramScheme)) return true;
+  return InPlace(mainFrameUrl);
 }
 
 std::vector<std::string> CWebPagePolicy::BridgePatterns() const {
-  if (!program_ || !bridge_) return {};
-  std::vector<std::string> patterns{"folivex://*/*"};
+  if (kind_ == Kind::kOutside || !bridge_) return {};
+  std::vector<std::string> patterns;
+  if (kind_ == Kind::kProgram) patterns.push_back("folivex://*/*");
   for (const std::string& place : places_) {
     // WebKit's patterns name no port (the bridge's own check does) and need
     // a path.
@@ -64,7 +80,9 @@ std::vector<std::string> CWebPagePolicy::BridgePatterns() const {
 }
 
 std::string CWebPagePolicy::ContentSecurityPolicy() const {
-  if (program_)
+  // A web site's own policy stands; the program writes none into it.
+  if (kind_ == Kind::kWeb) return std::string();
+  if (kind_ == Kind::kProgram)
     return std::string("default-src 'self' folivex: data:; script-src 'self' 'unsafe-eval'; "
                        "style-src 'self' folivex: 'unsafe-inline'; img-src 'self' folivex: data:; ") +
            kClosed;

@@ -7,12 +7,16 @@
 //   owner's methods through window.external;
 // - pages from outside (saved web pages, feed items, attachment files):
 //   no page script at all, no bridge, no frames, forms or plug-ins, and no
-//   remote loads unless the owner's "show pictures" choice lets pictures in.
+//   remote loads unless the owner's "show pictures" choice lets pictures in;
+// - web sites the user browses in a view of its own: their script runs;
+//   the bridge answers only the top frame of the places the owner lists.
 //
-// In both, a page may move its view only to "folivex:" pages and
+// In the first two, a page may move its view only to "folivex:" pages and
 // "about:blank" (plus the places the owner lists); a link to a web site the
 // user clicks opens in the desktop's browser, and every other scheme
-// ("file:", "javascript:", ...) is refused.
+// ("file:", "javascript:", ...) is refused. Web sites may go to http(s) and
+// "about:blank" only: never to the program's pages, "file:" or any other
+// scheme, and the program's scheme answers none of their requests.
 //
 //   auto policy = CWebPagePolicy::OutsidePages(showPictures);
 //   view->SetPolicy(policy);
@@ -25,10 +29,13 @@ class CWebPagePolicy {
  public:
   static CWebPagePolicy ProgramPages();
   static CWebPagePolicy OutsidePages(bool showPictures = false);
+  static CWebPagePolicy WebSites();
 
   // Pages whose address begins with `prefix` (a folder of the program's
   // own files, a site the owner names) count as the owner's: the view may go
-  // there and their script reaches the bridge.
+  // there and their script reaches the bridge. A prefix that ends inside a
+  // path segment or the host matches only up to the segment's end
+  // ("http://h:80" is not "http://h:8080/").
   CWebPagePolicy& AllowPlace(const std::string& prefix);
   // A web link the user clicks opens in the view itself (a reader that
   // browses), not in the desktop's browser; the web page it shows may then
@@ -46,7 +53,9 @@ class CWebPagePolicy {
     return *this;
   }
 
-  bool PageScriptsRun() const { return program_; }
+  bool PageScriptsRun() const { return kind_ != Kind::kOutside; }
+  // The view may load the program's own pages ("folivex:").
+  bool ServesProgramScheme() const { return kind_ != Kind::kWeb; }
   // A page (not the owner) may move the view, or one of its frames, there.
   bool MayNavigate(const std::string& url) const;
   // A message of the bridge is served while the view shows this page.
@@ -59,9 +68,11 @@ class CWebPagePolicy {
   static bool OpensOutside(const std::string& url);
 
  private:
-  CWebPagePolicy(bool program, bool showPictures) : program_(program), showPictures_(showPictures) {}
+  enum class Kind { kProgram, kOutside, kWeb };
+  CWebPagePolicy(Kind kind, bool showPictures) : kind_(kind), showPictures_(showPictures) {}
+  bool InPlace(const std::string& url) const;
 
-  bool program_;
+  Kind kind_;
   bool showPictures_;
   bool followWebLinks_ = false;
   bool bridge_ = true;

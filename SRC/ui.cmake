@@ -7,13 +7,17 @@ add_library(src_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DHTMLCtrl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageScript.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WebPageOpen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageElements.cpp
 )
 target_include_directories(src_ui PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(src_ui PUBLIC src_common Folivex::wxgui PRIVATE PkgConfig::WEBKIT2GTK PkgConfig::JSONCPP)
 # The view policy, the tokens and the feed description sanitiser are plain
 # code the page handlers use too.
 target_sources(src_common PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BridgeMessage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FeedDescriptionSanitizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RandomToken.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WebPagePolicy.cpp
 )
+# The bridge's messages are JSON.
+target_link_libraries(src_common PRIVATE PkgConfig::JSONCPP)

@@ -4,6 +4,7 @@ target_sources(src_common PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Md5.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StringTokenizer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UrlQuery.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/PinyinRankTable.cpp
 )
 target_link_libraries(src_common PRIVATE PkgConfig::OPENSSL)
@@ -24,5 +25,7 @@ list(APPEND SRC_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/Md5Test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/PinyinTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/StringTokenizerTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/UrlQueryTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/BridgeMessageTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/Utf8AppendTest.cpp
 )

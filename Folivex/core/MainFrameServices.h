@@ -4,6 +4,8 @@
 // while it exists, so that no subsystem includes the frame or the
 // application. Everything here runs on the user-interface thread.
 
+#include <functional>
+#include <optional>
 #include <string>
 
 class IMainFrameServices {
@@ -23,6 +25,16 @@ class IMainFrameServices {
   // databases; a file that is not a database is reported and the current one
   // stays open.
   virtual void OpenDatabaseFile(const std::string& path) = 0;
+  // Hides the first-use tip that points at the search tree's browser node,
+  // when it is up.
+  virtual void HideSearchTreeTip() = 0;
+  // Shows the first-use browser tip (unless it was seen) below the centre
+  // of the screen rectangle `anchor` gives, and keeps it there while it is
+  // up; `anchor` answers nullopt once its control is gone.
+  struct ScreenRect {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  virtual void ShowBrowserTip(std::function<std::optional<ScreenRect>()> anchor) = 0;
 
  protected:
   ~IMainFrameServices() = default;

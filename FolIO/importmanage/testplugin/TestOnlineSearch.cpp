@@ -16,6 +16,7 @@
 #include <wx/weakref.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -66,6 +67,15 @@ wxWindow* WindowOf(HWND handle)
 {
     wxWindow* window = handle ? FolIO::DialogParent(handle) : nullptr;
     return window && Platform::MessageWindow::FromWindow(window) == handle ? window : nullptr;
+}
+
+// Steers what the plug-in makes before any task exists: the host's tests
+// set FOLIVEX_TEST_PLUGIN_MAKE to "<site>:nosearch" (no search object) or
+// "<site>:nowindow" (a search form that is no window) for one site's build.
+bool MakeSteer(const char* what)
+{
+    const char* steer = std::getenv("FOLIVEX_TEST_PLUGIN_MAKE");
+    return steer && std::string(steer) == std::to_string(SiteOfPlugin()) + ":" + what;
 }
 
 class OnlineSearch;
@@ -165,6 +175,10 @@ public:
     }
     HRESULT CreateSearchWindow(HWND parent, VARIANT_BOOL hide, VARIANT_BOOL updateTask, HWND* window) override
     {
+        if (MakeSteer("nowindow")) {
+            *window = HWND();
+            return S_OK;
+        }
         if (!form_) {
             wxWindow* host = WindowOf(parent);
             if (!host)
@@ -414,7 +428,7 @@ public:
     {
         if (!search)
             return E_POINTER;
-        *search = MakeComObject<OnlineSearch>().Detach();
+        *search = MakeSteer("nosearch") ? nullptr : MakeComObject<OnlineSearch>().Detach();
         return S_OK;
     }
     HRESULT CreateOnlineSearchEx(const Variant&, IOnlineSearch** search) override { return CreateOnlineSearch(search); }

@@ -2,6 +2,7 @@
 
 #include <wx/image.h>
 
+#include "Folivex/core/MainFrameServices.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/TipFlags.h"
@@ -187,7 +188,14 @@ void CLISearchFolderView::OnNMClick(wxMouseEvent& event) {
   CatchAtSite(CATCH_SITE(this), [&] {
     const int code = CodeOf(item);
     if (const char* key = SearchNodes::UsageKeyOf(code)) CUseHabit::Instance().RecordUse(key);
-    if (code >= 31 && code <= 34) MarkTipClicked("Browse");
+    const bool browser = code >= SearchNodes::kBrowserPubMed && code <= SearchNodes::kBrowserPubMed + 3;
+    if (code >= 0 && code < SearchNodes::kFirstTaskCode && !browser) {
+      if (IMainFrameServices* frame = GetMainFrameServices()) frame->HideSearchTreeTip();
+    }
+    if (browser) {
+      if (searchWindow_) searchWindow_->OpenBrowserSearch(code, "");
+      MarkTipClicked("Browse");
+    }
   });
 }
 

@@ -8,10 +8,14 @@
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
+#include "Folivex/onlinesearch/search/BrowserSites.h"
+#include "Folivex/onlinesearch/search/LIBrowserSearchFrmWnd.h"
+#include "Folivex/onlinesearch/search/LIBrowserSearchView.h"
 #include "Folivex/onlinesearch/search/LISearchTabsView.h"
 #include "Folivex/onlinesearch/search/PluginContainView.h"
 #include "Folivex/onlinesearch/search/SearchMessages.h"
 #include "Folivex/onlinesearch/search/SearchSites.h"
+#include "Folivex/ui/CommandRouting.h"
 #include "Folivex/ui/PlaceholderPage.h"
 #include "Folivex/ui/ProgramFileLookup.h"
 #include "Platform/ComError.h"
@@ -71,6 +75,9 @@ void CLISearchMainWnd::OnCreate() {
   }
   browserPage_ = new CLIBrowserTabsView(this, SearchSites::kBrowserChildId);
   browserPage_->Hide();
+  OpenBrowserSearch(1, "");
+  browserPage_->GetTabItem(0).m_bNewTab = true;
+  browserPage_->SetNewTabHandler([this] { OpenBrowserSearch(0, "新标签页"); });
   for (int site = 1; site <= SearchSites::kUpdateSiteCount; ++site) {
     auto* page = new CLISearchTabsView(this, SearchSites::SiteOf(site)->updateChildId);
     page->Hide();
@@ -212,7 +219,14 @@ void CLISearchMainWnd::StartSearch(CPluginContainView* view) {
   });
 }
 
-LRESULT CLISearchMainWnd::OnMessage(UINT message, WPARAM wParam, LPARAM) {
+LRESULT CLISearchMainWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Commands go to the page the user sees first; the window has none of
+  // its own.
+  if (message == WM_COMMAND || message == WM_UPDATE_COMMAND_UI) {
+    if (!shownPage_ || !shownPage_->IsShown() || !shownPage_->IsEnabled()) return 0;
+    const HWND page = Platform::MessageWindow::FromWindow(shownPage_);
+    return page ? SendMessage(page, message, wParam, lParam) : 0;
+  }
   if (message == WM_ACTIVATE_PAGE) return OnActivatePage(wParam);
   if (message == WM_RESET_SEARCH_PAGES) return OnResetSearchPages();
   // A search tree made after this page asks for the page's objects.
@@ -263,6 +277,30 @@ void CLISearchMainWnd::ShowPage(wxWindow* page) {
   shownPage_ = page;
   page->SetSize(GetClientSize());
   page->Show();
+}
+
+CLIBrowserSearchView* CLISearchMainWnd::OpenBrowserSearch(int code, const std::string& caption) {
+  if (!browserPage_) return nullptr;
+  if (BrowserSites::IsSite(code)) {
+    for (int index = 0; index < browserPage_->GetTabCount(); ++index) {
+      auto* open = dynamic_cast<CLIBrowserSearchFrmWnd*>(browserPage_->GetView(index));
+      if (!open || open->m_nSiteCode != code) continue;
+      browserPage_->SetSelection(static_cast<size_t>(browserPage_->GetPageIndex(open)));
+      return open->GetView();
+    }
+  }
+  auto* frame = new CLIBrowserSearchFrmWnd(browserPage_);
+  const std::string label = caption.empty() ? BrowserSites::CaptionOf(code) : caption;
+  const bool newTabPage = code == 1;
+  browserPage_->AddView(label, frame, !newTabPage, false, -1);
+  if (newTabPage) return frame->GetView();
+  frame->m_nSiteCode = code;
+  browserPage_->SetSelection(static_cast<size_t>(browserPage_->GetPageIndex(frame)));
+  if (BrowserSites::IsSite(code)) {
+    CatchAtSite(CATCH_SITE(this), [&] { frame->AddTargetFolderControls(); });
+    frame->GetView()->NavigateTo(BrowserSites::StartPage(code, frame->GetView()->Addresses()));
+  }
+  return frame->GetView();
 }
 
 CLISearchTabsView* CLISearchMainWnd::GetSearchPage(int site) const {

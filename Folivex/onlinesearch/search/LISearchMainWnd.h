@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/panel.h>
@@ -21,6 +22,7 @@
 class CLISearchTabsView;
 class CLIBrowserTabsView;
 class CPluginContainView;
+class CLIBrowserSearchView;
 
 class CLISearchMainWnd : public wxPanel {
  public:
@@ -38,6 +40,12 @@ class CLISearchMainWnd : public wxPanel {
   // A DoSearch of a plug-in form: opens or reuses the result tab and starts
   // the search. Codes that name no page do nothing.
   void ExecSearch(std::int32_t code, std::int32_t param);
+
+  // The browser view of the browser-search page for the code: 0 a new
+  // closable page before the new-tab tab; 1 the new-tab tab's own page;
+  // 31-34 the page of that site, selected when open, else added with its
+  // target folder and start page; any other code a page without a site.
+  CLIBrowserSearchView* OpenBrowserSearch(int code, const std::string& caption);
 
   CLISearchTabsView* GetSearchPage(int site) const;
   CLISearchTabsView* GetUpdatePage(int site) const;

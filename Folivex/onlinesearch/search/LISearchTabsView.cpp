@@ -6,6 +6,7 @@
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/onlinesearch/search/PluginContainView.h"
 #include "Folivex/ui/BitmapHandling.h"
+#include "Folivex/ui/CommandRouting.h"
 #include "Folivex/ui/ProgramFileLookup.h"
 #include "Folivex/ui/RibbonTheme.h"
 
@@ -143,7 +144,14 @@ CLISearchTabsView::CLISearchTabsView(wxWindow* parent, wxWindowID id)
 
 CLISearchTabsView::~CLISearchTabsView() { timer_.Stop(); }
 
-LRESULT CLISearchTabsView::OnMessage(UINT message, WPARAM wParam, LPARAM) {
+LRESULT CLISearchTabsView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  // A command goes on to the selected tab's view while it can take one.
+  if (message == WM_COMMAND || message == WM_UPDATE_COMMAND_UI) {
+    const int selected = GetSelection();
+    wxWindow* view = selected >= 0 ? GetPage(static_cast<size_t>(selected)) : nullptr;
+    const HWND handle = view && view->IsShown() && view->IsEnabled() ? Platform::MessageWindow::FromWindow(view) : HWND();
+    return handle ? SendMessage(handle, message, wParam, lParam) : 0;
+  }
   if (message == WM_THEME_CHANGED) {
     SetArtProvider(new CLISearchTabTheme(this, static_cast<int>(wParam)));
     Refresh();
@@ -291,6 +299,22 @@ bool CLIBrowserTabsView::AddView(const std::string& label, wxWindow* view, bool 
                                  int) {
   return InsertTab(label, view, closable, busy,
                    BrowserTabPosition(position, GetTabCount(), static_cast<int>(GetPageCount())));
+}
+
+CLIBrowserTabsView::CLIBrowserTabsView(wxWindow* parent, wxWindowID id) : CLISearchTabsView(parent, id) {
+  // The new-tab tab opens a tab; it never becomes the selected one itself.
+  Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, [this](wxAuiNotebookEvent& event) {
+    if (IsNewTabPage(event.GetSelection()))
+      event.Veto();
+    else
+      event.Skip();
+  });
+}
+
+bool CLIBrowserTabsView::IsNewTabPage(int page) const {
+  if (page < 0 || page != static_cast<int>(GetPageCount()) - 1) return false;
+  const CLISearchTabItem* item = ItemOfView(GetPage(static_cast<size_t>(page)));
+  return item && item->m_bNewTab;
 }
 
 void CLIBrowserTabsView::OnTabClick(int index, const wxPoint& point) {

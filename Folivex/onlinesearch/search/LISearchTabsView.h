@@ -108,13 +108,15 @@ class CLISearchTabsView : public wxAuiNotebook {
 
 class CLIBrowserTabsView : public CLISearchTabsView {
  public:
-  using CLISearchTabsView::CLISearchTabsView;
+  CLIBrowserTabsView(wxWindow* parent, wxWindowID id);
   using CLISearchTabsView::AddView;
   bool AddView(const std::string& label, wxWindow* view, bool closable, bool busy, int position,
                int icon = -1) override;
   // What a click on the new-tab tab does (opening a new browser tab); the
   // browser pages install it.
   void SetNewTabHandler(std::function<void()> handler) { newTab_ = std::move(handler); }
+  // The page at that index is the new-tab tab (last, marked so).
+  bool IsNewTabPage(int page) const;
 
  protected:
   void OnTabClick(int index, const wxPoint& point) override;

@@ -4,12 +4,14 @@
 set(_search ${CMAKE_CURRENT_LIST_DIR})
 
 target_sources(folivex_onlinesearch PRIVATE
+  ${_search}/BrowserSites.cpp
   ${_search}/LISearchTabState.cpp
   ${_search}/SearchNodes.cpp
   ${_search}/SearchSites.cpp)
 
 folivex_add_test(NAME onlinesearch_search_tests
   SOURCES
+    ${_search}/tests/BrowserSitesTest.cpp
     ${_search}/tests/LISearchTabStateTest.cpp
     ${_search}/tests/SearchSitesTest.cpp
   LIBS folivex_onlinesearch folivex_test_support)
@@ -32,13 +34,15 @@ target_compile_definitions(OnlineSearchPubMed PRIVATE TEST_PLUGIN_ID="{1B1599E9-
 target_compile_definitions(OnlineSearchCnki PRIVATE TEST_PLUGIN_ID="{1913AA3D-DF03-4c40-AC26-CFC0EA7F19A4}")
 
 target_sources(folivex_onlinesearch_ui PRIVATE
+  ${_search}/LIBrowserSearchFrmWnd.cpp
+  ${_search}/LIBrowserSearchView.cpp
   ${_search}/LISearchFolderView.cpp
   ${_search}/LISearchMainWnd.cpp
   ${_search}/LISearchTabsView.cpp
   ${_search}/PluginContainView.cpp)
 # The tab views are notebooks of wxWidgets' aui library.
 find_library(FOLIVEX_WX_AUI_LIBRARY NAMES wx_gtk3u_aui-3.2 REQUIRED)
-target_link_libraries(folivex_onlinesearch_ui PUBLIC src_ui ${FOLIVEX_WX_AUI_LIBRARY})
+target_link_libraries(folivex_onlinesearch_ui PUBLIC src_ui ${FOLIVEX_WX_AUI_LIBRARY} PRIVATE PkgConfig::JSONCPP)
 
 folivex_add_test(NAME onlinesearch_search_gui_tests
   SOURCES
@@ -52,3 +56,14 @@ target_compile_definitions(onlinesearch_search_gui_tests PRIVATE
   ONLINE_SEARCH_PUBMED="$<TARGET_FILE:OnlineSearchPubMed>"
   ONLINE_SEARCH_CNKI="$<TARGET_FILE:OnlineSearchCnki>")
 add_dependencies(onlinesearch_search_gui_tests OnlineSearchPubMed OnlineSearchCnki folio_user_template folivex_data)
+
+# The browser search over fixture pages of the four sites on 127.0.0.1.
+folivex_add_test(NAME onlinesearch_browser_gui_tests
+  SOURCES
+    ${_search}/tests/LIBrowserSearchTest.cpp
+    ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
+  LIBS folivex_onlinesearch_ui folivex_test_support FolIO_ui PkgConfig::JSONCPP
+  LABELS gui)
+pkg_check_modules(SEARCH_WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
+target_link_libraries(onlinesearch_browser_gui_tests PRIVATE PkgConfig::SEARCH_WEBKIT)
+add_dependencies(onlinesearch_browser_gui_tests folio_user_template folivex_data)

@@ -17,6 +17,8 @@
 #include "Folivex/recordview/pages/WebDisposal.h"
 #include "Folivex/recordview/pages/XsltExternal.h"
 #include "SRC/CatchSite.h"
+#include "SRC/DHTMLCtrl.h"
+#include "SRC/TraceLog.h"
 #include "SRC/WebPagePolicy.h"
 
 namespace {
@@ -84,6 +86,13 @@ SchemeHost& Host();
 
 void OnSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
   const std::string scheme = static_cast<const char*>(data);
+  // A view of web sites gets nothing of the program's pages, whatever its
+  // page asks for (a picture, a frame, a fetch).
+  if (ViewRefusesProgramScheme(webkit_uri_scheme_request_get_web_view(request))) {
+    TRACE_LOG(TraceLevel::Warning, "refused %s to a web page", webkit_uri_scheme_request_get_uri(request));
+    FinishWithError(request);
+    return;
+  }
   const auto it = Host().active.find(scheme);
   CComPtr<IStream> page;
   std::string mimeType;

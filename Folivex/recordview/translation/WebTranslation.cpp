@@ -7,6 +7,7 @@
 #include "SRC/DownloadErrorText.h"
 #include "SRC/ErrorManager.h"
 #include "SRC/ServiceAddress.h"
+#include "SRC/StringTokenizer.h"
 #include "SRC/TidyLookup.h"
 #include "SRC/Utility.h"
 
@@ -109,12 +110,10 @@ bool TranslateTextList(std::vector<std::string>& texts, const PageTranslator& tr
   if (!translate(joined)) return false;
 
   std::vector<std::string_view> parts;
-  const std::string_view answer(joined);
-  for (std::size_t start = 0; start <= answer.size();) {
-    const std::size_t at = std::min(answer.find(kPartSeparator, start), answer.size());
-    if (!Trim(answer.substr(start, at - start)).empty()) parts.push_back(answer.substr(start, at - start));
-    start = at + kPartSeparator.size();
-  }
+  CStringTokenizer pieces;
+  pieces.Split(joined, kPartSeparator, false, true);
+  for (const std::string& piece : pieces.Tokens())
+    if (!Trim(piece).empty()) parts.push_back(piece);
   if (parts.size() != sent.size()) return false;
 
   std::vector<std::string> annotated(texts.size());

@@ -110,7 +110,8 @@ class CMainFrame : public wxFrame, public IMainFrameServices, private IMainFrame
   // literature tab, search tab, browser search.
   void ShowFeatureTip(CXmlDocument& document, const char* group, CTipDlg* tip, int kind);
   void ShowTabTip();
-  void ShowBrowserTip();
+  void ShowBrowserTip(std::function<std::optional<ScreenRect>()> anchor) override;
+  void HideSearchTreeTip() override;
   // The ribbon's tab row was clicked (the page changed).
   LRESULT OnRibbonTabClick();
   // Where tip 1, 2 or 3 points now; nothing when its control is not there.
@@ -200,6 +201,8 @@ class CMainFrame : public wxFrame, public IMainFrameServices, private IMainFrame
   int currentTabId_ = 11;
   wxTimer siblingTimer_;
   std::array<CTipDlg*, 3> tips_{};
+  // The browser page's folder box the browser tip points at.
+  std::function<std::optional<ScreenRect>()> browserTipAnchor_;
   wxTimer tipTimer_;
   std::unique_ptr<Platform::MessageWindow> messages_;
 

@@ -81,6 +81,9 @@ folivex_add_test(NAME frame_onlinesearch_gui_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/OnlineSearchPageTest.cpp
   LIBS folivex_shell_ui folivex_test_support PkgConfig::FOLIVEX_TEST_X11
   LABELS gui)
+# The browser search's window test evaluates script in its web views.
+pkg_check_modules(ONLINESEARCH_TEST_WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
+target_link_libraries(frame_onlinesearch_gui_tests PRIVATE PkgConfig::ONLINESEARCH_TEST_WEBKIT)
 target_compile_definitions(frame_onlinesearch_gui_tests PRIVATE ONLINE_SEARCH_CNKI="$<TARGET_FILE:OnlineSearchCnki>")
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_onlinesearch_gui_tests
   Folivex OnlineSearchCnki folio_user_template folivex_data)

@@ -113,11 +113,18 @@ void CMainFrame::ShowTabTip() {
                    FeatureTips::kLiteratureTip);
 }
 
-void CMainFrame::ShowBrowserTip() {
+void CMainFrame::ShowBrowserTip(std::function<std::optional<ScreenRect>()> anchor) {
+  // The page that asks is the one the tip points at, whichever page was
+  // made last.
+  browserTipAnchor_ = std::move(anchor);
   CXmlDocument document;
   if (!document.Load(Platform::ProgramPath("userconfig.xml"))) return;
   if (CTipDlg* search = GetTip(FeatureTips::kSearchTip); search->IsAlive()) search->Hide();
   ShowFeatureTip(document, FeatureTips::kBrowserGroup, GetTip(FeatureTips::kBrowserTip), FeatureTips::kBrowserTip);
+}
+
+void CMainFrame::HideSearchTreeTip() {
+  if (CTipDlg* search = GetTip(FeatureTips::kSearchTip); search && search->IsAlive()) search->Hide();
 }
 
 LRESULT CMainFrame::OnRibbonTabClick() {
@@ -142,8 +149,10 @@ std::optional<wxPoint> CMainFrame::GetTipAnchor(int kind) const {
     const wxRect node = tree->GetBrowserPubMedRect();
     return wxPoint(node.GetRight() + 1, node.y + node.height / 2);
   }
-  // The browser search frame has no window in this program yet: its tip
-  // points at nothing.
+  if (kind == FeatureTips::kBrowserTip && browserTipAnchor_) {
+    const std::optional<ScreenRect> box = browserTipAnchor_();
+    return box ? CentreBottom(wxRect(box->x, box->y, box->width, box->height)) : std::nullopt;
+  }
   return std::nullopt;
 }
 

@@ -6,11 +6,26 @@
 
 #include <wx/frame.h>
 
+#include "Folivex/core/MainFrameServices.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/UseHabit.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
+
+// The main frame as the tree sees it: only its tips are noted.
+class TipNotingFrame : public IMainFrameServices {
+ public:
+  int GetCurRibbonTabId() const override { return 0; }
+  bool IsCommandEnabled(int) const override { return false; }
+  bool ExecuteCommand(int) override { return false; }
+  void SetCommandText(int, const std::string&) override {}
+  void NewDatabase() override {}
+  void OpenDatabaseFile(const std::string&) override {}
+  void HideSearchTreeTip() override { ++hidden; }
+  void ShowBrowserTip(std::function<std::optional<ScreenRect>()>) override {}
+  int hidden = 0;
+};
 
 class LISearchFolderViewTest : public testing::Test {
  protected:
@@ -84,6 +99,25 @@ TEST_F(LISearchFolderViewTest, AClickRecordsTheNodesUseAndEmptySpaceNothing) {
   ASSERT_TRUE(tree_->GetBoundingRect(tree_->FindItemByData(4), cnki, true));
   ClickAt(cnki.GetPosition() + wxPoint(3, 3));
   EXPECT_NE(SavedUses().find("<OnlineSearchCnki"), std::string::npos);
+}
+
+TEST_F(LISearchFolderViewTest, AClickOnANodeOutsideTheBrowserBranchHidesTheTreeTip) {
+  TipNotingFrame frame;
+  SetMainFrameServices(&frame);
+  auto clickNode = [&](int code) {
+    wxRect node;
+    ASSERT_TRUE(tree_->GetBoundingRect(tree_->FindItemByData(code), node, true)) << code;
+    ClickAt(node.GetPosition() + wxPoint(3, 3));
+  };
+  const std::pair<int, int> cases[] = {{31, 0}, {34, 0}, {50, 0}, {0, 1}, {4, 1}, {30, 1}};
+  for (const auto& [code, hidden] : cases) {
+    frame.hidden = 0;
+    clickNode(code);
+    EXPECT_EQ(frame.hidden, hidden) << code;
+  }
+  ClickAt(wxPoint(tree_->GetClientSize().x - 2, tree_->GetClientSize().y - 2));
+  EXPECT_EQ(frame.hidden, 1) << "empty space changes no tip";
+  SetMainFrameServices(nullptr);
 }
 
 }  // namespace

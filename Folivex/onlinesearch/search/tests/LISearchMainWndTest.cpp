@@ -353,4 +353,36 @@ TEST_F(LISearchMainWndTest, BadCodesAndStrayMessagesDoNothing) {
   EXPECT_TRUE(notices_.empty());
 }
 
+TEST_F(LISearchMainWndTest, APluginWithoutSearchObjectOrFormSpoilsOnlyItsOwnPages) {
+  struct Case {
+    const char* steer;
+    std::size_t boxes;  // the search page's and the update-strategy page's
+    bool hasSearch;
+  };
+  for (const Case& c : {Case{"1:nosearch", 2, false}, Case{"1:nowindow", 0, true}}) {
+    ExceptionBoxes().clear();
+    setenv("FOLIVEX_TEST_PLUGIN_MAKE", c.steer, 1);
+    auto* other = new CLISearchMainWnd();
+    const bool made = other->CreateWnd(frame_);
+    unsetenv("FOLIVEX_TEST_PLUGIN_MAKE");
+    ASSERT_TRUE(made) << c.steer;
+    EXPECT_EQ(ExceptionBoxes().size(), c.boxes) << c.steer;
+    auto* pubmed = dynamic_cast<CPluginContainView*>(other->GetSearchPage(1)->GetView(0));
+    ASSERT_NE(pubmed, nullptr);
+    EXPECT_EQ(pubmed->GetPluginWindow(), nullptr) << c.steer;
+    EXPECT_EQ(pubmed->GetSearch() != nullptr, c.hasSearch) << c.steer;
+    EXPECT_EQ(other->GetUpdateView(1)->GetPluginWindow(), nullptr) << c.steer;
+    // The CNKI pages work as ever.
+    auto* cnki = dynamic_cast<CPluginContainView*>(other->GetSearchPage(2)->GetView(0));
+    EXPECT_NE(cnki->GetPluginWindow(), nullptr) << c.steer;
+    Search(other->GetSearchPage(2), "copd");
+    EXPECT_EQ(other->GetSearchPage(2)->GetTabCount(), 2) << c.steer;
+    other->ExecSearch(0x10001, 0);
+    if (!c.hasSearch) EXPECT_EQ(other->GetSearchPage(1)->GetTabCount(), 1) << c.steer;
+    DispatchUntil([&] { return Idle(other->GetSearchPage(2), 1); }, std::chrono::seconds(5));
+    other->Destroy();
+    wxTheApp->ProcessPendingEvents();
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/frame.h>
 
 #include "Folivex/onlinesearch/search/PluginContainView.h"
@@ -100,6 +101,44 @@ TEST_F(LISearchTabsViewTest, BrowserTabsGoBeforeTheNewTabTab) {
   EXPECT_EQ(tabs->GetPage(1), second);
   EXPECT_EQ(tabs->GetPage(2), newTab);
   EXPECT_TRUE(tabs->GetTabItem(2).m_bNewTab);
+}
+
+TEST_F(LISearchTabsViewTest, AClickOnTheNewTabTabOpensATabAndLeavesTheSelection) {
+  auto* tabs = new CLIBrowserTabsView(frame_, wxID_ANY);
+  wxWindow* newTab = Page(tabs);
+  tabs->AddView("", newTab, false, false, -1);
+  tabs->GetTabItem(0).m_bNewTab = true;
+  int asked = 0;
+  tabs->SetNewTabHandler([&] {
+    ++asked;
+    tabs->AddView("新标签页", Page(tabs), true, false, -1);
+  });
+  tabs->AddView("Pubmed", Page(tabs), true, false, -1);
+  tabs->SetSelection(0);
+  tabs->SetSize(frame_->GetClientSize());
+  frame_->Show();
+  tabs->Update();
+  wxTheApp->Yield();
+
+  tabs->SetSelection(1);
+  EXPECT_EQ(tabs->GetSelection(), 0) << "the new-tab tab is never selected";
+
+  wxAuiTabCtrl* header = tabs->GetActiveTabCtrl();
+  ASSERT_NE(header, nullptr);
+  const wxRect plus = header->GetPage(header->GetPageCount() - 1).rect;
+  ASSERT_FALSE(plus.IsEmpty());
+  wxMouseEvent down(wxEVT_LEFT_DOWN);
+  down.SetPosition(plus.GetPosition() + wxPoint(plus.width / 2, plus.height / 2));
+  down.SetEventObject(header);
+  header->GetEventHandler()->ProcessEvent(down);
+  wxMouseEvent up(wxEVT_LEFT_UP);
+  up.SetPosition(down.GetPosition());
+  header->GetEventHandler()->ProcessEvent(up);
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(asked, 1);
+  ASSERT_EQ(tabs->GetPageCount(), 3u);
+  EXPECT_EQ(tabs->GetPage(2), newTab);
+  EXPECT_NE(tabs->GetSelection(), 2);
 }
 
 }  // namespace

@@ -8,12 +8,21 @@
 #include <wx/button.h>
 #include <wx/checklst.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 #include <wx/uiaction.h>
+#include <wx/webview.h>
 
+#include <httplib.h>
+#include <mutex>
+
+#include "FolIO/ILIFolder.h"
 #include "FolIO/IUserTable.h"
+#include "FolIO/ui/FolderChooserDlg.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/library/views/LIFolderView.h"
 #include "Folivex/library/views/LILeftFolderWnd.h"
+#include "Folivex/onlinesearch/search/LIBrowserSearchFrmWnd.h"
+#include "Folivex/onlinesearch/search/LIBrowserSearchView.h"
 #include "Folivex/onlinesearch/search/LISearchFolderView.h"
 #include "Folivex/onlinesearch/search/LISearchMainWnd.h"
 #include "Folivex/onlinesearch/search/LISearchTabsView.h"
@@ -21,6 +30,9 @@
 #include "Folivex/shell/frame/LeftView.h"
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
 #include "Folivex/shell/tasks/PopupNotice.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/ModalWatchdog.h"
+#include "tests/support/WebViewScript.h"
 #include "tests/support/WindowManager.h"
 #include "tests/support/WindowScreenshot.h"
 
@@ -138,6 +150,171 @@ TEST_F(OnlineSearchPageTest, SearchImportAndCloseFromTheSearchTab) {
   std::filesystem::copy_file(folder_.Path() / "NewUserTab.fvt", other);
   frame->OpenDatabaseFile(other.string());
   ASSERT_TRUE(DispatchUntil([&] { return cnki->GetTabCount() == 1; })) << "the result tab stayed";
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+// The browser search as a user meets it: 浏览器检索/PubMed in the tree, the
+// tab with its target folder, another folder through "...", a search with
+// the site's replaced search button, a link for a new window, the close
+// squares and the plus tab. The site is a fixture page on 127.0.0.1.
+TEST_F(OnlineSearchPageTest, BrowserSearchTabsFromTheSearchTree) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  Folivex::Test::LoopbackHttpServer site;
+  std::mutex mutex;
+  std::vector<std::string> seen;
+  site.Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
+    {
+      std::lock_guard lock(mutex);
+      seen.push_back(request.target);
+    }
+    std::string records;
+    for (const char* id : {"31001", "31002"})
+      records += std::string("<div><p class=\"title\"><a href=\"#\">Record ") + id +
+                 "</a></p><dl class=\"rprtid\"><dt>PMID:</dt><dd>" + id + "</dd></dl></div>";
+    response.set_content(
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>PubMed fixture</title></head><body>"
+        "<input id=\"term\"><button id=\"search\">Search</button>"
+        "<a id=\"out\" target=\"_blank\" href=\"/other\">elsewhere</a>"
+        "<div id=\"maincontent\" class=\"col seven_col\"><div class=\"title_and_pager\">Results</div><div>" +
+            records + "</div></div></body></html>",
+        "text/html; charset=utf-8");
+  });
+  site.Start();
+  folder_.WriteFile("folivexcfg.ini", "[Quillet]\nBrowserPubmed=" + site.BaseUrl() + "\n");
+  if (!std::filesystem::exists(folder_.Path() / "Xslt" / "FolivexPage.js")) folder_.CopyFromBuild("Xslt");
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  frame->OnSelectRibbonTab(12);
+  auto* tree = dynamic_cast<CLISearchFolderView*>(frame->GetLeftView()->GetPane(CLeftView::kSearchTree));
+  ASSERT_TRUE(tree);
+  ASSERT_TRUE(DispatchUntil([&] { return tree->IsShownOnScreen(); }));
+  Settle();
+  CLISearchMainWnd* page = tree->GetSearchWindow();
+  ASSERT_TRUE(page);
+  CLIBrowserTabsView* tabs = page->GetBrowserPage();
+  const int before = tabs->GetTabCount();
+
+  wxRect node;
+  ASSERT_TRUE(tree->GetBoundingRect(tree->FindItemByData(31), node, true));
+  ClickAt(tree->ClientToScreen(node.GetPosition() + wxPoint(10, node.height / 2)));
+  ASSERT_TRUE(DispatchUntil([&] { return page->GetShownPage() == tabs && tabs->GetTabCount() == before + 1; }));
+  auto* pubmed = dynamic_cast<CLIBrowserSearchFrmWnd*>(tabs->GetView(before - 1));
+  ASSERT_TRUE(pubmed && pubmed->m_nSiteCode == 31);
+  ASSERT_TRUE(DispatchUntil([&] { return pubmed->GetFolderEdit() && pubmed->GetFolderEdit()->IsShownOnScreen(); }));
+  std::string rootPath;
+  {
+    CComPtr<ILIFolder> root;
+    GetSysManager()->GetDatabase()->GetFolder(2, &root);
+    root->GetPath(&rootPath);
+  }
+  EXPECT_EQ(pubmed->GetFolderEdit()->GetValue().utf8_string(), rootPath);
+
+  // The site's own search button is replaced; the new one searches
+  // through the program and the result list gets its buttons.
+  wxWebView* web = pubmed->GetView()->GetWebView();
+  ASSERT_TRUE(DispatchUntil([&] {
+    return Folivex::Test::EvaluateInView(web, "String(document.querySelectorAll(\"img[title='保存此题录到Folivex']\").length)") == "2";
+  })) << "no buttons on the result list";
+  Folivex::Test::EvaluateInView(web, "document.getElementById('term').value='copd';"
+                                     "document.getElementById('search2').click(); 'ok'");
+  ASSERT_TRUE(DispatchUntil([&] {
+    std::lock_guard lock(mutex);
+    return std::find(seen.begin(), seen.end(), "/pubmed/?term=copd") != seen.end();
+  }));
+  ASSERT_TRUE(DispatchUntil([&] {
+    return Folivex::Test::EvaluateInView(web, "String(!!document.getElementById('folivexid'))") == "true";
+  }));
+  Settle();
+  Folivex::Test::SaveWindowScreenshot(frame, "browser-search-page.png");
+  Folivex::Test::SaveWindowScreenshot(pubmed->GetFolderEdit()->GetParent(), "browser-search-toolbar.png");
+
+  // Another folder through "...": the chooser, and a new PubMed tab shows it.
+  CComPtr<ILIFolder> root, chosen;
+  GetSysManager()->GetDatabase()->GetFolder(2, &root);
+  ASSERT_EQ(root->AddChildFolder("浏览器导入", &chosen), S_OK);
+  std::int32_t chosenId = 0;
+  chosen->GetId(&chosenId);
+  {
+    Folivex::Test::OnModal<FolIO::FolderChooserDlg> pick([](FolIO::FolderChooserDlg& chooser) {
+      std::function<wxTreeCtrl*(wxWindow*)> findTree = [&](wxWindow* window) -> wxTreeCtrl* {
+        for (wxWindow* child : window->GetChildren()) {
+          if (auto* found = dynamic_cast<wxTreeCtrl*>(child)) return found;
+          if (wxTreeCtrl* found = findTree(child)) return found;
+        }
+        return nullptr;
+      };
+      wxTreeCtrl* folders = findTree(&chooser);
+      if (!folders) return;
+      folders->ExpandAll();
+      std::function<wxTreeItemId(const wxTreeItemId&)> find = [&](const wxTreeItemId& item) -> wxTreeItemId {
+        if (folders->GetItemText(item).utf8_string() == "浏览器导入") return item;
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId child = folders->GetFirstChild(item, cookie); child.IsOk();
+             child = folders->GetNextChild(item, cookie))
+          if (const wxTreeItemId found = find(child); found.IsOk()) return found;
+        return {};
+      };
+      const wxTreeItemId target = find(folders->GetRootItem());
+      if (target.IsOk()) folders->SelectItem(target);
+      wxWindow* ok = chooser.FindWindow(wxID_OK);
+      if (!ok) return chooser.EndModal(wxID_CANCEL);
+      wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+      click.SetEventObject(ok);
+      ok->GetEventHandler()->ProcessEvent(click);
+    });
+    ClickOn(pubmed->FindWindow(CLIBrowserSearchFrmWnd::kFolderButton));
+    ASSERT_TRUE(DispatchUntil([&] { return pick.Count() == 1; })) << "no folder chooser";
+  }
+  ASSERT_TRUE(DispatchUntil([&] { return pubmed->m_nTargetFolderId == chosenId; }));
+  std::string stored;
+  GetSysManager()->GetDatabase()->GetNamedValue("IMPORTPATH_PUBMEDBS", &stored);
+  EXPECT_EQ(stored, std::to_string(chosenId));
+
+  // Its close square takes the tab away; PubMed again shows the folder.
+  auto closeSquareOf = [&](wxWindow* view) {
+    int index = -1;
+    wxAuiTabCtrl* owner = nullptr;
+    EXPECT_TRUE(tabs->FindTab(view, &owner, &index));
+    const wxRect square = CLISearchTabTheme::CloseSquare(owner->GetPage(static_cast<size_t>(index)).rect);
+    return owner->ClientToScreen(square.GetPosition() + wxPoint(8, 8));
+  };
+  tabs->SetSelection(static_cast<size_t>(tabs->GetPageIndex(pubmed)));
+  Settle();
+  ClickAt(closeSquareOf(pubmed));
+  ASSERT_TRUE(DispatchUntil([&] { return tabs->GetTabCount() == before; })) << "the square did not close the tab";
+  ClickAt(tree->ClientToScreen(node.GetPosition() + wxPoint(10, node.height / 2)));
+  ASSERT_TRUE(DispatchUntil([&] { return tabs->GetTabCount() == before + 1; }));
+  pubmed = dynamic_cast<CLIBrowserSearchFrmWnd*>(tabs->GetView(before - 1));
+  ASSERT_TRUE(pubmed);
+  EXPECT_EQ(pubmed->m_nTargetFolderId, chosenId);
+
+  // A link for a new window: a tab of its own, without folder.
+  web = pubmed->GetView()->GetWebView();
+  ASSERT_TRUE(DispatchUntil([&] {
+    return Folivex::Test::EvaluateInView(web, "String(!!document.getElementById('folivexid'))") == "true";
+  }));
+  const std::string centre = Folivex::Test::EvaluateInView(
+      web, "var r=document.getElementById('out').getBoundingClientRect();"
+           "String(Math.round(r.left+r.width/2))+','+String(Math.round(r.top+r.height/2))");
+  const std::size_t comma = centre.find(',');
+  ASSERT_NE(comma, std::string::npos) << centre;
+  ClickAt(web->ClientToScreen(wxPoint(std::atoi(centre.c_str()), std::atoi(centre.c_str() + comma + 1))));
+  ASSERT_TRUE(DispatchUntil([&] { return tabs->GetTabCount() == before + 2; })) << "no tab for the new window";
+  auto* opened = dynamic_cast<CLIBrowserSearchFrmWnd*>(tabs->GetView(before));
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->m_nSiteCode, 0);
+  EXPECT_FALSE(opened->m_bFolderControlsAdded);
+
+  // The plus tab opens a blank tab and stays unselected.
+  Settle();
+  tabs->Update();
+  wxAuiTabCtrl* header = tabs->GetActiveTabCtrl();
+  ASSERT_TRUE(DispatchUntil([&] { return !header->GetPage(header->GetPageCount() - 1).rect.IsEmpty(); }));
+  const wxRect plus = header->GetPage(header->GetPageCount() - 1).rect;
+  ClickAt(header->ClientToScreen(plus.GetPosition() + wxPoint(plus.width / 2, plus.height / 2)));
+  ASSERT_TRUE(DispatchUntil([&] { return tabs->GetTabCount() == before + 3; })) << "the plus tab opened nothing";
+  EXPECT_NE(tabs->GetSelection(), static_cast<int>(tabs->GetPageCount()) - 1);
   Close();
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
 }

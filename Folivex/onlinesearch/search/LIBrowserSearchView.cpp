@@ -1,0 +1,359 @@
+#include "Folivex/onlinesearch/search/LIBrowserSearchView.h"
+
+#include <wx/base64.h>
+#include <wx/combobox.h>
+#include <wx/webview.h>
+#include <wx/weakref.h>
+
+#include <json/json.h>
+
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/onlinesearch/search/LIBrowserSearchFrmWnd.h"
+#include "Folivex/onlinesearch/search/LISearchMainWnd.h"
+#include "Folivex/onlinesearch/search/LISearchTabsView.h"
+#include "Folivex/ui/CommandRouting.h"
+#include "Folivex/ui/ProgramFileLookup.h"
+#include "Platform/FileBytes.h"
+#include "SRC/CatchSite.h"
+#include "SRC/PageElements.h"
+#include "SRC/PageScript.h"
+#include "SRC/TraceLog.h"
+#include "SRC/UrlQuery.h"
+
+namespace {
+
+// The markup the view adds to the sites' pages. {{PICTURE}} is a button
+// picture's address, {{VALUE}} a record's value as a script string; the
+// page helper escapes both for the attribute.
+constexpr const char* kPubmedSearchButton =
+    R"(<button class="button_search nowrap" id="search2" type="button" onclick="{external.PubMedOnSearch('')}" >Search</Button>)";
+constexpr const char* kPubmedBar =
+    R"(<DIV><input name="selectall" id="selectall" type="checkbox" onclick="if(this.checked){checkAll(1);}else{checkAll(0);}"/>select all <SPAN style='CURSOR: pointer'>&nbsp;<IMG style='VERTICAL-ALIGN:middle' title="保存此页选择题录到Folivex" src="{{PICTURE}}" onclick="{external.ImportPubmedResult(true, getSelectItemPMID())}"/></SPAN><input id="downloadfulltext" type="checkbox"/>导入全文</DIV>)";
+constexpr const char* kPubmedRecordButton =
+    R"(<SPAN style='CURSOR: pointer'>&nbsp;<IMG style='VERTICAL-ALIGN:middle' title="保存此题录到Folivex" src="{{PICTURE}}" onclick="{external.ImportPubmedResult(false, {{VALUE}})}"/></SPAN>)";
+// The result list lives in a frame of the site's own origin: its buttons
+// reach the bridge through the page around it.
+constexpr const char* kCnkiPageButton =
+    R"(<SPAN class="folivexImportSelectItem" style='CURSOR: pointer'>&nbsp;<IMG style='VERTICAL-ALIGN:middle' title="保存此页选择题录到Folivex" src="{{PICTURE}}" onclick="{parent.external.ImportCnkiResult(true, {{VALUE}})}"/></SPAN><input id="downloadfulltext" type="checkbox"/>导入全文)";
+constexpr const char* kCnkiRecordButton =
+    R"(<SPAN style='CURSOR: pointer'>&nbsp;<IMG style='VERTICAL-ALIGN:middle' title="保存此题录到Folivex" src="{{PICTURE}}" onclick="{parent.external.ImportCnkiResult(false, {{VALUE}})}"/></SPAN>)";
+constexpr const char* kGoogleBar =
+    R"(<DIV><input name="selectall" id="selectall" type="checkbox" onclick="if(this.checked){checkAll(1);}else{checkAll(0);}"/>选择所有条目 <SPAN style='CURSOR: pointer'>&nbsp;<IMG style='VERTICAL-ALIGN:middle' title="保存此页选择题录到Folivex" src="{{PICTURE}}" onclick="{external.ImportGoogleResult(true, getSelectItems())}"/></SPAN></DIV>)";
+constexpr const char* kGoogleCheckBox =
+    R"(<SPAN style='CURSOR: pointer'>&nbsp;<input name="GoogleSelect" id="selectitem" type="checkbox" value="{{VALUE}}"/></SPAN>)";
+constexpr const char* kGoogleRecordButton =
+    R"(<SPAN style='CURSOR: pointer'>&nbsp;<IMG style='VERTICAL-ALIGN:middle' title="保存此题录到Folivex" src="{{PICTURE}}" onclick="{external.ImportGoogleResult(false, {{VALUE}})}"/></SPAN>)";
+constexpr const char* kWosBar =
+    R"(<DIV>&nbsp;<input name="selectall" id="selectall" type="checkbox" onclick="if(this.checked){checkAll(1);}else{checkAll(0);}"/><SPAN clase="NEWpageTitle">选择所有条目</SPAN><SPAN style='CURSOR: pointer'>&nbsp;<IMG style='VERTICAL-ALIGN:middle' title="保存此页选择题录到Folivex" src="{{PICTURE}}" onclick="{external.ImportWebOfScienceResult(true, getSelectItems())}"/></SPAN></DIV>)";
+constexpr const char* kWosRecordButton =
+    R"(<SPAN style='CURSOR: pointer'>&nbsp;<IMG style='VERTICAL-ALIGN:middle' title="保存此题录到Folivex" src="{{PICTURE}}" onclick="{checkAll(0);checkItem({{VALUE}});external.ImportWebOfScienceResult(false, {{VALUE}})}"/></SPAN>)";
+constexpr const char* kWosFullButton =
+    R"(<SPAN style='CURSOR: pointer'>&nbsp;<IMG style='VERTICAL-ALIGN:middle' title="保存此题录到Folivex" src="{{PICTURE}}" onclick="{external.ImportWebOfScienceResult(false, {{VALUE}})}"/></SPAN>)";
+
+constexpr const char* kHideSearchScript =
+    "function hideSearch(){var s=document.getElementById('search');if(s){s.style.display='none';}}";
+constexpr const char* kPubmedScript =
+    "function checkAll(s){var boxes=document.getElementsByName('EntrezSystem2.PEntrez.Pubmed.Pubmed_ResultsPanel."
+    "Pubmed_RVDocSum.uid');for(var i=0;i<boxes.length;i++){var b=boxes[i];if(b.type!='checkbox')continue;"
+    "if(s==1){if(!b.checked){b.checked=true;if(b.onclick)b.onclick();}}else if(b.checked){b.checked=false;"
+    "if(b.onclick)b.onclick();}}}"
+    "function getSelectItemPMID(){var r='';var boxes=document.getElementsByName('EntrezSystem2.PEntrez.Pubmed."
+    "Pubmed_ResultsPanel.Pubmed_RVDocSum.uid');for(var i=0;i<boxes.length;i++){var b=boxes[i];"
+    "if(b.type=='checkbox'&&b.checked)r+=b.value+',';}return r;}";
+constexpr const char* kGoogleScript =
+    "function checkAll(s){var boxes=document.getElementsByName('GoogleSelect');for(var i=0;i<boxes.length;i++)"
+    "{if(boxes[i].type=='checkbox')boxes[i].checked=(s==1);}}"
+    "function getSelectItems(){var r='';var boxes=document.getElementsByName('GoogleSelect');"
+    "for(var i=0;i<boxes.length;i++){if(boxes[i].type=='checkbox'&&boxes[i].checked)r+=boxes[i].value+',';}return r;}";
+constexpr const char* kWosScript =
+    "function checkAll(s){var boxes=document.getElementsByName('marked_list_candidates');"
+    "for(var i=0;i<boxes.length;i++){if(boxes[i].type=='checkbox')boxes[i].checked=(s==1);}}"
+    "function checkItem(v){var boxes=document.getElementsByName('marked_list_candidates');"
+    "for(var i=0;i<boxes.length;i++){if(boxes[i].type=='checkbox'&&boxes[i].value==v){boxes[i].checked=true;"
+    "return;}}}"
+    "function getSelectItems(){var r='';var boxes=document.getElementsByName('marked_list_candidates');"
+    "for(var i=0;i<boxes.length;i++){if(boxes[i].type=='checkbox'&&boxes[i].checked)r+=boxes[i].value+',';}"
+    "return r;}";
+
+// The view's methods the sites' import buttons call (names ignore case).
+constexpr const char* kImportMethods[] = {"ImportPubmedResult", "ImportCnkiResult", "ImportGoogleResult",
+                                          "ImportWebOfScienceResult"};
+
+CLIBrowserSearchView::ImportHandler& Imports() {
+  static CLIBrowserSearchView::ImportHandler handler;
+  return handler;
+}
+
+// A picture of the program folder as a data: address: a site's page cannot
+// load the program's files.
+std::string PictureAddress(const char* name) {
+  const std::optional<std::string> bytes = Platform::ReadFileBytes(FindProgramFile(std::string("XSLT\\") + name));
+  if (!bytes) return std::string();
+  return "data:image/png;base64," + wxBase64Encode(bytes->data(), bytes->size()).utf8_string();
+}
+
+}  // namespace
+
+void CLIBrowserSearchView::SetImportHandler(ImportHandler handler) { Imports() = std::move(handler); }
+
+CLIBrowserSearchView::CLIBrowserSearchView(wxWindow* parent, wxWindowID id)
+    : CDHTMLCtrl(parent, id),
+      addresses_(BrowserSites::ReadAddresses()),
+      messages_(this, [this](UINT m, WPARAM w, LPARAM l) { return OnMessage(m, w, l); }) {
+  SetAllowContextMenu(true);
+  SetShowScrollBars(true);
+  SetKeepDefaultDownload(true);
+  CWebPagePolicy policy = CWebPagePolicy::WebSites();
+  for (const std::string& place : BrowserSites::BridgePlaces(addresses_)) policy.AllowPlace(place);
+  SetPolicy(policy);
+  for (const char* method : kImportMethods)
+    AddExternalMethod(method, [this, method](const std::vector<std::string>& arguments) {
+      const bool selected = !arguments.empty() && arguments[0] == "true";
+      const std::string text = arguments.size() > 1 ? arguments[1] : std::string();
+      wxWeakRef<CLIBrowserSearchView> alive(this);
+      CallAfter([alive, method, selected, text] {
+        if (alive && Imports()) Imports()(alive.get(), method, selected, text);
+      });
+    });
+  AddExternalMethod("PubmedOnSearch", [this](const std::vector<std::string>&) {
+    // Reading the page waits for it: not from inside the page's call.
+    wxWeakRef<CLIBrowserSearchView> alive(this);
+    CallAfter([alive] {
+      if (alive) alive->PubmedOnSearch();
+    });
+  });
+  SetSink(this);
+  Bind(wxEVT_WEBVIEW_NAVIGATING, &CLIBrowserSearchView::OnBeforeNavigate2, this);
+  Bind(wxEVT_WEBVIEW_NEWWINDOW, &CLIBrowserSearchView::OnNewWindow2, this);
+  Bind(wxEVT_WEBVIEW_ERROR, [this](wxWebViewEvent& event) {
+    event.Skip();
+    if (event.GetTarget().empty()) SetBusy(false);
+  });
+  wxWeakRef<CLIBrowserSearchView> alive(this);
+  WatchPageChanges(GetWebView(), [alive] {
+    if (alive) alive->CallAfter([alive] {
+        if (alive) alive->OnDownloadComplete();
+      });
+  });
+}
+
+CLIBrowserSearchView::~CLIBrowserSearchView() { StopPageWatching(GetWebView()); }
+
+CLIBrowserSearchFrmWnd* CLIBrowserSearchView::GetFrame() const {
+  return dynamic_cast<CLIBrowserSearchFrmWnd*>(GetParent());
+}
+
+void CLIBrowserSearchView::SetBusy(bool busy) {
+  CLIBrowserSearchFrmWnd* frame = GetFrame();
+  auto* tabs = frame ? dynamic_cast<CLISearchTabsView*>(frame->GetParent()) : nullptr;
+  if (tabs) tabs->SetTabBusy(frame, busy);
+}
+
+void CLIBrowserSearchView::NavigateTo(const std::string& url) {
+  const std::string address = url.empty() ? std::string("about:blank") : BrowserSites::AddressOfTyped(url);
+  if (address.empty()) {
+    TRACE_LOG(TraceLevel::Warning, "refused to open %s in the browser search", url.c_str());
+    return;
+  }
+  if (CLIBrowserSearchFrmWnd* frame = GetFrame(); frame && frame->GetAddressBox())
+    frame->GetAddressBox()->ChangeValue(wxString::FromUTF8(address));
+  Navigate(wxString::FromUTF8(address));
+}
+
+void CLIBrowserSearchView::OnAddressExecute() {
+  CLIBrowserSearchFrmWnd* frame = GetFrame();
+  wxComboBox* box = frame ? frame->GetAddressBox() : nullptr;
+  if (!box) return;
+  const wxString text = box->GetValue();
+  if (text.empty()) return;
+  if (box->FindString(text, true) == wxNOT_FOUND) box->Append(text);
+  NavigateTo(text.utf8_string());
+}
+
+bool CLIBrowserSearchView::OnCommand(int commandId) {
+  wxWebView* view = GetWebView();
+  if (!view) return false;
+  switch (commandId) {
+    case CLIBrowserSearchFrmWnd::kStop:
+      view->Stop();
+      SetBusy(false);
+      return true;
+    case CLIBrowserSearchFrmWnd::kRefresh:
+      Reload();
+      return true;
+    case CLIBrowserSearchFrmWnd::kForward:
+      GoForward();
+      return true;
+    case CLIBrowserSearchFrmWnd::kBack:
+      GoBack();
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CLIBrowserSearchView::IsCommandEnabled(int commandId) const {
+  const wxWebView* view = GetWebView();
+  if (!view) return false;
+  switch (commandId) {
+    case CLIBrowserSearchFrmWnd::kStop: return view->IsBusy();
+    case CLIBrowserSearchFrmWnd::kRefresh: return CurrentUrl() != "about:blank" && !CurrentUrl().empty();
+    case CLIBrowserSearchFrmWnd::kForward: return view->CanGoForward();
+    case CLIBrowserSearchFrmWnd::kBack: return view->CanGoBack();
+    default: return false;
+  }
+}
+
+LRESULT CLIBrowserSearchView::OnMessage(UINT message, WPARAM wParam, LPARAM) {
+  const int command = static_cast<int>(wParam);
+  if (message == WM_COMMAND) return OnCommand(command) ? 1 : 0;
+  if (message == WM_UPDATE_COMMAND_UI && command >= CLIBrowserSearchFrmWnd::kStop &&
+      command <= CLIBrowserSearchFrmWnd::kBack)
+    return IsCommandEnabled(command) ? kCommandEnabled : kCommandDisabled;
+  return 0;
+}
+
+void CLIBrowserSearchView::OnBeforeNavigate2(wxWebViewEvent& event) {
+  event.Skip();
+  // Only navigations the view's policy let through arrive here.
+  if (!event.GetTarget().empty()) return;
+  if (CLIBrowserSearchFrmWnd* frame = GetFrame(); frame && frame->GetAddressBox())
+    frame->GetAddressBox()->ChangeValue(event.GetURL());
+  SetBusy(true);
+}
+
+void CLIBrowserSearchView::OnNewWindow2(wxWebViewEvent& event) {
+  // A web page's new window becomes a tab of its own, under the same checks.
+  wxWindow* ancestor = GetParent();
+  for (int up = 0; ancestor && up < 3 && !dynamic_cast<CLISearchMainWnd*>(ancestor); ++up)
+    ancestor = ancestor->GetParent();
+  auto* window = dynamic_cast<CLISearchMainWnd*>(ancestor);
+  if (!window) return;
+  const std::string url = event.GetURL().utf8_string();
+  window->CallAfter([window, url] {
+    if (CLIBrowserSearchView* view = window->OpenBrowserSearch(0, "")) view->NavigateTo(url);
+  });
+}
+
+void CLIBrowserSearchView::OnDocumentComplete(const std::string& url) {
+  SetBusy(false);
+  // The page is read after the browser's callback has returned.
+  wxWeakRef<CLIBrowserSearchView> alive(this);
+  CallAfter([alive, url] {
+    if (!alive) return;
+    const std::string title = alive->DocumentTitle();
+    if (CLIBrowserSearchFrmWnd* frame = alive->GetFrame()) frame->SetPageCaption(BrowserSites::PageCaption(title));
+    if (alive->CurrentUrl() != url) return;  // already another page
+    CatchAtSite(CATCH_SITE(alive.get()), [&] {
+      StartPageWatch(alive->GetWebView());
+      if (!alive->HasImportMark()) alive->DisposeSite(url, title);
+    });
+  });
+}
+
+void CLIBrowserSearchView::OnDownloadComplete() {
+  if (HasImportMark()) return;
+  DisposeSite(CurrentUrl(), DocumentTitle());
+}
+
+std::string CLIBrowserSearchView::DocumentTitle() {
+  // The page's own title: the browser's copy can lag behind the document.
+  const std::optional<Json::Value> title = CallPageHelper(GetWebView(), "DocumentTitle", Json::Value(Json::arrayValue));
+  return title && title->isString() ? title->asString() : GetWebView()->GetCurrentTitle().utf8_string();
+}
+
+void CLIBrowserSearchView::DisposeSite(const std::string& url, const std::string& title) {
+  bool injected = false;
+  switch (BrowserSites::SiteOfPage(url, title.find("Error") != std::string::npos, addresses_)) {
+    case BrowserSites::kPubMed: injected = DisposalPubmedSearchResult(url); break;
+    case BrowserSites::kCnki: injected = DisposalCnkiSearchResult(url); break;
+    case BrowserSites::kGoogleScholar: injected = DisposalGoogleSearchResult(url); break;
+    case BrowserSites::kWebOfScience: injected = DisposalWebOfScienceSearchResult(url); break;
+    default: return;
+  }
+  if (injected) SetImportMark();
+}
+
+bool CLIBrowserSearchView::HasImportMark() {
+  const std::optional<Json::Value> marked = CallPageHelper(GetWebView(), "HasImportMark", Json::Value(Json::arrayValue));
+  return marked && marked->isBool() && marked->asBool();
+}
+
+void CLIBrowserSearchView::SetImportMark() {
+  CallPageHelper(GetWebView(), "SetImportMark", Json::Value(Json::arrayValue));
+}
+
+bool CLIBrowserSearchView::Dispose(const char* site, Json::Value templates) {
+  templates["pagePicture"] = PictureAddress("importall.png");
+  templates["recordPicture"] = PictureAddress("imporitem.png");
+  Json::Value arguments(Json::arrayValue);
+  arguments.append(site);
+  arguments.append(templates);
+  const std::optional<Json::Value> injected = CallPageHelper(GetWebView(), "Dispose", arguments);
+  return injected && injected->isBool() && injected->asBool();
+}
+
+namespace {
+
+Json::Value HandleArgument(PageNode node) {
+  Json::Value arguments(Json::arrayValue);
+  arguments.append(node.handle);
+  return arguments;
+}
+
+Json::Value Templates(std::initializer_list<std::pair<const char*, std::string>> entries) {
+  Json::Value value(Json::objectValue);
+  for (const auto& [name, text] : entries) value[name] = text;
+  return value;
+}
+
+}  // namespace
+
+bool CLIBrowserSearchView::DisposalPubmedSearchResult(const std::string& url) {
+  return CatchAtSite(CATCH_SITE(this), [&] {
+    std::string site = addresses_.pubmed;
+    while (site.ends_with('/')) site.pop_back();
+    return Dispose("pubmed", Templates({{"url", url}, {"site", site}, {"searchButton", kPubmedSearchButton},
+                                        {"hideSearchScript", kHideSearchScript}, {"bar", kPubmedBar},
+                                        {"recordButton", kPubmedRecordButton}, {"script", kPubmedScript}}));
+  }, false);
+}
+
+bool CLIBrowserSearchView::DisposalCnkiSearchResult(const std::string& url) {
+  return CatchAtSite(CATCH_SITE(this), [&] {
+    // The result frame's own address names the database, else the page's.
+    const PageNode frame = GetFrameDocumentAtPath(GetWebView(), PageNode::Document(), "Id=iframeResult");
+    if (!frame) return false;
+    const std::optional<Json::Value> frameUrl =
+        CallPageHelper(GetWebView(), "DocumentUrl", HandleArgument(frame));
+    std::string prefix = frameUrl && frameUrl->isString() ? GetUrlQueryValue(frameUrl->asString(), "dbPrefix") : "";
+    if (prefix.empty()) prefix = GetUrlQueryValue(url, "dbPrefix");
+    if (prefix != "SCDB" && prefix != "CJFQ" && prefix != "CDMD" && prefix != "CIPD") return false;
+    return Dispose("cnki", Templates({{"pageButton", kCnkiPageButton}, {"recordButton", kCnkiRecordButton}}));
+  }, false);
+}
+
+bool CLIBrowserSearchView::DisposalGoogleSearchResult(const std::string&) {
+  return CatchAtSite(CATCH_SITE(this), [&] {
+    return Dispose("google", Templates({{"bar", kGoogleBar}, {"checkBox", kGoogleCheckBox},
+                                        {"recordButton", kGoogleRecordButton}, {"script", kGoogleScript}}));
+  }, false);
+}
+
+bool CLIBrowserSearchView::DisposalWebOfScienceSearchResult(const std::string&) {
+  return CatchAtSite(CATCH_SITE(this), [&] {
+    return Dispose("wos", Templates({{"bar", kWosBar}, {"recordButton", kWosRecordButton},
+                                     {"fullButton", kWosFullButton}, {"script", kWosScript}}));
+  }, false);
+}
+
+void CLIBrowserSearchView::PubmedOnSearch() {
+  const PageNode box = QueryHtmlElementPath(GetWebView(), PageNode::Document(), "Id=term");
+  if (!box) return;
+  const std::optional<Json::Value> value =
+      CallPageHelper(GetWebView(), "ElementValue", HandleArgument(box));
+  const std::string term = value && value->isString() ? value->asString() : std::string();
+  if (term.empty()) return;
+  const std::string address = BrowserSites::PubmedSearchAddress(addresses_, term);
+  if (!address.empty()) NavigateTo(address);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// CLIBrowserSearchView: the browser of one browser-search page. The user
+// browses the literature sites in it; when a result page of one of them has
+// loaded, the view adds tick boxes where the site has none, a button that
+// imports the ticked records, a button beside each record, and PubMed's
+// search button that searches through the program. An empty element
+// (id "folivexid") marks a page as changed.
+//
+// The view shows web sites (CWebPagePolicy::WebSites): they may go to
+// http(s) and "about:blank" only, and get nothing of the program's pages.
+// Their buttons reach the view through window.external, answered only for
+// the top frame of a configured site's address, with the secret of the
+// page's load, for the methods below; everything else is dropped with a
+// trace note. The changes are made by the program's page helper in a script
+// world of its own; values from the page go into the added markup escaped.
+
+#include <functional>
+#include <string>
+
+#include <json/value.h>
+
+#include "Folivex/onlinesearch/search/BrowserSites.h"
+#include "Platform/MessageWindow.h"
+#include "SRC/DHTMLCtrl.h"
+
+class CLIBrowserSearchFrmWnd;
+
+class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
+ public:
+  CLIBrowserSearchView(wxWindow* parent, wxWindowID id);
+  ~CLIBrowserSearchView() override;
+
+  // Writes the address into the frame's address box and opens it
+  // ("about:blank" for none). Addresses that are no web address are
+  // refused.
+  void NavigateTo(const std::string& url);
+  // Enter (or a choice) in the frame's address box.
+  void OnAddressExecute();
+
+  // The toolbar's commands 33071-33074: carried out (true) or not the
+  // view's; and whether one is enabled now.
+  bool OnCommand(int commandId);
+  bool IsCommandEnabled(int commandId) const;
+
+  // The site pages' calls, by method: "ImportPubmedResult",
+  // "ImportCnkiResult", "ImportGoogleResult", "ImportWebOfScienceResult"
+  // with (selected, text). The import road installs itself here; until
+  // then the calls are answered and do nothing.
+  using ImportHandler = std::function<void(CLIBrowserSearchView* view, const std::string& method, bool selected,
+                                           const std::string& text)>;
+  static void SetImportHandler(ImportHandler handler);
+
+  // The page of the automation method: searches PubMed for the page's
+  // term box ("Id=term") through the program.
+  void PubmedOnSearch();
+
+  bool HasImportMark();
+  void SetImportMark();
+  // The site disposals: true when they added record buttons (Web of
+  // Science: also the bar of its list page).
+  bool DisposalPubmedSearchResult(const std::string& url);
+  bool DisposalCnkiSearchResult(const std::string& url);
+  bool DisposalGoogleSearchResult(const std::string& url);
+  bool DisposalWebOfScienceSearchResult(const std::string& url);
+
+  CLIBrowserSearchFrmWnd* GetFrame() const;
+  const BrowserSites::Addresses& Addresses() const { return addresses_; }
+
+ private:
+  void OnDocumentComplete(const std::string& url) override;
+  void OnDownloadComplete();
+  void OnBeforeNavigate2(wxWebViewEvent& event);
+  void OnNewWindow2(wxWebViewEvent& event);
+  // Picks the site by the address and runs its disposal once.
+  void DisposeSite(const std::string& url, const std::string& title);
+  bool Dispose(const char* site, Json::Value templates);
+  void SetBusy(bool busy);
+  std::string DocumentTitle();
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  BrowserSites::Addresses addresses_;
+  Platform::MessageWindow messages_;
+};

@@ -1,0 +1,394 @@
+// The program's helper over the elements of a web page a browser view
+// shows. It runs in a script world of its own, apart from the page's
+// script: the page can neither see nor replace these functions, though
+// both share the page's elements. Elements and documents go back to the
+// program as numbers (handles) valid while the page is shown; -1 is none.
+//
+// Paths: steps separated by "/", each a list of name=value parts separated
+// by ","; names Id and Name (first step only), TagName and index, without
+// regard to case. "Id=list/TagName=tr,index=3/index=1" is the second child
+// of the fourth tr element below the element with id "list".
+//
+// The program calls folivexPage.call(name, arguments) and reads the JSON of
+// the result.
+var folivexPage = (function () {
+  'use strict';
+
+  var handles = [document];
+
+  function handleOf(node) {
+    if (!node) return -1;
+    var at = handles.indexOf(node);
+    if (at < 0) {
+      handles.push(node);
+      at = handles.length - 1;
+    }
+    return at;
+  }
+
+  function nodeOf(handle) {
+    return typeof handle === 'number' && handle >= 0 && handle < handles.length ? handles[handle] : null;
+  }
+
+  function nonEmpty(text) {
+    return text.length > 0;
+  }
+
+  // The first two non-empty pieces of the text cut at the separator.
+  function splitKeyValue(text, separator) {
+    return text.split(separator).filter(nonEmpty).slice(0, 2);
+  }
+
+  // A decimal number as a signed long; text after the digits is ignored,
+  // text without digits reads as 0.
+  function readIndex(text) {
+    var value = parseInt(text, 10);
+    return isNaN(value) ? 0 : value;
+  }
+
+  function readStep(step, firstStepNames) {
+    var parsed = { id: null, name: null, tag: null, index: -1 };
+    step.split(',').filter(nonEmpty).forEach(function (part) {
+      var pair = splitKeyValue(part, '=');
+      if (pair.length < 2) return;
+      var key = pair[0].toLowerCase();
+      if (key === 'id' && firstStepNames) {
+        parsed.id = pair[1];
+        parsed.index = -1;
+      } else if (key === 'name' && firstStepNames) {
+        parsed.name = pair[1];
+        if (parsed.index < 0) parsed.index = 0;
+      } else if (key === 'tagname') {
+        parsed.tag = pair[1];
+        if (parsed.index < 0) parsed.index = 0;
+      } else if (key === 'index') {
+        parsed.index = readIndex(pair[1]);
+      }
+    });
+    return parsed;
+  }
+
+  function pick(candidates, index) {
+    if (!candidates || index < 0 || index >= candidates.length) return null;
+    var candidate = candidates[index];
+    return candidate && candidate.nodeType === 1 ? candidate : null;
+  }
+
+  function queryPath(doc, path) {
+    if (!doc || doc.nodeType !== 9 || typeof path !== 'string' || !path) return null;
+    var steps = path.split('/').filter(nonEmpty);
+    if (!steps.length) return null;
+    var current = null;
+    for (var i = 0; i < steps.length; ++i) {
+      var step = readStep(steps[i], true);
+      if (step.id === null && step.name === null && step.tag === null && step.index < 0) return null;
+      if (step.id !== null) {
+        if (current) return null;
+        current = doc.getElementById(step.id);
+      } else if (step.name !== null) {
+        if (current) return null;
+        current = pick(doc.getElementsByName(step.name), step.index);
+      } else if (step.tag === null) {
+        current = pick(current ? current.children : doc.childNodes, step.index);
+      } else {
+        current = pick((current || doc).getElementsByTagName(step.tag), step.index);
+      }
+      if (!current) return null;
+    }
+    return current;
+  }
+
+  function queryPathFrom(element, path) {
+    if (!element || element.nodeType !== 1) return null;
+    if (typeof path !== 'string' || !path) return element;
+    var steps = path.split('/').filter(nonEmpty);
+    var current = element;
+    for (var i = 0; i < steps.length; ++i) {
+      var step = readStep(steps[i], false);
+      if (step.tag !== null) current = pick(current.getElementsByTagName(step.tag), step.index);
+      else if (step.index >= 0) current = pick(current.children, step.index);
+      else return null;
+      if (!current) return null;
+    }
+    return current;
+  }
+
+  // Frames of another origin give nothing.
+  function frameDocument(doc, path) {
+    var frame = queryPath(doc, path);
+    if (!frame || !/^i?frame$/i.test(frame.tagName)) return null;
+    try {
+      return frame.contentDocument || null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // The whole class attribute, without regard to case: "a b" matches
+  // neither "a" nor "b". The start element itself first, then its subtree
+  // in document order.
+  function findByClass(start, name) {
+    if (!start || start.nodeType !== 1 || typeof name !== 'string') return null;
+    var wanted = name.toLowerCase();
+    var walker = start.ownerDocument.createTreeWalker(start, 1 /* elements */);
+    for (var node = start; node; node = walker.nextNode()) {
+      var value = node.getAttribute('class');
+      if (value !== null && value.toLowerCase() === wanted) return node;
+    }
+    return null;
+  }
+
+  function childElement(element, n) {
+    if (!element || element.nodeType !== 1 || typeof n !== 'number') return null;
+    return pick(element.children, n);
+  }
+
+  function injectScript(doc, text, inline) {
+    if (!doc || doc.nodeType !== 9 || typeof text !== 'string' || !text) return false;
+    var body = queryPath(doc, 'TagName=body');
+    if (!body) return false;
+    var script = doc.createElement('script');
+    script.type = 'text/javascript';
+    script.defer = true;
+    if (inline) script.text = text;
+    else script.src = text;
+    body.appendChild(script);
+    return true;
+  }
+
+  // --- Filling the program's markup ---------------------------------------
+
+  function escapeHtml(text) {
+    return String(text).replace(/[&<>"']/g, function (c) {
+      return { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' }[c];
+    });
+  }
+
+  // {{PICTURE}} becomes the picture's address and {{VALUE}} the value as a
+  // script string, both escaped for an attribute.
+  function fill(template, picture, value) {
+    return template.split('{{PICTURE}}').join(escapeHtml(picture || ''))
+      .split('{{VALUE}}').join(escapeHtml(JSON.stringify(String(value))));
+  }
+
+  function textOf(element) {
+    return element ? String(element.textContent || '').trim() : '';
+  }
+
+  function containsText(text, part) {
+    return String(text || '').indexOf(part) >= 0;
+  }
+
+  function startsWithNoCase(text, prefix) {
+    return prefix.length > 0 && text.slice(0, prefix.length).toLowerCase() === prefix.toLowerCase();
+  }
+
+  function markDocument(doc) {
+    return frameDocument(doc, 'Id=iframeResult') || doc;
+  }
+
+  function hasBar(doc) {
+    return !!queryPath(doc, 'Id=selectall');
+  }
+
+  // --- The sites ------------------------------------------------------------
+
+  function disposePubmed(doc, a) {
+    var injected = false;
+    var search = queryPath(doc, 'id=search');
+    if (startsWithNoCase(a.url, a.site + '/pubmed') && !startsWithNoCase(a.url, a.site + '/pubmed/advanced') &&
+        search && !queryPath(doc, 'id=search2')) {
+      search.insertAdjacentHTML('beforebegin', a.searchButton);
+      injectScript(doc, a.hideSearchScript, true);
+      search.style.display = 'none';
+    }
+    var main = queryPath(doc, 'Id=maincontent');
+    if (!main) return injected;
+    var kind = main.getAttribute('class') || '';
+    if (containsText(kind, 'col nine_col')) {
+      var heading = queryPathFrom(main, 'TagName=h1');
+      var id = childElement(findByClass(main, 'rprtid'), 1);
+      if (!heading || !id) return injected;
+      heading.insertAdjacentHTML('afterend', fill(a.recordButton, a.recordPicture, textOf(id)));
+      return true;
+    }
+    if (!containsText(kind, 'col seven_col')) return injected;
+    var pager = findByClass(main, 'title_and_pager');
+    if (!pager) return injected;
+    var list = pager.nextElementSibling;
+    if (!hasBar(doc)) {
+      pager.insertAdjacentHTML('afterend', fill(a.bar, a.pagePicture, ''));
+      injectScript(doc, a.script, true);
+    }
+    var records = list ? list.children : [];
+    for (var i = 0; i < records.length; ++i) {
+      var title = findByClass(records[i], 'title');
+      var pmid = textOf(childElement(findByClass(records[i], 'rprtid'), 1));
+      if (!title) continue;
+      title.insertAdjacentHTML('beforeend', fill(a.recordButton, a.recordPicture, pmid));
+      injected = true;
+    }
+    return injected;
+  }
+
+  function disposeCnki(doc, a) {
+    var frame = frameDocument(doc, 'Id=iframeResult');
+    var body = frame && queryPath(frame, 'TagName=body');
+    var savePoint = findByClass(body, 'SavePoint');
+    if (!savePoint || findByClass(savePoint, 'folivexImportSelectItem')) return false;
+    savePoint.insertAdjacentHTML('beforeend', fill(a.pageButton, a.pagePicture, '0'));
+    var rows = childElement(findByClass(body, 'GridTableContent'), 0);
+    var injected = false;
+    for (var row = 1; rows && row < rows.children.length; ++row) {
+      var cell = childElement(rows.children[row], 1);
+      if (!cell) continue;
+      cell.insertAdjacentHTML('beforeend', fill(a.recordButton, a.recordPicture, row));
+      injected = true;
+    }
+    return injected;
+  }
+
+  function disposeGoogle(doc, a) {
+    var list = queryPath(doc, 'Id=gs_ccl');
+    if (!list) return false;
+    if (!hasBar(doc)) {
+      list.insertAdjacentHTML('afterbegin', fill(a.bar, a.pagePicture, ''));
+      injectScript(doc, a.script, true);
+    }
+    var injected = false;
+    var items = list.children;
+    for (var i = 0, n = 0; i < items.length; ++i) {
+      var title = findByClass(items[i], 'gs_rt');
+      if (!title) continue;
+      ++n;
+      title.insertAdjacentHTML('afterbegin', a.checkBox.split('{{VALUE}}').join(escapeHtml(String(n))));
+      title.insertAdjacentHTML('beforeend', fill(a.recordButton, a.recordPicture, n));
+      injected = true;
+    }
+    return injected;
+  }
+
+  function disposeWebOfScience(doc, a) {
+    var body = queryPath(doc, 'TagName=body');
+    var kind = (body && body.getAttribute('class')) || '';
+    if (containsText(kind, 'NEWsummaryPage')) {
+      var block = childElement(queryPath(doc, 'Id=records_chunks'), 1);
+      if (!block) return false;
+      if (!hasBar(doc)) {
+        block.insertAdjacentHTML('beforebegin', fill(a.bar, a.pagePicture, ''));
+        injectScript(doc, a.script, true);
+      }
+      [block, block.nextElementSibling].forEach(function (part) {
+        var records = childElement(part, 0);
+        for (var i = 0; records && i < records.children.length; ++i) {
+          var record = records.children[i];
+          var small = findByClass(record, 'smallV110');
+          var id = record.getAttribute('id');
+          if (!small || id === null) continue;
+          var cut = id.indexOf('_');
+          small.insertAdjacentHTML('afterend', fill(a.recordButton, a.recordPicture, cut < 0 ? id : id.slice(cut + 1)));
+        }
+      });
+      return true;
+    }
+    if (!containsText(kind, 'NEWfullRecord')) return false;
+    var cell = childElement(childElement(childElement(queryPath(doc, 'Id=FullRecDataTable'), 0), 1), 0);
+    if (!cell) return false;
+    cell.insertAdjacentHTML('beforeend', fill(a.fullButton, a.recordPicture, 'detail'));
+    return true;
+  }
+
+  // --- Watching the page ---------------------------------------------------
+
+  var watcher = null;
+
+  // Tells the program once the page's body has stopped changing for a
+  // moment, so that lists a page fills by script get their buttons.
+  function watch(quietMilliseconds) {
+    if (watcher || !document.body || typeof MutationObserver !== 'function') return false;
+    var handlers = window.webkit && window.webkit.messageHandlers;
+    var channel = handlers && handlers.folivexPage;
+    if (!channel) return false;
+    var timer = 0;
+    watcher = new MutationObserver(function () {
+      if (document.getElementById('folivexid')) {
+        watcher.disconnect();
+        return;
+      }
+      clearTimeout(timer);
+      timer = setTimeout(function () {
+        channel.postMessage('changed');
+      }, quietMilliseconds);
+    });
+    watcher.observe(document.body, { childList: true, subtree: true });
+    return true;
+  }
+
+  // The program's own changes are no news.
+  function quietly(work) {
+    try {
+      return work();
+    } finally {
+      if (watcher) watcher.takeRecords();
+    }
+  }
+
+  var functions = {
+    QueryHtmlElementPath: function (doc, path) {
+      return handleOf(queryPath(nodeOf(doc), path));
+    },
+    QueryHtmlElementPathFrom: function (element, path) {
+      return handleOf(queryPathFrom(nodeOf(element), path));
+    },
+    GetFrameDocumentAtPath: function (doc, path) {
+      return handleOf(frameDocument(nodeOf(doc), path));
+    },
+    FindElementByClass: function (element, name) {
+      return handleOf(findByClass(nodeOf(element), name));
+    },
+    GetChildElement: function (element, n) {
+      return handleOf(childElement(nodeOf(element), n));
+    },
+    InjectPageScript: function (doc, text, inline) {
+      return injectScript(nodeOf(doc), text, !!inline);
+    },
+    OuterHtml: function (element) {
+      var node = nodeOf(element);
+      return node && node.nodeType === 1 ? node.outerHTML : null;
+    },
+    DocumentTitle: function () {
+      return String(document.title || '');
+    },
+    ElementValue: function (element) {
+      var node = nodeOf(element);
+      return node && node.nodeType === 1 && typeof node.value === 'string' ? node.value : null;
+    },
+    DocumentUrl: function (doc) {
+      var node = nodeOf(doc);
+      return node && node.nodeType === 9 ? node.URL : null;
+    },
+    HasImportMark: function () {
+      return !!queryPath(markDocument(document), 'id=folivexid');
+    },
+    SetImportMark: function () {
+      var body = queryPath(markDocument(document), 'TagName=body');
+      if (!body) return false;
+      quietly(function () { body.insertAdjacentHTML('beforeend', '<div id="folivexid"></div>'); });
+      return true;
+    },
+    Dispose: function (site, a) {
+      var disposals = { pubmed: disposePubmed, cnki: disposeCnki, google: disposeGoogle, wos: disposeWebOfScience };
+      if (!disposals.hasOwnProperty(site) || !a || typeof a !== 'object') return false;
+      return quietly(function () { return disposals[site](document, a); });
+    },
+    Watch: watch
+  };
+
+  return {
+    call: function (name, args) {
+      if (!functions.hasOwnProperty(name)) return null;
+      var result = functions[name].apply(null, args || []);
+      return result === undefined ? null : result;
+    }
+  };
+})();
