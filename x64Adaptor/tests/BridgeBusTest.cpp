@@ -79,8 +79,9 @@ protected:
     void RegisterBridge(bool withAddin)
     {
         RunServerSwitch("/register");
-        if (withAddin)
+        if (withAddin) {
             ASSERT_EQ(CClassRegistry::Instance().RegisterServerLibrary(WORDBRIDGE_TEST_ADDIN), S_OK);
+        }
     }
 
     CComPtr<IWordAddin64> CreateAddin()

@@ -264,9 +264,10 @@ TEST_F(RecordSetUpdates, APasteFilesNothingTwiceAndOnlyWhereAsked)
         EXPECT_EQ(Scalar("SELECT COUNT(*) FROM FolderNexus WHERE FOID=" + std::to_string(target)),
                   std::to_string(inTarget.size() + c.addedRows))
             << c.label;
-        if (undo.kind == 1)
+        if (undo.kind == 1) {
             EXPECT_EQ(std::count(undo.ids.begin(), undo.ids.end(), elsewhere[0]), c.elsewhereFolder == "99" ? 0 : 1)
                 << c.label << ": the undo takes back only what moved";
+        }
         EXPECT_EQ(undo.stale, c.elsewhereFolder == "99") << c.label;
         // Back to the start: the records of the case out of the target.
         Sql().Execute("DELETE FROM FolderNexus WHERE FOID=" + std::to_string(target) +

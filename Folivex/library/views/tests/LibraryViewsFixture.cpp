@@ -276,33 +276,4 @@ void LibraryViewsFixture::SaveScreenshot(wxWindow* window, const std::string& na
   EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(window, name).empty()) << name;
 }
 
-void PickChooserFolder(wxDialog& chooser, const std::string& name) {
-  std::function<wxTreeCtrl*(wxWindow*)> findTree = [&](wxWindow* window) -> wxTreeCtrl* {
-    for (wxWindow* child : window->GetChildren()) {
-      if (auto* tree = dynamic_cast<wxTreeCtrl*>(child)) return tree;
-      if (wxTreeCtrl* tree = findTree(child)) return tree;
-    }
-    return nullptr;
-  };
-  wxTreeCtrl* const folders = findTree(&chooser);
-  ASSERT_NE(folders, nullptr);
-  folders->ExpandAll();
-  std::function<wxTreeItemId(const wxTreeItemId&)> find = [&](const wxTreeItemId& item) -> wxTreeItemId {
-    if (folders->GetItemText(item).utf8_string() == name) return item;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = folders->GetFirstChild(item, cookie); child.IsOk();
-         child = folders->GetNextChild(item, cookie))
-      if (const wxTreeItemId found = find(child); found.IsOk()) return found;
-    return {};
-  };
-  const wxTreeItemId target = find(folders->GetRootItem());
-  ASSERT_TRUE(target.IsOk());
-  folders->SelectItem(target);
-  wxWindow* ok = chooser.FindWindow(wxID_OK);
-  ASSERT_NE(ok, nullptr);
-  wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-  click.SetEventObject(ok);
-  ok->GetEventHandler()->ProcessEvent(click);
-}
-
 }  // namespace LibraryViewsTest

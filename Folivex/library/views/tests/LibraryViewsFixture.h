@@ -11,6 +11,7 @@
 #include "Folivex/library/views/LIReportWnd.h"
 #include "Platform/Profile.h"
 #include "Platform/WindowMessages.h"
+#include "tests/support/ChooserFolderPick.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -115,8 +116,6 @@ class LibraryViewsFixture : public ::testing::Test {
   wxAssertHandler_t previousAssertHandler = nullptr;
 };
 
-// Picks the folder `name` in the engine's folder chooser and confirms it, as
-// a user does.
-void PickChooserFolder(wxDialog& chooser, const std::string& name);
+using Folivex::Test::PickChooserFolder;
 
 }  // namespace LibraryViewsTest

@@ -32,6 +32,7 @@
 #include "Platform/ClassRegistry.h"
 #include "Platform/TextCodec.h"
 #include "SRC/PageElements.h"
+#include "tests/support/ChooserFolderPick.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FindDescendant.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -58,29 +59,6 @@ std::string OwnTraceLog() {
     if (bytes.size() > 2) text += Platform::ToUtf8(std::string_view(bytes).substr(2), "UTF-16LE").value_or("");
   }
   return text;
-}
-
-// Picks the named folder in the engine's chooser and confirms.
-void PickFolder(wxDialog& chooser, const std::string& name) {
-  wxTreeCtrl* folders = Folivex::Test::FindDescendant<wxTreeCtrl>(&chooser);
-  ASSERT_NE(folders, nullptr);
-  folders->ExpandAll();
-  std::function<wxTreeItemId(const wxTreeItemId&)> find = [&](const wxTreeItemId& item) -> wxTreeItemId {
-    if (folders->GetItemText(item).utf8_string() == name) return item;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = folders->GetFirstChild(item, cookie); child.IsOk();
-         child = folders->GetNextChild(item, cookie))
-      if (const wxTreeItemId found = find(child); found.IsOk()) return found;
-    return {};
-  };
-  const wxTreeItemId target = find(folders->GetRootItem());
-  ASSERT_TRUE(target.IsOk());
-  folders->SelectItem(target);
-  wxWindow* ok = chooser.FindWindow(wxID_OK);
-  ASSERT_NE(ok, nullptr);
-  wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-  click.SetEventObject(ok);
-  ok->GetEventHandler()->ProcessEvent(click);
 }
 
 void Settle(int milliseconds) {
@@ -517,7 +495,7 @@ TEST_F(LIBrowserSearchTest, SiteTabsKeepTheirFolderPerSite) {
   EXPECT_EQ(stored, "") << "a cancelled choice stores nothing";
   {
     Folivex::Test::OnModal<FolIO::FolderChooserDlg> pick(
-        [](FolIO::FolderChooserDlg& chooser) { PickFolder(chooser, "肺癌"); });
+        [](FolIO::FolderChooserDlg& chooser) { Folivex::Test::PickChooserFolder(chooser, "肺癌"); });
     frame->OnCmdMsg(CLIBrowserSearchFrmWnd::kFolderButton);
     EXPECT_EQ(pick.Count(), 1);
   }
@@ -535,7 +513,7 @@ TEST_F(LIBrowserSearchTest, SiteTabsKeepTheirFolderPerSite) {
   EXPECT_EQ(loose->m_nTargetFolderId, 2);
   {
     Folivex::Test::OnModal<FolIO::FolderChooserDlg> pick(
-        [](FolIO::FolderChooserDlg& chooser) { PickFolder(chooser, "肺癌"); });
+        [](FolIO::FolderChooserDlg& chooser) { Folivex::Test::PickChooserFolder(chooser, "肺癌"); });
     loose->OnCmdMsg(CLIBrowserSearchFrmWnd::kFolderButton);
   }
   EXPECT_EQ(loose->m_nTargetFolderId, folderId_);

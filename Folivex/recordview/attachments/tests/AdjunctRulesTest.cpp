@@ -134,7 +134,9 @@ TEST(AdjunctRules, OnlyWebAddressesOfLinksOpen) {
     SCOPED_TRACE(c.link);
     const std::optional<std::string> opened = LinkToOpen(c.link);
     EXPECT_EQ(opened.has_value(), c.opened != nullptr);
-    if (opened && c.opened) EXPECT_EQ(*opened, c.opened);
+    if (opened && c.opened) {
+      EXPECT_EQ(*opened, c.opened);
+    }
   }
   EXPECT_EQ(LinkRefusal("ftp://x"), "只能打开以http://或https://开头的网址：ftp://x");
 }
