@@ -23,11 +23,7 @@ DBusConnection::DBusConnection()
       bus_(sdbus::createProxy(*connection_, kBusName, kBusPath)) {}
 
 DBusConnection::~DBusConnection() {
-  try {
-    StopEventLoop();
-  } catch (const sdbus::Error&) {
-    // The bus is gone already; the connection's own end stops the thread.
-  }
+  StopEventLoop();
 }
 
 bool DBusConnection::RequestName(const std::string& name) {
@@ -59,15 +55,25 @@ bool DBusConnection::WaitForName(const std::string& name, std::chrono::milliseco
 }
 
 void DBusConnection::StartEventLoop() {
-  if (looping_) return;
-  connection_->enterEventLoopAsync();
-  looping_ = true;
+  if (loop_.joinable()) return;
+  // The library's own loop thread lets a lost bus escape as an exception,
+  // which ends the process; here the loop just ends and later calls fail.
+  loop_ = std::thread([connection = connection_.get()] {
+    try {
+      connection->enterEventLoop();
+    } catch (const sdbus::Error&) {
+    }
+  });
 }
 
 void DBusConnection::StopEventLoop() {
-  if (!looping_) return;
-  connection_->leaveEventLoop();
-  looping_ = false;
+  if (!loop_.joinable()) return;
+  try {
+    connection_->leaveEventLoop();
+  } catch (const sdbus::Error&) {
+    // The loop has ended with its bus already.
+  }
+  loop_.join();
 }
 
 }  // namespace Platform

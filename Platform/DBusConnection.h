@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <sdbus-c++/sdbus-c++.h>
 
@@ -45,7 +46,7 @@ class DBusConnection {
  private:
   std::unique_ptr<sdbus::IConnection> connection_;
   std::unique_ptr<sdbus::IProxy> bus_;
-  bool looping_ = false;
+  std::thread loop_;
 };
 
 }  // namespace Platform

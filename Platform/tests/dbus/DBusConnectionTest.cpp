@@ -4,6 +4,8 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,6 +116,17 @@ TEST_F(DBusConnectionTest, MalformedNamesCannotBeTaken) {
     EXPECT_THROW(connection_.RequestName(name), sdbus::Error);
     EXPECT_FALSE(connection_.HasOwner(name));
   }
+}
+
+// The daemon stopping under a served connection (a logout, a crashed bus)
+// must end the loop quietly, not the whole process.
+TEST(DBusConnectionLostBusTest, ABusGoingAwayWhileServedDoesNotEndTheProgram) {
+  std::optional<Folivex::Test::PrivateBus> bus(std::in_place);
+  DBusConnection connection;
+  connection.StartEventLoop();
+  bus.reset();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_THROW(connection.HasOwner("org.folivex.Test.Nobody"), sdbus::Error);
 }
 
 TEST(DBusConnectionWithoutBusTest, MissingSessionBusIsAnErrorNotTheSystemBus) {
