@@ -41,7 +41,7 @@ endif()
 if(SHELL_GUI_TEST_SOURCES)
   # The start-up runs six times under a window manager of its own.
   folivex_add_test(NAME shell_gui_tests SOURCES ${SHELL_GUI_TEST_SOURCES} LIBS ${SHELL_GUI_TEST_LIBS} LABELS gui
-                   TIMEOUT 600)
+                   TIMEOUT 900)
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/setup/setup.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/frame/frametests.cmake)

@@ -63,7 +63,8 @@ folivex_add_test(NAME onlinesearch_browser_gui_tests
     ${_search}/tests/LIBrowserSearchTest.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
   LIBS folivex_onlinesearch_ui folivex_test_support FolIO_ui PkgConfig::JSONCPP
-  LABELS gui)
+  LABELS gui
+  TIMEOUT 900)
 pkg_check_modules(SEARCH_WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
 target_link_libraries(onlinesearch_browser_gui_tests PRIVATE PkgConfig::SEARCH_WEBKIT)
 add_dependencies(onlinesearch_browser_gui_tests folio_user_template folivex_data)

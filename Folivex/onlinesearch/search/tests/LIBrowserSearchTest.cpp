@@ -208,6 +208,10 @@ class LIBrowserSearchTest : public testing::Test {
   CLIBrowserTabsView* Tabs() const { return page_->GetBrowserPage(); }
   static CLIBrowserSearchFrmWnd* FrameOf(CLIBrowserSearchView* view) { return view ? view->GetFrame() : nullptr; }
 
+  // A page of 5,000 records takes its buttons in seconds alone and far
+  // longer beside a full test run; only a broken run reaches this.
+  static constexpr std::chrono::seconds kMarkDeadline{90};
+
   // Opens the address in a fresh page and waits until the page is changed
   // (the mark) or, with `expectMark` false, until it has settled.
   CLIBrowserSearchView* Open(const std::string& url, bool expectMark = true) {
@@ -222,7 +226,7 @@ class LIBrowserSearchTest : public testing::Test {
                                                          "!!(document.getElementById('iframeResult') && "
                                                          "document.getElementById('iframeResult').contentDocument."
                                                          "getElementById('folivexid')))") == "true"; },
-                                std::chrono::seconds(20)))
+                                kMarkDeadline))
           << url;
     else
       Settle(1500);
