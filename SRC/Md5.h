@@ -1,6 +1,6 @@
 #pragma once
 // The MD5 digest (RFC 1321) in the init/update/final form its callers use to
-// hash a file or a request piece by piece. MD5 is used here only for
+// hash a file or a request chunk by chunk. MD5 is used here only for
 // checksums and the keys the online services expect, never for secrets.
 // A failure of the crypto library is thrown (std::runtime_error) rather than
 // giving a digest that would pass a check it should fail.

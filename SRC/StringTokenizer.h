@@ -1,9 +1,9 @@
 #pragma once
-// Cutting texts into pieces: CStringTokenizer for the program's text
+// Cutting texts into segments: CStringTokenizer for the program's text
 // (UTF-8, cut at characters) and CStringTokenizerA for byte strings (cut at
 // bytes), either at every character of a set of delimiters (lists such as
 // "2,3,4" or element paths) or at a whole delimiter text; SplitKeyValue and
-// SplitKeyValueA for name=value pieces. Callers read the tokens after a
+// SplitKeyValueA for name=value segments. Callers read the tokens after a
 // split.
 //
 //   CStringTokenizer tokenizer;
@@ -48,8 +48,8 @@ class CStringTokenizer : public CStringTokenizerA {
   std::size_t Split(std::string_view text, std::string_view delimiters, bool anyOf = true, bool skipEmpty = true);
 };
 
-// Cuts `text` at `separator` into the outputs in turn: each non-empty piece
-// fills the next output; empty pieces are skipped (`skipEmpty`) or fill an
+// Cuts `text` at `separator` into the outputs in turn: each non-empty segment
+// fills the next output; empty segments are skipped (`skipEmpty`) or fill an
 // output with nothing. Stops at the end of the text or of the outputs (the
 // rest is ignored); returns the number of outputs filled. Outputs not
 // reached keep their values. "a=b=c" at '=' into two gives "a", "b".

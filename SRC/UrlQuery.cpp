@@ -20,12 +20,12 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 std::string GetUrlQueryValue(std::string_view url, std::string_view name) {
   const std::size_t query = url.find('?');
   if (query == std::string_view::npos) return {};
-  CStringTokenizerA pieces;
-  pieces.Split(url.substr(query + 1), "&", true, true);
-  for (const std::string& piece : pieces.Tokens()) {
-    const std::size_t equals = piece.find('=');
-    const std::string_view pieceName = equals == std::string::npos ? std::string_view() : std::string_view(piece).substr(0, equals);
-    if (EqualsNoCase(pieceName, name)) return equals == std::string::npos ? std::string() : piece.substr(equals + 1);
+  CStringTokenizerA segments;
+  segments.Split(url.substr(query + 1), "&", true, true);
+  for (const std::string& segment : segments.Tokens()) {
+    const std::size_t equals = segment.find('=');
+    const std::string_view segmentName = equals == std::string::npos ? std::string_view() : std::string_view(segment).substr(0, equals);
+    if (EqualsNoCase(segmentName, name)) return equals == std::string::npos ? std::string() : segment.substr(equals + 1);
   }
   return {};
 }

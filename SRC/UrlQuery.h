@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-// The value of the first piece of the query (after the first "?", pieces cut
+// The value of the first segment of the query (after the first "?", segments cut
 // at "&", empty ones skipped) whose name, the text before its first "=",
 // equals `name` without regard to ASCII case; as it stands, not decoded.
-// Empty when the address has no "?" or no such piece.
+// Empty when the address has no "?" or no such segment.
 std::string GetUrlQueryValue(std::string_view url, std::string_view name);
 
 // A form value for a query: ASCII letters, digits and "-._~" stay, white

@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = text.find(',', start);
-    const std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (piece.empty() || piece.find_first_not_of("0123456789") != std::string::npos) std::abort();
+    const std::string segment = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (segment.empty() || segment.find_first_not_of("0123456789") != std::string::npos) std::abort();
     if (comma == std::string::npos) break;
     start = comma + 1;
   }

@@ -1,5 +1,5 @@
-// Text of web pages and forms cut by the tokenizers, name=value pieces and
-// address queries: whatever the text, the pieces stay inside it and give
+// Text of web pages and forms cut by the tokenizers, name=value segments and
+// address queries: whatever the text, the segments stay inside it and give
 // the text back, and an encoded form value holds only its safe characters.
 // The first byte picks the flags, the text up to the first 0x01 byte is the
 // delimiter, the rest the text.
@@ -54,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string name, value, third;
   const char separator = delimiters.empty() ? '=' : delimiters[0];
-  const std::size_t pieces = SplitKeyValueA(text, separator, skipEmpty, {&name, &value, &third});
-  Check(pieces <= 3);
-  if (pieces >= 1) Check(text.find(name) != std::string_view::npos);
+  const std::size_t segments = SplitKeyValueA(text, separator, skipEmpty, {&name, &value, &third});
+  Check(segments <= 3);
+  if (segments >= 1) Check(text.find(name) != std::string_view::npos);
   std::string wideName, wideValue;
   SplitKeyValue(text, static_cast<unsigned char>(separator), true, {&wideName, &wideValue});
 

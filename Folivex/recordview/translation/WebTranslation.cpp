@@ -27,7 +27,7 @@ std::string Annotate(std::string_view english, std::string_view translation) {
   return EscapeHtmlText(english) + "<span style=\"color:red;\">(" + EscapeHtmlText(translation) + ")</span>.";
 }
 
-// Pieces between any of ".", "。", CR and LF, trimmed, empty ones dropped.
+// Segments between any of ".", "。", CR and LF, trimmed, empty ones dropped.
 std::vector<std::string_view> SplitSentences(std::string_view text) {
   std::vector<std::string_view> sentences;
   std::size_t start = 0;
@@ -41,8 +41,8 @@ std::vector<std::string_view> SplitSentences(std::string_view text) {
       ++at;
       continue;
     }
-    const std::string_view piece = Trim(text.substr(start, at - start));
-    if (!piece.empty()) sentences.push_back(piece);
+    const std::string_view segment = Trim(text.substr(start, at - start));
+    if (!segment.empty()) sentences.push_back(segment);
     at += length;
     start = at;
   }
@@ -110,10 +110,10 @@ bool TranslateTextList(std::vector<std::string>& texts, const PageTranslator& tr
   if (!translate(joined)) return false;
 
   std::vector<std::string_view> parts;
-  CStringTokenizer pieces;
-  pieces.Split(joined, kPartSeparator, false, true);
-  for (const std::string& piece : pieces.Tokens())
-    if (!Trim(piece).empty()) parts.push_back(piece);
+  CStringTokenizer segments;
+  segments.Split(joined, kPartSeparator, false, true);
+  for (const std::string& segment : segments.Tokens())
+    if (!Trim(segment).empty()) parts.push_back(segment);
   if (parts.size() != sent.size()) return false;
 
   std::vector<std::string> annotated(texts.size());

@@ -196,21 +196,21 @@ void CRepeatSearch::Run(const SqlConnection& database, const std::string& folder
 }
 
 std::string CRepeatSearch::NormalizeIdList(std::string_view text) {
-  std::set<std::string> pieces;
+  std::set<std::string> segments;
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find(',', start);
     if (end == std::string_view::npos) end = text.size();
-    const std::string_view piece = text.substr(start, end - start);
-    if (!piece.empty()) {
-      if (piece.size() > 10 || !std::all_of(piece.begin(), piece.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        throw CComError(E_INVALIDARG, "Not a folder id: " + std::string(piece));
-      pieces.emplace(piece);
+    const std::string_view segment = text.substr(start, end - start);
+    if (!segment.empty()) {
+      if (segment.size() > 10 || !std::all_of(segment.begin(), segment.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        throw CComError(E_INVALIDARG, "Not a folder id: " + std::string(segment));
+      segments.emplace(segment);
     }
     start = end + 1;
   }
   std::string joined;
-  for (const std::string& piece : pieces) joined += piece + ",";
+  for (const std::string& segment : segments) joined += segment + ",";
   while (!joined.empty() && joined.back() == ',') joined.pop_back();
   return joined;
 }

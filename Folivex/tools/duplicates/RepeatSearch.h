@@ -60,7 +60,7 @@ class CRepeatSearch {
   // has `reference`.
   bool SameKey(const std::vector<Variant>& reference, const std::vector<Variant>& values) const;
 
-  // "12,3,12" -> "12,3": the pieces sorted as texts, each once. A piece that
+  // "12,3,12" -> "12,3": the segments sorted as texts, each once. A segment that
   // is not a decimal id is refused (E_INVALIDARG).
   static std::string NormalizeIdList(std::string_view text);
   // Removes the symbols that ignoring symbols drops, in place.

@@ -34,7 +34,7 @@ var folivexPage = (function () {
     return text.length > 0;
   }
 
-  // The first two non-empty pieces of the text cut at the separator.
+  // The first two non-empty segments of the text cut at the separator.
   function splitKeyValue(text, separator) {
     return text.split(separator).filter(nonEmpty).slice(0, 2);
   }
