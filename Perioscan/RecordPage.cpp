@@ -4,10 +4,8 @@
 #include "Perioscan/ImportText.h"
 #include "SRC/TidyLookup.h"
 
-#include <memory>
 #include <vector>
 
-#include <tidy/tidybuffio.h>
 
 namespace Perioscan {
 
@@ -91,37 +89,24 @@ void SplitAuthors(std::string text, RecordPageParts& parts)
 
 std::optional<RecordPageParts> ParseRecordPage(std::string_view page)
 {
-    const std::unique_ptr<std::remove_pointer_t<TidyDoc>, void (*)(TidyDoc)> doc(tidyCreate(), tidyRelease);
-    TidyBuffer errors;
-    tidyBufInit(&errors);
-    tidySetErrorBuffer(doc.get(), &errors); // keeps tidy's report off stderr
-    tidyOptSetBool(doc.get(), TidyShowWarnings, no);
-    tidyOptSetBool(doc.get(), TidyQuiet, yes);
-    tidySetCharEncoding(doc.get(), "utf8");
-    TidyBuffer input;
-    tidyBufInit(&input);
-    tidyBufAppend(&input, const_cast<char*>(page.data()), static_cast<uint>(page.size()));
-    // 2 is also answered for an unknown tag although the tree is whole.
-    const int status = tidyParseBuffer(doc.get(), &input);
-    tidyBufFree(&input);
+    const CTidyDocument page_doc(page);
     std::optional<RecordPageParts> found;
-    const TidyNode root = tidyGetRoot(doc.get());
-    if (status >= 0) {
+    const TidyDoc doc = page_doc.Doc();
+    if (const TidyNode root = page_doc.Root()) {
         if (const TidyNode contains = FindElement(root, TidyTag_DIV, "contains")) {
             RecordPageParts parts;
             if (const TidyNode title = FindElement(contains, TidyTag_H1))
-                parts.title = Trimmed(TidyNodeGetInnerText(doc.get(), title));
+                parts.title = Trimmed(TidyNodeGetInnerText(doc, title));
             if (!parts.title.empty()) {
                 if (const TidyNode strong = FindElement(contains, TidyTag_STRONG))
-                    SplitAuthors(TidyNodeGetInnerText(doc.get(), strong), parts);
+                    SplitAuthors(TidyNodeGetInnerText(doc, strong), parts);
                 if (const TidyNode detail = FindElement(root, TidyTag_DIV, "detailinfo"))
                     if (const TidyNode table = FindElement(detail, TidyTag_TABLE, "datainfo"))
-                        parts.detail = Trimmed(TidyNodeGetInnerText(doc.get(), table));
+                        parts.detail = Trimmed(TidyNodeGetInnerText(doc, table));
                 found = std::move(parts);
             }
         }
     }
-    tidyBufFree(&errors);
     return found;
 }
 

@@ -1,6 +1,5 @@
 #include "SRC/TidyLookup.h"
 
-#include <memory>
 #include <vector>
 
 #include <tidy/tidybuffio.h>
@@ -47,24 +46,28 @@ std::string TidyNodeGetInnerText(TidyDoc doc, TidyNode node) {
   return text;
 }
 
-std::optional<std::string> FindInnerTextById(std::string_view html, std::string_view id) {
-  std::unique_ptr<std::remove_pointer_t<TidyDoc>, void (*)(TidyDoc)> doc(tidyCreate(), tidyRelease);
-  TidyBuffer errors;
-  tidyBufInit(&errors);
-  tidySetErrorBuffer(doc.get(), &errors);  // keeps tidy's report off stderr
-  tidyOptSetBool(doc.get(), TidyShowWarnings, no);
-  tidyOptSetBool(doc.get(), TidyQuiet, yes);
-  tidySetCharEncoding(doc.get(), "utf8");
+CTidyDocument::CTidyDocument(std::string_view html) : doc_(tidyCreate()) {
+  tidyBufInit(&errors_);
+  tidySetErrorBuffer(doc_, &errors_);
+  tidyOptSetBool(doc_, TidyShowWarnings, no);
+  tidyOptSetBool(doc_, TidyQuiet, yes);
+  tidySetCharEncoding(doc_, "utf8");
   TidyBuffer input;
   tidyBufInit(&input);
   tidyBufAppend(&input, const_cast<char*>(html.data()), static_cast<uint>(html.size()));
   // 2 is also answered for an unknown tag although the tree is whole, so only
   // a negative answer means the page did not parse.
-  const int status = tidyParseBuffer(doc.get(), &input);
+  parsed_ = tidyParseBuffer(doc_, &input) >= 0;
   tidyBufFree(&input);
-  std::optional<std::string> text;
-  if (status >= 0)
-    if (TidyNode node = TidyGetNodeById(tidyGetRoot(doc.get()), id)) text = TidyNodeGetInnerText(doc.get(), node);
-  tidyBufFree(&errors);
-  return text;
+}
+
+CTidyDocument::~CTidyDocument() {
+  tidyRelease(doc_);
+  tidyBufFree(&errors_);
+}
+
+std::optional<std::string> FindInnerTextById(std::string_view html, std::string_view id) {
+  const CTidyDocument page(html);
+  if (TidyNode node = TidyGetNodeById(page.Root(), id)) return TidyNodeGetInnerText(page.Doc(), node);
+  return std::nullopt;
 }

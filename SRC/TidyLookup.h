@@ -8,6 +8,26 @@
 #include <string_view>
 
 #include <tidy/tidy.h>
+#include <tidy/tidybuffio.h>
+
+// A page parsed quietly as UTF-8: tidy's report goes to a buffer of its own,
+// never to stderr. A page that does not parse has no root.
+class CTidyDocument {
+public:
+  explicit CTidyDocument(std::string_view html);
+  ~CTidyDocument();
+  CTidyDocument(const CTidyDocument&) = delete;
+  CTidyDocument& operator=(const CTidyDocument&) = delete;
+
+  TidyDoc Doc() const { return doc_; }
+  // Null when the page did not parse.
+  TidyNode Root() const { return parsed_ ? tidyGetRoot(doc_) : nullptr; }
+
+private:
+  TidyDoc doc_;
+  TidyBuffer errors_;
+  bool parsed_ = false;
+};
 
 // The first element below `node` (depth first, `node` included) whose "id"
 // attribute is `id`; null when there is none.

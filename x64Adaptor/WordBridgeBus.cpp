@@ -1,5 +1,7 @@
 #include "x64Adaptor/WordBridgeBus.h"
 
+#include "Platform/DBusError.h"
+
 #include <poll.h>
 
 #include <cerrno>
@@ -33,32 +35,9 @@ bool HasOwner(sdbus::IConnection& connection, const std::string& name)
 
 ObjectRef NoObject() { return ObjectRef(std::string(), sdbus::ObjectPath("/")); }
 
-sdbus::Error BusError(HRESULT hr, const std::string& text)
-{
-    char name[64];
-    std::snprintf(name, sizeof name, "%s%08X", kErrorPrefix, static_cast<unsigned>(hr));
-    return sdbus::Error(name, text.empty() ? std::string(name) : text);
-}
+sdbus::Error BusError(HRESULT hr, const std::string& text) { return Platform::BusError(kErrorPrefix, hr, text); }
 
-HRESULT ResultOf(const sdbus::Error& error)
-{
-    const std::string& name = error.getName();
-    const std::string prefix = kErrorPrefix;
-    if (name.size() != prefix.size() + 8 || name.compare(0, prefix.size(), prefix) != 0)
-        return E_FAIL;
-    std::uint32_t code = 0;
-    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
-        const char c = name[i];
-        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-        if (digit < 0)
-            return E_FAIL;
-        code = code * 16 + static_cast<std::uint32_t>(digit);
-    }
-    // A failure name that names a success would turn a failed call into a
-    // good one.
-    const HRESULT hr = static_cast<HRESULT>(code);
-    return FAILED(hr) ? hr : E_FAIL;
-}
+HRESULT ResultOf(const sdbus::Error& error) { return Platform::ResultOfBusError(kErrorPrefix, error); }
 
 void ServeOnce(sdbus::IConnection& connection, std::optional<std::chrono::steady_clock::time_point> deadline)
 {

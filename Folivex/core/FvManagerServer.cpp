@@ -8,6 +8,7 @@
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Platform/DBusConnection.h"
+#include "Platform/DBusError.h"
 #include "Platform/WindowMessages.h"
 
 #include <cstdio>
@@ -27,9 +28,7 @@ constexpr UINT kRunCall = WM_USER + 1;
 
 sdbus::Error BusError(HRESULT hr, const std::string& text)
 {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s%08X", FvManagerBus::kErrorPrefix, static_cast<unsigned>(hr));
-    return sdbus::Error(name, text);
+    return Platform::BusError(FvManagerBus::kErrorPrefix, hr, text);
 }
 
 sdbus::Error BusError(const CComError& error) { return BusError(error.Error(), error.Text()); }
