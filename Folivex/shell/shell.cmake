@@ -39,7 +39,6 @@ if(SHELL_TEST_SOURCES)
   folivex_add_test(NAME shell_tests SOURCES ${SHELL_TEST_SOURCES} LIBS ${SHELL_TEST_LIBS})
 endif()
 if(SHELL_GUI_TEST_SOURCES)
-  # The start-up runs six times under a window manager of its own.
   folivex_add_test(NAME shell_gui_tests SOURCES ${SHELL_GUI_TEST_SOURCES} LIBS ${SHELL_GUI_TEST_LIBS} LABELS gui
                    TIMEOUT 900)
 endif()

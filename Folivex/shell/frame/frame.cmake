@@ -64,11 +64,8 @@ pkg_check_modules(FOLIVEX_TEST_X11 REQUIRED IMPORTED_TARGET x11 gtk+-3.0)
 list(APPEND SHELL_GUI_TEST_LIBS PkgConfig::FOLIVEX_TEST_X11)
 list(APPEND SHELL_GUI_TEST_SOURCES
   ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tests/AppStartTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/AppRestartPlacementTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/FeedTabTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameCommandsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/RibbonPaintTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SearchOrderSettingsTest.cpp
 )

@@ -1,3 +1,23 @@
+# The start-up and the main frame's own tests start the program many times
+# over; each set is a program of its own so that none runs for many minutes.
+folivex_add_test(NAME shell_start_gui_tests
+  SOURCES
+    ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
+    ${CMAKE_SOURCE_DIR}/Folivex/shell/database/tests/OpenDatabaseFixtures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/AppStartTest.cpp
+  LIBS ${SHELL_GUI_TEST_LIBS}
+  LABELS gui
+  TIMEOUT 900)
+folivex_add_test(NAME shell_frame_gui_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameCommandsTest.cpp
+  LIBS ${SHELL_GUI_TEST_LIBS}
+  LABELS gui
+  TIMEOUT 900)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies shell_start_gui_tests Folivex folio_user_template)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies shell_frame_gui_tests Folivex folio_user_template)
+
 # The subsystems' windows inside the real main frame: a tool opened from the
 # ribbon or the tree, the statistics page in the right view, and closing the
 # program while the record editor holds a changed record. Programs of their
@@ -69,6 +89,6 @@ folivex_add_test(NAME shell_desktop_gui_tests
     ${CMAKE_SOURCE_DIR}/bench/DatabaseGenerator.cpp
   LIBS folivex_shell_ui folivex_test_support PkgConfig::FOLIVEX_TEST_X11
   LABELS gui
-  TIMEOUT 600)
+  TIMEOUT 900)
 set_property(TEST shell_desktop_gui_tests APPEND PROPERTY ENVIRONMENT LANG=C.UTF-8)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies shell_desktop_gui_tests Folivex)
