@@ -3,6 +3,7 @@
 #include "FolIE/HtmlSnapshot.h"
 #include "FolIE/HtmlText.h"
 #include "FolIE/SaveHelpers.h"
+#include "SRC/TraceLog.h"
 
 #include <algorithm>
 
@@ -84,12 +85,18 @@ bool CHtmlFrameElement::DisposeAttrib(const std::string& name, const std::string
   if (IsScriptAddress(value, true)) return false;
   if (EqualsNoCase(value, "about:blank")) return CHtmlElementBase::DisposeAttrib(name, value);
   const std::string url = owner_.CombineUrl(value);
+  // A frame whose page cannot be had keeps its address; the log says which.
+  const auto unsaved = [&] {
+    TraceLogPrintf(TraceLogLocation{__FILE__, __LINE__, "CHtmlFrameElement::DisposeAttrib", TraceLevel::Error},
+                   "无法保存文件：%s", url.c_str());
+    return CHtmlElementBase::DisposeAttrib(name, value);
+  };
   std::string reference;
   if (owner_.FindResource(url)) {
-    if (!owner_.SaveResource(url, reference, false)) return CHtmlElementBase::DisposeAttrib(name, value);
+    if (!owner_.SaveResource(url, reference, false)) return unsaved();
     return CHtmlElementBase::DisposeAttrib(name, reference);
   }
-  if (!owner_.SaveResource(url, reference, false)) return CHtmlElementBase::DisposeAttrib(name, value);
+  if (!owner_.SaveResource(url, reference, false)) return unsaved();
   return CHtmlElementBase::DisposeAttrib(name, owner_.SnapshotFrame(element_, url) ? reference : std::string());
 }
 

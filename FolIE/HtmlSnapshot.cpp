@@ -8,6 +8,7 @@
 #include "FolIE/SaveHelpers.h"
 #include "Platform/TextCodec.h"
 #include "SRC/ParseURL.h"
+#include "SRC/TraceLog.h"
 
 #include <cerrno>
 
@@ -36,15 +37,15 @@ bool CHtmlSnapshot::Run(const IHtmlPage& page, CPackWriter& pack, bool selection
 bool CHtmlSnapshot::Snapshot(const IHtmlPage& page, const std::filesystem::path& path, bool selection) {
   errorText_.clear();
   CPackWriter pack;
-  if (!pack.CreateFile(path)) {
+  const auto failed = [&] {
     errorText_ = "无法创建文件：" + path.string() + "[" + FormatLastErrorText(-1) + "]";
+    TraceLogPrintf(TraceLogLocation{__FILE__, __LINE__, "CHtmlSnapshot::Snapshot", TraceLevel::Error}, "%s",
+                   errorText_.c_str());
     return false;
-  }
+  };
+  if (!pack.CreateFile(path)) return failed();
   if (!Run(page, pack, selection)) return false;
-  if (!pack.Close()) {
-    errorText_ = "无法创建文件：" + path.string() + "[" + FormatLastErrorText(-1) + "]";
-    return false;
-  }
+  if (!pack.Close()) return failed();
   return true;
 }
 

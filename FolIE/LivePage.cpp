@@ -7,11 +7,33 @@
 namespace {
 
 // Serialises the document in the flat form CSerializedPage reads. Only the
-// DOM's own accessors are used; nothing is written into the page.
+// DOM's own accessors are used; nothing is written into the page. Called
+// with true for the selection, it serialises the document that holds it:
+// the page's own, else the frame of the page's origin in which the user
+// selected (the focused one first), as a right click in a frame is a click
+// on the frame's page.
 constexpr const char* kSerializer = R"JS(
-(function () {
+(function (forSelection) {
   'use strict';
   const kMaxDepth = 16;
+  function hasSelection(doc) {
+    const sel = doc.defaultView ? doc.defaultView.getSelection() : null;
+    return !!sel && sel.rangeCount > 0 && !sel.isCollapsed;
+  }
+  function selectedDocument(doc, depth) {
+    if (hasSelection(doc)) return doc;
+    if (depth >= kMaxDepth) return null;
+    const frames = Array.prototype.slice.call(doc.getElementsByTagName('iframe'));
+    const active = doc.activeElement;
+    if (active && frames.indexOf(active) > 0) frames.unshift(active);
+    for (const frame of frames) {
+      let inner = null;
+      try { inner = frame.contentDocument; } catch (e) {}
+      const found = inner ? selectedDocument(inner, depth + 1) : null;
+      if (found) return found;
+    }
+    return null;
+  }
   function page(doc, depth) {
     const sel = depth === 0 && doc.defaultView ? doc.defaultView.getSelection() : null;
     let range = null;
@@ -77,8 +99,8 @@ constexpr const char* kSerializer = R"JS(
       nodes: nodes,
     };
   }
-  return JSON.stringify(page(document, 0));
-})()
+  return JSON.stringify(page((forSelection && selectedDocument(document, 0)) || document, 0));
+})
 )JS";
 
 struct Evaluation {
@@ -89,7 +111,7 @@ struct Evaluation {
 
 }  // namespace
 
-std::shared_ptr<const IHtmlPage> CLivePage::Read(wxWebView* view, std::string& error) {
+std::shared_ptr<const IHtmlPage> CLivePage::Read(wxWebView* view, std::string& error, bool selection) {
   auto* native = view ? static_cast<WebKitWebView*>(view->GetNativeBackend()) : nullptr;
   if (!native) {
     error = "no browser";
@@ -104,8 +126,9 @@ std::shared_ptr<const IHtmlPage> CLivePage::Read(wxWebView* view, std::string& e
         return G_SOURCE_REMOVE;
       },
       cancellable);
+  const std::string script = std::string(kSerializer) + (selection ? "(true)" : "(false)");
   webkit_web_view_evaluate_javascript(
-      native, kSerializer, -1, kWorld, nullptr, cancellable,
+      native, script.c_str(), -1, kWorld, nullptr, cancellable,
       +[](GObject* source, GAsyncResult* result, gpointer data) {
         auto* state = static_cast<Evaluation*>(data);
         GError* failure = nullptr;

@@ -24,5 +24,7 @@ class CLivePage {
   static constexpr const char* kWorld = "folivex-capture";
 
   // Null with `error` set when the page cannot be read within the time.
-  static std::shared_ptr<const IHtmlPage> Read(wxWebView* view, std::string& error);
+  // For `selection`, the page is the document that holds the selection: the
+  // shown one, or a frame of its origin in which the user selected.
+  static std::shared_ptr<const IHtmlPage> Read(wxWebView* view, std::string& error, bool selection = false);
 };

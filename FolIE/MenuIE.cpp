@@ -55,7 +55,10 @@ CComPtr<ISharedSettings> Settings() {
 }
 
 // Tells the running main program to show the literature page's folder of
-// the last import; a program that does not run is not started for it.
+// the last import; a program that does not run is not started for it. The
+// calls expect no answer: the capture runs on the user-interface thread of
+// a browser view, which is the main program's own when it captures, and the
+// program answers its bus calls on that thread.
 void ShowLastImport() {
   Platform::CNamedMutex running;
   if (!running.Open("Folivex4.0__Runing__")) return;
@@ -63,8 +66,14 @@ void ShowLastImport() {
     Platform::DBusConnection connection;
     const auto proxy = sdbus::createProxy(connection.Get(), "org.folivex.Folivex", "/org/folivex/Folivex/FvManager");
     constexpr const char* kInterface = "org.folivex.Folivex.IFvManager";
-    proxy->callMethod("SelectTabPage").onInterface(kInterface).withArguments(sdbus::Variant(std::int32_t{0}));
-    proxy->callMethod("SelectFolder").onInterface(kInterface).withArguments(kLastImportFolder, std::uint32_t{0}, true);
+    auto page = proxy->createMethodCall(kInterface, "SelectTabPage");
+    page << sdbus::Variant(std::int32_t{0});
+    page.dontExpectReply();
+    proxy->callMethod(page);
+    auto folder = proxy->createMethodCall(kInterface, "SelectFolder");
+    folder << kLastImportFolder << std::uint32_t{0} << true;
+    folder.dontExpectReply();
+    proxy->callMethod(folder);
   } catch (const sdbus::Error&) {
     // Nothing is told when the program cannot be reached: the clip is stored.
   }

@@ -1,15 +1,30 @@
 // The server program in processes of its own, on a bus and a kernel-object
 // folder of the test's own: single instance, switches, start event,
-// activation by a call to its name, Quit, no bus.
+// activation by a call to its name, Quit, no bus; its schedule with no
+// client connected, and a client that goes away while its run goes on.
 
 #include <gtest/gtest.h>
 
 #include <sdbus-c++/sdbus-c++.h>
 
+#include <ctime>
+#include <thread>
+
 #include "FolAtUpd/ActivationFile.h"
+#include "FolAtUpd/UpdateConfigFiles.h"
 #include "FolAtUpd/UpdateManagerBus.h"
+#include "FolAtUpd/UpdateSchedule.h"
+#include "FolAtUpd/tests/UpdateTestSupport.h"
+#include "FolIO/ICollections.h"
+#include "FolIO/IImportManage.h"
+#include "FolIO/ILIFolder.h"
+#include "FolIO/IRows.h"
+#include "FolIO/plugin/IPluginTask.h"
+#include "Platform/ClassRegistry.h"
+#include "Platform/ComError.h"
 #include "Platform/DBusConnection.h"
 #include "Platform/KernelObjects.h"
+#include "Platform/MemoryStream.h"
 #include "Platform/Process.h"
 #include "SRC/tests/TraceLogTestSupport.h"
 #include "tests/support/PrivateBus.h"
@@ -142,6 +157,182 @@ TEST_F(ServerProcessTest, WithoutABusTheServerEndsWithARecord) {
   const auto errors = Records(server.Id(), "Error");
   ASSERT_FALSE(errors.empty());
   EXPECT_EQ(errors.back().rfind("无法连接会话总线", 0), 0u) << errors.back();
+}
+
+// A server that serves one database with one task of the engine's test
+// plug-in, started as the main program starts it.
+class ServedTaskTest : public FolAtUpdTest::UpdateServerFixture {
+ protected:
+  static constexpr const char* kTestPluginId = "{ACF716F1-F73F-465E-B090-E0C98364D936}";
+  static constexpr const char* kManagerInterface = "org.folivex.FolAtUpd.IUpdateManager";
+
+  // The database, its task and "AuCfg.xml" with the last pass at `lastPass`;
+  // "Config.xml" with the daily schedule at `minute` (minutes after
+  // midnight), or switched off.
+  void Prepare(std::optional<int> minute, UpdateClockTime lastPass) {
+    std::filesystem::create_directories(home.Path() / "Plugins");
+    std::filesystem::copy_file(FOLATUPD_TEST_PLUGIN, home.Path() / "Plugins" / "TestPlugin.ipm");
+    path = MakeDatabase("DB/runs.fvd");
+    CComPtr<IUserTable> database = Open();
+    CComPtr<ILIFolder> root;
+    ThrowIfFailed(database->GetFolder(1, &root));
+    ThrowIfFailed(root->AddChildFolder("心衰更新", &folder_));
+    ThrowIfFailed(folder_->GetId(&folderId));
+    CComPtr<IImportManage> importManage;
+    ThrowIfFailed(CreateInstance(CLSID_ImportManage, &importManage));
+    ThrowIfFailed(importManage->SetProgramFolder(home.Path().string()));
+    CComPtr<IPluginTask> plugin;
+    ThrowIfFailed(importManage->CreateTask(Variant(kTestPluginId), database.Get(), &plugin));
+    ThrowIfFailed(plugin->SetTargetFolder(folder_.Get()));
+    const CComPtr<CMemoryStream> policy = CMemoryStream::Create();
+    ThrowIfFailed(plugin->SavePolicy(policy.Get()));
+    CComPtr<IAutoUpdateRow> row;
+    ThrowIfFailed(database->NewAutoUpdateRow(&row));
+    ThrowIfFailed(row->PutField(1, Variant(FolAtUpdTest::kSearchTaskType)));
+    ThrowIfFailed(row->PutField(2, Variant("心衰")));
+    ThrowIfFailed(row->PutField(5, Variant(std::int32_t{1})));
+    ThrowIfFailed(row->PutField(6, Variant(policy->Bytes())));
+    ThrowIfFailed(row->Save());
+    Variant id;
+    ThrowIfFailed(row->GetField(0, &id));
+    taskId = static_cast<std::uint32_t>(id.IntValue());
+    folder_ = nullptr;
+
+    AuCfgContent listed;
+    listed.lastUpdate = LocalOleDate(lastPass);
+    listed.databases = {path};
+    ASSERT_EQ(WriteAuCfg(AuCfgPath(), listed, [](const std::string&) { return false; }), AuCfgWrite::Written);
+    home.WriteFile("Config.xml", "<CONFIG><UPDATE USE=\"" + std::string(minute ? "TRUE" : "FALSE") +
+                                     "\" CYCLE=\"0\" TIME=\"" + std::to_string(minute.value_or(540)) +
+                                     "\" SHOWTIP=\"FALSE\"/></CONFIG>");
+  }
+  CComPtr<IUserTable> Open() const {
+    CComPtr<IUserTable> database;
+    ThrowIfFailed(CreateInstance(CLSID_UserTable, &database));
+    ThrowIfFailed(database->Open(path, ""));
+    return database;
+  }
+  // The records the task filed, read from the file as another program would.
+  std::int32_t RecordsImported() const {
+    CComPtr<ILIFolder> folder;
+    ThrowIfFailed(Open()->GetFolder(folderId, &folder));
+    CComPtr<ILIRecordCollection> records;
+    ThrowIfFailed(folder->GetRecords("", 1, &records));
+    std::int32_t count = 0;
+    records->GetCount(&count);
+    return count;
+  }
+  bool WaitForRecords(std::chrono::seconds limit) const {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+      if (RecordsImported() > 0) return true;
+      std::this_thread::sleep_for(500ms);
+    }
+    return false;
+  }
+  std::string ServerLog(const Platform::CProcess& server) const {
+    std::string files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.Path(), error))
+      files += entry.path().string() + "\n";
+    return files + TraceLogTest::ReadLog(home.Path() / "Log" /
+                                 ("FolAtUpd_" + TraceLogTest::LocalDateText() + "_" + std::to_string(server.Id()) + ".log"));
+  }
+  bool StartAndWait(Platform::CProcess& process) {
+    Platform::CNamedEvent started;
+    if (!started.Create("FolAtUpd2.0__StartRuning__")) return false;
+    return process.Start(FOLATUPD_PROGRAM, {}) && started.Wait(20000ms);
+  }
+  // A call of a client that connects for it and leaves.
+  static std::string AppName() {
+    Platform::DBusConnection connection;
+    const auto proxy = sdbus::createProxy(connection.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath);
+    std::string name;
+    proxy->callMethod("GetAppName").onInterface(kAppInterface).storeResultsTo(name);
+    return name;
+  }
+  static void Quit(Platform::CProcess& server) {
+    {
+      Platform::DBusConnection connection;
+      const auto proxy = sdbus::createProxy(connection.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath);
+      proxy->callMethod("Quit").onInterface(kAppInterface).withArguments(std::int32_t{0}, std::string("test"));
+    }
+    EXPECT_TRUE(server.Wait(20000ms));
+    EXPECT_EQ(server.ExitCode(), 0);
+  }
+
+  TempProgramFolder runtime;
+  ScopedEnv runtimeEnv{"XDG_RUNTIME_DIR", runtime.Path().c_str()};
+  // The runtime folder named itself the program folder; the server's is home.
+  ScopedEnv homeEnv{"FOLIVEX_HOME", home.Path().c_str()};
+  Folivex::Test::PrivateBus bus;
+  std::string path;
+  std::int32_t folderId = 0;
+  std::uint32_t taskId = 0;
+
+ private:
+  CComPtr<ILIFolder> folder_;
+};
+
+TEST_F(ServedTaskTest, TheScheduleFiresAfterTheLastClientLeft) {
+  // The daily pass at the next whole minute: the last one was a little
+  // less than a day ago, so the pass is due today, not overdue.
+  const UpdateClockTime now = std::chrono::system_clock::now();
+  const std::time_t soon = std::chrono::system_clock::to_time_t(now + 10s);
+  std::tm local{};
+  localtime_r(&soon, &local);
+  const int minute = (local.tm_hour * 60 + local.tm_min + 1) % (24 * 60);
+  ASSERT_NO_FATAL_FAILURE(Prepare(minute, now - 23h - 59min));
+
+  Platform::CProcess server;
+  ASSERT_TRUE(StartAndWait(server));
+  // A client came and went before the pass was due.
+  EXPECT_EQ(AppName(), "自动更新服务程序");
+  EXPECT_EQ(RecordsImported(), 0);
+  EXPECT_TRUE(WaitForRecords(100s)) << "the scheduled pass did not run\n" << ServerLog(server);
+  EXPECT_TRUE(server.IsRunning());
+  EXPECT_EQ(AppName(), "自动更新服务程序");
+  Quit(server);
+}
+
+TEST_F(ServedTaskTest, AClientThatGoesAwayMidRunLeavesTheRunAndTheServerGoingOn) {
+  ASSERT_NO_FATAL_FAILURE(Prepare(std::nullopt, std::chrono::system_clock::now()));
+  Platform::CProcess server;
+  ASSERT_TRUE(StartAndWait(server));
+  {
+    // The client listens to the run's signals, starts it and is gone
+    // before the answer, the state changes and the finish go out.
+    Platform::DBusConnection connection;
+    const auto proxy = sdbus::createProxy(connection.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath);
+    proxy->uponSignal("TaskFinish").onInterface("org.folivex.FolAtUpd._IUpdateManagerEvents").call(
+        [](const std::string&, std::uint32_t, std::int32_t) {});
+    proxy->finishRegistration();
+    auto call = proxy->createMethodCall(kManagerInterface, "UpdateTasks");
+    call << std::vector<sdbus::Struct<std::string, std::uint32_t>>{{path, taskId}};
+    call.dontExpectReply();
+    proxy->callMethod(call);
+  }
+  EXPECT_TRUE(WaitForRecords(60s)) << "the run stopped with its client\n" << ServerLog(server);
+  EXPECT_TRUE(server.IsRunning());
+  // The server serves the next client, and the task ran to its end.
+  EXPECT_EQ(AppName(), "自动更新服务程序");
+  {
+    Platform::DBusConnection connection;
+    const auto proxy = sdbus::createProxy(connection.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath);
+    bool found = false;
+    sdbus::Struct<std::int32_t, std::string, std::string, std::string, bool, double, std::int32_t, bool, std::int32_t>
+        fields;
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    do {
+      proxy->callMethod("FindTask").onInterface(kManagerInterface).withArguments(path, taskId).storeResultsTo(found,
+                                                                                                            fields);
+      ASSERT_TRUE(found);
+      if (std::get<7>(fields)) break;
+      std::this_thread::sleep_for(200ms);
+    } while (std::chrono::steady_clock::now() < until);
+    EXPECT_TRUE(std::get<7>(fields)) << "the task did not finish";
+  }
+  Quit(server);
 }
 
 }  // namespace

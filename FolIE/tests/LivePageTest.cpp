@@ -65,9 +65,9 @@ class LivePageTest : public ::testing::Test {
 
   void TearDown() override { frame_->Destroy(); }
 
-  std::shared_ptr<const IHtmlPage> Live() {
+  std::shared_ptr<const IHtmlPage> Live(bool selection = false) {
     std::string error;
-    auto page = CLivePage::Read(html_->GetWebView(), error);
+    auto page = CLivePage::Read(html_->GetWebView(), error, selection);
     EXPECT_TRUE(page) << error;
     return page;
   }
@@ -125,6 +125,34 @@ TEST_F(LivePageTest, ASelectionInACellIsPackedWithItsTableAndThePageStays) {
   ASSERT_TRUE(two);
   EXPECT_NE(Pack(*two, true).at("Content.htm").find("<TD id=\"one\">cell</TD>\r\n<TD id=\"two\">second</TD></TR>"),
             std::string::npos);
+}
+
+TEST_F(LivePageTest, ASelectionInAFrameOfThePagesOriginIsTheSelection) {
+  wxWebView* view = html_->GetWebView();
+  EvaluateInView(view,
+                 "(function(){const f=document.querySelector('iframe');const d=f.contentDocument;"
+                 "const t=d.body.lastChild;const r=d.createRange();r.setStart(t,3);r.setEnd(t,8);"
+                 "getSelection().removeAllRanges();const s=f.contentWindow.getSelection();s.removeAllRanges();"
+                 "s.addRange(r);return 'ok';})()");
+  const auto selected = Live(true);
+  ASSERT_TRUE(selected);
+  EXPECT_EQ(selected->SelectionText(), "frame");
+  EXPECT_EQ(selected->Location(), server_.BaseUrl() + "/frame.htm");
+  const std::string content = Pack(*selected, true).at("Content.htm");
+  EXPECT_NE(content.find("\r\n<BODY>frame</BODY>"), std::string::npos) << content;
+
+  // The whole page is still the page shown, frame and all.
+  const auto whole = Live(false);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->Title(), "Clip page");
+  EXPECT_TRUE(whole->SelectionText().empty());
+
+  // Nothing selected anywhere: no selection, and the page is the shown one.
+  EvaluateInView(view, "document.querySelector('iframe').contentWindow.getSelection().removeAllRanges(); 'ok'");
+  const auto none = Live(true);
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->SelectionText().empty());
+  EXPECT_EQ(none->Title(), "Clip page");
 }
 
 TEST_F(LivePageTest, PageScriptFindsNothingOfTheCapture) {

@@ -6,6 +6,7 @@
 #include "FolIE/NetSaveDlg.h"
 #include "FolIE/ParsedPage.h"
 #include "FolIE/SaveHelpers.h"
+#include "FolIE/SerializedPage.h"
 #include "FolIE/tests/PackReader.h"
 #include "FolIO/DatabaseFile.h"
 #include "FolIO/ICollections.h"
@@ -17,6 +18,9 @@
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
 #include "Platform/MemoryStream.h"
+#include "Platform/Profile.h"
+#include "Platform/TextCodec.h"
+#include "tests/support/FileChooserUser.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/TempProgramFolder.h"
@@ -24,13 +28,17 @@
 #include <gtest/gtest.h>
 #include <fstream>
 #include <httplib.h>
+#include <json/json.h>
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/modalhook.h>
 #include <wx/textctrl.h>
 
 namespace {
 
+using Folivex::Test::FileChooserUser;
 using Folivex::Test::ModalWatchdog;
 using Folivex::Test::OnModal;
 using Folivex::Test::ScopedEnv;
@@ -210,6 +218,107 @@ TEST_F(MenuIETest, ImportingWithoutTextSaysWhatIsMissing) {
   EXPECT_EQ(menu->ErrorText(), CMenuIE::kNoSelectionText);
   EXPECT_EQ(menu->SaveAllContent(&page), E_FAIL);
   EXPECT_EQ(menu->ErrorText(), CMenuIE::kNoContentText);
+}
+
+// The user closes the file dialog without choosing; what it offered is kept.
+class CancellingChooser : public wxModalDialogHook {
+ public:
+  CancellingChooser() { Register(); }
+  ~CancellingChooser() override { Unregister(); }
+  int count = 0;
+  std::string name, wildcard;
+  bool overwritePrompt = false;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    auto* files = dynamic_cast<wxFileDialog*>(dialog);
+    if (!files) return wxID_NONE;
+    ++count;
+    name = files->GetFilename().utf8_string();
+    wildcard = files->GetWildcard().utf8_string();
+    overwritePrompt = files->HasFlag(wxFD_OVERWRITE_PROMPT);
+    return wxID_CANCEL;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+TEST_F(MenuIETest, SavingAPageAsAZipAsksForTheFileAndPacksIt) {
+  const CParsedPage page = Page("a/b: c?");
+  auto menu = MakeComObject<CMenuIE>();
+  {
+    CancellingChooser chooser;
+    EXPECT_EQ(menu->SaveSelect(&page), S_OK);
+    EXPECT_EQ(chooser.count, 1);
+    EXPECT_EQ(chooser.name, "AB C.zip");
+    EXPECT_EQ(chooser.wildcard, "Zip文件 (*.zip)|*.zip|所有文件 (*.*)|*.*");
+    EXPECT_TRUE(chooser.overwritePrompt);
+    // A title of dropped characters only: the host names the file.
+    const CParsedPage untitled("<html><body>x</body></html>", server_.BaseUrl() + "/p.htm");
+    EXPECT_EQ(menu->SaveAll(&untitled), S_OK);
+    EXPECT_EQ(chooser.name, "127.0.0.1.zip");
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home_.Path()))
+    EXPECT_FALSE(entry.path().extension() == ".zip") << "a cancelled dialog wrote " << entry.path();
+
+  const auto path = home_.Path() / "saved page.zip";
+  FileChooserUser user({path}, FileChooserUser::Mode::kSave);
+  ModalWatchdog watchdog(std::chrono::seconds(60));
+  ASSERT_EQ(menu->SaveAll(&page), S_OK) << menu->ErrorText();
+  EXPECT_EQ(user.Count(), 1);
+  EXPECT_FALSE(watchdog.Fired());
+  const Folivex::Test::PackEntries pack = Folivex::Test::ReadPack(path);
+  ASSERT_TRUE(pack.contains("Content.htm"));
+  EXPECT_NE(pack.at("Content.htm").find("clip</BODY>"), std::string::npos) << pack.at("Content.htm");
+}
+
+TEST_F(MenuIETest, SelectedCitationsAreImportedAndACopyIsKeptWhenTheUserAsks) {
+  // The user's profile asks for a copy of imported texts; it is read once
+  // for the whole process, so a later change is not seen.
+  ScopedEnv profileEnv("FOLIVEX_PROFILE_DIR", (home_.Path() / "profile").c_str());
+  ScopedEnv tempEnv("TMPDIR", (home_.Path() / "tmp").c_str());
+  std::filesystem::create_directories(home_.Path() / "tmp");
+  Platform::Profile profile("Brambly", "Folivex 4.0");
+  ASSERT_TRUE(profile.WriteProfileString("SaveTemp", "Default", "1"));
+  ASSERT_EQ(ReadSaveTempSetting(), 1);
+  ASSERT_TRUE(profile.WriteProfileString("SaveTemp", "Default", "0"));
+  EXPECT_EQ(ReadSaveTempSetting(), 1);
+  EXPECT_EQ(ReadSaveTempSetting("Other"), 1);
+
+  MakeDatabase();
+  const std::int32_t before = Count(2);
+  const std::string selected = "TY  - JOUR\nTI  - 心衰的治疗\nAU  - Smith, John\nER  - \nTY  - BOOK\nTI  - Second\nER  - \n";
+  Json::Value json;
+  json["location"] = server_.BaseUrl() + "/list.htm";
+  json["title"] = "list";
+  json["charset"] = "utf-8";
+  json["text"] = "whole page";
+  json["selection"] = selected;
+  json["nodes"] = Json::Value(Json::arrayValue);
+  std::string error;
+  const auto page = CSerializedPage::Read(Json::FastWriter().write(json), error);
+  ASSERT_TRUE(page) << error;
+  auto menu = MakeComObject<CMenuIE>();
+  ASSERT_EQ(menu->SaveContent(page.get()), S_OK) << menu->ErrorText();
+  EXPECT_EQ(Count(2), before + 2);
+  Variant folder;
+  ASSERT_EQ(settings_->GetValue("_IE_NetImport_Folder_", &folder), S_OK);
+  EXPECT_EQ(VariantToInt(folder), 2);
+
+  // The copy: the text as the engine got it, in the user's own folder.
+  std::vector<std::filesystem::path> copies;
+  for (const auto& entry : std::filesystem::directory_iterator(home_.Path() / "tmp" / "Folivex"))
+    copies.push_back(entry.path());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_TRUE(copies[0].filename().string().starts_with("~sm"));
+  const std::string bytes = Folivex::Test::ReadBytes(copies[0]);
+  std::string expected = "\xFF\xFE";
+  for (const char16_t c : Platform::Utf8ToUtf16(selected)) {
+    expected += static_cast<char>(c & 0xFF);
+    expected += static_cast<char>(c >> 8);
+  }
+  EXPECT_EQ(bytes, expected);
+  EXPECT_EQ(std::filesystem::status(home_.Path() / "tmp" / "Folivex").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
 }
 
 TEST_F(MenuIETest, PackNamesFallBackToTheHost) {

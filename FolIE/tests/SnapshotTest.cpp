@@ -6,6 +6,7 @@
 #include "FolIE/tests/PackReader.h"
 #include "Platform/MemoryStream.h"
 #include "Platform/TextCodec.h"
+#include "SRC/tests/TraceLogTestSupport.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,15 @@ class FixtureServer {
   std::mutex mutex_;
   std::map<std::string, int> hits_;
 };
+
+// The first lines of this process's trace records of `function` at `level`.
+std::vector<std::string> TraceRecords(const std::string& function, const std::string& level) {
+  std::vector<std::string> found;
+  for (const std::string& record : TraceLogTest::SplitRecords(TraceLogTest::CurrentLogText()))
+    if (TraceLogTest::DetailValue(record, "Function") == function && TraceLogTest::DetailValue(record, "Level") == level)
+      found.push_back(record.substr(0, record.find('\n')));
+  return found;
+}
 
 PackEntries Capture(const IHtmlPage& page, bool selection = false, CaptureLimits limits = {}) {
   CHtmlSnapshot snapshot(limits);
@@ -336,11 +346,23 @@ TEST_F(SnapshotTest, APackFileThatCannotBeMadeIsReported) {
   EXPECT_FALSE(snapshot.Snapshot(CParsedPage("<p>x</p>", server.Url("/p.htm")), path, false));
   EXPECT_TRUE(snapshot.ErrorText().starts_with("无法创建文件：" + path.string() + "[")) << snapshot.ErrorText();
   EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(TraceRecords("CHtmlSnapshot::Snapshot", "Error").back(), snapshot.ErrorText());
 
   const auto good = std::filesystem::temp_directory_path() / ("folie-test-" + std::to_string(::getpid()) + ".zip");
   ASSERT_TRUE(snapshot.Snapshot(CParsedPage("<p>x</p>", server.Url("/p.htm")), good, false));
   EXPECT_NE(Content(ReadPack(good)).find("<P>x</P>"), std::string::npos);
   std::filesystem::remove(good);
+}
+
+TEST_F(SnapshotTest, AFrameWhosePageCannotBeHadKeepsItsAddressAndIsLogged) {
+  server.Start();
+  const PackEntries pack =
+      Capture(CParsedPage("<iframe src=\"gone.htm\"></iframe>", server.Url("/p.htm")));
+  EXPECT_NE(Content(pack).find("<IFRAME src=\"gone.htm\"></IFRAME>"), std::string::npos) << Content(pack);
+  EXPECT_EQ(pack.size(), 1u);
+  const auto records = TraceRecords("CHtmlFrameElement::DisposeAttrib", "Error");
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records.back(), "无法保存文件：" + server.Url("/gone.htm"));
 }
 
 TEST_F(SnapshotTest, AStoppedCaptureStoresNothing) {

@@ -98,7 +98,7 @@ void CCaptureMenu::Run(std::size_t index) {
     return;
   }
   std::string error;
-  const auto page = CLivePage::Read(view_, error);
+  const auto page = CLivePage::Read(view_, error, kEntries[index].selection);
   if (!page) {
     ShowMessageBox("", kScriptErrorText + error, "", owner_, kCaptionMessage, MB_OK | MB_ICONERROR);
     return;

@@ -1,8 +1,8 @@
 // The main program and the auto-update server program together, under a
 // window manager and on a bus of the test's own: the main program starts
 // the server when it first needs it, its settings reach it, a task of the
-// engine's test plug-in runs there and imports records, and its notice
-// shows.
+// engine's test plug-in runs there and imports records, its notice shows,
+// and a click on the notice's "查看" selects those records in the list.
 
 #include <gtest/gtest.h>
 
@@ -10,21 +10,69 @@
 #include <wx/display.h>
 
 #include "FolAtUpd/IUpdateManager.h"
+#include "FolIO/ICollections.h"
 #include "FolIO/IImportManage.h"
 #include "FolIO/ILIFolder.h"
+#include "FolIO/ILIRecord.h"
 #include "FolIO/plugin/IPluginTask.h"
 #include "Folivex/core/IAppManager.h"
 #include "Folivex/core/OperateConfig.h"
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/WindowNumbers.h"
 #include "Folivex/core/SysManager.h"
+#include "Folivex/library/views/LIFolderView.h"
+#include "Folivex/library/views/LIReportWnd.h"
+#include "tests/support/FindDescendant.h"
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
 #include "Platform/MemoryStream.h"
+#include "Platform/WindowMessages.h"
 #include "SRC/ErrorManager.h"
 #include "tests/support/WindowManager.h"
+#include "tests/support/WindowScreenshot.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
 
 namespace Folivex::Test {
 namespace {
+
+// The output of a command line.
+std::string Output(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
+    pclose(pipe);
+  }
+  return text;
+}
+
+// The shown windows of another process, as the display has them:
+// their screen rectangles.
+std::vector<wxRect> ShownWindowsOf(std::int32_t pid) {
+  std::vector<wxRect> found;
+  std::istringstream ids(Output("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
+  for (std::string id; std::getline(ids, id);) {
+    if (id.empty()) continue;
+    std::istringstream shell(Output("xdotool getwindowgeometry --shell " + id));
+    wxRect rect;
+    for (std::string line; std::getline(shell, line);) {
+      const auto equals = line.find('=');
+      if (equals == std::string::npos) continue;
+      const std::string key = line.substr(0, equals);
+      const int value = std::atoi(line.c_str() + equals + 1);
+      if (key == "X") rect.x = value;
+      if (key == "Y") rect.y = value;
+      if (key == "WIDTH") rect.width = value;
+      if (key == "HEIGHT") rect.height = value;
+    }
+    if (rect.width > 1 && rect.height > 1) found.push_back(rect);
+  }
+  return found;
+}
 
 constexpr const char* kTestPluginId = "{ACF716F1-F73F-465E-B090-E0C98364D936}";
 
@@ -93,6 +141,8 @@ TEST_F(UpdateServerProgramTest, TheMainProgramStartsTheServerWhoseRunImportsAndN
   CComPtr<ILIFolder> root, target;
   ThrowIfFailed(database->GetFolder(1, &root));
   ThrowIfFailed(root->AddChildFolder("自动更新", &target));
+  // The tree lists the new folder, as it would after the user made it.
+  SendMessage(GetRegisteredWindow(WindowNumbers::LIFolderView), WM_REFRESH_FOLDER, 1, 0);
   CComPtr<IPluginTask> plugin;
   ThrowIfFailed(GetSysManager()->m_pImportManage->CreateTask(Variant(kTestPluginId), database.Get(), &plugin));
   ThrowIfFailed(plugin->SetTargetFolder(target.Get()));
@@ -128,6 +178,59 @@ TEST_F(UpdateServerProgramTest, TheMainProgramStartsTheServerWhoseRunImportsAndN
   }
   CComQIPtr<IAppManager> app(server);
   ASSERT_TRUE(app);
+
+  // "查看" stands at the notice's bottom right; a click brings the main
+  // program to the imported records, selected, and closes the notice.
+  std::vector<std::int32_t> imported;
+  {
+    CComPtr<ILIRecordCollection> records;
+    ThrowIfFailed(target->GetRecords("", 1, &records));
+    std::int32_t count = 0;
+    records->GetCount(&count);
+    for (std::int32_t i = 0; i < count; ++i) {
+      CComPtr<ILIRecord> record;
+      records->GetItem(i, &record);
+      Variant id;
+      record->GetField(Variant::Integer(VT_INT, 0), &id);
+      imported.push_back(static_cast<std::int32_t>(id.IntValue()));
+    }
+  }
+  std::sort(imported.begin(), imported.end());
+  ASSERT_EQ(static_cast<std::int32_t>(imported.size()), heard->count);
+  std::int32_t serverPid = 0;
+  ASSERT_EQ(app->GetProcessId(&serverPid), S_OK);
+  std::vector<wxRect> notices;
+  ASSERT_TRUE(DispatchUntil([&] { return !(notices = ShownWindowsOf(serverPid)).empty(); })) << "no notice shown";
+  const wxRect notice = notices.front();
+  CLIReportWnd* list = CLIReportWnd::GetRegistered();
+  ASSERT_TRUE(list);
+  const wxPoint link = notice.GetPosition() + wxPoint(notice.width - 40 + 10, notice.height - 20 + 7);
+  ASSERT_EQ(std::system(("xdotool mousemove " + std::to_string(link.x) + " " + std::to_string(link.y) + " click 1")
+                            .c_str()),
+            0);
+  // The list shows the imported records, the first of the link's list
+  // current and selected, and the tree stands on the folder that holds it.
+  std::vector<std::int32_t> listed, selected;
+  const bool shown = DispatchUntil([&] {
+    listed.clear();
+    selected.clear();
+    for (int row = 0; row < list->GetItemCount(); ++row) listed.push_back(list->GetRecordId(row));
+    std::sort(listed.begin(), listed.end());
+    for (int row : list->GetSelectedRows()) selected.push_back(list->GetRecordId(row));
+    return listed == imported && selected.size() == 1;
+  });
+  EXPECT_TRUE(shown) << listed.size() << " listed, " << selected.size() << " selected";
+  ASSERT_EQ(selected.size(), 1u);
+  EXPECT_EQ(selected[0], imported.front());
+  std::int32_t folderOfSelected = 0;
+  if (const FolderNodeData* node = FindDescendant<CLIFolderView>(frame)->GetSelectedNodeData()) folderOfSelected = node->id;
+  std::int32_t targetId = 0;
+  target->GetId(&targetId);
+  EXPECT_EQ(folderOfSelected, targetId);
+  EXPECT_TRUE(DispatchUntil([&] { return ShownWindowsOf(serverPid).empty(); })) << "the notice stayed";
+  Settle();
+  SaveWindowScreenshot(frame, "folatupd-program-view-records.png");
+
   app->Quit(0, "test");
   Close();
 }

@@ -1,0 +1,318 @@
+// The web page capture in the running program, as a user reaches it: "IE插件"
+// installed in the plug-in settings, a page of the test's own server in the
+// feed reader's web tab, a real right click on it, the save dialog with
+// another folder chosen, the clip on the literature page and its pack read
+// with the server stopped, the selected citations imported, and the entries
+// gone after uninstalling.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+#include <wx/webview.h>
+
+#include "FolIE/NetSaveDlg.h"
+#include "FolIO/ICollections.h"
+#include "FolIO/ILIFolder.h"
+#include "FolIO/ILIRecord.h"
+#include "FolIO/ISharedSettings.h"
+#include "FolIO/IUserTable.h"
+#include "FolIO/ui/FolderChooserDlg.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/feedviews/CaptureMenu.h"
+#include "Folivex/feedviews/RssFrameWnd.h"
+#include "Folivex/feedviews/RssView.h"
+#include "Folivex/library/views/LIReportWnd.h"
+#include "Folivex/recordview/pages/SnapshotPack.h"
+#include "Folivex/shell/frame/RibbonBar.h"
+#include "Folivex/shell/frame/tests/AppStartFixture.h"
+#include "Folivex/shell/setup/SetupDlg.h"
+#include "Folivex/shell/setup/SetupPageTable.h"
+#include "Folivex/shell/setup/SetupPluginDlg.h"
+#include "Folivex/ui/CommandIds.h"
+#include "Folivex/ui/MessageBox.h"
+#include "Platform/ClassRegistrationFile.h"
+#include "Platform/ClassRegistry.h"
+#include "tests/support/ChooserFolderPick.h"
+#include "tests/support/FindDescendant.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/WebViewScript.h"
+#include "tests/support/WindowManager.h"
+#include "tests/support/WindowScreenshot.h"
+
+#include <wx/modalhook.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Folivex::Test::FindDescendant;
+using Folivex::Test::OnModal;
+
+const std::string kGif = std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14);
+
+// The labels of the popup menu that is up; empty when none is.
+std::vector<std::string> MenuLabels() {
+  std::vector<std::string> labels;
+  GtkWidget* grab = gtk_grab_get_current();
+  if (!grab || !GTK_IS_MENU(grab)) return labels;
+  GList* items = gtk_container_get_children(GTK_CONTAINER(grab));
+  for (GList* entry = items; entry; entry = entry->next)
+    if (GTK_IS_MENU_ITEM(entry->data))
+      if (const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(entry->data))) labels.emplace_back(label);
+  g_list_free(items);
+  return labels;
+}
+
+// Chooses the entry of the open menu whose label starts with `start`.
+bool ChooseEntry(const std::string& start) {
+  GtkWidget* grab = gtk_grab_get_current();
+  if (!grab || !GTK_IS_MENU(grab)) return false;
+  bool chosen = false;
+  GList* items = gtk_container_get_children(GTK_CONTAINER(grab));
+  for (GList* entry = items; entry && !chosen; entry = entry->next) {
+    const char* label = GTK_IS_MENU_ITEM(entry->data) ? gtk_menu_item_get_label(GTK_MENU_ITEM(entry->data)) : nullptr;
+    if (label && std::string(label).starts_with(start)) {
+      gtk_menu_shell_activate_item(GTK_MENU_SHELL(grab), GTK_WIDGET(entry->data), TRUE);
+      chosen = true;
+    }
+  }
+  g_list_free(items);
+  return chosen;
+}
+
+void CloseMenu() {
+  if (GtkWidget* open = gtk_grab_get_current(); open && GTK_IS_MENU(open)) gtk_menu_shell_cancel(GTK_MENU_SHELL(open));
+}
+
+bool HasEntry(const std::vector<std::string>& labels, const std::string& start) {
+  return std::any_of(labels.begin(), labels.end(), [&](const std::string& l) { return l.starts_with(start); });
+}
+
+void Press(wxWindow& in, int id) {
+  wxWindow* button = in.FindWindow(id);
+  ASSERT_TRUE(button) << id;
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
+}
+
+// Answers the program's message boxes with OK, keeping their texts.
+class BoxAnswerer : public wxModalDialogHook {
+ public:
+  BoxAnswerer() { Register(); }
+  ~BoxAnswerer() override { Unregister(); }
+  std::vector<std::string> texts;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (auto* box = dynamic_cast<CMessageBox*>(dialog)) {
+      const wxWindow* text = box->FindWindow(CMessageBox::kTextId);
+      texts.push_back(text ? text->GetLabel().utf8_string() : std::string());
+      return wxID_OK;
+    }
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+class WebCaptureProgramTest : public Folivex::Test::AppStartFixture {
+ protected:
+  WebCaptureProgramTest() {
+    // The library in the program folder, as the setup puts it there.
+    fs::create_symlink(FOLIE_LIBRARY, folder_.Path() / "libFolIE.so");
+    server_.Get("/page.htm", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content("<html><head><meta charset=\"utf-8\"><title>心衰文献</title>"
+                    "<link rel=\"stylesheet\" href=\"site.css\"></head>"
+                    "<body><p>Clip text</p><img src=\"pic.gif\" width=\"40\" height=\"40\">"
+                    "<iframe src=\"frame.htm\" width=\"200\" height=\"60\"></iframe>"
+                    "<pre id=\"ris\">TY  - JOUR\nTI  - Captured citation\nAU  - Smith, John\nER  - \n</pre>"
+                    "<div style=\"height:400px\"></div></body></html>",
+                    "text/html; charset=utf-8");
+    });
+    server_.Get("/site.css", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content("p{color:#a00}", "text/css");
+    });
+    server_.Get("/frame.htm", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content("<html><body>in the frame</body></html>", "text/html; charset=utf-8");
+    });
+    server_.Get("/pic.gif", [](const httplib::Request&, httplib::Response& r) { r.set_content(kGif, "image/gif"); });
+    server_.Start();
+  }
+
+  static void Pause(int milliseconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
+  }
+
+  // 安装 or 卸载 of "IE插件" in the settings' plug-in page.
+  void PluginButton(CMainFrame* frame, int button, const char* told) {
+    int shown = 0;
+    OnModal<CSetupDlg> settings([&](CSetupDlg& dialog) {
+      ++shown;
+      auto* page = dynamic_cast<CSetupPluginDlg*>(dialog.Page(SetupPageTable::kPluginPage));
+      ASSERT_TRUE(page) << "the plug-in page is not shown";
+      if (button == CSetupPluginDlg::kInstallIEId)
+        Folivex::Test::SaveWindowScreenshot(&dialog, "web-capture-plugin-settings.png");
+      Press(*page, button);
+      dialog.EndModal(wxID_CANCEL);
+    });
+    EXPECT_TRUE(frame->ExecuteCommand(CommandIds::kWordAddinManager));
+    ASSERT_TRUE(DispatchUntil([&] { return shown == 1; })) << "the settings did not open";
+    ASSERT_FALSE(boxes_.texts.empty());
+    EXPECT_EQ(boxes_.texts.back(), told);
+  }
+
+  // A real right click at the element `selector` of the page; the labels of
+  // the menu it opens.
+  std::vector<std::string> RightClick(wxWebView* view, const std::string& selector) {
+    const std::string at = Folivex::Test::EvaluateInView(
+        view, "(function(){const r=document.querySelector('" + selector +
+                  "').getBoundingClientRect();return Math.round(r.left+10)+' '+Math.round(r.top+8);})()");
+    int x = 0, y = 0;
+    std::sscanf(at.c_str(), "%d %d", &x, &y);
+    const wxPoint screen = view->GetScreenPosition() + wxPoint(x, y);
+    const std::string command =
+        "xdotool mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y) + " click 3";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::vector<std::string> labels;
+    DispatchUntil([&] { return !(labels = MenuLabels()).empty(); });
+    return labels;
+  }
+
+  static std::int32_t CountIn(IUserTable* database, std::int32_t folder) {
+    CComPtr<ILIFolder> target;
+    if (database->GetFolder(folder, &target) != S_OK) return -1;
+    CComPtr<ILIRecordCollection> records;
+    target->GetRecords("", -1, &records);
+    std::int32_t count = 0;
+    if (records) records->GetCount(&count);
+    return count;
+  }
+
+  Folivex::Test::WindowManager manager_;
+  Folivex::Test::LoopbackHttpServer server_;
+  BoxAnswerer boxes_;
+};
+
+TEST_F(WebCaptureProgramTest, APageIsClippedAndItsCitationsImportedFromTheFeedReadersBrowser) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  ASSERT_FALSE(FindClassEntryByProgId(kMenuIEVersionIndependentProgId).has_value());
+  ASSERT_NO_FATAL_FAILURE(PluginButton(frame, CSetupPluginDlg::kInstallIEId, "成功安装IE插件！"));
+  ASSERT_TRUE(FindClassEntryByProgId(kMenuIEVersionIndependentProgId).has_value());
+
+  // The page in the feed reader's web tab, typed into its address box.
+  frame->OnSelectRibbonTab(17);
+  auto* feed = FindDescendant<CRssFrameWnd>(frame);
+  ASSERT_TRUE(feed);
+  ASSERT_TRUE(DispatchUntil([&] { return feed->IsShownOnScreen(); }));
+  feed->GetAddressBox()->SetValue(wxString::FromUTF8(server_.BaseUrl() + "/page.htm"));
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, CRssFrameWnd::kAddressBoxId);
+  enter.SetEventObject(feed->GetAddressBox());
+  feed->GetAddressBox()->GetEventHandler()->ProcessEvent(enter);
+  wxWebView* view = nullptr;
+  ASSERT_TRUE(DispatchUntil([&] {
+    view = feed->GetCurrentView() ? feed->GetCurrentView()->GetBrowser() : nullptr;
+    return view && view->GetCurrentTitle().utf8_string() == "心衰文献" &&
+           Folivex::Test::EvaluateInView(view, "document.readyState") == "complete";
+  })) << "the page did not load";
+  Pause(500);
+
+  // 网摘格式保存全部网页, another folder chosen in the save dialog.
+  const CComPtr<IUserTable> database = GetSysManager()->GetDatabase();
+  ASSERT_TRUE(database);
+  std::string chosenPath;
+  OnModal<FolIO::FolderChooserDlg> chooser(
+      [](FolIO::FolderChooserDlg& dialog) { Folivex::Test::PickChooserFolder(dialog, "网络资料"); });
+  OnModal<CNetSaveDlg> save([&](CNetSaveDlg& dialog) {
+    auto* title = static_cast<wxTextCtrl*>(dialog.FindWindow(CNetSaveDlg::IDC_TITLE));
+    EXPECT_EQ(title->GetValue().utf8_string(), "心衰文献");
+    title->SetValue(wxString::FromUTF8("心衰文献 剪辑"));
+    Press(dialog, CNetSaveDlg::IDC_SELECT_FOLDER);
+    chosenPath = static_cast<wxTextCtrl*>(dialog.FindWindow(CNetSaveDlg::IDC_FOLDER))->GetValue().utf8_string();
+    EXPECT_EQ(title->GetValue().utf8_string(), "心衰文献 剪辑") << "the typed title survives the choice";
+    Folivex::Test::SaveWindowScreenshot(&dialog, "web-capture-save-dialog.png");
+    Press(dialog, wxID_OK);
+  });
+  const std::vector<std::string> labels = RightClick(view, "p");
+  for (const auto& entry : CCaptureMenu::kEntries) {
+    std::string label = entry.caption;
+    std::replace(label.begin(), label.end(), '&', '_');
+    EXPECT_TRUE(HasEntry(labels, label)) << label;
+  }
+  SaveScreenshot(frame, "web-capture-context-menu.png");
+  ASSERT_TRUE(ChooseEntry("网摘格式保存全部网页"));
+  ASSERT_TRUE(DispatchUntil([&] { return save.Count() == 1; }));
+  EXPECT_EQ(chooser.Count(), 1);
+  EXPECT_TRUE(chosenPath.ends_with("网络资料")) << chosenPath;
+
+  // The clip in the chosen folder, the literature page on the last import.
+  std::string lastImport;
+  ASSERT_TRUE(DispatchUntil([&] {
+    lastImport.clear();
+    database->GetNamedValue("LastImportIDs", &lastImport);
+    return !lastImport.empty();
+  }));
+  CComPtr<ISharedSettings> settings;
+  ASSERT_EQ(CreateInstance(CLSID_SharedSettings, &settings), S_OK);
+  Variant remembered;
+  ASSERT_EQ(settings->GetValue("_IE_NetSave_Folder_", &remembered), S_OK);
+  CComPtr<ILIFolder> folder;
+  ASSERT_EQ(database->GetFolder(static_cast<std::int32_t>(remembered.UIntValue()), &folder), S_OK);
+  std::string folderName;
+  folder->GetName(&folderName);
+  EXPECT_EQ(folderName, "网络资料");
+  CLIReportWnd* list = CLIReportWnd::GetRegistered();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(DispatchUntil([&] {
+    return list->IsShownOnScreen() && list->GetItemCount() == 1 && list->GetRecordId(0) == std::stoi(lastImport);
+  })) << "the literature page does not show the clip";
+  Settle();
+  Folivex::Test::SaveWindowScreenshot(frame, "web-capture-literature-page.png");
+
+  // The pack holds the page, its picture, style sheet and frame, and reads
+  // without the network.
+  server_.Stop();
+  fs::path pack;
+  for (const auto& entry : fs::recursive_directory_iterator(folder_.Path()))
+    if (entry.path().extension() == ".kni") pack = entry.path();
+  ASSERT_FALSE(pack.empty()) << "no pack was stored";
+  EXPECT_EQ(pack.filename().string(), "心衰文献 剪辑.kni");
+  CSnapshotPack snapshot;
+  ASSERT_TRUE(snapshot.Open(pack));
+  for (const char* entry : {"Content.htm", "__Content__/pic.gif", "__Content__/site.css", "__Content__/frame.htm"})
+    EXPECT_TRUE(snapshot.HasEntry(entry)) << entry;
+  server_.Start();
+
+  // 题录格式保存选中内容 with the citation selected: the engine imports it.
+  frame->OnSelectRibbonTab(17);
+  ASSERT_TRUE(DispatchUntil([&] { return view->IsShownOnScreen(); }));
+  Pause(300);
+  Folivex::Test::EvaluateInView(view,
+                                "(function(){const r=document.createRange();r.selectNodeContents("
+                                "document.getElementById('ris'));const s=getSelection();s.removeAllRanges();"
+                                "s.addRange(r);return 'ok';})()");
+  const std::int32_t before = CountIn(database.Get(), 2);
+  ASSERT_TRUE(HasEntry(RightClick(view, "#ris"), "题录格式保存选中内容"));
+  ASSERT_TRUE(ChooseEntry("题录格式保存选中内容"));
+  ASSERT_TRUE(DispatchUntil([&] { return CountIn(database.Get(), 2) == before + 1; }))
+      << "the citation was not imported";
+
+  // Uninstalled, the menu has no capture entries.
+  ASSERT_NO_FATAL_FAILURE(PluginButton(frame, CSetupPluginDlg::kUninstallIEId, "成功卸载IE插件！"));
+  const std::vector<std::string> after = RightClick(view, "p");
+  EXPECT_FALSE(after.empty());
+  EXPECT_FALSE(HasEntry(after, "网摘格式")) << "entries stay after uninstalling";
+  EXPECT_FALSE(HasEntry(after, "题录格式"));
+  CloseMenu();
+  Close();
+}
+
+}  // namespace
