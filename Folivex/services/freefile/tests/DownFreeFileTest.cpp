@@ -319,6 +319,8 @@ TEST_F(DownFreeFileServerTest, APageWithoutAnAddressLeavesTheLinksToTheDownloadF
       "x?dflag=pdfdown download.aspx?filename=a",         // reversed markers
       "download.aspx?filename=../../x&amp;dflag=pdfdown",  // leaves /kcms/
       "download.aspx?filename=//evil.example/x&dflag=pdfdown",
+      // A page over the reader's limit is not read, whatever it ends with.
+      std::string(9 << 20, ' ') + "download.aspx?filename=big&dflag=pdfdown",
   };
   for (const std::string& page : pages) {
     recordPage_ = page;
@@ -326,8 +328,8 @@ TEST_F(DownFreeFileServerTest, APageWithoutAnAddressLeavesTheLinksToTheDownloadF
     const std::int32_t liid = Record("肺癌");
     Link(liid, Url("/record"), "pdf");
     CDownFreeFile download(&TestDownload, std::to_string(liid), false);
-    EXPECT_EQ(Run(download), 1) << page;
-    EXPECT_EQ(CallsMade().size(), 1u) << page;
+    EXPECT_EQ(Run(download), 1) << page.substr(0, 80);
+    EXPECT_EQ(CallsMade().size(), 1u) << page.substr(0, 80);
   }
   EXPECT_TRUE(Posts().empty());
 }
