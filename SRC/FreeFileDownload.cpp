@@ -35,7 +35,7 @@ FreeFileDownloadFactory GetFreeFileDownloadFactory() {
   return Factory();
 }
 
-DownloadPdfFunction FindLoadedDownloadPdf() {
+DownloadPdfFunc FindLoadedDownloadPdf() {
   // Only a plug-in the engine has loaded already counts: loading it here
   // would run its code outside the engine's plug-in checks.
   const std::string path = (Platform::GetProgramFolder() / "Plugins" / "Ncbiscan.ipm").string();
@@ -43,7 +43,7 @@ DownloadPdfFunction FindLoadedDownloadPdf() {
   if (!module) return nullptr;
   void* function = ::dlsym(module, "DownloadPDF");
   ::dlclose(module);  // drops only the reference RTLD_NOLOAD took
-  return function;
+  return reinterpret_cast<DownloadPdfFunc>(function);
 }
 
 void SetFullTextLinkDownload(FullTextLinkDownload download) {

@@ -4,6 +4,7 @@
 // object (their download dialog, used without its window) through the
 // factory set here; without a factory no full text can be fetched.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,26 +23,37 @@ class IFreeFileDownload {
   virtual void Stop() = 0;
 };
 
-// The search plug-in's export that fetches one record's PDF.
-using DownloadPdfFunction = void*;
+// The download function: the search plug-in's "DownloadPDF" export, or the
+// program's own direct download. It fetches `link` (the attachment's title
+// `linkTitle` beside it) into the file `targetPath` and returns non-zero
+// when it wrote that file; `pass` is 0 on a link's first try and 1 on its
+// second. Setting `*stop` from another thread makes a running call give up.
+// A plain C signature, since a plug-in exports it; `stop` is a C11
+// `const _Atomic _Bool*` on the plug-in's side.
+extern "C" {
+typedef int (*DownloadPdfFunc)(const char* targetPath, const char* link, const char* linkTitle,
+                               const std::atomic<bool>* stop, int pass);
+}
 
 // Makes the download object for the record ids text (list mode, no window).
+// A null function stands for the program's own direct download.
 using FreeFileDownloadFactory =
-    std::function<std::unique_ptr<IFreeFileDownload>(DownloadPdfFunction download, const std::string& ids)>;
+    std::function<std::unique_ptr<IFreeFileDownload>(DownloadPdfFunc download, const std::string& ids)>;
 
 void SetFreeFileDownloadFactory(FreeFileDownloadFactory factory);
 FreeFileDownloadFactory GetFreeFileDownloadFactory();
 
 // The search plug-in's "DownloadPDF" when the engine has loaded
 // "Plugins/Ncbiscan.ipm" already, else null: the plug-in is never loaded for
-// it.
-DownloadPdfFunction FindLoadedDownloadPdf();
+// it. Callers pass the null on, and the download then fetches the links
+// itself.
+DownloadPdfFunc FindLoadedDownloadPdf();
 
 // The download of one web link's full text with its dialog (the online
 // services' one-link form): the function, the record's LIID and access
-// number, the link and the title to save under. Without one installed the
-// program offers no such download.
-using FullTextLinkDownload = std::function<void(DownloadPdfFunction download, std::int32_t recordId,
+// number, the link and the title to save under (null function: the direct
+// download). Without one installed the program offers no such download.
+using FullTextLinkDownload = std::function<void(DownloadPdfFunc download, std::int32_t recordId,
                                                 std::int32_t accessNumber, const std::string& link,
                                                 const std::string& title)>;
 void SetFullTextLinkDownload(FullTextLinkDownload download);

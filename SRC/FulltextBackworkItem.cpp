@@ -18,9 +18,10 @@ void FulltextBackworkItem::OnBeforeRun() {
 void FulltextBackworkItem::Run() {
   std::shared_ptr<FulltextBackworkItem> self = std::move(running_);
   try {
-    // An item cancelled before it began does not start its download.
-    void* downloadPdf = cancel_.load() ? nullptr : FindLoadedDownloadPdf();
-    const FreeFileDownloadFactory factory = downloadPdf ? GetFreeFileDownloadFactory() : nullptr;
+    // An item cancelled before it began does not start its download. Without
+    // the search plug-in (null) the download fetches the links itself.
+    const DownloadPdfFunc downloadPdf = FindLoadedDownloadPdf();
+    const FreeFileDownloadFactory factory = cancel_.load() ? nullptr : GetFreeFileDownloadFactory();
     IFreeFileDownload* download = nullptr;
     if (factory) {
       std::lock_guard guard(downloadLock_);

@@ -1,8 +1,9 @@
 #pragma once
 // FulltextBackworkItem: the download of one record's full text, run on the
 // full-text manager's pool. It fetches through the search plug-in's
-// "DownloadPDF" export, and only when "Plugins/Ncbiscan.ipm" is already
-// loaded in the process; otherwise the item fails at once.
+// "DownloadPDF" export when "Plugins/Ncbiscan.ipm" is already loaded in the
+// process, else through the download's own direct fetch; without an
+// installed download the item fails at once.
 //
 // The manager owns its items. An item keeps itself alive while it runs, so
 // a run the pool gave up waiting for ends on an item that still exists.

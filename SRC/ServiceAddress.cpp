@@ -30,6 +30,7 @@ constexpr BuiltIn kBuiltIns[] = {
     {"Buy", "/support/order.html"},
     {"ReCharge", "/usercenter/user_account_fill.jsp"},
     {"PerioscanSite", ""},
+    {"CnkiSite", "/cnki"},
 };
 
 }  // namespace

@@ -10,6 +10,8 @@
 //   AppealDetail, Buy, ReCharge                           full-text requests
 //   TranslateUrl                                          web translation (none)
 //   PerioscanSite                                         the periodical site
+//   CnkiSite                                              the CNKI site of the
+//                                                         free full-text download
 // The built-in addresses lie below one service base set at build time
 // (FOLIVEX_SERVICE_BASE); the installation's file names the real hosts.
 

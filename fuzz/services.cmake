@@ -12,3 +12,8 @@ folivex_add_fuzzer(NAME backup_reply
 folivex_add_fuzzer(NAME backup_entries
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/BackupEntriesFuzz.cpp ${CMAKE_SOURCE_DIR}/Folivex/services/backup/BackupProtocol.cpp
   LIBS src_common PkgConfig::JSONCPP SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/backup_entries)
+# The CNKI record page of the free full-text download: page bytes in, the
+# PDF address under the site's "/kcms/" or none out.
+folivex_add_fuzzer(NAME cnki_page
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/CnkiPageFuzz.cpp ${CMAKE_SOURCE_DIR}/Folivex/services/freefile/CnkiPage.cpp
+  LIBS platform SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/cnki_page)

@@ -71,8 +71,10 @@ inline constexpr UINT WM_RESTORE_ALL_RECORDS = WM_USER + 148;
 inline constexpr UINT WM_PRINT_LIST = WM_USER + 121;
 // wParam a LIID, lParam the read status it gets when it is still unread.
 inline constexpr UINT WM_SET_RECORD_READ = WM_USER + 141;
-// wParam a LIID that has a full text now.
-inline constexpr UINT WM_MARK_FULLTEXT = WM_USER + 145;
+// wParam a LIID whose attachments changed (a full text stored by the
+// attachment list or the free full-text download): the list reads that
+// record's attachment marks again.
+inline constexpr UINT WM_RECORD_ADJUNCTS_CHANGED = WM_USER + 145;
 
 }  // namespace LibraryMessages
 

@@ -4,6 +4,7 @@
 #include "Folivex/services/account/ServiceAccountDlg.h"
 #include "Folivex/services/appeal/AppealListView.h"
 #include "Folivex/services/appeal/FullReferDlg.h"
+#include "Folivex/services/freefile/DownFreeFileDlg.h"
 
 void RegisterServiceWindows(std::function<void()> deliveryNotice) {
   RegisterServiceAccountDlg();
@@ -12,4 +13,5 @@ void RegisterServiceWindows(std::function<void()> deliveryNotice) {
   hooks.makeAppealList = &CreateAppealListView;
   hooks.runFullReferDlg = &RunFullReferDlg;
   SetAppealWindowHooks(std::move(hooks));
+  RegisterFreeFileDownload();
 }

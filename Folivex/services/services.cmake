@@ -63,3 +63,29 @@ folivex_add_test(NAME backup_tests
   LIBS folivex_services folivex_backup_test_support folivex_test_support PkgConfig::SQLITE3 PkgConfig::JSONCPP
   LABELS net)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies backup_tests folio_user_template folivex_data)
+
+# The free full-text download: its run with the CNKI pass and the direct
+# download, and its dialog, installed as the program's full-text download.
+target_sources(folivex_services PRIVATE
+  ${_services}/freefile/CnkiPage.cpp
+  ${_services}/freefile/DownloadPdfDirect.cpp
+  ${_services}/freefile/FreeFileRules.cpp
+  ${_services}/freefile/DownFreeFile.cpp)
+target_sources(folivex_services_ui PRIVATE ${_services}/freefile/DownFreeFileDlg.cpp)
+folivex_add_test(NAME freefile_tests
+  SOURCES ${_services}/freefile/tests/CnkiPageTest.cpp
+          ${_services}/freefile/tests/FreeFileTestDownload.cpp
+          ${_services}/freefile/tests/DownFreeFileTest.cpp
+          ${CMAKE_SOURCE_DIR}/FolIO/tests/UserTableFixture.cpp
+          ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
+  LIBS folivex_services folivex_test_support PkgConfig::SQLITE3
+  LABELS net)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies freefile_tests folio_user_template)
+folivex_add_test(NAME freefile_gui_tests
+  SOURCES ${_services}/freefile/tests/DownFreeFileDlgTest.cpp
+          ${_services}/freefile/tests/FreeFileTestDownload.cpp
+          ${CMAKE_SOURCE_DIR}/FolIO/tests/UserTableFixture.cpp
+          ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
+  LIBS folivex_services_ui folivex_test_support PkgConfig::SQLITE3
+  LABELS gui net)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies freefile_gui_tests folio_user_template)

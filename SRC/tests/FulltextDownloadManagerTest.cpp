@@ -51,8 +51,9 @@ struct Downloads {
 
 class TestDownload final : public IFreeFileDownload {
  public:
-  TestDownload(Downloads& shared, void* function, std::string ids)
-      : shared_(shared), function_(reinterpret_cast<int (*)(const char*)>(function)), ids_(std::move(ids)) {}
+  // The test passes the record ids text as the link.
+  TestDownload(Downloads& shared, DownloadPdfFunc function, std::string ids)
+      : shared_(shared), function_(function), ids_(std::move(ids)) {}
   void StartThread() override {
     {
       std::lock_guard guard(shared_.lock);
@@ -62,8 +63,8 @@ class TestDownload final : public IFreeFileDownload {
     thread_ = std::thread([this] {
       std::unique_lock guard(shared_.lock);
       shared_.changed.wait(guard, [&] { return !shared_.hold || stop_; });
-      if (!stop_)
-        count_ = function_(ids_.c_str());
+      if (!stop_ && function_)
+        count_ = function_("", ids_.c_str(), "", nullptr, 0);
     });
   }
   void WaitForThread() override { thread_.join(); }
@@ -77,7 +78,7 @@ class TestDownload final : public IFreeFileDownload {
 
  private:
   Downloads& shared_;
-  int (*function_)(const char*);
+  DownloadPdfFunc function_;
   std::string ids_;
   std::thread thread_;
   bool stop_ = false;
@@ -88,7 +89,7 @@ class FulltextDownloadManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(messages_.IsOk());
-    SetFreeFileDownloadFactory([this](DownloadPdfFunction function, const std::string& ids) {
+    SetFreeFileDownloadFactory([this](DownloadPdfFunc function, const std::string& ids) {
       return std::make_unique<TestDownload>(downloads_, function, ids);
     });
   }
@@ -126,7 +127,7 @@ class FulltextDownloadManagerTest : public ::testing::Test {
   void* plugin_ = nullptr;
 };
 
-TEST_F(FulltextDownloadManagerTest, WithoutThePluginEveryRecordFailsAndTheBatchStillEnds) {
+TEST_F(FulltextDownloadManagerTest, WithoutThePluginTheDownloadGetsNoFunctionAndTheBatchStillEnds) {
   CFulltextDownloadManager manager;
   manager.SetMainWindow(frame_.GetSafeHwnd());
   manager.AddItems({11, 12, 13});
@@ -134,9 +135,21 @@ TEST_F(FulltextDownloadManagerTest, WithoutThePluginEveryRecordFailsAndTheBatchS
   EXPECT_EQ(frame_.finished, 1);
   EXPECT_EQ(manager.GetDoneCount(), 3);
   EXPECT_EQ(manager.GetItemCount(), 3);
-  EXPECT_TRUE(manager.GetSuccessIds().empty());
+  EXPECT_TRUE(manager.GetSuccessIds().empty()) << "the stand-in download fetches nothing without a function";
   EXPECT_FALSE(manager.IsRunning());
-  EXPECT_EQ(downloads_.started, 0);
+  EXPECT_EQ(downloads_.started, 3) << "the download is made with a null function, for its direct fetch";
+}
+
+TEST_F(FulltextDownloadManagerTest, WithoutADownloadEveryRecordFails) {
+  SetFreeFileDownloadFactory(nullptr);
+  LoadPlugin();
+  CFulltextDownloadManager manager;
+  manager.SetMainWindow(frame_.GetSafeHwnd());
+  manager.AddItems({11, 12});
+  WaitForFinished(1);
+  EXPECT_EQ(frame_.finished, 1);
+  EXPECT_EQ(manager.GetDoneCount(), 2);
+  EXPECT_TRUE(manager.GetSuccessIds().empty());
 }
 
 TEST_F(FulltextDownloadManagerTest, ThreeRecordsTwoSuccessesOneFinishedMessage) {

@@ -182,7 +182,9 @@ public:
     // Links the records into a favourites folder, or takes them out of the
     // favourites, and sets the rows' favourite marks.
     void SetFavourite(std::span<const int> rows, std::int32_t folderId, bool add);
-    void MarkFullText(std::span<const std::int32_t> liids);
+    // Reads a loaded record's attachment marks (full text, free full-text
+    // link) again after its attachments changed.
+    void RefreshAdjunctMarks(std::int32_t liid);
     // Takes rows out of every list (after a delete, a move or a restore).
     void RemoveRows(std::span<const int> rows);
     // Reads a loaded record again after it was saved.

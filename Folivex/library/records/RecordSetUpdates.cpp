@@ -221,22 +221,20 @@ void CLIRecords::SetFavourite(std::span<const int> rows, std::int32_t folderId, 
     AnnounceChangeLocked();
 }
 
-void CLIRecords::MarkFullText(std::span<const std::int32_t> liids)
+void CLIRecords::RefreshAdjunctMarks(std::int32_t liid)
 {
     std::lock_guard guard(lock_);
-    bool changed = false;
-    for (const std::int32_t liid : liids) {
-        LiteratureRow* row = FindLoadedLocked(liid);
-        if (!row || (row->Flags & kRowFullText))
-            continue;
-        row->Flags |= kRowFullText;
-        lists_[2].rows.push_back(row);
-        if (searchMode_ && MatchesSearchText(*row, search_))
-            searchLists_[2].rows.push_back(row);
-        changed = true;
-    }
-    if (changed)
-        AnnounceChangeLocked();
+    LiteratureRow* row = FindLoadedLocked(liid);
+    if (!row)
+        return;
+    const std::int32_t oldFlags = row->Flags;
+    MarkRows(Connection(), {row}, {});
+    if (row->Flags == oldFlags)
+        return;
+    const bool matched = searchMode_ && std::find(searchLists_[0].rows.begin(), searchLists_[0].rows.end(), row) !=
+                                            searchLists_[0].rows.end();
+    MoveByFlags(*row, oldFlags, matched);
+    AnnounceChangeLocked();
 }
 
 void CLIRecords::RemoveRows(std::span<const int> rows)

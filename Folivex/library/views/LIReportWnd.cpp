@@ -242,9 +242,9 @@ LRESULT CLIReportWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SET_RECORD_READ:
       OnSetReaded(static_cast<std::int32_t>(wParam), static_cast<int>(lParam));
       return 0;
-    case WM_MARK_FULLTEXT: {
-      const std::int32_t liid = static_cast<std::int32_t>(wParam);
-      CatchAtSite(CATCH_SITE(this), [&] { MarkFullText(std::span(&liid, 1)); });
+    case WM_RECORD_ADJUNCTS_CHANGED: {
+      const auto liid = static_cast<std::int32_t>(wParam);
+      CatchAtSite(CATCH_SITE(this), [&] { RefreshAdjunctMarks(liid); });
       Refresh();
       return 0;
     }

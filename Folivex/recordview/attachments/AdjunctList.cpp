@@ -277,7 +277,7 @@ bool CAdjunctList::AddAttachment(std::int32_t kind, const std::string& path) {
         if (!row) return false;
         rows_.push_back(*row);
         if (kind == 1)
-          PostMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), LibraryMessages::WM_MARK_FULLTEXT,
+          PostMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), LibraryMessages::WM_RECORD_ADJUNCTS_CHANGED,
                       static_cast<WPARAM>(owner_->EditorRecordId()));
         return true;
       },

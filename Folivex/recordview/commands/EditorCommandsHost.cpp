@@ -174,7 +174,7 @@ std::string CEditorCommandsHost::ChooseSavePath(const std::string& fileName) {
   return dialog.ShowModal() == wxID_OK ? dialog.GetPath().utf8_string() : std::string();
 }
 
-bool CEditorCommandsHost::ShowFullTextDownload(void* downloadPdf, std::int32_t recordId, std::int32_t accessNumber,
+bool CEditorCommandsHost::ShowFullTextDownload(DownloadPdfFunc downloadPdf, std::int32_t recordId, std::int32_t accessNumber,
                                                const std::string& link, const std::string& title) {
   const FullTextLinkDownload download = GetFullTextLinkDownload();
   if (!download) return false;

@@ -37,7 +37,7 @@ class CEditorCommandsHost final : public IEditorCommandsHost {
   std::vector<std::string> ChooseFiles(bool pictures) override;
   CComPtr<ILIFolder> ChooseFolder() override;
   std::string ChooseSavePath(const std::string& fileName) override;
-  bool ShowFullTextDownload(void* downloadPdf, std::int32_t recordId, std::int32_t accessNumber,
+  bool ShowFullTextDownload(DownloadPdfFunc downloadPdf, std::int32_t recordId, std::int32_t accessNumber,
                             const std::string& link, const std::string& title) override;
 
  private:

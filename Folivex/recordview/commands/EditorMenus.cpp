@@ -240,10 +240,10 @@ void CEditorMenus::SaveAs(CEditorItem& child) {
 }
 
 void CEditorMenus::DownloadFullText(CEditorItem& child) {
-  // Only a search plug-in the engine has loaded offers the download; without
-  // it the command does nothing, not even ask to save.
-  void* downloadPdf = FindLoadedDownloadPdf();
-  if (!downloadPdf || !host_.CanLeaveRecord()) return;
+  // The search plug-in's download when the engine has loaded it; without it
+  // (null) the dialog fetches the link directly.
+  const DownloadPdfFunc downloadPdf = FindLoadedDownloadPdf();
+  if (!host_.CanLeaveRecord()) return;
   const CComPtr<ILIAdjunct> adjunct = ObjectOf<ILIAdjunct>(ValueOf(child, "AdjunctObject"));
   if (!adjunct) throw CComError(E_POINTER, "请先保存题录，再下载这个链接的全文");
   std::int32_t kind = 0;

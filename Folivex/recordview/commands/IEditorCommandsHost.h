@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Platform/ComPtr.h"
+#include "SRC/FreeFileDownload.h"
 
 class IHtmlEditorControl;
 struct ILIFolder;
@@ -79,7 +80,8 @@ class IEditorCommandsHost {
   // empty when cancelled.
   virtual std::string ChooseSavePath(const std::string& fileName) = 0;
   // The one-link full-text download (free full-text dialog) with the search
-  // plug-in's download function; false when the program has no such dialog.
-  virtual bool ShowFullTextDownload(void* downloadPdf, std::int32_t recordId, std::int32_t accessNumber,
+  // plug-in's download function, or null for the program's direct download;
+  // false when the program has no such dialog.
+  virtual bool ShowFullTextDownload(DownloadPdfFunc downloadPdf, std::int32_t recordId, std::int32_t accessNumber,
                                     const std::string& link, const std::string& title) = 0;
 };

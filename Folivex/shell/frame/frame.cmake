@@ -95,3 +95,15 @@ folivex_add_test(NAME frame_library_gui_tests
   LABELS gui)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_library_gui_tests
   Folivex folio_user_template folivex_data)
+
+# Free full texts in the whole program, against a web server on the
+# loopback, under openbox: the editor's one-link download and the
+# background download of chosen records.
+folivex_add_test(NAME frame_freefile_gui_tests
+  SOURCES
+    ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/FreeFullTextProgramTest.cpp
+  LIBS folivex_shell_ui folivex_test_support PkgConfig::FOLIVEX_TEST_X11
+  LABELS gui net)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_freefile_gui_tests
+  Folivex folio_user_template folivex_data)

@@ -72,9 +72,10 @@ LRESULT CMainFrameTasks::OnTaskStarted(int kind, LPARAM lParam) {
       StartBackupThread();
       break;
     default:
-      break;
+      return 0;
   }
-  return 0;
+  // The sender tells the user when no task took its records.
+  return kind == kTaskRecordUpdate && !update_ ? 0 : 1;
 }
 
 void CMainFrameTasks::StartBackupThread() {

@@ -143,7 +143,7 @@ TEST_F(RecordSetUpdates, ASavedRecordMovesBetweenCategoriesAlsoInSearchResults)
     EXPECT_EQ(records->GetCategoryCount(1), 0) << "loaded rows";
 }
 
-TEST_F(RecordSetUpdates, AddsMarksAndRemovesRows)
+TEST_F(RecordSetUpdates, RefreshesAttachmentMarksAndRemovesRows)
 {
     const Ids ids = LoadFolderWith({{}, {}, {}});
     const std::int32_t added = AddRecord(2, {{"PubType", Variant("综述")}});
@@ -151,11 +151,19 @@ TEST_F(RecordSetUpdates, AddsMarksAndRemovesRows)
     EXPECT_EQ(records->GetLoadedCount(), 4);
     EXPECT_EQ(Category(1), Ids{added});
 
-    const std::int32_t marked[] = {ids[1], 99999};
-    records->MarkFullText(marked);
+    // A stored full text marks its record once, however often it is told;
+    // a record not loaded is no error.
+    Sql().Execute("INSERT INTO Adjunct(TableID,LIID,Title,Link,Tag) VALUES(1,?,'全文文件','a.pdf',32769)",
+                  {Variant(ids[1])});
+    for (const std::int32_t liid : {ids[1], ids[1], std::int32_t{99999}})
+        records->RefreshAdjunctMarks(liid);
     EXPECT_EQ(Category(2), Ids{ids[1]});
-    records->MarkFullText(marked);
-    EXPECT_EQ(Category(2), Ids{ids[1]});
+    Sql().Execute("DELETE FROM Adjunct WHERE LIID=?", {Variant(ids[1])});
+    records->RefreshAdjunctMarks(ids[1]);
+    EXPECT_EQ(Category(2), Ids{}) << "a removed full text takes its mark along";
+    Sql().Execute("INSERT INTO Adjunct(TableID,LIID,Title,Link,Tag) VALUES(1,?,'全文文件','a.pdf',32769)",
+                  {Variant(ids[1])});
+    records->RefreshAdjunctMarks(ids[1]);
 
     const std::size_t repaints = Repaints();
     records->RemoveRows(std::vector<int>{1, 3, 17});

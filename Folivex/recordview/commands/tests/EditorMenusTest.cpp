@@ -334,7 +334,7 @@ TEST_F(EditorMenusTest, ANewFolderIsAddedToTheRecordData) {
   EXPECT_TRUE(control_.modified);
 }
 
-TEST_F(EditorMenusTest, FullTextDownloadNeedsTheLoadedPlugin) {
+TEST_F(EditorMenusTest, FullTextDownloadTakesTheLoadedPluginsFunction) {
   const std::int32_t folder = AddFolder(2, "A");
   const std::int32_t liid = NewRecord(folder, "Heart");
   host_.record = Record(liid);
@@ -354,9 +354,10 @@ TEST_F(EditorMenusTest, FullTextDownloadNeedsTheLoadedPlugin) {
   }
   host_.menuChoice = kDownloadFullText;
   menus_.PopMenu("f82", "f82.1");
-  // Without the plug-in nothing happens, not even the save prompt.
-  EXPECT_EQ(host_.leaveAsked, 0);
-  EXPECT_TRUE(host_.downloads.empty());
+  // Without the plug-in the dialog gets no function and fetches directly.
+  EXPECT_EQ(host_.leaveAsked, 1);
+  EXPECT_EQ(host_.downloads, (std::vector<std::string>{"direct " + std::to_string(liid) + " 4711 https://a.example/1 Heart failure"}));
+  host_.downloads.clear();
 
   // The stand-in search plug-in, loaded from the program folder as the
   // engine loads it.
@@ -374,7 +375,7 @@ TEST_F(EditorMenusTest, FullTextDownloadNeedsTheLoadedPlugin) {
   EXPECT_EQ(host_.downloads,
             (std::vector<std::string>{std::to_string(liid) + " 4711 https://a.example/1 Heart failure",
                                       std::to_string(liid) + " 4711 https://a.example/2 Heart failure"}));
-  EXPECT_EQ(host_.leaveAsked, 4);
+  EXPECT_EQ(host_.leaveAsked, 5);
 }
 
 }  // namespace

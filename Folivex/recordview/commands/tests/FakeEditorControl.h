@@ -119,9 +119,10 @@ class FakeEditorHost final : public IEditorCommandsHost {
     offeredName = fileName;
     return savePath;
   }
-  bool ShowFullTextDownload(void*, std::int32_t recordId, std::int32_t accessNumber, const std::string& link,
-                            const std::string& title) override {
-    downloads.push_back(std::to_string(recordId) + " " + std::to_string(accessNumber) + " " + link + " " + title);
+  bool ShowFullTextDownload(DownloadPdfFunc download, std::int32_t recordId, std::int32_t accessNumber,
+                            const std::string& link, const std::string& title) override {
+    downloads.push_back(std::string(download ? "" : "direct ") + std::to_string(recordId) + " " +
+                        std::to_string(accessNumber) + " " + link + " " + title);
     return true;
   }
 

@@ -126,7 +126,9 @@ TEST_F(MainFrameTasksTest, NothingRunningMayStopWithoutAQuestion) {
 
 TEST_F(MainFrameTasksTest, StartsSetTheTipStateAndShowTheirBox) {
   const std::vector<std::int32_t> ids = {4, -1, 9};
-  EXPECT_EQ(tasks_->OnTaskStarted(kTaskRecordUpdate, reinterpret_cast<LPARAM>(&ids)), 0);
+  // A task that took the records answers 1; the sender tells the user of
+  // one that took none.
+  EXPECT_EQ(tasks_->OnTaskStarted(kTaskRecordUpdate, reinterpret_cast<LPARAM>(&ids)), 1);
   EXPECT_EQ(update_.added, (std::vector<std::uint32_t>{4, 9}));
   EXPECT_EQ(tasks_->OnTaskStarted(16, 0), 0);
   EXPECT_EQ(ui_.states, (std::vector<std::pair<int, int>>{{2, 1}, {16, 1}}));
@@ -260,7 +262,7 @@ TEST_F(MainFrameTasksTest, ARestoreStoppedDuringItsTransferShowsNothingAndLeaves
 }
 
 TEST_F(MainFrameTasksTest, FulltextEndShowsCountsAndTheNoticeCloseReloadsOnce) {
-  // Without the download plug-in every item ends unsuccessfully.
+  // Without an installed download every item ends unsuccessfully.
   const std::vector<std::int32_t> ids = {5, 6, 7};
   tasks_->OnTaskStarted(kTaskFulltextDownload, reinterpret_cast<LPARAM>(&ids));
   const auto deadline = std::chrono::steady_clock::now() + 10s;

@@ -1,0 +1,455 @@
+#include "Folivex/services/freefile/DownFreeFile.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "FolIO/ILIRecord.h"
+#include "FolIO/ISqlDatabase.h"
+#include "FolIO/IUserTable.h"
+#include "FolIO/IdList.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/services/backup/BackupThread.h"
+#include "Folivex/services/freefile/CnkiPage.h"
+#include "Folivex/services/freefile/DownloadPdfDirect.h"
+#include "Folivex/services/freefile/FreeFileRules.h"
+#include "Platform/MemoryStream.h"
+#include "SRC/CatchSite.h"
+#include "SRC/Download.h"
+#include "SRC/FileStream.h"
+#include "SRC/ServiceAddress.h"
+
+namespace {
+
+constexpr char kFullTextCaption[] = "全文文件";
+// Kept in the database's attachment folder, as a full text.
+constexpr std::int32_t kStoredFullTextTag = kAdjunctSaveToDB | kAdjunctFullText;
+constexpr std::int32_t kRecordTable = 1;
+// A record page is a few hundred kB; anything far larger is no record page.
+constexpr std::uint64_t kCnkiPageMaxBytes = std::uint64_t{8} << 20;
+constexpr std::chrono::seconds kCnkiPageDeadline{120};
+constexpr std::string_view kCnkiLoginBody = "username=&password=&iplogin=";
+
+constexpr char kListSql[] =
+    "SELECT Adjunct.Title,Adjunct.Link, Adjunct.LIID,Literature.Title,Literature.AccessNum,Adjunct.Tag"
+    " FROM Adjunct LEFT JOIN Literature ON Literature.LIID=Adjunct.LIID"
+    " WHERE Adjunct.TableID=1 AND (Adjunct.Tag&?) != 0 AND Adjunct.LIID IN (%s)"
+    // A record's rows together and its links in the order they were stored.
+    " ORDER BY Adjunct.LIID,Adjunct.ADID";
+constexpr char kCnkiSql[] =
+    "SELECT Adjunct.LIID,Adjunct.Link,Adjunct.Title,Literature.Title"
+    " FROM Adjunct LEFT JOIN Literature ON Literature.LIID=Adjunct.LIID"
+    " WHERE Adjunct.LIID IN (%s) ORDER BY Adjunct.LIID,Adjunct.ADID";
+
+// One link of the list run: the plain form of the link, title and target
+// triple the run queues for its second pass.
+struct StringTriple {
+  std::string link;
+  std::string title;
+  std::string target;
+};
+
+struct LinkRow {
+  std::string linkTitle;
+  std::string link;
+  std::int32_t liid = 0;
+  std::string recordTitle;
+  std::uint32_t accessNumber = 0;
+  std::int32_t tag = 0;
+};
+
+enum class TryResult { kNothing, kNotPdf, kStoredPdf };
+
+bool IsWebLink(std::string_view link) { return link.starts_with("http://") || link.starts_with("https://"); }
+
+std::string Text(const char* value, int length) { return value ? std::string(value, length) : std::string(); }
+
+template <class T>
+T Number(const char* value, int length) {
+  T number = 0;
+  if (value) std::from_chars(value, value + length, number);
+  return number;
+}
+
+// The SQL text with one bound mark per id of the list.
+std::string WithIdMarks(const char* sql, std::size_t count) {
+  std::string text(sql);
+  text.replace(text.find("%s"), 2, FolIO::Placeholders(count));
+  return text;
+}
+
+void RemoveFile(const std::string& path) {
+  if (!path.empty()) ::unlink(path.c_str());
+}
+
+
+}  // namespace
+
+struct FreeFileRun {
+  DownloadPdfFunc download = nullptr;
+  CDownFreeFile::Mode mode = CDownFreeFile::kListMode;
+  std::string ids;
+  bool freeOnly = false;
+  std::int32_t recordId = 0;
+  std::uint32_t accessNumber = 0;
+  std::string link;
+  std::string linkTitle;
+
+  DownloadStopFlag stopEvent = std::make_shared<std::atomic<bool>>(false);
+  std::atomic<bool> stopFlag{false};
+  std::atomic<bool> skipFlag{false};
+  std::atomic<int> stored{0};
+  std::atomic<int> outcome{CDownFreeFile::kNoMessage};
+  std::unique_ptr<CFreeFileTempFolder> files;
+
+  std::mutex viewLock;
+  IDownFreeFileView* view = nullptr;
+
+  template <class F>
+  void Report(F&& f) {
+    std::lock_guard guard(viewLock);
+    if (view) f(*view);
+  }
+
+  // Runs a step of the run; a failure ends it, logged under the step's name
+  // and shown by the dialog when there is one. What was stored stays.
+  template <class Body>
+  void Caught(const char* function, Body&& body) {
+    CatchFailure(body, [&](const std::string& text, int clause) {
+      ReportCaughtFailure(CatchSite{TraceLogLocation{__FILE__, __LINE__, function, TraceLevel::Exception}, nullptr, true},
+                          text, clause);
+      Report([&](IDownFreeFileView& v) { v.ShowFailure(text); });
+    });
+  }
+
+  static CComPtr<IUserTable> Database() {
+    CSysManager* manager = GetSysManager();
+    CComPtr<IUserTable> database = manager ? manager->GetDatabase() : nullptr;
+    if (!database) throw CComError(E_POINTER, "没有打开的数据库");
+    return database;
+  }
+
+  static SqlConnection Connection() {
+    CComPtr<IUnknown> connection;
+    ThrowIfFailed(Database()->GetConnection(&connection), IUserTable::kIID);
+    return SqlConnection(connection.Get());
+  }
+
+  CFreeFileTempFolder& Files() {
+    if (!files) files = std::make_unique<CFreeFileTempFolder>();
+    if (!files->IsOk()) throw CComError(E_FAIL, "无法建立临时文件夹");
+    return *files;
+  }
+
+  void StorePdf(std::int32_t liid, const std::string& path) {
+    CComPtr<ILIAdjunct> adjunct;
+    ThrowIfFailed(Database()->AddAdjunct(liid, kRecordTable, kFullTextCaption, Variant(path), "", kStoredFullTextTag,
+                                         &adjunct),
+                  IUserTable::kIID);
+    ++stored;
+  }
+
+  // One call of the download function. A skip ends with the call; in
+  // single-link mode the event is consumed by the call it aborted.
+  int Call(const StringTriple& triple, int pass) {
+    const int written = download(triple.target.c_str(), triple.link.c_str(), triple.title.c_str(), stopEvent.get(), pass);
+    if (skipFlag.load()) {
+      stopEvent->store(false);
+      skipFlag = false;
+    } else if (mode == CDownFreeFile::kLinkMode) {
+      stopEvent->store(false);
+    }
+    return written;
+  }
+
+  TryResult TryLink(std::int32_t liid, const StringTriple& triple, int pass) {
+    TryResult result = TryResult::kNothing;
+    try {
+      if (Call(triple, pass) != 0) {
+        result = TryResult::kNotPdf;
+        if (IsPdfFile(triple.target)) {
+          StorePdf(liid, triple.target);
+          result = TryResult::kStoredPdf;
+        }
+      }
+    } catch (...) {
+      RemoveFile(triple.target);
+      throw;
+    }
+    RemoveFile(triple.target);
+    return result;
+  }
+
+  std::vector<std::int32_t> RecordIds() const { return FolIO::ParseIdList(ids); }
+
+  std::vector<LinkRow> ReadListRows(const std::vector<std::int32_t>& records) const {
+    SqlParams params{Variant(std::int32_t{freeOnly ? kAdjunctFreeFullTextLink : kAdjunctFullTextLink})};
+    for (const std::int32_t id : records) params.emplace_back(id);
+    std::vector<LinkRow> rows;
+    Connection().ForEach(WithIdMarks(kListSql, records.size()), params,
+                         [&](int columns, const char* const* v, const int* n) {
+                           if (columns < 6) return 0;
+                           rows.push_back({Text(v[0], n[0]), Text(v[1], n[1]), Number<std::int32_t>(v[2], n[2]),
+                                           Text(v[3], n[3]), Number<std::uint32_t>(v[4], n[4]),
+                                           Number<std::int32_t>(v[5], n[5])});
+                           return 1;
+                         });
+    return rows;
+  }
+
+  // The queued links of a record get their second try, in order, up to the
+  // first PDF.
+  void FinishRecord(std::int32_t liid, std::vector<StringTriple>& queue) {
+    for (const StringTriple& triple : queue) {
+      if (stopFlag.load()) break;
+      if (TryLink(liid, triple, 1) == TryResult::kStoredPdf) break;
+    }
+    queue.clear();
+  }
+
+  void ListRun(bool withView) {
+    const std::vector<std::int32_t> records = RecordIds();
+    if (records.empty()) return;
+    const std::vector<LinkRow> rows = ReadListRows(records);
+    if (rows.empty()) return;
+    if (withView) Report([&](IDownFreeFileView& v) { v.ShowRowCount(static_cast<int>(rows.size())); });
+    std::int32_t current = 0;
+    bool currentDone = false;
+    std::vector<StringTriple> queue;
+    for (std::size_t i = 0; i < rows.size() && !stopFlag.load(); ++i) {
+      const LinkRow& row = rows[i];
+      if (withView) Report([&](IDownFreeFileView& v) { v.ShowRow(static_cast<int>(i) + 1); });
+      if (row.liid != current) {
+        FinishRecord(current, queue);
+        current = row.liid;
+        currentDone = false;
+      }
+      if (currentDone) continue;
+      if (withView) Report([&](IDownFreeFileView& v) { v.ShowText("正在下载标题为:" + row.recordTitle + "的全文"); });
+      StringTriple triple{row.link, StripLinkTitleSuffix(row.linkTitle, row.tag), Files().NewTarget(row.accessNumber)};
+      switch (TryLink(current, triple, 0)) {
+        case TryResult::kStoredPdf:
+          currentDone = true;
+          queue.clear();
+          break;
+        case TryResult::kNothing:
+          queue.push_back(std::move(triple));
+          break;
+        case TryResult::kNotPdf:
+          break;
+      }
+    }
+    if (!stopFlag.load()) FinishRecord(current, queue);
+  }
+
+  void Download() {
+    Caught("CDownFreeFileDlg::Download", [&] { ListRun(true); });
+  }
+
+  void DownloadWithOutUI() {
+    Caught("CDownFreeFileDlg::DownloadWithOutUI", [&] {
+      if (!DownloadByCnkiFirst()) ListRun(false);
+    });
+  }
+
+  // The single link's two tries: the second only when the first stored
+  // nothing.
+  void LinkPasses() {
+    const StringTriple triple{link, linkTitle, Files().NewTarget(accessNumber)};
+    if (TryLink(recordId, triple, 0) != TryResult::kStoredPdf && !stopFlag.load()) TryLink(recordId, triple, 1);
+  }
+
+  void Download2() {
+    Caught("CDownFreeFileDlg::Download2", [&] {
+      ids = std::to_string(recordId);
+      if (DownloadByCnkiFirst() || stored.load() >= 1 || stopFlag.load()) return;
+      Report([&](IDownFreeFileView& v) { v.ShowText("正在下载:" + linkTitle + "\n" + link); });
+      LinkPasses();
+      if (!stopFlag.load()) outcome = stored.load() > 0 ? CDownFreeFile::kStored : CDownFreeFile::kNotStored;
+    });
+  }
+
+  void Download2WithOutUI() {
+    Caught("CDownFreeFileDlg::Download2", [&] { LinkPasses(); });
+  }
+
+  // Fetches one record page and, when it names the PDF, the PDF; true when
+  // it was stored.
+  bool TryCnkiPage(CDownload& http, const std::string& site, std::int32_t liid, const std::string& page) {
+    const CComPtr<CMemoryStream> body = CMemoryStream::Create();
+    std::string replyHeaders;
+    http.SetMaxBodyBytes(kCnkiPageMaxBytes);
+    if (!http.DownloadWithHeaders(page, "Referer: " + page + "\r\n", nullptr, 0, body.Get(), replyHeaders))
+      return false;
+    const std::vector<std::uint8_t>& bytes = body->Bytes();
+    const std::optional<std::string> address =
+        FindCnkiPdfAddress(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), site);
+    if (!address) return false;
+    const std::string target = Files().NewCnkiTarget();
+    bool posted = false;
+    {
+      const int fd = CFileStream::OpenForWriting(target);
+      if (fd < 0) return false;
+      CFileStream file(fd, target);
+      http.SetMaxBodyBytes(kDirectPdfMaxBytes);
+      posted = http.DownloadWithHeaders(*address, "Referer: " + *address + "\r\n", kCnkiLoginBody.data(),
+                                            static_cast<int>(kCnkiLoginBody.size()), &file, replyHeaders);
+    }
+    bool storedPdf = false;
+    try {
+      if (posted && IsPdfFile(target)) {
+        StorePdf(liid, target);
+        storedPdf = true;
+      }
+    } catch (...) {
+      RemoveFile(target);
+      throw;
+    }
+    RemoveFile(target);
+    return storedPdf;
+  }
+
+  bool DownloadByCnkiFirst() {
+    bool any = false;
+    bool nothingToFetch = false;
+    Caught("CDownFreeFileDlg::_downloadByCnkiFirst", [&] {
+      CDownload http(stopEvent);
+      http.SetDeadline(kCnkiPageDeadline);
+      const std::vector<std::int32_t> records = RecordIds();
+      SqlParams params(records.begin(), records.end());
+      struct Page {
+        std::int32_t liid;
+        std::string link;
+      };
+      std::vector<Page> pages;
+      if (!records.empty())
+        Connection().ForEach(WithIdMarks(kCnkiSql, records.size()), params,
+                             [&](int columns, const char* const* v, const int* n) {
+                               if (columns < 2) return 0;
+                               pages.push_back({Number<std::int32_t>(v[0], n[0]), Text(v[1], n[1])});
+                               return 1;
+                             });
+      if (pages.empty()) {
+        nothingToFetch = true;
+        return;
+      }
+      const std::string site = GetServiceAddress("CnkiSite");
+      std::set<std::int32_t> done;
+      for (const Page& page : pages) {
+        if (stopFlag.load()) break;
+        if (done.contains(page.liid) || !IsWebLink(page.link)) continue;
+        if (TryCnkiPage(http, site, page.liid, page.link)) {
+          done.insert(page.liid);
+          any = true;
+        }
+      }
+    });
+    return any || nothingToFetch;
+  }
+
+  void WorkerThreadProc() {
+    try {
+      if (mode == CDownFreeFile::kLinkMode)
+        Download2WithOutUI();
+      else
+        DownloadWithOutUI();
+    } catch (...) {
+    }
+    files.reset();
+  }
+
+  void DialogThreadProc() {
+    try {
+      if (mode == CDownFreeFile::kLinkMode)
+        Download2();
+      else
+        Download();
+    } catch (...) {
+    }
+    files.reset();
+    Report([](IDownFreeFileView& v) { v.ShowDone(); });
+  }
+};
+
+CDownFreeFile::CDownFreeFile(DownloadPdfFunc download, std::string ids, bool freeOnly)
+    : run_(std::make_shared<FreeFileRun>()) {
+  run_->download = download ? download : &DownloadPdfDirect;
+  run_->mode = kListMode;
+  run_->ids = std::move(ids);
+  run_->freeOnly = freeOnly;
+}
+
+CDownFreeFile::CDownFreeFile(DownloadPdfFunc download, std::int32_t recordId, std::int32_t accessNumber,
+                             std::string link, std::string linkTitle)
+    : run_(std::make_shared<FreeFileRun>()) {
+  run_->download = download ? download : &DownloadPdfDirect;
+  run_->mode = kLinkMode;
+  run_->recordId = recordId;
+  run_->accessNumber = static_cast<std::uint32_t>(accessNumber);
+  run_->link = std::move(link);
+  run_->linkTitle = std::move(linkTitle);
+}
+
+CDownFreeFile::~CDownFreeFile() { DetachView(); }
+
+void CDownFreeFile::Start(void (FreeFileRun::*body)()) {
+  if (thread_) return;
+  run_->stopFlag = false;
+  run_->skipFlag = false;
+  // The thread shares the run, so that it may outlive this object.
+  thread_ = std::make_unique<CBackupThread>([run = run_, body] { ((*run).*body)(); });
+  thread_->Resume();
+}
+
+void CDownFreeFile::StartThread() { Start(&FreeFileRun::WorkerThreadProc); }
+
+void CDownFreeFile::StartDialogThread(IDownFreeFileView* view) {
+  {
+    std::lock_guard guard(run_->viewLock);
+    run_->view = view;
+  }
+  Start(&FreeFileRun::DialogThreadProc);
+}
+
+void CDownFreeFile::WaitForThread() {
+  if (thread_) thread_->Done().wait();
+}
+
+int CDownFreeFile::GetDownloadedCount() { return run_->stored.load(); }
+
+void CDownFreeFile::Stop() { run_->stopEvent->store(true); }
+
+void CDownFreeFile::DetachView() {
+  std::lock_guard guard(run_->viewLock);
+  run_->view = nullptr;
+}
+
+void CDownFreeFile::RequestStop() {
+  run_->stopFlag = true;
+  run_->stopEvent->store(true);
+}
+
+void CDownFreeFile::RequestSkip() {
+  run_->skipFlag = true;
+  run_->stopEvent->store(true);
+}
+
+std::shared_future<void> CDownFreeFile::Done() const {
+  return thread_ ? thread_->Done() : std::shared_future<void>();
+}
+
+CDownFreeFile::Mode CDownFreeFile::GetMode() const { return run_->mode; }
+
+bool CDownFreeFile::IsStopRequested() const { return run_->stopFlag.load(); }
+
+CDownFreeFile::LinkOutcome CDownFreeFile::GetLinkOutcome() const {
+  return static_cast<LinkOutcome>(run_->outcome.load());
+}
+
+std::int32_t CDownFreeFile::GetRecordId() const { return run_->recordId; }

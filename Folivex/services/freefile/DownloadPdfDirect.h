@@ -1,0 +1,18 @@
+#pragma once
+// The program's own download function, used when no search plug-in offers
+// one: pass 0 is a GET of the link, pass 1 the same with the link as its
+// Referer (sites that refuse a first request without one). Only http and
+// https links are fetched, with a body of at most kDirectPdfMaxBytes and a
+// deadline; the target is written only when the whole reply arrived. What
+// arrived is the caller's to check (IsPdfFile).
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+inline constexpr std::uint64_t kDirectPdfMaxBytes = std::uint64_t{200} << 20;
+// A large PDF on a slow line still arrives; a server that drips is cut.
+inline constexpr std::chrono::minutes kDirectPdfDeadline{10};
+
+extern "C" int DownloadPdfDirect(const char* targetPath, const char* link, const char* linkTitle,
+                                 const std::atomic<bool>* stop, int pass);

@@ -1,0 +1,37 @@
+#pragma once
+// The small rules of the free full-text download: what counts as a PDF, the
+// title a link is fetched under, and where its files go.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// True when the file's first 4 bytes are "%PDF".
+bool IsPdfFile(const std::string& path);
+
+// The attachment's title without exactly its suffix: " (免费原文)" when the
+// tag marks a free full-text link, else " (原文)". Other titles stay whole.
+std::string StripLinkTitleSuffix(std::string_view title, std::int32_t tag);
+
+// A folder of the user's own (0700) under the temporary folder for the files
+// of one download run, removed with what is left in it when the object
+// goes. Each file name it hands out is new, so records that share an
+// access number, and runs side by side, never write the same file.
+class CFreeFileTempFolder {
+ public:
+  CFreeFileTempFolder();
+  ~CFreeFileTempFolder();
+  CFreeFileTempFolder(const CFreeFileTempFolder&) = delete;
+  CFreeFileTempFolder& operator=(const CFreeFileTempFolder&) = delete;
+
+  bool IsOk() const { return !path_.empty(); }
+  // "PMID_<access number>_<n>.pdf" in the folder; empty without a folder.
+  std::string NewTarget(std::uint32_t accessNumber);
+  // "cnki_<n>.pdf" in the folder for the CNKI pass; empty without a folder.
+  std::string NewCnkiTarget();
+
+ private:
+  std::filesystem::path path_;
+  std::uint32_t next_ = 0;
+};

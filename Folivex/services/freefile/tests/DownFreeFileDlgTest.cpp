@@ -1,0 +1,177 @@
+// The free full-text dialog as a user meets it: the single link says
+// whether its full text arrived and tells the editor and the list; the list
+// run shows "跳过当前链接" only from two rows on, skips a link and stops
+// when asked, without killing its thread.
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/gauge.h>
+
+#include <string>
+#include <vector>
+
+#include "FolIO/tests/UserTableFixture.h"
+#include "Folivex/core/LibraryMessages.h"
+#include "Folivex/core/RecordViewMessages.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/services/freefile/DownFreeFileDlg.h"
+#include "Folivex/services/freefile/tests/FreeFileTestDownload.h"
+#include "Folivex/ui/EventPump.h"
+#include "Folivex/ui/MessageBox.h"
+#include "Platform/WindowMessages.h"
+#include "tests/support/ModalWatchdog.h"
+
+namespace {
+
+using Folivex::Test::ModalWatchdog;
+using Folivex::Test::OnModal;
+using namespace std::chrono_literals;
+
+// A window under a number of the program, writing down what it is told.
+class Listener final : public Platform::MessageTarget {
+ public:
+  explicit Listener(int number) : number_(number) { RegisterWindow(number_, GetSafeHwnd()); }
+  ~Listener() override { RegisterWindow(number_, nullptr); }
+  std::vector<std::pair<UINT, WPARAM>> received;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM) override {
+    received.emplace_back(message, wParam);
+    return 0;
+  }
+
+ private:
+  int number_;
+};
+
+class DownFreeFileDlgTest : public FolIO::Test::UserTableFixture {
+ protected:
+  void SetUp() override {
+    UserTableFixture::SetUp();
+    GetSysManager()->ReplaceDatabase(db);
+    RecordedDownloads().Clear();
+  }
+  void TearDown() override { GetSysManager()->ReplaceDatabase(nullptr); }
+
+  std::int32_t RecordWithLinks(const std::vector<std::pair<std::string, std::string>>& links) {
+    const std::int32_t liid = NewRecord(2, "Heart");
+    for (const auto& [link, what] : links) {
+      EXPECT_EQ(db->AddAdjunct(liid, 1, link + " (原文)", Variant(link), "", kAdjunctLink | kAdjunctFullTextLink,
+                               nullptr),
+                S_OK);
+      RecordedDownloads().Set(link, what);
+    }
+    return liid;
+  }
+  int FullTexts(std::int32_t liid) const {
+    return std::stoi(Scalar("SELECT COUNT(*) FROM Adjunct WHERE (Tag&15)=1 AND LIID=" + std::to_string(liid)));
+  }
+  static void Until(const std::function<bool()>& done) { DispatchEventsUntil(done, EventClock::now() + 10s); }
+
+  std::vector<std::string> boxes_;
+  // Writes the program's boxes down and answers them with `answer`.
+  OnModal<CMessageBox> Boxes(int answer) {
+    return OnModal<CMessageBox>([this, answer](CMessageBox& box) {
+      boxes_.push_back(box.GetTitle().utf8_string() + ":" +
+                       box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
+      box.EndModal(answer);
+    });
+  }
+};
+
+TEST_F(DownFreeFileDlgTest, TheSingleLinkSaysWhetherItsFullTextArrived) {
+  const std::int32_t liid = RecordWithLinks({{"http://a/1", "pass1"}, {"http://a/2", "html"}});
+  Listener editor(WindowNumbers::EditHtmView);
+  Listener list(WindowNumbers::LIReportWnd);
+  ModalWatchdog watchdog;
+  auto boxes = Boxes(wxID_OK);
+  bool progressShown = true;
+  OnModal<CDownFreeFileDlg> shown([&](CDownFreeFileDlg& dialog) {
+    progressShown = dialog.FindWindow(CDownFreeFileDlg::kProgressId)->IsShown();
+  });
+  {
+    CDownFreeFileDlg dialog(&TestDownload, liid, 4711, "http://a/1", "Heart", nullptr);
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_EQ(dialog.GetDownloadedCount(), 1);
+  }
+  EXPECT_FALSE(progressShown);
+  EXPECT_EQ(FullTexts(liid), 1);
+  Until([&] { return !list.received.empty() && !editor.received.empty(); });
+  EXPECT_EQ(list.received, (std::vector<std::pair<UINT, WPARAM>>{
+                               {LibraryMessages::WM_RECORD_ADJUNCTS_CHANGED, static_cast<WPARAM>(liid)}}));
+  EXPECT_EQ(editor.received.size(), 1u);
+  EXPECT_EQ(editor.received.front().first, RecordViewMessages::WM_RELOAD_RECORD);
+  {
+    CDownFreeFileDlg dialog(&TestDownload, liid, 4711, "http://a/2", "Heart", nullptr);
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+  }
+  EXPECT_FALSE(watchdog.Fired());
+  EXPECT_EQ(boxes_, (std::vector<std::string>{"消息:成功下载全文文件！", "消息:无法下载全文文件！"}));
+  EXPECT_EQ(FullTexts(liid), 1);
+  EXPECT_EQ(list.received.size(), 1u) << "nothing stored, nothing told";
+}
+
+TEST_F(DownFreeFileDlgTest, TheSkipButtonShowsFromTwoRowsAndSkipAndStopEndTheRun) {
+  const std::int32_t one = RecordWithLinks({{"http://one/1", "hold"}});
+  const std::int32_t two = RecordWithLinks({{"http://two/1", "hold"}, {"http://two/2", "hold"}});
+  ModalWatchdog watchdog;
+  auto boxes = Boxes(IDYES);
+  struct Seen {
+    bool skipShown = false;
+    int stopX = 0;
+    int skipX = 0;
+  };
+  std::vector<Seen> seen;
+  OnModal<CDownFreeFileDlg> user([&](CDownFreeFileDlg& dialog) {
+    auto* skip = dynamic_cast<wxButton*>(dialog.FindWindow(CDownFreeFileDlg::kSkipId));
+    auto* stop = dynamic_cast<wxButton*>(dialog.FindWindow(CDownFreeFileDlg::kStopId));
+    ASSERT_TRUE(RecordedDownloads().WaitHolding());
+    DispatchWaitingEvents(200ms);
+    seen.push_back({skip->IsShown(), stop->GetPosition().x, skip->GetPosition().x});
+    if (skip->IsShown()) {
+      wxCommandEvent click(wxEVT_BUTTON, CDownFreeFileDlg::kSkipId);
+      skip->Command(click);  // asks, then skips
+      Until([] { return RecordedDownloads().Calls().size() == 2 && RecordedDownloads().holding.load() == 1; });
+    }
+    wxCommandEvent click(wxEVT_BUTTON, CDownFreeFileDlg::kStopId);
+    stop->Command(click);  // asks, stops, waits
+  });
+  for (const std::int32_t liid : {one, two}) {
+    CDownFreeFileDlg dialog(&TestDownload, std::to_string(liid), false, nullptr);
+    EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+    EXPECT_EQ(dialog.GetDownloadedCount(), 0);
+  }
+  EXPECT_FALSE(watchdog.Fired());
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_FALSE(seen[0].skipShown) << "one row";
+  EXPECT_TRUE(seen[1].skipShown) << "two rows";
+  EXPECT_EQ(seen[1].stopX, CDownFreeFileDlg::kStopMovedX);
+  EXPECT_EQ(seen[1].skipX, CDownFreeFileDlg::kSkipMovedX);
+  EXPECT_NE(seen[0].stopX, CDownFreeFileDlg::kStopMovedX);
+  EXPECT_EQ(RecordedDownloads().Calls(),
+            (std::vector<std::string>{"http://one/1 http://one/1 0", "http://two/1 http://two/1 0",
+                                      "http://two/2 http://two/2 0"}))
+      << "a skipped link is not tried again once the run was stopped";
+  EXPECT_EQ(boxes_, (std::vector<std::string>{"询问:是否想停止下载全文？", "询问:是否想跳过当前下载连接？",
+                                              "询问:是否想停止下载全文？"}));
+}
+
+TEST_F(DownFreeFileDlgTest, TheListRunCountsWhatItStored) {
+  const std::int32_t one = RecordWithLinks({{"http://one/1", "pdf"}});
+  const std::int32_t two = RecordWithLinks({{"http://two/1", "fail"}});
+  ModalWatchdog watchdog;
+  auto boxes = Boxes(wxID_OK);
+  {
+    CDownFreeFileDlg dialog(&TestDownload, std::to_string(one) + "," + std::to_string(two), false, nullptr);
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+  }
+  {
+    CDownFreeFileDlg dialog(&TestDownload, std::to_string(two), false, nullptr);
+    EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+  }
+  EXPECT_FALSE(watchdog.Fired());
+  EXPECT_EQ(boxes_, (std::vector<std::string>{"消息:本次一共下载了 1 篇全文。", "消息:本次一共下载了 0 篇全文。"}));
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// Free full texts in the running program under a window manager, against a
+// web server on 127.0.0.1: "下载全文" in the record editor fetches one link's
+// PDF with its small dialog, says so, and the full text appears in "全文和
+// 附件"; the list's "下载全文" fetches the chosen records' full texts in the
+// background, with the task tip and the closing notice.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <algorithm>
+
+#include "FolIO/ILIFolder.h"
+#include "FolIO/ILIRecord.h"
+#include "FolIO/ISqlDatabase.h"
+#include "FolIO/IUserTable.h"
+#include "Folivex/core/ListCommandIds.h"
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/library/views/LIFolderView.h"
+#include "Folivex/library/views/LILeftFolderWnd.h"
+#include "Folivex/library/views/LIReportWnd.h"
+#include "Folivex/recordview/attachments/AdjunctList.h"
+#include "Folivex/recordview/attachments/AdjunctWnd.h"
+#include "Folivex/recordview/editor/EditHtmView.h"
+#include "Folivex/recordview/editor/HtmlEditorControl.h"
+#include "Folivex/recordview/pages/EditorDataObject.h"
+#include "Folivex/recordview/pane/LowRightTabsView.h"
+#include "Folivex/services/freefile/DownFreeFileDlg.h"
+#include "Folivex/shell/frame/LeftView.h"
+#include "Folivex/shell/frame/tests/AppStartFixture.h"
+#include "Folivex/shell/tasks/BackworkTip.h"
+#include "Folivex/shell/tasks/PopupNotice.h"
+#include "Folivex/shell/tasks/WorkTipBox.h"
+#include "Folivex/ui/MessageBox.h"
+#include "Platform/Variant.h"
+#include "tests/support/FindDescendant.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/MenuChoice.h"
+#include "tests/support/WindowManager.h"
+#include "tests/support/WindowScreenshot.h"
+
+namespace {
+
+using Folivex::Test::FindDescendant;
+using Folivex::Test::OnModal;
+
+constexpr char kPdf[] = "%PDF-1.4\n1 0 obj << >> endobj\n%%EOF\n";
+
+class FreeFullTextProgramTest : public Folivex::Test::AppStartFixture {
+ protected:
+  void SetUp() override {
+    server_.Get("/paper.pdf", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(kPdf, "application/pdf");
+    });
+    server_.Get("/login.pdf", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content("<html>请先登录</html>", "text/html; charset=utf-8");
+    });
+    server_.Start();
+  }
+
+  static void Pause(int milliseconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
+  }
+
+  CLIFolderView* FolderTree(CMainFrame* frame) const {
+    auto* host = dynamic_cast<CLILeftFolderWnd*>(frame->GetLeftView()->GetPane(CLeftView::kFolderTreeHost));
+    return host ? dynamic_cast<CLIFolderView*>(host->GetFolderTree()) : nullptr;
+  }
+
+  // A record in the selected folder whose one attachment is a full-text
+  // link to `path` on the server, as an import leaves it.
+  std::int32_t RecordLinkingTo(ILIFolder* folder, const std::string& title, const std::string& path) {
+    CComPtr<ILIRecord> record;
+    EXPECT_EQ(folder->NewRecord(&record), S_OK);
+    EXPECT_EQ(record->PutField(Variant(std::int32_t{7}), Variant(title)), S_OK);
+    EXPECT_EQ(record->Save(), S_OK);
+    const std::string link = server_.BaseUrl() + path;
+    EXPECT_EQ(record->AddAdjunct(title + " (原文)", Variant(link), "", kAdjunctLink | kAdjunctFullTextLink, nullptr),
+              S_OK);
+    Variant id;
+    EXPECT_EQ(record->GetField(Variant(std::int32_t{0}), &id), S_OK);
+    return static_cast<std::int32_t>(id.IntValue());
+  }
+
+  static void ShowFolder(std::int32_t folder, std::int32_t select) {
+    ListShowRequest show;
+    show.kind = ListShowRequest::kNode;
+    show.force = 1;
+    show.nodeCode = folder;
+    show.selectRecord = select;
+    SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), WM_SHOW_RECORDS, reinterpret_cast<WPARAM>(&show));
+  }
+
+  static int FullTexts(std::int32_t liid) {
+    CComPtr<ILIRecord> record;
+    EXPECT_EQ(GetSysManager()->GetDatabase()->GetRecord(liid, nullptr, &record), S_OK);
+    AdjunctCounts counts;
+    EXPECT_EQ(record->CountAdjuncts(&counts), S_OK);
+    return counts.fullText;
+  }
+
+  Folivex::Test::WindowManager manager_;
+  Folivex::Test::LoopbackHttpServer server_;
+};
+
+TEST_F(FreeFullTextProgramTest, TheEditorsDownloadStoresTheLinksPdfAndShowsItInTheAttachments) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  const FolderNodeData* target = FolderTree(frame)->GetSelectedNodeData();
+  ASSERT_TRUE(target && target->kind == kFolderNode);
+  const std::int32_t liid = RecordLinkingTo(target->folder, "Acute heart failure", "/paper.pdf");
+  ShowFolder(target->id, liid);
+  auto* tabs = FindDescendant<CLowRightTabsView>(frame);
+  ASSERT_TRUE(tabs);
+  ASSERT_TRUE(DispatchUntil([&] { return tabs->EditorRecordId() == liid; }));
+  auto* editor = FindDescendant<CEditHtmView>(frame);
+  ASSERT_TRUE(editor && editor->GetEditorCommands());
+  auto* control = dynamic_cast<CHtmlEditorControl*>(editor->GetControl());
+  ASSERT_TRUE(control);
+
+  // The link's entry of the editor, as the page names it to its menu.
+  std::string fieldId, childId;
+  ASSERT_TRUE(DispatchUntil([&] {
+    CEditorDataObject* data = control->GetDataObject();
+    if (!data) return false;
+    for (std::size_t i = 0; i < data->ItemList().Size(); ++i) {
+      CEditorItem* field = data->ItemList().At(i);
+      for (std::size_t j = 0; j < field->ChildList().Size(); ++j) {
+        CEditorItem* child = field->ChildList().At(j);
+        if (child->Value("Link") == Variant(server_.BaseUrl() + "/paper.pdf")) {
+          fieldId = field->Id();
+          childId = child->Id();
+          return true;
+        }
+      }
+    }
+    return false;
+  })) << "the editor shows no link";
+
+  bool dialogShown = false;
+  OnModal<CDownFreeFileDlg> dialog([&](CDownFreeFileDlg& shown) {
+    dialogShown = true;
+    Folivex::Test::SaveWindowScreenshot(&shown, "free-fulltext-dialog.png");
+  });
+  std::vector<std::string> told;
+  OnModal<CMessageBox> boxes([&](CMessageBox& box) {
+    told.push_back(box.GetTitle().utf8_string() + ":" + box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
+    Pause(200);
+    Folivex::Test::SaveWindowScreenshot(&box, "free-fulltext-done.png");
+    box.EndModal(IDOK);
+  });
+  Folivex::Test::MenuChoice menu("下载全文");
+  editor->GetEditorCommands()->PopMenu(fieldId, childId);
+  ASSERT_TRUE(DispatchUntil([&] { return !told.empty(); }));
+  EXPECT_EQ(menu.Chosen(), 1);
+  EXPECT_TRUE(dialogShown);
+  EXPECT_EQ(told, std::vector<std::string>{"消息:成功下载全文文件！"});
+  EXPECT_EQ(FullTexts(liid), 1);
+
+  // The full text is in "全文和附件", and the list marks the record.
+  tabs->OnTabClick(3);
+  auto* attachments = FindDescendant<CAdjunctWnd>(frame);
+  ASSERT_TRUE(attachments);
+  CAdjunctList* rows = attachments->GetList();
+  const auto hasFullText = [&] {
+    for (int row = 0; row < rows->GetRowCount(); ++row)
+      if (const AdjunctRow* attachment = rows->GetAttachment(row); attachment && attachment->title == "全文文件")
+        return true;
+    return false;
+  };
+  ASSERT_TRUE(DispatchUntil([&] { return attachments->IsShownOnScreen() && hasFullText(); }))
+      << rows->GetRowCount() << " rows";
+  CLIReportWnd* list = CLIReportWnd::GetRegistered();
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(DispatchUntil([&] { return list->GetCategoryCount(2) == 1; })) << "the list's 全文 mark";
+  Settle();
+  Folivex::Test::SaveWindowScreenshot(frame, "free-fulltext-attachments.png");
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+TEST_F(FreeFullTextProgramTest, TheBackgroundDownloadOfTwoRecordsEndsInItsNotice) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  const FolderNodeData* target = FolderTree(frame)->GetSelectedNodeData();
+  ASSERT_TRUE(target && target->kind == kFolderNode);
+  const std::int32_t withPdf = RecordLinkingTo(target->folder, "Statins after stroke", "/paper.pdf");
+  const std::int32_t withPage = RecordLinkingTo(target->folder, "Sodium intake", "/login.pdf");
+  ShowFolder(target->id, withPdf);
+  CLIReportWnd* list = CLIReportWnd::GetRegistered();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(DispatchUntil([&] { return list->GetItemCount() >= 2; }));
+  for (int row = 0; row < list->GetItemCount(); ++row) {
+    const std::int32_t id = list->GetRecordId(row);
+    list->SetItemState(row, id == withPdf || id == withPage ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+  }
+  ASSERT_TRUE(DispatchUntil([&] { return list->GetSelectedItemCount() == 2; }));
+
+  OnModal<CWorkTipBox> started([](CWorkTipBox& box) { box.EndModal(wxID_OK); });
+  std::vector<std::string> told;
+  OnModal<CMessageBox> boxes([&](CMessageBox& box) {
+    told.push_back(box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
+    box.EndModal(IDOK);
+  });
+  // The user works in the list, then chooses the ribbon's "下载全文".
+  list->SetFocus();
+  Pause(200);
+  ASSERT_TRUE(DispatchUntil([&] { return frame->IsCommandEnabled(ListCommandIds::kDownloadFulltext); }));
+  ASSERT_TRUE(frame->ExecuteCommand(ListCommandIds::kDownloadFulltext));
+  ASSERT_TRUE(DispatchUntil([&] { return started.Count() == 1; })) << "no start box; told: " << told.size();
+  const auto tip = [] {
+    for (wxWindow* window : wxTopLevelWindows)
+      if (dynamic_cast<CBackworkTip*>(window) && window->IsShown()) return true;
+    return false;
+  };
+  EXPECT_TRUE(DispatchUntil(tip)) << "no task tip";
+  const CPopupNotice* notice = nullptr;
+  ASSERT_TRUE(DispatchUntil([&] {
+    for (wxWindow* window : wxTopLevelWindows)
+      if (auto* shown = dynamic_cast<CPopupNotice*>(window); shown && shown->IsShown()) notice = shown;
+    return notice != nullptr;
+  })) << "no notice";
+  EXPECT_TRUE(told.empty()) << told.front();
+  EXPECT_EQ(notice->Text().title, "Folivex－－全文下载完成");
+  EXPECT_EQ(notice->Text().body, "　　Folivex下载全文文件已经完成，本次下载成功1条，失败1条。");
+  EXPECT_EQ(FullTexts(withPdf), 1);
+  EXPECT_EQ(FullTexts(withPage), 0) << "a page named .pdf is no full text";
+  Settle();
+  Folivex::Test::SaveWindowScreenshot(frame, "free-fulltext-background.png");
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+}  // namespace
