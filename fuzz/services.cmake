@@ -12,3 +12,6 @@ folivex_add_fuzzer(NAME backup_reply
 folivex_add_fuzzer(NAME backup_entries
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/BackupEntriesFuzz.cpp ${CMAKE_SOURCE_DIR}/Folivex/services/backup/BackupProtocol.cpp
   LIBS src_common PkgConfig::JSONCPP SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/backup_entries)
+# The request input's readers of pasted links, plug-in record ids and rows.
+folivex_add_fuzzer(NAME appeal_input SOURCES ${CMAKE_CURRENT_LIST_DIR}/AppealInputFuzz.cpp
+  LIBS folivex_services SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/appeal_input)
