@@ -72,7 +72,8 @@ constexpr const char* kEnglishOnly = "只要英文语言的全文";
 // --- quick page ------------------------------------------------------------
 
 CAppealInputFastDlg::CAppealInputFastDlg(wxWindow* parent, CComPtr<ILIFolder> folder)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(560, 360)), folder_(std::move(folder)) {
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(560, 366)), folder_(std::move(folder)) {
+  SetMinSize(wxSize(560, 366));
   new wxStaticText(this, wxID_ANY, W("全文类型："), wxPoint(10, 12));
   englishButton_ = new wxRadioButton(this, kEnglishId, W("英文全文"), wxPoint(100, 10), wxDefaultSize, wxRB_GROUP);
   chineseButton_ = new wxRadioButton(this, kChineseId, W("中文全文"), wxPoint(200, 10));
@@ -100,8 +101,8 @@ CAppealInputFastDlg::CAppealInputFastDlg(wxWindow* parent, CComPtr<ILIFolder> fo
           "/KCMS/detail/detail.aspx?DbCode=CJFQ&dbname=CJFD0608&filename=QLZL200712002",
       "万方：http://" + hosts.wanfang + "/Periodical_fsmyxzz201203027.aspx",
       "Perioscan：http://" + hosts.perioscan + "/QK/89516X/201221/42751451.html"};
-  const int helpTop[3] = {250, 290, 314};
-  const int helpHeight[3] = {40, 24, 24};
+  const int helpTop[3] = {250, 310, 336};
+  const int helpHeight[3] = {58, 24, 24};
   for (int i = 0; i < 3; ++i)
     help_[i] = new wxTextCtrl(this, kHelpIds[i], W(help[i]), wxPoint(10, helpTop[i]), wxSize(540, helpHeight[i]),
                               wxTE_READONLY | wxTE_MULTILINE | wxBORDER_NONE);
@@ -406,12 +407,13 @@ bool CAppealInputDlg::OnInitDialog() {
     const CComPtr<IUserTable> database = CurrentDatabase();
     std::string value;
     database->GetNamedValue(kFolderKey, &value);
-    std::int32_t id = 2;
-    if (!value.empty()) {
-      const std::vector<std::int32_t> ids = ParseRecordIds(value);
-      id = ids.size() == 1 ? ids[0] : 0;
+    // A remembered folder deleted since, or a value that names none, gives
+    // way to folder 2: the dialog would never open again otherwise.
+    const std::vector<std::int32_t> ids = ParseRecordIds(value);
+    if (ids.size() != 1 || database->GetFolder(ids[0], &folder_) != S_OK || !folder_) {
+      folder_ = nullptr;
+      if (database->GetFolder(2, &folder_) != S_OK || !folder_) return false;
     }
-    if (id <= 0 || database->GetFolder(id, &folder_) != S_OK || !folder_) return false;
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     tabs_ = new wxNotebook(this, kTabsId);
@@ -422,7 +424,8 @@ bool CAppealInputDlg::OnInitDialog() {
     top->Add(tabs_, 1, wxEXPAND | wxALL, 6);
     auto* folderLine = new wxBoxSizer(wxHORIZONTAL);
     folderLine->Add(new wxStaticText(this, wxID_ANY, W("题录保存目录：")), 0, wxALIGN_CENTER_VERTICAL);
-    folderLink_ = new wxHyperlinkCtrl(this, kFolderLinkId, " ", wxString());
+    folderLink_ = new wxHyperlinkCtrl(this, kFolderLinkId, " ", wxString(), wxDefaultPosition, wxDefaultSize,
+                                      wxHL_ALIGN_LEFT | wxNO_BORDER);
     const wxColour blue(0, 0, 255);
     folderLink_->SetNormalColour(blue);
     folderLink_->SetHoverColour(blue);

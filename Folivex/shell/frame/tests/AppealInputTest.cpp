@@ -17,6 +17,7 @@
 #include "FolIO/ILIRecord.h"
 #include "FolIO/ui/FolderChooserDlg.h"
 #include "Folivex/core/OperateConfig.h"
+#include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/views/tests/LibraryViewsFixture.h"
 #include "Folivex/services/account/ServiceAccount.h"
@@ -30,6 +31,7 @@
 #include "Folivex/shell/frame/RibbonBar.h"
 #include "Folivex/ui/CommandIds.h"
 #include "Folivex/ui/MessageBox.h"
+#include "Folivex/ui/ReportColours.h"
 #include "SRC/VariantToString.h"
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/WindowManager.h"
@@ -176,10 +178,14 @@ TEST_F(AppealInputTest, HandTypedRecordsAndIdsAndLinksBecomeRequests) {
     dialogOpen = false;
   });
 
+  ASSERT_EQ(db->SetNamedValue(CAppealInputDlg::kFolderKey, "999"), S_OK);
   // The standard page: a record typed in by hand, with quotes, "&" and
   // Chinese in its fields; the target folder is chosen first.
   step = [&](CAppealInputDlg& dialog) {
     EXPECT_NE(dialog.GetTitle().utf8_string().find("录入求助信息---当前账户[hand]余额：200"), std::string::npos);
+    std::int32_t shown = 0;
+    dialog.GetFolder()->GetId(&shown);
+    EXPECT_EQ(shown, 2) << "a remembered folder that is gone gives way to folder 2";
     Press(&dialog, CAppealInputDlg::kSelectFolderId);
     EXPECT_EQ(chooser.Count(), 1);
     std::string chosen;
@@ -219,7 +225,7 @@ TEST_F(AppealInputTest, HandTypedRecordsAndIdsAndLinksBecomeRequests) {
   EXPECT_EQ(LastCommit(), "userid=hand&passwd=typed&score=60&lantype=2&publication=Lancet%20%22Weekly%22%20%26%20Co"
                           "&year=2021&volume=7&issue=&pagenum=&thesisTitle=Gr%C3%B6%C3%9Fe%20%26%20%22Quotes%22%20"
                           "%E4%B8%AD%E6%96%87%3D1%25&author=O%27Neil%20A&pmid=98765&link=&refinfo=" +
-                              tid + ":" + typedLiid + "&notes=" + Enc("只要pdf格式的全文，只要英文语言的全文") +
+                              Enc(tid) + ":" + typedLiid + "&notes=" + Enc("只要pdf格式的全文，只要英文语言的全文") +
                               "&timelimit=" + Date(7));
   EXPECT_EQ(view->GetList().Rows().size(), 1u);
   EXPECT_EQ(GetAppealDeal().GetBalance(), 140);
@@ -267,7 +273,7 @@ TEST_F(AppealInputTest, HandTypedRecordsAndIdsAndLinksBecomeRequests) {
                       "&pagenum=100-102&thesisTitle=" + Enc("链接题录 paper-a")),
             std::string::npos)
       << body;
-  EXPECT_NE(body.find("&pmid=&link=&refinfo=" + tid + ":" + liids[2]), std::string::npos) << body;
+  EXPECT_NE(body.find("&pmid=&link=&refinfo=" + Enc(tid) + ":" + liids[2]), std::string::npos) << body;
   EXPECT_EQ(body.find("&score=", body.find("&score=") + 1), std::string::npos) << "one request";
   EXPECT_EQ(GetAppealDeal().GetBalance(), 120);
 
@@ -301,7 +307,7 @@ TEST_F(AppealInputTest, HandTypedRecordsAndIdsAndLinksBecomeRequests) {
   const auto pubmed = [&](const std::string& id, const std::string& liid, int score) {
     return "&score=" + std::to_string(score) + "&lantype=2&publication=J%20Test%20Med&year=2020&volume=12&issue=3" +
            "&pagenum=45-50&thesisTitle=Article%20" + id + "&author=" + Enc(LiteratureIn(target, "Author")[before]) +
-           "&pmid=" + id + "&link=&refinfo=" + tid + ":" + liid;
+           "&pmid=" + id + "&link=&refinfo=" + Enc(tid) + ":" + liid;
   };
   EXPECT_EQ(LastCommit(), "userid=hand&passwd=typed&notes=&timelimit=" + Date(7) + pubmed("111", liid111, 50) +
                               pubmed("222", liid222, 70));
@@ -310,6 +316,17 @@ TEST_F(AppealInputTest, HandTypedRecordsAndIdsAndLinksBecomeRequests) {
   EXPECT_EQ(view->GetList().Rows().size(), 4u);
   SaveScreenshot(mainFrame, "appeal-input-list.png");
   EXPECT_EQ(service.LogOf(FakeAppealService::kLoginPath).size(), 1u);
+
+  // A new theme recolours the rows as the configuration says: the first,
+  // third ... row in the odd-line colour, the others in the even-line one.
+  SendMessage(GetRegisteredWindow(WindowNumbers::AppealListView), WM_THEME_CHANGED, 3);
+  tagListColor colors;
+  GetOperateConfig().GetListColor(colors);
+  wxListView* report = view->GetReport();
+  EXPECT_EQ(report->GetItemBackgroundColour(0), ReportColour(colors.OddLine));
+  EXPECT_EQ(report->GetItemBackgroundColour(1), ReportColour(colors.EvenLine));
+  EXPECT_EQ(report->GetItemTextColour(3), ReportColour(colors.Text));
+  EXPECT_EQ(report->GetBackgroundColour(), ReportColour(colors.Background));
   EXPECT_FALSE(watchdog.Fired());
 }
 
