@@ -70,7 +70,6 @@ bool SubmitAppealRequest(wxWindow* owner, CWaitBox& wait, IUserTable* database, 
   return true;
 }
 
-
 CAppealRecord::CAppealRecord(CComPtr<ILIRecord> record, int minChinese, int minEnglish)
     : record_(std::move(record)) {
   fields = ReadAppealRecordFields(record_.Get());
@@ -217,13 +216,11 @@ void CFullReferDlg::OnOK(wxCommandEvent&) {
     const std::string params =
         BuildFullReferRequest(notes_->GetValue().utf8_string(),
                               {date.GetYear(), static_cast<int>(date.GetMonth()) + 1, date.GetDay()}, tid, rows);
-    Disable();
+    // The wait box disables the dialog and enables it again when it closes,
+    // whatever fails in between.
     CWaitBox wait(this, true, 0);
     wait.SetText("正在提交请求，请稍候……");
-    const bool submitted = SubmitAppealRequest(this, wait, database.Get(), params, sum, MB_ICONERROR);
-    Enable();
-    if (!submitted) return;
-    EndModal(wxID_OK);
+    if (SubmitAppealRequest(this, wait, database.Get(), params, sum, MB_ICONERROR)) EndModal(wxID_OK);
   });
 }
 

@@ -6,6 +6,7 @@
 // the request list shows the new requests.
 #include <gtest/gtest.h>
 
+#include <wx/datectrl.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -193,6 +194,11 @@ TEST_F(AppealInputTest, HandTypedRecordsAndIdsAndLinksBecomeRequests) {
     EXPECT_EQ(chosen, std::to_string(target));
     dialog.GetTabs()->SetSelection(1);
     CAppealInputStandardDlg* page = dialog.GetStandardPage();
+    wxDateTime first;
+    wxDateTime last;
+    static_cast<wxDatePickerCtrl*>(page->FindWindow(CAppealInputStandardDlg::kDeadlineId))->GetRange(&first, &last);
+    EXPECT_EQ(first, wxDateTime::Today() + wxDateSpan::Day()) << "today is refused";
+    EXPECT_EQ(last, wxDateTime::Today() + wxDateSpan::Days(7));
     EXPECT_EQ(Text(page, CAppealInputStandardDlg::kScoreId)->GetValue(), "50");
     Type(page, CAppealInputStandardDlg::kScoreId, "60");
     Choose(page, CAppealInputStandardDlg::kChineseId);
@@ -277,6 +283,30 @@ TEST_F(AppealInputTest, HandTypedRecordsAndIdsAndLinksBecomeRequests) {
   EXPECT_EQ(body.find("&score=", body.find("&score=") + 1), std::string::npos) << "one request";
   EXPECT_EQ(GetAppealDeal().GetBalance(), 120);
 
+  // A submission the service fails half-way: the record typed in stays in
+  // the folder, no request row is written, no point is spent, and the
+  // dialog stays open for another try.
+  told.clear();
+  service.SetCanned(FakeAppealService::kCommitPath, FakeAppealService::Canned::Of(500, "down"));
+  step = [&](CAppealInputDlg& dialog) {
+    dialog.GetTabs()->SetSelection(1);
+    CAppealInputStandardDlg* page = dialog.GetStandardPage();
+    Choose(page, CAppealInputStandardDlg::kChineseId);
+    EXPECT_EQ(Text(page, CAppealInputStandardDlg::kScoreId)->GetValue(), "20");
+    Type(page, CAppealInputStandardDlg::kJournalId, "中华内科杂志");
+    Type(page, CAppealInputStandardDlg::kYearId, "2019");
+    Type(page, CAppealInputStandardDlg::kTitleId, "失败的求助");
+    Press(&dialog, CAppealInputDlg::kCommitId);
+    EXPECT_TRUE(dialog.IsModal());
+  };
+  ASSERT_NO_FATAL_FAILURE(ClickHandInput());
+  service.ClearCanned(FakeAppealService::kCommitPath);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0], "成功提交求助信息");
+  EXPECT_EQ(LiteratureIn(target, "Title").back(), "失败的求助");
+  EXPECT_EQ(view->GetList().Rows().size(), 2u);
+  EXPECT_EQ(GetAppealDeal().GetBalance(), 120);
+
   // The quick page in English: nothing typed is refused; a PubMed id given
   // twice goes once with its later score, and the charge is what was sent
   // (120 of the 120 left, where the rows add up to 180).
@@ -315,6 +345,19 @@ TEST_F(AppealInputTest, HandTypedRecordsAndIdsAndLinksBecomeRequests) {
   EXPECT_EQ(points.Count(), 0);
   EXPECT_EQ(view->GetList().Rows().size(), 4u);
   SaveScreenshot(mainFrame, "appeal-input-list.png");
+
+  // With the points spent, a new id opens the account message and sends
+  // nothing.
+  step = [&](CAppealInputDlg& dialog) {
+    Type(dialog.GetFastPage(), CAppealInputFastDlg::kEntryIds[0], "333");
+    Press(&dialog, CAppealInputDlg::kCommitId);
+    EXPECT_TRUE(dialog.IsModal());
+  };
+  const std::size_t commits = service.LogOf(FakeAppealService::kCommitPath).size();
+  ASSERT_NO_FATAL_FAILURE(ClickHandInput());
+  EXPECT_EQ(points.Count(), 1);
+  EXPECT_EQ(service.LogOf(FakeAppealService::kCommitPath).size(), commits);
+  EXPECT_EQ(LiteratureIn(target, "LIID").size(), stored.size()) << "nothing is stored either";
   EXPECT_EQ(service.LogOf(FakeAppealService::kLoginPath).size(), 1u);
 
   // A new theme recolours the rows as the configuration says: the first,
