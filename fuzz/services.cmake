@@ -17,3 +17,6 @@ folivex_add_fuzzer(NAME backup_entries
 folivex_add_fuzzer(NAME cnki_page
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/CnkiPageFuzz.cpp ${CMAKE_SOURCE_DIR}/Folivex/services/freefile/CnkiPage.cpp
   LIBS platform SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/cnki_page)
+# The request input's readers of pasted links, plug-in record ids and rows.
+folivex_add_fuzzer(NAME appeal_input SOURCES ${CMAKE_CURRENT_LIST_DIR}/AppealInputFuzz.cpp
+  LIBS folivex_services SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/appeal_input)

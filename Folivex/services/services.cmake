@@ -10,6 +10,7 @@ add_library(folivex_services STATIC
   ${_services}/appeal/AppealDeal.cpp
   ${_services}/appeal/AppealList.cpp
   ${_services}/appeal/AppealRequest.cpp
+  ${_services}/appeal/AppealInput.cpp
   ${_services}/AppealWindowHooks.cpp)
 target_include_directories(folivex_services PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(folivex_services PUBLIC folivex_core FolIO src_common)
@@ -27,6 +28,7 @@ add_library(folivex_services_ui STATIC
   ${_services}/account/ServiceAccountDlg.cpp
   ${_services}/appeal/AppealListView.cpp
   ${_services}/appeal/FullReferDlg.cpp
+  ${_services}/appeal/AppealInputDlg.cpp
   ${_services}/RegisterServiceWindows.cpp
   ${_services}/ListCellTip.cpp
   ${_services}/backup/BackupManagerDlg.cpp
@@ -44,11 +46,33 @@ folivex_add_test(NAME services_tests
           ${_services}/appeal/tests/AppealDealTest.cpp
           ${_services}/appeal/tests/AppealListTest.cpp
           ${_services}/appeal/tests/AppealRequestTest.cpp
+          ${_services}/appeal/tests/AppealInputRulesTest.cpp
           ${CMAKE_SOURCE_DIR}/FolIO/tests/UserTableFixture.cpp
           ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
   LIBS folivex_services folivex_services_test_support folivex_test_support PkgConfig::SQLITE3
   LABELS net)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies services_tests folio_user_template)
+
+# The search plug-ins that the request input asks for records, for the tests
+# only: the engine's test plug-in with a search object without windows that
+# stores records for PubMed ids and record links, under the ids of the
+# PubMed and CNKI plug-ins (the Wanfang one stays missing).
+foreach(_site PubMed Cnki)
+  add_library(AppealSearch${_site} MODULE
+    ${CMAKE_SOURCE_DIR}/FolIO/importmanage/testplugin/TestPlugin.cpp
+    ${_services}/appeal/tests/AppealTestSearch.cpp)
+  target_include_directories(AppealSearch${_site} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(AppealSearch${_site} PRIVATE platform)
+  target_compile_definitions(AppealSearch${_site} PRIVATE TEST_PLUGIN_ONLINE_SEARCH)
+  set_target_properties(AppealSearch${_site} PROPERTIES PREFIX "" SUFFIX ".ipm"
+    LIBRARY_OUTPUT_DIRECTORY ${FOLIVEX_TEST_OUTPUT_DIRECTORY}/plugins)
+endforeach()
+target_compile_definitions(AppealSearchPubMed PRIVATE TEST_PLUGIN_ID="{1B1599E9-53A9-49fa-923A-090C190123F1}")
+target_compile_definitions(AppealSearchCnki PRIVATE TEST_PLUGIN_ID="{1913AA3D-DF03-4c40-AC26-CFC0EA7F19A4}")
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_appeal_gui_tests
+  AppealSearchPubMed AppealSearchCnki)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL target_compile_definitions frame_appeal_gui_tests PRIVATE
+  APPEAL_SEARCH_PUBMED="$<TARGET_FILE:AppealSearchPubMed>" APPEAL_SEARCH_CNKI="$<TARGET_FILE:AppealSearchCnki>")
 
 # The fake cloud backup service, and the tests of the backup's protocol,
 # exchanges and tasks against it.

@@ -52,7 +52,7 @@ void CAppealList::Load(IUserTable* database) {
   for (std::int32_t i = 0; i < count; ++i) {
     CComPtr<IUnknown> item;
     ThrowIfFailed(appeals->get_Item(i, &item));
-    AppealRow row;
+    CReferRecord row;
     row.appeal = item.QueryInterface<IAppeal>();
     if (!row.appeal) continue;
     IAppeal* a = row.appeal.Get();
@@ -72,7 +72,7 @@ void CAppealList::Load(IUserTable* database) {
 std::vector<std::string> CAppealList::RefreshQueries() const {
   std::vector<std::string> queries;
   std::vector<std::pair<int, std::string>> batch;
-  for (const AppealRow& row : rows_) {
+  for (const CReferRecord& row : rows_) {
     if (row.state != kAppealWaiting && row.state != kAppealTaken) continue;
     batch.emplace_back(row.thid, row.reftoken);
     if (batch.size() == kRefreshBatch) {
@@ -102,7 +102,7 @@ CAppealList::Applied CAppealList::Apply(const std::vector<AppealReplyItem>& item
   for (const AppealReplyItem& item : items) {
     const int found = item.liid != 0 ? FindRecordByLiid(item.liid) : FindRecordByThid(item.thid, item.reftoken);
     if (found < 0) continue;
-    AppealRow& row = rows_[static_cast<std::size_t>(found)];
+    CReferRecord& row = rows_[static_cast<std::size_t>(found)];
     // A full text already in the library is the user's, whatever the
     // service says of the request now.
     if (row.state == kAppealDownloaded) continue;
@@ -120,17 +120,17 @@ CAppealList::Applied CAppealList::Apply(const std::vector<AppealReplyItem>& item
   return applied;
 }
 
-void CAppealList::DeleteRows(const std::vector<AppealRow>& rows) {
-  for (const AppealRow& gone : rows) {
+void CAppealList::DeleteRows(const std::vector<CReferRecord>& rows) {
+  for (const CReferRecord& gone : rows) {
     ThrowIfFailed(gone.appeal->Delete(), IAppeal::kIID);
     rows_.erase(std::remove_if(rows_.begin(), rows_.end(),
-                               [&](const AppealRow& r) { return r.appeal.Get() == gone.appeal.Get(); }),
+                               [&](const CReferRecord& r) { return r.appeal.Get() == gone.appeal.Get(); }),
                 rows_.end());
   }
 }
 
 void CAppealList::MarkDownloaded(std::size_t index) {
-  AppealRow& row = rows_.at(index);
+  CReferRecord& row = rows_.at(index);
   ThrowIfFailed(row.appeal->PutValue(3, Variant(static_cast<std::int32_t>(kAppealDownloaded))), IAppeal::kIID);
   ThrowIfFailed(row.appeal->Save(), IAppeal::kIID);
   row.state = kAppealDownloaded;
@@ -145,7 +145,7 @@ bool CAppealList::StoreFullText(IUserTable* database, std::size_t index, const s
       std::filesystem::remove(path, ec);
     }
   } remove{file};
-  const AppealRow& row = rows_.at(index);
+  const CReferRecord& row = rows_.at(index);
   CComPtr<ILIRecord> record;
   ThrowIfFailed(database->GetRecord(row.liid, nullptr, &record), IUserTable::kIID);
   if (!record) return false;

@@ -16,7 +16,10 @@
 #include "Folivex/services/appeal/AppealReply.h"
 #include "Platform/ComPtr.h"
 
-struct AppealRow {
+// One row of the request list: the request row of the database with what
+// the list shows of it. The state's picture and tooltip follow the state
+// (LookOfAppealState), drawn anew whenever the state changes.
+struct CReferRecord {
   CComPtr<IAppeal> appeal;
   std::int32_t liid = 0;
   int state = kAppealWaiting;
@@ -45,7 +48,7 @@ class CAppealList {
   // CComError.
   void Load(IUserTable* database);
   void Clear() { rows_.clear(); }
-  const std::vector<AppealRow>& Rows() const { return rows_; }
+  const std::vector<CReferRecord>& Rows() const { return rows_; }
 
   // The state queries for the rows waiting or taken, kRefreshBatch requests
   // each.
@@ -54,7 +57,7 @@ class CAppealList {
   struct Applied {
     bool delivered = false;        // a row became delivered
     std::vector<std::int32_t> changed;  // LIIDs of the rows whose state changed
-    std::vector<AppealRow> gone;   // rows the service no longer has
+    std::vector<CReferRecord> gone;   // rows the service no longer has
   };
   // Writes the replied states into the rows and the database. A row already
   // downloaded stays as it is. The rows the service no longer has are taken
@@ -63,7 +66,7 @@ class CAppealList {
   Applied Apply(const std::vector<AppealReplyItem>& items);
 
   // Deletes the rows from the database and the list.
-  void DeleteRows(const std::vector<AppealRow>& rows);
+  void DeleteRows(const std::vector<CReferRecord>& rows);
   // The fetched row's state becomes "downloaded"; saved at once.
   void MarkDownloaded(std::size_t index);
 
@@ -79,7 +82,7 @@ class CAppealList {
   int FindRecordByThid(int thid, const std::string& reftoken) const;
 
  private:
-  std::vector<AppealRow> rows_;
+  std::vector<CReferRecord> rows_;
 };
 
 // The record's full-text files ("全文文件" attachments kept in the

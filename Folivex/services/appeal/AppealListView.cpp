@@ -1,6 +1,7 @@
 #include "Folivex/services/appeal/AppealListView.h"
 
 #include "Folivex/services/appeal/AppealWindows_p.h"
+#include "Folivex/services/appeal/AppealInputDlg.h"
 
 #include <stdlib.h>
 
@@ -87,6 +88,7 @@ CAppealListView::CAppealListView(wxWindow* parent, wxWindowID id)
     return wxString();
   });
   report_->Bind(wxEVT_LIST_ITEM_FOCUSED, &CAppealListView::OnFocused, this);
+  ApplyTheme(AppProfile().GetProfileInt(RibbonTheme::kProfileSection, RibbonTheme::kProfileEntry, 1));
   Bind(wxEVT_TIMER, &CAppealListView::OnTimer, this);
   if (CSysManager* manager = GetSysManager())
     listener_ = manager->AddListener(kDatabaseOpened, this, &CAppealListView::OnDatabaseOpened);
@@ -121,17 +123,9 @@ LRESULT CAppealListView::OnMessage(UINT message, WPARAM wParam, LPARAM) {
     case WM_ACTIVATE_PAGE:
       ShowFocusedRecord();
       return 0;
-    case WM_THEME_CHANGED: {
-      CReportListPaintManager paint;
-      tagListColor colors;
-      GetOperateConfig().GetListColor(colors);
-      paint.SetListColor(colors);
-      paint.SetTheme(static_cast<int>(wParam));
-      paint.RefreshMetrics();
-      report_->SetBackgroundColour(ReportColour(paint.GetBackColor()));
-      report_->Refresh();
+    case WM_THEME_CHANGED:
+      ApplyTheme(static_cast<int>(wParam));
       return 0;
-    }
     case WM_TIMER:
       OnTimerId(static_cast<int>(wParam));
       return 0;
@@ -206,8 +200,26 @@ void CAppealListView::Populate() {
   report_->Thaw();
 }
 
+void CAppealListView::ApplyTheme(int theme) {
+  tagListColor colors;
+  GetOperateConfig().GetListColor(colors);
+  paint_.SetListColor(colors);
+  paint_.SetTheme(theme);
+  paint_.RefreshMetrics();
+  report_->SetBackgroundColour(ReportColour(paint_.GetBackColor()));
+  report_->SetForegroundColour(ReportColour(paint_.GetTextColor()));
+  for (long i = 0; i < report_->GetItemCount(); ++i) ColourRow(i);
+  report_->Refresh();
+}
+
+void CAppealListView::ColourRow(long index) {
+  report_->SetItemBackgroundColour(index, ReportColour(paint_.GetRowBackColor(static_cast<int>(index))));
+  report_->SetItemTextColour(index, ReportColour(paint_.GetTextColor()));
+}
+
 void CAppealListView::UpdateRow(long index) {
-  const AppealRow& row = list_.Rows()[static_cast<std::size_t>(index)];
+  ColourRow(index);
+  const CReferRecord& row = list_.Rows()[static_cast<std::size_t>(index)];
   const AppealStateLook look = LookOfAppealState(row.state);
   // The state's picture; its name is the cell's tooltip (stateTip_).
   report_->SetItem(index, 1, wxString(), look.icon);
@@ -290,7 +302,7 @@ void CAppealListView::OnItemClick(wxMouseEvent& event) {
   long column = -1;
   const long row = report_->HitTest(event.GetPosition(), flags, &column);
   if (row < 0 || row >= static_cast<long>(list_.Rows().size())) return;
-  const AppealRow& appeal = list_.Rows()[static_cast<std::size_t>(row)];
+  const CReferRecord& appeal = list_.Rows()[static_cast<std::size_t>(row)];
   if (column != kBrowseColumn) {
     SendRecordChanged(appeal.liid);
     return;
@@ -401,7 +413,7 @@ void CAppealListView::OnAppealInput() {
     ShowMessageBox("", "配置文件错误，无法获取全文求助的服务器地址", "", this, kCaptionError, MB_OK | MB_ICONERROR);
     return;
   }
-  ShowMessageBox("", "手工填写求助信息尚未接入本程序。", "", this, kCaptionNotice, MB_OK | MB_ICONWARNING);
+  RunAppealInputDlg(this);
 }
 
 void CAppealListView::OnAppealRefresh() {
@@ -419,7 +431,7 @@ void CAppealListView::OnAppealCancel() {
       return;
     }
     std::vector<std::pair<int, std::string>> named;
-    std::vector<AppealRow> chosen;
+    std::vector<CReferRecord> chosen;
     for (int row : rows) {
       chosen.push_back(list_.Rows()[static_cast<std::size_t>(row)]);
       named.emplace_back(chosen.back().thid, chosen.back().reftoken);
@@ -455,7 +467,7 @@ void CAppealListView::OnAppealDelRecord() {
     if (ShowMessageBox("", "是否删除选中文献的求助记录？", "", this, kCaptionQuestion, MB_YESNO | MB_ICONQUESTION) !=
         IDYES)
       return;
-    std::vector<AppealRow> chosen;
+    std::vector<CReferRecord> chosen;
     for (int row : SelectedRows()) chosen.push_back(list_.Rows()[static_cast<std::size_t>(row)]);
     list_.DeleteRows(chosen);
     Populate();
@@ -510,7 +522,7 @@ void CAppealListView::OnAppealDownloadFullFile() {
       if (stop->load()) break;
       const int index = list_.FindRecordByLiid(liid);
       if (index < 0) continue;
-      const AppealRow row = list_.Rows()[static_cast<std::size_t>(index)];
+      const CReferRecord row = list_.Rows()[static_cast<std::size_t>(index)];
       if (row.state == kAppealDownloaded) {
         if ((ShowMessageBox("_AppealAsk1_", "该求助已经成功取回全文，是否重新取回全文？", "", owner, kCaptionQuestion,
                             MB_YESNO | MB_ICONQUESTION | MB_DONT_ASK_AGAIN) & 0xFFFF) != IDYES)

@@ -25,6 +25,7 @@
 
 #include "Folivex/services/appeal/AppealDeal.h"
 #include "Folivex/services/appeal/AppealList.h"
+#include "Folivex/ui/ReportListPaintManager.h"
 #include "Platform/MessageWindow.h"
 
 class CListCellTip;
@@ -89,6 +90,10 @@ class CAppealListView : public wxPanel {
 
   void Populate();
   void UpdateRow(long index);
+  // The theme's list colours: the background, the text and the rows'
+  // alternating backgrounds.
+  void ApplyTheme(int theme);
+  void ColourRow(long index);
   std::vector<int> SelectedRows() const;
   std::vector<int> SelectedStates() const;
   void SendRecordChanged(std::int32_t liid);
@@ -100,6 +105,7 @@ class CAppealListView : public wxPanel {
 
   CAppealList list_;
   wxListView* report_ = nullptr;
+  CReportListPaintManager paint_;
   // The state's name and the browse column's text as the cells' tooltips.
   std::unique_ptr<CListCellTip> cellTip_;
   wxImageList images_;

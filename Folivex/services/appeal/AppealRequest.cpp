@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "FolIO/ILIRecord.h"
+#include "FolIO/IRows.h"
+#include "FolIO/IUserTable.h"
 #include "Folivex/services/appeal/AppealDeal.h"
 #include "Platform/ComError.h"
 #include "Platform/Variant.h"
@@ -86,27 +88,55 @@ std::optional<int> ParseAppealScore(std::string_view text) {
   return value;
 }
 
+namespace {
+
+// One request of a submission, from its score to its reference.
+std::string RequestRowText(const AppealRequestRow& row, const std::string& tid) {
+  const AppealRecordFields& f = row.fields;
+  std::string text = "score=" + std::to_string(row.score);
+  text += "&lantype=" + std::string(row.chinese ? "1" : "2");
+  text += "&publication=" + EncodeFormValue(f.journal);
+  text += "&year=" + EncodeFormValue(f.year);
+  text += "&volume=" + EncodeFormValue(f.volume);
+  text += "&issue=" + EncodeFormValue(f.issue);
+  text += "&pagenum=" + EncodeFormValue(f.pages);
+  text += "&thesisTitle=" + EncodeFormValue(f.title);
+  text += "&author=" + EncodeFormValue(f.author);
+  text += "&pmid=" + (row.chinese || !AllDigits(f.accessNum) ? std::string() : f.accessNum);
+  text += "&link=";
+  text += "&refinfo=" + EncodeFormValue(tid) + ":" + std::to_string(f.liid);
+  return text;
+}
+
+std::string DateText(AppealDate date) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  return text;
+}
+
+}  // namespace
+
 std::string BuildFullReferRequest(const std::string& notes, AppealDate deadline, const std::string& tid,
                                   const std::vector<AppealRequestRow>& rows) {
-  char date[32];
-  std::snprintf(date, sizeof date, "%04d-%02d-%02d", deadline.year, deadline.month, deadline.day);
-  std::string text = "notes=" + EncodeFormValue(notes) + "&timelimit=" + date;
-  for (const AppealRequestRow& row : rows) {
-    const AppealRecordFields& f = row.fields;
-    text += "&score=" + std::to_string(row.score);
-    text += "&lantype=" + std::string(row.chinese ? "1" : "2");
-    text += "&publication=" + EncodeFormValue(f.journal);
-    text += "&year=" + EncodeFormValue(f.year);
-    text += "&volume=" + EncodeFormValue(f.volume);
-    text += "&issue=" + EncodeFormValue(f.issue);
-    text += "&pagenum=" + EncodeFormValue(f.pages);
-    text += "&thesisTitle=" + EncodeFormValue(f.title);
-    text += "&author=" + EncodeFormValue(f.author);
-    text += "&pmid=" + (row.chinese || !AllDigits(f.accessNum) ? std::string() : f.accessNum);
-    text += "&link=";
-    text += "&refinfo=" + EncodeFormValue(tid) + ":" + std::to_string(f.liid);
-  }
+  std::string text = "notes=" + EncodeFormValue(notes) + "&timelimit=" + DateText(deadline);
+  for (const AppealRequestRow& row : rows) text += "&" + RequestRowText(row, tid);
   return text;
+}
+
+std::string BuildStandardRequest(const AppealRequestRow& row, const std::string& tid, const std::string& notes,
+                                 AppealDate deadline) {
+  return RequestRowText(row, tid) + "&notes=" + EncodeFormValue(notes) + "&timelimit=" + DateText(deadline);
+}
+
+void SaveAppealRows(IUserTable* database, const std::vector<AppealReplyItem>& items) {
+  for (const AppealReplyItem& item : items) {
+    CComPtr<IAppeal> appeal;
+    ThrowIfFailed(database->NewAppeal(&appeal), IUserTable::kIID);
+    ThrowIfFailed(appeal->PutValue(1, Variant::Integer(VT_UI4, item.liid)), IAppeal::kIID);
+    ThrowIfFailed(appeal->PutValue(4, Variant::Integer(VT_UI4, item.thid)), IAppeal::kIID);
+    ThrowIfFailed(appeal->PutValue(5, Variant(item.reftoken)), IAppeal::kIID);
+    ThrowIfFailed(appeal->Save(), IAppeal::kIID);
+  }
 }
 
 int SumAppealScores(const std::vector<AppealRequestRow>& rows) {

@@ -11,7 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "Folivex/services/appeal/AppealReply.h"
+
 struct ILIRecord;
+struct IUserTable;
 
 // The fields of a record that a request carries.
 struct AppealRecordFields {
@@ -53,4 +56,12 @@ struct AppealDate {
 // then each row; an English row's PubMed id goes only when it is all digits.
 std::string BuildFullReferRequest(const std::string& notes, AppealDate deadline, const std::string& tid,
                                   const std::vector<AppealRequestRow>& rows);
+// The form text of a request for one record typed in by hand: the row, then
+// the notes and the deadline.
+std::string BuildStandardRequest(const AppealRequestRow& row, const std::string& tid, const std::string& notes,
+                                 AppealDate deadline);
 int SumAppealScores(const std::vector<AppealRequestRow>& rows);
+
+// One request row per request the service accepted; a failing engine call
+// throws CComError.
+void SaveAppealRows(IUserTable* database, const std::vector<AppealReplyItem>& items);

@@ -29,10 +29,9 @@ namespace {
 
 wxString W(const std::string& text) { return wxString::FromUTF8(text); }
 
-// Logs in with the user's account unless the client already is; asks for
-// the account, and once more when the service refused it. False when the
-// user gave none or the login failed (already told).
-bool EnsureLogin(wxWindow* parent) {
+}  // namespace
+
+bool EnsureAppealLogin(wxWindow* parent) {
   CServiceAccount& account = CServiceAccount::Get();
   std::optional<ServiceAccountValue> value = account.Ensure(parent);
   if (!value) return false;
@@ -54,7 +53,22 @@ bool EnsureLogin(wxWindow* parent) {
   return false;
 }
 
-}  // namespace
+bool SubmitAppealRequest(wxWindow* owner, CWaitBox& wait, IUserTable* database, const std::string& params, int charge,
+                         long failureIcon) {
+  const AppealSettings settings = AppealSettings::Read();
+  const AppealOutcome outcome = wait.Run([&] { return GetAppealDeal().Commit(settings, params); });
+  if (!outcome.ok) {
+    wait.Hide();
+    ShowMessageBox("", outcome.errorText, "", owner, kCaptionError, MB_OK | failureIcon);
+    return false;
+  }
+  wait.Close();
+  SaveAppealRows(database, outcome.items);
+  GetAppealDeal().LowerBalance(charge);
+  SendMessage(GetRegisteredWindow(WindowNumbers::AppealListView), WM_APPEAL_RELOAD);
+  ShowMessageBox("", "成功提交求助信息", "", owner, kCaptionMessage, MB_OK | MB_ICONINFORMATION);
+  return true;
+}
 
 CAppealRecord::CAppealRecord(CComPtr<ILIRecord> record, int minChinese, int minEnglish)
     : record_(std::move(record)) {
@@ -122,7 +136,7 @@ int CFullReferDlg::MinimumOf(bool chinese) const {
 
 bool CFullReferDlg::OnInitDialog() {
   return CatchAtSite(CATCH_SITE(this), [&] {
-    if (!EnsureLogin(GetParent() ? GetParent() : this)) return false;
+    if (!EnsureAppealLogin(GetParent() ? GetParent() : this)) return false;
     SetTitle(GetTitle() + W("---当前账户[" + GetAppealDeal().GetLoginUserId() + "]余额：" +
                             std::to_string(GetAppealDeal().GetBalance())));
     for (std::size_t i = 0; i < records_.size() && rows_.size() < kMaxRows; ++i)
@@ -202,30 +216,11 @@ void CFullReferDlg::OnOK(wxCommandEvent&) {
     const std::string params =
         BuildFullReferRequest(notes_->GetValue().utf8_string(),
                               {date.GetYear(), static_cast<int>(date.GetMonth()) + 1, date.GetDay()}, tid, rows);
-    const AppealSettings settings = AppealSettings::Read();
-    Disable();
+    // The wait box disables the dialog and enables it again when it closes,
+    // whatever fails in between.
     CWaitBox wait(this, true, 0);
     wait.SetText("正在提交请求，请稍候……");
-    const AppealOutcome outcome = wait.Run([&] { return GetAppealDeal().Commit(settings, params); });
-    Enable();
-    if (!outcome.ok) {
-      wait.Hide();
-      ShowMessageBox("", outcome.errorText, "", this, kCaptionError, MB_OK | MB_ICONERROR);
-      return;
-    }
-    wait.Close();
-    for (const AppealReplyItem& item : outcome.items) {
-      CComPtr<IAppeal> appeal;
-      ThrowIfFailed(database->NewAppeal(&appeal), IUserTable::kIID);
-      ThrowIfFailed(appeal->PutValue(1, Variant::Integer(VT_UI4, item.liid)), IAppeal::kIID);
-      ThrowIfFailed(appeal->PutValue(4, Variant::Integer(VT_UI4, item.thid)), IAppeal::kIID);
-      ThrowIfFailed(appeal->PutValue(5, Variant(item.reftoken)), IAppeal::kIID);
-      ThrowIfFailed(appeal->Save(), IAppeal::kIID);
-    }
-    GetAppealDeal().LowerBalance(sum);
-    SendMessage(GetRegisteredWindow(WindowNumbers::AppealListView), WM_APPEAL_RELOAD);
-    ShowMessageBox("", "成功提交求助信息", "", this, kCaptionMessage, MB_OK | MB_ICONINFORMATION);
-    EndModal(wxID_OK);
+    if (SubmitAppealRequest(this, wait, database.Get(), params, sum, MB_ICONERROR)) EndModal(wxID_OK);
   });
 }
 

@@ -50,11 +50,14 @@ endforeach()
 folivex_add_test(NAME frame_appeal_gui_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/AppealPageTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/AppealInputTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
     ${CMAKE_SOURCE_DIR}/Folivex/library/views/tests/LibraryViewsFixture.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
   LIBS folivex_shell_ui folivex_services_test_support folivex_test_support PkgConfig::SQLITE3
   LABELS gui net
   TIMEOUT 300)
+target_link_libraries(frame_appeal_gui_tests PRIVATE PkgConfig::FOLIVEX_TEST_X11)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_appeal_gui_tests folio_user_template folivex_data)
 
 # The journal pages in the running program, against a journal service on

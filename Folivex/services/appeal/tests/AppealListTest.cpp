@@ -33,7 +33,7 @@ class AppealListTest : public FolIO::Test::UserTableFixture {
     CAppealList reread;
     reread.Load(db.Get());
     std::vector<int> states;
-    for (const AppealRow& row : reread.Rows()) states.push_back(row.state);
+    for (const CReferRecord& row : reread.Rows()) states.push_back(row.state);
     return states;
   }
   CAppealList list_;
