@@ -63,3 +63,4 @@ folivex_add_test(NAME backup_tests
   LIBS folivex_services folivex_backup_test_support folivex_test_support PkgConfig::SQLITE3 PkgConfig::JSONCPP
   LABELS net)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies backup_tests folio_user_template folivex_data)
+include(${CMAKE_CURRENT_LIST_DIR}/update/update.cmake)

@@ -1,4 +1,4 @@
-#include "Folivex/shell/tasks/IUpdateBackworkManager.h"
+#include "Folivex/services/update/IUpdateBackworkManager.h"
 
 #include <utility>
 
