@@ -27,7 +27,7 @@ class DownloadRepeatResultTest : public UpdateFixture {
     ASSERT_TRUE(GetOperateConfig().SetSearchPluginOrder("2,"));
     SetMode("Cnki", "two");
     found = AddRecord("肺癌筛查", "旧杂志", "2010", "旧作者");
-    missing = AddRecord("罕见病");
+    missing = AddRecord("Rare disease");
     list = RunUpdate({found, missing});
     ASSERT_TRUE(list);
     SetMode("Cnki", "none");
@@ -66,8 +66,8 @@ TEST_F(DownloadRepeatResultTest, GroupsCandidatesAndNoneFoundRows) {
   EXPECT_EQ(Texts(dialog), (Strings{
                                "0:第1组|肺癌筛查|旧杂志|2010|旧作者|",
                                "1:|Cnki:肺癌筛查|Cnki杂志|2021|Cnki作者|x",
-                               "1:|Cnki二:肺癌筛查||||",
-                               "0:第2组|罕见病|杂志|2019|作者|",
+                               "1:|Cnki二:肺癌筛查|||第二作者|",
+                               "0:第2组|Rare disease|杂志|2019|作者|",
                                "2:|没有检索到题录信息||||",
                            }));
   wxListCtrl* rows = dialog.List();
@@ -115,7 +115,7 @@ TEST_F(DownloadRepeatResultTest, TwoTicksInOneGroupApplyBothInRowOrder) {
   // The second candidate came last: its title and author; the first one's
   // journal and year stay.
   EXPECT_EQ(Snapshot(), "Cnki二:肺癌筛查/第二作者/Cnki杂志/2021");
-  EXPECT_EQ(Field("Title", missing), "罕见病");
+  EXPECT_EQ(Field("Title", missing), "Rare disease");
 }
 
 TEST_F(DownloadRepeatResultTest, NoTickSavesNothingAndCloses) {

@@ -5,6 +5,7 @@
 #include "Folivex/services/update/tests/UpdateTestSupport.h"
 
 #include "Folivex/core/OperateConfig.h"
+#include "SRC/BackgroundTasks.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,7 @@ TEST_F(UpdateRunTest, ChineseTitlesGoToTheConfiguredPluginsAndStopAtTheFirstCand
   EXPECT_EQ(item.Year(), "2018");
   EXPECT_EQ(item.Author(), "王五");
   // What each plug-in was given: VT_INT 4, VT_I2 0, VT_UI4 id, three texts.
+  ASSERT_FALSE(Values().empty());
   EXPECT_EQ(Values().front(), "__Search_Type__=22:4;__Preview_For_Update__=2:0;__PDF_UPDATE_ID__=19:" +
                                   std::to_string(chinese) +
                                   ";__DefField_Title__=8:肺癌的研究;__DefField_Magazine__=8:中华医学杂志;"
@@ -74,13 +76,14 @@ TEST_F(UpdateRunTest, ChineseTitlesGoToTheConfiguredPluginsAndStopAtTheFirstCand
   const auto two = RunUpdate({latin, comma});
   ASSERT_TRUE(two);
   const Strings calls = Calls();
-  ASSERT_EQ(calls.size(), 4u);
+  ASSERT_EQ(calls.size(), 5u);
   // Two workers: the two records may be asked in either order.
   const Strings later(calls.begin() + 2, calls.end());
   EXPECT_NE(std::find(later.begin(), later.end(), "PubMed|Lung cancer"), later.end());
   EXPECT_NE(std::find(later.begin(), later.end(), "Wanfang|Lung cancer\xEF\xBC\x8C smokers"), later.end());
+  EXPECT_NE(std::find(later.begin(), later.end(), "Perioscan|Lung cancer\xEF\xBC\x8C smokers"), later.end());
   EXPECT_EQ(Summary(*two), (Strings{"Lung cancer|PubMed:Lung cancer",
-                                    "Lung cancer\xEF\xBC\x8C smokers|Wanfang:Lung cancer\xEF\xBC\x8C smokers"}));
+                                    "Lung cancer\xEF\xBC\x8C smokers|Perioscan:Lung cancer\xEF\xBC\x8C smokers"}));
 }
 
 TEST_F(UpdateRunTest, OrdersWithRepeatsOrNoKnownNumberAskInTheirOrder) {

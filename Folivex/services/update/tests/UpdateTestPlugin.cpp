@@ -58,7 +58,9 @@ std::string UpdateValues(IPluginTask* task)
         task->GetValue(std::string(name), &value);
         if (value.IsEmpty())
             continue;
-        const std::string text = value.Type() == VT_BSTR ? value.StringValue() : std::to_string(value.IntValue());
+        const std::string text = value.Type() == VT_BSTR  ? value.StringValue()
+                                 : value.Type() == VT_UI4 ? std::to_string(value.UIntValue())
+                                                          : std::to_string(value.IntValue());
         seen += std::string(name) + "=" + std::to_string(value.Type()) + ":" + text + ";";
     }
     return seen;
@@ -129,7 +131,7 @@ public:
                                      {"Title", Variant(site + ":" + title)},
                                      {"Author", Variant(site + "作者")},
                                      {"Magazine", Variant(site + "杂志")},
-                                     {"PubYear", Variant(2021)}}));
+                                     {"PubYear", Variant("2021")}}));
         if (mode == "two")
             records->Add(MakeRecord({{"Title", Variant(site + "二:" + title)}, {"Author", Variant("第二作者")}}));
         if (mode == "notitle")
