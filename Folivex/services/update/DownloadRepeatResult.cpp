@@ -12,6 +12,7 @@
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
+#include <wx/renderer.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -46,8 +47,11 @@ class CDownloadRepeatResult::ResultList : public wxListCtrl {
       : wxListCtrl(owner, kListId, wxDefaultPosition, wxSize(-1, 240),
                    wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxBORDER_THEME),
         owner_(owner) {
+    // This toolkit's list draws the tick boxes in the first column: it is
+    // widened by a box, so that "第%d组" stays readable beside it.
     EnableCheckBoxes(true);
-    AppendColumn(wxString(), wxLIST_FORMAT_LEFT, FromDIP(40));
+    AppendColumn(wxString(), wxLIST_FORMAT_LEFT,
+                 GetTextExtent(U("第99组")).x + wxRendererNative::Get().GetCheckBoxSize(this).x + FromDIP(24));
     AppendColumn(wxString(), wxLIST_FORMAT_LEFT, FromDIP(15));
     AppendColumn(U("标题"), wxLIST_FORMAT_LEFT, FromDIP(250));
     AppendColumn(U("刊名"), wxLIST_FORMAT_LEFT, FromDIP(70));

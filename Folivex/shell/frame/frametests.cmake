@@ -79,7 +79,8 @@ folivex_add_test(NAME frame_record_update_gui_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/RecordUpdatePageTest.cpp
     ${CMAKE_SOURCE_DIR}/Folivex/library/views/tests/LibraryViewsFixture.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
-  LIBS folivex_shell_ui folivex_test_support PkgConfig::SQLITE3
+    ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
+  LIBS folivex_shell_ui folivex_test_support PkgConfig::SQLITE3 PkgConfig::FOLIVEX_TEST_X11
   LABELS gui
   TIMEOUT 300)
 target_compile_definitions(frame_record_update_gui_tests PRIVATE

@@ -17,8 +17,10 @@
 #include "Folivex/services/update/DownloadRepeatResult.h"
 #include "Folivex/shell/frame/MainFrame.h"
 #include "Folivex/shell/tasks/WorkTipBox.h"
+#include "Folivex/ui/MessageBox.h"
 #include "Platform/MessageWindow.h"
 #include "tests/support/ModalWatchdog.h"
+#include "tests/support/WindowManager.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ class RecordUpdatePageTest : public LibraryViewsTest::LibraryViewsFixture {
  protected:
   void SetUp() override {
     LibraryViewsFixture::SetUp();
+    ASSERT_TRUE(windowManager.IsRunning()) << windowManager.Error();
     home.WriteFile("userconfig.xml", "<userconfig><FIRSTRUN>0</FIRSTRUN></userconfig>");
     std::filesystem::create_directories(home.Path() / "Plugins");
     for (const char* site : {"PubMed", "Cnki"}) {
@@ -83,6 +86,7 @@ class RecordUpdatePageTest : public LibraryViewsTest::LibraryViewsFixture {
     return titles;
   }
 
+  Folivex::Test::WindowManager windowManager;
   CMainFrame* mainFrame = nullptr;
 };
 
@@ -95,6 +99,13 @@ TEST_F(RecordUpdatePageTest, AutoUpdateEndsInTheListOfCandidatesAndStoresTheTick
   ASSERT_EQ(before.size(), 2u);
   ASSERT_NE(TitleColumn(), -1);
 
+  // No box says the update is missing.
+  std::vector<std::string> told;
+  OnModal<CMessageBox> boxes([&](CMessageBox& box) {
+    wxWindow* text = box.FindWindow(CMessageBox::kTextId);
+    told.push_back(text ? text->GetLabel().utf8_string() : std::string());
+    box.EndModal(wxID_OK);
+  });
   OnModal<CWorkTipBox> tip([](CWorkTipBox& box) { box.EndModal(wxID_OK); });
   std::vector<std::string> rows;
   OnModal<CDownloadRepeatResult> result([&](CDownloadRepeatResult& dialog) {
@@ -103,6 +114,7 @@ TEST_F(RecordUpdatePageTest, AutoUpdateEndsInTheListOfCandidatesAndStoresTheTick
       rows.push_back(row.cells[0] + "|" + row.cells[2] + (row.ticked ? "|x" : ""));
     // The second record's candidate is unticked by hand: it keeps its title.
     dialog.SetTicked(3, false);
+    dialog.ShowDetails(1);
     SaveScreenshot(&dialog, "record-update-list.png");
     wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
     click.SetEventObject(dialog.FindWindow(wxID_OK));
@@ -113,6 +125,7 @@ TEST_F(RecordUpdatePageTest, AutoUpdateEndsInTheListOfCandidatesAndStoresTheTick
     list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
   ASSERT_TRUE(list->OnCommand(ListCommandIds::kAutoUpdate));
   ASSERT_TRUE(DispatchUntil([&] { return result.Count() == 1; }));
+  EXPECT_TRUE(told.empty()) << told.front();
   EXPECT_EQ(tip.Count(), 1);
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0], "更新列表");
@@ -127,6 +140,7 @@ TEST_F(RecordUpdatePageTest, AutoUpdateEndsInTheListOfCandidatesAndStoresTheTick
   std::sort(expected.begin(), expected.end());
   EXPECT_TRUE(DispatchUntil([&] { return ListedTitles() == expected; }));
   EXPECT_EQ(ListedTitles(), expected);
+  EXPECT_FALSE(watchdog.Fired());
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_F(MainFrameTasksTest, NothingRunningMayStopWithoutAQuestion) {
 
 TEST_F(MainFrameTasksTest, StartsSetTheTipStateAndShowTheirBox) {
   const std::vector<std::int32_t> ids = {4, -1, 9};
-  EXPECT_EQ(tasks_->OnTaskStarted(kTaskRecordUpdate, reinterpret_cast<LPARAM>(&ids)), 0);
+  EXPECT_EQ(tasks_->OnTaskStarted(kTaskRecordUpdate, reinterpret_cast<LPARAM>(&ids)), 1) << "taken";
   EXPECT_EQ(update_.added, (std::vector<std::uint32_t>{4, 9}));
   EXPECT_EQ(tasks_->OnTaskStarted(16, 0), 0);
   EXPECT_EQ(ui_.states, (std::vector<std::pair<int, int>>{{2, 1}, {16, 1}}));
