@@ -56,7 +56,7 @@ std::vector<std::string> UpdatePlugins::ChineseList(const std::string& order) {
   CStringTokenizerA tokens;
   tokens.Split(order, ",", true, true);
   for (const std::string& token : tokens.Tokens()) {
-    // Read as a decimal number: a piece that is none ("x") names no plug-in.
+    // Read as a decimal number: a token that is none ("x") names no plug-in.
     char* end = nullptr;
     errno = 0;
     const long number = std::strtol(token.c_str(), &end, 10);
