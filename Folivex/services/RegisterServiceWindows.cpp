@@ -29,6 +29,8 @@ void RegisterServiceWindows(std::function<void()> deliveryNotice) {
   hooks.makeAppealList = &CreateAppealListView;
   hooks.runFullReferDlg = &RunFullReferDlg;
   SetAppealWindowHooks(std::move(hooks));
-  SetUpdateBackworkManagerMaker(
-      [](HWND mainWindow) { return std::make_unique<CUpdateBackworkManager>(mainWindow, &ShowUpdateResults); });
+  // A maker installed before (a test's stand-in manager) is kept.
+  if (!HasUpdateBackworkManagerMaker())
+    SetUpdateBackworkManagerMaker(
+        [](HWND mainWindow) { return std::make_unique<CUpdateBackworkManager>(mainWindow, &ShowUpdateResults); });
 }

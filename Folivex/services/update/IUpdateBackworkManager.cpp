@@ -13,6 +13,8 @@ UpdateBackworkManagerMaker& Maker() {
 
 void SetUpdateBackworkManagerMaker(UpdateBackworkManagerMaker maker) { Maker() = std::move(maker); }
 
+bool HasUpdateBackworkManagerMaker() { return static_cast<bool>(Maker()); }
+
 std::unique_ptr<IUpdateBackworkManager> MakeUpdateBackworkManager(HWND mainWindow) {
   return Maker() ? Maker()(mainWindow) : nullptr;
 }
