@@ -113,3 +113,4 @@ folivex_add_test(NAME freefile_gui_tests
   LIBS folivex_services_ui folivex_test_support PkgConfig::SQLITE3
   LABELS gui net)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies freefile_gui_tests folio_user_template)
+include(${CMAKE_CURRENT_LIST_DIR}/update/update.cmake)

@@ -56,7 +56,8 @@ LRESULT CMainFrameTasks::OnTaskStarted(int kind, LPARAM lParam) {
     case kTaskRecordUpdate:
       if (update_) update_->AddItems(RecordIds(lParam));
       ui_.ShowWorkTip("后台开始进行题录更新...");
-      break;
+      // The list tells the user when no record update took its records.
+      return update_ ? 1 : 0;
     case kTaskFulltextDownload:
       fulltext_.AddItems(RecordIds(lParam));
       ui_.ShowWorkTip("后台开始进行全文下载...");

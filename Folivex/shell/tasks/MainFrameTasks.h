@@ -17,7 +17,7 @@
 #include <string>
 
 #include "Folivex/services/backup/BackupTaskSlot.h"
-#include "Folivex/shell/tasks/IUpdateBackworkManager.h"
+#include "Folivex/services/update/IUpdateBackworkManager.h"
 #include "Platform/WindowMessages.h"
 #include "SRC/FulltextDownloadManager.h"
 

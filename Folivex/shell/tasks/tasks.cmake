@@ -4,7 +4,6 @@
 target_sources(folivex_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BackworkTipLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PopupNoticeLayout.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/IUpdateBackworkManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameTasks.cpp
 )
 target_sources(folivex_shell_ui PRIVATE

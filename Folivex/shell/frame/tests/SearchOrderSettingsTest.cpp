@@ -14,7 +14,7 @@
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
 #include "Folivex/shell/setup/SetupDlg.h"
 #include "Folivex/shell/setup/SetupPageTable.h"
-#include "Folivex/shell/tasks/IUpdateBackworkManager.h"
+#include "Folivex/services/update/IUpdateBackworkManager.h"
 #include "Folivex/ui/CommandIds.h"
 #include "tests/support/WindowManager.h"
 

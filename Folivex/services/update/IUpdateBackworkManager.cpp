@@ -1,4 +1,4 @@
-#include "Folivex/shell/tasks/IUpdateBackworkManager.h"
+#include "Folivex/services/update/IUpdateBackworkManager.h"
 
 #include <utility>
 
@@ -12,6 +12,8 @@ UpdateBackworkManagerMaker& Maker() {
 }  // namespace
 
 void SetUpdateBackworkManagerMaker(UpdateBackworkManagerMaker maker) { Maker() = std::move(maker); }
+
+bool HasUpdateBackworkManagerMaker() { return static_cast<bool>(Maker()); }
 
 std::unique_ptr<IUpdateBackworkManager> MakeUpdateBackworkManager(HWND mainWindow) {
   return Maker() ? Maker()(mainWindow) : nullptr;

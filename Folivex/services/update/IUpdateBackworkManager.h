@@ -31,4 +31,5 @@ class IUpdateBackworkManager {
 // posts its end to `mainWindow`. An empty maker takes it away.
 using UpdateBackworkManagerMaker = std::function<std::unique_ptr<IUpdateBackworkManager>(HWND mainWindow)>;
 void SetUpdateBackworkManagerMaker(UpdateBackworkManagerMaker maker);
+bool HasUpdateBackworkManagerMaker();
 std::unique_ptr<IUpdateBackworkManager> MakeUpdateBackworkManager(HWND mainWindow);

@@ -1,0 +1,200 @@
+// A search plug-in for the record update's tests, built once under each id
+// the update asks (UPDATE_TEST_SITE names it: "PubMed", "Cnki", ...).
+//
+// The test steers it through the environment, read at each search:
+// UPDATE_TEST_<SITE> says what the search gives back:
+//   unset or "none"  an empty record set;
+//   "found"          one record: Title "<SITE>:" and the title searched for,
+//                    Author "<SITE>作者", Magazine "<SITE>杂志", PubYear 2021;
+//   "two"            that record and a second, Title "<SITE>二:" and the
+//                    title, Author "第二作者";
+//   "null"           no record set at all;
+//   "notitle"        one record with an Author and no Title;
+//   "fail"           the search fails (E_FAIL);
+//   "hold"           it waits until the file UPDATE_TEST_RELEASE names
+//                    exists (at most a minute), then gives an empty set.
+// UPDATE_TEST_LOG names a file that gets "<SITE>|<title>|<values>" for
+// every search, where values are the record update's task values as
+// "name=type:value;".
+
+#include "FolIO/importmanage/testplugin/TestRecords.h"
+#include "FolIO/plugin/IPlugin.h"
+#include "FolIO/plugin/IPluginCollection.h"
+#include "FolIO/plugin/IPluginTask.h"
+#include "FolIO/plugin/SelectedRecordset.h"
+#include "FolIO/plugin/TaskValues.h"
+#include "Platform/ComObject.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string Env(const std::string& name)
+{
+    const char* value = std::getenv(name.c_str());
+    return value ? value : "";
+}
+
+std::string TextValue(IPluginTask* task, std::string_view name)
+{
+    Variant value;
+    task->GetValue(std::string(name), &value);
+    return value.Type() == VT_BSTR ? value.StringValue() : std::string();
+}
+
+std::string UpdateValues(IPluginTask* task)
+{
+    std::string seen;
+    for (const std::string_view name : {TaskValue::kSearchType, TaskValue::kPreviewForUpdate, TaskValue::kPdfUpdateId,
+                                        TaskValue::kDefaultTitle, TaskValue::kDefaultMagazine,
+                                        TaskValue::kDefaultPubYear}) {
+        Variant value;
+        task->GetValue(std::string(name), &value);
+        if (value.IsEmpty())
+            continue;
+        const std::string text = value.Type() == VT_BSTR  ? value.StringValue()
+                                 : value.Type() == VT_UI4 ? std::to_string(value.UIntValue())
+                                                          : std::to_string(value.IntValue());
+        seen += std::string(name) + "=" + std::to_string(value.Type()) + ":" + text + ";";
+    }
+    return seen;
+}
+
+void Log(const std::string& line)
+{
+    static std::mutex lock;
+    const std::string path = Env("UPDATE_TEST_LOG");
+    if (path.empty())
+        return;
+    std::lock_guard guard(lock);
+    std::ofstream(path, std::ios::app) << line << "\n";
+}
+
+class Plugin final : public CComObjectRoot<IImportPlugin> {
+public:
+    HRESULT get_Name(std::string* name) override
+    {
+        *name = std::string("更新测试插件") + UPDATE_TEST_SITE;
+        return S_OK;
+    }
+    HRESULT get_ID(GUID* id) override
+    {
+        *id = kTestPluginId;
+        return S_OK;
+    }
+    HRESULT get_Description(std::string* description) override { return get_Name(description); }
+    HRESULT SetPath(std::int32_t, const char*) override { return S_OK; }
+    HRESULT GetFlag1(VARIANT_BOOL* flag) override { return Answer(flag, VARIANT_TRUE); }
+    HRESULT NotImplemented1(const Variant&, const Variant&, const Variant&, const Variant&) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT GetFlag2(VARIANT_BOOL* flag) override { return Answer(flag, VARIANT_FALSE); }
+    HRESULT NotImplemented2(const Variant&, const Variant&) override { return E_NOTIMPL; }
+    HRESULT GetFlag3(VARIANT_BOOL* flag) override { return Answer(flag, VARIANT_TRUE); }
+    HRESULT GetFlag4(VARIANT_BOOL* flag) override { return Answer(flag, VARIANT_FALSE); }
+    HRESULT NotImplemented3(const Variant&) override { return E_NOTIMPL; }
+    HRESULT get_TypeID(std::int32_t, GUID* type) override
+    {
+        *type = GuidLiteral(kJournalArticleText);
+        return S_OK;
+    }
+    HRESULT GetFlag5(VARIANT_BOOL* flag) override { return Answer(flag, VARIANT_TRUE); }
+    HRESULT LoadPolicy(IStream*, IPluginTask*) override { return S_OK; }
+    HRESULT SavePolicy(IStream*, IPluginTask*) override { return S_OK; }
+
+    HRESULT SearchWithSetting(IPluginTask* task, std::int32_t) override
+    {
+        const std::string site = UPDATE_TEST_SITE;
+        const std::string title = TextValue(task, TaskValue::kDefaultTitle);
+        Log(site + "|" + title + "|" + UpdateValues(task));
+        const std::string mode = Env("UPDATE_TEST_" + site);
+        if (mode == "fail")
+            return E_FAIL;
+        if (mode == "null")
+            return S_OK;
+        if (mode == "hold") {
+            const std::filesystem::path release = Env("UPDATE_TEST_RELEASE");
+            const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (!std::filesystem::exists(release) && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        auto records = MakeComObject<Recordset>();
+        if (mode == "found" || mode == "two")
+            records->Add(MakeRecord({{"Type", Variant(kJournalArticleText)},
+                                     {"Title", Variant(site + ":" + title)},
+                                     {"Author", Variant(site + "作者")},
+                                     {"Magazine", Variant(site + "杂志")},
+                                     {"PubYear", Variant("2021")}}));
+        if (mode == "two")
+            records->Add(MakeRecord({{"Title", Variant(site + "二:" + title)}, {"Author", Variant("第二作者")}}));
+        if (mode == "notitle")
+            records->Add(MakeRecord({{"Author", Variant(site + "作者")}}));
+        return task->PutValue(std::string(TaskValue::kSelectedRecordset), Variant(CComPtr<IUnknown>(records.Get())));
+    }
+
+    HRESULT Accept(const Variant&, const Variant&, const Variant&, const Variant&, const Variant&, const Variant&,
+                   const Variant&) override
+    {
+        return S_OK;
+    }
+    HRESULT GetSelectedRecordset(IPluginTask* task, std::int32_t, IIORecordset** records) override
+    {
+        return TakeSelectedRecordset(task, records, [] { return MakeComObject<Recordset>().Detach(); });
+    }
+    HRESULT QueryObject(const Variant&, const Variant&, const Variant&, IUnknown** object) override
+    {
+        if (object)
+            *object = nullptr;
+        return E_NOINTERFACE;
+    }
+
+protected:
+    HRESULT QueryOtherInterface(const IID& iid, void** object) override
+    {
+        if (iid != IPlugin::kIID)
+            return E_NOINTERFACE;
+        *object = static_cast<IPlugin*>(this);
+        AddRef();
+        return S_OK;
+    }
+
+private:
+    static HRESULT Answer(VARIANT_BOOL* flag, VARIANT_BOOL value)
+    {
+        *flag = value;
+        return S_OK;
+    }
+};
+
+class Collection final : public CComObjectRoot<IPluginCollection> {
+public:
+    HRESULT get_Count(std::int32_t* count) override
+    {
+        *count = 1;
+        return S_OK;
+    }
+    HRESULT get_Item(std::int32_t index, IPlugin** plugin) override
+    {
+        if (index != 0)
+            return E_INVALIDARG;
+        return plugin_.CopyTo(plugin);
+    }
+
+private:
+    CComPtr<IPlugin> plugin_ = MakeComObject<Plugin>();
+};
+
+} // namespace
+
+PLUGIN_EXPORT int GetPlugins(IPluginCollection** out)
+{
+    *out = MakeComObject<Collection>().Detach();
+    return 0;
+}
