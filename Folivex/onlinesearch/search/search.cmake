@@ -4,6 +4,7 @@
 set(_search ${CMAKE_CURRENT_LIST_DIR})
 
 target_sources(folivex_onlinesearch PRIVATE
+  ${_search}/BrowserImportText.cpp
   ${_search}/BrowserSites.cpp
   ${_search}/LISearchTabState.cpp
   ${_search}/SearchNodes.cpp
@@ -11,6 +12,7 @@ target_sources(folivex_onlinesearch PRIVATE
 
 folivex_add_test(NAME onlinesearch_search_tests
   SOURCES
+    ${_search}/tests/BrowserImportTextTest.cpp
     ${_search}/tests/BrowserSitesTest.cpp
     ${_search}/tests/LISearchTabStateTest.cpp
     ${_search}/tests/SearchSitesTest.cpp
