@@ -10,9 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string html(reinterpret_cast<const char*>(data), size);
   const std::string form = BrowserImportText::PersContainerFormText(html);
-  // The text never ends with a separator, and a reply without a cell gives
-  // nothing.
+  // The text never ends with a separator. (A reply need not hold the class
+  // name as one run of bytes: the parser drops control bytes inside it.)
   if (!form.empty() && form.back() == '&') std::abort();
-  if (html.find("NEWpersContainer") == std::string::npos && !form.empty()) std::abort();
   return 0;
 }
