@@ -280,6 +280,16 @@ void CCoordinatorPost::OnExportAnswer(int generation, bool ok, const std::string
     if (!search_ || generation != generation_)
         return;
     const std::string step = "the export download of page " + std::to_string(exportPage_);
+    // Nothing was found: whatever the site answers for its empty export
+    // lists nothing, and nothing failed.
+    if (ok && search_->Total() <= 0) {
+        const std::optional<std::string> text = DecodeExportAnswer(bytes);
+        CComPtr<IIORecordset> records;
+        if (text)
+            ImportText(search_->Task(), FolIO::kPeriodicalTextFilterId, *text, records);
+        search_->OnPageRecords(exportPage_, records.Get());
+        return;
+    }
     if (!ok) {
         Fail(step + ": the download failed");
         return;
@@ -294,8 +304,10 @@ void CCoordinatorPost::OnExportAnswer(int generation, bool ok, const std::string
         return;
     }
     CComPtr<IIORecordset> records;
-    if (FAILED(ImportText(search_->Task(), FolIO::kPeriodicalTextFilterId, *text, records))) {
-        Fail(step + ": the answer could not be read");
+    std::int32_t count = 0;
+    if (FAILED(ImportText(search_->Task(), FolIO::kPeriodicalTextFilterId, *text, records)) || !records ||
+        FAILED(records->get_Count(&count)) || count <= 0) {
+        Fail(step + ": the answer held no records");
         return;
     }
     search_->OnPageRecords(exportPage_, records.Get());
@@ -462,10 +474,11 @@ void CDownloadThreadDlg::KeepToSite(CDHTMLCtrl& control)
             event.Skip();
             return;
         }
+        // The browser does not say whether a frame or the page itself was
+        // to move: either would load another place, so the search ends.
         event.Veto();
         TRACE_LOG(TraceLevel::Warning, "Perioscan: refused a page of another place: %s", url.c_str());
-        if (event.GetTarget().empty())
-            CallAfter([this] { coordinator_.Fail("a page led to another place"); });
+        CallAfter([this] { coordinator_.Fail("a page led to another place"); });
     });
     control.GetWebView()->Bind(wxEVT_WEBVIEW_ERROR, [this](wxWebViewEvent& event) {
         event.Skip();
