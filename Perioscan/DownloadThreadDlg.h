@@ -170,6 +170,8 @@ public:
     ~CDownloadThreadDlg() override;
 
     const std::string& Site() const { return site_; }
+    // A hidden helper: the program ends when its own windows are closed.
+    bool ShouldPreventAppExit() const override { return false; }
     CDHTMLCtrlPost& PostControl() { return *post_; }
     CDHTMLCtrlResult& ResultControl() { return *result_; }
 

@@ -196,14 +196,19 @@ TEST_F(PerioscanDriverTest, ATotalOfNothingExportsPageOneAndListsNothing)
     search->Destroy();
 }
 
+// The field inside the frame "fulliframe"; a hit count written with a
+// thousands separator is read whole.
 TEST_F(PerioscanDriverTest, TheSearchFieldIsFoundInsideItsFrame)
 {
     SiteSettings site;
     site.fieldInFrame = true;
+    site.trace = "共找到 1,234 条";
     pages.Set(site);
     const CComPtr<PerioscanSearch> search = NewSearch(SearchTask("T=肝癌").Get());
     ASSERT_TRUE(SearchFirstPage(*search));
     EXPECT_EQ(pages.Log().expressions.front(), "T=肝癌");
+    EXPECT_EQ(search->Total(), 1234);
+    EXPECT_EQ(search->PageCount(), 124);
     search->Destroy();
 }
 
