@@ -4,6 +4,7 @@
 // a plug-in library, so the registration is never revoked.
 
 #include "FolIO/plugin/IPluginCollection.h"
+#include "Perioscan/DownloadThreadDlg.h"
 #include "Perioscan/NSearchSetting.h"
 #include "Perioscan/PerioscanPlugin.h"
 #include "Perioscan/PluginCollection.h"
@@ -32,6 +33,9 @@ bool RegisterSettingClass()
 PLUGIN_EXPORT int GetPlugins(IPluginCollection** out)
 {
     static const bool registered = RegisterSettingClass();
+    // The engine's copy of the plug-in drives the site with its own driver.
+    static const bool driverInstalled = (Perioscan::InstallSiteDriver(), true);
+    (void)driverInstalled;
     std::error_code ignored;
     std::filesystem::create_directories(Platform::GetProgramFolder() / "DownLoad", ignored);
     auto collection = MakeComObject<Perioscan::PluginCollection>();

@@ -400,6 +400,20 @@ void PerioscanSearch::OnPageRecords(int page, IIORecordset* records)
     ContinueAfterPage();
 }
 
+void PerioscanSearch::OnDriverFailed()
+{
+    bool collecting = false;
+    {
+        std::lock_guard lock(mutex_);
+        collecting = collectAll_;
+    }
+    PostMessage(HostPage(), WM_PLUGIN_BUSY, 0, -1);
+    if (collecting) {
+        Cancel();
+        MarkFinished();
+    }
+}
+
 // --- paging and collection --------------------------------------------------
 
 bool PerioscanSearch::GoToPage(int page)

@@ -77,6 +77,11 @@ public:
     // The records of one page (null or empty when the page gave none); the
     // first record set the search gets, emptied, becomes its chosen set.
     void OnPageRecords(int page, IIORecordset* records);
+    // The driver could not go on (a page without its element, a page that
+    // did not load, a failed export): the host page leaves its busy state
+    // and reports the failure; a collection ends without importing, as one
+    // that runs out of time. Another page or search may follow.
+    void OnDriverFailed();
     // The search's setting, for the driver to read the expression and years.
     IPluginTask* Task() const;
 

@@ -105,6 +105,11 @@ std::optional<Json::Value> CallPageHelper(wxWebView* view, const std::string& fu
   return value;
 }
 
+std::optional<std::string> EvaluateInHelperWorld(wxWebView* view, const std::string& script) {
+  if (!view) return std::nullopt;
+  return Evaluate(view, script);
+}
+
 PageNode QueryHtmlElementPath(wxWebView* view, PageNode document, const std::string& path) {
   return NodeOf(CallPageHelper(view, "QueryHtmlElementPath", Arguments({document.handle, path})));
 }

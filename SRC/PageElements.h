@@ -55,6 +55,12 @@ std::string GetOuterHtml(wxWebView* view, PageNode element);
 // result, or nullopt when the view, the helper or the call failed.
 std::optional<Json::Value> CallPageHelper(wxWebView* view, const std::string& function, const Json::Value& arguments);
 
+// Runs `script` in the helper's script world (apart from the page's script,
+// for a helper of its own that reaches the page's elements) and gives its
+// result when that is a text; nothing when the view, the script or the wait
+// failed. Waits as the calls above.
+std::optional<std::string> EvaluateInHelperWorld(wxWebView* view, const std::string& script);
+
 // Tells `changed` when the page's body has stopped changing for a moment
 // after a change (lists a page fills by script), until the page holds the
 // import mark; each new page is watched once StartPageWatch is called on

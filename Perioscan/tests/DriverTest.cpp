@@ -1,0 +1,401 @@
+// The site driver in real hidden browser views over the fixture site on
+// 127.0.0.1, with the engine's import reading the export answers.
+
+#include "FolIO/importmanage/PluginLoader.h"
+#include "FolIO/plugin/TaskValues.h"
+#include "Perioscan/DownloadThreadDlg.h"
+#include "Perioscan/NSearchSetting.h"
+#include "Perioscan/UiThread.h"
+#include "Perioscan/tests/FixtureSite.h"
+#include "Perioscan/tests/SearchFixture.h"
+#include "tests/support/EventWait.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include <wx/init.h>
+
+namespace Perioscan::Test {
+namespace {
+
+std::vector<int> Serials(const std::vector<RecordMapEntry>& entries)
+{
+    std::vector<int> serials;
+    for (const RecordMapEntry& entry : entries)
+        serials.push_back(entry.serial);
+    return serials;
+}
+
+std::vector<std::string> RecordTitles(const std::vector<RecordMapEntry>& entries)
+{
+    std::vector<std::string> titles;
+    for (const RecordMapEntry& entry : entries) {
+        Variant title;
+        if (entry.record)
+            entry.record->GetField(std::string("Title"), &title);
+        titles.push_back(title.Type() == VT_BSTR ? title.StringValue() : std::string());
+    }
+    return titles;
+}
+
+std::vector<std::string> SiteTitles(int first, int last)
+{
+    std::vector<std::string> titles;
+    for (int serial = first; serial <= last; ++serial)
+        titles.push_back(SiteTitle(serial));
+    return titles;
+}
+
+std::vector<WPARAM> PagesShown(const Recorder& list)
+{
+    std::vector<WPARAM> pages;
+    for (const Recorder::Message& message : list.Received())
+        if (message.message == WM_RESULT_SHOWPAGE)
+            pages.push_back(message.wParam);
+    return pages;
+}
+
+// The browser views need the toolkit's own events, which the user
+// interface's loop would run.
+bool Wait(const std::function<bool()>& done)
+{
+    return Folivex::Test::DispatchUntil(done, std::chrono::seconds(60));
+}
+
+int Failures(const Recorder& page)
+{
+    int failures = 0;
+    for (const Recorder::Message& message : page.Received())
+        failures += message.message == WM_PLUGIN_BUSY && message.wParam == 0 && message.lParam == -1 ? 1 : 0;
+    return failures;
+}
+
+// The search fixture's own start of the toolkit must not end this
+// program's application object with its test: the toolkit stays started
+// from before the first test to the program's end.
+class ToolkitKeptStarted : public ::testing::Environment {
+public:
+    void SetUp() override { wxInitialize(); }
+};
+const auto* const toolkitKept = ::testing::AddGlobalTestEnvironment(new ToolkitKeptStarted);
+
+class PerioscanDriverTest : public SearchFixture {
+protected:
+    void SetUp() override
+    {
+        SearchFixture::SetUp();
+        InstallSiteDriver();
+        DriverWaits waits;
+        waits.pageLoad = std::chrono::milliseconds(2000);
+        waits.exportDeadline = std::chrono::milliseconds(2000);
+        SetDriverWaits(waits);
+        PointSiteTo(pages.Base());
+    }
+
+    void TearDown() override
+    {
+        SetDriverWaits(DriverWaits());
+        SearchFixture::TearDown();
+    }
+
+    void PointSiteTo(const std::string& address)
+    {
+        home.WriteFile("folivexcfg.ini", "[Quillet]\r\nPerioscanSite=" + address + "\r\n");
+    }
+
+    CComPtr<IPluginTask> YearsTask(const std::string& expression, int begin, int end) const
+    {
+        const CComPtr<IPluginTask> task = SearchTask(expression);
+        const CComPtr<ISearchSetting> setting = SearchSettingOf(task.Get());
+        SearchSettingData data = ReadSettingData(setting.Get());
+        data.beginYear = begin;
+        data.endYear = end;
+        WriteSettingData(setting.Get(), data);
+        return task;
+    }
+
+    // Searches and waits for page 1 or a failure; true for page 1.
+    bool SearchFirstPage(PerioscanSearch& search)
+    {
+        const int failures = Failures(windows->hostPage);
+        search.Search();
+        EXPECT_TRUE(Wait([&] { return !search.PageEntries(1).empty() || Failures(windows->hostPage) > failures; }));
+        return !search.PageEntries(1).empty();
+    }
+
+    // Searches and waits for the failure report; true when it came.
+    bool SearchFails(PerioscanSearch& search)
+    {
+        const int failures = Failures(windows->hostPage);
+        search.Search();
+        return Wait([&] { return Failures(windows->hostPage) > failures || !search.PageEntries(1).empty(); }) &&
+               Failures(windows->hostPage) == failures + 1 && search.PageEntries(1).empty();
+    }
+
+    // Lets the views go on for a moment, for what must not happen.
+    static void Settle()
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+        Wait([&] { return std::chrono::steady_clock::now() > until; });
+    }
+
+    PeriodicalSite pages;
+};
+
+TEST_F(PerioscanDriverTest, TwentyFiveHitsGiveThreePagesAndPageThreeListsTwentyOneToTwentyFive)
+{
+    // The user's text reaches the site's field as text, never as script.
+    const std::string expression = "T='\"\\</script>\n癌";
+    const CComPtr<PerioscanSearch> search = NewSearch(YearsTask(expression, 2005, 2010).Get());
+    ASSERT_TRUE(SearchFirstPage(*search));
+    EXPECT_EQ(search->Total(), 25);
+    EXPECT_EQ(search->PageCount(), 3);
+    EXPECT_EQ(RecordTitles(search->PageEntries(1)), SiteTitles(1, 10));
+    const SiteRequests first = pages.Log();
+    ASSERT_FALSE(first.expressions.empty());
+    // A form sends its line breaks as CR LF.
+    std::string received = first.expressions.front();
+    if (const std::size_t cr = received.find('\r'); cr != std::string::npos)
+        received.erase(cr, 1);
+    EXPECT_EQ(received, expression);
+    EXPECT_EQ(first.years.front(), "2005-2010");
+
+    ASSERT_TRUE(search->GoToPage(3));
+    ASSERT_TRUE(Wait([&] { return !search->PageEntries(3).empty(); }));
+    EXPECT_EQ(Serials(search->PageEntries(3)), (std::vector<int>{21, 22, 23, 24, 25}));
+    EXPECT_EQ(RecordTitles(search->PageEntries(3)), SiteTitles(21, 25));
+    EXPECT_EQ(search->CurrentPage(), 3);
+    EXPECT_EQ(PagesShown(windows->resultList), (std::vector<WPARAM>{1, 3}));
+    // The export fields' commas: the ends trimmed, the inner ones escaped.
+    const SiteRequests log = pages.Log();
+    ASSERT_EQ(log.exportBodies.size(), 2u);
+    EXPECT_EQ(log.exportBodies.back(),
+              "No=21%2C22%2C23%2C24%2C25&WXID=W1%2CW2&Class=J&Flag=0&Qw=0&To=&Zt=&Para=3&Type=1&DZSJ=1"
+              "&UserNature=&UserRight=&UserID=0&UserName=&SysInfo=1&CustomField=");
+    EXPECT_EQ(Failures(windows->hostPage), 0);
+    search->Destroy();
+}
+
+TEST_F(PerioscanDriverTest, ATotalOfNothingExportsPageOneAndListsNothing)
+{
+    SiteSettings site;
+    site.total = 0;
+    pages.Set(site);
+    const CComPtr<PerioscanSearch> search = NewSearch(SearchTask().Get());
+    search->Search();
+    ASSERT_TRUE(Wait([&] { return pages.Log().exportBodies.size() == 1; }));
+    Settle();
+    EXPECT_EQ(search->Total(), 0);
+    EXPECT_TRUE(search->PageEntries(1).empty());
+    EXPECT_TRUE(PagesShown(windows->resultList).empty());
+    EXPECT_EQ(Failures(windows->hostPage), 0);
+    search->Destroy();
+}
+
+// The field inside the frame "fulliframe"; a hit count written with a
+// thousands separator is read whole.
+TEST_F(PerioscanDriverTest, TheSearchFieldIsFoundInsideItsFrame)
+{
+    SiteSettings site;
+    site.fieldInFrame = true;
+    site.trace = "共找到 1,234 条";
+    pages.Set(site);
+    const CComPtr<PerioscanSearch> search = NewSearch(SearchTask("T=肝癌").Get());
+    ASSERT_TRUE(SearchFirstPage(*search));
+    EXPECT_EQ(pages.Log().expressions.front(), "T=肝癌");
+    EXPECT_EQ(search->Total(), 1234);
+    EXPECT_EQ(search->PageCount(), 124);
+    search->Destroy();
+}
+
+TEST_F(PerioscanDriverTest, EveryEncodingOfTheExportAnswerGivesTheSameRecords)
+{
+    for (const char* encoding : {"utf-8", "utf-8-bom", "utf-16", "gbk"}) {
+        SCOPED_TRACE(encoding);
+        SiteSettings site;
+        site.encoding = encoding;
+        pages.Set(site);
+        const CComPtr<PerioscanSearch> search = NewSearch(SearchTask().Get());
+        ASSERT_TRUE(SearchFirstPage(*search));
+        EXPECT_EQ(RecordTitles(search->PageEntries(1)), SiteTitles(1, 10));
+        search->Destroy();
+    }
+}
+
+// Each page without one of its elements, or with one the driver cannot
+// read, ends the step with the failure report; the same search then runs
+// again on a whole site.
+TEST_F(PerioscanDriverTest, AMissingElementEndsTheStepWithAFailureAndALaterSearchWorks)
+{
+    const CComPtr<PerioscanSearch> search = NewSearch(SearchTask().Get());
+    const struct {
+        const char* label;
+        std::set<std::string> without;
+        std::string trace;
+        std::string advancedExtra;
+        std::string exportNo;
+    } cases[] = {
+        {"the search field", {"Pso_Ext1_Textfield"}, "", "", ""},
+        {"a year box", {"Pso_Ext1_BeginYear"}, "", "", ""},
+        {"the search function", {"AdvanceSearch2"}, "", "", ""},
+        {"a search function that throws", {}, "", "<script>AdvanceSearch2 = function () { throw 1; };</script>", ""},
+        {"the hit count", {"trace"}, "", "", ""},
+        {"a hit count without digits", {}, "没有找到", "", ""},
+        {"the page list", {"ndo"}, "", "", ""},
+        {"the page numbers", {"pages"}, "", "", ""},
+        {"the select-all box", {"All"}, "", "", ""},
+        {"the export form", {"DownForm"}, "", "", ""},
+        {"the export frame", {"frame"}, "", "", ""},
+        {"the export format", {"radio3"}, "", "", ""},
+        {"an export field", {"No"}, "", "", ""},
+        {"an export field GBK cannot hold", {}, "", "", "1,😀"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SiteSettings site;
+        site.without = c.without;
+        site.trace = c.trace;
+        site.advancedExtra = c.advancedExtra;
+        site.exportNo = c.exportNo;
+        pages.Set(site);
+        EXPECT_TRUE(SearchFails(*search));
+    }
+    pages.Set(SiteSettings());
+    EXPECT_TRUE(SearchFirstPage(*search));
+    search->Destroy();
+}
+
+TEST_F(PerioscanDriverTest, ADeadServerADrippingPageAndADrippingExportEachEndWithAFailure)
+{
+    const CComPtr<PerioscanSearch> search = NewSearch(SearchTask().Get());
+    std::string dead;
+    {
+        Folivex::Test::LoopbackHttpServer gone;
+        gone.Start();
+        dead = gone.BaseUrl();
+    }
+    PointSiteTo(dead);
+    EXPECT_TRUE(SearchFails(*search));
+    PointSiteTo(pages.Base());
+
+    SiteSettings site;
+    site.dripAdvancedPage = true;
+    pages.Set(site);
+    EXPECT_TRUE(SearchFails(*search));
+
+    site = SiteSettings();
+    site.dripExport = true;
+    pages.Set(site);
+    EXPECT_TRUE(SearchFails(*search));
+
+    pages.Set(SiteSettings());
+    EXPECT_TRUE(SearchFirstPage(*search));
+    search->Destroy();
+}
+
+TEST_F(PerioscanDriverTest, AWantedPageWithoutALinkStoresTheShownPageUnderItsOwnSerials)
+{
+    SiteSettings site;
+    site.total = 45;
+    site.linkWindow = 1;
+    pages.Set(site);
+    const CComPtr<PerioscanSearch> search = NewSearch(SearchTask().Get());
+    ASSERT_TRUE(SearchFirstPage(*search));
+    ASSERT_TRUE(search->GoToPage(2));
+    ASSERT_TRUE(Wait([&] { return !search->PageEntries(2).empty(); }));
+    // Page 2 links only pages 1 and 3.
+    ASSERT_TRUE(search->GoToPage(5));
+    ASSERT_TRUE(Wait([&] { return PagesShown(windows->resultList).size() == 3; }));
+    EXPECT_EQ(PagesShown(windows->resultList), (std::vector<WPARAM>{1, 2, 2}));
+    EXPECT_TRUE(search->PageEntries(5).empty());
+    EXPECT_EQ(RecordTitles(search->PageEntries(2)), SiteTitles(11, 20));
+    EXPECT_EQ(search->CurrentPage(), 2);
+    EXPECT_EQ(Failures(windows->hostPage), 0);
+    search->Destroy();
+}
+
+TEST_F(PerioscanDriverTest, NoRequestLeavesForAnotherPlace)
+{
+    OtherPlace other;
+    const std::string there = "'" + other.Base() + "/x'";
+    const struct {
+        const char* label;
+        std::string advancedExtra;
+        std::string resultExtra;
+        bool searchGoesOn;
+    } cases[] = {
+        // Windows are refused and pictures never loaded: the search goes on.
+        {"a window from the search page", "<script>window.open(" + there + ");</script>", "", true},
+        {"a window and a picture on the result page", "",
+         "<img src=" + there + "><script>window.open(" + there + ", '_blank');</script>", true},
+        // A page that would load another place ends the search.
+        {"a frame of another place", "", "<iframe src=" + there + "></iframe>", false},
+        {"a move to another place", "", "<script>location.href = " + there + ";</script>", false},
+        // The browser refuses a web page's move to a file by itself.
+        {"a move to a file", "", "<script>location.href = 'file:///etc/hostname';</script>", true},
+    };
+    const CComPtr<PerioscanSearch> search = NewSearch(SearchTask().Get());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SiteSettings site;
+        site.advancedExtra = c.advancedExtra;
+        site.resultExtra = c.resultExtra;
+        pages.Set(site);
+        if (c.searchGoesOn)
+            EXPECT_TRUE(SearchFirstPage(*search));
+        else
+            EXPECT_TRUE(SearchFails(*search));
+    }
+    Settle();
+    EXPECT_EQ(other.Requests(), 0);
+    search->Destroy();
+}
+
+// The engine runs an automatic update through its own copy of the plug-in
+// library, which drives the site itself: the record limit stops it at 15.
+TEST_F(PerioscanDriverTest, AnAutomaticUpdateThroughTheEngineImportsItsRecordLimit)
+{
+    const auto folder = home.Path() / "Plugins";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(PERIOSCAN_PLUGIN, folder / "Perioscan.ipm");
+    const auto plugins = FolIO::PluginLoader::Load(folder, {});
+    ASSERT_EQ(plugins.size(), 1u);
+    const CComPtr<IImportPlugin> loaded = plugins.front().QueryInterface<IImportPlugin>();
+    ASSERT_TRUE(loaded);
+
+    const CComPtr<IPluginTask> task = Task(Variant(CComPtr<IUnknown>(static_cast<IUnknown*>(loaded.Get()))));
+    ASSERT_TRUE(task);
+    const CComPtr<ISearchSetting> setting = SearchSettingOf(task.Get());
+    SearchSettingData data = ReadSettingData(setting.Get());
+    data.terms = {{"", "T", "癌"}};
+    data.expression = "T=癌";
+    WriteSettingData(setting.Get(), data);
+    task->PutValue(std::string(TaskValue::kSearchType), Variant::Integer(VT_INT, kModeWithoutUser));
+    task->PutValue(std::string(TaskValue::kUpdateId), Variant(std::uint32_t{7}));
+    const std::int32_t target = AddFolder(2, "自动更新");
+    ASSERT_EQ(task->SetTargetFolder(Folder(target).Get()), S_OK);
+
+    // As the update server runs it, on a worker thread of its own.
+    HRESULT run = E_PENDING;
+    std::atomic<bool> done{false};
+    std::thread engine([&] {
+        run = task->Run(15);
+        done = true;
+    });
+    const bool ended = Wait([&] { return done.load(); });
+    engine.join();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(run, S_OK);
+    std::vector<std::string> imported = Titles(target);
+    std::sort(imported.begin(), imported.end());
+    std::vector<std::string> expected = SiteTitles(1, 15);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(imported, expected);
+}
+
+} // namespace
+} // namespace Perioscan::Test
