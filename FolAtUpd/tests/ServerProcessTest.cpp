@@ -7,6 +7,7 @@
 
 #include <sdbus-c++/sdbus-c++.h>
 
+#include <algorithm>
 #include <ctime>
 #include <thread>
 
@@ -113,8 +114,18 @@ TEST_F(ServerProcessTest, OneServerRunsAndQuitEndsIt) {
 TEST_F(ServerProcessTest, StartsAtTheSameMomentLeaveOneServer) {
   Platform::CProcess starts[3];
   for (auto& start : starts) ASSERT_TRUE(start.Start(FOLATUPD_PROGRAM, {}));
+  // The two that lost end on their own, however slowly a loaded machine
+  // starts them; the winner stays.
   int ended = 0;
-  for (auto& start : starts) ended += start.Wait(3000ms) ? 1 : 0;
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  do {
+    std::this_thread::sleep_for(100ms);
+    ended = static_cast<int>(std::count_if(std::begin(starts), std::end(starts),
+                                           [](Platform::CProcess& start) { return !start.IsRunning(); }));
+  } while (ended < 2 && std::chrono::steady_clock::now() < until);
+  std::this_thread::sleep_for(500ms);
+  ended = static_cast<int>(std::count_if(std::begin(starts), std::end(starts),
+                                         [](Platform::CProcess& start) { return !start.IsRunning(); }));
   EXPECT_EQ(ended, 2);
   EXPECT_EQ(AppName(), "自动更新服务程序");
   Quit();
@@ -134,6 +145,12 @@ TEST_F(ServerProcessTest, RegistrationLetsACallStartTheServer) {
   EXPECT_FALSE(Platform::CNamedMutex().Open("FolAtUpd2.0__Runing__"));
   EXPECT_EQ(AppName(), "自动更新服务程序");
   Quit();
+  // Quit answers at once: the bus started the server, so only its instance
+  // tells when it has ended, and a switch given before that would only meet
+  // the running server.
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  while (Platform::CNamedMutex().Open("FolAtUpd2.0__Runing__") && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(100ms);
 
   Platform::CProcess unregistering;
   ASSERT_TRUE(unregistering.Start(FOLATUPD_PROGRAM, {"/UnregServer"}));
