@@ -64,6 +64,8 @@ void CRssMainWnd::SizeWindows()
 
 void CRssMainWnd::DrawSash(wxDC& dc)
 {
+    if (!MayDrawBar())
+        return;
     ST_SplitterWnd::DrawSash(dc);
     const wxSize size = GetClientSize();
     const RssMainWndLayout::Layout layout =

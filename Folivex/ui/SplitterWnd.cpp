@@ -138,8 +138,17 @@ void ST_SplitterWnd::ClickHandle() {
   SetSashPosition(click.size0);
 }
 
+bool ST_SplitterWnd::MayDrawBar() const {
+  // The toolkit's splitter draws its bar whenever it lays its panes out,
+  // also before its window exists on the screen (a new main window is
+  // shown only once the window manager has told its frame's size); the
+  // toolkit's drawing context of such a window draws on the bare desktop,
+  // at the window's place in its parent.
+  return GTKGetDrawingWindow() != nullptr;
+}
+
 void ST_SplitterWnd::DrawSash(wxDC& dc) {
-  if (!IsSplit()) return;
+  if (!IsSplit() || !MayDrawBar()) return;
   const wxSize client = GetClientSize();
   const int position = GetSashPosition();
   const wxRect bar = sideBySide_ ? wxRect(position, 0, GetSashSize(), client.y)

@@ -60,6 +60,8 @@ class ST_SplitterWnd : public wxSplitterWindow {
 
  protected:
   void DrawSash(wxDC& dc) override;
+  // Whether drawing on the window reaches it (see DrawSash).
+  bool MayDrawBar() const;
   int OnSashPositionChanging(int newSashPosition) override;
 
  private:

@@ -122,6 +122,32 @@ int DropRecorderErrors(Display* display, XErrorEvent* error) {
 
 }  // namespace
 
+std::vector<MappedWindow> ViewableWindows() {
+  std::vector<MappedWindow> windows;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return windows;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    for (unsigned int i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+      MappedWindow window;
+      window.id = children[i];
+      window.x = attributes.x;
+      window.y = attributes.y;
+      window.width = attributes.width + 2 * attributes.border_width;
+      window.height = attributes.height + 2 * attributes.border_width;
+      window.overrideRedirect = attributes.override_redirect;
+      windows.push_back(window);
+    }
+    if (children) XFree(children);
+  }
+  XCloseDisplay(display);
+  return windows;
+}
+
 MapRecorder::MapRecorder() : state_(std::make_unique<State>()) {
   state_->display = XOpenDisplay(nullptr);
   g_recorderDisplay = state_->display;

@@ -24,6 +24,11 @@ struct MappedWindow {
   unsigned long transientFor = 0;
 };
 
+// The windows on the screen now, children of the root (a window manager's
+// frames with what they hold), with their places; only id and geometry are
+// set.
+std::vector<MappedWindow> ViewableWindows();
+
 class MapRecorder {
  public:
   MapRecorder();

@@ -7,10 +7,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
@@ -49,6 +52,33 @@ std::string Describe(const std::vector<MappedWindow>& windows) {
   return text.str();
 }
 
+// The screen as it shows now.
+wxImage ScreenImage() {
+  const wxSize size = wxGetDisplaySize();
+  wxBitmap bitmap(size);
+  {
+    wxMemoryDC memory(bitmap);
+    wxScreenDC screen;
+    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+  }
+  return bitmap.ConvertToImage();
+}
+
+// Pixels of the bare desktop that changed between two pictures of the
+// screen: none but under the windows given.
+std::vector<wxPoint> DesktopChanges(const wxImage& before, const wxImage& after, const std::vector<wxRect>& windows) {
+  std::vector<wxPoint> changed;
+  for (int y = 0; y < before.GetHeight(); ++y)
+    for (int x = 0; x < before.GetWidth(); ++x) {
+      if (before.GetRed(x, y) == after.GetRed(x, y) && before.GetGreen(x, y) == after.GetGreen(x, y) &&
+          before.GetBlue(x, y) == after.GetBlue(x, y))
+        continue;
+      if (std::none_of(windows.begin(), windows.end(), [&](const wxRect& r) { return r.Contains(x, y); }))
+        changed.emplace_back(x, y);
+    }
+  return changed;
+}
+
 // GTK's own helper windows (drag and drop, input methods) are mapped off
 // the screen at 1x1 or less; a user never sees them.
 bool IsOffScreenHelper(const MappedWindow& w) {
@@ -59,6 +89,7 @@ TEST_F(DesktopStartTest, AStartMapsOnlyTheSplashTheMainWindowAndItsOwnWindows) {
   ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
   // The installation's pictures: the start shows its splash.
   folder_.CopyFromBuild("Face");
+  const wxImage desktopBefore = ScreenImage();
   MapRecorder recorder;
   ASSERT_TRUE(recorder.IsListening());
   CMainFrame* frame = Start();
@@ -67,6 +98,15 @@ TEST_F(DesktopStartTest, AStartMapsOnlyTheSplashTheMainWindowAndItsOwnWindows) {
   SaveScreenshot(frame, "desktop-start.png");
   const unsigned long main = WindowManager::XWindowOf(frame);
   const std::vector<MappedWindow> mapped = recorder.Mapped();
+
+  // Nothing is drawn on the desktop beside the windows: a pane laid out
+  // before its window was on the screen drew its bars there once.
+  std::vector<wxRect> windows;
+  for (const MappedWindow& w : Folivex::Test::ViewableWindows()) windows.emplace_back(w.x, w.y, w.width, w.height);
+  for (const MappedWindow& w : mapped) windows.emplace_back(w.x, w.y, w.width, w.height);
+  const std::vector<wxPoint> drawn = DesktopChanges(desktopBefore, ScreenImage(), windows);
+  EXPECT_TRUE(drawn.empty()) << drawn.size() << " pixels of the desktop changed, the first at " << drawn.front().x
+                             << "," << drawn.front().y;
 
   bool sawMain = false;
   bool sawSplash = false;
@@ -260,11 +300,18 @@ TEST(GuideKeysTest, EnterOnTheGuideStarts) {
   folder.CopyFromBuild("image");
   Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(30));
   CGuideDlg guide;
-  // Once the page has loaded, a key as the user presses it.
+  // A key as the user presses it, to the guide as the active window (after
+  // other tests the window manager may leave the focus where it was):
+  // pressed again until it answers.
   wxTimer press;
-  press.Bind(wxEVT_TIMER, [](wxTimerEvent&) { wxUIActionSimulator().Char(WXK_RETURN); });
-  press.StartOnce(3000);
+  press.Bind(wxEVT_TIMER, [&guide](wxTimerEvent&) {
+    if (!guide.IsModal()) return;
+    if (!guide.IsActive()) gtk_window_present(GTK_WINDOW(guide.GetHandle()));
+    else wxUIActionSimulator().Char(WXK_RETURN);
+  });
+  press.Start(1000);
   EXPECT_EQ(guide.ShowModal(), wxID_OK);
+  press.Stop();
   EXPECT_FALSE(watchdog.Fired());
 }
 
