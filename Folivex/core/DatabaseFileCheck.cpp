@@ -3,11 +3,16 @@
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -24,6 +29,83 @@ using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 // A file URI, so that the connection can be opened "immutable": a read-only
 // connection to a WAL database otherwise makes "-wal" and "-shm" files that
 // it cannot remove again.
+// What tells one state of a database file from another: its inode and
+// its size and change time, with those of its "-wal" file. SQLite's quick
+// check reads every page, a second on a large database; a start looks at
+// the default database twice (its own open, then the user's), and an
+// unchanged file needs it once.
+struct FileVersion {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec changed{};
+    off_t walSize = -1;
+    timespec walChanged{};
+
+    bool operator==(const FileVersion& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size
+            && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec
+            && walSize == other.walSize && walChanged.tv_sec == other.walChanged.tv_sec
+            && walChanged.tv_nsec == other.walChanged.tv_nsec;
+    }
+};
+
+std::optional<FileVersion> VersionOf(const std::string& path)
+{
+    struct stat file {};
+    if (stat(path.c_str(), &file) != 0)
+        return std::nullopt;
+    FileVersion version;
+    version.device = file.st_dev;
+    version.inode = file.st_ino;
+    version.size = file.st_size;
+    version.changed = file.st_ctim;
+    struct stat wal {};
+    if (stat((path + "-wal").c_str(), &wal) == 0) {
+        version.walSize = wal.st_size;
+        version.walChanged = wal.st_ctim;
+    }
+    return version;
+}
+
+bool Settled(const FileVersion& version)
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const auto latest = std::max(version.changed.tv_sec, version.walChanged.tv_sec);
+    return now.tv_sec - latest >= 2;
+}
+
+// The file versions whose pages the quick check found sound.
+class SoundFiles {
+public:
+    static SoundFiles& Instance()
+    {
+        static SoundFiles files;
+        return files;
+    }
+
+    bool Contains(const FileVersion& version)
+    {
+        std::lock_guard lock(mutex_);
+        return std::find(versions_.begin(), versions_.end(), version) != versions_.end();
+    }
+
+    void Add(const FileVersion& version)
+    {
+        std::lock_guard lock(mutex_);
+        if (versions_.size() == kKept)
+            versions_.erase(versions_.begin());
+        versions_.push_back(version);
+    }
+
+private:
+    static constexpr size_t kKept = 8;
+    std::mutex mutex_;
+    std::vector<FileVersion> versions_;
+};
+
 std::string FileUri(const std::string& path, bool immutable)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -131,12 +213,21 @@ private:
         if (rc != SQLITE_OK)
             return Failed(rc);
 
-        std::string result;
-        rc = Scalar("PRAGMA quick_check(1)", {}, &result);
-        if (rc != SQLITE_OK)
-            return Failed(rc);
-        if (result != "ok")
-            return Refused(DatabaseFileState::kDamaged, "quick check: " + result);
+        const std::optional<FileVersion> version = VersionOf(path_);
+        if (!version || !SoundFiles::Instance().Contains(*version)) {
+            std::string result;
+            rc = Scalar("PRAGMA quick_check(1)", {}, &result);
+            if (rc != SQLITE_OK)
+                return Failed(rc);
+            if (result != "ok")
+                return Refused(DatabaseFileState::kDamaged, "quick check: " + result);
+            // Known sound only as the check found it: a file changed while
+            // it ran is checked again next time, and so is one changed just
+            // before (the file system's clock is coarse: a write in the same
+            // tick leaves the time as it was).
+            if (version && VersionOf(path_) == version && Settled(*version))
+                SoundFiles::Instance().Add(*version);
+        }
 
         std::string tables;
         rc = Scalar("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name IN "

@@ -3,6 +3,7 @@
 // upgrade (asked, or silent for the installer's "Serial.ini"), and the
 // switch that the listeners see exactly once.
 #include "Folivex/core/SysManager.h"
+#include "Folivex/core/DatabaseFileCheck.h"
 
 #include "FolIO/IUserTable.h"
 #include "Folivex/core/PrivateMessages.h"
@@ -15,8 +16,11 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cctype>
 #include <fstream>
 #include <functional>
@@ -431,4 +435,36 @@ TEST_F(OpenDatabaseTest, QuestionsBeforeTheUserAgreesChangeNoByte)
     prompts_.passwords = {"旧密码"};
     EXPECT_EQ(OpenFile(old), 1);
     EXPECT_EQ(QueryText(old, "SELECT Content1 FROM Sysinfo WHERE SID='Version'"), "4.0");
+}
+
+// The page check of a large file is done once per state of the file (a
+// start looks at the default database twice): a file damaged after a sound
+// check, in place and at the same size, is found damaged at the next look.
+TEST(DatabaseFileCheckTest, AFileDamagedAfterASoundCheckIsFoundDamaged)
+{
+    const fs::path folder = fs::temp_directory_path() / ("folivex-check-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const fs::path path = folder / "Reference.fvd";
+    MakeVersion4Database(path);
+    std::string values;
+    for (int i = 0; i < 400; ++i)
+        values += std::string(values.empty() ? "" : ",") + "('记录" + std::to_string(i) + std::string(200, 'x') + "')";
+    ExecSql(path, "INSERT INTO Literature(Title) VALUES " + values);
+    // Only a file at rest is remembered as sound.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    EXPECT_EQ(CDatabaseFileCheck::Examine(path.string()).kind, DatabaseFileState::kUsable);
+    EXPECT_EQ(CDatabaseFileCheck::Examine(path.string()).kind, DatabaseFileState::kUsable);
+
+    const long root = std::stol(QueryText(path, "SELECT rootpage FROM sqlite_master WHERE name='Literature'").value());
+    const long pageSize = std::stol(QueryText(path, "PRAGMA page_size").value());
+    const auto size = fs::file_size(path);
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp((root - 1) * pageSize);
+        const std::string garbage(static_cast<std::size_t>(pageSize), '\xA5');
+        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    ASSERT_EQ(fs::file_size(path), size);
+    EXPECT_EQ(CDatabaseFileCheck::Examine(path.string()).kind, DatabaseFileState::kDamaged);
+    fs::remove_all(folder);
 }
