@@ -32,5 +32,14 @@ CAboutDlg::CAboutDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, wxString::Fr
     buttons->Realize();
     sizer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
     SetSizerAndFit(sizer);
+    // Wide enough for its title beside the window manager's buttons: fitted
+    // to its one line of content the box cut the title to "关于 医… livex".
+    wxFont titleFont = GetFont();
+    titleFont.MakeBold();
+    int titleWidth = 0;
+    GetTextExtent(GetTitle(), &titleWidth, nullptr, nullptr, nullptr, &titleFont);
+    constexpr int kTitleButtons = 160;
+    if (GetClientSize().x < titleWidth + kTitleButtons)
+        SetClientSize(titleWidth + kTitleButtons, GetClientSize().y);
     CentreOnParent();
 }

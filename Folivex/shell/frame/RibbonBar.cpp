@@ -16,6 +16,9 @@ namespace {
 constexpr long kRibbonStyle = wxRIBBON_BAR_FLOW_HORIZONTAL | wxRIBBON_BAR_SHOW_PAGE_LABELS |
                               wxRIBBON_BAR_SHOW_PANEL_EXT_BUTTONS | wxRIBBON_BAR_SHOW_HELP_BUTTON;
 
+// The grey of the faded pictures of disabled buttons.
+const wxColour kDisabledLabel(150, 150, 150);
+
 wxColour FromRgb(std::uint32_t rgb) { return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 wxString Text(const std::string& text) { return wxString::FromUTF8(text); }
@@ -152,6 +155,9 @@ void CRibbonBar::ApplyTheme(int theme) {
   const RibbonTheme::Colours colours = RibbonTheme::ColoursOf(theme);
   GetArtProvider()->SetColourScheme(FromRgb(colours.primary), FromRgb(colours.secondary),
                                     FromRgb(colours.tertiary));
+  // A disabled button's label fades with its picture (the scheme gives it
+  // the enabled label's colour).
+  GetArtProvider()->SetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_DISABLED_COLOUR, kDisabledLabel);
   Refresh();
 }
 

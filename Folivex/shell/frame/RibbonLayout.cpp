@@ -112,7 +112,7 @@ std::vector<Tab> MakeTabs() {
                      }});
   tabs.push_back(Tab{16,
                      "期刊抢先读",
-                     {Group{0, "期刊抢鲜读", Below({{kJournalFirstSave, "保存到文献库"}, {kJournalFirstSettings, "收藏设置"}})}}});
+                     {Group{0, "期刊抢先读", Below({{kJournalFirstSave, "保存到文献库"}, {kJournalFirstSettings, "收藏设置"}})}}});
   tabs.push_back(Tab{17,
                      "RSS",
                      {

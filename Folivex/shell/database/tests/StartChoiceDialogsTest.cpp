@@ -42,14 +42,20 @@ TEST_F(StartChoiceDialogsTest, AboutBoxShowsTheProgramsVersion)
 {
     std::string version;
     std::string title;
+    int width = 0;
+    int titleWidth = 0;
     OnModal<CAboutDlg> user([&](CAboutDlg& dialog) {
         title = dialog.GetTitle().utf8_string();
         version = TextOf(dialog, CAboutDlg::kVersionId);
+        width = dialog.GetClientSize().x;
+        dialog.GetTextExtent(dialog.GetTitle(), &titleWidth, nullptr);
         Click(dialog, wxID_OK);
     });
     OnAppAbout();
     EXPECT_EQ(title, "关于 医学Folivex");
     EXPECT_EQ(version.rfind("4.0", 0), 0u) << version;
+    // Room for the whole title beside the window manager's buttons.
+    EXPECT_GE(width, titleWidth + 120);
     EXPECT_FALSE(watchdog_.Fired());
 }
 

@@ -20,6 +20,7 @@
 #include <wx/app.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/ribbon/art.h>
 #include <wx/textctrl.h>
 
 #include "Folivex/core/PrivateMessages.h"
@@ -113,6 +114,11 @@ TEST_F(MainFrameTest, OpensOnTheFirstTabWithItsPanes) {
                                            wxString::FromUTF8("论文写作"), wxString::FromUTF8("文献分析"),
                                            wxString::FromUTF8("全文求助"), wxString::FromUTF8("期刊抢先读"), "RSS"}));
   EXPECT_EQ(ribbon->GetPageCount(), 7u);
+  // The journal tab's group is spelt as its tab.
+  EXPECT_EQ(ribbon->GetGroupCaption(16, 0), "期刊抢先读");
+  // A disabled button's label fades as its picture does.
+  EXPECT_NE(ribbon->GetArtProvider()->GetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_DISABLED_COLOUR),
+            ribbon->GetArtProvider()->GetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_COLOUR));
   EXPECT_EQ(frame_->GetCurRibbonTabId(), 11);
   EXPECT_EQ(frame_->GetTitle(), wxString::FromUTF8("医学Folivex"));
   EXPECT_EQ(frame_->GetLeftView()->GetCurrentPane(), frame_->GetLeftView()->GetPane(CLeftView::kFolderTreeHost));
