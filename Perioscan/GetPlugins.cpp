@@ -6,6 +6,7 @@
 #include "FolIO/plugin/IPluginCollection.h"
 #include "Perioscan/NSearchSetting.h"
 #include "Perioscan/PerioscanPlugin.h"
+#include "Perioscan/PerioscanWindows.h"
 #include "Perioscan/PluginCollection.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ProgramFolder.h"
@@ -32,6 +33,9 @@ bool RegisterSettingClass()
 PLUGIN_EXPORT int GetPlugins(IPluginCollection** out)
 {
     static const bool registered = RegisterSettingClass();
+    // The search windows of this library's searches are its own.
+    static const bool windows = (Perioscan::InstallSearchWindows(), true);
+    (void)windows;
     std::error_code ignored;
     std::filesystem::create_directories(Platform::GetProgramFolder() / "DownLoad", ignored);
     auto collection = MakeComObject<Perioscan::PluginCollection>();
