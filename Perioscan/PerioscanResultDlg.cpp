@@ -45,9 +45,10 @@ struct ColumnInfo {
     int width;
     const char* field;
 };
+// The year column shows the engine's publication year ("PubYear").
 constexpr ColumnInfo kColumns[] = {
     {"选择", 30, nullptr}, {"序号", 30, nullptr}, {"题名", 200, "Title"},
-    {"作者", 100, "Author"}, {"刊名", 100, "Magazine"}, {"年", 50, "Year"},
+    {"作者", 100, "Author"}, {"刊名", 100, "Magazine"}, {"年", 50, "PubYear"},
 };
 
 // The site writes this where a record has no value.

@@ -203,6 +203,12 @@ TEST_F(ResultDlgTest, ScreenshotOfTheResultsUnderAWindowManager)
     List()->CheckItem(1, true);
     List()->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     frame->Raise();
+    frame->Refresh();
+    // The manager takes the frame over and it paints anew.
+    for (int round = 0; round < 50; ++round) {
+        wxYield();
+        wxMilliSleep(20);
+    }
     EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(frame, "perioscan-results.png").empty());
     search->Destroy();
 }

@@ -301,6 +301,12 @@ TEST_F(SearchDlgTest, ScreenshotOfTheFormUnderAWindowManager)
     ASSERT_NE(Form(task.Get()), nullptr);
     Terms()->SetCellValue(0, CTermRecord::kTerm, "肝癌");
     frame->Raise();
+    frame->Refresh();
+    // The manager takes the frame over and it paints anew.
+    for (int round = 0; round < 50; ++round) {
+        wxYield();
+        wxMilliSleep(20);
+    }
     EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(frame, "perioscan-search-form.png").empty());
 }
 
