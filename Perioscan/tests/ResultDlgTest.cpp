@@ -3,6 +3,7 @@
 // into the target folder and choosing that folder.
 
 #include "FolIO/ILIFolder.h"
+#include "FolIO/ISqlDatabase.h"
 #include "FolIO/IUserTable.h"
 #include "Perioscan/PerioscanResultDlg.h"
 #include "Perioscan/tests/WindowFixture.h"
@@ -172,6 +173,39 @@ TEST_F(ResultDlgTest, TheFolderButtonOpensAtTheRememberedOrThePagesFolder)
     EXPECT_EQ(plugin, std::to_string(remembered));
     EXPECT_EQ(result, std::to_string(remembered));
     EXPECT_NE(Named<wxTextCtrl>("15058")->GetValue().utf8_string().find("记住的文件夹"), std::string::npos);
+    search->Destroy();
+}
+
+TEST_F(ResultDlgTest, AFolderThatCannotBeRememberedIsToldAndStillImportedInto)
+{
+    const std::int32_t chosen = AddFolder(2, "新文件夹");
+    const CComPtr<PerioscanSearch> search = SearchWithResults(5);
+    // The second of the two keys cannot be written.
+    CComPtr<IUnknown> connection;
+    ASSERT_EQ(db->GetConnection(&connection), S_OK);
+    const SqlConnection sql(connection.Get());
+    for (const char* when : {"INSERT", "UPDATE"})
+        sql.Execute(std::string("CREATE TRIGGER planted_") + when + " BEFORE " + when +
+                    " ON Sysinfo WHEN NEW.SID = 'IMPORTPATH_PERIOSCANOL' BEGIN SELECT RAISE(ABORT, 'planted'); END");
+    std::vector<std::string> shown;
+    Folivex::Test::OnModal<wxDialog> user([&](wxDialog& dialog) {
+        if (auto* box = dynamic_cast<wxGenericMessageDialog*>(&dialog)) {
+            shown.push_back(box->GetMessage().utf8_string());
+            box->EndModal(wxID_OK);
+        } else {
+            Folivex::Test::PickChooserFolder(dialog, "新文件夹");
+        }
+    });
+    Click(Named<wxWindow>("15059"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("目标文件夹无法保存"), std::string::npos) << shown[0];
+    std::string plugin;
+    db->GetNamedValue(kPluginFolderKey, &plugin);
+    EXPECT_EQ(plugin, std::to_string(chosen));
+    // The records go to the folder the user chose.
+    List()->CheckItem(0, true);
+    Click(Named<wxWindow>("8015"));
+    EXPECT_EQ(Titles(chosen), std::vector<std::string>{"标题1"});
     search->Destroy();
 }
 
