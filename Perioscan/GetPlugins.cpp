@@ -7,6 +7,7 @@
 #include "Perioscan/DownloadThreadDlg.h"
 #include "Perioscan/NSearchSetting.h"
 #include "Perioscan/PerioscanPlugin.h"
+#include "Perioscan/PerioscanWindows.h"
 #include "Perioscan/PluginCollection.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ProgramFolder.h"
@@ -36,6 +37,9 @@ PLUGIN_EXPORT int GetPlugins(IPluginCollection** out)
     // The engine's copy of the plug-in drives the site with its own driver.
     static const bool driverInstalled = (Perioscan::InstallSiteDriver(), true);
     (void)driverInstalled;
+    // The search windows of this library's searches are its own.
+    static const bool windows = (Perioscan::InstallSearchWindows(), true);
+    (void)windows;
     std::error_code ignored;
     std::filesystem::create_directories(Platform::GetProgramFolder() / "DownLoad", ignored);
     auto collection = MakeComObject<Perioscan::PluginCollection>();

@@ -248,6 +248,12 @@ void PerioscanSearch::SetRecordLimit(int limit)
     recordLimit_ = limit;
 }
 
+int PerioscanSearch::RecordLimit() const
+{
+    std::lock_guard lock(mutex_);
+    return recordLimit_;
+}
+
 void PerioscanSearch::SetCollectAll(bool collectAll)
 {
     std::lock_guard lock(mutex_);
@@ -679,6 +685,12 @@ HRESULT PerioscanSearch::putref_Setting(IUnknown* given)
         std::lock_guard lock(mutex_);
         subDbId_ = kRecordUpdateSubDb;
     }
+    // A search form already up shows the new setting.
+    if (HasUiObjects())
+        RunOnUiThread([this] {
+            if (windows_)
+                windows_->ShowSetting();
+        }, GetSearchWaits().searchLimit);
     return S_FALSE;
 }
 

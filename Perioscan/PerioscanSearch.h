@@ -90,6 +90,7 @@ public:
     int Mode() const;
     // The largest serial listed and collected; -1 sets no bound.
     void SetRecordLimit(int limit);
+    int RecordLimit() const;
     void SetCollectAll(bool collectAll);
     // Marks a search that no user drives (IImportPlugin::SearchWithSetting):
     // it collects to the last page whatever the task's update id.

@@ -41,6 +41,8 @@ public:
     virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
     // Destroys both windows.
     virtual void DestroyWindows() = 0;
+    // Shows the task's setting in the search form, when there is one.
+    virtual void ShowSetting() {}
 };
 
 using SearchWindowsFactory = std::function<std::unique_ptr<ISearchWindows>(PerioscanSearch&)>;

@@ -55,6 +55,7 @@ folivex_add_test(NAME onlinesearch_search_gui_tests
     ${_search}/tests/LISearchFolderViewTest.cpp
     ${_search}/tests/LISearchMainWndTest.cpp
     ${_search}/tests/LISearchTabsViewTest.cpp
+    ${_search}/tests/PerioscanPageTest.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
   LIBS folivex_onlinesearch_ui folivex_test_support FolIO_ui
   LABELS gui)
@@ -62,6 +63,9 @@ target_compile_definitions(onlinesearch_search_gui_tests PRIVATE
   ONLINE_SEARCH_PUBMED="$<TARGET_FILE:OnlineSearchPubMed>"
   ONLINE_SEARCH_CNKI="$<TARGET_FILE:OnlineSearchCnki>")
 add_dependencies(onlinesearch_search_gui_tests OnlineSearchPubMed OnlineSearchCnki folio_user_template folivex_data)
+# The periodical plug-in's library as the program loads it.
+target_compile_definitions(onlinesearch_search_gui_tests PRIVATE PERIOSCAN_PLUGIN="$<TARGET_FILE:Perioscan>")
+add_dependencies(onlinesearch_search_gui_tests Perioscan)
 
 # The browser search over fixture pages of the four sites on 127.0.0.1.
 folivex_add_test(NAME onlinesearch_browser_gui_tests

@@ -1,0 +1,131 @@
+// The online-search window with the periodical plug-in library as the
+// program loads it: the Perioscan page shows the library's own search form,
+// and its search button opens a result tab holding the library's result
+// list. Without a site driver in the library the search ends at once with
+// the page's failure notice; the site address points at a closed port on
+// this machine all the same.
+
+#include "Folivex/onlinesearch/search/LISearchMainWnd.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/grid.h>
+#include <wx/listctrl.h>
+
+#include "FolIO/IImportManage.h"
+#include "FolIO/ITemplates.h"
+#include "FolIO/IUserTable.h"
+#include "FolIO/tests/SqlFixtures.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/onlinesearch/search/LISearchFolderView.h"
+#include "Folivex/onlinesearch/search/LISearchTabsView.h"
+#include "Folivex/onlinesearch/search/PluginContainView.h"
+#include "Platform/ClassRegistry.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/ModalWatchdog.h"
+#include "tests/support/TempProgramFolder.h"
+#include "tests/support/WindowScreenshot.h"
+
+namespace {
+
+constexpr const char* kGeneralType = "{041D4F77-279E-4405-0001-4388361B9CFF}";
+constexpr int kPerioscanSite = 4;
+
+class PerioscanPageTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    home_.CopyFromBuild("Template.xml");
+    home_.CopyFromBuild("PluginConfig.xml");
+    home_.CopyFromBuild("Xslt/searchtip");
+    home_.CopyFromBuild("image/search");
+    home_.WriteFile("folivexcfg.ini", "[Quillet]\nPerioscanSite=http://127.0.0.1:1/\n");
+    std::filesystem::create_directories(home_.Path() / "Plugins");
+    std::filesystem::copy_file(PERIOSCAN_PLUGIN, home_.Path() / "Plugins" / "Perioscan.ipm");
+
+    CSysManager* manager = GetSysManager();
+    ASSERT_EQ(CreateInstance(CLSID_Templates, &manager->m_pTemplates), S_OK);
+    ASSERT_EQ(manager->m_pTemplates->Load(Variant((home_.Path() / "Template.xml").string())), S_OK);
+    ASSERT_EQ(manager->m_pTemplates->GetTemplate(Variant(kGeneralType), &manager->m_pCurTemplate), S_OK);
+    const auto path = home_.Path() / "DB" / "文献库.fvd";
+    std::filesystem::create_directories(path.parent_path());
+    FolIO::Test::MakeTemplateDatabase(path);
+    ASSERT_EQ(CreateInstance(CLSID_UserTable, &db_), S_OK);
+    ASSERT_EQ(db_->Open(path.string(), ""), S_OK);
+    manager->ReplaceDatabase(db_);
+    ASSERT_EQ(CreateInstance(CLSID_ImportManage, &manager->m_pImportManage), S_OK);
+    ASSERT_EQ(manager->m_pImportManage->SetProgramFolder(home_.Path().string()), S_OK);
+    ASSERT_EQ(manager->m_pImportManage->SetTemplates(manager->m_pTemplates), S_OK);
+
+    frame_ = new wxFrame(nullptr, wxID_ANY, "online search", wxDefaultPosition, wxSize(1200, 760));
+    searchTree_ = new CLISearchFolderView(frame_, 1051);
+    searchTree_->SetSize(0, 0, 200, 760);
+    page_ = new CLISearchMainWnd();
+    ASSERT_TRUE(page_->CreateWnd(frame_));
+    frame_->Show();
+    page_->SetSize(200, 0, 1000, 760);
+    page_->Show();
+  }
+
+  void TearDown() override {
+    delete frame_;
+    Platform::DispatchPendingMessages();
+    wxTheApp->ProcessPendingEvents();
+    CSysManagerHolder::Reset();
+    db_ = nullptr;
+  }
+
+  static void Click(wxWindow* button) {
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+  }
+
+  Folivex::Test::TempProgramFolder home_;
+  CComPtr<IUserTable> db_;
+  wxFrame* frame_ = nullptr;
+  CLISearchMainWnd* page_ = nullptr;
+  CLISearchFolderView* searchTree_ = nullptr;
+};
+
+TEST_F(PerioscanPageTest, ThePageHostsTheLibrarysFormAndItsSearchOpensTheLibrarysResultList) {
+  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(60));
+  // The user picks "Perioscan检索" in the search tree.
+  searchTree_->SelectItem(searchTree_->FindItemByData(6));
+  CLISearchTabsView* perioscan = page_->GetSearchPage(kPerioscanSite);
+  ASSERT_NE(perioscan, nullptr);
+  EXPECT_EQ(page_->GetShownPage(), perioscan);
+  auto* host = dynamic_cast<CPluginContainView*>(perioscan->GetView(0));
+  ASSERT_NE(host, nullptr);
+  wxWindow* form = host->GetPluginWindow();
+  ASSERT_NE(form, nullptr) << "the library's own windows were installed in the library";
+  EXPECT_EQ(form->GetName(), "CPerioscanSearchDlg");
+  auto* terms = dynamic_cast<wxGrid*>(wxWindow::FindWindowByName("5007", form));
+  ASSERT_NE(terms, nullptr);
+  EXPECT_EQ(terms->GetCellValue(0, 1).utf8_string(), "题名");
+  terms->SetCellValue(0, 2, wxString::FromUTF8("肝癌"));
+
+  std::vector<std::string> boxes;
+  Folivex::Test::OnModal<wxDialog> answer([&](wxDialog& box) {
+    boxes.push_back(box.GetTitle().utf8_string());
+    box.EndModal(wxID_OK);
+  });
+  Click(wxWindow::FindWindowByName("1", form));
+  ASSERT_EQ(perioscan->GetTabCount(), 2);
+  auto* result = dynamic_cast<CPluginContainView*>(perioscan->GetView(1));
+  ASSERT_NE(result, nullptr);
+  wxWindow* list = result->GetPluginWindow();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetName(), "CPerioscanResultDlg");
+  EXPECT_NE(dynamic_cast<wxListCtrl*>(wxWindow::FindWindowByName("8002", list)), nullptr);
+  // No driver takes the search: the page stops being busy and says so.
+  EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return !perioscan->GetTabItem(1).m_bBusy && !boxes.empty(); },
+                                           std::chrono::seconds(30)));
+  EXPECT_EQ(boxes, std::vector<std::string>{"下载失败"});
+  Folivex::Test::SaveWindowScreenshot(frame_, "online-search-perioscan-page.png");
+}
+
+}  // namespace
