@@ -69,17 +69,6 @@ wxWindow* WindowOf(HWND handle)
     return window && Platform::MessageWindow::FromWindow(window) == handle ? window : nullptr;
 }
 
-// The steering values for a task the host made itself (the browser search's
-// imports), which the test cannot give values.
-constexpr const char* kSteerEnvironment = "FOLIVEX_TEST_PLUGIN_STEER";
-constexpr const char* kFolderEnvironment = "FOLIVEX_TEST_PLUGIN_FOLDER";
-
-std::string EnvironmentValue(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
 // Steers what the plug-in makes before any task exists: the host's tests
 // set FOLIVEX_TEST_PLUGIN_MAKE to "<site>:nosearch" (no search object) or
 // "<site>:nowindow" (a search form that is no window) for one site's build.
@@ -144,9 +133,7 @@ public:
         std::string steer;
         if (const CComPtr<ISearchSetting> setting = SettingOf(task_.Get()))
             setting->get_Remark(&steer);
-        if (steer.empty())
-            steer = TextValue(task_.Get(), kSteerValue);
-        return steer.empty() ? EnvironmentValue(kSteerEnvironment) : steer;
+        return steer.empty() ? TextValue(task_.Get(), kSteerValue) : steer;
     }
 
     // The strategy is to be stored: as a task of its own (update-strategy
@@ -264,9 +251,8 @@ public:
         if (!task_)
             return E_UNEXPECTED;
         auto records = MakeComObject<Recordset>();
-        if (Steer() != "empty")
-            for (const CComPtr<Record>& record : FixedRecords("", Variant(text)))
-                records->Add(record.Get());
+        for (const CComPtr<Record>& record : FixedRecords("", Variant(text)))
+            records->Add(record.Get());
         return task_->ImportRecords(records.Get());
     }
     HRESULT UpdateFromUrl(const std::string&) override { return S_FALSE; }
@@ -274,9 +260,7 @@ public:
     {
         if (!task_)
             return E_UNEXPECTED;
-        std::string chosen = TextValue(task_.Get(), kFolderValue);
-        if (chosen.empty())
-            chosen = EnvironmentValue(kFolderEnvironment);
+        const std::string chosen = TextValue(task_.Get(), kFolderValue);
         std::int32_t id = 0;
         if (std::from_chars(chosen.data(), chosen.data() + chosen.size(), id).ec != std::errc() || id <= 0)
             return S_FALSE;

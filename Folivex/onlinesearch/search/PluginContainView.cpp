@@ -32,10 +32,6 @@ CPluginContainView::ImportNotice& Notice() {
 
 void CPluginContainView::SetImportNotice(ImportNotice notice) { Notice() = std::move(notice); }
 
-void CPluginContainView::ShowImportNotice(int count, const std::string& link) {
-  if (Notice()) Notice()(count != 0 ? kImportedNotice : kNothingImportedNotice, count, link);
-}
-
 CPluginContainView::CPluginContainView(wxWindow* parent, int mode)
     : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL | wxCLIP_CHILDREN),
       m_nMode(mode),
@@ -115,7 +111,7 @@ LRESULT CPluginContainView::OnPluginImported() {
     task->GetResultText(&link);
     std::int32_t count = 0;
     task->GetImportedCount(&count);
-    ShowImportNotice(count, link);
+    if (Notice()) Notice()(count != 0 ? kImportedNotice : kNothingImportedNotice, count, link);
   });
   return 0;
 }
