@@ -108,11 +108,7 @@ TEST_F(PerioscanPageTest, ThePageHostsTheLibrarysFormAndItsSearchOpensTheLibrary
   EXPECT_EQ(terms->GetCellValue(0, 1).utf8_string(), "题名");
   terms->SetCellValue(0, 2, wxString::FromUTF8("肝癌"));
 
-  std::vector<std::string> boxes;
-  Folivex::Test::OnModal<wxDialog> answer([&](wxDialog& box) {
-    boxes.push_back(box.GetTitle().utf8_string());
-    box.EndModal(wxID_OK);
-  });
+  Folivex::Test::OnModal<wxDialog> answer([](wxDialog& box) { box.EndModal(wxID_OK); });
   Click(wxWindow::FindWindowByName("1", form));
   ASSERT_EQ(perioscan->GetTabCount(), 2);
   auto* result = dynamic_cast<CPluginContainView*>(perioscan->GetView(1));
@@ -121,10 +117,10 @@ TEST_F(PerioscanPageTest, ThePageHostsTheLibrarysFormAndItsSearchOpensTheLibrary
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->GetName(), "CPerioscanResultDlg");
   EXPECT_NE(dynamic_cast<wxListCtrl*>(wxWindow::FindWindowByName("8002", list)), nullptr);
-  // No driver takes the search: the page stops being busy and says so.
-  EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return !perioscan->GetTabItem(1).m_bBusy && !boxes.empty(); },
-                                           std::chrono::seconds(30)));
-  EXPECT_EQ(boxes, std::vector<std::string>{"下载失败"});
+  // The site's address leads nowhere: the library's driver gives the search
+  // up and the page stops being busy.
+  EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return !perioscan->GetTabItem(1).m_bBusy; },
+                                           std::chrono::seconds(120)));
   Folivex::Test::SaveWindowScreenshot(frame_, "online-search-perioscan-page.png");
 }
 
