@@ -291,8 +291,11 @@ TEST_F(FeedTabTest, AChannelIsAddedFetchedReadExportedImportedAndComesBackAfterA
   EXPECT_EQ(list_->GetRowCount(), 0) << "the items of a deleted channel leave the list";
 
   ASSERT_NO_FATAL_FAILURE(ImportThroughTheRibbon(subscriptions, exported, nullptr));
-  group = ChildStartingWith(tree_, subscriptions, "医学新闻");
-  ASSERT_TRUE(group.IsOk()) << "the group came back";
+  // The tree is rebuilt from the imported file after the import's own box.
+  ASSERT_TRUE(DispatchUntil([&] {
+    group = ChildStartingWith(tree_, subscriptions, "医学新闻");
+    return group.IsOk();
+  })) << "the group came back";
   tree_->Expand(group);
   channel = ChildStartingWith(tree_, group, "Rubenerd");
   ASSERT_TRUE(channel.IsOk()) << "its channel too";
