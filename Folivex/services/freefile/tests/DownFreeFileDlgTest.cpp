@@ -126,7 +126,9 @@ TEST_F(DownFreeFileDlgTest, TheSkipButtonShowsFromTwoRowsAndSkipAndStopEndTheRun
   OnModal<CDownFreeFileDlg> user([&](CDownFreeFileDlg& dialog) {
     auto* skip = dynamic_cast<wxButton*>(dialog.FindWindow(CDownFreeFileDlg::kSkipId));
     auto* stop = dynamic_cast<wxButton*>(dialog.FindWindow(CDownFreeFileDlg::kStopId));
-    ASSERT_TRUE(RecordedDownloads().WaitHolding());
+    // Stop is pressed whatever happened, so a slow start fails the test
+    // instead of leaving the dialog open.
+    EXPECT_TRUE(RecordedDownloads().WaitHolding());
     DispatchWaitingEvents(200ms);
     seen.push_back({skip->IsShown(), stop->GetPosition().x, skip->GetPosition().x});
     if (skip->IsShown()) {

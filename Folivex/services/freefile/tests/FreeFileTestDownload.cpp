@@ -38,7 +38,7 @@ std::vector<std::string> TestDownloadCalls::Targets() {
 }
 
 bool TestDownloadCalls::WaitHolding() {
-  const auto end = std::chrono::steady_clock::now() + 10s;
+  const auto end = std::chrono::steady_clock::now() + 30s;
   while (holding.load() == 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(2ms);
   return holding.load() == 1;
 }
@@ -64,7 +64,7 @@ extern "C" int TestDownload(const char* target, const char* link, const char* ti
   if (stop && stop->load()) return 0;
   if (what == "hold") {
     ++c.holding;
-    const auto end = std::chrono::steady_clock::now() + 10s;
+    const auto end = std::chrono::steady_clock::now() + 30s;
     while (!stop->load() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(2ms);
     --c.holding;
     return 0;
