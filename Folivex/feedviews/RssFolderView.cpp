@@ -79,7 +79,7 @@ void CRssFolderView::ReportFailure(const char* function, wxWindow* owner)
 
 CRssFolderView::CRssFolderView(wxWindow* parent, wxWindowID id, CComPtr<IRssManager> manager,
                                Platform::Profile profile)
-    : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
+    : CLabelEditTree(parent, id, wxDefaultPosition, wxDefaultSize,
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxTR_SINGLE | wxBORDER_NONE),
       messages_(this, WindowNumbers::RssFolderView, [this](UINT m, WPARAM w, LPARAM l) { return OnMessage(m, w, l); }),
       manager_(std::move(manager)),

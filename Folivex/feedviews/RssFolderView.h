@@ -13,11 +13,11 @@
 #include <vector>
 
 #include <wx/timer.h>
-#include <wx/treectrl.h>
 
 #include "Folivex/feedviews/FeedViewRules.h"
 #include "Folivex/feedviews/OutlineInfo.h"
 #include "Folivex/feedviews/RssFolderCommands.h"
+#include "Folivex/ui/controls/LabelEditTree.h"
 #include "Platform/MessageWindow.h"
 #include "Platform/Profile.h"
 #include "rss/IOPML.h"
@@ -34,7 +34,7 @@ struct FeedNode {
     int Fetching = 0;
 };
 
-class CRssFolderView : public wxTreeCtrl {
+class CRssFolderView : public CLabelEditTree {
 public:
     // Image indices.
     enum { kImageGroup, kImageChannel, kImageFetching, kImageGroupOpen, kImageRoot };

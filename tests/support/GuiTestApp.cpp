@@ -3,8 +3,10 @@
 // event loops (modal dialogs, wxYield) as a user session would.
 #include "tests/support/TestMain.h"
 
+#include <cstdio>
 #include <cstdlib>
 
+#include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
 
@@ -15,6 +17,17 @@ class GuiTestApp : public wxApp {
   bool OnInit() override { return true; }
 };
 
+// The toolkit answers a failed check with a Stop/Continue box, which in a
+// test nobody answers: the program then waits to its time limit. A failed
+// check fails the test that caused it and the run goes on.
+void FailOnToolkitCheck(const wxString& file, int line, const wxString& func, const wxString& cond,
+                        const wxString& msg) {
+  std::fprintf(stderr, "%s(%d): toolkit check \"%s\" failed in %s(): %s\n", file.utf8_str().data(), line,
+               cond.utf8_str().data(), func.utf8_str().data(), msg.utf8_str().data());
+  ADD_FAILURE_AT(file.utf8_str().data(), line)
+      << "toolkit check \"" << cond.utf8_string() << "\" failed in " << func.utf8_string() << "(): " << msg.utf8_string();
+}
+
 bool StartGui(int& argc, char** argv) {
   // The toolkit's settings stay in memory and its files on the local file
   // system. Otherwise the first file dialog ties them to the session bus of
@@ -22,6 +35,7 @@ bool StartGui(int& argc, char** argv) {
   // program with SIGTERM when that bus goes away with its test.
   setenv("GSETTINGS_BACKEND", "memory", 0);
   setenv("GIO_USE_VFS", "local", 0);
+  wxSetAssertHandler(&FailOnToolkitCheck);
   wxApp::SetInstance(new GuiTestApp());
   if (!wxEntryStart(argc, argv)) return false;
   return wxTheApp->CallOnInit();

@@ -59,7 +59,7 @@ bool SameObject(IUnknown* a, IUnknown* b) {
 }  // namespace
 
 CLIFolderView::CLIFolderView(wxWindow* parent, wxWindowID id, Platform::Profile profile)
-    : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
+    : CLabelEditTree(parent, id, wxDefaultPosition, wxDefaultSize,
                  wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_NONE),
       profile_(std::move(profile)),
       selectionTimer_(this),
@@ -771,7 +771,7 @@ void CLIFolderView::OnToolTip(wxTreeEvent& event) {
 }
 
 void CLIFolderView::OnPaintWithCounts(wxPaintEvent& event) {
-  wxTreeCtrl::OnPaint(event);
+  CLabelEditTree::OnPaint(event);
   if (newCounts_.empty()) return;
   wxPaintDC dc(this);
   dc.SetFont(GetFont());

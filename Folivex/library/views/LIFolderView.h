@@ -21,11 +21,11 @@
 #include "Folivex/library/folders/FolderTransfer.h"
 #include "Folivex/library/views/ClipboardOffers.h"
 #include "Folivex/library/views/FolderNodes.h"
+#include "Folivex/ui/controls/LabelEditTree.h"
 #include "Platform/MessageWindow.h"
 #include "Platform/Profile.h"
 
 #include <wx/timer.h>
-#include <wx/treectrl.h>
 
 #include <functional>
 #include <map>
@@ -43,7 +43,7 @@ class wxDataObject;
 class wxDropTarget;
 struct UndoRecord;
 
-class CLIFolderView : public wxTreeCtrl {
+class CLIFolderView : public CLabelEditTree {
  public:
   // The profile keeps the selected node ("SelFolder", "ID").
   CLIFolderView(wxWindow* parent, wxWindowID id, Platform::Profile profile);

@@ -114,12 +114,14 @@ void CDownFreeFileDlg::OnCancel() {
   if (ShowMessageBox("", "是否想停止下载全文？", "", this, kCaptionQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
   if (ended_) return;  // the run ended while the question was up
+  // Ended before the wait: a run finishing meanwhile posts its done, which
+  // the wait dispatches and which must not close the dialog a second time.
+  ended_ = true;
   download_->RequestStop();
   // The run ends at its next check; one that does not is let go, never
   // killed, and goes on with the state it shares.
   WaitForObjectWithMessages(download_->Done(), kStopWaitMs);
   download_->DetachView();
-  ended_ = true;
   EndModal(wxID_CANCEL);
 }
 

@@ -44,14 +44,6 @@ const char* const kAuthors[] = {"王建国; 李明", "张晓燕; 刘伟; 陈静"
 const char* const kJournals[] = {"中华内科杂志", "中华医学杂志", "The Lancet", "中国循环杂志",
                                  "New England Journal of Medicine", "中华肿瘤杂志"};
 
-// A failed toolkit assertion would open a modal box and hang the test: it
-// fails the test instead.
-void FailOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
-                  const wxString& message) {
-  ADD_FAILURE() << "wxWidgets assertion at " << file.utf8_string() << ":" << line << " in "
-                << function.utf8_string() << ": " << condition.utf8_string() << " " << message.utf8_string();
-}
-
 SqlConnection Connection(IUserTable* database) {
   CComPtr<IUnknown> connection;
   ThrowIfFailed(database->GetConnection(&connection));
@@ -112,7 +104,6 @@ LRESULT FakeWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void LibraryViewsFixture::SetUp() {
-  previousAssertHandler = wxSetAssertHandler(FailOnAssert);
   profileDir.emplace("FOLIVEX_PROFILE_DIR", (home.Path() / "profile").c_str());
   sharedSettings.emplace("FOLIVEX_SHARED_SETTINGS", (home.Path() / "SharedSettings.json").c_str());
   home.CopyFromBuild("Config.xml");
@@ -143,7 +134,6 @@ void LibraryViewsFixture::TearDown() {
   CSysManagerHolder::Reset();
   COperateConfigHolder::Reset();
   db = nullptr;
-  wxSetAssertHandler(previousAssertHandler);
 }
 
 std::int32_t LibraryViewsFixture::AddFolder(std::int32_t parent, const std::string& name) const {

@@ -15,7 +15,6 @@
 #include "tests/support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
-#include <wx/debug.h>
 
 #include <filesystem>
 #include <functional>
@@ -113,7 +112,6 @@ class LibraryViewsFixture : public ::testing::Test {
   CLIReportWnd* list = nullptr;
   std::optional<FakeWindow> pageFrame;
   std::optional<FakeWindow> fakeList;
-  wxAssertHandler_t previousAssertHandler = nullptr;
 };
 
 using Folivex::Test::PickChooserFolder;
