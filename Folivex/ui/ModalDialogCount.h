@@ -7,10 +7,17 @@
 //
 // The splash uses the time: a question asked during start-up must not use
 // up the splash's display time while the user reads it.
+//
+// A hook called after this one may answer a dialog before it shows; the
+// toolkit then never reports its end. Such a dialog is let go as soon as it
+// is found not running, and its moment adds no time.
 
 #include <chrono>
+#include <vector>
 
+#include <wx/dialog.h>
 #include <wx/modalhook.h>
+#include <wx/weakref.h>
 
 class CModalDialogCount : public wxModalDialogHook {
  public:
@@ -19,7 +26,7 @@ class CModalDialogCount : public wxModalDialogHook {
   // The process's counter, registered with the toolkit on first use.
   static CModalDialogCount& Instance();
 
-  int Count() const { return count_; }
+  int Count() const;
   // The total time during which at least one modal dialog was open, the
   // current one included.
   Clock::duration ModalTime() const;
@@ -30,8 +37,10 @@ class CModalDialogCount : public wxModalDialogHook {
 
  private:
   CModalDialogCount();
+  // Lets go of the dialogs that are gone or were never shown.
+  void ForgetUnshown() const;
 
-  int count_ = 0;
+  mutable std::vector<wxWeakRef<wxDialog>> open_;
   Clock::time_point openedAt_{};
   Clock::duration closedTime_{};
 };

@@ -18,10 +18,14 @@ class ModalWatchdog {
   static constexpr int kFired = -4242;
 
   explicit ModalWatchdog(std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+    // Only a dialog it had to end counts: a slow test on a loaded machine
+    // that has no dialog up at the limit lost no input.
     timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-      fired_ = true;
       for (wxWindow* window : wxTopLevelWindows) {
-        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) dialog->EndModal(kFired);
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) {
+          fired_ = true;
+          dialog->EndModal(kFired);
+        }
       }
     });
     timer_.StartOnce(static_cast<int>(limit.count()));

@@ -9,6 +9,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 
 #include <gtest/gtest.h>
 
@@ -116,3 +117,30 @@ TEST_F(WelcomeWindowTest, TimeUnderAQuestionDoesNotCount) {
   EXPECT_GE(EventClock::now() - answered, std::chrono::milliseconds(500))
       << "the splash stays after the answer for what was left of its time";
 }
+
+namespace {
+
+// A hook asked after the counter answers a dialog before it shows (as a test
+// answering boxes does): the toolkit never reports that dialog's end, and it
+// must neither stay counted nor add time, or the splash would wait forever
+// and the main window would count as busy.
+TEST(ModalDialogCountTest, ADialogAnsweredBeforeItShowsIsNotCounted) {
+  struct Answerer : wxModalDialogHook {
+    Answerer() { Register(); }
+    ~Answerer() override { Unregister(); }
+    int Enter(wxDialog*) override { return wxID_OK; }
+    void Exit(wxDialog*) override {}
+  } answerer;
+  CModalDialogCount& counter = CModalDialogCount::Instance();
+  counter.Unregister();
+  counter.Register();  // asked first, so it sees the dialog enter
+  const auto before = counter.ModalTime();
+
+  wxDialog answered(nullptr, wxID_ANY, "answered");
+  EXPECT_EQ(answered.ShowModal(), wxID_OK);
+  wxMilliSleep(100);
+  EXPECT_EQ(counter.Count(), 0);
+  EXPECT_EQ(counter.ModalTime(), before);
+}
+
+}  // namespace

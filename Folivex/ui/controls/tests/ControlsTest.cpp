@@ -21,6 +21,7 @@
 #include "Folivex/ui/controls/FmtPrintDialog.h"
 #include "Folivex/ui/controls/GradientProgressCtrl.h"
 #include "Folivex/ui/controls/HyperLink.h"
+#include "Folivex/ui/controls/LabelEditTree.h"
 #include "Folivex/ui/controls/Label.h"
 #include "Folivex/ui/controls/NumEdit.h"
 #include "Folivex/ui/controls/XTabCtrl.h"
@@ -125,6 +126,29 @@ TEST_F(ControlsTest, FeedTreeLabelEditing) {
   EXPECT_EQ(tree->GetEditControl()->GetValue().utf8_string(), "新建RSS频道组");
   tree->EndEditLabel(group, true);
   Pump();
+}
+
+// A click on the selected item arms a rename that fires after the item has
+// been deleted (click, then 删除): nothing is edited and no check fails.
+TEST_F(ControlsTest, ARenameArmedOnADeletedItemEditsNothing) {
+  auto* tree = new CLabelEditTree(frame_, wxID_ANY, wxDefaultPosition, wxSize(300, 250),
+                                  wxTR_DEFAULT_STYLE | wxTR_EDIT_LABELS);
+  const wxTreeItemId root = tree->AddRoot("RSS");
+  const wxTreeItemId channel = tree->AppendItem(root, wxString::FromUTF8("医学新闻"));
+  tree->SelectItem(channel);
+  Pump();
+  wxRect label;
+  ASSERT_TRUE(tree->GetBoundingRect(channel, label, true));
+  for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+    wxMouseEvent click(type);
+    click.SetPosition(label.GetPosition() + wxPoint(label.width / 2, label.height / 2));
+    click.SetEventObject(tree);
+    tree->GetEventHandler()->ProcessEvent(click);
+  }
+  tree->Delete(channel);
+  const wxLongLong until = wxGetLocalTimeMillis() + 1500;
+  while (wxGetLocalTimeMillis() < until) Pump();
+  EXPECT_EQ(tree->GetEditControl(), nullptr);
 }
 
 }  // namespace
