@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 namespace {
 
@@ -37,13 +38,18 @@ bool StartGui(int& argc, char** argv) {
   setenv("GIO_USE_VFS", "local", 0);
   wxSetAssertHandler(&FailOnToolkitCheck);
   wxApp::SetInstance(new GuiTestApp());
-  if (!wxEntryStart(argc, argv)) return false;
+  // Counted, so that a test's own wxInitializer nests inside this start
+  // instead of starting the toolkit over and ending it after that test.
+  if (!wxInitialize(argc, argv)) return false;
+  // The toolkit's own log collects errors into a box shown at the end, where
+  // nobody answers it: they go to the test's output as they happen.
+  delete wxLog::SetActiveTarget(new wxLogStderr());
   return wxTheApp->CallOnInit();
 }
 
 void StopGui() {
   wxTheApp->OnExit();
-  wxEntryCleanup();
+  wxUninitialize();
 }
 
 // Registered before main runs: linking this library is what makes a test a
