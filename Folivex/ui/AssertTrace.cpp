@@ -3,6 +3,7 @@
 #include <string>
 
 #include <wx/debug.h>
+#include <wx/log.h>
 #include <wx/string.h>
 
 #include "SRC/TraceLog.h"
@@ -20,6 +21,22 @@ void TraceAssert(const wxString& file, int line, const wxString& function, const
                  Utf8OfWindowText(condition).c_str(), Utf8OfWindowText(message).c_str());
 }
 
+class CToolkitLogTrace final : public wxLog {
+ protected:
+  void DoLogTextAtLevel(wxLogLevel level, const wxString& text) override {
+    TraceLevel traced = TraceLevel::Info;
+    if (level <= wxLOG_Error)
+      traced = TraceLevel::Error;
+    else if (level == wxLOG_Warning)
+      traced = TraceLevel::Warning;
+    else if (level >= wxLOG_Debug)
+      traced = TraceLevel::Debug;
+    TraceLogPrintf(TraceLogLocation{"toolkit", 0, "wxLog", traced}, "%s", Utf8OfWindowText(text).c_str());
+  }
+};
+
 }  // namespace
 
 void InstallAssertTrace() { wxSetAssertHandler(&TraceAssert); }
+
+void InstallToolkitLogTrace() { delete wxLog::SetActiveTarget(new CToolkitLogTrace()); }

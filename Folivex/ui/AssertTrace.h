@@ -7,3 +7,8 @@
 
 // Replaces the toolkit's assertion handler for the rest of the process.
 void InstallAssertTrace();
+
+// The toolkit's log (a page script that throws, a picture it cannot read)
+// showed its English "Warning"/"Error" boxes; its lines go to the trace log
+// instead. Replaces the toolkit's log target for the rest of the process.
+void InstallToolkitLogTrace();

@@ -39,6 +39,7 @@
 #include "Folivex/shell/startup/SingleInstance.h"
 #include "Folivex/shell/startup/WelcomeWindow.h"
 #include "Folivex/tools/search/LocalSearchSetting.h"
+#include "Folivex/ui/AssertTrace.h"
 #include "Folivex/ui/CommandIds.h"
 #include "Folivex/ui/ExceptionBox.h"
 #include "Folivex/ui/MessageBox.h"
@@ -120,6 +121,7 @@ bool CFolivexApp::InitInstance(const std::vector<std::string>& arguments) {
   // Texts are UTF-8 throughout; numbers in files and SQL stay in the C form.
   std::setlocale(LC_ALL, "C.UTF-8");
   InstallTraceExceptionHandler();
+  InstallToolkitLogTrace();
   CModalDialogCount::Instance();
   CStockButtonLabels::Instance();
   CDialogCentring::Instance();

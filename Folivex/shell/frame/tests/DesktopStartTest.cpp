@@ -16,6 +16,7 @@
 #include <wx/dcscreen.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/log.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -328,6 +329,18 @@ TEST(AssertTraceTest, AFailedToolkitCheckIsLoggedAndTheProgramGoesOn) {
   EXPECT_NE(log.find("wxAssert:"), std::string::npos) << log;
   EXPECT_NE(log.find("no character: \xEF\xBF\xBD"), std::string::npos) << log;
   EXPECT_NE(log.find("Level=Unexpected"), std::string::npos) << log;
+}
+
+TEST(AssertTraceTest, TheToolkitsWarningsGoToTheTraceLogNotToABox) {
+  Folivex::Test::TempProgramFolder folder;
+  wxLog* const previous = wxLog::GetActiveTarget();
+  wxLog::SetActiveTarget(nullptr);
+  InstallToolkitLogTrace();
+  wxLogWarning("Error running JavaScript: TypeError: 页面脚本");
+  delete wxLog::SetActiveTarget(previous);
+  const std::string log = TraceLogTest::CurrentLogText();
+  EXPECT_NE(log.find("Error running JavaScript: TypeError: 页面脚本"), std::string::npos) << log;
+  EXPECT_NE(log.find("Level=Warning"), std::string::npos) << log;
 }
 
 }  // namespace
