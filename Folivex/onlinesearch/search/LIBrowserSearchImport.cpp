@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 
 #include <wx/utils.h>
 #include <wx/webview.h>
@@ -83,6 +84,16 @@ Json::Value Arguments(std::initializer_list<Json::Value> values) {
   Json::Value arguments(Json::arrayValue);
   for (const Json::Value& value : values) arguments.append(value);
   return arguments;
+}
+
+// Runs one of the site's option scripts; false when the page lacks a field
+// it sets. That is an answer here (the fallback follows), so the script
+// catches its own error: the toolkit would put it up as a warning box.
+bool SetExportOptions(wxWebView* view, const char* script) {
+  wxString outcome;
+  return view->RunScript(wxString::FromUTF8(std::string("try { ") + script + " 'set'; } catch (e) { 'missing'; }"),
+                         &outcome) &&
+         outcome == "set";
 }
 
 bool ElementChecked(wxWebView* view, PageNode element) {
@@ -301,10 +312,10 @@ Variant CLIBrowserSearchView::ImportWebOfScienceResult(bool selected, const std:
     if (!marker) return;
     // The site's own export options; the page's script may lack the fields.
     if (detail) {
-      view->RunScript(kDetailScript);
+      SetExportOptions(view, kDetailScript);
     } else {
-      view->RunScript(kListSelectScript);
-      if (!view->RunScript(kListFieldsScript)) view->RunScript(kListFallbackScript);
+      SetExportOptions(view, kListSelectScript);
+      if (!SetExportOptions(view, kListFieldsScript)) SetExportOptions(view, kListFallbackScript);
     }
     const PageNode save = QueryHtmlElementPath(view, PageNode::Document(), "Id=saveToRef");
     if (!save) return;

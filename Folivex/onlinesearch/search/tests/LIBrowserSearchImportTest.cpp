@@ -46,6 +46,7 @@
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/ToolkitLogCatcher.h"
 #include "tests/support/WebViewScript.h"
 
 namespace {
@@ -195,22 +196,25 @@ std::string GoogleList() {
   return Html("Google Scholar", "<div id=\"gs_ccl\">" + items + "</div>");
 }
 
+// The export options of the site's form as the program's scripts expect them.
+constexpr const char* kWosOptions =
+    "<input type=\"radio\" name=\"record_select_type\" value=\"selrecords\">"
+    "<input type=\"radio\" name=\"record_select_type\" value=\"pagerecords\" checked>"
+    "<input type=\"radio\" name=\"fields_selection\" value=\"AU TI\" checked>"
+    "<input type=\"radio\" name=\"fields_selection\" value=\"PMID AU TI SO\">"
+    "<input type=\"checkbox\" name=\"fullrec_fields_option\" value=\"CR\">";
+
 // A Web of Science list with the site's export form, whose 保存 button
 // posts the form to the application host's export start.
-std::string WosList(const std::string& appBase) {
+std::string WosList(const std::string& appBase, const std::string& options = kWosOptions) {
   std::string records;
   for (const char* value : {"1", "2"})
     records += std::string("<div id=\"RECORD_") + value + "\"><input type=\"checkbox\" name=\"marked_list_candidates\" "
                "value=\"" + value + "\"><span class=\"smallV110\">Record " + value + "</span></div>";
   return Html("Web of Science",
               "<form id=\"output_form\" name=\"output_form\" method=\"post\" action=\"" + appBase +
-                  "/OutboundService.do?action=go\"><input type=\"hidden\" name=\"product\" value=\"WOS\">"
-                  "<input type=\"radio\" name=\"record_select_type\" value=\"selrecords\">"
-                  "<input type=\"radio\" name=\"record_select_type\" value=\"pagerecords\" checked>"
-                  "<input type=\"radio\" name=\"fields_selection\" value=\"AU TI\" checked>"
-                  "<input type=\"radio\" name=\"fields_selection\" value=\"PMID AU TI SO\">"
-                  "<input type=\"checkbox\" name=\"fullrec_fields_option\" value=\"CR\">"
-                  "<input type=\"submit\" id=\"saveToRef\" name=\"saveToRef\" value=\"保存\"></form>"
+                  "/OutboundService.do?action=go\"><input type=\"hidden\" name=\"product\" value=\"WOS\">" +
+                  options + "<input type=\"submit\" id=\"saveToRef\" name=\"saveToRef\" value=\"保存\"></form>"
                   "<div id=\"records_chunks\"><div>head</div><div id=\"first\"><div>" +
                   records + "</div></div></div>",
               " class=\"NEWsummaryPage\"");
@@ -674,6 +678,30 @@ TEST_F(WebOfScienceImportTest, TheExportArrivesIntactInTheTabsFolder) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(WebOfScienceImportTest, AFormWithoutTheExpectedOptionsTakesTheFallbackWithoutAToolkitBox) {
+  // An older list: one record choice only and no full-record option, so the
+  // first two option scripts fail and the fallback sets the bibliography.
+  wos_.Page("/older", WosList(wos_.Base(),
+                              "<input type=\"radio\" name=\"record_select_type\" value=\"selrecords\">"
+                              "<input type=\"radio\" name=\"fields_selection\" value=\"AU TI\" checked>"
+                              "<input type=\"radio\" name=\"fields_selection\" value=\"PMID AU TI SO\">"
+                              "<input type=\"checkbox\" name=\"bib_fields_option\" value=\"BIB\">"));
+  CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/older", folderId_);
+  ASSERT_TRUE(view);
+  Folivex::Test::ToolkitLogCatcher log;
+  ImportTicked(view);
+  ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 1; }, std::chrono::seconds(20)));
+  EXPECT_EQ(Records(notices_[0].link).size(), 2u);
+  const auto first = wos_.SeenOf("/OutboundService.do");
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_NE(first[0].body.find("bib_fields_option=BIB"), std::string::npos) << first[0].body;
+  EXPECT_NE(first[0].body.find("fields_selection=PMID+AU+TI+SO"), std::string::npos) << first[0].body;
+  // A page without a field is the site's way, not the user's problem.
+  const std::vector<std::string> shown = log.Shown();
+  EXPECT_TRUE(shown.empty()) << shown.front();
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(WebOfScienceImportTest, AFormWithoutTheMarkIsLeftToTheBrowser) {
   CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/summary", folderId_);
   ASSERT_TRUE(view);
@@ -763,8 +791,9 @@ TEST_F(WebOfScienceImportTest, HostileRepliesImportNothingAndSayNothing) {
     bool cancel = false;
     view->DisposalWebOfScienceBeforeNavigate("fromby=self", "", &cancel);
     EXPECT_TRUE(cancel) << c.what;
-    if (c.secondRequest)
+    if (c.secondRequest) {
       EXPECT_EQ(export_.SeenOf("/ETS/saveDataToRef.do").size(), before + (*c.secondRequest ? 1 : 0)) << c.what;
+    }
   }
   EXPECT_TRUE(elsewhere.SeenOf("/").empty()) << "no request to a host nobody configured";
   EXPECT_TRUE(notices_.empty());

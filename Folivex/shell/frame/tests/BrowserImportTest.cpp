@@ -8,12 +8,14 @@
 
 #include <httplib.h>
 
+#include <map>
 #include <mutex>
 
 #include <wx/treectrl.h>
 #include <wx/uiaction.h>
 #include <wx/webview.h>
 
+#include "FolIO/ILIFolder.h"
 #include "FolIO/ILIRecord.h"
 #include "FolIO/IUserTable.h"
 #include "Folivex/core/SysManager.h"
@@ -29,6 +31,8 @@
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
 #include "Folivex/shell/tasks/PopupNotice.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/ModalWatchdog.h"
+#include "tests/support/ToolkitLogCatcher.h"
 #include "tests/support/WebViewScript.h"
 #include "tests/support/WindowManager.h"
 #include "tests/support/WindowScreenshot.h"
@@ -46,6 +50,12 @@ class BrowserImportTest : public Folivex::Test::AppStartFixture {
     std::filesystem::create_directories(folder_.Path() / "Plugins");
     std::filesystem::copy_file(ONLINE_SEARCH_PUBMED, folder_.Path() / "Plugins" / "PubMed.ipm");
     folder_.CopyFromBuild("image");
+  }
+
+  // A test that stopped half-way still closes the program while the boxes
+  // and the log are watched.
+  void TearDown() override {
+    if (app_ && app_->GetMainFrame()) Close();
   }
 
   static void Pause(int milliseconds) {
@@ -99,8 +109,34 @@ class BrowserImportTest : public Folivex::Test::AppStartFixture {
     return page;
   }
 
-  // The notice's link, clicked: the literature page lists what came in.
-  void FollowNotice(CMainFrame* frame, const std::string& shot, int records, std::int32_t folder) {
+  // Where a record is filed, told from the tab's folder: "" for that folder,
+  // the names down from it ("插件\子目录") for a folder below it, and
+  // "elsewhere <ids>" for anything else.
+  static std::string FiledUnder(std::int32_t liid, std::int32_t tabFolder) {
+    const CComPtr<IUserTable> database = GetSysManager()->GetDatabase();
+    std::string ids;
+    database->GetRecordFolders(liid, &ids);
+    CComPtr<ILIFolder> folder;
+    if (ids.find(',') != std::string::npos || FAILED(database->GetFolder(std::atoi(ids.c_str()), &folder)) || !folder)
+      return "elsewhere " + ids;
+    std::string trail;
+    for (;;) {
+      std::int32_t id = 0;
+      folder->GetId(&id);
+      if (id == tabFolder) return trail;
+      std::string name;
+      folder->GetName(&name);
+      trail = trail.empty() ? name : name + "\\" + trail;
+      CComPtr<ILIFolder> parent;
+      if (folder->GetParent(&parent) != S_OK || !parent) return "elsewhere " + ids;
+      folder = parent;
+    }
+  }
+
+  // The notice's link, clicked: the literature page lists what came in,
+  // each record by its title with where it was filed (FiledUnder).
+  void FollowNotice(CMainFrame* frame, const std::string& shot, std::int32_t tabFolder,
+                    const std::map<std::string, std::string>& filed) {
     ASSERT_TRUE(DispatchUntil([&] { return ShownNotice() != nullptr; })) << "no import notice";
     CPopupNotice* notice = ShownNotice();
     Settle();
@@ -110,18 +146,30 @@ class BrowserImportTest : public Folivex::Test::AppStartFixture {
     ClickAt(notice->ClientToScreen(wxPoint((link.left + link.right) / 2, (link.top + link.bottom) / 2)));
     CLIReportWnd* list = CLIReportWnd::GetRegistered();
     ASSERT_TRUE(list);
+    const int records = static_cast<int>(filed.size());
     ASSERT_TRUE(DispatchUntil([&] { return list->IsShownOnScreen() && list->GetItemCount() == records; }))
         << list->GetItemCount() << " rows";
+    std::map<std::string, std::string> seen;
     for (int row = 0; row < records; ++row) {
-      std::string folders;
-      GetSysManager()->GetDatabase()->GetRecordFolders(list->GetRecordId(row), &folders);
-      EXPECT_EQ(folders, std::to_string(folder)) << "row " << row;
+      CComPtr<ILIRecord> record;
+      ASSERT_EQ(GetSysManager()->GetDatabase()->GetRecord(list->GetRecordId(row), nullptr, &record), S_OK);
+      Variant title;
+      record->GetField(Variant("Title"), &title);
+      seen[title.Type() == VT_BSTR ? title.StringValue() : ""] = FiledUnder(list->GetRecordId(row), tabFolder);
     }
+    EXPECT_EQ(seen, filed);
     Settle();
     Folivex::Test::SaveWindowScreenshot(frame, shot + "-records.png");
   }
 
   Folivex::Test::WindowManager manager_;
+  // No box may stand in the way of these roads: one that comes up fails
+  // the test and goes, so the test ends instead of waiting for a user.
+  Folivex::Test::OnModal<wxDialog> unexpected_{[](wxDialog& dialog) {
+    ADD_FAILURE() << "a dialog came up: " << dialog.GetTitle().utf8_string();
+    dialog.EndModal(wxID_CANCEL);
+  }};
+  Folivex::Test::ToolkitLogCatcher toolkitLog_;
 };
 
 TEST_F(BrowserImportTest, TickedRecordsOfPubmedAndWebOfScienceReachTheTabsFolder) {
@@ -192,7 +240,10 @@ TEST_F(BrowserImportTest, TickedRecordsOfPubmedAndWebOfScienceReachTheTabsFolder
   ClickInPage(web, "input[value='31001']");
   ClickInPage(web, "input[value='31003']");
   ClickInPage(web, "img[title='保存此页选择题录到Folivex']");
-  FollowNotice(frame, "browser-import-pubmed", 3, folder);
+  // The test plug-in brings its three records whatever it is handed; its
+  // second names a folder path of its own, which goes below the tab's folder.
+  FollowNotice(frame, "browser-import-pubmed", folder,
+               {{"插件题录一", ""}, {"插件题录二", "插件\\子目录"}, {"Plugin record three", ""}});
   CLIReportWnd* list = CLIReportWnd::GetRegistered();
   std::vector<std::string> remarks;
   for (int row = 0; row < list->GetItemCount(); ++row) {
@@ -211,13 +262,16 @@ TEST_F(BrowserImportTest, TickedRecordsOfPubmedAndWebOfScienceReachTheTabsFolder
   ClickInPage(web, "input[value='1']");
   ClickInPage(web, "input[value='2']");
   ClickInPage(web, "img[title='保存此页选择题录到Folivex']");
-  FollowNotice(frame, "browser-import-wos", 2, page->m_nTargetFolderId);
+  FollowNotice(frame, "browser-import-wos", page->m_nTargetFolderId,
+               {{"支气管哮喘的治疗", ""}, {"Asthma in children", ""}});
   {
     std::lock_guard lock(mutex);
     EXPECT_NE(posted.find("fromby=self"), std::string::npos) << posted;
   }
   Close();
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+  const std::vector<std::string> shown = toolkitLog_.Shown();
+  EXPECT_TRUE(shown.empty()) << "the toolkit would have shown: " << shown.front();
 }
 
 }  // namespace
