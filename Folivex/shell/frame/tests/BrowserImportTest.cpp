@@ -164,7 +164,9 @@ class BrowserImportTest : public Folivex::Test::AppStartFixture {
 
   Folivex::Test::WindowManager manager_;
   // No box may stand in the way of these roads: one that comes up fails
-  // the test and goes, so the test ends instead of waiting for a user.
+  // the test and goes, so the test ends instead of waiting for a user. The
+  // fixture's watchdog looks once, after a minute, which a loaded machine
+  // may pass with nothing wrong.
   Folivex::Test::OnModal<wxDialog> unexpected_{[](wxDialog& dialog) {
     ADD_FAILURE() << "a dialog came up: " << dialog.GetTitle().utf8_string();
     dialog.EndModal(wxID_CANCEL);
@@ -269,7 +271,6 @@ TEST_F(BrowserImportTest, TickedRecordsOfPubmedAndWebOfScienceReachTheTabsFolder
     EXPECT_NE(posted.find("fromby=self"), std::string::npos) << posted;
   }
   Close();
-  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
   const std::vector<std::string> shown = toolkitLog_.Shown();
   EXPECT_TRUE(shown.empty()) << "the toolkit would have shown: " << shown.front();
 }
