@@ -5,3 +5,10 @@ folivex_add_fuzzer(NAME searchorder SOURCES ${CMAKE_CURRENT_LIST_DIR}/SearchPlug
 # The record lists of auto-update runs the history list follows.
 folivex_add_fuzzer(NAME history_links SOURCES ${CMAKE_CURRENT_LIST_DIR}/HistoryLinksFuzz.cpp
   LIBS folivex_onlinesearch SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/history_links)
+
+# The browser search's Web of Science import: the posted form it takes over
+# and the export form in the site's first reply.
+folivex_add_fuzzer(NAME posted_form SOURCES ${CMAKE_CURRENT_LIST_DIR}/PostedFormFuzz.cpp
+  LIBS folivex_onlinesearch SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/posted_form)
+folivex_add_fuzzer(NAME pers_container SOURCES ${CMAKE_CURRENT_LIST_DIR}/PersContainerFuzz.cpp
+  LIBS folivex_onlinesearch SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/pers_container)

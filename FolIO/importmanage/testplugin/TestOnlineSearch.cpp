@@ -69,6 +69,17 @@ wxWindow* WindowOf(HWND handle)
     return window && Platform::MessageWindow::FromWindow(window) == handle ? window : nullptr;
 }
 
+// The steering values for a task the host made itself (the browser search's
+// imports), which the test cannot give values.
+constexpr const char* kSteerEnvironment = "FOLIVEX_TEST_PLUGIN_STEER";
+constexpr const char* kFolderEnvironment = "FOLIVEX_TEST_PLUGIN_FOLDER";
+
+std::string EnvironmentValue(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
 // Steers what the plug-in makes before any task exists: the host's tests
 // set FOLIVEX_TEST_PLUGIN_MAKE to "<site>:nosearch" (no search object) or
 // "<site>:nowindow" (a search form that is no window) for one site's build.
@@ -133,7 +144,9 @@ public:
         std::string steer;
         if (const CComPtr<ISearchSetting> setting = SettingOf(task_.Get()))
             setting->get_Remark(&steer);
-        return steer.empty() ? TextValue(task_.Get(), kSteerValue) : steer;
+        if (steer.empty())
+            steer = TextValue(task_.Get(), kSteerValue);
+        return steer.empty() ? EnvironmentValue(kSteerEnvironment) : steer;
     }
 
     // The strategy is to be stored: as a task of its own (update-strategy
@@ -251,8 +264,9 @@ public:
         if (!task_)
             return E_UNEXPECTED;
         auto records = MakeComObject<Recordset>();
-        for (const CComPtr<Record>& record : FixedRecords("", Variant(text)))
-            records->Add(record.Get());
+        if (Steer() != "empty")
+            for (const CComPtr<Record>& record : FixedRecords("", Variant(text)))
+                records->Add(record.Get());
         return task_->ImportRecords(records.Get());
     }
     HRESULT UpdateFromUrl(const std::string&) override { return S_FALSE; }
@@ -260,7 +274,9 @@ public:
     {
         if (!task_)
             return E_UNEXPECTED;
-        const std::string chosen = TextValue(task_.Get(), kFolderValue);
+        std::string chosen = TextValue(task_.Get(), kFolderValue);
+        if (chosen.empty())
+            chosen = EnvironmentValue(kFolderEnvironment);
         std::int32_t id = 0;
         if (std::from_chars(chosen.data(), chosen.data() + chosen.size(), id).ec != std::errc() || id <= 0)
             return S_FALSE;

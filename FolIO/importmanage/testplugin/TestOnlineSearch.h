@@ -16,7 +16,10 @@
 // started from it: "fail" fails the download (WM_PLUGIN_BUSY with lParam
 // -1), "empty" imports nothing, "slow" lists the records from a thread of
 // its own after a while, "nowindow" makes no result window. "__TestPlugin_Folder__" answers ImportSelected: a
-// folder id is chosen (and remembered under the key), "cancel" cancels.
+// folder id is chosen (and remembered under the key), "cancel" cancels. A task
+// without these values takes them from FOLIVEX_TEST_PLUGIN_STEER and
+// FOLIVEX_TEST_PLUGIN_FOLDER; "empty" also makes ImportFromText import
+// nothing (it imports the three records, the text as the first's remark).
 
 #include "FolIO/plugin/IOnlineSearch.h"
 

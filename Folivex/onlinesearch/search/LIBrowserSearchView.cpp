@@ -111,8 +111,14 @@ CLIBrowserSearchView::CLIBrowserSearchView(wxWindow* parent, wxWindowID id)
       const bool selected = !arguments.empty() && arguments[0] == "true";
       const std::string text = arguments.size() > 1 ? arguments[1] : std::string();
       wxWeakRef<CLIBrowserSearchView> alive(this);
+      // The import reads the page and may open boxes: not from inside the
+      // page's call.
       CallAfter([alive, method, selected, text] {
-        if (alive && Imports()) Imports()(alive.get(), method, selected, text);
+        if (!alive) return;
+        if (Imports())
+          Imports()(alive.get(), method, selected, text);
+        else
+          alive->RunImport(method, selected, text);
       });
     });
   AddExternalMethod("PubmedOnSearch", [this](const std::vector<std::string>&) {

@@ -15,15 +15,20 @@
 // world of its own; values from the page go into the added markup escaped.
 
 #include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 
 #include <json/value.h>
 
 #include "Folivex/onlinesearch/search/BrowserSites.h"
 #include "Platform/MessageWindow.h"
+#include "Platform/Variant.h"
 #include "SRC/DHTMLCtrl.h"
+#include "SRC/PageElements.h"
 
 class CLIBrowserSearchFrmWnd;
+struct IPluginTask;
 
 class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
  public:
@@ -44,11 +49,29 @@ class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
 
   // The site pages' calls, by method: "ImportPubmedResult",
   // "ImportCnkiResult", "ImportGoogleResult", "ImportWebOfScienceResult"
-  // with (selected, text). The import road installs itself here; until
-  // then the calls are answered and do nothing.
+  // with (selected, text). They go to the import methods below; a test
+  // may put an observer in their place (an empty handler restores them).
   using ImportHandler = std::function<void(CLIBrowserSearchView* view, const std::string& method, bool selected,
                                            const std::string& text)>;
   static void SetImportHandler(ImportHandler handler);
+
+  // The sites' import buttons: `selected` for the button of the ticked
+  // records, else a record's own; `text` names the records. The records go
+  // into the frame's target folder through the site's search plug-in (Web
+  // of Science: through the site's own export and the text filter) and the
+  // import notice tells what came in. Empty in every case.
+  Variant ImportPubmedResult(bool selected, const std::string& text);
+  Variant ImportCnkiResult(bool selected, const std::string& text);
+  Variant ImportGoogleResult(bool selected, const std::string& text);
+  Variant ImportWebOfScienceResult(bool selected, const std::string& text);
+  // A Web of Science form post that the page's import started (the form
+  // carries fromby=self): the program fetches the export itself and
+  // imports it; `cancel` is set, as the browser must post nothing. Other
+  // posts are left alone. `headers` go with both requests.
+  void DisposalWebOfScienceBeforeNavigate(const std::string& postData, const std::string& headers, bool* cancel);
+  static std::map<std::string, std::string> ParsePostedForm(std::string_view form);
+  // The full-text download of the task's imported records (main frame).
+  static void StartFulltextDownload(IPluginTask* task);
 
   // The page of the automation method: searches PubMed for the page's
   // term box ("Id=term") through the program.
@@ -76,6 +99,13 @@ class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
   bool Dispose(const char* site, Json::Value templates);
   void SetBusy(bool busy);
   std::string DocumentTitle();
+  void RunImport(const std::string& method, bool selected, const std::string& text);
+  // The plug-in road: the text to the site's plug-in, the notice, and with
+  // the full-text box of `fulltextDocument` ticked the full-text download.
+  void ImportThroughPlugin(int site, const std::string& text, PageNode fulltextDocument);
+  void WarnNothingChosen(const char* text);
+  // The records of the Web of Science export into the frame's folder.
+  void ImportWebOfScienceExport(const std::string& exportText);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   BrowserSites::Addresses addresses_;

@@ -32,6 +32,10 @@ CPluginContainView::ImportNotice& Notice() {
 
 void CPluginContainView::SetImportNotice(ImportNotice notice) { Notice() = std::move(notice); }
 
+void CPluginContainView::ShowImportNotice(int count, const std::string& link) {
+  if (Notice()) Notice()(count != 0 ? kImportedNotice : kNothingImportedNotice, count, link);
+}
+
 CPluginContainView::CPluginContainView(wxWindow* parent, int mode)
     : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL | wxCLIP_CHILDREN),
       m_nMode(mode),
@@ -111,7 +115,7 @@ LRESULT CPluginContainView::OnPluginImported() {
     task->GetResultText(&link);
     std::int32_t count = 0;
     task->GetImportedCount(&count);
-    if (Notice()) Notice()(count != 0 ? kImportedNotice : kNothingImportedNotice, count, link);
+    ShowImportNotice(count, link);
   });
   return 0;
 }

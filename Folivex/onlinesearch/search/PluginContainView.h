@@ -26,6 +26,9 @@ class CPluginContainView : public wxScrolledWindow {
   // the link command; installed by the main frame, which owns the notices.
   using ImportNotice = std::function<void(int resource, int count, const std::string& link)>;
   static void SetImportNotice(ImportNotice notice);
+  // The notice of an import that reported `count` new records (472, else
+  // 473) with the link command; nothing while none is installed.
+  static void ShowImportNotice(int count, const std::string& link);
 
   int GetMode() const { return m_nMode; }
   void SetMode(int mode) { m_nMode = mode; }

@@ -4,6 +4,7 @@
 set(_search ${CMAKE_CURRENT_LIST_DIR})
 
 target_sources(folivex_onlinesearch PRIVATE
+  ${_search}/BrowserImportText.cpp
   ${_search}/BrowserSites.cpp
   ${_search}/LISearchTabState.cpp
   ${_search}/SearchNodes.cpp
@@ -11,6 +12,7 @@ target_sources(folivex_onlinesearch PRIVATE
 
 folivex_add_test(NAME onlinesearch_search_tests
   SOURCES
+    ${_search}/tests/BrowserImportTextTest.cpp
     ${_search}/tests/BrowserSitesTest.cpp
     ${_search}/tests/LISearchTabStateTest.cpp
     ${_search}/tests/SearchSitesTest.cpp
@@ -19,8 +21,9 @@ folivex_add_test(NAME onlinesearch_search_tests
 # The engine's test plug-in with its search windows (its window library
 # must be loaded by the host, as the program does), built under the PubMed
 # and CNKI ids so that the pages find it where the site plug-ins go. It is
-# for the tests only and never lands in the program folder.
-foreach(_site PubMed Cnki)
+# for the tests only and never lands in the program folder. The browser
+# search's imports find it under the Google Scholar id too.
+foreach(_site PubMed Cnki Google)
   add_library(OnlineSearch${_site} MODULE
     ${CMAKE_SOURCE_DIR}/FolIO/importmanage/testplugin/TestPlugin.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/importmanage/testplugin/TestOnlineSearch.cpp)
@@ -32,9 +35,12 @@ foreach(_site PubMed Cnki)
 endforeach()
 target_compile_definitions(OnlineSearchPubMed PRIVATE TEST_PLUGIN_ID="{1B1599E9-53A9-49fa-923A-090C190123F1}")
 target_compile_definitions(OnlineSearchCnki PRIVATE TEST_PLUGIN_ID="{1913AA3D-DF03-4c40-AC26-CFC0EA7F19A4}")
+target_compile_definitions(OnlineSearchGoogle PRIVATE TEST_PLUGIN_ID="{FE125530-24A4-499F-A471-E9202C669B34}")
 
 target_sources(folivex_onlinesearch_ui PRIVATE
+  ${_search}/BrowserCookies.cpp
   ${_search}/LIBrowserSearchFrmWnd.cpp
+  ${_search}/LIBrowserSearchImport.cpp
   ${_search}/LIBrowserSearchView.cpp
   ${_search}/LISearchFolderView.cpp
   ${_search}/LISearchMainWnd.cpp
@@ -71,4 +77,24 @@ folivex_add_test(NAME onlinesearch_browser_gui_tests
   TIMEOUT 900)
 pkg_check_modules(SEARCH_WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
 target_link_libraries(onlinesearch_browser_gui_tests PRIVATE PkgConfig::SEARCH_WEBKIT)
+# The imports read the browser's cookie store.
+target_link_libraries(folivex_onlinesearch_ui PRIVATE PkgConfig::SEARCH_WEBKIT)
 add_dependencies(onlinesearch_browser_gui_tests folio_user_template folivex_data)
+
+# The browser search's imports over fixture pages, with the engine's test
+# plug-in under the sites' ids and Web of Science's export faked on
+# 127.0.0.1; a program of its own beside the long one above.
+folivex_add_test(NAME onlinesearch_browser_import_gui_tests
+  SOURCES
+    ${_search}/tests/LIBrowserSearchImportTest.cpp
+    ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
+  LIBS folivex_onlinesearch_ui folivex_test_support FolIO_ui PkgConfig::JSONCPP
+  LABELS gui
+  TIMEOUT 900)
+target_link_libraries(onlinesearch_browser_import_gui_tests PRIVATE PkgConfig::SEARCH_WEBKIT)
+target_compile_definitions(onlinesearch_browser_import_gui_tests PRIVATE
+  ONLINE_SEARCH_PUBMED="$<TARGET_FILE:OnlineSearchPubMed>"
+  ONLINE_SEARCH_CNKI="$<TARGET_FILE:OnlineSearchCnki>"
+  ONLINE_SEARCH_GOOGLE="$<TARGET_FILE:OnlineSearchGoogle>")
+add_dependencies(onlinesearch_browser_import_gui_tests OnlineSearchPubMed OnlineSearchCnki OnlineSearchGoogle
+  folio_user_template folivex_data)

@@ -107,3 +107,16 @@ folivex_add_test(NAME frame_freefile_gui_tests
   LABELS gui net)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_freefile_gui_tests
   Folivex folio_user_template folivex_data)
+
+# The browser search's imports in the whole program under openbox: a site's
+# tab from the search tree, ticked records, the page's button, the notice
+# and its link. A program of its own.
+folivex_add_test(NAME frame_browser_import_gui_tests
+  SOURCES
+    ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/BrowserImportTest.cpp
+  LIBS folivex_shell_ui folivex_test_support PkgConfig::FOLIVEX_TEST_X11 PkgConfig::ONLINESEARCH_TEST_WEBKIT
+  LABELS gui)
+target_compile_definitions(frame_browser_import_gui_tests PRIVATE ONLINE_SEARCH_PUBMED="$<TARGET_FILE:OnlineSearchPubMed>")
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_browser_import_gui_tests
+  Folivex OnlineSearchPubMed folio_user_template folivex_data)

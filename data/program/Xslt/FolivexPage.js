@@ -333,6 +333,46 @@ var folivexPage = (function () {
     }
   }
 
+  // --- The imports ----------------------------------------------------------
+
+  // The form's fields as the browser would post them
+  // (application/x-www-form-urlencoded), with the button that submitted it.
+  function formText(form, submitter) {
+    var data;
+    try {
+      data = submitter ? new FormData(form, submitter) : new FormData(form);
+    } catch (e) {
+      data = new FormData(form);
+    }
+    return new URLSearchParams(data).toString();
+  }
+
+  // Clicks the element; a form that the click submits while it carries the
+  // program's marker (fromby=self) is stopped and its text comes back, so
+  // that the program posts it itself. Only this click is watched: the
+  // site's own buttons post as they always do.
+  function clickCatchingSubmit(element) {
+    if (!element || element.nodeType !== 1 || typeof element.click !== 'function') return null;
+    var doc = element.ownerDocument;
+    var caught = null;
+    var listener = function (event) {
+      var form = event.target;
+      if (!form || form.tagName !== 'FORM') return;
+      var text = formText(form, event.submitter || null);
+      if (new URLSearchParams(text).get('fromby') !== 'self') return;
+      event.preventDefault();
+      event.stopImmediatePropagation();
+      caught = text;
+    };
+    doc.addEventListener('submit', listener, true);
+    try {
+      element.click();
+    } finally {
+      doc.removeEventListener('submit', listener, true);
+    }
+    return caught;
+  }
+
   var functions = {
     QueryHtmlElementPath: function (doc, path) {
       return handleOf(queryPath(nodeOf(doc), path));
@@ -375,6 +415,41 @@ var folivexPage = (function () {
       if (!body) return false;
       quietly(function () { body.insertAdjacentHTML('beforeend', '<div id="folivexid"></div>'); });
       return true;
+    },
+    ElementChecked: function (element) {
+      var node = nodeOf(element);
+      return !!(node && node.nodeType === 1 && node.tagName === 'INPUT' && node.type === 'checkbox' && node.checked);
+    },
+    ElementAttribute: function (element, name) {
+      var node = nodeOf(element);
+      return node && node.nodeType === 1 && typeof name === 'string' ? node.getAttribute(name) : null;
+    },
+    // The program's own markup (never page text) into an element.
+    InsertHtml: function (element, where, html) {
+      var node = nodeOf(element);
+      if (!node || node.nodeType !== 1 || typeof html !== 'string') return false;
+      quietly(function () { node.insertAdjacentHTML(where, html); });
+      return true;
+    },
+    RemoveElement: function (element) {
+      var node = nodeOf(element);
+      if (!node || node.nodeType !== 1 || !node.parentNode) return false;
+      quietly(function () { node.parentNode.removeChild(node); });
+      return true;
+    },
+    // <DIV id="importids" value="..."> at the start of the body, the value
+    // set as an attribute (no markup is made of it); the body's markup after.
+    InsertImportIds: function (doc, value) {
+      var body = queryPath(nodeOf(doc), 'TagName=body');
+      if (!body || typeof value !== 'string') return null;
+      var ids = body.ownerDocument.createElement('DIV');
+      ids.setAttribute('id', 'importids');
+      ids.setAttribute('value', value);
+      quietly(function () { body.insertBefore(ids, body.firstChild); });
+      return body.outerHTML;
+    },
+    ClickCatchingSubmit: function (element) {
+      return clickCatchingSubmit(nodeOf(element));
     },
     Dispose: function (site, a) {
       var disposals = { pubmed: disposePubmed, cnki: disposeCnki, google: disposeGoogle, wos: disposeWebOfScience };

@@ -1,0 +1,427 @@
+// The import road of the browser search: what the sites' import buttons
+// start. PubMed, CNKI and Google Scholar hand a text naming the chosen
+// records to the site's search plug-in; Web of Science lets the site's own
+// "save to reference software" form run, takes its post over, fetches the
+// export itself and imports it through the text filter.
+
+#include "Folivex/onlinesearch/search/LIBrowserSearchView.h"
+
+#include <atomic>
+#include <chrono>
+#include <string>
+
+#include <wx/utils.h>
+#include <wx/webview.h>
+#include <wx/weakref.h>
+
+#include <json/json.h>
+
+#include "FolIO/IImportManage.h"
+#include "FolIO/ILIFolder.h"
+#include "FolIO/IUserTable.h"
+#include "FolIO/import/ImportFilterIds.h"
+#include "FolIO/import/ImportResult.h"
+#include "FolIO/import/TextInput.h"
+#include "FolIO/plugin/IOnlineSearch.h"
+#include "FolIO/plugin/IPlugin.h"
+#include "FolIO/plugin/IPluginTask.h"
+#include "FolIO/plugin/TaskValues.h"
+#include "FolIO/ui/IFolderChooser.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/onlinesearch/search/BrowserCookies.h"
+#include "Folivex/onlinesearch/search/BrowserImportText.h"
+#include "Folivex/onlinesearch/search/LIBrowserSearchFrmWnd.h"
+#include "Folivex/onlinesearch/search/LISearchTabsView.h"
+#include "Folivex/onlinesearch/search/PluginContainView.h"
+#include "Folivex/ui/EventPump.h"
+#include "Folivex/ui/MessageBox.h"
+#include "Folivex/ui/MessageBoxLogic.h"
+#include "Folivex/ui/WaitBox.h"
+#include "Platform/ClassRegistry.h"
+#include "Platform/ComError.h"
+#include "Platform/MemoryStream.h"
+#include "Platform/WindowMessages.h"
+#include "Platform/TextCodec.h"
+#include "SRC/BackgroundTasks.h"
+#include "SRC/CatchSite.h"
+#include "SRC/Download.h"
+#include "SRC/TraceLog.h"
+
+namespace {
+
+constexpr const char* kPubmedPlugin = "{1B1599E9-53A9-49fa-923A-090C190123F1}";
+constexpr const char* kCnkiPlugin = "{1913AA3D-DF03-4c40-AC26-CFC0EA7F19A4}";
+constexpr const char* kGooglePlugin = "{FE125530-24A4-499F-A471-E9202C669B34}";
+
+const char* PluginOf(int site) {
+  switch (site) {
+    case BrowserSites::kPubMed: return kPubmedPlugin;
+    case BrowserSites::kCnki: return kCnkiPlugin;
+    case BrowserSites::kGoogleScholar: return kGooglePlugin;
+    default: return nullptr;
+  }
+}
+
+// The hidden input that marks a form post as the program's own.
+constexpr const char* kFormMarker = R"(<input name="fromby" type="hidden" value="self"/>)";
+constexpr const char* kDetailScript =
+    "document.records_form.fields_selection[1].checked = true;document.records_form.fullrec_fields_option.checked = "
+    "true;";
+constexpr const char* kListSelectScript = "document.output_form.record_select_type[0].checked = true;";
+constexpr const char* kListFieldsScript =
+    "document.output_form.fields_selection[1].checked = true;document.output_form.fullrec_fields_option.checked = "
+    "true;";
+constexpr const char* kListFallbackScript = "document.output_form.bib_fields_option.checked = true;";
+
+constexpr const char* kExportStartPath = "/OutboundService.do?action=go";
+constexpr const char* kExportPath = "/ETS/saveDataToRef.do";
+// Both requests of an export together, and what one reply may hold.
+constexpr auto kExportDeadline = std::chrono::seconds(90);
+constexpr std::uint64_t kExportBodyLimit = std::uint64_t{16} << 20;
+
+Json::Value Arguments(std::initializer_list<Json::Value> values) {
+  Json::Value arguments(Json::arrayValue);
+  for (const Json::Value& value : values) arguments.append(value);
+  return arguments;
+}
+
+// Runs one of the site's option scripts; false when the page lacks a field
+// it sets. That is an answer here (the fallback follows), so the script
+// catches its own error: the toolkit would put it up as a warning box.
+bool SetExportOptions(wxWebView* view, const char* script) {
+  wxString outcome;
+  return view->RunScript(wxString::FromUTF8(std::string("try { ") + script + " 'set'; } catch (e) { 'missing'; }"),
+                         &outcome) &&
+         outcome == "set";
+}
+
+bool ElementChecked(wxWebView* view, PageNode element) {
+  if (!element) return false;
+  const std::optional<Json::Value> checked = CallPageHelper(view, "ElementChecked", Arguments({element.handle}));
+  return checked && checked->isBool() && checked->asBool();
+}
+
+std::optional<std::string> ElementAttribute(wxWebView* view, PageNode element, const char* name) {
+  const std::optional<Json::Value> value = CallPageHelper(view, "ElementAttribute", Arguments({element.handle, name}));
+  if (!value || !value->isString()) return std::nullopt;
+  return value->asString();
+}
+
+CComPtr<IUserTable> CurrentDatabase() { return GetSysManager()->GetDatabase(); }
+
+CComPtr<ILIFolder> FolderOf(IUserTable* database, std::int32_t id) {
+  CComPtr<ILIFolder> folder;
+  if (database && id > 0) database->GetFolder(id, &folder);
+  return folder;
+}
+
+void ShowNotice(IPluginTask* task) {
+  std::int32_t count = 0;
+  task->GetImportedCount(&count);
+  std::string ids;
+  task->GetResultText(&ids);
+  CPluginContainView::ShowImportNotice(count, ids);
+}
+
+// "scheme://host[:port]" of a configured address followed by the path;
+// empty when the installation names no web address.
+std::string AddressOn(const std::string& configured, const char* path) {
+  const std::string origin = BrowserSites::OriginOf(configured);
+  return origin.empty() ? std::string() : origin + path;
+}
+
+// One post of the export road, off the user-interface thread; the reply
+// bytes, or nullopt with the address and the cause in the trace log.
+std::optional<std::string> PostForExport(CDownload& download, const std::string& url, const std::string& headers,
+                                         const std::string& body, EventClock::time_point deadline,
+                                         std::string* charset) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - EventClock::now());
+  if (left.count() <= 0) {
+    TRACE_LOG(TraceLevel::Warning, "Web of Science export %s: out of time", url.c_str());
+    return std::nullopt;
+  }
+  download.SetDeadline(left);
+  download.SetMaxBodyBytes(kExportBodyLimit);
+  // A reply that sends the post elsewhere is no answer of the configured host.
+  download.SetFollowRedirects(false);
+  CComPtr<CMemoryStream> reply = CMemoryStream::Create();
+  std::string replyHeaders;
+  if (!download.DownloadWithHeaders(url, headers, body.empty() ? nullptr : body.data(), static_cast<int>(body.size()),
+                                    reply.Get(), replyHeaders)) {
+    const std::string redirect = download.GetRedirectUrl();
+    TRACE_LOG(TraceLevel::Warning, "Web of Science export %s failed: %s%s%s", url.c_str(),
+              CDownload::GetWinInetErrorText(-1).c_str(), redirect.empty() ? "" : ", sent on to ", redirect.c_str());
+    return std::nullopt;
+  }
+  if (charset) *charset = download.GetCharset();
+  const std::vector<std::uint8_t>& bytes = reply->Bytes();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The export text: by the reply's charset, else UTF-8 when it is that, else
+// the tagged readers' guess (GBK or Windows-1252).
+std::string DecodeExport(const std::string& bytes, const std::string& charset) {
+  if (!charset.empty())
+    if (std::optional<std::string> text = Platform::ToUtf8(bytes, charset.c_str())) return *text;
+  FolIO::ImportResult result;
+  return FolIO::DecodeSource(bytes, result).value_or(std::string());
+}
+
+}  // namespace
+
+void CLIBrowserSearchView::RunImport(const std::string& method, bool selected, const std::string& text) {
+  if (method == "ImportPubmedResult")
+    ImportPubmedResult(selected, text);
+  else if (method == "ImportCnkiResult")
+    ImportCnkiResult(selected, text);
+  else if (method == "ImportGoogleResult")
+    ImportGoogleResult(selected, text);
+  else if (method == "ImportWebOfScienceResult")
+    ImportWebOfScienceResult(selected, text);
+}
+
+void CLIBrowserSearchView::WarnNothingChosen(const char* text) {
+  ShowMessageBox("", text, "", this, kCaptionNotice, MB_OK | MB_ICONWARNING);
+}
+
+std::map<std::string, std::string> CLIBrowserSearchView::ParsePostedForm(std::string_view form) {
+  return BrowserImportText::ParsePostedForm(form);
+}
+
+void CLIBrowserSearchView::StartFulltextDownload(IPluginTask* task) {
+  std::string resultText;
+  task->GetResultText(&resultText);
+  std::vector<std::int32_t> ids = BrowserImportText::ResultIds(resultText);
+  SendMessage(GetRegisteredWindow(WindowNumbers::MainFrame), WM_TASK_STARTED, kTaskFulltextDownload,
+              reinterpret_cast<LPARAM>(&ids));
+}
+
+void CLIBrowserSearchView::ImportThroughPlugin(int site, const std::string& text, PageNode fulltextDocument) {
+  const CComPtr<IUserTable> database = CurrentDatabase();
+  IImportManage* manage = GetSysManager()->m_pImportManage.Get();
+  CComPtr<IPluginTask> task;
+  if (manage && database) manage->CreateTask(Variant(std::string(PluginOf(site))), database.Get(), &task);
+  CComPtr<IPlugin> plugin;
+  if (task) task->GetPlugin(&plugin);
+  const CComQIPtr<IOnlineSearchSupport> support(plugin.Get());
+  CComPtr<IOnlineSearch> search;
+  if (support) support->CreateOnlineSearch(&search);
+  if (!search) ThrowIfFailed(E_POINTER, std::string("the plug-in ") + PluginOf(site) + " is not available");
+  ThrowIfFailed(search->putref_Setting(task.Get()));
+
+  if (CLIBrowserSearchFrmWnd* frame = GetFrame()) {
+    const CComPtr<ILIFolder> folder = FolderOf(database.Get(), frame->m_nTargetFolderId);
+    ThrowIfFailed(task->SetTargetFolder(folder.Get()), IPluginTask::kIID);
+    // The folder went after the page was opened, or the page has none: the
+    // plug-in asks the user.
+    if (!folder &&
+        search->ImportSelected(Platform::MessageWindow::FromWindow(this), BrowserSites::FolderKeyOf(site)) != S_OK)
+      return;
+  }
+
+  wxBusyCursor wait;
+  const HRESULT imported = search->ImportFromText(text);
+  ThrowIfFailed(imported);
+  if (imported != S_OK) return;
+  ShowNotice(task.Get());
+  if (fulltextDocument &&
+      ElementChecked(GetWebView(), QueryHtmlElementPath(GetWebView(), fulltextDocument, "Id=downloadfulltext")))
+    StartFulltextDownload(task.Get());
+}
+
+Variant CLIBrowserSearchView::ImportPubmedResult(bool selected, const std::string& text) {
+  CatchAtSite(CATCH_SITE(this), [&] {
+    // A choice of nothing but commas chose nothing either.
+    const std::string ids = selected ? BrowserImportText::TrimTrailingCommas(text) : text;
+    if (ids.empty()) {
+      if (selected) WarnNothingChosen("请选择要导入的Pubmed检索结果记录。");
+      return;
+    }
+    ImportThroughPlugin(BrowserSites::kPubMed, ids, PageNode::Document());
+  });
+  return Variant();
+}
+
+Variant CLIBrowserSearchView::ImportCnkiResult(bool selected, const std::string& text) {
+  CatchAtSite(CATCH_SITE(this), [&] {
+    if (!selected && text.empty()) return;
+    wxWebView* view = GetWebView();
+    const PageNode frame = GetFrameDocumentAtPath(view, PageNode::Document(), "Id=iframeResult");
+    if (!frame) return;
+    const PageNode body = QueryHtmlElementPath(view, frame, "TagName=body");
+    const PageNode table = body ? FindElementByClass(view, body, "GridTableContent") : PageNode{};
+    const PageNode rows = table ? GetChildElement(view, table, 0) : PageNode{};
+    if (!rows) return;
+    // A row number that is no positive number takes no row.
+    long wanted = 0;
+    if (!selected) {
+      char* end = nullptr;
+      wanted = std::strtol(text.c_str(), &end, 10);
+      if (end == text.c_str() || *end != '\0' || wanted < 1) wanted = 0;
+    }
+    std::vector<std::optional<std::string>> links;
+    bool anyLink = false;
+    for (int row = 1;; ++row) {
+      if (!selected && row > wanted) break;
+      const PageNode line = GetChildElement(view, rows, row);
+      if (!line) break;
+      const bool taken = selected ? ElementChecked(view, QueryHtmlElementPathFrom(view, GetChildElement(view, line, 0),
+                                                                                  "TagName=input"))
+                                  : row == wanted;
+      if (!taken) continue;
+      const PageNode link = QueryHtmlElementPathFrom(view, GetChildElement(view, line, 1), "TagName=a");
+      std::optional<std::string> href = link ? ElementAttribute(view, link, "href") : std::nullopt;
+      if (link && !href) href = std::string();
+      anyLink = anyLink || href.has_value();
+      links.push_back(std::move(href));
+    }
+    if (anyLink) ImportThroughPlugin(BrowserSites::kCnki, BrowserImportText::CnkiRecordsXml(links), frame);
+    if (selected && links.empty()) WarnNothingChosen("请选择要导入的Cnki检索结果记录。");
+  });
+  return Variant();
+}
+
+Variant CLIBrowserSearchView::ImportGoogleResult(bool selected, const std::string& text) {
+  CatchAtSite(CATCH_SITE(this), [&] {
+    const std::string items = selected ? BrowserImportText::TrimTrailingCommas(text) : text;
+    if (items.empty()) {
+      if (selected) WarnNothingChosen("请选择要导入的项目。");
+      return;
+    }
+    const std::optional<Json::Value> page =
+        CallPageHelper(GetWebView(), "InsertImportIds", Arguments({PageNode::Document().handle, items}));
+    if (!page || !page->isString()) return;
+    ImportThroughPlugin(BrowserSites::kGoogleScholar, page->asString(), PageNode{});
+  });
+  return Variant();
+}
+
+Variant CLIBrowserSearchView::ImportWebOfScienceResult(bool selected, const std::string& text) {
+  CatchAtSite(CATCH_SITE(this), [&] {
+    if (text.empty()) {
+      if (selected) WarnNothingChosen("请选择要导入的项目。");
+      return;
+    }
+    wxWebView* view = GetWebView();
+    const bool detail = text == "detail";
+    const PageNode form = QueryHtmlElementPath(view, PageNode::Document(), detail ? "Id=records_form" : "Id=output_form");
+    if (!form) return;
+    CallPageHelper(view, "InsertHtml", Arguments({form.handle, "afterbegin", kFormMarker}));
+    const PageNode marker = GetChildElement(view, form, 0);
+    if (!marker) return;
+    // The site's own export options; the page's script may lack the fields.
+    if (detail) {
+      SetExportOptions(view, kDetailScript);
+    } else {
+      SetExportOptions(view, kListSelectScript);
+      if (!SetExportOptions(view, kListFieldsScript)) SetExportOptions(view, kListFallbackScript);
+    }
+    const PageNode save = QueryHtmlElementPath(view, PageNode::Document(), "Id=saveToRef");
+    if (!save) return;
+    const std::optional<Json::Value> posted = CallPageHelper(view, "ClickCatchingSubmit", Arguments({save.handle}));
+    // A later export from the site's own buttons is the site's again.
+    CallPageHelper(view, "RemoveElement", Arguments({marker.handle}));
+    if (!posted || !posted->isString()) return;
+    bool cancel = false;
+    DisposalWebOfScienceBeforeNavigate(posted->asString(), std::string(), &cancel);
+  });
+  return Variant();
+}
+
+void CLIBrowserSearchView::DisposalWebOfScienceBeforeNavigate(const std::string& postData, const std::string& headers,
+                                                              bool* cancel) {
+  CatchAtSite(CATCH_SITE(this), [&] {
+    const std::map<std::string, std::string> form = ParsePostedForm(postData);
+    const auto fromby = form.find("fromby");
+    if (fromby == form.end() || fromby->second != "self") return;
+    if (cancel) *cancel = true;
+    SetBusy(false);
+
+    const std::string startUrl = AddressOn(addresses_.webOfScienceApp, kExportStartPath);
+    const std::string exportUrl = AddressOn(addresses_.webOfScienceExport, kExportPath);
+    if (startUrl.empty() || exportUrl.empty()) {
+      TRACE_LOG(TraceLevel::Warning, "Web of Science export: the installation names no site addresses");
+      return;
+    }
+    // The session the user has with each host goes to that host only.
+    const std::string startHeaders = headers + CookieHeaderFor(GetWebView(), startUrl);
+    const std::string exportHeaders = headers + CookieHeaderFor(GetWebView(), exportUrl);
+    const CComPtr<IUserTable> database = CurrentDatabase();
+
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    wxWeakRef<CLIBrowserSearchView> alive(this);
+    std::optional<std::string> exportText;
+    {
+      CWaitBox wait(wxGetTopLevelParent(this), true, 0);
+      wait.SetText("正在从Web of Science下载题录……");
+      wait.SetCancel([stop] { *stop = true; });
+      exportText = wait.Run([&]() -> std::optional<std::string> {
+        CDownload download(stop);
+        const EventClock::time_point deadline = EventClock::now() + kExportDeadline;
+        const std::optional<std::string> first = PostForExport(download, startUrl, startHeaders, postData, deadline, nullptr);
+        if (!first) return std::nullopt;
+        const std::string exportForm = BrowserImportText::PersContainerFormText(*first);
+        std::string charset;
+        const std::optional<std::string> reply =
+            PostForExport(download, exportUrl, exportHeaders, exportForm, deadline, &charset);
+        if (!reply) return std::nullopt;
+        return DecodeExport(*reply, charset);
+      });
+      wait.Close();
+    }
+    if (!alive) return;
+    if (*stop) {
+      TRACE_LOG(TraceLevel::Info, "Web of Science export cancelled by the user");
+      return;
+    }
+    if (!exportText) return;
+    if (exportText->empty()) {
+      TRACE_LOG(TraceLevel::Warning, "Web of Science export %s: the reply holds no text", exportUrl.c_str());
+      return;
+    }
+    // Another database opened meanwhile: its folders are not the page's.
+    if (CurrentDatabase() != database) {
+      TRACE_LOG(TraceLevel::Warning, "Web of Science export: the database changed during the download");
+      return;
+    }
+    ImportWebOfScienceExport(*exportText);
+  });
+}
+
+void CLIBrowserSearchView::ImportWebOfScienceExport(const std::string& exportText) {
+  const CComPtr<IUserTable> database = CurrentDatabase();
+  IImportManage* manage = GetSysManager()->m_pImportManage.Get();
+  CComPtr<IPluginTask> task;
+  if (manage && database)
+    manage->CreateTask(Variant(std::string(FolIO::kWebOfScienceFilterId)), database.Get(), &task);
+  if (!task) {
+    TRACE_LOG(TraceLevel::Warning, "Web of Science export: no import task for the text filter");
+    return;
+  }
+  if (CLIBrowserSearchFrmWnd* frame = GetFrame()) {
+    CComPtr<ILIFolder> folder = FolderOf(database.Get(), frame->m_nTargetFolderId);
+    if (!folder) {
+      // The page's folder went, or the page never had one: the user picks.
+      CComPtr<IFolderChooser> chooser;
+      CreateInstance(CLSID_FolderChooser, &chooser);
+      if (!chooser) return;
+      ThrowIfFailed(chooser->SetDatabase(database.Get()));
+      if (chooser->ShowDialog(Platform::MessageWindow::FromWindow(this)) != S_OK) return;
+      chooser->GetSelectedFolder(&folder);
+      if (!folder) return;
+    }
+    ThrowIfFailed(task->SetTargetFolder(folder.Get()), IPluginTask::kIID);
+  }
+  ThrowIfFailed(task->SetMode(kTaskModeImport), IPluginTask::kIID);
+  ThrowIfFailed(task->PutValue(std::string(TaskValue::kSourceType), Variant::Integer(VT_INT, kSourceText)),
+                IPluginTask::kIID);
+  ThrowIfFailed(task->PutValue(std::string(TaskValue::kContent), Variant(exportText)), IPluginTask::kIID);
+  wxBusyCursor wait;
+  // What the filter could not read is in its report; the notice says how
+  // many records came in.
+  if (const HRESULT hr = task->Run(-1); FAILED(hr))
+    TRACE_LOG(TraceLevel::Warning, "Web of Science export: the text filter read no records (0x%08X)",
+              static_cast<unsigned>(hr));
+  ShowNotice(task.Get());
+}

@@ -1,0 +1,895 @@
+// The browser search's imports in real web views over fixture pages on
+// 127.0.0.1, with a real database: the engine's test plug-in stands in for
+// the PubMed, CNKI and Google Scholar plug-ins (it imports three records,
+// the text it was handed as the first one's remark), and Web of Science's
+// export is faked by servers of its own for the application and the
+// export host.
+
+#include "Folivex/onlinesearch/search/LIBrowserSearchView.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/stattext.h>
+#include <wx/webview.h>
+
+#include <webkit2/webkit2.h>
+
+#include "FolIO/IImportManage.h"
+#include "FolIO/ILIFolder.h"
+#include "FolIO/ILIRecord.h"
+#include "FolIO/ITemplates.h"
+#include "FolIO/IUserTable.h"
+#include "FolIO/tests/SqlFixtures.h"
+#include "FolIO/ui/FolderChooserDlg.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/onlinesearch/search/LIBrowserSearchFrmWnd.h"
+#include "Folivex/onlinesearch/search/LISearchMainWnd.h"
+#include "Folivex/onlinesearch/search/PluginContainView.h"
+#include "Folivex/ui/MessageBox.h"
+#include "Folivex/ui/WaitBox.h"
+#include "Platform/ClassRegistry.h"
+#include "Platform/TextCodec.h"
+#include "Platform/WindowMessages.h"
+#include "SRC/BackgroundTasks.h"
+#include "SRC/CatchSite.h"
+#include "tests/support/ChooserFolderPick.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/ModalWatchdog.h"
+#include "tests/support/TempProgramFolder.h"
+#include "tests/support/ToolkitLogCatcher.h"
+#include "tests/support/WebViewScript.h"
+
+namespace {
+
+using Folivex::Test::DispatchUntil;
+using Folivex::Test::OnModal;
+
+constexpr const char* kGeneralType = "{041D4F77-279E-4405-0001-4388361B9CFF}";
+
+// This process's trace log, for the failures the road keeps silent.
+std::string OwnTraceLog() {
+  std::string text;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (error || target.find("/Log/") == std::string::npos || target.find(".log") == std::string::npos) continue;
+    const std::string bytes = Folivex::Test::ReadBytes(entry.path());
+    if (bytes.size() > 2) text += Platform::ToUtf8(std::string_view(bytes).substr(2), "UTF-16LE").value_or("");
+  }
+  return text;
+}
+
+void Settle(int milliseconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  DispatchUntil([&] { return std::chrono::steady_clock::now() > until; }, std::chrono::seconds(milliseconds / 1000 + 2));
+}
+
+// The environment value for one test.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::string& value) : name_(name) { setenv(name, value.c_str(), 1); }
+  ~ScopedEnvironment() { unsetenv(name_); }
+
+ private:
+  const char* name_;
+};
+
+// One host's pages and posts; every request is noted.
+class FixtureSite {
+ public:
+  struct Seen {
+    std::string method, target, body, cookie;
+  };
+  using PostAnswer = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+  FixtureSite() {
+    auto note = [this](const httplib::Request& request) {
+      std::lock_guard lock(mutex_);
+      seen_.push_back({request.method, request.target, request.body, request.get_header_value("Cookie")});
+    };
+    server_.Get(".*", [this, note](const httplib::Request& request, httplib::Response& response) {
+      note(request);
+      std::lock_guard lock(mutex_);
+      const auto answer = answers_.find(request.path);
+      if (answer != answers_.end()) {
+        answer->second(request, response);
+        return;
+      }
+      const auto page = pages_.find(request.path);
+      if (page == pages_.end()) {
+        response.status = 404;
+        return;
+      }
+      response.set_content(page->second, "text/html; charset=utf-8");
+      if (!cookie_.empty()) response.set_header("Set-Cookie", cookie_);
+    });
+    server_.Post(".*", [this, note](const httplib::Request& request, httplib::Response& response) {
+      note(request);
+      PostAnswer answer;
+      {
+        std::lock_guard lock(mutex_);
+        const auto found = answers_.find(request.path);
+        if (found != answers_.end()) answer = found->second;
+      }
+      if (answer)
+        answer(request, response);
+      else
+        response.status = 404;
+    });
+    server_.Start();
+  }
+  void Page(const std::string& path, const std::string& html) {
+    std::lock_guard lock(mutex_);
+    pages_[path] = html;
+  }
+  // The answer to a request of the path (both methods).
+  void Answer(const std::string& path, PostAnswer answer) {
+    std::lock_guard lock(mutex_);
+    answers_[path] = std::move(answer);
+  }
+  void SetCookieOnPages(const std::string& cookie) {
+    std::lock_guard lock(mutex_);
+    cookie_ = cookie;
+  }
+  std::vector<Seen> SeenOf(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    std::vector<Seen> out;
+    for (const Seen& seen : seen_)
+      if (seen.target.rfind(path, 0) == 0) out.push_back(seen);
+    return out;
+  }
+  std::string Base() const { return server_.BaseUrl(); }
+
+ private:
+  Folivex::Test::LoopbackHttpServer server_;
+  std::mutex mutex_;
+  std::map<std::string, std::string> pages_;
+  std::map<std::string, PostAnswer> answers_;
+  std::string cookie_;
+  std::vector<Seen> seen_;
+};
+
+std::string Html(const std::string& title, const std::string& body, const std::string& bodyAttributes = "") {
+  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body" +
+         bodyAttributes + ">" + body + "</body></html>";
+}
+
+std::string PubmedList(const std::vector<std::string>& ids) {
+  std::string records;
+  for (const std::string& id : ids)
+    records += "<div class=\"rslt\"><input type=\"checkbox\" "
+               "name=\"EntrezSystem2.PEntrez.Pubmed.Pubmed_ResultsPanel.Pubmed_RVDocSum.uid\" value=\"" +
+               id + "\"><p class=\"title\"><a href=\"#\">Record " + id +
+               "</a></p><dl class=\"rprtid\"><dt>PMID:</dt><dd>" + id + "</dd></dl></div>";
+  return Html("lung cancer - PubMed", "<div id=\"maincontent\" class=\"col seven_col\"><div "
+                                      "class=\"title_and_pager\">Results</div><div id=\"list\">" +
+                                          records + "</div></div>");
+}
+
+// A CNKI result frame: rows 1-3 with title links, row 4 whose second cell
+// has no link, row 5 without a second cell, row 6 with a script link.
+std::string CnkiFrame() {
+  std::string table = "<table class=\"GridTableContent\"><tr><th></th><th>题名</th></tr>";
+  for (int row = 1; row <= 3; ++row)
+    table += "<tr><td><input type=\"checkbox\" name=\"selectCheckbox\"></td><td><a href=\"/kns/detail.aspx?FileName=F" +
+             std::to_string(row) + "&DbCode=CJFQ&DbName=CJFD\">题名" + std::to_string(row) + "</a></td></tr>";
+  table += "<tr><td><input type=\"checkbox\"></td><td>no link</td></tr>";
+  table += "<tr><td><input type=\"checkbox\"></td></tr>";
+  table += "<tr><td><input type=\"checkbox\"></td><td><a href=\"javascript:alert(1)\">x</a></td></tr>";
+  return Html("结果", "<div class=\"SavePoint\">存盘</div>" + table + "</table>");
+}
+
+std::string GoogleList() {
+  std::string items;
+  for (int n = 1; n <= 3; ++n)
+    items += "<div class=\"gs_r\"><h3 class=\"gs_rt\"><a href=\"#\">Item " + std::to_string(n) + "</a></h3></div>";
+  return Html("Google Scholar", "<div id=\"gs_ccl\">" + items + "</div>");
+}
+
+// The export options of the site's form as the program's scripts expect them.
+constexpr const char* kWosOptions =
+    "<input type=\"radio\" name=\"record_select_type\" value=\"selrecords\">"
+    "<input type=\"radio\" name=\"record_select_type\" value=\"pagerecords\" checked>"
+    "<input type=\"radio\" name=\"fields_selection\" value=\"AU TI\" checked>"
+    "<input type=\"radio\" name=\"fields_selection\" value=\"PMID AU TI SO\">"
+    "<input type=\"checkbox\" name=\"fullrec_fields_option\" value=\"CR\">";
+
+// A Web of Science list with the site's export form, whose 保存 button
+// posts the form to the application host's export start.
+std::string WosList(const std::string& appBase, const std::string& options = kWosOptions) {
+  std::string records;
+  for (const char* value : {"1", "2"})
+    records += std::string("<div id=\"RECORD_") + value + "\"><input type=\"checkbox\" name=\"marked_list_candidates\" "
+               "value=\"" + value + "\"><span class=\"smallV110\">Record " + value + "</span></div>";
+  return Html("Web of Science",
+              "<form id=\"output_form\" name=\"output_form\" method=\"post\" action=\"" + appBase +
+                  "/OutboundService.do?action=go\"><input type=\"hidden\" name=\"product\" value=\"WOS\">" +
+                  options + "<input type=\"submit\" id=\"saveToRef\" name=\"saveToRef\" value=\"保存\"></form>"
+                  "<div id=\"records_chunks\"><div>head</div><div id=\"first\"><div>" +
+                  records + "</div></div></div>",
+              " class=\"NEWsummaryPage\"");
+}
+
+// The application host's first reply: the export form in its cell.
+std::string WosFirstReply() {
+  return "<html><body><form action=\"/ETS/saveDataToRef.do\"><table><tr><td class=\"NEWpersContainer\">"
+         "<input type=\"hidden\" id=\"SID\" value=\"S 1&amp;2\"><input type=\"hidden\" id=\"qid\" value=\"7\">"
+         "</td></tr></table></form></body></html>";
+}
+
+// A Web of Science export with Chinese text.
+const std::string kChineseExport =
+    "FN Clarivate Analytics Web of Science\nVR 1.0\nPT J\nAU Zhang, S\nTI 肺癌的早期诊断\nSO 中华医学杂志\n"
+    "PY 2020\nER\n\nPT J\nAU Li, S\nTI 慢性阻塞性肺疾病\nSO 中华内科杂志\nPY 2021\nER\n\nEF\n";
+
+// Stands in for the main frame: keeps what the full-text download is sent.
+class MainFrameStandIn : public Platform::MessageTarget {
+ public:
+  std::vector<std::pair<WPARAM, std::vector<std::int32_t>>> started;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_TASK_STARTED)
+      started.push_back({wParam, lParam ? *reinterpret_cast<const std::vector<std::int32_t>*>(lParam)
+                                        : std::vector<std::int32_t>{}});
+    return 1;
+  }
+};
+
+struct Notice {
+  int resource = 0, count = 0;
+  std::string link;
+};
+
+class LIBrowserSearchImportTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetTraceExceptionHandler([](const std::string& text, wxWindow*) { Boxes().push_back(text); });
+    Boxes().clear();
+    home_.CopyFromBuild("Template.xml");
+    home_.CopyFromBuild("Xslt");
+    home_.CopyFromBuild("image/search");
+    std::filesystem::create_directories(home_.Path() / "Plugins");
+    std::filesystem::copy_file(ONLINE_SEARCH_PUBMED, home_.Path() / "Plugins" / "PubMed.ipm");
+    std::filesystem::copy_file(ONLINE_SEARCH_CNKI, home_.Path() / "Plugins" / "Cnki.ipm");
+    std::filesystem::copy_file(ONLINE_SEARCH_GOOGLE, home_.Path() / "Plugins" / "Google.ipm");
+    home_.WriteFile("folivexcfg.ini", "[Quillet]\nBrowserPubmed=" + pubmed_.Base() +
+                                          "\nBrowserCnki=" + cnki_.Base() + "/kns/index.html" +
+                                          "\nBrowserCnkiResult=" + cnki_.Base() +
+                                          "\nBrowserGoogleScholar=" + google_.Base() + "/" +
+                                          "\nBrowserWebOfScience=" + wos_.Base() + "/home" +
+                                          "\nBrowserWebOfScienceApp=" + wos_.Base() +
+                                          "\nBrowserWebOfScienceExport=" + ExportBase() + "\n");
+    pubmed_.Page("/pubmed/", Html("PubMed", "<p>start</p>"));
+    pubmed_.Page("/pubmed/list", PubmedList({"111", "222", "333"}));
+    cnki_.Page("/kns/index.html", Html("CNKI", "<p>首页</p>"));
+    cnki_.Page("/kns/frame", CnkiFrame());
+    cnki_.Page("/kns/brief", Html("CNKI", "<iframe id=\"iframeResult\" src=\"/kns/frame?dbPrefix=SCDB\"></iframe>"));
+    google_.Page("/", GoogleList());
+    wos_.Page("/home", Html("Web of Science", "<p>home</p>"));
+    wos_.Page("/summary", WosList(wos_.Base()));
+
+    CSysManager* manager = GetSysManager();
+    ASSERT_EQ(CreateInstance(CLSID_Templates, &manager->m_pTemplates), S_OK);
+    ASSERT_EQ(manager->m_pTemplates->Load(Variant((home_.Path() / "Template.xml").string())), S_OK);
+    ASSERT_EQ(manager->m_pTemplates->GetTemplate(Variant(kGeneralType), &manager->m_pCurTemplate), S_OK);
+    db_ = OpenDatabase("文献库.fvd");
+    manager->ReplaceDatabase(db_);
+    ASSERT_EQ(CreateInstance(CLSID_ImportManage, &manager->m_pImportManage), S_OK);
+    ASSERT_EQ(manager->m_pImportManage->SetProgramFolder(home_.Path().string()), S_OK);
+    ASSERT_EQ(manager->m_pImportManage->SetTemplates(manager->m_pTemplates), S_OK);
+    CComPtr<ILIFolder> root;
+    ASSERT_EQ(db_->GetFolder(2, &root), S_OK);
+    ASSERT_EQ(root->AddChildFolder("肺癌", &folder_), S_OK);
+    folder_->GetId(&folderId_);
+    ASSERT_EQ(root->AddChildFolder("另选", &otherFolder_), S_OK);
+    otherFolder_->GetId(&otherFolderId_);
+
+    RegisterWindow(WindowNumbers::MainFrame, mainFrame_.GetSafeHwnd());
+    CPluginContainView::SetImportNotice([this](int resource, int count, const std::string& link) {
+      notices_.push_back({resource, count, link});
+    });
+    frame_ = new wxFrame(nullptr, wxID_ANY, "browser search", wxPoint(0, 0), wxSize(1100, 760));
+    page_ = new CLISearchMainWnd();
+    ASSERT_TRUE(page_->CreateWnd(frame_));
+    frame_->Show();
+    page_->SetSize(frame_->GetClientSize());
+    page_->Show();
+    page_->OnActivatePage(31);
+  }
+
+  void TearDown() override {
+    delete frame_;
+    wxTheApp->ProcessPendingEvents();
+    CPluginContainView::SetImportNotice({});
+    SetTraceExceptionHandler(nullptr);
+    CSysManagerHolder::Reset();
+    folder_ = nullptr;
+    otherFolder_ = nullptr;
+    db_ = nullptr;
+  }
+
+  static std::vector<std::string>& Boxes() {
+    static std::vector<std::string> boxes;
+    return boxes;
+  }
+
+  CComPtr<IUserTable> OpenDatabase(const std::string& name) {
+    const auto path = home_.Path() / "DB" / name;
+    std::filesystem::create_directories(path.parent_path());
+    FolIO::Test::MakeTemplateDatabase(path);
+    CComPtr<IUserTable> database;
+    EXPECT_EQ(CreateInstance(CLSID_UserTable, &database), S_OK);
+    EXPECT_EQ(database->Open(path.string(), ""), S_OK);
+    return database;
+  }
+
+  // The site's tab, its page loaded and changed, its folder `folder`.
+  CLIBrowserSearchView* OpenSite(int site, const std::string& url, std::int32_t folder, bool expectMark = true) {
+    CLIBrowserSearchView* view = page_->OpenBrowserSearch(site, "");
+    if (!view) return nullptr;
+    view->GetFrame()->m_nTargetFolderId = folder;
+    // The site's start page first.
+    EXPECT_TRUE(DispatchUntil([&] { return !view->CurrentUrl().empty() && !view->GetWebView()->IsBusy(); },
+                              std::chrono::seconds(20)));
+    view->NavigateTo(url);
+    EXPECT_TRUE(DispatchUntil([&] { return view->CurrentUrl() == url && !view->GetWebView()->IsBusy(); },
+                              std::chrono::seconds(20)))
+        << url;
+    if (!expectMark) return view;
+    EXPECT_TRUE(DispatchUntil([&] { return Eval(view, "String(!!document.getElementById('folivexid') || "
+                                                       "!!(document.getElementById('iframeResult') && "
+                                                       "document.getElementById('iframeResult').contentDocument."
+                                                       "getElementById('folivexid')))") == "true"; },
+                              std::chrono::seconds(60)))
+        << url;
+    return view;
+  }
+
+  static std::string Eval(CLIBrowserSearchView* view, const std::string& script) {
+    return Folivex::Test::EvaluateInView(view->GetWebView(), script);
+  }
+
+  // The records a notice's link names, each as "title|remark|folders".
+  std::vector<std::string> Records(const std::string& ids) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < ids.size()) {
+      std::size_t comma = ids.find(',', start);
+      if (comma == std::string::npos) comma = ids.size();
+      const std::int32_t id = std::stoi(ids.substr(start, comma - start));
+      CComPtr<ILIRecord> record;
+      EXPECT_EQ(db_->GetRecord(id, nullptr, &record), S_OK);
+      Variant title, remark;
+      record->GetField(Variant("Title"), &title);
+      record->GetField(Variant("Remark"), &remark);
+      std::string folders;
+      db_->GetRecordFolders(id, &folders);
+      out.push_back((title.Type() == VT_BSTR ? title.StringValue() : "") + "|" +
+                    (remark.Type() == VT_BSTR ? remark.StringValue() : "") + "|" + folders);
+      start = comma + 1;
+    }
+    return out;
+  }
+  bool FolderEmpty(std::int32_t id) {
+    VARIANT_BOOL has = VARIANT_TRUE;
+    db_->FolderHasRecords(id, &has);
+    return has == VARIANT_FALSE;
+  }
+  std::string In(std::int32_t folder) const { return std::to_string(folder); }
+  // The export host under another name than the application host: a
+  // browser keeps cookies per host name, not per port.
+  std::string ExportBase() const { return "http://localhost:" + export_.Base().substr(export_.Base().rfind(':') + 1); }
+
+  Folivex::Test::TempProgramFolder home_;
+  FixtureSite pubmed_, cnki_, google_, wos_, export_;
+  CComPtr<IUserTable> db_;
+  CComPtr<ILIFolder> folder_, otherFolder_;
+  std::int32_t folderId_ = 0, otherFolderId_ = 0;
+  MainFrameStandIn mainFrame_;
+  std::vector<Notice> notices_;
+  wxFrame* frame_ = nullptr;
+  CLISearchMainWnd* page_ = nullptr;
+};
+
+// Message boxes shown meanwhile, answered with OK.
+class ShownBoxes {
+ public:
+  std::vector<std::string> texts;
+
+ private:
+  OnModal<CMessageBox> answer_{[this](CMessageBox& box) {
+    wxWindow* text = box.FindWindow(CMessageBox::kTextId);
+    std::string shown = text ? text->GetLabel().utf8_string() : std::string();
+    std::erase(shown, '\n');
+    texts.push_back(shown + "|" + box.GetTitle().utf8_string());
+    box.EndModal(IDOK);
+  }};
+};
+
+TEST_F(LIBrowserSearchImportTest, PubmedTickedRecordsGoToTheTabsFolderWithTheNotice) {
+  CLIBrowserSearchView* view = OpenSite(31, pubmed_.Base() + "/pubmed/list", folderId_);
+  ASSERT_TRUE(view);
+  {
+    ShownBoxes boxes;
+    view->ImportPubmedResult(false, "");
+    for (const char* nothing : {"", ",,,"}) view->ImportPubmedResult(true, nothing);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>(2, "请选择要导入的Pubmed检索结果记录。|提示"));
+  }
+  EXPECT_TRUE(notices_.empty());
+  EXPECT_TRUE(FolderEmpty(folderId_));
+
+  view->ImportPubmedResult(true, "123,456,");
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_EQ(notices_[0].resource, 472);
+  EXPECT_EQ(notices_[0].count, 3);
+  const std::vector<std::string> records = Records(notices_[0].link);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0], "插件题录一|123,456|" + In(folderId_)) << "the ids without the trailing comma";
+  EXPECT_TRUE(mainFrame_.started.empty()) << "导入全文 was not ticked";
+
+  // The page's own buttons, ticked records and "导入全文": the ids of what
+  // came in go to the full-text download.
+  Eval(view, "document.getElementById('downloadfulltext').checked = true; var b = document.getElementsByName("
+             "'EntrezSystem2.PEntrez.Pubmed.Pubmed_ResultsPanel.Pubmed_RVDocSum.uid'); b[0].checked = true; "
+             "b[2].checked = true; document.querySelector(\"img[title='保存此页选择题录到Folivex']\").click(); 'ok'");
+  ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 2; }, std::chrono::seconds(10)));
+  EXPECT_EQ(Records(notices_[1].link)[0], "插件题录一|111,333|" + In(folderId_));
+  ASSERT_EQ(mainFrame_.started.size(), 1u);
+  EXPECT_EQ(mainFrame_.started[0].first, static_cast<WPARAM>(kTaskFulltextDownload));
+  std::string started;
+  for (const std::int32_t id : mainFrame_.started[0].second) started += (started.empty() ? "" : ",") + std::to_string(id);
+  EXPECT_EQ(started, notices_[1].link);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(LIBrowserSearchImportTest, RecordTextsReachThePlugInAsTheyStand) {
+  CLIBrowserSearchView* view = OpenSite(31, pubmed_.Base() + "/pubmed/list", folderId_);
+  ASSERT_TRUE(view);
+  std::string many;
+  for (int i = 0; i < 100000; ++i) many += std::to_string(1000000 + i) + ",";
+  const std::vector<std::string> texts = {"1');alert(1);//", "2\"</script><script>window.hit=1</script>",
+                                          "3\r\n4", many.substr(0, many.size() - 1)};
+  for (const std::string& text : texts) view->ImportPubmedResult(false, text);
+  ASSERT_EQ(notices_.size(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::string first = Records(notices_[i].link)[0];
+    EXPECT_EQ(first.substr(first.find('|') + 1, first.rfind('|') - first.find('|') - 1), texts[i]) << i;
+  }
+  EXPECT_EQ(Eval(view, "String(window.hit)"), "undefined");
+}
+
+TEST_F(LIBrowserSearchImportTest, CnkiRowsByTickOrByNumber) {
+  CLIBrowserSearchView* view = OpenSite(32, cnki_.Base() + "/kns/brief", folderId_);
+  ASSERT_TRUE(view);
+  const std::string frame = "document.getElementById('iframeResult').contentDocument";
+  {
+    ShownBoxes boxes;
+    view->ImportCnkiResult(true, "0");
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"请选择要导入的Cnki检索结果记录。|提示"});
+    // Numbers beyond the rows, 0, negative or none take no row and say nothing.
+    for (const char* number : {"99", "0", "-2", "x3", ""}) view->ImportCnkiResult(false, number);
+    EXPECT_EQ(boxes.texts.size(), 1u);
+  }
+  EXPECT_TRUE(notices_.empty());
+
+  // Row 3 whatever its box shows (row 1's box is ticked).
+  Eval(view, frame + ".querySelectorAll('table input[type=checkbox]')[0].checked = true; 'ok'");
+  view->ImportCnkiResult(false, "3");
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_EQ(Records(notices_[0].link)[0],
+            "插件题录一|<Records><Record id=\"F3\" dbcode=\"CJFQ\" dbname=\"CJFD\" href=\"/kns/detail.aspx\"/>"
+            "</Records>|" + In(folderId_));
+
+  // Ticked rows: with a link, without one, without a second cell, with a
+  // script address; "导入全文" in the result frame.
+  Eval(view, frame + ".querySelectorAll('table input[type=checkbox]').forEach(function(b, i){ b.checked = i != 1; }); " +
+                 frame + ".getElementById('downloadfulltext').checked = true; 'ok'");
+  view->ImportCnkiResult(true, "0");
+  ASSERT_EQ(notices_.size(), 2u);
+  EXPECT_EQ(Records(notices_[1].link)[0],
+            "插件题录一|<Records><Record id=\"F1\" dbcode=\"CJFQ\" dbname=\"CJFD\" href=\"/kns/detail.aspx\"/>"
+            "<Record id=\"F3\" dbcode=\"CJFQ\" dbname=\"CJFD\" href=\"/kns/detail.aspx\"/><Record/><Record/>"
+            "<Record id=\"\" dbcode=\"\" dbname=\"\" href=\"\"/></Records>|" + In(folderId_));
+  EXPECT_EQ(mainFrame_.started.size(), 1u);
+  // Only rows without links: nothing goes to the plug-in.
+  Eval(view, frame + ".querySelectorAll('table input[type=checkbox]').forEach(function(b, i){ b.checked = i == 3 || i == 4; }); 'ok'");
+  view->ImportCnkiResult(true, "0");
+  EXPECT_EQ(notices_.size(), 2u);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(LIBrowserSearchImportTest, GoogleScholarHandsThePageWithTheChosenItems) {
+  CLIBrowserSearchView* view = OpenSite(33, google_.Base() + "/", folderId_);
+  ASSERT_TRUE(view);
+  {
+    ShownBoxes boxes;
+    view->ImportGoogleResult(true, ",");
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"请选择要导入的项目。|提示"});
+  }
+  view->ImportGoogleResult(true, "1,3,");
+  view->ImportGoogleResult(false, "2\"><b id=\"bold\">");
+  ASSERT_EQ(notices_.size(), 2u);
+  EXPECT_EQ(Eval(view, "String(document.querySelectorAll('#importids').length)"), "2");
+  EXPECT_EQ(Eval(view, "document.body.firstElementChild.getAttribute('value')"), "2\"><b id=\"bold\">")
+      << "the newer first, its value no markup";
+  EXPECT_EQ(Eval(view, "String(document.querySelectorAll('#bold').length)"), "0");
+  const std::string first = Records(notices_[0].link)[0];
+  EXPECT_EQ(first.find("<body><div id=\"importids\" value=\"1,3\"></div>"), first.find('|') + 1) << first;
+  EXPECT_NE(first.find("gs_ccl"), std::string::npos);
+}
+
+TEST_F(LIBrowserSearchImportTest, GooglePageOfTwentyMegabytes) {
+  google_.Page("/big", Html("Google Scholar", "<div id=\"gs_ccl\"><div class=\"gs_r\"><h3 class=\"gs_rt\">Item</h3>"
+                                              "</div></div><p>" + std::string(20u << 20, 'x') + "</p>"));
+  CLIBrowserSearchView* view = OpenSite(33, google_.Base() + "/big", folderId_, false);
+  ASSERT_TRUE(view);
+  view->ImportGoogleResult(false, "1");
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_EQ(notices_[0].count, 3);
+  const std::string first = Records(notices_[0].link)[0];
+  EXPECT_EQ(first.find("<body><div id=\"importids\" value=\"1\"></div>"), first.find('|') + 1)
+      << first.substr(0, 200);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(LIBrowserSearchImportTest, NothingNewShowsTheNoticeWithoutRecords) {
+  ScopedEnvironment empty("FOLIVEX_TEST_PLUGIN_STEER", "empty");
+  CLIBrowserSearchView* view = OpenSite(31, pubmed_.Base() + "/pubmed/list", folderId_);
+  ASSERT_TRUE(view);
+  view->ImportPubmedResult(false, "111");
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_EQ(notices_[0].resource, 473);
+  EXPECT_EQ(notices_[0].count, 0);
+  EXPECT_EQ(notices_[0].link, "");
+}
+
+TEST_F(LIBrowserSearchImportTest, AFolderThatIsGoneIsChosenThroughThePlugIn) {
+  CLIBrowserSearchView* view = OpenSite(31, pubmed_.Base() + "/pubmed/list", folderId_);
+  ASSERT_TRUE(view);
+  ASSERT_EQ(folder_->Delete(VARIANT_FALSE), S_OK);
+  {
+    ScopedEnvironment cancel("FOLIVEX_TEST_PLUGIN_FOLDER", "cancel");
+    view->ImportPubmedResult(false, "111");
+  }
+  EXPECT_TRUE(notices_.empty()) << "a cancelled choice imports nothing";
+  {
+    ScopedEnvironment chosen("FOLIVEX_TEST_PLUGIN_FOLDER", In(otherFolderId_));
+    view->ImportPubmedResult(false, "111");
+  }
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_EQ(Records(notices_[0].link)[0], "插件题录一|111|" + In(otherFolderId_));
+  std::string remembered;
+  db_->GetNamedValue("IMPORTPATH_PUBMEDBS", &remembered);
+  EXPECT_EQ(remembered, In(otherFolderId_)) << "asked with the site's key";
+
+  // A tab the browser opened for a new window has no folder: the same.
+  CLIBrowserSearchView* loose = page_->OpenBrowserSearch(0, "");
+  loose->NavigateTo(google_.Base() + "/");
+  ASSERT_TRUE(DispatchUntil([&] { return Eval(loose, "String(!!document.getElementById('folivexid'))") == "true"; },
+                            std::chrono::seconds(30)));
+  ASSERT_EQ(loose->GetFrame()->m_nTargetFolderId, 0);
+  {
+    ScopedEnvironment chosen("FOLIVEX_TEST_PLUGIN_FOLDER", In(otherFolderId_));
+    loose->ImportGoogleResult(false, "2");
+  }
+  ASSERT_EQ(notices_.size(), 2u);
+  EXPECT_EQ(Records(notices_[1].link)[0].substr(Records(notices_[1].link)[0].rfind('|')), "|" + In(otherFolderId_));
+  db_->GetNamedValue("IMPORTPATH_GSBS", &remembered);
+  EXPECT_EQ(remembered, In(otherFolderId_));
+}
+
+TEST_F(LIBrowserSearchImportTest, AMissingPlugInShowsTheExceptionBoxAndImportsNothing) {
+  // The plug-in makes no search object.
+  ScopedEnvironment nosearch("FOLIVEX_TEST_PLUGIN_MAKE", "5:nosearch");
+  CLIBrowserSearchView* view = OpenSite(33, google_.Base() + "/", folderId_);
+  ASSERT_TRUE(view);
+  view->ImportGoogleResult(false, "1");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find("Exception[0x80004003]"), std::string::npos) << Boxes()[0];
+  EXPECT_TRUE(notices_.empty());
+  EXPECT_TRUE(FolderEmpty(folderId_));
+}
+
+// --- Web of Science -----------------------------------------------------------
+
+class WebOfScienceImportTest : public LIBrowserSearchImportTest {
+ protected:
+  void SetUp() override {
+    LIBrowserSearchImportTest::SetUp();
+    wos_.Answer("/OutboundService.do", [this](const httplib::Request&, httplib::Response& response) {
+      std::lock_guard lock(replyMutex_);
+      response.set_content(firstReply_, "text/html; charset=utf-8");
+    });
+    export_.Answer("/ETS/saveDataToRef.do", [this](const httplib::Request&, httplib::Response& response) {
+      std::lock_guard lock(replyMutex_);
+      response.set_content(exportReply_, exportType_);
+    });
+    export_.Page("/setcookie", Html("export", "<p>cookie</p>"));
+  }
+  void Replies(const std::string& first, const std::string& exportReply, const std::string& type) {
+    std::lock_guard lock(replyMutex_);
+    firstReply_ = first;
+    exportReply_ = exportReply;
+    exportType_ = type;
+  }
+  // The list page's import bar, after the page's boxes were ticked.
+  void ImportTicked(CLIBrowserSearchView* view) {
+    Eval(view, "checkAll(1); document.querySelector(\"img[title='保存此页选择题录到Folivex']\").click(); 'ok'");
+  }
+
+  std::mutex replyMutex_;
+  std::string firstReply_ = WosFirstReply(), exportReply_ = kChineseExport,
+              exportType_ = "text/plain; charset=utf-8";
+};
+
+TEST_F(WebOfScienceImportTest, TheExportArrivesIntactInTheTabsFolder) {
+  CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/summary", folderId_);
+  ASSERT_TRUE(view);
+  const struct {
+    const char* what;
+    std::string bytes, type;
+  } exports[] = {
+      {"UTF-8 by its charset", kChineseExport, "text/plain; charset=utf-8"},
+      {"GBK without charset", *Platform::FromUtf8(kChineseExport, "GBK"), "text/plain"},
+      {"GBK by its charset", *Platform::FromUtf8(kChineseExport, "GBK"), "text/plain; charset=GBK"},
+  };
+  for (const auto& e : exports) {
+    Replies(WosFirstReply(), e.bytes, e.type);
+    const std::size_t before = notices_.size();
+    ImportTicked(view);
+    ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == before + 1; }, std::chrono::seconds(20))) << e.what;
+    EXPECT_EQ(notices_.back().resource, 472);
+    const std::vector<std::string> records = Records(notices_.back().link);
+    ASSERT_EQ(records.size(), 2u) << e.what;
+    EXPECT_EQ(records[0], "肺癌的早期诊断||" + In(folderId_)) << e.what;
+    EXPECT_EQ(records[1], "慢性阻塞性肺疾病||" + In(folderId_)) << e.what;
+  }
+  // The form went to the application host as the program's own, with the
+  // export options set; the export form to the export host.
+  const auto first = wos_.SeenOf("/OutboundService.do");
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ(first[0].method, "POST");
+  EXPECT_EQ(first[0].target, "/OutboundService.do?action=go");
+  EXPECT_NE(first[0].body.find("fromby=self"), std::string::npos) << first[0].body;
+  EXPECT_NE(first[0].body.find("record_select_type=selrecords"), std::string::npos) << first[0].body;
+  EXPECT_NE(first[0].body.find("fields_selection=PMID+AU+TI+SO"), std::string::npos) << first[0].body;
+  EXPECT_NE(first[0].body.find("fullrec_fields_option=CR"), std::string::npos) << first[0].body;
+  const auto second = export_.SeenOf("/ETS/saveDataToRef.do");
+  ASSERT_EQ(second.size(), 3u);
+  EXPECT_EQ(second[0].method, "POST");
+  EXPECT_EQ(second[0].body, "SID=S+1%262&qid=7");
+  // The marker went again: the site's own button posts as ever.
+  EXPECT_EQ(Eval(view, "String(document.getElementsByName('fromby').length)"), "0");
+  Eval(view, "document.getElementById('saveToRef').click(); 'ok'");
+  ASSERT_TRUE(DispatchUntil([&] { return wos_.SeenOf("/OutboundService.do").size() == 4; }, std::chrono::seconds(10)));
+  EXPECT_EQ(wos_.SeenOf("/OutboundService.do")[3].body.find("fromby"), std::string::npos);
+  EXPECT_EQ(notices_.size(), 3u);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(WebOfScienceImportTest, AFormWithoutTheExpectedOptionsTakesTheFallbackWithoutAToolkitBox) {
+  // An older list: one record choice only and no full-record option, so the
+  // first two option scripts fail and the fallback sets the bibliography.
+  wos_.Page("/older", WosList(wos_.Base(),
+                              "<input type=\"radio\" name=\"record_select_type\" value=\"selrecords\">"
+                              "<input type=\"radio\" name=\"fields_selection\" value=\"AU TI\" checked>"
+                              "<input type=\"radio\" name=\"fields_selection\" value=\"PMID AU TI SO\">"
+                              "<input type=\"checkbox\" name=\"bib_fields_option\" value=\"BIB\">"));
+  CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/older", folderId_);
+  ASSERT_TRUE(view);
+  Folivex::Test::ToolkitLogCatcher log;
+  ImportTicked(view);
+  ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 1; }, std::chrono::seconds(20)));
+  EXPECT_EQ(Records(notices_[0].link).size(), 2u);
+  const auto first = wos_.SeenOf("/OutboundService.do");
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_NE(first[0].body.find("bib_fields_option=BIB"), std::string::npos) << first[0].body;
+  EXPECT_NE(first[0].body.find("fields_selection=PMID+AU+TI+SO"), std::string::npos) << first[0].body;
+  // A page without a field is the site's way, not the user's problem.
+  const std::vector<std::string> shown = log.Shown();
+  EXPECT_TRUE(shown.empty()) << shown.front();
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(WebOfScienceImportTest, AFormWithoutTheMarkIsLeftToTheBrowser) {
+  CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/summary", folderId_);
+  ASSERT_TRUE(view);
+  for (const char* form : {"product=WOS&saveToRef=x", "fromby=selfish", "fromby=Self", "fromby=", "fromby",
+                           "x=fromby=self"}) {
+    bool cancel = false;
+    view->DisposalWebOfScienceBeforeNavigate(form, "", &cancel);
+    EXPECT_FALSE(cancel) << form;
+  }
+  Settle(300);
+  EXPECT_TRUE(wos_.SeenOf("/OutboundService.do").empty());
+  EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(WebOfScienceImportTest, AReplyWithoutTheCellStillAsksForTheExportAsAGet) {
+  Replies("<html><body><p>no cell</p></body></html>", kChineseExport, "text/plain; charset=utf-8");
+  CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/summary", folderId_);
+  ASSERT_TRUE(view);
+  bool cancel = false;
+  view->DisposalWebOfScienceBeforeNavigate("fromby=self&product=WOS", "", &cancel);
+  EXPECT_TRUE(cancel);
+  const auto second = export_.SeenOf("/ETS/saveDataToRef.do");
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second[0].method, "GET");
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_EQ(notices_[0].count, 2);
+}
+
+TEST_F(WebOfScienceImportTest, TheSitesCookiesReachOnlyItsOwnHosts) {
+  wos_.SetCookieOnPages("app=A1; Path=/");
+  CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/summary", folderId_);
+  ASSERT_TRUE(view);
+  // The export host's own session, as the user's visit there left it.
+  auto* native = static_cast<WebKitWebView*>(view->GetWebView()->GetNativeBackend());
+  WebKitCookieManager* cookies = webkit_web_context_get_cookie_manager(webkit_web_view_get_context(native));
+  SoupCookie* ets = soup_cookie_new("ets", "E2", "localhost", "/", -1);
+  bool added = false;
+  webkit_cookie_manager_add_cookie(
+      cookies, ets, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer done) {
+        webkit_cookie_manager_add_cookie_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
+        *static_cast<bool*>(done) = true;
+      },
+      &added);
+  soup_cookie_free(ets);
+  ASSERT_TRUE(DispatchUntil([&] { return added; }, std::chrono::seconds(5)));
+  ImportTicked(view);
+  ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 1; }, std::chrono::seconds(20))) << OwnTraceLog();
+  const auto first = wos_.SeenOf("/OutboundService.do");
+  const auto second = export_.SeenOf("/ETS/saveDataToRef.do");
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(first[0].cookie, "app=A1");
+  EXPECT_EQ(second[0].cookie, "ets=E2");
+}
+
+TEST_F(WebOfScienceImportTest, HostileRepliesImportNothingAndSayNothing) {
+  FixtureSite elsewhere;
+  CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/summary", folderId_);
+  ASSERT_TRUE(view);
+  std::string inputs = "<table><tr><td class=\"NEWpersContainer\">";
+  for (int i = 0; i < 10000; ++i) inputs += "<input id=\"i" + std::to_string(i) + "\" value=\"v\">";
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    // Whether the export host is asked; unset: not looked at.
+    std::optional<bool> secondRequest;
+  } cases[] = {
+      {"an empty export", [&] { Replies(WosFirstReply(), "", "text/plain"); }, true},
+      {"a first reply that is no HTML", [&] { Replies(std::string("\x00\x01PK\x03\x04", 6), "", "text/plain"); }, true},
+      {"a first reply of 10,000 inputs", [&] { Replies(inputs + "</td></tr></table>", "", "text/plain"); },
+       std::nullopt},
+      {"a first reply above the limit", [&] { Replies(std::string(17u << 20, 'x'), kChineseExport, "text/plain"); },
+       false},
+      {"an export above the limit", [&] { Replies(WosFirstReply(), std::string(17u << 20, 'x'), "text/plain"); }, true},
+      {"a first reply sent elsewhere",
+       [&] {
+         wos_.Answer("/OutboundService.do", [&](const httplib::Request&, httplib::Response& response) {
+           response.set_redirect(elsewhere.Base() + "/OutboundService.do?action=go", 307);
+         });
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    const std::size_t before = export_.SeenOf("/ETS/saveDataToRef.do").size();
+    c.arrange();
+    bool cancel = false;
+    view->DisposalWebOfScienceBeforeNavigate("fromby=self", "", &cancel);
+    EXPECT_TRUE(cancel) << c.what;
+    if (c.secondRequest) {
+      EXPECT_EQ(export_.SeenOf("/ETS/saveDataToRef.do").size(), before + (*c.secondRequest ? 1 : 0)) << c.what;
+    }
+  }
+  EXPECT_TRUE(elsewhere.SeenOf("/").empty()) << "no request to a host nobody configured";
+  EXPECT_TRUE(notices_.empty());
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(FolderEmpty(folderId_));
+}
+
+TEST_F(WebOfScienceImportTest, AnExportThatIsNoTaggedTextImportsNothing) {
+  Replies(WosFirstReply(), "<html><body>Session expired</body></html>", "text/html; charset=utf-8");
+  CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/summary", folderId_);
+  ASSERT_TRUE(view);
+  bool cancel = false;
+  view->DisposalWebOfScienceBeforeNavigate("fromby=self", "", &cancel);
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_EQ(notices_[0].resource, 473);
+  EXPECT_EQ(notices_[0].count, 0);
+  EXPECT_TRUE(FolderEmpty(folderId_));
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(WebOfScienceImportTest, CancellingTheProgressBoxEndsTheRoad) {
+  // The export drips: a byte a second.
+  export_.Answer("/ETS/saveDataToRef.do", [](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider("text/plain", [](std::size_t offset, httplib::DataSink& sink) {
+      if (offset > 120) return false;
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      return sink.write(offset == 0 ? "P" : "T", 1);
+    });
+  });
+  CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/summary", folderId_);
+  ASSERT_TRUE(view);
+  int cancelled = 0;
+  wxTimer clicker;
+  clicker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* window : wxTopLevelWindows)
+      if (auto* button = dynamic_cast<wxButton*>(window->FindWindow(CWaitBox::kCancelId));
+          button && button->IsShown() && button->IsEnabled() && cancelled == 0 &&
+          !export_.SeenOf("/ETS/saveDataToRef.do").empty()) {
+        ++cancelled;
+        wxCommandEvent click(wxEVT_BUTTON, CWaitBox::kCancelId);
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+      }
+  });
+  clicker.Start(100);
+  const auto started = std::chrono::steady_clock::now();
+  bool cancel = false;
+  view->DisposalWebOfScienceBeforeNavigate("fromby=self", "", &cancel);
+  clicker.Stop();
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  EXPECT_TRUE(notices_.empty());
+  EXPECT_TRUE(FolderEmpty(folderId_));
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(WebOfScienceImportTest, AFolderThatIsGoneIsChosenAndACancelImportsNothing) {
+  CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/summary", folderId_);
+  ASSERT_TRUE(view);
+  ASSERT_EQ(folder_->Delete(VARIANT_FALSE), S_OK);
+  {
+    OnModal<FolIO::FolderChooserDlg> cancel([](FolIO::FolderChooserDlg& chooser) { chooser.EndModal(wxID_CANCEL); });
+    bool cancelFlag = false;
+    view->DisposalWebOfScienceBeforeNavigate("fromby=self", "", &cancelFlag);
+    EXPECT_EQ(cancel.Count(), 1);
+  }
+  EXPECT_TRUE(notices_.empty());
+  {
+    OnModal<FolIO::FolderChooserDlg> pick(
+        [](FolIO::FolderChooserDlg& chooser) { Folivex::Test::PickChooserFolder(chooser, "另选"); });
+    bool cancelFlag = false;
+    view->DisposalWebOfScienceBeforeNavigate("fromby=self", "", &cancelFlag);
+    EXPECT_EQ(pick.Count(), 1);
+  }
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_EQ(Records(notices_[0].link)[0], "肺癌的早期诊断||" + In(otherFolderId_));
+}
+
+TEST_F(WebOfScienceImportTest, AnotherDatabaseOpenedDuringTheDownloadGetsNothing) {
+  export_.Answer("/ETS/saveDataToRef.do", [](const httplib::Request&, httplib::Response& response) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    response.set_content(kChineseExport, "text/plain; charset=utf-8");
+  });
+  CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/summary", folderId_);
+  ASSERT_TRUE(view);
+  const CComPtr<IUserTable> other = OpenDatabase("另一个库.fvd");
+  wxTimer switcher;
+  switcher.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { GetSysManager()->ReplaceDatabase(other); });
+  switcher.StartOnce(500);
+  bool cancel = false;
+  view->DisposalWebOfScienceBeforeNavigate("fromby=self", "", &cancel);
+  EXPECT_TRUE(notices_.empty());
+  EXPECT_TRUE(FolderEmpty(folderId_));
+  VARIANT_BOOL has = VARIANT_TRUE;
+  other->FolderHasRecords(2, &has);
+  EXPECT_EQ(has, VARIANT_FALSE);
+}
+
+}  // namespace
