@@ -2,7 +2,9 @@
 
 #include "Platform/TextCodec.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <sstream>
 #include <thread>
 

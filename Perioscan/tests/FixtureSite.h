@@ -6,7 +6,7 @@
 // encoding a test chooses. A test leaves out elements, adds hostile markup,
 // or lets a page drip; the site notes what it was sent.
 
-#include "Perioscan/tests/SearchFixture.h"
+#include "Perioscan/tests/SiteRecords.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <atomic>

@@ -10,11 +10,6 @@
 
 namespace Perioscan::Test {
 
-std::string SiteTitle(int serial)
-{
-    return "标题" + std::to_string(serial);
-}
-
 FakeDriver::FakeDriver(std::shared_ptr<SiteLog> log) : log_(std::move(log))
 {
     std::lock_guard lock(log_->mutex);

@@ -8,6 +8,7 @@
 #include "FolIO/importmanage/tests/ImportFixture.h"
 #include "Perioscan/PerioscanPlugin.h"
 #include "Perioscan/PerioscanSearch.h"
+#include "Perioscan/tests/SiteRecords.h"
 #include "Platform/WindowMessages.h"
 
 #include <atomic>
@@ -121,8 +122,5 @@ protected:
     std::unique_ptr<FakeWindowState> windows = std::make_unique<FakeWindowState>();
     CComPtr<PerioscanPlugin> plugin;
 };
-
-// "标题<serial>" of the site's record with that serial.
-std::string SiteTitle(int serial);
 
 } // namespace Perioscan::Test

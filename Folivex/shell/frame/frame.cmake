@@ -85,6 +85,19 @@ target_compile_definitions(frame_onlinesearch_gui_tests PRIVATE ONLINE_SEARCH_CN
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_onlinesearch_gui_tests
   Folivex OnlineSearchCnki folio_user_template folivex_data)
 
+# The Perioscan page in the whole program, with the plug-in's own site
+# driver against the fixture site on 127.0.0.1.
+folivex_add_test(NAME frame_perioscan_gui_tests
+  SOURCES
+    ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/PerioscanProgramTest.cpp
+  LIBS folivex_shell_ui perioscan_fixture_site folivex_test_support PkgConfig::FOLIVEX_TEST_X11
+  LABELS gui net
+  TIMEOUT 600)
+target_compile_definitions(frame_perioscan_gui_tests PRIVATE PERIOSCAN_PLUGIN="$<TARGET_FILE:Perioscan>")
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_perioscan_gui_tests
+  Folivex Perioscan folio_user_template folivex_data)
+
 # The literature page's results in the whole program (an import, the
 # attachments tab, a new record), a program of its own under openbox.
 folivex_add_test(NAME frame_library_gui_tests

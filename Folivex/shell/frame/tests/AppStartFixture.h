@@ -29,6 +29,10 @@ namespace Folivex::Test {
 
 class AppStartFixture : public testing::Test, protected StartEnvironment {
  protected:
+  // A test that walks through many windows of a loaded machine gives its
+  // dialogs longer before the watchdog ends them.
+  explicit AppStartFixture(std::chrono::seconds watchdogLimit = std::chrono::seconds(60))
+      : watchdog_(watchdogLimit) {}
   ~AppStartFixture() override {
     SetTraceExceptionHandler(nullptr);
     Platform::RestartMessageQueue();
@@ -80,7 +84,7 @@ class AppStartFixture : public testing::Test, protected StartEnvironment {
   }
 
   PrivateBus bus_;
-  ModalWatchdog watchdog_{std::chrono::seconds(60)};
+  ModalWatchdog watchdog_;
   Platform::Profile profile_{"Brambly", "Folivex 4.0"};
   std::optional<CFolivexApp> app_;
 };

@@ -1,0 +1,356 @@
+// The Perioscan page in the running program, as a user meets it: the 文献检索
+// tab of the ribbon, "Perioscan检索" in the search tree, a term typed into the
+// plug-in's form, 检索 with the plug-in's own site driver against the fixture
+// site on 127.0.0.1, the count, page 3, two ticks, a target folder through
+// "...", 导入 (the rows turn yellow, the records are in that folder's
+// literature list), and 历史 bringing the search back into the form.
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/grid.h>
+#include <wx/listctrl.h>
+#include <wx/renderer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <set>
+
+#include "FolIO/ICollections.h"
+#include "FolIO/ILIFolder.h"
+#include "FolIO/ILIRecord.h"
+#include "FolIO/IUserTable.h"
+#include "FolIO/ui/FolderChooserDlg.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/library/views/LIFolderView.h"
+#include "Folivex/library/views/LILeftFolderWnd.h"
+#include "Folivex/library/views/LIReportWnd.h"
+#include "Folivex/onlinesearch/search/LISearchFolderView.h"
+#include "Folivex/onlinesearch/search/LISearchMainWnd.h"
+#include "Folivex/onlinesearch/search/LISearchTabsView.h"
+#include "Folivex/onlinesearch/search/PluginContainView.h"
+#include "Folivex/shell/frame/LeftView.h"
+#include "Folivex/shell/frame/RibbonBar.h"
+#include "Folivex/shell/frame/tests/AppStartFixture.h"
+#include "Folivex/shell/tasks/PopupNotice.h"
+#include "Perioscan/tests/FixtureSite.h"
+#include "tests/support/ChooserFolderPick.h"
+#include "tests/support/WindowManager.h"
+#include "tests/support/WindowScreenshot.h"
+
+namespace {
+
+using Folivex::Test::OnModal;
+
+constexpr int kLibraryTab = 11;
+constexpr int kSearchTab = 12;
+constexpr int kPerioscanNode = 6;
+constexpr int kPerioscanPage = 4;
+constexpr const char* kTerm = "hepatoma";
+constexpr const char* kTargetName = "期刊导入";
+
+// Where the ribbon's tabs are: the bar keeps their rectangles to itself.
+struct RibbonTabs : wxRibbonBar {
+  static wxRect Rect(const wxRibbonBar& bar, int index) {
+    constexpr auto pages = &RibbonTabs::m_pages;
+    return (bar.*pages).Item(static_cast<size_t>(index)).rect;
+  }
+};
+
+class PerioscanProgramTest : public Folivex::Test::AppStartFixture {
+ protected:
+  PerioscanProgramTest() : AppStartFixture(std::chrono::seconds(300)) {
+    std::filesystem::create_directories(folder_.Path() / "Plugins");
+    std::filesystem::copy_file(PERIOSCAN_PLUGIN, folder_.Path() / "Plugins" / "Perioscan.ipm");
+    folder_.CopyFromBuild("PluginConfig.xml");
+    folder_.CopyFromBuild("image");
+    folder_.WriteFile("folivexcfg.ini", "[Quillet]\nPerioscanSite=" + site_.Base() + "\n");
+  }
+
+  static void Pause(int milliseconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
+  }
+  // The driver's pages load in browser views; a loaded machine takes its
+  // time, the fixture site none.
+  static bool WaitForSite(const std::function<bool()>& done) {
+    return Folivex::Test::DispatchUntil(done, std::chrono::seconds(90));
+  }
+  static void ClickAt(const wxPoint& screen) {
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(screen);
+    Pause(100);
+    mouse.MouseClick();
+    Pause(200);
+  }
+  static void ClickOn(wxWindow* window) {
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->IsShownOnScreen()) << window->GetName();
+    const wxRect rect = window->GetScreenRect();
+    ClickAt(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+  }
+  void ClickRibbonTab(int tabId) {
+    CRibbonBar* ribbon = frame_->GetRibbon();
+    const wxRect tab = RibbonTabs::Rect(*ribbon, ribbon->IndexOfTab(tabId));
+    ASSERT_FALSE(tab.IsEmpty());
+    ClickAt(ribbon->ClientToScreen(wxPoint(tab.x + tab.width / 2, tab.y + tab.height / 2)));
+    ASSERT_TRUE(DispatchUntil([&] { return frame_->GetCurRibbonTabId() == tabId; }))
+        << "tab " << tabId << " not selected by a click at " << tab.x << "," << tab.y;
+  }
+  static void ClickTabHeader(CLISearchTabsView* tabs, wxWindow* view) {
+    int index = -1;
+    wxAuiTabCtrl* owner = nullptr;
+    ASSERT_TRUE(tabs->FindTab(view, &owner, &index));
+    const wxRect header = owner->GetPage(static_cast<size_t>(index)).rect;
+    ClickAt(owner->ClientToScreen(wxPoint(header.x + header.width / 3, header.y + header.height / 2)));
+  }
+  template <typename Control>
+  static Control* Named(wxWindow* parent, const char* name) {
+    return dynamic_cast<Control*>(wxWindow::FindWindowByName(name, parent));
+  }
+  static std::string Label(wxWindow* window) { return window ? window->GetLabel().utf8_string() : std::string(); }
+  // The row's texts joined, for the title wherever its column is.
+  static std::string RowText(wxListCtrl* list, long row) {
+    std::string text;
+    for (int column = 0; column < list->GetColumnCount(); ++column)
+      text += list->GetItemText(row, column).utf8_string() + "|";
+    return text;
+  }
+  // The driver's hidden download windows that are still there.
+  static int DownloadWindows() {
+    int count = 0;
+    for (wxWindow* window : wxTopLevelWindows)
+      count += window->GetLabel() == "Download..." && !window->IsBeingDeleted() ? 1 : 0;
+    return count;
+  }
+  // Windows on the screen besides the main window and the import notice.
+  std::vector<std::string> StrayWindows() const {
+    std::vector<std::string> shown;
+    for (wxWindow* window : wxTopLevelWindows)
+      if (window != frame_ && window->IsShown() && !dynamic_cast<CPopupNotice*>(window))
+        shown.push_back(window->GetName().utf8_string() + ":" + window->GetLabel().utf8_string());
+    return shown;
+  }
+
+  Perioscan::Test::PeriodicalSite site_;
+  Folivex::Test::WindowManager manager_;
+  CMainFrame* frame_ = nullptr;
+};
+
+TEST_F(PerioscanProgramTest, SearchPageTicksImportAndHistoryFromTheRibbon) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  frame_ = Start();
+  ASSERT_TRUE(frame_) << "the start failed";
+  IUserTable* database = GetSysManager()->GetDatabase();
+  CComPtr<ILIFolder> root, target;
+  ASSERT_EQ(database->GetFolder(2, &root), S_OK);
+  ASSERT_EQ(root->AddChildFolder(kTargetName, &target), S_OK);
+  std::int32_t targetId = 0;
+  target->GetId(&targetId);
+  auto* folderHost = dynamic_cast<CLILeftFolderWnd*>(frame_->GetLeftView()->GetPane(CLeftView::kFolderTreeHost));
+  auto* folderTree = folderHost ? dynamic_cast<CLIFolderView*>(folderHost->GetFolderTree()) : nullptr;
+  ASSERT_TRUE(folderTree);
+  folderTree->OnRefresh();
+  // The user's first click goes to a window that has the focus and has
+  // stopped moving: the window manager places it after it is shown.
+  DispatchUntil([&] { return frame_->IsActive(); });
+  for (int round = 0; round < 40; ++round) {
+    const wxRect placed = frame_->GetScreenRect();
+    Pause(500);
+    if (frame_->GetScreenRect() == placed) break;
+  }
+
+  // 文献检索, then Perioscan检索 in the search tree.
+  ASSERT_NO_FATAL_FAILURE(ClickRibbonTab(kSearchTab));
+  auto* tree = dynamic_cast<CLISearchFolderView*>(frame_->GetLeftView()->GetPane(CLeftView::kSearchTree));
+  ASSERT_TRUE(tree);
+  ASSERT_TRUE(DispatchUntil([&] { return tree->IsShownOnScreen(); }));
+  Settle();
+  CLISearchMainWnd* page = tree->GetSearchWindow();
+  ASSERT_TRUE(page);
+  wxRect node;
+  ASSERT_TRUE(tree->GetBoundingRect(tree->FindItemByData(kPerioscanNode), node, true));
+  ClickAt(tree->ClientToScreen(node.GetPosition() + wxPoint(10, node.height / 2)));
+  CLISearchTabsView* perioscan = page->GetSearchPage(kPerioscanPage);
+  ASSERT_TRUE(perioscan);
+  ASSERT_TRUE(DispatchUntil([&] { return page->GetShownPage() == perioscan && perioscan->IsShownOnScreen(); }));
+  auto* formHost = dynamic_cast<CPluginContainView*>(perioscan->GetView(0));
+  ASSERT_TRUE(formHost);
+  wxWindow* form = formHost->GetPluginWindow();
+  ASSERT_TRUE(form && form->GetName() == "CPerioscanSearchDlg");
+  ASSERT_TRUE(DispatchUntil([&] { return form->IsShownOnScreen(); }));
+  auto* terms = Named<wxGrid>(form, "5007");
+  ASSERT_TRUE(terms);
+  EXPECT_EQ(terms->GetCellValue(0, 1).utf8_string(), "题名");
+
+  // The term typed into the first row's term cell.
+  const wxRect cell = terms->CellToRect(0, 2);
+  ClickAt(terms->GetGridWindow()->ClientToScreen(terms->CalcScrolledPosition(cell.GetPosition()) +
+                                                 wxPoint(cell.width / 2, cell.height / 2)));
+  wxUIActionSimulator keys;
+  keys.Text(kTerm);
+  Pause(300);
+  Settle();
+  Folivex::Test::SaveWindowScreenshot(frame_, "perioscan-program-form.png");
+  const int requestsBefore = site_.Requests();
+  ASSERT_NO_FATAL_FAILURE(ClickOn(Named<wxButton>(form, "1")));
+
+  // The result tab: the count, ten rows, the page no longer busy.
+  ASSERT_TRUE(DispatchUntil([&] { return perioscan->GetTabCount() == 2; })) << "no result tab";
+  auto* resultHost = dynamic_cast<CPluginContainView*>(perioscan->GetView(1));
+  ASSERT_TRUE(resultHost);
+  wxWindow* result = resultHost->GetPluginWindow();
+  ASSERT_TRUE(result && result->GetName() == "CPerioscanResultDlg");
+  auto* list = Named<wxListCtrl>(result, "8002");
+  wxWindow* count = Named<wxStaticText>(result, "8026");
+  ASSERT_TRUE(list && count);
+  EXPECT_TRUE(WaitForSite([&] {
+    return Label(count) == "检索结果：共25条，3页" && list->GetItemCount() == 10 && !perioscan->GetTabItem(1).m_bBusy;
+  })) << Label(count) << ", " << list->GetItemCount() << " rows";
+  ASSERT_GT(site_.Requests(), requestsBefore);
+  EXPECT_EQ(DownloadWindows(), 1);
+  const Perioscan::Test::SiteRequests asked = site_.Log();
+  ASSERT_FALSE(asked.expressions.empty());
+  EXPECT_NE(asked.expressions.back().find(kTerm), std::string::npos) << asked.expressions.back();
+  ASSERT_GT(list->GetItemCount(), 0);
+  EXPECT_NE(RowText(list, 0).find(Perioscan::Test::SiteTitle(1) + "|"), std::string::npos) << RowText(list, 0);
+
+  // Page 3 through the page box and 跳转.
+  auto* pageBox = Named<wxTextCtrl>(result, "1004");
+  ASSERT_TRUE(pageBox);
+  ASSERT_NO_FATAL_FAILURE(ClickOn(pageBox));
+  keys.Char('a', wxMOD_CONTROL);
+  keys.Text("3");
+  Pause(200);
+  EXPECT_EQ(pageBox->GetValue(), "3");
+  ASSERT_NO_FATAL_FAILURE(ClickOn(Named<wxButton>(result, "8023")));
+  ASSERT_TRUE(WaitForSite([&] {
+    return list->GetItemCount() == 5 && !perioscan->GetTabItem(1).m_bBusy &&
+           RowText(list, 0).find(Perioscan::Test::SiteTitle(21) + "|") != std::string::npos;
+  })) << list->GetItemCount() << " rows: " << (list->GetItemCount() ? RowText(list, 0) : std::string());
+  for (long row = 0; row < 5; ++row)
+    EXPECT_NE(RowText(list, row).find(Perioscan::Test::SiteTitle(21 + static_cast<int>(row)) + "|"),
+              std::string::npos);
+
+  // A click on a row shows its record in the detail box.
+  {
+    wxRect rect;
+    ASSERT_TRUE(list->GetItemRect(0, rect));
+    ClickAt(list->ClientToScreen(wxPoint(rect.x + rect.width / 3, rect.y + rect.height / 2)));
+    auto* detail = Named<wxTextCtrl>(result, "1005");
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(DispatchUntil([&] {
+      return detail->GetValue().utf8_string().find("【标题】" + Perioscan::Test::SiteTitle(21) + "\n") != std::string::npos;
+    })) << detail->GetValue().utf8_string();
+    EXPECT_FALSE(list->IsItemChecked(0)) << "a click beside the box ticked the row";
+  }
+
+  // Two ticks, clicked in their boxes.
+  const wxSize box = wxRendererNative::Get().GetCheckBoxSize(list);
+  for (long row : {1L, 3L}) {
+    wxRect rect;
+    ASSERT_TRUE(list->GetItemRect(row, rect));
+    ClickAt(list->ClientToScreen(wxPoint(5 + box.x / 2, rect.y + rect.height / 2)));
+    ASSERT_TRUE(DispatchUntil([&] { return list->IsItemChecked(row); })) << "row " << row << " not ticked";
+  }
+
+  // The target folder through "...".
+  {
+    OnModal<FolIO::FolderChooserDlg> pick(
+        [&](FolIO::FolderChooserDlg& chooser) { Folivex::Test::PickChooserFolder(chooser, kTargetName); });
+    ASSERT_NO_FATAL_FAILURE(ClickOn(Named<wxButton>(result, "15059")));
+    ASSERT_TRUE(DispatchUntil([&] { return pick.Count() == 1; })) << "no folder chooser";
+  }
+  auto* folderBox = Named<wxTextCtrl>(result, "15058");
+  ASSERT_TRUE(folderBox);
+  EXPECT_TRUE(DispatchUntil([&] { return folderBox->GetValue().utf8_string().ends_with(kTargetName); }))
+      << folderBox->GetValue().utf8_string();
+  std::string stored;
+  database->GetNamedValue("IMPORTPATH_PERIOSCANOL", &stored);
+  EXPECT_EQ(stored, std::to_string(targetId));
+
+  // 导入: the two records in the folder, their rows yellow.
+  ASSERT_NO_FATAL_FAILURE(ClickOn(Named<wxButton>(result, "8015")));
+  ASSERT_TRUE(DispatchUntil([&] {
+    VARIANT_BOOL has = VARIANT_FALSE;
+    database->FolderHasRecords(targetId, &has);
+    return has == VARIANT_TRUE;
+  })) << "nothing imported into the chosen folder";
+  const wxColour yellow(255, 255, 192);
+  for (long row = 0; row < 5; ++row)
+    EXPECT_EQ(list->GetItemBackgroundColour(row) == yellow, row == 1 || row == 3) << "row " << row;
+  Settle();
+  Folivex::Test::SaveWindowScreenshot(frame_, "perioscan-program-results.png");
+
+  // 历史 on the form's tab: the cleared form gets the search back.
+  ASSERT_NO_FATAL_FAILURE(ClickTabHeader(perioscan, formHost));
+  ASSERT_TRUE(DispatchUntil([&] { return form->IsShownOnScreen(); })) << "the form's tab did not come forward";
+  ASSERT_NO_FATAL_FAILURE(ClickOn(Named<wxButton>(form, "5006")));
+  EXPECT_EQ(terms->GetCellValue(0, 2).utf8_string(), "");
+  {
+    int shown = 0;
+    OnModal<wxDialog> pick([&](wxDialog& history) {
+      ++shown;
+      wxListCtrl* entries = Folivex::Test::FindDescendant<wxListCtrl>(&history);
+      ASSERT_TRUE(entries);
+      EXPECT_EQ(entries->GetItemCount(), 1);
+      entries->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                            wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+      Settle();
+      SaveScreenshot(frame_, "perioscan-program-history.png");
+      wxWindow* ok = history.FindWindow(wxID_OK);
+      ASSERT_TRUE(ok);
+      wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+      click.SetEventObject(ok);
+      ok->GetEventHandler()->ProcessEvent(click);
+    });
+    ASSERT_NO_FATAL_FAILURE(ClickOn(Named<wxButton>(form, "5013")));
+    ASSERT_TRUE(DispatchUntil([&] { return shown == 1; })) << "no history list";
+  }
+  EXPECT_TRUE(DispatchUntil([&] { return terms->GetCellValue(0, 2).utf8_string() == kTerm; }))
+      << terms->GetCellValue(0, 2).utf8_string();
+  EXPECT_EQ(perioscan->GetTabCount(), 2) << "the history ran a search";
+
+  // The result tab's close square.
+  {
+    int index = -1;
+    wxAuiTabCtrl* owner = nullptr;
+    ASSERT_TRUE(perioscan->FindTab(resultHost, &owner, &index));
+    const wxRect square = CLISearchTabTheme::CloseSquare(owner->GetPage(static_cast<size_t>(index)).rect);
+    ClickAt(owner->ClientToScreen(square.GetPosition() + wxPoint(8, 8)));
+    ASSERT_TRUE(DispatchUntil([&] { return perioscan->GetTabCount() == 1; })) << "the square did not close the tab";
+    EXPECT_TRUE(DispatchUntil([&] { return DownloadWindows() == 0; })) << "the closed search kept its browser views";
+  }
+
+  // The records in the folder's literature list.
+  ASSERT_NO_FATAL_FAILURE(ClickRibbonTab(kLibraryTab));
+  ASSERT_TRUE(DispatchUntil([&] { return folderTree->IsShownOnScreen(); }));
+  const wxTreeItemId targetItem = folderTree->FindItemByIdFromRoot(targetId);
+  ASSERT_TRUE(targetItem.IsOk());
+  folderTree->EnsureVisible(targetItem);
+  Pause(100);
+  wxRect targetRect;
+  ASSERT_TRUE(folderTree->GetBoundingRect(targetItem, targetRect, true));
+  ClickAt(folderTree->ClientToScreen(targetRect.GetPosition() + wxPoint(10, targetRect.height / 2)));
+  CLIReportWnd* records = CLIReportWnd::GetRegistered();
+  ASSERT_TRUE(records);
+  ASSERT_TRUE(DispatchUntil([&] { return records->IsShownOnScreen() && records->GetItemCount() == 2; }))
+      << records->GetItemCount() << " rows";
+  std::set<std::string> titles;
+  for (int row = 0; row < 2; ++row) {
+    CComPtr<ILIRecord> record;
+    ASSERT_EQ(database->GetRecord(records->GetRecordId(row), target.Get(), &record), S_OK);
+    Variant title;
+    record->GetField(Variant(std::string("Title")), &title);
+    titles.insert(title.Type() == VT_BSTR ? title.StringValue() : std::string());
+  }
+  EXPECT_EQ(titles, (std::set<std::string>{Perioscan::Test::SiteTitle(22), Perioscan::Test::SiteTitle(24)}));
+  Settle();
+  Folivex::Test::SaveWindowScreenshot(frame_, "perioscan-program-library.png");
+
+  EXPECT_EQ(StrayWindows(), std::vector<std::string>{});
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+}  // namespace
