@@ -7,9 +7,13 @@ namespace {
 
 constexpr const char* kProgramScheme = "folivex:";
 
-// Nothing of either kind may frame, post, re-base or embed.
-constexpr const char* kClosed =
-    "object-src 'none'; frame-src 'none'; child-src 'none'; base-uri 'none'; form-action 'none'";
+// Nothing of either kind may post, re-base or embed, nor frame anything but
+// the places `frames` names.
+std::string Closed(const std::string& frames) {
+  const std::string framed = frames.empty() ? std::string("'none'") : frames;
+  return "object-src 'none'; frame-src " + framed + "; child-src " + framed +
+         "; base-uri 'none'; form-action 'none'";
+}
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
   if (text.size() < prefix.size()) return false;
@@ -85,10 +89,10 @@ std::string CWebPagePolicy::ContentSecurityPolicy() const {
   if (kind_ == Kind::kProgram)
     return std::string("default-src 'self' folivex: data:; script-src 'self' 'unsafe-eval'; "
                        "style-src 'self' folivex: 'unsafe-inline'; img-src 'self' folivex: data:; ") +
-           kClosed;
+           Closed(frames_);
   return std::string("default-src 'none'; script-src 'none'; style-src 'self' folivex: 'unsafe-inline'; "
                      "font-src 'self' folivex: data:; img-src 'self' folivex: data:") +
-         (showPictures_ ? " http: https:" : "") + "; " + kClosed;
+         (showPictures_ ? " http: https:" : "") + "; " + Closed(frames_);
 }
 
 bool CWebPagePolicy::OpensOutside(const std::string& url) {

@@ -6,8 +6,9 @@
 //   script runs, may load only the program's own scripts, and may call the
 //   owner's methods through window.external;
 // - pages from outside (saved web pages, feed items, attachment files):
-//   no page script at all, no bridge, no frames, forms or plug-ins, and no
-//   remote loads unless the owner's "show pictures" choice lets pictures in;
+//   no page script at all, no bridge, no frames (a saved page's frames from
+//   its own pack aside), forms or plug-ins, and no remote loads unless the
+//   owner's "show pictures" choice lets pictures in;
 // - web sites the user browses in a view of its own: their script runs;
 //   the bridge answers only the top frame of the places the owner lists.
 //
@@ -52,6 +53,12 @@ class CWebPagePolicy {
     bridge_ = false;
     return *this;
   }
+  // The page's frames may show addresses beginning with `prefix` (a saved
+  // web page's own pack) and nothing else; without it no page has frames.
+  CWebPagePolicy& AllowFramesFrom(const std::string& prefix) {
+    frames_ = prefix;
+    return *this;
+  }
 
   bool PageScriptsRun() const { return kind_ != Kind::kOutside; }
   // The view may load the program's own pages ("folivex:").
@@ -76,6 +83,7 @@ class CWebPagePolicy {
   bool showPictures_;
   bool followWebLinks_ = false;
   bool bridge_ = true;
+  std::string frames_;
   std::vector<std::string> places_;
 };
 

@@ -14,6 +14,7 @@
 #include "FolIO/ILIRecord.h"
 #include "FolIO/ISharedSettings.h"
 #include "FolIO/IUserTable.h"
+#include "FolIO/importmanage/ui/ImportConfirmDlg.h"
 #include "Platform/ClassRegistrationFile.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
@@ -298,7 +299,10 @@ TEST_F(MenuIETest, SelectedCitationsAreImportedAndACopyIsKeptWhenTheUserAsks) {
   const auto page = CSerializedPage::Read(Json::FastWriter().write(json), error);
   ASSERT_TRUE(page) << error;
   auto menu = MakeComObject<CMenuIE>();
+  // The engine shows the two citations; the user imports them.
+  OnModal<FolIO::ImportConfirmDlg> user([](FolIO::ImportConfirmDlg& dialog) { Click(dialog, FolIO::ImportConfirmDlg::kImportId); });
   ASSERT_EQ(menu->SaveContent(page.get()), S_OK) << menu->ErrorText();
+  EXPECT_EQ(user.Count(), 1);
   EXPECT_EQ(Count(2), before + 2);
   Variant folder;
   ASSERT_EQ(settings_->GetValue("_IE_NetImport_Folder_", &folder), S_OK);

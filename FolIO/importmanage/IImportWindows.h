@@ -28,4 +28,7 @@ struct IImportWindows : IUnknown {
     // (among `filters`, IPlugin elements; GUID_NULL: the engine recognises
     // it): S_OK with both, S_FALSE when cancelled.
     virtual HRESULT ChooseSource(HWND owner, IUnknownCollection* filters, std::string* file, GUID* filter) = 0;
+    // Shows the records read (IIORecord elements) and the name of the folder
+    // they go to: S_OK when the user imports them, S_FALSE when not.
+    virtual HRESULT ConfirmImport(HWND owner, IIORecordset* records, const std::string& folder) = 0;
 };

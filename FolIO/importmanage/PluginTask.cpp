@@ -248,8 +248,13 @@ HRESULT PluginTask::PreviewRecords(std::int32_t count, IIORecordset* records, st
     });
 }
 
-HRESULT PluginTask::RunWithWindow(std::int32_t count, HWND owner, std::int32_t)
+HRESULT PluginTask::RunWithWindow(std::int32_t count, HWND owner, std::int32_t flag)
 {
+    if (!search_ && NamesSource() && flag == kRunConfirmRecords)
+        return EngineCall(kSource, [&] {
+            RunScope scope(*this);
+            return RunConfirmed(count, owner);
+        });
     if (search_ || NamesSource())
         return Run(count);
     return EngineCall(kSource, [&] {
@@ -310,6 +315,39 @@ HRESULT PluginTask::RunImport(std::int32_t count, const ImportFilter* filter)
     if (result.Failed())
         FailedRead(source, result);
     return Stored(import.Commit(), std::move(result.warnings));
+}
+
+HRESULT PluginTask::RunConfirmed(std::int32_t count, HWND owner)
+{
+    const ImportSource source = [&] {
+        std::lock_guard lock(mutex_);
+        return ImportSource::FromValues(values_);
+    }();
+    ImportResult result = source.Read(filter_, manage_->Filters());
+    if (result.Failed())
+        FailedRead(source, result);
+    if (count >= 0 && result.records.size() > static_cast<std::size_t>(count))
+        result.records.resize(static_cast<std::size_t>(count));
+    std::vector<CComPtr<IIORecord>> shown;
+    for (const ImportRecord& record : result.records)
+        shown.push_back(MakeComObject<IORecord>(record).Get());
+    const CComPtr<ILIFolder> folder = ImportFolder();
+    std::string folderName;
+    ThrowIfFailed(folder->GetName(&folderName), ILIFolder::kIID);
+    const HRESULT hr =
+        ImportManage::Windows()->ConfirmImport(owner, MakeComObject<IORecordset>(std::move(shown)), folderName);
+    ThrowIfFailed(hr, IImportWindows::kIID);
+    if (hr != S_OK)
+        return hr;
+    try {
+        DatabaseImport import(ImportDatabase(), folder, manage_->Templates(), source.File(), cancel_);
+        import.Store(result.records);
+        return Stored(import.Commit(), std::move(result.warnings));
+    } catch (const CComError& e) {
+        if (e.Error() == E_ABORT)
+            throw;
+        throw CComError(e.Error(), source.Name() + "无法导入，没有导入任何题录：" + e.Text());
+    }
 }
 
 HRESULT PluginTask::RunSearch(IImportPlugin* search, std::int32_t count)

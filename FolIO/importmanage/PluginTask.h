@@ -63,6 +63,9 @@ private:
     class RunScope;
 
     HRESULT RunImport(std::int32_t count, const ImportFilter* filter);
+    // Reads the whole source, shows its records and stores them when the
+    // user says so.
+    HRESULT RunConfirmed(std::int32_t count, HWND owner);
     // Whether the named values say what to import.
     bool NamesSource() const;
     HRESULT RunSearch(IImportPlugin* search, std::int32_t count);

@@ -1,10 +1,13 @@
 # The import manager's windows in the engine's window library: the filter
-# manager, the choice of a record and the choice of a file to import.
+# manager, the choice of a record, the choice of a file to import and the
+# records of a handed-over text before they are stored.
 target_sources(FolIO_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ui/FilterManagerDlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ui/ImportConfirmDlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui/ImportSourceDlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui/ImportWindows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui/RecordChooserDlg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ui/RecordList.cpp
 )
 
 if(TARGET importmanage_tests)

@@ -68,7 +68,10 @@ struct IPluginTask : IDispatch {
     virtual HRESULT PreviewRecords(std::int32_t count, IIORecordset* records, std::int32_t flag) = 0;
     // Run with an owner window. When the named values say nothing to import
     // (the general import command), a window asks for the file and its
-    // filter first (S_FALSE when cancelled); otherwise the same as Run.
+    // filter first (S_FALSE when cancelled). With `flag` kRunConfirmRecords
+    // an import filter's task reads the whole source and shows its records
+    // with the target folder; they are stored only when the user imports
+    // them (S_FALSE, nothing stored, when not). Otherwise the same as Run.
     virtual HRESULT RunWithWindow(std::int32_t count, HWND owner, std::int32_t flag) = 0;
     // Runs the task without a window. `count` bounds the records (-1: all):
     // an import filter imports what the named values describe; a search

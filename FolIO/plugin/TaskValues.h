@@ -73,6 +73,11 @@ enum TaskMode : std::int32_t {
     kTaskModeJournalArticles = 3,
 };
 
+// The flag of IPluginTask::RunWithWindow that shows the records read from
+// the named source before any is stored (the web page capture's import of a
+// page's text); 0 stores them at once.
+constexpr std::int32_t kRunConfirmRecords = 1;
+
 // The count of IPluginTask::Run, RunWithWindow and GetResultRecords that
 // sets no bound.
 constexpr std::int32_t kAllRecords = -1;

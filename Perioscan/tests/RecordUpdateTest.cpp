@@ -27,6 +27,7 @@ public:
         return S_OK;
     }
     HRESULT ChooseSource(HWND, IUnknownCollection*, std::string*, GUID*) override { return E_NOTIMPL; }
+    HRESULT ConfirmImport(HWND, IIORecordset*, const std::string&) override { return E_NOTIMPL; }
 };
 
 class CancelledChooser final : public CComObjectRoot<IFolderChooser> {

@@ -3,6 +3,7 @@
 #include "FolIO/EngineCall_p.h"
 #include "FolIO/ICollections.h"
 #include "FolIO/importmanage/ui/FilterManagerDlg.h"
+#include "FolIO/importmanage/ui/ImportConfirmDlg.h"
 #include "FolIO/importmanage/ui/ImportSourceDlg.h"
 #include "FolIO/importmanage/ui/RecordChooserDlg.h"
 #include "FolIO/plugin/IIORecordset.h"
@@ -43,6 +44,23 @@ std::string FieldText(IIORecord* record, const char* name)
     return value.StringValue();
 }
 
+std::vector<RecordRow> RowsOf(IIORecordset* records)
+{
+    std::int32_t count = 0;
+    ThrowIfFailed(records->get_Count(&count), IIORecordset::kIID);
+    std::vector<RecordRow> rows;
+    for (std::int32_t i = 0; i < count; ++i) {
+        CComPtr<IUnknown> item;
+        ThrowIfFailed(records->get_Item(i, &item), IIORecordset::kIID);
+        const CComPtr<IIORecord> record = item.QueryInterface<IIORecord>();
+        if (!record)
+            throw CComError(E_INVALIDARG, "题录集合中有不是题录的对象");
+        rows.push_back({FieldText(record, "Title"), FieldText(record, "Author"), FieldText(record, "Magazine"),
+                        FieldText(record, "PubYear")});
+    }
+    return rows;
+}
+
 } // namespace
 
 HRESULT ImportWindows::ShowFilterManager(HWND owner, IUnknownCollection* plugins)
@@ -72,16 +90,7 @@ HRESULT ImportWindows::ChooseRecord(HWND owner, IIORecordset* records, std::int3
     *index = -1;
     return EngineCall(kSource, [&]() -> HRESULT {
         RequireWindowSystem();
-        std::int32_t count = 0;
-        ThrowIfFailed(records->get_Count(&count), IIORecordset::kIID);
-        std::vector<RecordRow> rows;
-        for (std::int32_t i = 0; i < count; ++i) {
-            CComPtr<IUnknown> item;
-            ThrowIfFailed(records->get_Item(i, &item), IIORecordset::kIID);
-            const CComPtr<IIORecord> record = item.QueryInterface<IIORecord>();
-            rows.push_back({FieldText(record, "Title"), FieldText(record, "Author"), FieldText(record, "Magazine"),
-                            FieldText(record, "PubYear")});
-        }
+        const std::vector<RecordRow> rows = RowsOf(records);
         RecordChooserDlg dialog(DialogParent(owner), rows);
         if (dialog.ShowModal() != wxID_OK || dialog.Chosen() < 0)
             return S_FALSE;
@@ -109,6 +118,17 @@ HRESULT ImportWindows::ChooseSource(HWND owner, IUnknownCollection* filters, std
         *file = dialog.File();
         *filter = dialog.Filter();
         return S_OK;
+    });
+}
+
+HRESULT ImportWindows::ConfirmImport(HWND owner, IIORecordset* records, const std::string& folder)
+{
+    if (!records)
+        return E_POINTER;
+    return EngineCall(kSource, [&]() -> HRESULT {
+        RequireWindowSystem();
+        ImportConfirmDlg dialog(DialogParent(owner), RowsOf(records), folder);
+        return dialog.ShowModal() == ImportConfirmDlg::kImportId ? S_OK : S_FALSE;
     });
 }
 

@@ -12,6 +12,7 @@ public:
     HRESULT ShowFilterManager(HWND owner, IUnknownCollection* plugins) override;
     HRESULT ChooseRecord(HWND owner, IIORecordset* records, std::int32_t* index) override;
     HRESULT ChooseSource(HWND owner, IUnknownCollection* filters, std::string* file, GUID* filter) override;
+    HRESULT ConfirmImport(HWND owner, IIORecordset* records, const std::string& folder) override;
 };
 
 } // namespace FolIO

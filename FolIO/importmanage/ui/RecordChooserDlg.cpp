@@ -1,7 +1,6 @@
 #include "FolIO/importmanage/ui/RecordChooserDlg.h"
 
 #include <wx/button.h>
-#include <wx/listctrl.h>
 #include <wx/sizer.h>
 
 namespace FolIO {
@@ -10,18 +9,7 @@ RecordChooserDlg::RecordChooserDlg(wxWindow* parent, const std::vector<RecordRow
     : wxDialog(parent, wxID_ANY, wxString::FromUTF8("选择题录"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
-    list_ = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(640, 300), wxLC_REPORT | wxLC_SINGLE_SEL);
-    list_->SetName("records");
-    list_->AppendColumn(wxString::FromUTF8("题名"), wxLIST_FORMAT_LEFT, 300);
-    list_->AppendColumn(wxString::FromUTF8("作者"), wxLIST_FORMAT_LEFT, 140);
-    list_->AppendColumn(wxString::FromUTF8("出版物"), wxLIST_FORMAT_LEFT, 140);
-    list_->AppendColumn(wxString::FromUTF8("年份"), wxLIST_FORMAT_LEFT, 50);
-    for (const RecordRow& record : rows) {
-        const long row = list_->InsertItem(list_->GetItemCount(), wxString::FromUTF8(record.title));
-        list_->SetItem(row, 1, wxString::FromUTF8(record.author));
-        list_->SetItem(row, 2, wxString::FromUTF8(record.magazine));
-        list_->SetItem(row, 3, wxString::FromUTF8(record.year));
-    }
+    list_ = CreateRecordList(this, rows, wxLC_SINGLE_SEL);
     auto* ok = new wxButton(this, wxID_OK, wxString::FromUTF8("确定"));
     auto* cancel = new wxButton(this, wxID_CANCEL, wxString::FromUTF8("取消"));
     // Enter confirms, Escape cancels.

@@ -11,20 +11,6 @@
 
 namespace {
 
-constexpr std::string_view kPrefix = "NETID:";
-
-// The hexadecimal digits after "NETID:" up to the first other character; a
-// number beyond 32 bits names no pack.
-std::uint32_t ReadId(std::string_view segment) {
-  std::uint64_t id = 0;
-  for (char c : segment.substr(std::min(segment.size(), kPrefix.size()))) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) break;
-    const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10;
-    id = std::min<std::uint64_t>(id * 16 + static_cast<std::uint64_t>(digit), 0x100000000ull);
-  }
-  return id > 0xFFFFFFFFull ? 0 : static_cast<std::uint32_t>(id);
-}
-
 bool IsHtml(std::string_view entry) {
   const size_t dot = entry.rfind('.');
   if (dot == std::string_view::npos) return false;
@@ -33,13 +19,26 @@ bool IsHtml(std::string_view entry) {
   return extension == "htm" || extension == "html";
 }
 
+// The segment after the leading separators and where it ends.
+std::pair<size_t, size_t> FirstSegment(std::string_view path) {
+  const size_t start = std::min(path.find_first_not_of("/\\"), path.size());
+  return {start, std::min(path.find_first_of("/\\", start), path.size())};
+}
+
 }  // namespace
+
+std::string SavedPageContentPolicy(std::string_view urlPath) {
+  const auto [start, end] = FirstSegment(urlPath);
+  const std::uint32_t id = ReadNetId(urlPath.substr(start, end - start));
+  CWebPagePolicy policy = CWebPagePolicy::OutsidePages();
+  if (id != 0 && SnapshotList::Instance().Find(id)) policy.AllowFramesFrom(NetIdFolder(id));
+  return policy.ContentSecurityPolicy();
+}
 
 bool CNetDisposal::Process(std::string& mimeType) {
   const std::string_view path = Request().UrlPath;
-  const size_t start = std::min(path.find_first_not_of("/\\"), path.size());
-  const size_t end = std::min(path.find_first_of("/\\", start), path.size());
-  const std::uint32_t id = ReadId(path.substr(start, end - start));
+  const auto [start, end] = FirstSegment(path);
+  const std::uint32_t id = ReadNetId(path.substr(start, end - start));
 
   const std::optional<std::string> pack = SnapshotList::Instance().Find(id);
   if (!pack) return ShowError("无法找到记录：NETID=0x%08X", id);
@@ -55,7 +54,7 @@ bool CNetDisposal::Process(std::string& mimeType) {
 
   if (IsHtml(entry)) {
     std::string html(bytes->begin(), bytes->end());
-    InsertContentPolicy(html, CWebPagePolicy::OutsidePages().ContentSecurityPolicy());
+    InsertContentPolicy(html, SavedPageContentPolicy(path));
     bytes->assign(html.begin(), html.end());
     mimeType = "text/html";
   } else {

@@ -1,6 +1,7 @@
 #include "Folivex/recordview/pages/SnapshotList.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "Folivex/recordview/pages/RecordViewUrls.h"
@@ -31,9 +32,24 @@ std::optional<std::string> SnapshotList::Find(std::uint32_t id) const {
 }
 
 std::string BuildNetIdUrl(const std::string& packPath) {
-  char id[16];
-  std::snprintf(id, sizeof id, "%08X", SnapshotList::Instance().Add(packPath));
-  return std::string(kBaseUrl) + "/NETID:" + id + "/Content.htm";
+  return NetIdFolder(SnapshotList::Instance().Add(packPath)) + "Content.htm";
+}
+
+std::string NetIdFolder(std::uint32_t id) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%08X", id);
+  return std::string(kBaseUrl) + "/NETID:" + digits + "/";
+}
+
+std::uint32_t ReadNetId(std::string_view segment) {
+  constexpr std::string_view kPrefix = "NETID:";
+  std::uint64_t id = 0;
+  for (char c : segment.substr(std::min(segment.size(), kPrefix.size()))) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) break;
+    const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10;
+    id = std::min<std::uint64_t>(id * 16 + static_cast<std::uint64_t>(digit), 0x100000000ull);
+  }
+  return id > 0xFFFFFFFFull ? 0 : static_cast<std::uint32_t>(id);
 }
 
 bool PackHasContent(const std::filesystem::path& packPath) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class SnapshotList {
  public:
@@ -34,6 +35,11 @@ class SnapshotList {
 
 // "folivex://local/NETID:%08X/Content.htm" for the pack, registering it.
 std::string BuildNetIdUrl(const std::string& packPath);
+// "folivex://local/NETID:%08X/": where the entries of that pack are.
+std::string NetIdFolder(std::uint32_t id);
+// The id of a segment "NETID:<hexadecimal digits>..."; 0 (no pack) for a
+// number beyond 32 bits.
+std::uint32_t ReadNetId(std::string_view segment);
 
 // The pack opens and holds the entry "Content.htm".
 bool PackHasContent(const std::filesystem::path& packPath);

@@ -13,6 +13,7 @@
 
 #include "Folivex/recordview/pages/GetIconDisposal.h"
 #include "Folivex/recordview/pages/LiteratureDisposal.h"
+#include "Folivex/recordview/pages/NetDisposal.h"
 #include "Folivex/recordview/pages/ThumbnailImageDisposal.h"
 #include "Folivex/recordview/pages/WebDisposal.h"
 #include "Folivex/recordview/pages/XsltExternal.h"
@@ -29,7 +30,8 @@ namespace {
 std::string PolicyFor(const std::string& path) {
   const std::string first = path.substr(0, path.find_first_of("/\\?", 1));
   auto is = [&first](const char* name) { return strncasecmp(first.c_str(), name, std::strlen(name)) == 0; };
-  const bool outside = is("/NETID:") || (is("/Rss") && first.size() == 4);
+  if (is("/NETID:")) return SavedPageContentPolicy(path);
+  const bool outside = is("/Rss") && first.size() == 4;
   return (outside ? CWebPagePolicy::OutsidePages() : CWebPagePolicy::ProgramPages()).ContentSecurityPolicy();
 }
 

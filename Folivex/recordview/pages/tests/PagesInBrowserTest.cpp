@@ -143,6 +143,32 @@ TEST_F(PagesInBrowser, SnapshotPagesRunNoScript) {
   EXPECT_TRUE(DispatchUntil([&] { return Title() == "changed"; })) << Title();
 }
 
+// A saved page shows the frames its pack holds, with their script blocked
+// too; a frame of another saved page, or of a program page, stays empty.
+TEST_F(PagesInBrowser, SnapshotPagesFrameOnlyTheirOwnPack) {
+  WritePack(folder.Root() / "other.kni", {{"Content.htm", "<html><body>other pack</body></html>"}});
+  folder.Write("Xslt/program.htm", "<html><body>program page</body></html>");
+  const std::string other = BuildNetIdUrl((folder.Root() / "other.kni").string());
+  WritePack(folder.Root() / "framed.kni",
+            {{"Content.htm", "<html><head><meta charset=\"utf-8\"><title>T</title></head><body>"
+                             "<iframe id=\"own\" src=\"__Content__/f.htm\"></iframe>"
+                             "<iframe id=\"other\" src=\"" + other + "\"></iframe>"
+                             "<iframe id=\"program\" src=\"folivex://local/program.htm\"></iframe></body></html>"},
+             {"__Content__/f.htm", "<html><body>in the frame<script>document.body.textContent = 'ran';</script>"
+                                   "</body></html>"}});
+  ASSERT_TRUE(Load(BuildNetIdUrl((folder.Root() / "framed.kni").string())));
+  const auto frameText = [&](const char* id) {
+    return Evaluate(std::string("(function(){const d=document.getElementById('") + id +
+                    "').contentDocument;return d&&d.body?d.body.innerText.trim():'';})()");
+  };
+  EXPECT_TRUE(DispatchUntil([&] { return frameText("own") == "in the frame"; }, std::chrono::seconds(5)))
+      << frameText("own");
+  Settle(300);
+  EXPECT_EQ(frameText("own"), "in the frame") << "the frame's script ran";
+  EXPECT_EQ(frameText("other"), "");
+  EXPECT_EQ(frameText("program"), "");
+}
+
 TEST_F(PagesInBrowser, FeedItemPagesRunNoScript) {
   Folivex::Test::FeedsInstalled feeds;
   auto& item = feeds.AddItem(12);

@@ -1,9 +1,11 @@
 // The web page capture in the running program, as a user reaches it: "IE插件"
-// installed in the plug-in settings, a page of the test's own server in the
-// feed reader's web tab, a real right click on it, the save dialog with
-// another folder chosen, the clip on the literature page and its pack read
-// with the server stopped, the selected citations imported, and the entries
-// gone after uninstalling.
+// installed in the plug-in settings opened from the ribbon, a page of the
+// test's own server in the feed reader's web tab, a real right click on it,
+// the save dialog with another folder chosen, the clip on the literature
+// page and shown there with its picture, style sheet and frame while the
+// server is stopped, the selected citations shown in the engine's import
+// window (closed, failing half-way, imported), and the entries gone after
+// uninstalling.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <httplib.h>
@@ -22,7 +24,9 @@
 #include "FolIO/ILIFolder.h"
 #include "FolIO/ILIRecord.h"
 #include "FolIO/ISharedSettings.h"
+#include "FolIO/ISqlDatabase.h"
 #include "FolIO/IUserTable.h"
+#include "FolIO/importmanage/ui/ImportConfirmDlg.h"
 #include "FolIO/ui/FolderChooserDlg.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/feedviews/CaptureMenu.h"
@@ -30,6 +34,7 @@
 #include "Folivex/feedviews/RssView.h"
 #include "Folivex/library/views/LIReportWnd.h"
 #include "Folivex/recordview/pages/SnapshotPack.h"
+#include "Folivex/recordview/pane/FormatView.h"
 #include "Folivex/shell/frame/RibbonBar.h"
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
 #include "Folivex/shell/setup/SetupDlg.h"
@@ -46,7 +51,10 @@
 #include "tests/support/WindowManager.h"
 #include "tests/support/WindowScreenshot.h"
 
+#include <wx/listctrl.h>
 #include <wx/modalhook.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -54,7 +62,11 @@ namespace fs = std::filesystem;
 using Folivex::Test::FindDescendant;
 using Folivex::Test::OnModal;
 
-const std::string kGif = std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14);
+// One red pixel, drawn 40 pixels wide on the page.
+const std::string kGif = std::string(
+    "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02"
+    "D\x01\x00;",
+    35);
 
 // The labels of the popup menu that is up; empty when none is.
 std::vector<std::string> MenuLabels() {
@@ -162,15 +174,32 @@ class WebCaptureProgramTest : public Folivex::Test::AppStartFixture {
       Press(*page, button);
       dialog.EndModal(wxID_CANCEL);
     });
-    EXPECT_TRUE(frame->ExecuteCommand(CommandIds::kWordAddinManager));
+    // Word插件管理 on the tab 论文写作, clicked.
+    frame->OnSelectRibbonTab(13);
+    Pause(300);
+    const wxRect manager = frame->GetRibbon()->GetCommandScreenRect(CommandIds::kWordAddinManager);
+    ASSERT_FALSE(manager.IsEmpty()) << "the plug-in settings' button is not on the screen";
+    ClickAt(manager.GetPosition() + wxPoint(manager.width / 2, manager.height / 3));
     ASSERT_TRUE(DispatchUntil([&] { return shown == 1; })) << "the settings did not open";
     ASSERT_FALSE(boxes_.texts.empty());
     EXPECT_EQ(boxes_.texts.back(), told);
   }
 
+  // A click of the real mouse, through the display.
+  static void ClickAt(wxPoint screen) {
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(screen);
+    Pause(100);
+    mouse.MouseClick();
+    Pause(200);
+  }
+
   // A real right click at the element `selector` of the page; the labels of
   // the menu it opens.
   std::vector<std::string> RightClick(wxWebView* view, const std::string& selector) {
+    // A click elsewhere would open another window's menu.
+    EXPECT_TRUE(DispatchUntil([&] { return view->IsShownOnScreen(); })) << "the page is not on the screen";
+    if (!view->IsShownOnScreen()) return {};
     const std::string at = Folivex::Test::EvaluateInView(
         view, "(function(){const r=document.querySelector('" + selector +
                   "').getBoundingClientRect();return Math.round(r.left+10)+' '+Math.round(r.top+8);})()");
@@ -277,9 +306,30 @@ TEST_F(WebCaptureProgramTest, APageIsClippedAndItsCitationsImportedFromTheFeedRe
   Settle();
   Folivex::Test::SaveWindowScreenshot(frame, "web-capture-literature-page.png");
 
-  // The pack holds the page, its picture, style sheet and frame, and reads
-  // without the network.
+  // A click on the clip shows its pack, with the server stopped: the
+  // picture, the style sheet and the frame come from the pack.
   server_.Stop();
+  wxRect row;
+  ASSERT_TRUE(list->GetItemRect(0, row));
+  ClickAt(list->ClientToScreen(row.GetPosition() + wxPoint(row.width / 2, row.height / 2)));
+  auto* preview = FindDescendant<CFormatView>(frame);
+  ASSERT_TRUE(preview);
+  ASSERT_TRUE(DispatchUntil([&] {
+    return preview->IsShownOnScreen() && preview->GetShownUrl().starts_with("folivex://local/NETID:");
+  })) << "the clip's snapshot is not shown: " << preview->GetShownUrl();
+  wxWebView* shown = preview->GetWebView();
+  const auto inSnapshot = [&](const std::string& script) { return Folivex::Test::EvaluateInView(shown, script); };
+  EXPECT_TRUE(DispatchUntil([&] {
+    return inSnapshot("(function(){const i=document.images[0];return i&&i.complete&&i.naturalWidth>0?'shown':'';})()") ==
+               "shown" &&
+           inSnapshot("getComputedStyle(document.querySelector('p')).color") == "rgb(170, 0, 0)" &&
+           inSnapshot("(function(){const f=document.querySelector('iframe');const d=f&&f.contentDocument;"
+                      "return d&&d.body?d.body.textContent:'';})()") == "in the frame";
+  })) << "picture, style and frame: " << inSnapshot("document.documentElement.outerHTML");
+  Settle();
+  Folivex::Test::SaveWindowScreenshot(frame, "web-capture-snapshot-offline.png");
+
+  // The pack holds the page, its picture, style sheet and frame.
   fs::path pack;
   for (const auto& entry : fs::recursive_directory_iterator(folder_.Path()))
     if (entry.path().extension() == ".kni") pack = entry.path();
@@ -300,13 +350,60 @@ TEST_F(WebCaptureProgramTest, APageIsClippedAndItsCitationsImportedFromTheFeedRe
                                 "document.getElementById('ris'));const s=getSelection();s.removeAllRanges();"
                                 "s.addRange(r);return 'ok';})()");
   const std::int32_t before = CountIn(database.Get(), 2);
-  ASSERT_TRUE(HasEntry(RightClick(view, "#ris"), "题录格式保存选中内容"));
-  ASSERT_TRUE(ChooseEntry("题录格式保存选中内容"));
-  ASSERT_TRUE(DispatchUntil([&] { return CountIn(database.Get(), 2) == before + 1; }))
+  // Each time the engine's import window lists the citation and its folder;
+  // the user closes it, then imports while the database refuses the record
+  // (nothing is stored, the failure is shown), then imports.
+  int runs = 0;
+  std::vector<std::string> listed;
+  std::string told;
+  OnModal<FolIO::ImportConfirmDlg> import([&](FolIO::ImportConfirmDlg& dialog) {
+    ++runs;
+    auto* records = dynamic_cast<wxListCtrl*>(wxWindow::FindWindowByName("records", &dialog));
+    ASSERT_TRUE(records);
+    listed.clear();
+    for (long i = 0; i < records->GetItemCount(); ++i) listed.push_back(records->GetItemText(i).utf8_string());
+    told = dialog.FindWindowByName("told", &dialog)->GetLabel().utf8_string();
+    if (runs == 1) {
+      Folivex::Test::SaveWindowScreenshot(&dialog, "web-capture-import-window.png");
+      dialog.Close();
+    } else {
+      Press(dialog, FolIO::ImportConfirmDlg::kImportId);
+    }
+  });
+  const auto importSelection = [&] {
+    ASSERT_TRUE(HasEntry(RightClick(view, "#ris"), "题录格式保存选中内容"));
+    ASSERT_TRUE(ChooseEntry("题录格式保存选中内容"));
+  };
+  ASSERT_NO_FATAL_FAILURE(importSelection());
+  ASSERT_TRUE(DispatchUntil([&] { return runs == 1 && import.Count() == 1; })) << "the import window did not open";
+  EXPECT_EQ(listed, std::vector<std::string>{"Captured citation"});
+  EXPECT_NE(told.find("1条题录"), std::string::npos) << told;
+  Pause(300);
+  EXPECT_EQ(CountIn(database.Get(), 2), before) << "closing the window imported";
+
+  CComPtr<IUnknown> connection;
+  ASSERT_EQ(database->GetConnection(&connection), S_OK);
+  const CComQIPtr<ISqlDatabase> sql(connection);
+  ASSERT_TRUE(sql);
+  ASSERT_EQ(sql->Execute("CREATE TRIGGER planted BEFORE INSERT ON Literature WHEN NEW.Title='Captured citation' "
+                         "BEGIN SELECT RAISE(ABORT,'planted failure'); END"),
+            S_OK);
+  const std::size_t boxesBefore = boxes_.texts.size();
+  ASSERT_NO_FATAL_FAILURE(importSelection());
+  ASSERT_TRUE(DispatchUntil([&] { return runs == 2 && boxes_.texts.size() >= boxesBefore + 2; }))
+      << "the failure was not shown";
+  EXPECT_NE(boxes_.texts.back().find("planted failure"), std::string::npos) << boxes_.texts.back();
+  EXPECT_TRUE(boxes_.texts.back().starts_with("脚本运行错误：")) << boxes_.texts.back();
+  EXPECT_EQ(CountIn(database.Get(), 2), before) << "a failed import left records";
+  ASSERT_EQ(sql->Execute("DROP TRIGGER planted"), S_OK);
+
+  ASSERT_NO_FATAL_FAILURE(importSelection());
+  ASSERT_TRUE(DispatchUntil([&] { return runs == 3 && CountIn(database.Get(), 2) == before + 1; }))
       << "the citation was not imported";
 
   // Uninstalled, the menu has no capture entries.
   ASSERT_NO_FATAL_FAILURE(PluginButton(frame, CSetupPluginDlg::kUninstallIEId, "成功卸载IE插件！"));
+  frame->OnSelectRibbonTab(17);
   const std::vector<std::string> after = RightClick(view, "p");
   EXPECT_FALSE(after.empty());
   EXPECT_FALSE(HasEntry(after, "网摘格式")) << "entries stay after uninstalling";
