@@ -8,6 +8,8 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "SRC/WebViewDrawing.h"
+
 namespace {
 
 class GuiTestApp : public wxApp {
@@ -22,6 +24,8 @@ bool StartGui(int& argc, char** argv) {
   // program with SIGTERM when that bus goes away with its test.
   setenv("GSETTINGS_BACKEND", "memory", 0);
   setenv("GIO_USE_VFS", "local", 0);
+  // Web views draw as the program's do.
+  DrawWebPagesWithoutCompositing();
   wxApp::SetInstance(new GuiTestApp());
   if (!wxEntryStart(argc, argv)) return false;
   return wxTheApp->CallOnInit();
