@@ -126,8 +126,12 @@ TEST_F(PaneRepaintTest, TheFormattedViewIsDrawnWhenShownAndAgainWhenADialogOrPop
   ASSERT_NE(other, wxNOT_FOUND);
   int covered = 0;
   Folivex::Test::OnModal<FolIO::CitFormatChooserDlg> user([&](FolIO::CitFormatChooserDlg& dialog) {
+    // Over the view wherever the main window stands (its size and place
+    // are the last run's).
+    dialog.Move(pane.GetPosition() + wxPoint(20, 10));
+    Folivex::Test::DispatchUntil([&] { return (covered = DifferentPixels(before, ScreenPixels(pane))) > 0; },
+                                 std::chrono::seconds(20));
     Settle();
-    covered = DifferentPixels(before, ScreenPixels(pane));
     SaveScreen(frame, "repaint-chooser-open.png");
     dialog.EndModal(wxID_CANCEL);
   });
@@ -147,8 +151,8 @@ TEST_F(PaneRepaintTest, TheFormattedViewIsDrawnWhenShownAndAgainWhenADialogOrPop
   popup->SetBackgroundColour(*wxRED);
   popup->SetSize(wxRect(pane.GetPosition() + wxPoint(20, 10), wxSize(pane.width / 2, pane.height / 2)));
   popup->Show();
-  Settle();
-  ASSERT_GT(DifferentPixels(before, ScreenPixels(pane)), 0) << "the popup did not show over the page";
+  ASSERT_TRUE(DispatchUntil([&] { return DifferentPixels(before, ScreenPixels(pane)) > 0; }))
+      << "the popup did not show over the page";
   popup->Hide();
   popup->Destroy();
   Settle();
