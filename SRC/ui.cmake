@@ -8,6 +8,7 @@ add_library(src_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/PageScript.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WebPageOpen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageElements.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WebViewDrawing.cpp
 )
 target_include_directories(src_ui PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(src_ui PUBLIC src_common Folivex::wxgui PRIVATE PkgConfig::WEBKIT2GTK PkgConfig::JSONCPP)

@@ -11,6 +11,8 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "SRC/WebViewDrawing.h"
+
 namespace {
 
 class GuiTestApp : public wxApp {
@@ -36,6 +38,8 @@ bool StartGui(int& argc, char** argv) {
   // program with SIGTERM when that bus goes away with its test.
   setenv("GSETTINGS_BACKEND", "memory", 0);
   setenv("GIO_USE_VFS", "local", 0);
+  // Web views draw as the program's do.
+  DrawWebPagesWithoutCompositing();
   wxSetAssertHandler(&FailOnToolkitCheck);
   wxApp::SetInstance(new GuiTestApp());
   // Counted, so that a test's own wxInitializer nests inside this start

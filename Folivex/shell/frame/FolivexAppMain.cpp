@@ -8,6 +8,7 @@
 #include "Folivex/shell/frame/FolivexApp.h"
 #include "Folivex/ui/AssertTrace.h"
 #include "Folivex/ui/ExceptionBox.h"
+#include "SRC/WebViewDrawing.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   // Before wxWidgets starts: in the C locale Chinese narrow strings become
   // empty.
   std::setlocale(LC_ALL, "C.UTF-8");
+  DrawWebPagesWithoutCompositing();
   InstallAssertTrace();
   wxApp::SetInstance(new CFolivexWxApp());
   return wxEntry(argc, argv);

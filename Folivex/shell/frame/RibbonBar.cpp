@@ -151,6 +151,14 @@ wxRect CRibbonBar::GetGroupScreenRect(int tabId, std::size_t index) const {
   return panel->GetScreenRect();
 }
 
+wxRect CRibbonBar::GetTabScreenRect(int tabId) const {
+  const int index = IndexOfTab(tabId);
+  if (index < 0 || static_cast<size_t>(index) >= m_pages.GetCount() || !IsShownOnScreen()) return wxRect();
+  const wxRibbonPageTabInfo& tab = m_pages.Item(static_cast<size_t>(index));
+  if (!tab.shown || tab.rect.IsEmpty()) return wxRect();
+  return wxRect(ClientToScreen(tab.rect.GetTopLeft()), tab.rect.GetSize());
+}
+
 void CRibbonBar::ApplyTheme(int theme) {
   const RibbonTheme::Colours colours = RibbonTheme::ColoursOf(theme);
   GetArtProvider()->SetColourScheme(FromRgb(colours.primary), FromRgb(colours.secondary),

@@ -52,6 +52,7 @@ class CRibbonBar : public wxRibbonBar {
   // point at them; an empty rectangle while it is not on the screen.
   wxRect GetCommandScreenRect(int commandId) const;
   wxRect GetGroupScreenRect(int tabId, std::size_t index) const;
+  wxRect GetTabScreenRect(int tabId) const;
 
  private:
   struct TabPanels {

@@ -87,6 +87,7 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_b
 folivex_add_test(NAME shell_desktop_gui_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/DesktopStartTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/PaneRepaintTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/MapRecorder.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
     ${CMAKE_SOURCE_DIR}/bench/DatabaseGenerator.cpp

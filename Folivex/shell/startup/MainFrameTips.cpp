@@ -35,7 +35,7 @@ bool firstShowing = true;
 
 // Anchor rules of the literature tab's tips, by tip picture index.
 enum LiteratureAnchor {
-  kAnchorSaveButton = 0,
+  kAnchorSearchTab = 0,
   kAnchorOpenDatabaseTool = 1,
   kAnchorFulltextTool = 2,
   kAnchorNoteTool = 3,
@@ -134,7 +134,10 @@ LRESULT CMainFrame::OnRibbonTabClick() {
     search->Hide();
   if (CTipDlg* literature = GetTip(FeatureTips::kLiteratureTip);
       tab != RibbonLayout::kFirstTab && literature->IsAlive()) {
-    MarkTipClicked("LiterSearch");
+    // Another tab chosen while the tip of the search tab shows: the user
+    // found it. Another tip leaving with its tab is not marked seen, nor
+    // one dismissed before: each "Clicked" belongs to its own tip.
+    if (literature->IsShown() && literature->GetTipKind() == kAnchorSearchTab) MarkTipClicked("LiterSearch");
     literature->Hide();
   }
   return 0;
@@ -158,11 +161,11 @@ std::optional<wxPoint> CMainFrame::GetTipAnchor(int kind) const {
 
 std::optional<wxPoint> CMainFrame::GetLiteratureTipAnchor(int index) const {
   switch (index) {
-    case kAnchorSaveButton: {
-      const wxRect rect = ribbon_->GetCommandScreenRect(CommandIds::kSaveRecord);
-      if (rect.IsEmpty()) return std::nullopt;
-      return wxPoint(rect.x + rect.width / 2 + 2, rect.y - 4);
-    }
+    case kAnchorSearchTab:
+      // The tip "在线检索" introduces the tab of the online searches: its
+      // arrow points into that tab (a point above a button of the first tab
+      // lands on whichever tab lies above it).
+      return CentreBottom(ribbon_->GetTabScreenRect(RibbonLayout::kFirstTab + 1));
     case kAnchorOpenDatabaseTool:
       return CentreBottom(quickAccess_->GetToolScreenRect(CommandIds::kOpenDatabase));
     case kAnchorStrategyNode: {

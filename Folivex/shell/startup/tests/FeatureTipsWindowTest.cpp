@@ -216,7 +216,53 @@ TEST_F(MainFrameTipsTest, NextLiteratureTipPointsAtItsButtonAndLeavesWithTheTab)
   changed.SetEventObject(frame_->GetRibbon());
   frame_->GetRibbon()->GetEventHandler()->ProcessEvent(changed);
   EXPECT_FALSE(tip->IsShown());
+  // Only the tip of the search tab counts as seen when the user goes to
+  // another tab: the tip shown here was another.
+  EXPECT_EQ(Attribute("TipWnd/TAB_LI/Item[name='LiterSearch']", "Clicked"), "FALSE");
+  EXPECT_EQ(Attribute("TipWnd/TAB_LI/Item[name='ClassLabel']", "Clicked"), "FALSE");
+}
+
+void ChooseTab(CMainFrame* frame, int tabId) {
+  CRibbonBar* ribbon = frame->GetRibbon();
+  const int index = ribbon->IndexOfTab(tabId);
+  ribbon->SetActivePage(static_cast<size_t>(index));
+  wxRibbonBarEvent changed(wxEVT_RIBBONBAR_PAGE_CHANGED, ribbon->GetId(), ribbon->GetPage(index));
+  changed.SetEventObject(ribbon);
+  ribbon->GetEventHandler()->ProcessEvent(changed);
+}
+
+// The tip "在线检索" points into the tab of the online searches (it pointed
+// at the first tab) and counts as seen when the user goes there.
+TEST_F(MainFrameTipsTest, TheSearchTabTipPointsIntoItsTabAndLeavesSeen) {
+  Open(Items({{"LiterSearch", kOpen}, {"OpenDB", kOpen}}));
+  frame_->ShowTabTip();
+  CTipDlg* tip = frame_->GetTip(FeatureTips::kLiteratureTip);
+  ASSERT_TRUE(tip->IsShown());
+  ASSERT_EQ(tip->GetTipKind(), 0);
+  const wxRect tab = frame_->GetRibbon()->GetTabScreenRect(12);
+  ASSERT_FALSE(tab.IsEmpty());
+  ASSERT_TRUE(DispatchUntil([&] { return tip->IsShownOnScreen() && tip->GetScreenPosition().y == tab.GetBottom(); }));
+  const wxPoint arrow = tip->GetScreenPosition() + wxPoint(tip->GetArrowOffset(), 0);
+  EXPECT_TRUE(tab.Contains(arrow)) << arrow.x << "," << arrow.y << " outside " << tab.x << "," << tab.y << " "
+                                   << tab.width << "x" << tab.height;
+  ChooseTab(frame_, 12);
+  EXPECT_FALSE(tip->IsShown());
   EXPECT_EQ(Attribute("TipWnd/TAB_LI/Item[name='LiterSearch']", "Clicked"), "TRUE");
+  EXPECT_EQ(Attribute("TipWnd/TAB_LI/Item[name='OpenDB']", "Clicked"), "FALSE");
+}
+
+// 我知道了 on one tip, then another tab: the record names that tip alone.
+TEST_F(MainFrameTipsTest, ADismissedTipIsTheOnlyOneRecorded) {
+  Open(Items({{"LiterSearch", kOpen}, {"OpenDB", kOpenShown}, {"ClassLabel", kOpen}}));
+  frame_->ShowTabTip();
+  CTipDlg* tip = frame_->GetTip(FeatureTips::kLiteratureTip);
+  ASSERT_TRUE(tip->IsShown());
+  ASSERT_EQ(tip->GetTipKind(), 6);
+  tip->OnLinkClicked();
+  ChooseTab(frame_, 13);
+  EXPECT_EQ(Attribute("TipWnd/TAB_LI/Item[name='ClassLabel']", "Clicked"), "TRUE");
+  EXPECT_EQ(Attribute("TipWnd/TAB_LI/Item[name='LiterSearch']", "Clicked"), "FALSE");
+  EXPECT_EQ(Attribute("TipWnd/TAB_LI/Item[name='OpenDB']", "Clicked"), "FALSE");
 }
 
 TEST_F(MainFrameTipsTest, ToolbarTipsPointAtTheLiteratureFrameWhileItIsShown) {

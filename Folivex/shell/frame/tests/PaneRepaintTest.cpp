@@ -1,0 +1,164 @@
+// Web panes of the running program drawn again when a window that covered
+// them goes away: a dialog over the record's formatted view, closed, leaves
+// the view as it was before (it stayed blank where the dialog had been).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include <wx/combobox.h>
+#include <wx/popupwin.h>
+#include <wx/toolbar.h>
+#include <wx/webview.h>
+
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/library/views/ReportControl.h"
+#include "Folivex/recordview/pages/OutputFormatChoice.h"
+#include "Folivex/recordview/pane/FormatView.h"
+#include "Folivex/recordview/pane/LIFrameWnd.h"
+#include "Folivex/recordview/pane/LowRightTabsView.h"
+#include "Folivex/shell/frame/tests/AppStartFixture.h"
+#include "FolIO/ui/CitFormatChooserDlg.h"
+#include "bench/DatabaseGenerator.h"
+#include "tests/support/FindDescendant.h"
+#include "tests/support/WindowManager.h"
+
+// Last: X11's macros (None, Status) clash with the program's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gdk/gdkx.h>
+
+namespace {
+
+using Folivex::Test::WindowManager;
+
+class PaneRepaintTest : public Folivex::Test::AppStartFixture {
+ protected:
+  WindowManager manager_;
+};
+
+// What the screen shows inside the rectangle now, read from the X server:
+// every window over it included, as the user sees it.
+wxImage ScreenPixels(const wxRect& rect) {
+  Display* display = gdk_x11_get_default_xdisplay();
+  XSync(display, False);
+  XImage* shot = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, rect.width, rect.height, AllPlanes,
+                           ZPixmap);
+  wxImage image(rect.width, rect.height);
+  if (!shot) return image;
+  for (int y = 0; y < rect.height; ++y)
+    for (int x = 0; x < rect.width; ++x) {
+      const unsigned long pixel = XGetPixel(shot, x, y);
+      image.SetRGB(x, y, (pixel & shot->red_mask) >> 16, (pixel & shot->green_mask) >> 8, pixel & shot->blue_mask);
+    }
+  XDestroyImage(shot);
+  return image;
+}
+
+// The main window as the screen shows it, in the build's screenshots.
+void SaveScreen(wxWindow* window, const char* name) {
+  const std::filesystem::path folder = Folivex::Test::BuildProgramFolder().parent_path() / "screenshots";
+  std::filesystem::create_directories(folder);
+  ScreenPixels(window->GetScreenRect()).SaveFile(wxString((folder / name).string()), wxBITMAP_TYPE_PNG);
+}
+
+int DifferentPixels(const wxImage& a, const wxImage& b) {
+  int count = 0;
+  for (int y = 0; y < a.GetHeight(); ++y)
+    for (int x = 0; x < a.GetWidth(); ++x)
+      if (a.GetRed(x, y) != b.GetRed(x, y) || a.GetGreen(x, y) != b.GetGreen(x, y) ||
+          a.GetBlue(x, y) != b.GetBlue(x, y))
+        ++count;
+  return count;
+}
+
+// Distinct colours of a picture, up to `enough`: a drawn page has text.
+int Colours(const wxImage& image, int enough = 8) {
+  std::vector<unsigned long> seen;
+  for (int y = 0; y < image.GetHeight(); y += 2)
+    for (int x = 0; x < image.GetWidth(); x += 2) {
+      const unsigned long rgb = image.GetRed(x, y) << 16 | image.GetGreen(x, y) << 8 | image.GetBlue(x, y);
+      if (std::find(seen.begin(), seen.end(), rgb) == seen.end()) seen.push_back(rgb);
+      if (static_cast<int>(seen.size()) >= enough) return enough;
+    }
+  return static_cast<int>(seen.size());
+}
+
+TEST_F(PaneRepaintTest, TheFormattedViewIsDrawnWhenShownAndAgainWhenADialogOrPopupOverItCloses) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  std::filesystem::create_directories(folder_.Path() / "DB");
+  Bench::MakeLiteratureDatabase(Folivex::Test::BuildProgramFolder() / "NewUserTab.fvt",
+                                folder_.Path() / "DB" / "Reference.fvd", 20);
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame);
+  auto* list = Folivex::Test::FindDescendant<CReportControl>(frame);
+  auto* tabs = Folivex::Test::FindDescendant<CLowRightTabsView>(frame);
+  ASSERT_TRUE(list && tabs);
+  ASSERT_TRUE(DispatchUntil([&] { return list->GetItemCount() > 0; }));
+  ListShowRequest show;
+  show.kind = ListShowRequest::kNode;
+  show.tab = -1;
+  show.notifyWindow = nullptr;
+  show.selectRecord = 1;
+  show.nodeCode = 2;
+  SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), WM_SHOW_RECORDS, reinterpret_cast<WPARAM>(&show));
+  CLIFrameWnd* pageFrame = tabs->GetPageFrame();
+  ASSERT_TRUE(DispatchUntil([&] { return pageFrame->GetCurrentRecordId() == 1; }));
+  tabs->OnTabClick(1);
+  CFormatView* view = pageFrame->GetFormatView();
+  ASSERT_TRUE(DispatchUntil([&] {
+    return view->IsShownOnScreen() && view->GetShownUrl().find("Literature") != std::string::npos &&
+           !view->GetWebView()->IsBusy();
+  })) << view->GetShownUrl();
+  // Shown with its tab, the page is drawn (it stayed blank here too).
+  ASSERT_TRUE(Folivex::Test::DispatchUntil([&] { return Colours(ScreenPixels(view->GetScreenRect())) >= 3; },
+                                           std::chrono::seconds(10)))
+      << "the page was not drawn";
+  Settle();
+  const wxRect pane = view->GetScreenRect();
+  const wxImage before = ScreenPixels(pane);
+  SaveScreen(frame, "repaint-before.png");
+
+  // The user picks 选择其他著录格式 and cancels the chooser.
+  auto* box = static_cast<wxComboBox*>(pageFrame->GetFormatToolBar()->FindControl(CLIFrameWnd::kFormatBox));
+  const int other = box->FindString(wxString::FromUTF8(COutputFormatChoice::kChooseOther));
+  ASSERT_NE(other, wxNOT_FOUND);
+  int covered = 0;
+  Folivex::Test::OnModal<FolIO::CitFormatChooserDlg> user([&](FolIO::CitFormatChooserDlg& dialog) {
+    // Over the view wherever the main window stands (its size and place
+    // are the last run's).
+    dialog.Move(pane.GetPosition() + wxPoint(20, 10));
+    Folivex::Test::DispatchUntil([&] { return (covered = DifferentPixels(before, ScreenPixels(pane))) > 0; },
+                                 std::chrono::seconds(20));
+    Settle();
+    SaveScreen(frame, "repaint-chooser-open.png");
+    dialog.EndModal(wxID_CANCEL);
+  });
+  box->SetSelection(other);
+  wxCommandEvent event(wxEVT_COMBOBOX, CLIFrameWnd::kFormatBox);
+  event.SetEventObject(box);
+  box->GetEventHandler()->ProcessEvent(event);
+  ASSERT_EQ(user.Count(), 1);
+  ASSERT_GT(covered, 0) << "the chooser did not stand over the view";
+  Settle();
+  SaveScreen(frame, "repaint-after.png");
+  const wxImage after = ScreenPixels(pane);
+  EXPECT_EQ(DifferentPixels(before, after), 0);
+
+  // A popup over the page (a list's drop-down, a tooltip) shown and gone.
+  auto* popup = new wxPopupWindow(frame);
+  popup->SetBackgroundColour(*wxRED);
+  popup->SetSize(wxRect(pane.GetPosition() + wxPoint(20, 10), wxSize(pane.width / 2, pane.height / 2)));
+  popup->Show();
+  ASSERT_TRUE(DispatchUntil([&] { return DifferentPixels(before, ScreenPixels(pane)) > 0; }))
+      << "the popup did not show over the page";
+  popup->Hide();
+  popup->Destroy();
+  Settle();
+  SaveScreen(frame, "repaint-after-popup.png");
+  EXPECT_EQ(DifferentPixels(before, ScreenPixels(pane)), 0);
+  Close();
+}
+
+}  // namespace
