@@ -39,4 +39,6 @@ class CToolkitLogTrace final : public wxLog {
 
 void InstallAssertTrace() { wxSetAssertHandler(&TraceAssert); }
 
-void InstallToolkitLogTrace() { delete wxLog::SetActiveTarget(new CToolkitLogTrace()); }
+// The target replaced is left alone: it may belong to whoever set it (a test
+// keeping the lines), and the toolkit makes its own only on first use.
+void InstallToolkitLogTrace() { wxLog::SetActiveTarget(new CToolkitLogTrace()); }

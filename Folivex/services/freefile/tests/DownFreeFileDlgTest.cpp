@@ -129,7 +129,11 @@ TEST_F(DownFreeFileDlgTest, TheSkipButtonShowsFromTwoRowsAndSkipAndStopEndTheRun
     // Stop is pressed whatever happened, so a slow start fails the test
     // instead of leaving the dialog open.
     EXPECT_TRUE(RecordedDownloads().WaitHolding());
-    DispatchWaitingEvents(200ms);
+    // The row count reaches the window through its queue, behind the start.
+    if (seen.empty())
+      DispatchWaitingEvents(200ms);
+    else
+      Until([skip] { return skip->IsShown(); });
     seen.push_back({skip->IsShown(), stop->GetPosition().x, skip->GetPosition().x});
     if (skip->IsShown()) {
       wxCommandEvent click(wxEVT_BUTTON, CDownFreeFileDlg::kSkipId);
