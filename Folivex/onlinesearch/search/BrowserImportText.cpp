@@ -37,11 +37,11 @@ std::string CnkiRecordsXml(const std::vector<std::optional<std::string>>& rowLin
 
 std::map<std::string, std::string> ParsePostedForm(std::string_view form) {
   std::map<std::string, std::string> values;
-  CStringTokenizerA pieces;
-  pieces.Split(form, "&", true, true);
-  for (const std::string& piece : pieces.Tokens()) {
+  CStringTokenizerA segments;
+  segments.Split(form, "&", true, true);
+  for (const std::string& segment : segments.Tokens()) {
     std::string name, value;
-    if (SplitKeyValueA(piece, '=', true, {&name, &value}) == 0) continue;
+    if (SplitKeyValueA(segment, '=', true, {&name, &value}) == 0) continue;
     values[name] = value;
   }
   return values;
@@ -110,12 +110,12 @@ std::string PersContainerFormText(std::string_view html) {
 
 std::vector<std::int32_t> ResultIds(std::string_view resultText) {
   std::vector<std::int32_t> ids;
-  CStringTokenizer pieces;
-  pieces.Split(resultText, ",", true, true);
-  for (const std::string& piece : pieces.Tokens()) {
+  CStringTokenizer segments;
+  segments.Split(resultText, ",", true, true);
+  for (const std::string& segment : segments.Tokens()) {
     std::int32_t id = 0;
-    const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), id);
-    if (error == std::errc() && end == piece.data() + piece.size()) ids.push_back(id);
+    const auto [end, error] = std::from_chars(segment.data(), segment.data() + segment.size(), id);
+    if (error == std::errc() && end == segment.data() + segment.size()) ids.push_back(id);
   }
   return ids;
 }

@@ -23,7 +23,7 @@ std::string TrimTrailingCommas(std::string text);
 // `Record`. The XML text of the root element.
 std::string CnkiRecordsXml(const std::vector<std::optional<std::string>>& rowLinks);
 
-// A posted form's name=value pairs: pieces at "&" (empty ones dropped), each
+// A posted form's name=value pairs: segments at "&" (empty ones dropped), each
 // cut at "=" into name and value (empty segments skipped, only the first two
 // kept); a later name replaces an earlier one; values stay as posted.
 std::map<std::string, std::string> ParsePostedForm(std::string_view form);
@@ -34,8 +34,8 @@ std::map<std::string, std::string> ParsePostedForm(std::string_view form);
 // reply does not parse or has no such cell.
 std::string PersContainerFormText(std::string_view html);
 
-// The record ids of an import's result text ("12,13"): pieces at ",", empty
-// ones dropped, each read as a decimal number; a piece that is no number
+// The record ids of an import's result text ("12,13"): segments at ",", empty
+// ones dropped, each read as a decimal number; a segment that is no number
 // names no record and is left out.
 std::vector<std::int32_t> ResultIds(std::string_view resultText);
 

@@ -21,7 +21,7 @@ TEST(BrowserImportTextTest, PostedFormPairs) {
       {"fromby=self&product=WOS", {{"fromby", "self"}, {"product", "WOS"}}},
       {"a=1&a=2&b=3&a=4", {{"a", "4"}, {"b", "3"}}},           // a later name replaces an earlier one
       {"a=b=c", {{"a", "b"}}},                                // only the first two segments
-      {"&&a=1&&", {{"a", "1"}}},                              // empty pieces dropped
+      {"&&a=1&&", {{"a", "1"}}},                              // empty segments dropped
       {"flag&x=", {{"flag", ""}, {"x", ""}}},                 // no "=" or nothing after it: no value
       {"=self&==v", {{"self", ""}, {"v", ""}}},               // empty segments skipped
       {"q=%E8%82%BA+1&r=a%26b", {{"q", "%E8%82%BA+1"}, {"r", "a%26b"}}},  // values stay as posted
