@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
@@ -38,6 +39,12 @@ bool StartGui(int& argc, char** argv) {
   // program with SIGTERM when that bus goes away with its test.
   setenv("GSETTINGS_BACKEND", "memory", 0);
   setenv("GIO_USE_VFS", "local", 0);
+  // Likewise the library's one session connection, which web views use for
+  // accessibility: made on a test's private bus, it ended the program when
+  // that test stopped its bus. It is made now, on the bus the whole run
+  // shares, and kept, and the end of a bus ends nothing.
+  if (GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr))
+    g_dbus_connection_set_exit_on_close(session, FALSE);
   // Web views draw as the program's do.
   DrawWebPagesWithoutCompositing();
   wxSetAssertHandler(&FailOnToolkitCheck);

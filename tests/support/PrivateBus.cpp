@@ -53,13 +53,23 @@ PrivateBus::PrivateBus() {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  // Services the bus starts on demand (the accessibility bus) inherit its
+  // output and may outlive it: holding the test's own output open, they kept
+  // ctest waiting for a finished test to its time limit.
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  // A group of its own, so that stopping the bus stops those services too.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   std::string listen = "--address=unix:dir=" + folder_.string();
   char daemonName[] = "dbus-daemon";
   char session[] = "--session";
   char noFork[] = "--nofork";
   char printAddress[] = "--print-address";
   char* argv[] = {daemonName, session, noFork, printAddress, listen.data(), nullptr};
-  const int spawned = posix_spawnp(&daemon_, "dbus-daemon", &actions, nullptr, argv, environ);
+  const int spawned = posix_spawnp(&daemon_, "dbus-daemon", &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   if (spawned != 0) {
@@ -82,7 +92,7 @@ PrivateBus::~PrivateBus() { Stop(); }
 void PrivateBus::Stop() {
   env_.reset();
   if (daemon_ > 0) {
-    kill(daemon_, SIGTERM);
+    kill(-daemon_, SIGTERM);
     int status = 0;
     while (waitpid(daemon_, &status, 0) < 0 && errno == EINTR) {
     }
