@@ -192,12 +192,11 @@ TEST_F(FreeFullTextProgramTest, TheBackgroundDownloadOfTwoRecordsEndsInItsNotice
   ShowFolder(target->id, withPdf);
   CLIReportWnd* list = CLIReportWnd::GetRegistered();
   ASSERT_TRUE(list);
-  ASSERT_TRUE(DispatchUntil([&] { return list->GetItemCount() >= 2; }));
-  for (int row = 0; row < list->GetItemCount(); ++row) {
-    const std::int32_t id = list->GetRecordId(row);
-    list->SetItemState(row, id == withPdf || id == withPage ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
-  }
-  ASSERT_TRUE(DispatchUntil([&] { return list->GetSelectedItemCount() == 2; }));
+  // The list loads its rows in the background and then selects the record
+  // asked for: the user's choice comes after the list has come to rest.
+  ASSERT_TRUE(DispatchUntil([&] { return list->GetItemCount() >= 2 && list->IsLoaded(); }));
+  list->SetFocus();
+  Settle();
 
   OnModal<CWorkTipBox> started([](CWorkTipBox& box) { box.EndModal(wxID_OK); });
   std::vector<std::string> told;
@@ -205,10 +204,13 @@ TEST_F(FreeFullTextProgramTest, TheBackgroundDownloadOfTwoRecordsEndsInItsNotice
     told.push_back(box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
     box.EndModal(IDOK);
   });
-  // The user works in the list, then chooses the ribbon's "下载全文".
-  list->SetFocus();
-  Pause(200);
-  ASSERT_TRUE(DispatchUntil([&] { return frame->IsCommandEnabled(ListCommandIds::kDownloadFulltext); }));
+  // The user chooses the two records in the list, then the ribbon's "下载全文".
+  for (int row = 0; row < list->GetItemCount(); ++row) {
+    const std::int32_t id = list->GetRecordId(row);
+    list->SetItemState(row, id == withPdf || id == withPage ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+  }
+  ASSERT_EQ(list->GetSelectedItemCount(), 2);
+  ASSERT_TRUE(frame->IsCommandEnabled(ListCommandIds::kDownloadFulltext));
   ASSERT_TRUE(frame->ExecuteCommand(ListCommandIds::kDownloadFulltext));
   ASSERT_TRUE(DispatchUntil([&] { return started.Count() == 1; })) << "no start box; told: " << told.size();
   const auto tip = [] {
