@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -155,19 +156,37 @@ class AppRestartPlacementTest : public testing::Test, protected Folivex::Test::S
   }
 
   // The main window once it is on the screen with the manager's borders.
-  // The splash carries the same title, so the main window is the one left
-  // when the program shows a single window the size of a main window.
+  // The splash carries the same title but is smaller, and a feature tip may
+  // come up with the main window: the main window is the one window the
+  // size of a main window.
   std::optional<Window> WaitForMainWindow() {
     std::optional<Window> main;
     WaitUntil([&] {
-      const std::vector<Window> windows = screen_.WindowsOf(pid_);
-      if (windows.size() != 1) return false;
-      const auto geometry = screen_.GeometryOf(windows[0]);
-      if (!geometry || geometry->width < 600) return false;
-      main = windows[0];
+      if (!exited_) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) exited_ = status, pid_ = -1;
+      }
+      if (exited_) return true;
+      std::vector<Window> large;
+      for (const Window window : screen_.WindowsOf(pid_))
+        if (const auto geometry = screen_.GeometryOf(window); geometry && geometry->width >= 600 && geometry->height >= 400)
+          large.push_back(window);
+      if (large.size() != 1) return false;
+      main = large[0];
       return true;
-    });
+    }, 60s);
     return main;
+  }
+
+  std::string WindowsShown() {
+    std::ostringstream out;
+    if (exited_) out << " none: the program ended with status " << *exited_;
+    for (const Window window : screen_.WindowsOf(pid_)) {
+      out << " [" << window;
+      if (const auto geometry = screen_.GeometryOf(window)) out << " " << *geometry;
+      out << "]";
+    }
+    return out.str();
   }
 
   // The exit status, or nothing when the process is still running.
@@ -182,6 +201,8 @@ class AppRestartPlacementTest : public testing::Test, protected Folivex::Test::S
   WindowManager manager_;
   Screen screen_;
   pid_t pid_ = -1;
+  // The status of a program that ended before its main window came.
+  std::optional<int> exited_;
 };
 
 TEST_F(AppRestartPlacementTest, PlacementHoldsOverFiveStartsOfTheProgram) {
@@ -200,7 +221,7 @@ TEST_F(AppRestartPlacementTest, PlacementHoldsOverFiveStartsOfTheProgram) {
     SCOPED_TRACE("start " + std::to_string(start));
     ASSERT_TRUE(Spawn());
     const std::optional<Window> main = WaitForMainWindow();
-    ASSERT_TRUE(main) << "no main window";
+    ASSERT_TRUE(main) << "no main window; the program's windows:" << WindowsShown();
     // The frame settles (placement, first layout) before the user reaches
     // for the close button.
     std::this_thread::sleep_for(1s);
