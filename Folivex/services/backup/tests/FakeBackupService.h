@@ -39,8 +39,8 @@ class FakeBackupService {
     std::string bytes;
     std::string date = "2026-12-01 10:00:00";
     // The list's md5 and url; empty: the file's own digest and address.
-    std::optional<std::string> md5;
-    std::optional<std::string> url;
+    std::optional<std::string> md5 = std::nullopt;
+    std::optional<std::string> url = std::nullopt;
   };
   struct Canned {
     int status = 200;

@@ -118,7 +118,7 @@ TEST_F(DesktopStartTest, AStartMapsOnlyTheSplashTheMainWindowAndItsOwnWindows) {
       sawMain = true;
     } else if (w.name == CMainFrame::kTitle && !w.overrideRedirect) {
       sawSplash = true;  // the splash carries the window title
-    } else if (w.transientFor != main || w.name.empty() && w.type != "DIALOG" && w.type != "UTILITY") {
+    } else if (w.transientFor != main || (w.name.empty() && w.type != "DIALOG" && w.type != "UTILITY")) {
       // Anything else must belong to the main window (a notice, a tip).
       strays.push_back(w);
     }
