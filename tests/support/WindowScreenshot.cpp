@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 #include <wx/app.h>
+#include <wx/imagpng.h>
 #include <wx/webview.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
@@ -12,6 +13,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+
+// Last: X11's macros (None, Status) clash with the toolkit's names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gdk/gdkx.h>
 
 namespace Folivex::Test {
 namespace {
@@ -109,17 +115,55 @@ wxImage CaptureWindow(wxWindow* window) {
   return image;
 }
 
+namespace {
+
+std::filesystem::path ScreenshotPath(const std::string& name) {
+  const std::filesystem::path folder = BuildProgramFolder().parent_path() / "screenshots";
+  std::filesystem::create_directories(folder);
+  return folder / name;
+}
+
+}  // namespace
+
 std::filesystem::path SaveWindowScreenshot(wxWindow* window, const std::string& name) {
   GdkPixbuf* pixels = ReadPixels(window);
   if (!pixels) return {};
-  const std::filesystem::path folder = BuildProgramFolder().parent_path() / "screenshots";
-  std::filesystem::create_directories(folder);
-  const std::filesystem::path path = folder / name;
+  const std::filesystem::path path = ScreenshotPath(name);
   GError* error = nullptr;
   const bool saved = gdk_pixbuf_save(pixels, path.c_str(), "png", &error, nullptr);
   if (error) g_error_free(error);
   g_object_unref(pixels);
   return saved ? path : std::filesystem::path();
+}
+
+wxImage CaptureScreenArea(const wxRect& rect) {
+  wxImage image(rect.width, rect.height);
+  Display* display = gdk_x11_get_default_xdisplay();
+  if (!display || rect.IsEmpty()) return image;
+  // The server reads only what lies on the screen (a maximised window's
+  // frame reaches past it); the rest of the picture stays black.
+  const int screen = DefaultScreen(display);
+  const wxRect shown = rect.Intersect(wxRect(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)));
+  if (shown.IsEmpty()) return image;
+  XSync(display, False);
+  XImage* shot = XGetImage(display, DefaultRootWindow(display), shown.x, shown.y, static_cast<unsigned>(shown.width),
+                           static_cast<unsigned>(shown.height), AllPlanes, ZPixmap);
+  if (!shot) return image;
+  for (int y = 0; y < shown.height; ++y)
+    for (int x = 0; x < shown.width; ++x) {
+      const unsigned long pixel = XGetPixel(shot, x, y);
+      image.SetRGB(shown.x - rect.x + x, shown.y - rect.y + y, (pixel & shot->red_mask) >> 16,
+                   (pixel & shot->green_mask) >> 8, pixel & shot->blue_mask);
+    }
+  XDestroyImage(shot);
+  return image;
+}
+
+std::filesystem::path SaveScreenArea(const wxRect& rect, const std::string& name) {
+  // Not every test program starts the toolkit's picture handlers.
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  const std::filesystem::path path = ScreenshotPath(name);
+  return CaptureScreenArea(rect).SaveFile(wxString(path.string()), wxBITMAP_TYPE_PNG) ? path : std::filesystem::path();
 }
 
 }  // namespace Folivex::Test

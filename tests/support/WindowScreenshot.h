@@ -3,6 +3,7 @@
 // as the display shows it, not of the whole screen, saved as PNG in
 // "screenshots" beside the build's program folder.
 
+#include <wx/gdicmn.h>
 #include <wx/image.h>
 
 #include <filesystem>
@@ -18,5 +19,13 @@ wxImage CaptureWindow(wxWindow* window);
 // The same, saved as `name` (a PNG file name). The path written, or an empty
 // one when the window could not be read.
 std::filesystem::path SaveWindowScreenshot(wxWindow* window, const std::string& name);
+
+// What the screen shows inside `rect` (screen coordinates), read from the X
+// server: every window over it included (dialogs, menus, tips), as the user
+// sees it.
+wxImage CaptureScreenArea(const wxRect& rect);
+// The same, saved as `name` beside the window screenshots; the path written,
+// or an empty one.
+std::filesystem::path SaveScreenArea(const wxRect& rect, const std::string& name);
 
 }  // namespace Folivex::Test

@@ -378,7 +378,9 @@ TEST_F(LISearchMainWndTest, APluginWithoutSearchObjectOrFormSpoilsOnlyItsOwnPage
     Search(other->GetSearchPage(2), "copd");
     EXPECT_EQ(other->GetSearchPage(2)->GetTabCount(), 2) << c.steer;
     other->ExecSearch(0x10001, 0);
-    if (!c.hasSearch) EXPECT_EQ(other->GetSearchPage(1)->GetTabCount(), 1) << c.steer;
+    if (!c.hasSearch) {
+      EXPECT_EQ(other->GetSearchPage(1)->GetTabCount(), 1) << c.steer;
+    }
     DispatchUntil([&] { return Idle(other->GetSearchPage(2), 1); }, std::chrono::seconds(5));
     other->Destroy();
     wxTheApp->ProcessPendingEvents();

@@ -11,9 +11,6 @@
 #include <functional>
 #include <optional>
 
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-
 #include "Folivex/shell/frame/FolivexApp.h"
 #include "Folivex/shell/frame/MainFrame.h"
 #include "Folivex/shell/frame/tests/StartEnvironment.h"
@@ -24,6 +21,7 @@
 #include "tests/support/EventWait.h"
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/PrivateBus.h"
+#include "tests/support/WindowScreenshot.h"
 
 namespace Folivex::Test {
 
@@ -71,16 +69,7 @@ class AppStartFixture : public testing::Test, protected StartEnvironment {
   // What the screen shows of the window, as the user sees it (dialogs and
   // menus above it included).
   void SaveScreenshot(wxWindow* window, const char* name) {
-    const wxRect rect = window->GetScreenRect();
-    wxBitmap bitmap(rect.GetSize());
-    {
-      wxMemoryDC memory(bitmap);
-      wxScreenDC screen;
-      memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    }
-    const std::filesystem::path folder = BuildProgramFolder().parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(bitmap.SaveFile(wxString((folder / name).string()), wxBITMAP_TYPE_PNG));
+    EXPECT_FALSE(Folivex::Test::SaveScreenArea(window->GetScreenRect(), name).empty()) << name;
   }
 
   PrivateBus bus_;

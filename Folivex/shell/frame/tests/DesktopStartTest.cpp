@@ -12,8 +12,6 @@
 
 #include <gtk/gtk.h>
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/log.h>
@@ -33,6 +31,7 @@
 #include "tests/support/FindDescendant.h"
 #include "tests/support/MapRecorder.h"
 #include "tests/support/WindowManager.h"
+#include "tests/support/WindowScreenshot.h"
 
 namespace {
 
@@ -54,16 +53,7 @@ std::string Describe(const std::vector<MappedWindow>& windows) {
 }
 
 // The screen as it shows now.
-wxImage ScreenImage() {
-  const wxSize size = wxGetDisplaySize();
-  wxBitmap bitmap(size);
-  {
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-  }
-  return bitmap.ConvertToImage();
-}
+wxImage ScreenImage() { return Folivex::Test::CaptureScreenArea(wxRect(wxPoint(), wxGetDisplaySize())); }
 
 // Pixels of the bare desktop that changed between two pictures of the
 // screen: none but under the windows given.

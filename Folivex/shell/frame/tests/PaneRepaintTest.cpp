@@ -23,11 +23,7 @@
 #include "bench/DatabaseGenerator.h"
 #include "tests/support/FindDescendant.h"
 #include "tests/support/WindowManager.h"
-
-// Last: X11's macros (None, Status) clash with the program's names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <gdk/gdkx.h>
+#include "tests/support/WindowScreenshot.h"
 
 namespace {
 
@@ -38,30 +34,7 @@ class PaneRepaintTest : public Folivex::Test::AppStartFixture {
   WindowManager manager_;
 };
 
-// What the screen shows inside the rectangle now, read from the X server:
-// every window over it included, as the user sees it.
-wxImage ScreenPixels(const wxRect& rect) {
-  Display* display = gdk_x11_get_default_xdisplay();
-  XSync(display, False);
-  XImage* shot = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, rect.width, rect.height, AllPlanes,
-                           ZPixmap);
-  wxImage image(rect.width, rect.height);
-  if (!shot) return image;
-  for (int y = 0; y < rect.height; ++y)
-    for (int x = 0; x < rect.width; ++x) {
-      const unsigned long pixel = XGetPixel(shot, x, y);
-      image.SetRGB(x, y, (pixel & shot->red_mask) >> 16, (pixel & shot->green_mask) >> 8, pixel & shot->blue_mask);
-    }
-  XDestroyImage(shot);
-  return image;
-}
-
-// The main window as the screen shows it, in the build's screenshots.
-void SaveScreen(wxWindow* window, const char* name) {
-  const std::filesystem::path folder = Folivex::Test::BuildProgramFolder().parent_path() / "screenshots";
-  std::filesystem::create_directories(folder);
-  ScreenPixels(window->GetScreenRect()).SaveFile(wxString((folder / name).string()), wxBITMAP_TYPE_PNG);
-}
+using Folivex::Test::CaptureScreenArea;
 
 int DifferentPixels(const wxImage& a, const wxImage& b) {
   int count = 0;
@@ -112,13 +85,13 @@ TEST_F(PaneRepaintTest, TheFormattedViewIsDrawnWhenShownAndAgainWhenADialogOrPop
            !view->GetWebView()->IsBusy();
   })) << view->GetShownUrl();
   // Shown with its tab, the page is drawn (it stayed blank here too).
-  ASSERT_TRUE(Folivex::Test::DispatchUntil([&] { return Colours(ScreenPixels(view->GetScreenRect())) >= 3; },
+  ASSERT_TRUE(Folivex::Test::DispatchUntil([&] { return Colours(CaptureScreenArea(view->GetScreenRect())) >= 3; },
                                            std::chrono::seconds(10)))
       << "the page was not drawn";
   Settle();
   const wxRect pane = view->GetScreenRect();
-  const wxImage before = ScreenPixels(pane);
-  SaveScreen(frame, "repaint-before.png");
+  const wxImage before = CaptureScreenArea(pane);
+  Folivex::Test::SaveScreenArea(frame->GetScreenRect(), "repaint-before.png");
 
   // The user picks 选择其他著录格式 and cancels the chooser.
   auto* box = static_cast<wxComboBox*>(pageFrame->GetFormatToolBar()->FindControl(CLIFrameWnd::kFormatBox));
@@ -129,10 +102,10 @@ TEST_F(PaneRepaintTest, TheFormattedViewIsDrawnWhenShownAndAgainWhenADialogOrPop
     // Over the view wherever the main window stands (its size and place
     // are the last run's).
     dialog.Move(pane.GetPosition() + wxPoint(20, 10));
-    Folivex::Test::DispatchUntil([&] { return (covered = DifferentPixels(before, ScreenPixels(pane))) > 0; },
+    Folivex::Test::DispatchUntil([&] { return (covered = DifferentPixels(before, CaptureScreenArea(pane))) > 0; },
                                  std::chrono::seconds(20));
     Settle();
-    SaveScreen(frame, "repaint-chooser-open.png");
+    Folivex::Test::SaveScreenArea(frame->GetScreenRect(), "repaint-chooser-open.png");
     dialog.EndModal(wxID_CANCEL);
   });
   box->SetSelection(other);
@@ -142,8 +115,8 @@ TEST_F(PaneRepaintTest, TheFormattedViewIsDrawnWhenShownAndAgainWhenADialogOrPop
   ASSERT_EQ(user.Count(), 1);
   ASSERT_GT(covered, 0) << "the chooser did not stand over the view";
   Settle();
-  SaveScreen(frame, "repaint-after.png");
-  const wxImage after = ScreenPixels(pane);
+  Folivex::Test::SaveScreenArea(frame->GetScreenRect(), "repaint-after.png");
+  const wxImage after = CaptureScreenArea(pane);
   EXPECT_EQ(DifferentPixels(before, after), 0);
 
   // A popup over the page (a list's drop-down, a tooltip) shown and gone.
@@ -151,13 +124,13 @@ TEST_F(PaneRepaintTest, TheFormattedViewIsDrawnWhenShownAndAgainWhenADialogOrPop
   popup->SetBackgroundColour(*wxRED);
   popup->SetSize(wxRect(pane.GetPosition() + wxPoint(20, 10), wxSize(pane.width / 2, pane.height / 2)));
   popup->Show();
-  ASSERT_TRUE(DispatchUntil([&] { return DifferentPixels(before, ScreenPixels(pane)) > 0; }))
+  ASSERT_TRUE(DispatchUntil([&] { return DifferentPixels(before, CaptureScreenArea(pane)) > 0; }))
       << "the popup did not show over the page";
   popup->Hide();
   popup->Destroy();
   Settle();
-  SaveScreen(frame, "repaint-after-popup.png");
-  EXPECT_EQ(DifferentPixels(before, ScreenPixels(pane)), 0);
+  Folivex::Test::SaveScreenArea(frame->GetScreenRect(), "repaint-after-popup.png");
+  EXPECT_EQ(DifferentPixels(before, CaptureScreenArea(pane)), 0);
   Close();
 }
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/dcscreen.h>
 #include <wx/display.h>
 
 #include "FolAtUpd/IUpdateManager.h"
@@ -165,17 +164,9 @@ TEST_F(UpdateServerProgramTest, TheMainProgramStartsTheServerWhoseRunImportsAndN
   // The notice stands at the bottom right of the screen.
   Settle();
   const wxRect area = wxDisplay(0u).GetClientArea();
-  {
-    wxBitmap shot(area.GetSize());
-    wxMemoryDC memory(shot);
-    wxScreenDC screen;
-    memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
-    memory.SelectObject(wxNullBitmap);
-    const std::filesystem::path folder = BuildProgramFolder().parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    shot.GetSubBitmap(wxRect(area.width - 340, area.height - 160, 340, 160))
-        .SaveFile(wxString((folder / "folatupd-program-notice.png").string()), wxBITMAP_TYPE_PNG);
-  }
+  EXPECT_FALSE(Folivex::Test::SaveScreenArea(
+                   wxRect(area.x + area.width - 340, area.y + area.height - 160, 340, 160), "folatupd-program-notice.png")
+                   .empty());
   CComQIPtr<IAppManager> app(server);
   ASSERT_TRUE(app);
 

@@ -10,8 +10,6 @@
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/image.h>
 
 #include "Folivex/core/UseHabit.h"
@@ -25,6 +23,7 @@
 #include "Platform/Profile.h"
 #include "SRC/XmlDocument.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WindowScreenshot.h"
 
 namespace {
 
@@ -195,16 +194,7 @@ TEST_F(MainFrameTipsTest, NextLiteratureTipPointsAtItsButtonAndLeavesWithTheTab)
   wxYield();
   wxMilliSleep(200);
   wxYield();
-  const wxRect area = frame_->GetScreenRect();
-  wxBitmap shot(area.GetSize());
-  {
-    wxMemoryDC memory(shot);
-    wxScreenDC screen;
-    memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
-  }
-  const auto folder = Folivex::Test::BuildProgramFolder().parent_path() / "screenshots";
-  std::filesystem::create_directories(folder);
-  EXPECT_TRUE(shot.SaveFile(wxString::FromUTF8((folder / "feature-tip-over-ribbon.png").string()), wxBITMAP_TYPE_PNG));
+  EXPECT_FALSE(Folivex::Test::SaveScreenArea(frame_->GetScreenRect(), "feature-tip-over-ribbon.png").empty());
 
   frame_->ShowTabTip();
   EXPECT_EQ(Attribute("TipWnd/TAB_LI/Item[name='ClassLabel']", "Displaying"), "TRUE") << "a tip shows once";

@@ -4,6 +4,7 @@
 #include "Folivex/shell/tasks/BackworkTip.h"
 #include "Folivex/shell/tasks/WorkTipBox.h"
 #include "Folivex/shell/tasks/tests/TaskWindowsTestSupport.h"
+#include "tests/support/TempProgramFolder.h"
 #include "SRC/BackgroundTasks.h"
 
 #include <wx/taskbar.h>

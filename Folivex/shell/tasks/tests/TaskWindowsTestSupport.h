@@ -6,14 +6,11 @@
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/ui/EventPump.h"
 #include "Platform/WindowMessages.h"
-#include "tests/support/TempProgramFolder.h"
+#include "tests/support/WindowScreenshot.h"
 
 #include <gtest/gtest.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/window.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,16 +35,7 @@ inline void SaveScreenshot(wxWindow* window, const std::string& name) {
   window->Refresh();
   window->Update();
   Settle(300);
-  const wxRect rect = window->GetScreenRect();
-  wxBitmap bitmap(rect.GetSize());
-  {
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-  }
-  const auto folder = Folivex::Test::BuildProgramFolder().parent_path() / "screenshots";
-  std::filesystem::create_directories(folder);
-  EXPECT_TRUE(bitmap.SaveFile(wxString((folder / name).string()), wxBITMAP_TYPE_PNG));
+  EXPECT_FALSE(Folivex::Test::SaveScreenArea(window->GetScreenRect(), name).empty()) << name;
 }
 
 struct Message {
