@@ -1,5 +1,6 @@
 #include "Folivex/onlinesearch/search/LIBrowserSearchView.h"
 
+#include <memory>
 #include <utility>
 
 #include <wx/base64.h>
@@ -144,27 +145,27 @@ CLIBrowserSearchView::CLIBrowserSearchView(wxWindow* parent, wxWindowID id)
   // After the toolkit's own handler, which has let the navigation through
   // (a refused one never gets here). The form is read once the browser's
   // callback has returned; the browser holds the navigation meanwhile.
-  g_signal_connect(GetWebView()->GetNativeBackend(), "decide-policy",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                  gpointer self) -> gboolean {
-                     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-                     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-                         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-                     if (webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED)
-                       return FALSE;
-                     auto* view = static_cast<CLIBrowserSearchView*>(self);
-                     wxWeakRef<CLIBrowserSearchView> alive(view);
-                     g_object_ref(decision);
-                     view->CallAfter([alive, decision] {
-                       if (alive)
-                         alive->OnFormNavigation(decision);
-                       else
-                         webkit_policy_decision_ignore(decision);
-                       g_object_unref(decision);
-                     });
-                     return TRUE;
-                   }),
-                   this);
+  if (GetWebView())
+    g_signal_connect(GetWebView()->GetNativeBackend(), "decide-policy",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                    gpointer self) -> gboolean {
+                       if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+                       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+                           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+                       const WebKitNavigationType kind = webkit_navigation_action_get_navigation_type(action);
+                       if (kind != WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED) return FALSE;
+                       auto* view = static_cast<CLIBrowserSearchView*>(self);
+                       wxWeakRef<CLIBrowserSearchView> alive(view);
+                       // Released undecided (the view went first), the browser
+                       // goes on with its navigation.
+                       const std::shared_ptr<WebKitPolicyDecision> held(
+                           WEBKIT_POLICY_DECISION(g_object_ref(decision)), g_object_unref);
+                       view->CallAfter([alive, held] {
+                         if (alive) alive->OnFormNavigation(held.get());
+                       });
+                       return TRUE;
+                     }),
+                     this);
   Bind(wxEVT_WEBVIEW_NEWWINDOW, &CLIBrowserSearchView::OnNewWindow2, this);
   Bind(wxEVT_WEBVIEW_ERROR, [this](wxWebViewEvent& event) {
     event.Skip();
@@ -180,7 +181,8 @@ CLIBrowserSearchView::CLIBrowserSearchView(wxWindow* parent, wxWindowID id)
 
 CLIBrowserSearchView::~CLIBrowserSearchView() {
   disposeRetry_.Stop();
-  g_signal_handlers_disconnect_by_data(GetWebView()->GetNativeBackend(), this);
+  // The page's navigations no longer reach this part of the view.
+  if (GetWebView()) g_signal_handlers_disconnect_by_data(GetWebView()->GetNativeBackend(), this);
   StopPageWatching(GetWebView());
 }
 
