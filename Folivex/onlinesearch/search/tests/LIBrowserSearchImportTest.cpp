@@ -465,7 +465,9 @@ TEST_F(LIBrowserSearchImportTest, APageBusyPastTheWaitGetsItsButtonsOnceItAnswer
   std::string busy = PubmedList({"111", "222", "333"});
   busy.insert(busy.rfind("</body>"), stall);
   pubmed_.Page("/pubmed/busy", busy);
-  pubmed_.SetCookieOnPages("pm=P1; Path=/");
+  // Kept below the page's path: the store outlives the test, and the other
+  // fixture hosts share its host name.
+  pubmed_.SetCookieOnPages("pm=P1; Path=/pubmed");
   const auto start = std::chrono::steady_clock::now();
   CLIBrowserSearchView* view = OpenSite(31, pubmed_.Base() + "/pubmed/busy", folderId_);
   ASSERT_TRUE(view);
