@@ -354,7 +354,7 @@ class LIBrowserSearchImportTest : public testing::Test {
                                                        "document.getElementById('iframeResult').contentDocument."
                                                        "getElementById('folivexid')))") == "true"; },
                               std::chrono::seconds(60)))
-        << url;
+        << url << " shows " << Eval(view, "location.href + ' ' + document.documentElement.outerHTML.slice(0, 400)");
     return view;
   }
 
