@@ -17,6 +17,7 @@ constexpr const char* kWorld = "folivex";
 constexpr const char* kChannel = "folivexPage";
 constexpr const char* kHelperFile = "Xslt/FolivexPage.js";
 constexpr const char* kWatcherKey = "folivex-page-watcher";
+constexpr const char* kUnansweredKey = "folivex-page-unanswered";
 constexpr guint kLongestWait = 5;  // seconds
 constexpr int kQuietMilliseconds = 400;
 
@@ -62,6 +63,8 @@ std::optional<std::string> Evaluate(wxWebView* view, const std::string& script) 
   if (!late) g_source_remove(timer);
   if (!evaluation->done) {
     g_cancellable_cancel(cancel);
+    const guint unanswered = GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(native), kUnansweredKey)) + 1;
+    g_object_set_data(G_OBJECT(native), kUnansweredKey, GUINT_TO_POINTER(unanswered));
     TRACE_LOG(TraceLevel::Warning, "the page did not answer the page helper in time");
   }
   g_object_unref(cancel);
@@ -108,6 +111,11 @@ std::optional<Json::Value> CallPageHelper(wxWebView* view, const std::string& fu
 std::optional<std::string> EvaluateInHelperWorld(wxWebView* view, const std::string& script) {
   if (!view) return std::nullopt;
   return Evaluate(view, script);
+}
+
+unsigned PageHelperUnanswered(wxWebView* view) {
+  if (!view) return 0;
+  return GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(view->GetNativeBackend()), kUnansweredKey));
 }
 
 PageNode QueryHtmlElementPath(wxWebView* view, PageNode document, const std::string& path) {

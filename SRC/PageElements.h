@@ -55,6 +55,13 @@ std::string GetOuterHtml(wxWebView* view, PageNode element);
 // result, or nullopt when the view, the helper or the call failed.
 std::optional<Json::Value> CallPageHelper(wxWebView* view, const std::string& function, const Json::Value& arguments);
 
+// How many helper calls on the view have gone unanswered so far (the page
+// was busy past the wait). The call gave nothing either way; a caller that
+// compares the count before and after a step tells "not on the page" from
+// "the page did not answer". A call given up may still run in the page
+// later.
+unsigned PageHelperUnanswered(wxWebView* view);
+
 // Runs `script` in the helper's script world (apart from the page's script,
 // for a helper of its own that reaches the page's elements) and gives its
 // result when that is a text; nothing when the view, the script or the wait

@@ -19,6 +19,18 @@ void LoopbackHttpServer::Post(const std::string& pattern, Handler handler) {
   server_->Post(pattern, std::move(handler));
 }
 
+void LoopbackHttpServer::PostOfAnySize(const std::string& pattern, Handler handler) {
+  server_->Post(pattern, [handler = std::move(handler)](const httplib::Request& request, httplib::Response& response,
+                                                        const httplib::ContentReader& read) {
+    httplib::Request whole = request;
+    read([&whole](const char* data, std::size_t length) {
+      whole.body.append(data, length);
+      return true;
+    });
+    handler(whole, response);
+  });
+}
+
 void LoopbackHttpServer::Start() {
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("cannot bind a loopback port");

@@ -28,6 +28,10 @@ class LoopbackHttpServer {
   // Routes must be added before Start.
   void Get(const std::string& pattern, Handler handler);
   void Post(const std::string& pattern, Handler handler);
+  // A post route that reads the body itself: the plain route refuses a form
+  // body above 8 KiB (413, a limit built into the library), which a web
+  // site's server does not. The handler gets the request with its body.
+  void PostOfAnySize(const std::string& pattern, Handler handler);
 
   void Start();
   void Stop();

@@ -9,6 +9,7 @@
 #include <webkit2/webkit2.h>
 
 #include "Folivex/ui/EventPump.h"
+#include "SRC/TraceLog.h"
 
 namespace {
 
@@ -51,5 +52,8 @@ std::string CookieHeaderFor(wxWebView* view, const std::string& url) {
   webkit_cookie_manager_get_cookies(manager, url.c_str(), nullptr, OnCookies,
                                     new std::shared_ptr<CookieRequest>(request));
   DispatchEventsUntil([&] { return request->done; }, EventClock::now() + kStoreAnswer);
+  // The store lives apart from the page (a busy page does not hold it up);
+  // a store that did not answer sends the request without the session.
+  if (!request->done) TRACE_LOG(TraceLevel::Warning, "the cookie store did not answer for %s in time", url.c_str());
   return request->done && !request->pairs.empty() ? "Cookie: " + request->pairs + "\r\n" : std::string();
 }

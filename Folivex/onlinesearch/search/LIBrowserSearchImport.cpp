@@ -46,6 +46,7 @@
 #include "SRC/BackgroundTasks.h"
 #include "SRC/CatchSite.h"
 #include "SRC/Download.h"
+#include "SRC/ErrorManager.h"
 #include "SRC/TraceLog.h"
 
 namespace {
@@ -79,6 +80,10 @@ constexpr const char* kExportPath = "/ETS/saveDataToRef.do";
 // Both requests of an export together, and what one reply may hold.
 constexpr auto kExportDeadline = std::chrono::seconds(90);
 constexpr std::uint64_t kExportBodyLimit = std::uint64_t{16} << 20;
+
+// How long a click that posted nothing itself may take to start the
+// browser's navigation of the form.
+constexpr auto kFormNavigationWait = std::chrono::seconds(3);
 
 Json::Value Arguments(std::initializer_list<Json::Value> values) {
   Json::Value arguments(Json::arrayValue);
@@ -150,8 +155,9 @@ std::optional<std::string> PostForExport(CDownload& download, const std::string&
   if (!download.DownloadWithHeaders(url, headers, body.empty() ? nullptr : body.data(), static_cast<int>(body.size()),
                                     reply.Get(), replyHeaders)) {
     const std::string redirect = download.GetRedirectUrl();
+    // The download's own text: a refusing status is no transfer error.
     TRACE_LOG(TraceLevel::Warning, "Web of Science export %s failed: %s%s%s", url.c_str(),
-              CDownload::GetWinInetErrorText(-1).c_str(), redirect.empty() ? "" : ", sent on to ", redirect.c_str());
+              ErrorManager::GetErrorText().c_str(), redirect.empty() ? "" : ", sent on to ", redirect.c_str());
     return std::nullopt;
   }
   if (charset) *charset = download.GetCharset();
@@ -319,7 +325,13 @@ Variant CLIBrowserSearchView::ImportWebOfScienceResult(bool selected, const std:
     }
     const PageNode save = QueryHtmlElementPath(view, PageNode::Document(), "Id=saveToRef");
     if (!save) return;
+    const unsigned formNavigations = formNavigations_;
     const std::optional<Json::Value> posted = CallPageHelper(view, "ClickCatchingSubmit", Arguments({save.handle}));
+    // The site's script may have submitted the form itself: the browser's
+    // navigation comes after the click, and needs the marker to be known.
+    if (!posted || !posted->isString())
+      DispatchEventsUntil([&] { return formNavigations_ != formNavigations; },
+                          EventClock::now() + kFormNavigationWait);
     // A later export from the site's own buttons is the site's again.
     CallPageHelper(view, "RemoveElement", Arguments({marker.handle}));
     if (!posted || !posted->isString()) return;

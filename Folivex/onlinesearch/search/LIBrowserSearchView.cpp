@@ -1,11 +1,15 @@
 #include "Folivex/onlinesearch/search/LIBrowserSearchView.h"
 
+#include <memory>
+#include <utility>
+
 #include <wx/base64.h>
 #include <wx/combobox.h>
 #include <wx/webview.h>
 #include <wx/weakref.h>
 
 #include <json/json.h>
+#include <webkit2/webkit2.h>
 
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/onlinesearch/search/LIBrowserSearchFrmWnd.h"
@@ -75,6 +79,11 @@ constexpr const char* kWosScript =
     "for(var i=0;i<boxes.length;i++){if(boxes[i].type=='checkbox'&&boxes[i].checked)r+=boxes[i].value+',';}"
     "return r;}";
 
+// How often, and how far apart, a page that did not answer while it was
+// being changed is asked again.
+constexpr int kDisposeTries = 5;
+constexpr int kDisposeRetryMilliseconds = 1000;
+
 // The view's methods the sites' import buttons call (names ignore case).
 constexpr const char* kImportMethods[] = {"ImportPubmedResult", "ImportCnkiResult", "ImportGoogleResult",
                                           "ImportWebOfScienceResult"};
@@ -129,7 +138,34 @@ CLIBrowserSearchView::CLIBrowserSearchView(wxWindow* parent, wxWindowID id)
     });
   });
   SetSink(this);
+  disposeRetry_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+    if (const std::function<void()> step = std::exchange(disposeRetryStep_, nullptr)) step();
+  });
   Bind(wxEVT_WEBVIEW_NAVIGATING, &CLIBrowserSearchView::OnBeforeNavigate2, this);
+  // After the toolkit's own handler, which has let the navigation through
+  // (a refused one never gets here). The form is read once the browser's
+  // callback has returned; the browser holds the navigation meanwhile.
+  if (GetWebView())
+    g_signal_connect(GetWebView()->GetNativeBackend(), "decide-policy",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                    gpointer self) -> gboolean {
+                       if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+                       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+                           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+                       const WebKitNavigationType kind = webkit_navigation_action_get_navigation_type(action);
+                       if (kind != WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED) return FALSE;
+                       auto* view = static_cast<CLIBrowserSearchView*>(self);
+                       wxWeakRef<CLIBrowserSearchView> alive(view);
+                       // Released undecided (the view went first), the browser
+                       // goes on with its navigation.
+                       const std::shared_ptr<WebKitPolicyDecision> held(
+                           WEBKIT_POLICY_DECISION(g_object_ref(decision)), g_object_unref);
+                       view->CallAfter([alive, held] {
+                         if (alive) alive->OnFormNavigation(held.get());
+                       });
+                       return TRUE;
+                     }),
+                     this);
   Bind(wxEVT_WEBVIEW_NEWWINDOW, &CLIBrowserSearchView::OnNewWindow2, this);
   Bind(wxEVT_WEBVIEW_ERROR, [this](wxWebViewEvent& event) {
     event.Skip();
@@ -143,7 +179,12 @@ CLIBrowserSearchView::CLIBrowserSearchView(wxWindow* parent, wxWindowID id)
   });
 }
 
-CLIBrowserSearchView::~CLIBrowserSearchView() { StopPageWatching(GetWebView()); }
+CLIBrowserSearchView::~CLIBrowserSearchView() {
+  disposeRetry_.Stop();
+  // The page's navigations no longer reach this part of the view.
+  if (GetWebView()) g_signal_handlers_disconnect_by_data(GetWebView()->GetNativeBackend(), this);
+  StopPageWatching(GetWebView());
+}
 
 CLIBrowserSearchFrmWnd* CLIBrowserSearchView::GetFrame() const {
   return dynamic_cast<CLIBrowserSearchFrmWnd*>(GetParent());
@@ -223,9 +264,30 @@ void CLIBrowserSearchView::OnBeforeNavigate2(wxWebViewEvent& event) {
   event.Skip();
   // Only navigations the view's policy let through arrive here.
   if (!event.GetTarget().empty()) return;
+  ++pageNumber_;
+  disposeRetry_.Stop();
   if (CLIBrowserSearchFrmWnd* frame = GetFrame(); frame && frame->GetAddressBox())
     frame->GetAddressBox()->ChangeValue(event.GetURL());
   SetBusy(true);
+}
+
+void CLIBrowserSearchView::OnFormNavigation(void* held) {
+  auto* decision = static_cast<WebKitPolicyDecision*>(held);
+  // Only the program puts the marker in, and only while its own export
+  // runs: a form that carries it is that export, whatever submitted it.
+  const std::optional<Json::Value> form =
+      CallPageHelper(GetWebView(), "MarkedFormText", Json::Value(Json::arrayValue));
+  ++formNavigations_;
+  if (!form || !form->isString()) {
+    webkit_policy_decision_use(decision);
+    return;
+  }
+  bool cancel = false;
+  DisposalWebOfScienceBeforeNavigate(form->asString(), std::string(), &cancel);
+  if (cancel)
+    webkit_policy_decision_ignore(decision);
+  else
+    webkit_policy_decision_use(decision);
 }
 
 void CLIBrowserSearchView::OnNewWindow2(wxWebViewEvent& event) {
@@ -243,6 +305,8 @@ void CLIBrowserSearchView::OnNewWindow2(wxWebViewEvent& event) {
 
 void CLIBrowserSearchView::OnDocumentComplete(const std::string& url) {
   SetBusy(false);
+  ++pageNumber_;
+  disposeRetry_.Stop();
   // The page is read after the browser's callback has returned.
   wxWeakRef<CLIBrowserSearchView> alive(this);
   CallAfter([alive, url] {
@@ -250,16 +314,34 @@ void CLIBrowserSearchView::OnDocumentComplete(const std::string& url) {
     const std::string title = alive->DocumentTitle();
     if (CLIBrowserSearchFrmWnd* frame = alive->GetFrame()) frame->SetPageCaption(BrowserSites::PageCaption(title));
     if (alive->CurrentUrl() != url) return;  // already another page
-    CatchAtSite(CATCH_SITE(alive.get()), [&] {
-      StartPageWatch(alive->GetWebView());
-      if (!alive->HasImportMark()) alive->DisposeSite(url, title);
-    });
+    alive->DisposePage(url, title, kDisposeTries);
   });
 }
 
-void CLIBrowserSearchView::OnDownloadComplete() {
-  if (HasImportMark()) return;
-  DisposeSite(CurrentUrl(), DocumentTitle());
+void CLIBrowserSearchView::OnDownloadComplete() { DisposePage(CurrentUrl(), DocumentTitle(), kDisposeTries); }
+
+void CLIBrowserSearchView::DisposePage(const std::string& url, const std::string& title, int triesLeft) {
+  disposeRetry_.Stop();
+  wxWebView* view = GetWebView();
+  const unsigned unanswered = PageHelperUnanswered(view);
+  CatchAtSite(CATCH_SITE(this), [&] {
+    StartPageWatch(view);
+    if (!HasImportMark()) DisposeSite(url, title);
+  });
+  // A page busy with its own script lets the helper's calls go unanswered
+  // (a machine under load, a page's long work after loading): "nothing
+  // found" was then no answer, and the buttons would stay away until the
+  // page changes. The same page is asked again a little later.
+  if (PageHelperUnanswered(view) == unanswered) return;
+  if (triesLeft <= 1) {
+    TRACE_LOG(TraceLevel::Warning, "%s did not answer while its import buttons were added; given up", url.c_str());
+    return;
+  }
+  const unsigned page = pageNumber_;
+  disposeRetryStep_ = [this, url, page, triesLeft] {
+    if (pageNumber_ == page && CurrentUrl() == url) DisposePage(url, DocumentTitle(), triesLeft - 1);
+  };
+  disposeRetry_.StartOnce(kDisposeRetryMilliseconds);
 }
 
 std::string CLIBrowserSearchView::DocumentTitle() {

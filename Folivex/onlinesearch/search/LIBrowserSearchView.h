@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include <json/value.h>
+#include <wx/timer.h>
 
 #include "Folivex/onlinesearch/search/BrowserSites.h"
 #include "Platform/MessageWindow.h"
@@ -94,8 +95,16 @@ class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
   void OnDownloadComplete();
   void OnBeforeNavigate2(wxWebViewEvent& event);
   void OnNewWindow2(wxWebViewEvent& event);
+  // A navigation the page's form started, held by the browser until this
+  // decides it (`decision` is a WebKitPolicyDecision): the page's script
+  // may submit the marked export form itself, without a submit event.
+  void OnFormNavigation(void* decision);
   // Picks the site by the address and runs its disposal once.
   void DisposeSite(const std::string& url, const std::string& title);
+  // Watches the page and disposes it unless it holds the mark; when the
+  // page did not answer meanwhile, again a moment later while the same
+  // page is shown, `triesLeft` times in all.
+  void DisposePage(const std::string& url, const std::string& title, int triesLeft);
   bool Dispose(const char* site, Json::Value templates);
   void SetBusy(bool busy);
   std::string DocumentTitle();
@@ -110,4 +119,10 @@ class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
 
   BrowserSites::Addresses addresses_;
   Platform::MessageWindow messages_;
+  // Counts the documents shown: a later try belongs to one page.
+  unsigned pageNumber_ = 0;
+  // Counts the form navigations whose form has been read.
+  unsigned formNavigations_ = 0;
+  wxTimer disposeRetry_;
+  std::function<void()> disposeRetryStep_;
 };

@@ -187,6 +187,18 @@ var folivexPage = (function () {
     return frameDocument(doc, 'Id=iframeResult') || doc;
   }
 
+  function hasImportMark() {
+    return !!queryPath(markDocument(document), 'id=folivexid');
+  }
+
+  function setImportMark() {
+    if (hasImportMark()) return true;
+    var body = queryPath(markDocument(document), 'TagName=body');
+    if (!body) return false;
+    quietly(function () { body.insertAdjacentHTML('beforeend', '<div id="folivexid"></div>'); });
+    return true;
+  }
+
   function hasBar(doc) {
     return !!queryPath(doc, 'Id=selectall');
   }
@@ -373,6 +385,18 @@ var folivexPage = (function () {
     return caught;
   }
 
+  // The text of the top document's form that carries the program's marker,
+  // as the browser posts it when the page's script submits it itself
+  // (form.submit(): no submit event, no button); null without one.
+  function markedFormText() {
+    var forms = document.forms;
+    for (var i = 0; i < forms.length; ++i) {
+      var text = formText(forms[i], null);
+      if (new URLSearchParams(text).get('fromby') === 'self') return text;
+    }
+    return null;
+  }
+
   var functions = {
     QueryHtmlElementPath: function (doc, path) {
       return handleOf(queryPath(nodeOf(doc), path));
@@ -408,13 +432,10 @@ var folivexPage = (function () {
       return node && node.nodeType === 9 ? node.URL : null;
     },
     HasImportMark: function () {
-      return !!queryPath(markDocument(document), 'id=folivexid');
+      return hasImportMark();
     },
     SetImportMark: function () {
-      var body = queryPath(markDocument(document), 'TagName=body');
-      if (!body) return false;
-      quietly(function () { body.insertAdjacentHTML('beforeend', '<div id="folivexid"></div>'); });
-      return true;
+      return setImportMark();
     },
     ElementChecked: function (element) {
       var node = nodeOf(element);
@@ -451,10 +472,18 @@ var folivexPage = (function () {
     ClickCatchingSubmit: function (element) {
       return clickCatchingSubmit(nodeOf(element));
     },
+    MarkedFormText: markedFormText,
+    // A page changed once is not changed again, and a change comes with its
+    // mark in the same step: a call the program gave up waiting for may
+    // still run after the program has tried again.
     Dispose: function (site, a) {
       var disposals = { pubmed: disposePubmed, cnki: disposeCnki, google: disposeGoogle, wos: disposeWebOfScience };
-      if (!disposals.hasOwnProperty(site) || !a || typeof a !== 'object') return false;
-      return quietly(function () { return disposals[site](document, a); });
+      if (!disposals.hasOwnProperty(site) || !a || typeof a !== 'object' || hasImportMark()) return false;
+      return quietly(function () {
+        var injected = disposals[site](document, a);
+        if (injected) setImportMark();
+        return injected;
+      });
     },
     Watch: watch
   };

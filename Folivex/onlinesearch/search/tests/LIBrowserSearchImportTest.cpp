@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -31,6 +32,7 @@
 #include "FolIO/ui/FolderChooserDlg.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
+#include "Folivex/onlinesearch/search/BrowserCookies.h"
 #include "Folivex/onlinesearch/search/LIBrowserSearchFrmWnd.h"
 #include "Folivex/onlinesearch/search/LISearchMainWnd.h"
 #include "Folivex/onlinesearch/search/PluginContainView.h"
@@ -113,7 +115,7 @@ class FixtureSite {
       response.set_content(page->second, "text/html; charset=utf-8");
       if (!cookie_.empty()) response.set_header("Set-Cookie", cookie_);
     });
-    server_.Post(".*", [this, note](const httplib::Request& request, httplib::Response& response) {
+    server_.PostOfAnySize(".*", [this, note](const httplib::Request& request, httplib::Response& response) {
       note(request);
       PostAnswer answer;
       {
@@ -352,7 +354,7 @@ class LIBrowserSearchImportTest : public testing::Test {
                                                        "document.getElementById('iframeResult').contentDocument."
                                                        "getElementById('folivexid')))") == "true"; },
                               std::chrono::seconds(60)))
-        << url;
+        << url << " shows " << Eval(view, "location.href + ' ' + document.documentElement.outerHTML.slice(0, 400)");
     return view;
   }
 
@@ -450,6 +452,42 @@ TEST_F(LIBrowserSearchImportTest, PubmedTickedRecordsGoToTheTabsFolderWithTheNot
   std::string started;
   for (const std::int32_t id : mainFrame_.started[0].second) started += (started.empty() ? "" : ",") + std::to_string(id);
   EXPECT_EQ(started, notices_[1].link);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// The page's own script holds its thread right after loading, longer than
+// the page helper waits for one call and across the calls that add the
+// buttons (a loaded machine does the same to a slow site).
+TEST_F(LIBrowserSearchImportTest, APageBusyPastTheWaitGetsItsButtonsOnceItAnswers) {
+  const std::string stall =
+      "<script>function stall(ms){var end=Date.now()+ms;while(Date.now()<end){}}"
+      "window.addEventListener('load',function(){setTimeout(function(){stall(22000);},0);});</script>";
+  std::string busy = PubmedList({"111", "222", "333"});
+  busy.insert(busy.rfind("</body>"), stall);
+  pubmed_.Page("/pubmed/busy", busy);
+  // Kept below the page's path: the store outlives the test, and the other
+  // fixture hosts share its host name.
+  pubmed_.SetCookieOnPages("pm=P1; Path=/pubmed");
+  const auto start = std::chrono::steady_clock::now();
+  CLIBrowserSearchView* view = OpenSite(31, pubmed_.Base() + "/pubmed/busy", folderId_);
+  ASSERT_TRUE(view);
+  EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15)) << "the page was not busy";
+  EXPECT_NE(OwnTraceLog().find("did not answer the page helper in time"), std::string::npos);
+  // Each record has its one button, whichever call of the view made it.
+  EXPECT_EQ(Eval(view, "String(document.querySelectorAll(\"img[title='保存此题录到Folivex']\").length + ',' + "
+                       "document.querySelectorAll(\"img[title='保存此页选择题录到Folivex']\").length + ',' + "
+                       "document.querySelectorAll('#folivexid').length)"),
+            "3,1,1");
+  Eval(view, "document.querySelectorAll(\"img[title='保存此题录到Folivex']\")[1].click(); 'ok'");
+  ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 1; }, std::chrono::seconds(20)));
+  EXPECT_EQ(Records(notices_[0].link)[0], "插件题录一|222|" + In(folderId_));
+
+  // The cookie store is no part of the page: it answers while the page's
+  // script is held, so the posts of an export keep their session.
+  Eval(view, "setTimeout(function(){stall(8000);},0); 'ok'");
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(CookieHeaderFor(view->GetWebView(), pubmed_.Base() + "/pubmed/list"), "Cookie: pm=P1\r\n");
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
   EXPECT_TRUE(Boxes().empty());
 }
 
@@ -702,6 +740,39 @@ TEST_F(WebOfScienceImportTest, AFormWithoutTheExpectedOptionsTakesTheFallbackWit
   EXPECT_TRUE(Boxes().empty());
 }
 
+// The site's save button submits the form from its own script: no submit
+// event, only the browser's navigation of a submitted form.
+TEST_F(WebOfScienceImportTest, AFormTheSitesScriptSubmitsIsTakenOverAsWell) {
+  std::string page = WosList(wos_.Base());
+  const std::string button = "<input type=\"submit\" id=\"saveToRef\" name=\"saveToRef\" value=\"保存\">";
+  ASSERT_NE(page.find(button), std::string::npos);
+  page.replace(page.find(button), button.size(),
+               "<input type=\"button\" id=\"saveToRef\" value=\"保存\" onclick=\"document.output_form.submit()\">");
+  wos_.Page("/scripted", page);
+  CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/scripted", folderId_);
+  ASSERT_TRUE(view);
+  ImportTicked(view);
+  ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 1; }, std::chrono::seconds(20))) << OwnTraceLog();
+  const std::vector<std::string> records = Records(notices_[0].link);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0], "肺癌的早期诊断||" + In(folderId_));
+  // The program posted the form; the browser did not, and stayed.
+  Settle(500);
+  const auto first = wos_.SeenOf("/OutboundService.do");
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_NE(first[0].body.find("fromby=self"), std::string::npos) << first[0].body;
+  EXPECT_NE(first[0].body.find("fields_selection=PMID+AU+TI+SO"), std::string::npos) << first[0].body;
+  EXPECT_EQ(view->CurrentUrl(), wos_.Base() + "/scripted");
+  EXPECT_EQ(Eval(view, "String(document.getElementsByName('fromby').length)"), "0");
+
+  // The site's own button without the program's export is the browser's.
+  Eval(view, "document.getElementById('saveToRef').click(); 'ok'");
+  ASSERT_TRUE(DispatchUntil([&] { return wos_.SeenOf("/OutboundService.do").size() == 2; }, std::chrono::seconds(10)));
+  EXPECT_EQ(wos_.SeenOf("/OutboundService.do")[1].body.find("fromby"), std::string::npos);
+  EXPECT_EQ(notices_.size(), 1u);
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(WebOfScienceImportTest, AFormWithoutTheMarkIsLeftToTheBrowser) {
   CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/summary", folderId_);
   ASSERT_TRUE(view);
@@ -762,8 +833,11 @@ TEST_F(WebOfScienceImportTest, HostileRepliesImportNothingAndSayNothing) {
   FixtureSite elsewhere;
   CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/summary", folderId_);
   ASSERT_TRUE(view);
-  std::string inputs = "<table><tr><td class=\"NEWpersContainer\">";
-  for (int i = 0; i < 10000; ++i) inputs += "<input id=\"i" + std::to_string(i) + "\" value=\"v\">";
+  std::string inputs = "<table><tr><td class=\"NEWpersContainer\">", manyFields;
+  for (int i = 0; i < 10000; ++i) {
+    inputs += "<input id=\"i" + std::to_string(i) + "\" value=\"v\">";
+    manyFields += (i ? "&i" : "i") + std::to_string(i) + "=v";
+  }
   const struct {
     const char* what;
     std::function<void()> arrange;
@@ -772,8 +846,7 @@ TEST_F(WebOfScienceImportTest, HostileRepliesImportNothingAndSayNothing) {
   } cases[] = {
       {"an empty export", [&] { Replies(WosFirstReply(), "", "text/plain"); }, true},
       {"a first reply that is no HTML", [&] { Replies(std::string("\x00\x01PK\x03\x04", 6), "", "text/plain"); }, true},
-      {"a first reply of 10,000 inputs", [&] { Replies(inputs + "</td></tr></table>", "", "text/plain"); },
-       std::nullopt},
+      {"a first reply of 10,000 inputs", [&] { Replies(inputs + "</td></tr></table>", "", "text/plain"); }, true},
       {"a first reply above the limit", [&] { Replies(std::string(17u << 20, 'x'), kChineseExport, "text/plain"); },
        false},
       {"an export above the limit", [&] { Replies(WosFirstReply(), std::string(17u << 20, 'x'), "text/plain"); }, true},
@@ -795,6 +868,10 @@ TEST_F(WebOfScienceImportTest, HostileRepliesImportNothingAndSayNothing) {
       EXPECT_EQ(export_.SeenOf("/ETS/saveDataToRef.do").size(), before + (*c.secondRequest ? 1 : 0)) << c.what;
     }
   }
+  // The export form of 10,000 fields (about 90 KB) went whole, in order.
+  const auto posts = export_.SeenOf("/ETS/saveDataToRef.do");
+  EXPECT_EQ(std::count_if(posts.begin(), posts.end(), [&](const auto& seen) { return seen.body == manyFields; }), 1)
+      << OwnTraceLog();
   EXPECT_TRUE(elsewhere.SeenOf("/").empty()) << "no request to a host nobody configured";
   EXPECT_TRUE(notices_.empty());
   EXPECT_TRUE(Boxes().empty());
