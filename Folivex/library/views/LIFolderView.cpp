@@ -487,7 +487,18 @@ void CLIFolderView::InsertFolderTree(CComPtr<ILIFolder> folder, const wxTreeItem
 void CLIFolderView::InsertChildFolders(ILIFolder* folder) {
   CComPtr<IUnknownCollection> children;
   ThrowIfFailed(folder->GetChildFolders(&children), ILIFolder::kIID);
-  for (const auto& child : Elements<ILIFolder>(children.Get())) InsertFolderTree(child, wxTreeItemId());
+  // Folders made at the top after it would follow the recycle bin in the
+  // engine's order; it stays the last of them.
+  CComPtr<ILIFolder> recycleBin;
+  for (const auto& child : Elements<ILIFolder>(children.Get())) {
+    std::int32_t id = 0;
+    ThrowIfFailed(child->GetId(&id), ILIFolder::kIID);
+    if (id == kRecycleBinFolder)
+      recycleBin = child;
+    else
+      InsertFolderTree(child, wxTreeItemId());
+  }
+  if (recycleBin) InsertFolderTree(recycleBin, wxTreeItemId());
 }
 
 void CLIFolderView::InsertSpecialTree(CComPtr<ILISpecialFolder> node, const wxTreeItemId& insertAfter) {
@@ -517,6 +528,15 @@ void CLIFolderView::ApplyFolderDisplay(const tagFolderDisplay& display) {
     auto remove = [&](std::int32_t id) {
       if (const wxTreeItemId found = item(id); found.IsOk()) RemoveNodeItem(found);
     };
+    // A node shown again goes where a new start would put it: the folders
+    // first, the recycle bin last among them, the virtual nodes after them.
+    auto lastFolder = [&] {
+      wxTreeItemId last;
+      wxTreeItemIdValue cookie;
+      for (wxTreeItemId child = GetFirstChild(root, cookie); child.IsOk(); child = GetNextChild(root, cookie))
+        if (const FolderNodeData* node = GetItemNodeData(child); node && node->IsFolder()) last = child;
+      return last;
+    };
 
     CComPtr<ILISpecialFolder> group;
     CComPtr<ILISpecialFolder> strategies;
@@ -534,11 +554,7 @@ void CLIFolderView::ApplyFolderDisplay(const tagFolderDisplay& display) {
     }
 
     if (display.Root && group) {
-      if (!item(kSpecialGroupNode).IsOk()) {
-        wxTreeItemId after = item(kRecycleBinFolder);
-        if (!after.IsOk()) after = item(kFavouritesFolder);
-        InsertSpecialItem(group, after);
-      }
+      if (!item(kSpecialGroupNode).IsOk()) InsertSpecialItem(group, lastFolder());
       // Each child in its place: 51 first, 52 after 51, 53 after 52 or 51,
       // 54 last.
       auto place = [&](std::int32_t code, std::initializer_list<std::int32_t> afterCodes, bool last) {
@@ -571,7 +587,7 @@ void CLIFolderView::ApplyFolderDisplay(const tagFolderDisplay& display) {
         CComPtr<ILIFolder> recycleBin;
         ThrowIfFailed(database->GetFolder(kRecycleBinFolder, &recycleBin), IUserTable::kIID);
         if (recycleBin) {
-          InsertFolderItem(recycleBin, item(kFavouritesFolder));
+          InsertFolderItem(recycleBin, lastFolder());
           InsertChildFolders(recycleBin.Get());
         }
       }

@@ -9,6 +9,8 @@
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 namespace {
 
 wxString U(const std::string& text) { return wxString::FromUTF8(text); }
@@ -30,14 +32,27 @@ CSelFieldDlg::CSelFieldDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, U("选
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(list_, 1, wxEXPAND | wxALL, 8);
   top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
-  SetSizerAndFit(top);
-  CentreOnScreen();
 
   CatchAtSite(CATCH_SITE(this), [&] { entries_ = SelectableBatchFields(GeneralTypeFields()); });
   for (std::size_t i = 0; i < entries_.size(); ++i)
     list_->InsertItem(static_cast<long>(i), U(entries_[i].caption));
+  WidenListToItsColumns();
+  SetSizerAndFit(top);
+  CentreOnScreen();
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
   list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { OnOK(); });
+}
+
+// The list flows its captions into columns at its height; it is made as wide
+// as those columns, so the last one is not cut off behind a scroll bar.
+void CSelFieldDlg::WidenListToItsColumns() {
+  int right = 0;
+  for (long i = 0; i < list_->GetItemCount(); ++i) {
+    wxRect rect;
+    if (list_->GetItemRect(i, rect)) right = std::max(right, rect.GetRight() + 1);
+  }
+  const int frame = list_->GetSize().x - list_->GetClientSize().x;
+  if (right + frame > list_->GetSize().x) list_->SetMinSize(wxSize(right + frame, list_->GetSize().y));
 }
 
 void CSelFieldDlg::OnOK() {

@@ -26,6 +26,8 @@ class CSelFieldDlg : public wxDialog {
   void OnOK();
 
  private:
+  void WidenListToItsColumns();
+
   std::vector<BatchField> entries_;
   BatchField chosen_;
   wxListCtrl* list_;

@@ -51,6 +51,7 @@ constexpr std::int32_t kLastSearchNodeCode = 56;
 constexpr WPARAM kStrategiesNode = 55;
 constexpr const char* kZeroHits = "检索到0条记录，请重新输入检索条件检索";
 constexpr const char* kHistoryFile = "HistoryList.xml";
+constexpr int kExpressionLines = 3;
 
 // Fields the grid never offers: links, attachments, folders and labels.
 bool OfferedInGrid(const std::string& name) {
@@ -145,8 +146,10 @@ void CLocalSearchDlg::BuildControls() {
 
   auto* expressionRow = new wxBoxSizer(wxHORIZONTAL);
   expressionMode_ = new wxCheckBox(this, kExpressionMode, Text("检索表达式"));
-  expression_ = new wxTextCtrl(this, kExpression, wxString(), wxDefaultPosition, FromDIP(wxSize(-1, 44)),
-                               wxTE_MULTILINE);
+  expression_ = new wxTextCtrl(this, kExpression, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+  // Three lines of the box's own font: a fixed height held barely one line
+  // of a Chinese font with the toolkit's margins.
+  expression_->SetMinSize(expression_->GetSizeFromTextSize(FromDIP(200), kExpressionLines * expression_->GetCharHeight()));
   edit_ = new wxButton(this, kEdit, Text("编辑"));
   edit_->Hide();
   expressionRow->Add(expressionMode_, 0, wxALIGN_TOP | wxRIGHT, FromDIP(6));

@@ -196,15 +196,33 @@ TEST_F(FolderViewSelection, TheDisplaySettingAddsAndRemovesNodesInTheirPlaces) {
   GetOperateConfig().SetFolderDisplay(display);
   EXPECT_EQ(children(50), (Ids{51, 53, 54}));
   const Ids withoutBin = children(1);
-  EXPECT_EQ(std::find(withoutBin.begin(), withoutBin.end(), 50) - std::find(withoutBin.begin(), withoutBin.end(), 5), 1)
-      << "after the favourites while the recycle bin is hidden";
+  EXPECT_EQ(std::find(withoutBin.begin(), withoutBin.end(), 50) - std::find(withoutBin.begin(), withoutBin.end(), 10), 1)
+      << "after the last folder while the recycle bin is hidden";
 
   display.Modify = true;
   display.Recycle = true;
   GetOperateConfig().SetFolderDisplay(display);
   EXPECT_EQ(children(50), (Ids{51, 52, 53, 54}));
-  EXPECT_TRUE(Item(99).IsOk());
-  EXPECT_EQ(children(1).size(), full.size());
+  EXPECT_EQ(children(1), full) << "the recycle bin last among the folders again, as at a start";
+
+  // A top folder made later comes after the bin in the engine's order; the
+  // tree keeps the bin last, read again or hidden and shown on its own.
+  const std::int32_t made = AddFolder(1, "课题");
+  Send(WM_REFRESH_FOLDER, 1);
+  ASSERT_TRUE(Item(made).IsOk());
+  auto expectBinLast = [&](const char* when) {
+    const Ids shown = children(1);
+    const auto bin = std::find(shown.begin(), shown.end(), 99);
+    ASSERT_TRUE(bin != shown.end() && bin != shown.begin() && bin + 1 != shown.end()) << when;
+    EXPECT_EQ(bin[-1], made) << when;
+    EXPECT_EQ(bin[1], 50) << when;
+  };
+  expectBinLast("read again");
+  display.Recycle = false;
+  GetOperateConfig().SetFolderDisplay(display);
+  display.Recycle = true;
+  GetOperateConfig().SetFolderDisplay(display);
+  expectBinLast("hidden and shown");
 }
 
 TEST_F(FolderViewSelection, RefreshingAFolderReadsItsSubtreeAgain) {

@@ -85,6 +85,8 @@ TEST_F(LocalSearchDlgTest, CommandSearchesAndShowsTheHits) {
   ModalWatchdog watchdog(std::chrono::seconds(90));
   OnModal<CLocalSearchDlg> user([&](CLocalSearchDlg& dialog) {
     SaveScreenshot(&dialog, "local-search-dialog.png");
+    const wxWindow* expression = dialog.FindWindow(CLocalSearchDlg::kExpression);
+    EXPECT_GE(expression->GetClientSize().y, 3 * expression->GetCharHeight()) << "the expression box holds three lines";
     ASSERT_EQ(dialog.Grid()->GetNumberRows(), 5);
     EXPECT_EQ(dialog.Grid()->GetCellValue(2, 1), wxString::FromUTF8("标题"));
     dialog.Grid()->SetCellValue(2, 3, wxString::FromUTF8("高血压"));

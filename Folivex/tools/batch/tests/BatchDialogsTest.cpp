@@ -126,6 +126,15 @@ class BatchDialogsTest : public LibraryViewsFixture {
     fieldsToPick.pop_front();
     ASSERT_GE(item, 0);
     EXPECT_EQ(dialog.List()->FindItem(-1, wxString::FromUTF8("文献类型")), -1) << "the type is not offered";
+    // Every caption whole on screen, the last column too.
+    const int width = dialog.List()->GetClientSize().x;
+    for (long i = 0; i < dialog.List()->GetItemCount(); ++i) {
+      wxRect rect;
+      ASSERT_TRUE(dialog.List()->GetItemRect(i, rect));
+      const wxString caption = dialog.List()->GetItemText(i);
+      EXPECT_LE(rect.GetRight(), width) << caption.utf8_string();
+      EXPECT_GE(rect.width, dialog.List()->GetTextExtent(caption).x) << caption.utf8_string();
+    }
     dialog.List()->SetItemState(item, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     Click(&dialog, wxID_OK);
   }};
