@@ -431,29 +431,9 @@ void ResultWindow::Import()
     PostMessage(page, WM_PLUGIN_IMPORTED, 0, 0);
 }
 
-class Support final : public CComObjectRoot<IOnlineSearchSupport> {
-public:
-    HRESULT get_SupportOnlineSearch(VARIANT_BOOL* supported) override
-    {
-        if (!supported)
-            return E_POINTER;
-        *supported = VARIANT_TRUE;
-        return S_OK;
-    }
-    HRESULT CreateOnlineSearch(IOnlineSearch** search) override
-    {
-        if (!search)
-            return E_POINTER;
-        *search = MakeSteer("nosearch") ? nullptr : MakeComObject<OnlineSearch>().Detach();
-        return S_OK;
-    }
-    HRESULT CreateOnlineSearchEx(const Variant&, IOnlineSearch** search) override { return CreateOnlineSearch(search); }
-};
-
 } // namespace
 
-HRESULT QueryOnlineSearchSupport(void** object)
+IOnlineSearch* NewTestOnlineSearch()
 {
-    *object = static_cast<IOnlineSearchSupport*>(MakeComObject<Support>().Detach());
-    return S_OK;
+    return MakeSteer("nosearch") ? nullptr : MakeComObject<OnlineSearch>().Detach();
 }

@@ -23,5 +23,7 @@
 
 #include "FolIO/plugin/IOnlineSearch.h"
 
-// IOnlineSearchSupport of the plug-in, with a reference for the caller.
-HRESULT QueryOnlineSearchSupport(void** object);
+// A new search object of the plug-in, with a reference for the caller, or
+// null where the test wants the plug-in to give none. Each search file the
+// plug-in is built with makes its own.
+IOnlineSearch* NewTestOnlineSearch();

@@ -16,13 +16,13 @@
 #include "SRC/WebPagePolicy.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/MenuChoice.h"
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WebViewScript.h"
 #include "tests/support/WindowScreenshot.h"
 
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 #include <httplib.h>
 
 #include <wx/button.h>
@@ -30,31 +30,23 @@
 #include <wx/sizer.h>
 #include <wx/webview.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
+using Folivex::Test::ChooseOpenMenuEntry;
+using Folivex::Test::CloseOpenMenu;
 using Folivex::Test::DispatchUntil;
 using Folivex::Test::EvaluateInView;
+using Folivex::Test::HasMenuEntry;
 using Folivex::Test::ModalWatchdog;
 using Folivex::Test::OnModal;
+using Folivex::Test::OpenMenuLabels;
 using Folivex::Test::ScopedEnv;
 using Folivex::Test::TempProgramFolder;
 
 const std::string kGif = std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14);
-
-// The labels of the popup menu that is up; empty when none is.
-std::vector<std::string> MenuLabels() {
-  std::vector<std::string> labels;
-  GtkWidget* grab = gtk_grab_get_current();
-  if (!grab || !GTK_IS_MENU(grab)) return labels;
-  GList* items = gtk_container_get_children(GTK_CONTAINER(grab));
-  for (GList* entry = items; entry; entry = entry->next)
-    if (GTK_IS_MENU_ITEM(entry->data))
-      if (const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(entry->data))) labels.emplace_back(label);
-  g_list_free(items);
-  return labels;
-}
 
 class CaptureMenuTest : public ::testing::Test {
  protected:
@@ -105,7 +97,7 @@ class CaptureMenuTest : public ::testing::Test {
         "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 3";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::vector<std::string> labels;
-    DispatchUntil([&] { return !(labels = MenuLabels()).empty(); }, std::chrono::seconds(10));
+    DispatchUntil([&] { return !(labels = OpenMenuLabels()).empty(); }, std::chrono::seconds(10));
     return labels;
   }
 
@@ -130,10 +122,6 @@ class CaptureMenuTest : public ::testing::Test {
   std::unique_ptr<CCaptureMenu> menu_;
 };
 
-bool HasEntry(const std::vector<std::string>& labels, const std::string& start) {
-  return std::any_of(labels.begin(), labels.end(), [&](const std::string& l) { return l.starts_with(start); });
-}
-
 TEST_F(CaptureMenuTest, RegisteredEntriesStoreTheShownPage) {
   ASSERT_EQ(CClassRegistry::Instance().RegisterServerLibrary(FOLIE_LIBRARY), S_OK);
   const std::int32_t before = Count(4);
@@ -148,19 +136,9 @@ TEST_F(CaptureMenuTest, RegisteredEntriesStoreTheShownPage) {
   for (const auto& entry : CCaptureMenu::kEntries) {
     std::string label = entry.caption;
     std::replace(label.begin(), label.end(), '&', '_');
-    EXPECT_TRUE(HasEntry(labels, label)) << label;
+    EXPECT_TRUE(HasMenuEntry(labels, label)) << label;
   }
-  GtkWidget* grab = gtk_grab_get_current();
-  ASSERT_TRUE(grab && GTK_IS_MENU(grab));
-  GList* items = gtk_container_get_children(GTK_CONTAINER(grab));
-  for (GList* entry = items; entry; entry = entry->next) {
-    const char* label = GTK_IS_MENU_ITEM(entry->data) ? gtk_menu_item_get_label(GTK_MENU_ITEM(entry->data)) : nullptr;
-    if (label && std::string(label).starts_with("网摘格式保存全部网页")) {
-      gtk_menu_shell_activate_item(GTK_MENU_SHELL(grab), GTK_WIDGET(entry->data), TRUE);
-      break;
-    }
-  }
-  g_list_free(items);
+  ASSERT_TRUE(ChooseOpenMenuEntry("网摘格式保存全部网页"));
   ASSERT_TRUE(DispatchUntil([&] { return Count(4) == before + 1; }, std::chrono::seconds(30)));
   EXPECT_EQ(user.Count(), 1);
   EXPECT_FALSE(watchdog.Fired());
@@ -168,8 +146,8 @@ TEST_F(CaptureMenuTest, RegisteredEntriesStoreTheShownPage) {
   ASSERT_EQ(CClassRegistry::Instance().UnregisterServerLibrary(FOLIE_LIBRARY), S_OK);
   const std::vector<std::string> after = RightClick();
   EXPECT_FALSE(after.empty());
-  EXPECT_FALSE(HasEntry(after, "网摘格式")) << "entries stay after uninstalling";
-  if (GtkWidget* open = gtk_grab_get_current(); open && GTK_IS_MENU(open)) gtk_menu_shell_cancel(GTK_MENU_SHELL(open));
+  EXPECT_FALSE(HasMenuEntry(after, "网摘格式")) << "entries stay after uninstalling";
+  CloseOpenMenu();
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ folivex_add_test(NAME onlinesearch_search_gui_tests
     ${_search}/tests/LISearchMainWndTest.cpp
     ${_search}/tests/LISearchTabsViewTest.cpp
     ${_search}/tests/PerioscanPageTest.cpp
+    ${_search}/tests/SearchPageSetup.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
   LIBS folivex_onlinesearch_ui folivex_test_support FolIO_ui
   LABELS gui)
@@ -71,6 +72,7 @@ add_dependencies(onlinesearch_search_gui_tests Perioscan)
 folivex_add_test(NAME onlinesearch_browser_gui_tests
   SOURCES
     ${_search}/tests/LIBrowserSearchTest.cpp
+    ${_search}/tests/SearchPageSetup.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
   LIBS folivex_onlinesearch_ui folivex_test_support FolIO_ui PkgConfig::JSONCPP
   LABELS gui

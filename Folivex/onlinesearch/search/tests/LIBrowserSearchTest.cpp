@@ -18,9 +18,7 @@
 #include <wx/webview.h>
 
 #include "FolIO/ILIFolder.h"
-#include "FolIO/ITemplates.h"
 #include "FolIO/IUserTable.h"
-#include "FolIO/tests/SqlFixtures.h"
 #include "FolIO/ui/FolderChooserDlg.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
@@ -28,9 +26,8 @@
 #include "Folivex/onlinesearch/search/LIBrowserSearchFrmWnd.h"
 #include "Folivex/onlinesearch/search/LISearchMainWnd.h"
 #include "Folivex/onlinesearch/search/LISearchTabsView.h"
+#include "Folivex/onlinesearch/search/tests/SearchPageSetup.h"
 #include "Folivex/ui/CommandRouting.h"
-#include "Platform/ClassRegistry.h"
-#include "Platform/TextCodec.h"
 #include "SRC/PageElements.h"
 #include "tests/support/ChooserFolderPick.h"
 #include "tests/support/EventWait.h"
@@ -45,26 +42,8 @@ namespace {
 
 using Folivex::Test::DispatchUntil;
 
-constexpr const char* kGeneralType = "{041D4F77-279E-4405-0001-4388361B9CFF}";
-
-// This process's trace log, wherever the logger opened it (the program
-// folder of the test that logged first may be gone by now).
-std::string OwnTraceLog() {
-  std::string text;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
-    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-    if (error || target.find("/Log/") == std::string::npos || target.find(".log") == std::string::npos) continue;
-    const std::string bytes = Folivex::Test::ReadBytes(entry.path());
-    if (bytes.size() > 2) text += Platform::ToUtf8(std::string_view(bytes).substr(2), "UTF-16LE").value_or("");
-  }
-  return text;
-}
-
-void Settle(int milliseconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  DispatchUntil([&] { return std::chrono::steady_clock::now() > until; }, std::chrono::seconds(milliseconds / 1000 + 2));
-}
+using SearchPageTest::OwnTraceLog;
+using SearchPageTest::Settle;
 
 // One site's fixture pages by path; every request is noted.
 class FixtureSite {
@@ -167,16 +146,10 @@ class LIBrowserSearchTest : public testing::Test {
     google_.Page("/", Html("Google Scholar", "<p>home</p>"));
     wos_.Page("/home", Html("Web of Science", "<p>home</p>"));
 
-    CSysManager* manager = GetSysManager();
-    ASSERT_EQ(CreateInstance(CLSID_Templates, &manager->m_pTemplates), S_OK);
-    ASSERT_EQ(manager->m_pTemplates->Load(Variant((home_.Path() / "Template.xml").string())), S_OK);
-    ASSERT_EQ(manager->m_pTemplates->GetTemplate(Variant(kGeneralType), &manager->m_pCurTemplate), S_OK);
-    const auto path = home_.Path() / "DB" / "文献库.fvd";
-    std::filesystem::create_directories(path.parent_path());
-    FolIO::Test::MakeTemplateDatabase(path);
-    ASSERT_EQ(CreateInstance(CLSID_UserTable, &db_), S_OK);
-    ASSERT_EQ(db_->Open(path.string(), ""), S_OK);
-    manager->ReplaceDatabase(db_);
+    ASSERT_NO_FATAL_FAILURE(SearchPageTest::LoadTemplates(home_));
+    db_ = SearchPageTest::OpenTemplateDatabase(home_, "文献库.fvd");
+    ASSERT_NE(db_, nullptr);
+    GetSysManager()->ReplaceDatabase(db_);
     CComPtr<ILIFolder> root, folder;
     ASSERT_EQ(db_->GetFolder(2, &root), S_OK);
     ASSERT_EQ(root->GetPath(&rootPath_), S_OK);

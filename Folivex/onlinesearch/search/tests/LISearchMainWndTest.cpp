@@ -13,12 +13,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "FolIO/IImportManage.h"
 #include "FolIO/ILIFolder.h"
-#include "FolIO/ITemplates.h"
 #include "FolIO/IUserTable.h"
 #include "FolIO/plugin/IPluginTask.h"
-#include "FolIO/tests/SqlFixtures.h"
 #include "Folivex/core/LibraryMessages.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
@@ -28,8 +25,8 @@
 #include "Folivex/onlinesearch/search/LISearchTabsView.h"
 #include "Folivex/onlinesearch/search/PluginContainView.h"
 #include "Folivex/onlinesearch/search/SearchMessages.h"
+#include "Folivex/onlinesearch/search/tests/SearchPageSetup.h"
 #include "Folivex/ui/MessageBox.h"
-#include "Platform/ClassRegistry.h"
 #include "Platform/ComObject.h"
 #include "SRC/CatchSite.h"
 #include "tests/support/EventWait.h"
@@ -42,7 +39,7 @@ namespace {
 
 using Folivex::Test::DispatchUntil;
 
-constexpr const char* kGeneralType = "{041D4F77-279E-4405-0001-4388361B9CFF}";
+using namespace SearchPageTest;
 
 // The folder tree as the page sees it: the selected node, and the folders
 // it was asked to show again.
@@ -79,15 +76,10 @@ class LISearchMainWndTest : public testing::Test {
     std::filesystem::copy_file(ONLINE_SEARCH_PUBMED, home_.Path() / "Plugins" / "PubMed.ipm");
     std::filesystem::copy_file(ONLINE_SEARCH_CNKI, home_.Path() / "Plugins" / "Cnki.ipm");
 
-    CSysManager* manager = GetSysManager();
-    ASSERT_EQ(CreateInstance(CLSID_Templates, &manager->m_pTemplates), S_OK);
-    ASSERT_EQ(manager->m_pTemplates->Load(Variant((home_.Path() / "Template.xml").string())), S_OK);
-    ASSERT_EQ(manager->m_pTemplates->GetTemplate(Variant(kGeneralType), &manager->m_pCurTemplate), S_OK);
+    ASSERT_NO_FATAL_FAILURE(LoadTemplates(home_));
     db_ = OpenDatabase("文献库.fvd");
-    manager->ReplaceDatabase(db_);
-    ASSERT_EQ(CreateInstance(CLSID_ImportManage, &manager->m_pImportManage), S_OK);
-    ASSERT_EQ(manager->m_pImportManage->SetProgramFolder(home_.Path().string()), S_OK);
-    ASSERT_EQ(manager->m_pImportManage->SetTemplates(manager->m_pTemplates), S_OK);
+    GetSysManager()->ReplaceDatabase(db_);
+    ASSERT_NO_FATAL_FAILURE(StartImportManager(home_));
 
     CComPtr<ILIFolder> root, folder;
     ASSERT_EQ(db_->GetFolder(2, &root), S_OK);
@@ -100,36 +92,17 @@ class LISearchMainWndTest : public testing::Test {
     CPluginContainView::SetImportNotice([this](int resource, int count, const std::string& link) {
       notices_.push_back({resource, count, link});
     });
-    frame_ = new wxFrame(nullptr, wxID_ANY, "online search", wxDefaultPosition, wxSize(1200, 700));
-    // As in the main window: the search tree first, then the page.
-    searchTree_ = new CLISearchFolderView(frame_, 1051);
-    searchTree_->SetSize(0, 0, 200, 700);
-    page_ = new CLISearchMainWnd();
-    ASSERT_TRUE(page_->CreateWnd(frame_));
-    frame_->Show();
-    page_->SetSize(200, 0, 1000, 700);
-    page_->Show();
+    ASSERT_NO_FATAL_FAILURE(OpenSearchWindow(700, frame_, searchTree_, page_));
   }
 
   void TearDown() override {
-    delete frame_;
-    Platform::DispatchPendingMessages();
-    wxTheApp->ProcessPendingEvents();
+    CloseSearchWindow(frame_);
     CPluginContainView::SetImportNotice({});
     SetTraceExceptionHandler(nullptr);
-    CSysManagerHolder::Reset();
     db_ = nullptr;
   }
 
-  CComPtr<IUserTable> OpenDatabase(const std::string& name) const {
-    const auto path = home_.Path() / "DB" / name;
-    std::filesystem::create_directories(path.parent_path());
-    FolIO::Test::MakeTemplateDatabase(path);
-    CComPtr<IUserTable> db;
-    EXPECT_EQ(CreateInstance(CLSID_UserTable, &db), S_OK);
-    EXPECT_EQ(db->Open(path.string(), ""), S_OK);
-    return db;
-  }
+  CComPtr<IUserTable> OpenDatabase(const std::string& name) const { return OpenTemplateDatabase(home_, name); }
 
   // Types a strategy into a page's form and presses its 检索 button.
   void Search(CLISearchTabsView* page, const std::string& strategy, const std::string& steer = {}) {

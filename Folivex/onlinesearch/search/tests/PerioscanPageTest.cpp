@@ -15,15 +15,12 @@
 #include <wx/grid.h>
 #include <wx/listctrl.h>
 
-#include "FolIO/IImportManage.h"
-#include "FolIO/ITemplates.h"
 #include "FolIO/IUserTable.h"
-#include "FolIO/tests/SqlFixtures.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/onlinesearch/search/LISearchFolderView.h"
 #include "Folivex/onlinesearch/search/LISearchTabsView.h"
 #include "Folivex/onlinesearch/search/PluginContainView.h"
-#include "Platform/ClassRegistry.h"
+#include "Folivex/onlinesearch/search/tests/SearchPageSetup.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/TempProgramFolder.h"
@@ -31,7 +28,6 @@
 
 namespace {
 
-constexpr const char* kGeneralType = "{041D4F77-279E-4405-0001-4388361B9CFF}";
 constexpr int kPerioscanSite = 4;
 
 class PerioscanPageTest : public testing::Test {
@@ -45,35 +41,16 @@ class PerioscanPageTest : public testing::Test {
     std::filesystem::create_directories(home_.Path() / "Plugins");
     std::filesystem::copy_file(PERIOSCAN_PLUGIN, home_.Path() / "Plugins" / "Perioscan.ipm");
 
-    CSysManager* manager = GetSysManager();
-    ASSERT_EQ(CreateInstance(CLSID_Templates, &manager->m_pTemplates), S_OK);
-    ASSERT_EQ(manager->m_pTemplates->Load(Variant((home_.Path() / "Template.xml").string())), S_OK);
-    ASSERT_EQ(manager->m_pTemplates->GetTemplate(Variant(kGeneralType), &manager->m_pCurTemplate), S_OK);
-    const auto path = home_.Path() / "DB" / "文献库.fvd";
-    std::filesystem::create_directories(path.parent_path());
-    FolIO::Test::MakeTemplateDatabase(path);
-    ASSERT_EQ(CreateInstance(CLSID_UserTable, &db_), S_OK);
-    ASSERT_EQ(db_->Open(path.string(), ""), S_OK);
-    manager->ReplaceDatabase(db_);
-    ASSERT_EQ(CreateInstance(CLSID_ImportManage, &manager->m_pImportManage), S_OK);
-    ASSERT_EQ(manager->m_pImportManage->SetProgramFolder(home_.Path().string()), S_OK);
-    ASSERT_EQ(manager->m_pImportManage->SetTemplates(manager->m_pTemplates), S_OK);
-
-    frame_ = new wxFrame(nullptr, wxID_ANY, "online search", wxDefaultPosition, wxSize(1200, 760));
-    searchTree_ = new CLISearchFolderView(frame_, 1051);
-    searchTree_->SetSize(0, 0, 200, 760);
-    page_ = new CLISearchMainWnd();
-    ASSERT_TRUE(page_->CreateWnd(frame_));
-    frame_->Show();
-    page_->SetSize(200, 0, 1000, 760);
-    page_->Show();
+    ASSERT_NO_FATAL_FAILURE(SearchPageTest::LoadTemplates(home_));
+    db_ = SearchPageTest::OpenTemplateDatabase(home_, "文献库.fvd");
+    ASSERT_NE(db_, nullptr);
+    GetSysManager()->ReplaceDatabase(db_);
+    ASSERT_NO_FATAL_FAILURE(SearchPageTest::StartImportManager(home_));
+    ASSERT_NO_FATAL_FAILURE(SearchPageTest::OpenSearchWindow(760, frame_, searchTree_, page_));
   }
 
   void TearDown() override {
-    delete frame_;
-    Platform::DispatchPendingMessages();
-    wxTheApp->ProcessPendingEvents();
-    CSysManagerHolder::Reset();
+    SearchPageTest::CloseSearchWindow(frame_);
     db_ = nullptr;
   }
 

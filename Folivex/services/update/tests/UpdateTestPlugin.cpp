@@ -17,13 +17,7 @@
 // every search, where values are the record update's task values as
 // "name=type:value;".
 
-#include "FolIO/importmanage/testplugin/TestRecords.h"
-#include "FolIO/plugin/IPlugin.h"
-#include "FolIO/plugin/IPluginCollection.h"
-#include "FolIO/plugin/IPluginTask.h"
-#include "FolIO/plugin/SelectedRecordset.h"
-#include "FolIO/plugin/TaskValues.h"
-#include "Platform/ComObject.h"
+#include "FolIO/importmanage/testplugin/TestImportPlugin.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -31,7 +25,6 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -39,31 +32,6 @@ std::string Env(const std::string& name)
 {
     const char* value = std::getenv(name.c_str());
     return value ? value : "";
-}
-
-std::string TextValue(IPluginTask* task, std::string_view name)
-{
-    Variant value;
-    task->GetValue(std::string(name), &value);
-    return value.Type() == VT_BSTR ? value.StringValue() : std::string();
-}
-
-std::string UpdateValues(IPluginTask* task)
-{
-    std::string seen;
-    for (const std::string_view name : {TaskValue::kSearchType, TaskValue::kPreviewForUpdate, TaskValue::kPdfUpdateId,
-                                        TaskValue::kDefaultTitle, TaskValue::kDefaultMagazine,
-                                        TaskValue::kDefaultPubYear}) {
-        Variant value;
-        task->GetValue(std::string(name), &value);
-        if (value.IsEmpty())
-            continue;
-        const std::string text = value.Type() == VT_BSTR  ? value.StringValue()
-                                 : value.Type() == VT_UI4 ? std::to_string(value.UIntValue())
-                                                          : std::to_string(value.IntValue());
-        seen += std::string(name) + "=" + std::to_string(value.Type()) + ":" + text + ";";
-    }
-    return seen;
 }
 
 void Log(const std::string& line)
@@ -76,36 +44,14 @@ void Log(const std::string& line)
     std::ofstream(path, std::ios::app) << line << "\n";
 }
 
-class Plugin final : public CComObjectRoot<IImportPlugin> {
+class Plugin final : public TestImportPlugin {
 public:
     HRESULT get_Name(std::string* name) override
     {
         *name = std::string("更新测试插件") + UPDATE_TEST_SITE;
         return S_OK;
     }
-    HRESULT get_ID(GUID* id) override
-    {
-        *id = kTestPluginId;
-        return S_OK;
-    }
-    HRESULT get_Description(std::string* description) override { return get_Name(description); }
     HRESULT SetPath(std::int32_t, const char*) override { return S_OK; }
-    HRESULT GetFlag1(VARIANT_BOOL* flag) override { return Answer(flag, VARIANT_TRUE); }
-    HRESULT NotImplemented1(const Variant&, const Variant&, const Variant&, const Variant&) override
-    {
-        return E_NOTIMPL;
-    }
-    HRESULT GetFlag2(VARIANT_BOOL* flag) override { return Answer(flag, VARIANT_FALSE); }
-    HRESULT NotImplemented2(const Variant&, const Variant&) override { return E_NOTIMPL; }
-    HRESULT GetFlag3(VARIANT_BOOL* flag) override { return Answer(flag, VARIANT_TRUE); }
-    HRESULT GetFlag4(VARIANT_BOOL* flag) override { return Answer(flag, VARIANT_FALSE); }
-    HRESULT NotImplemented3(const Variant&) override { return E_NOTIMPL; }
-    HRESULT get_TypeID(std::int32_t, GUID* type) override
-    {
-        *type = GuidLiteral(kJournalArticleText);
-        return S_OK;
-    }
-    HRESULT GetFlag5(VARIANT_BOOL* flag) override { return Answer(flag, VARIANT_TRUE); }
     HRESULT LoadPolicy(IStream*, IPluginTask*) override { return S_OK; }
     HRESULT SavePolicy(IStream*, IPluginTask*) override { return S_OK; }
 
@@ -138,63 +84,11 @@ public:
             records->Add(MakeRecord({{"Author", Variant(site + "作者")}}));
         return task->PutValue(std::string(TaskValue::kSelectedRecordset), Variant(CComPtr<IUnknown>(records.Get())));
     }
-
-    HRESULT Accept(const Variant&, const Variant&, const Variant&, const Variant&, const Variant&, const Variant&,
-                   const Variant&) override
-    {
-        return S_OK;
-    }
-    HRESULT GetSelectedRecordset(IPluginTask* task, std::int32_t, IIORecordset** records) override
-    {
-        return TakeSelectedRecordset(task, records, [] { return MakeComObject<Recordset>().Detach(); });
-    }
-    HRESULT QueryObject(const Variant&, const Variant&, const Variant&, IUnknown** object) override
-    {
-        if (object)
-            *object = nullptr;
-        return E_NOINTERFACE;
-    }
-
-protected:
-    HRESULT QueryOtherInterface(const IID& iid, void** object) override
-    {
-        if (iid != IPlugin::kIID)
-            return E_NOINTERFACE;
-        *object = static_cast<IPlugin*>(this);
-        AddRef();
-        return S_OK;
-    }
-
-private:
-    static HRESULT Answer(VARIANT_BOOL* flag, VARIANT_BOOL value)
-    {
-        *flag = value;
-        return S_OK;
-    }
-};
-
-class Collection final : public CComObjectRoot<IPluginCollection> {
-public:
-    HRESULT get_Count(std::int32_t* count) override
-    {
-        *count = 1;
-        return S_OK;
-    }
-    HRESULT get_Item(std::int32_t index, IPlugin** plugin) override
-    {
-        if (index != 0)
-            return E_INVALIDARG;
-        return plugin_.CopyTo(plugin);
-    }
-
-private:
-    CComPtr<IPlugin> plugin_ = MakeComObject<Plugin>();
 };
 
 } // namespace
 
 PLUGIN_EXPORT int GetPlugins(IPluginCollection** out)
 {
-    *out = MakeComObject<Collection>().Detach();
-    return 0;
+    return GiveTestPlugin<Plugin>(out);
 }

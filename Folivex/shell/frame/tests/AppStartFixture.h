@@ -58,11 +58,14 @@ class AppStartFixture : public testing::Test, protected StartEnvironment {
     return Folivex::Test::DispatchUntil(done, std::chrono::seconds(20));
   }
 
-  // Lets pending painting happen before a picture is taken.
-  static void Settle() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+  // Runs the program's events for a while.
+  static void Pause(int milliseconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
   }
+
+  // Lets pending painting happen before a picture is taken.
+  static void Settle() { Pause(800); }
 
   static int LeftPaneWidth(CMainFrame* frame) { return frame->GetMainSplitter()->GetPane(0)->GetSize().x; }
 

@@ -80,10 +80,6 @@ class AutoUpdateTasksProgramTest : public AppStartFixture {
     std::filesystem::copy_file(ONLINE_SEARCH_CNKI, folder_.Path() / "Plugins" / "Cnki.ipm");
   }
 
-  static void Pause(int milliseconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
-  }
   static void ClickAt(const wxPoint& screen, int button = wxMOUSE_BTN_LEFT) {
     wxUIActionSimulator mouse;
     mouse.MouseMove(screen);

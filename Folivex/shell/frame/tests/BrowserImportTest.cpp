@@ -58,10 +58,6 @@ class BrowserImportTest : public Folivex::Test::AppStartFixture {
     if (app_ && app_->GetMainFrame()) Close();
   }
 
-  static void Pause(int milliseconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
-  }
   static void ClickAt(const wxPoint& screen) {
     wxUIActionSimulator mouse;
     mouse.MouseMove(screen);

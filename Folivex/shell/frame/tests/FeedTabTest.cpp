@@ -13,8 +13,6 @@
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
-#include <wx/modalhook.h>
-#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/webview.h>
@@ -29,6 +27,7 @@
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
 #include "Folivex/ui/CommandIds.h"
 #include "Folivex/ui/MessageBox.h"
+#include "Folivex/ui/tests/MessageBoxAnswerer.h"
 #include "tests/support/FileChooserUser.h"
 #include "tests/support/FindDescendant.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -84,11 +83,6 @@ class FeedTabTest : public Folivex::Test::AppStartFixture {
     Pause(100);
     mouse.MouseClick();
     Pause(200);
-  }
-
-  static void Pause(int milliseconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
   }
 
   void ClickRibbon(int command) {
@@ -180,41 +174,14 @@ class FeedTabTest : public Folivex::Test::AppStartFixture {
   }
 
   // The texts of the message boxes answered so far.
-  std::vector<std::string>& Boxes() { return boxes_; }
-
-  // Answers the program's message boxes as they open: Yes to a question,
-  // OK otherwise. The toolkit's own boxes run a loop of their own, which
-  // no timer of the test reaches.
-  class BoxAnswerer : public wxModalDialogHook {
-   public:
-    explicit BoxAnswerer(std::vector<std::string>& texts) : texts_(texts) { Register(); }
-    ~BoxAnswerer() override { Unregister(); }
-
-   protected:
-    int Enter(wxDialog* dialog) override {
-      if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
-        texts_.push_back(box->GetMessage().utf8_string());
-        return (box->GetMessageDialogStyle() & wxYES_NO) ? wxID_YES : wxID_OK;
-      }
-      if (auto* box = dynamic_cast<CMessageBox*>(dialog)) {
-        const wxWindow* text = box->FindWindow(CMessageBox::kTextId);
-        texts_.push_back(text ? text->GetLabel().utf8_string() : std::string());
-        return wxID_OK;
-      }
-      return wxID_NONE;
-    }
-    void Exit(wxDialog*) override {}
-
-   private:
-    std::vector<std::string>& texts_;
-  };
+  std::vector<std::string>& Boxes() { return boxAnswerer_.texts; }
 
   // Focus and stacking as on a desktop: a label editor or a dialog that
   // loses its focus to nothing would show here.
   Folivex::Test::WindowManager manager_;
   Folivex::Test::LoopbackHttpServer server_;
-  std::vector<std::string> boxes_;
-  BoxAnswerer boxAnswerer_{boxes_};
+  // Yes to a question, OK otherwise, the toolkit's own boxes included.
+  Folivex::Test::MessageBoxAnswerer boxAnswerer_{Folivex::Test::MessageBoxAnswerer::ToolkitBoxes::kAnswer};
   CMainFrame* frame_ = nullptr;
   CRssFolderView* tree_ = nullptr;
   CRssList* list_ = nullptr;

@@ -13,11 +13,8 @@
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/IUserTable.h"
 #include "Folivex/core/ListCommandIds.h"
-#include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
-#include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/views/LIFolderView.h"
-#include "Folivex/library/views/LILeftFolderWnd.h"
 #include "Folivex/library/views/LIReportWnd.h"
 #include "Folivex/recordview/attachments/AdjunctList.h"
 #include "Folivex/recordview/attachments/AdjunctWnd.h"
@@ -26,8 +23,8 @@
 #include "Folivex/recordview/pages/EditorDataObject.h"
 #include "Folivex/recordview/pane/LowRightTabsView.h"
 #include "Folivex/services/freefile/DownFreeFileDlg.h"
-#include "Folivex/shell/frame/LeftView.h"
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
+#include "Folivex/shell/frame/tests/LiteraturePageSteps.h"
 #include "Folivex/shell/tasks/BackworkTip.h"
 #include "Folivex/shell/tasks/PopupNotice.h"
 #include "Folivex/shell/tasks/WorkTipBox.h"
@@ -41,8 +38,11 @@
 
 namespace {
 
+using Folivex::Test::AddLinkedRecord;
 using Folivex::Test::FindDescendant;
+using Folivex::Test::FolderTree;
 using Folivex::Test::OnModal;
+using Folivex::Test::ShowFolder;
 
 constexpr char kPdf[] = "%PDF-1.4\n1 0 obj << >> endobj\n%%EOF\n";
 
@@ -58,38 +58,13 @@ class FreeFullTextProgramTest : public Folivex::Test::AppStartFixture {
     server_.Start();
   }
 
-  static void Pause(int milliseconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
-  }
-
-  CLIFolderView* FolderTree(CMainFrame* frame) const {
-    auto* host = dynamic_cast<CLILeftFolderWnd*>(frame->GetLeftView()->GetPane(CLeftView::kFolderTreeHost));
-    return host ? dynamic_cast<CLIFolderView*>(host->GetFolderTree()) : nullptr;
-  }
-
   // A record in the selected folder whose one attachment is a full-text
   // link to `path` on the server, as an import leaves it.
   std::int32_t RecordLinkingTo(ILIFolder* folder, const std::string& title, const std::string& path) {
-    CComPtr<ILIRecord> record;
-    EXPECT_EQ(folder->NewRecord(&record), S_OK);
-    EXPECT_EQ(record->PutField(Variant(std::int32_t{7}), Variant(title)), S_OK);
-    EXPECT_EQ(record->Save(), S_OK);
-    const std::string link = server_.BaseUrl() + path;
-    EXPECT_EQ(record->AddAdjunct(title + " (原文)", Variant(link), "", kAdjunctLink | kAdjunctFullTextLink, nullptr),
-              S_OK);
-    Variant id;
-    EXPECT_EQ(record->GetField(Variant(std::int32_t{0}), &id), S_OK);
-    return static_cast<std::int32_t>(id.IntValue());
-  }
-
-  static void ShowFolder(std::int32_t folder, std::int32_t select) {
-    ListShowRequest show;
-    show.kind = ListShowRequest::kNode;
-    show.force = 1;
-    show.nodeCode = folder;
-    show.selectRecord = select;
-    SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), WM_SHOW_RECORDS, reinterpret_cast<WPARAM>(&show));
+    std::int32_t liid = 0;
+    AddLinkedRecord(folder, title, title + " (原文)", server_.BaseUrl() + path, kAdjunctLink | kAdjunctFullTextLink,
+                    liid);
+    return liid;
   }
 
   static int FullTexts(std::int32_t liid) {

@@ -26,10 +26,6 @@ using Folivex::Test::OnModal;
 
 class JournalTabTest : public Folivex::Test::AppStartFixture {
  protected:
-  static void Pause(int milliseconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
-  }
   void ClickAt(wxPoint screen) {
     wxUIActionSimulator mouse;
     mouse.MouseMove(screen);

@@ -22,11 +22,9 @@
 #include "FolIO/IdList.h"
 #include "FolIO/importmanage/ui/ImportSourceDlg.h"
 #include "Folivex/core/ListCommandIds.h"
-#include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/library/views/LIFolderView.h"
-#include "Folivex/library/views/LILeftFolderWnd.h"
 #include "Folivex/library/views/LIReportWnd.h"
 #include "Folivex/recordview/attachments/AdjunctList.h"
 #include "Folivex/recordview/attachments/AdjunctRules.h"
@@ -34,8 +32,8 @@
 #include "Folivex/recordview/editor/EditHtmView.h"
 #include "Folivex/recordview/editor/HtmlEditorControl.h"
 #include "Folivex/recordview/pane/LowRightTabsView.h"
-#include "Folivex/shell/frame/LeftView.h"
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
+#include "Folivex/shell/frame/tests/LiteraturePageSteps.h"
 #include "Folivex/tools/labels/CheckList.h"
 #include "Folivex/tools/labels/ClassLabelDlg.h"
 #include "Folivex/ui/CommandIds.h"
@@ -48,8 +46,11 @@
 
 namespace {
 
+using Folivex::Test::AddLinkedRecord;
 using Folivex::Test::FindDescendant;
+using Folivex::Test::FolderTree;
 using Folivex::Test::OnModal;
+using Folivex::Test::ShowFolder;
 
 struct ShownBox {
   std::string caption;
@@ -58,16 +59,6 @@ struct ShownBox {
 
 class LibraryResultsTest : public Folivex::Test::AppStartFixture {
  protected:
-  static void Pause(int milliseconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
-  }
-
-  CLIFolderView* FolderTree(CMainFrame* frame) const {
-    auto* host = dynamic_cast<CLILeftFolderWnd*>(frame->GetLeftView()->GetPane(CLeftView::kFolderTreeHost));
-    return host ? dynamic_cast<CLIFolderView*>(host->GetFolderTree()) : nullptr;
-  }
-
   std::filesystem::path WriteFile(const std::string& name, const std::string& bytes) const {
     const std::filesystem::path path = folder_.Path() / name;
     std::ofstream(path, std::ios::binary) << bytes;
@@ -171,26 +162,12 @@ TEST_F(LibraryResultsTest, AWebLinkIsListedInTheAttachmentsAndDeleted) {
   ASSERT_TRUE(target && target->kind == kFolderNode);
 
   // A record whose only attachment is a web link, as an RIS "UR" leaves it.
-  CComPtr<ILIRecord> record;
-  ASSERT_EQ(target->folder->NewRecord(&record), S_OK);
-  ASSERT_EQ(record->PutField(Variant(std::int32_t{7}), Variant("Linked trial")), S_OK);
-  ASSERT_EQ(record->Save(), S_OK);
-  ASSERT_EQ(record->AddAdjunct("https://example.invalid/trial", Variant("https://example.invalid/trial"), "", 3,
-                               nullptr),
-            S_OK);
-  Variant id;
-  ASSERT_EQ(record->GetField(Variant(std::int32_t{0}), &id), S_OK);
-  const auto liid = static_cast<std::int32_t>(id.IntValue());
+  std::int32_t liid = 0;
+  ASSERT_NO_FATAL_FAILURE(AddLinkedRecord(target->folder, "Linked trial", "https://example.invalid/trial",
+                                          "https://example.invalid/trial", kAdjunctLink, liid));
   CLIReportWnd* list = CLIReportWnd::GetRegistered();
   ASSERT_TRUE(list);
-  ListShowRequest show;
-  show.kind = ListShowRequest::kNode;
-  show.force = 1;
-  show.nodeCode = target->id;
-  show.selectRecord = liid;
-  ASSERT_EQ(SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), WM_SHOW_RECORDS,
-                        reinterpret_cast<WPARAM>(&show)),
-            1);
+  ASSERT_TRUE(ShowFolder(target->id, liid));
   auto* tabs = FindDescendant<CLowRightTabsView>(frame);
   ASSERT_TRUE(tabs);
   ASSERT_TRUE(DispatchUntil([&] { return tabs->EditorRecordId() == liid; }));

@@ -20,7 +20,6 @@
 #include "FolIO/ui/FolderChooserDlg.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/library/views/LIFolderView.h"
-#include "Folivex/library/views/LILeftFolderWnd.h"
 #include "Folivex/onlinesearch/search/LIBrowserSearchFrmWnd.h"
 #include "Folivex/onlinesearch/search/LIBrowserSearchView.h"
 #include "Folivex/onlinesearch/search/LISearchFolderView.h"
@@ -29,6 +28,7 @@
 #include "Folivex/onlinesearch/search/PluginContainView.h"
 #include "Folivex/shell/frame/LeftView.h"
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
+#include "Folivex/shell/frame/tests/LiteraturePageSteps.h"
 #include "Folivex/shell/tasks/PopupNotice.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ModalWatchdog.h"
@@ -44,11 +44,6 @@ class OnlineSearchPageTest : public Folivex::Test::AppStartFixture {
     std::filesystem::create_directories(folder_.Path() / "Plugins");
     std::filesystem::copy_file(ONLINE_SEARCH_CNKI, folder_.Path() / "Plugins" / "Cnki.ipm");
     folder_.CopyFromBuild("image");
-  }
-
-  static void Pause(int milliseconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
   }
 
   // A real click at a point of the screen.
@@ -76,8 +71,7 @@ TEST_F(OnlineSearchPageTest, SearchImportAndCloseFromTheSearchTab) {
   CMainFrame* frame = Start();
   ASSERT_TRUE(frame) << "the start failed";
   // The import goes to the folder selected in the folder tree.
-  auto* host = dynamic_cast<CLILeftFolderWnd*>(frame->GetLeftView()->GetPane(CLeftView::kFolderTreeHost));
-  auto* folders = host ? dynamic_cast<CLIFolderView*>(host->GetFolderTree()) : nullptr;
+  CLIFolderView* folders = Folivex::Test::FolderTree(frame);
   ASSERT_TRUE(folders);
   const FolderNodeData* selected = folders->GetSelectedNodeData();
   ASSERT_TRUE(selected && selected->kind == kFolderNode) << "no folder selected at the start";

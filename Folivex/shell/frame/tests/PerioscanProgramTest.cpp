@@ -23,7 +23,6 @@
 #include "FolIO/ui/FolderChooserDlg.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/library/views/LIFolderView.h"
-#include "Folivex/library/views/LILeftFolderWnd.h"
 #include "Folivex/library/views/LIReportWnd.h"
 #include "Folivex/onlinesearch/search/LISearchFolderView.h"
 #include "Folivex/onlinesearch/search/LISearchMainWnd.h"
@@ -32,6 +31,7 @@
 #include "Folivex/shell/frame/LeftView.h"
 #include "Folivex/shell/frame/RibbonBar.h"
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
+#include "Folivex/shell/frame/tests/LiteraturePageSteps.h"
 #include "Folivex/shell/tasks/PopupNotice.h"
 #include "Perioscan/tests/FixtureSite.h"
 #include "tests/support/ChooserFolderPick.h"
@@ -67,10 +67,6 @@ class PerioscanProgramTest : public Folivex::Test::AppStartFixture {
     folder_.WriteFile("folivexcfg.ini", "[Quillet]\nPerioscanSite=" + site_.Base() + "\n");
   }
 
-  static void Pause(int milliseconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
-  }
   // The driver's pages load in browser views; a loaded machine takes its
   // time, the fixture site none.
   static bool WaitForSite(const std::function<bool()>& done) {
@@ -147,8 +143,7 @@ TEST_F(PerioscanProgramTest, SearchPageTicksImportAndHistoryFromTheRibbon) {
   ASSERT_EQ(root->AddChildFolder(kTargetName, &target), S_OK);
   std::int32_t targetId = 0;
   target->GetId(&targetId);
-  auto* folderHost = dynamic_cast<CLILeftFolderWnd*>(frame_->GetLeftView()->GetPane(CLeftView::kFolderTreeHost));
-  auto* folderTree = folderHost ? dynamic_cast<CLIFolderView*>(folderHost->GetFolderTree()) : nullptr;
+  CLIFolderView* folderTree = Folivex::Test::FolderTree(frame_);
   ASSERT_TRUE(folderTree);
   folderTree->OnRefresh();
   // The user's first click goes to a window that has the focus and has

@@ -45,11 +45,6 @@ class SearchOrderSettingsTest : public Folivex::Test::AppStartFixture {
 
   std::string Stored() { return folder_.ReadFile("Config.xml"); }
 
-  static void Pause(int milliseconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
-  }
-
   // Clicks 自动更新设置 on the ribbon with the real mouse; `user` acts in the
   // settings window that opens.
   void OpenSettings(const std::function<void(CSetupDlg&)>& user) {

@@ -7,7 +7,6 @@
 // window (closed, failing half-way, imported), and the entries gone after
 // uninstalling.
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 #include <httplib.h>
 
 #include <algorithm>
@@ -42,69 +41,36 @@
 #include "Folivex/shell/setup/SetupPluginDlg.h"
 #include "Folivex/ui/CommandIds.h"
 #include "Folivex/ui/MessageBox.h"
+#include "Folivex/ui/tests/MessageBoxAnswerer.h"
 #include "Platform/ClassRegistrationFile.h"
 #include "Platform/ClassRegistry.h"
 #include "tests/support/ChooserFolderPick.h"
 #include "tests/support/FindDescendant.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/MenuChoice.h"
 #include "tests/support/WebViewScript.h"
 #include "tests/support/WindowManager.h"
 #include "tests/support/WindowScreenshot.h"
 
 #include <wx/listctrl.h>
-#include <wx/modalhook.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+using Folivex::Test::ChooseOpenMenuEntry;
+using Folivex::Test::CloseOpenMenu;
 using Folivex::Test::FindDescendant;
+using Folivex::Test::HasMenuEntry;
 using Folivex::Test::OnModal;
+using Folivex::Test::OpenMenuLabels;
 
 // One red pixel, drawn 40 pixels wide on the page.
 const std::string kGif = std::string(
     "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02"
     "D\x01\x00;",
     35);
-
-// The labels of the popup menu that is up; empty when none is.
-std::vector<std::string> MenuLabels() {
-  std::vector<std::string> labels;
-  GtkWidget* grab = gtk_grab_get_current();
-  if (!grab || !GTK_IS_MENU(grab)) return labels;
-  GList* items = gtk_container_get_children(GTK_CONTAINER(grab));
-  for (GList* entry = items; entry; entry = entry->next)
-    if (GTK_IS_MENU_ITEM(entry->data))
-      if (const char* label = gtk_menu_item_get_label(GTK_MENU_ITEM(entry->data))) labels.emplace_back(label);
-  g_list_free(items);
-  return labels;
-}
-
-// Chooses the entry of the open menu whose label starts with `start`.
-bool ChooseEntry(const std::string& start) {
-  GtkWidget* grab = gtk_grab_get_current();
-  if (!grab || !GTK_IS_MENU(grab)) return false;
-  bool chosen = false;
-  GList* items = gtk_container_get_children(GTK_CONTAINER(grab));
-  for (GList* entry = items; entry && !chosen; entry = entry->next) {
-    const char* label = GTK_IS_MENU_ITEM(entry->data) ? gtk_menu_item_get_label(GTK_MENU_ITEM(entry->data)) : nullptr;
-    if (label && std::string(label).starts_with(start)) {
-      gtk_menu_shell_activate_item(GTK_MENU_SHELL(grab), GTK_WIDGET(entry->data), TRUE);
-      chosen = true;
-    }
-  }
-  g_list_free(items);
-  return chosen;
-}
-
-void CloseMenu() {
-  if (GtkWidget* open = gtk_grab_get_current(); open && GTK_IS_MENU(open)) gtk_menu_shell_cancel(GTK_MENU_SHELL(open));
-}
-
-bool HasEntry(const std::vector<std::string>& labels, const std::string& start) {
-  return std::any_of(labels.begin(), labels.end(), [&](const std::string& l) { return l.starts_with(start); });
-}
 
 void Press(wxWindow& in, int id) {
   wxWindow* button = in.FindWindow(id);
@@ -113,25 +79,6 @@ void Press(wxWindow& in, int id) {
   click.SetEventObject(button);
   button->GetEventHandler()->ProcessEvent(click);
 }
-
-// Answers the program's message boxes with OK, keeping their texts.
-class BoxAnswerer : public wxModalDialogHook {
- public:
-  BoxAnswerer() { Register(); }
-  ~BoxAnswerer() override { Unregister(); }
-  std::vector<std::string> texts;
-
- protected:
-  int Enter(wxDialog* dialog) override {
-    if (auto* box = dynamic_cast<CMessageBox*>(dialog)) {
-      const wxWindow* text = box->FindWindow(CMessageBox::kTextId);
-      texts.push_back(text ? text->GetLabel().utf8_string() : std::string());
-      return wxID_OK;
-    }
-    return wxID_NONE;
-  }
-  void Exit(wxDialog*) override {}
-};
 
 class WebCaptureProgramTest : public Folivex::Test::AppStartFixture {
  protected:
@@ -155,11 +102,6 @@ class WebCaptureProgramTest : public Folivex::Test::AppStartFixture {
     });
     server_.Get("/pic.gif", [](const httplib::Request&, httplib::Response& r) { r.set_content(kGif, "image/gif"); });
     server_.Start();
-  }
-
-  static void Pause(int milliseconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
   }
 
   // 安装 or 卸载 of "IE插件" in the settings' plug-in page.
@@ -210,7 +152,7 @@ class WebCaptureProgramTest : public Folivex::Test::AppStartFixture {
         "xdotool mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y) + " click 3";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::vector<std::string> labels;
-    DispatchUntil([&] { return !(labels = MenuLabels()).empty(); });
+    DispatchUntil([&] { return !(labels = OpenMenuLabels()).empty(); });
     return labels;
   }
 
@@ -226,7 +168,7 @@ class WebCaptureProgramTest : public Folivex::Test::AppStartFixture {
 
   Folivex::Test::WindowManager manager_;
   Folivex::Test::LoopbackHttpServer server_;
-  BoxAnswerer boxes_;
+  Folivex::Test::MessageBoxAnswerer boxes_;
 };
 
 TEST_F(WebCaptureProgramTest, APageIsClippedAndItsCitationsImportedFromTheFeedReadersBrowser) {
@@ -274,10 +216,10 @@ TEST_F(WebCaptureProgramTest, APageIsClippedAndItsCitationsImportedFromTheFeedRe
   for (const auto& entry : CCaptureMenu::kEntries) {
     std::string label = entry.caption;
     std::replace(label.begin(), label.end(), '&', '_');
-    EXPECT_TRUE(HasEntry(labels, label)) << label;
+    EXPECT_TRUE(HasMenuEntry(labels, label)) << label;
   }
   SaveScreenshot(frame, "web-capture-context-menu.png");
-  ASSERT_TRUE(ChooseEntry("网摘格式保存全部网页"));
+  ASSERT_TRUE(ChooseOpenMenuEntry("网摘格式保存全部网页"));
   ASSERT_TRUE(DispatchUntil([&] { return save.Count() == 1; }));
   EXPECT_EQ(chooser.Count(), 1);
   EXPECT_TRUE(chosenPath.ends_with("网络资料")) << chosenPath;
@@ -371,8 +313,8 @@ TEST_F(WebCaptureProgramTest, APageIsClippedAndItsCitationsImportedFromTheFeedRe
     }
   });
   const auto importSelection = [&] {
-    ASSERT_TRUE(HasEntry(RightClick(view, "#ris"), "题录格式保存选中内容"));
-    ASSERT_TRUE(ChooseEntry("题录格式保存选中内容"));
+    ASSERT_TRUE(HasMenuEntry(RightClick(view, "#ris"), "题录格式保存选中内容"));
+    ASSERT_TRUE(ChooseOpenMenuEntry("题录格式保存选中内容"));
   };
   ASSERT_NO_FATAL_FAILURE(importSelection());
   ASSERT_TRUE(DispatchUntil([&] { return runs == 1 && import.Count() == 1; })) << "the import window did not open";
@@ -406,9 +348,9 @@ TEST_F(WebCaptureProgramTest, APageIsClippedAndItsCitationsImportedFromTheFeedRe
   frame->OnSelectRibbonTab(17);
   const std::vector<std::string> after = RightClick(view, "p");
   EXPECT_FALSE(after.empty());
-  EXPECT_FALSE(HasEntry(after, "网摘格式")) << "entries stay after uninstalling";
-  EXPECT_FALSE(HasEntry(after, "题录格式"));
-  CloseMenu();
+  EXPECT_FALSE(HasMenuEntry(after, "网摘格式")) << "entries stay after uninstalling";
+  EXPECT_FALSE(HasMenuEntry(after, "题录格式"));
+  CloseOpenMenu();
   Close();
 }
 
