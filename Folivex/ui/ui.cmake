@@ -44,6 +44,7 @@ add_library(folivex_ui_ui STATIC
   ${_ui}/EventPump.cpp
   ${_ui}/ExceptionBox.cpp
   ${_ui}/FaderWnd.cpp
+  ${_ui}/FontFaces.cpp
   ${_ui}/LiFolderSheet.cpp
   ${_ui}/MessageBox.cpp
   ${_ui}/ModalDialogCount.cpp
@@ -56,6 +57,7 @@ add_library(folivex_ui_ui STATIC
   ${_ui}/SplitterWnd.cpp
   ${_ui}/StockButtonLabels.cpp
   ${_ui}/TipWnd.cpp
+  ${_ui}/ToolbarItemRect.cpp
   ${_ui}/WaitBox.cpp
   ${_ui}/controls/CheckComboBox.cpp
   ${_ui}/controls/CustomizeToolBar.cpp
@@ -77,8 +79,12 @@ add_library(folivex_ui_ui STATIC
 find_library(FOLIVEX_WX_RICHTEXT_LIBRARY NAMES wx_gtk3u_richtext-3.2 REQUIRED)
 find_library(FOLIVEX_WX_HTML_LIBRARY NAMES wx_gtk3u_html-3.2 REQUIRED)
 find_library(FOLIVEX_WX_XML_LIBRARY NAMES wx_baseu_xml-3.2 REQUIRED)
+# Font boxes ask the system's font configuration which face it takes for
+# Chinese text; a toolbar item's place is asked of the toolkit's own bar.
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+pkg_check_modules(UI_GTK REQUIRED IMPORTED_TARGET gtk+-3.0)
 target_link_libraries(folivex_ui_ui PUBLIC folivex_ui src_ui platform_ui Folivex::wxgui ${FOLIVEX_WX_RICHTEXT_LIBRARY}
-  ${FOLIVEX_WX_HTML_LIBRARY} ${FOLIVEX_WX_XML_LIBRARY} PRIVATE PkgConfig::SDBUSCPP)
+  ${FOLIVEX_WX_HTML_LIBRARY} ${FOLIVEX_WX_XML_LIBRARY} PRIVATE PkgConfig::SDBUSCPP PkgConfig::FONTCONFIG PkgConfig::UI_GTK)
 
 folivex_add_test(NAME ui_tests
   SOURCES
@@ -102,8 +108,9 @@ folivex_add_test(NAME ui_gui_tests
     ${_ui}/tests/AdWndTest.cpp
     ${_ui}/tests/BitmapHandlingTest.cpp
     ${_ui}/tests/EventPumpTest.cpp
+    ${_ui}/tests/FontFacesTest.cpp
     ${_ui}/tests/MessageBoxTest.cpp
     ${_ui}/tests/SplitterWndTest.cpp
     ${_ui}/tests/WaitBoxTest.cpp
     ${_ui}/controls/tests/ControlsTest.cpp
-  LIBS folivex_ui_ui FolIO_ui folivex_test_support PkgConfig::UI_TEST_GTK LABELS gui)
+  LIBS folivex_ui_ui FolIO_ui folivex_test_support PkgConfig::UI_TEST_GTK PkgConfig::FONTCONFIG LABELS gui)

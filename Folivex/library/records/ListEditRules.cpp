@@ -1,5 +1,7 @@
 #include "Folivex/library/records/ListEditRules.h"
 
+#include <utility>
+
 #include "Folivex/library/records/ListCommandStates.h"
 
 namespace ListEditRules {
@@ -51,21 +53,28 @@ std::string FolderSortText(int fieldId, const std::string& columnName, bool asce
 }
 
 std::vector<int> AfterHeaderResized(std::vector<int> widths, const std::vector<bool>& visible,
-                                    std::optional<int> column, int clientWidth) {
+                                    std::optional<int> column, int clientWidth, std::vector<int>* fills) {
   const int given = column.value_or(kDefaultFitColumn);
   if (given < 0 || given >= static_cast<int>(widths.size())) return widths;
+  if (fills) fills->resize(widths.size(), 0);
   int sum = 0;
   std::vector<std::size_t> after;
   for (std::size_t i = 0; i < widths.size(); ++i) {
     if (i < visible.size() && !visible[i]) continue;
+    if (static_cast<int>(i) > given) {
+      if (fills) widths[i] -= std::exchange((*fills)[i], 0);
+      after.push_back(i);
+    }
     sum += widths[i];
-    if (static_cast<int>(i) > given) after.push_back(i);
   }
   const int free = clientWidth - sum;
   if (free <= 0 || after.empty()) return widths;
   const int share = free / static_cast<int>(after.size());
-  for (std::size_t k = 0; k + 1 < after.size(); ++k) widths[after[k]] += share;
-  widths[after.back()] += free - share * static_cast<int>(after.size() - 1);
+  for (std::size_t k = 0; k < after.size(); ++k) {
+    const int added = k + 1 < after.size() ? share : free - share * static_cast<int>(after.size() - 1);
+    widths[after[k]] += added;
+    if (fills) (*fills)[after[k]] = added;
+  }
   return widths;
 }
 

@@ -53,7 +53,11 @@ std::string FolderSortText(int fieldId, const std::string& columnName, bool asce
 // columns right of `column` (no column: the one at index 3) share the free
 // width, the last one taking the remainder. Nothing changes when there is
 // no free width or no such column.
+// With `fills` (per column, what an earlier fit added), those columns first
+// go back to their own widths, so that a narrower list narrows them again
+// but never below what the user gave them; `fills` then holds what this fit
+// added.
 std::vector<int> AfterHeaderResized(std::vector<int> widths, const std::vector<bool>& visible,
-                                    std::optional<int> column, int clientWidth);
+                                    std::optional<int> column, int clientWidth, std::vector<int>* fills = nullptr);
 
 }  // namespace ListEditRules

@@ -131,6 +131,7 @@ CLIReportWnd::CLIReportWnd(wxWindow* parent, wxWindowID id, Platform::Profile pr
     const int column = event.GetColumn();
     CallAfter([this, column] { AfterHeaderResized(column); });
   });
+  Bind(wxEVT_IDLE, &CLIReportWnd::OnIdleFit, this);
   Bind(wxEVT_LIST_BEGIN_DRAG, &CLIReportWnd::OnBeginDragEvent, this);
   if (wxWindow* rows = RowsWindow()) {
     rows->Bind(wxEVT_LEFT_DOWN, &CLIReportWnd::OnItemClick, this);
@@ -625,6 +626,8 @@ void CLIReportWnd::ReinitColumn(bool number, bool readMark, bool abstract) {
   CatchAtSite(CATCH_SITE(this), [&] {
     DeleteAllColumns();
     columns_.clear();
+    fills_.clear();
+    fitted_.clear();
     auto add = [&](int data, const std::string& caption, int width) {
       InsertColumn(static_cast<long>(columns_.size()), wxString::FromUTF8(caption), wxLIST_FORMAT_LEFT, width);
       columns_.push_back(data);
@@ -638,6 +641,7 @@ void CLIReportWnd::ReinitColumn(bool number, bool readMark, bool abstract) {
     for (const tagFieldInfo& field : fields) add(field.FieldId, field.Caption, field.Width);
     FitColumnMinimums(GetShownCount());
     ShowSortColumn(GetCurrentSort());
+    AfterHeaderResized(std::nullopt);
   });
 }
 
@@ -678,7 +682,9 @@ void CLIReportWnd::SaveDisplayInfo() {
     int specials = 0;
     for (std::size_t position = 0; position < columns_.size(); ++position) {
       const int data = columns_[position];
-      const int width = GetColumnWidth(static_cast<int>(position));
+      // The width the user gave it: what the fit to the list's width added
+      // is made again at the next start, for the list's width then.
+      const int width = UserColumnWidth(static_cast<int>(position));
       if (data < 1) {
         ++specials;
         if (data == kNumberColumn) profile_.WriteProfileInt(kNumberColumnSection, "Width", width);

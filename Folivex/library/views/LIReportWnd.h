@@ -126,8 +126,11 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   void OnAdvancedSort();
   void OnColumnRClick(const wxPoint& point);
   // Fits the columns to the list's width after column `column` (none: the
-  // fourth) was resized.
+  // fourth) was resized, or the list itself.
   void AfterHeaderResized(std::optional<int> column);
+  void OnIdleFit(wxIdleEvent& event);
+  // A column's width as the user set it: without what the last fit added.
+  int UserColumnWidth(int column) const;
   void OnListDblClick(int row, int column);
   // Opens a full-text file with the desktop's program for it; anything but
   // an existing, non-executable regular file is refused.
@@ -220,6 +223,11 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   std::unique_ptr<wxImageList> images_;
   CReportLIRecord::ReadMarkTexts readMarks_;
   std::vector<int> columns_;
+  // Per column, what the last fit to the list's width added and the width
+  // it left; a column whose width differs from the latter was resized since.
+  std::vector<int> fills_;
+  std::vector<int> fitted_;
+  int fittedWidth_ = -1;
   // The cell tooltips of the icon columns are on (the header's FullText).
   bool cellTips_ = true;
 

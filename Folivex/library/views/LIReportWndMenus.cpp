@@ -259,9 +259,35 @@ void CLIReportWnd::AfterHeaderResized(std::optional<int> column) {
     widths.push_back(GetColumnWidth(i));
     visible.push_back(GetColumnWidth(i) > 0);
   }
-  const auto fitted = ListEditRules::AfterHeaderResized(widths, visible, column, GetClientSize().GetWidth());
+  fills_.resize(widths.size(), 0);
+  // A column resized since the last fit (by the user's drag or the digits'
+  // minimum) has a width of its own: nothing of it is the fit's any more.
+  for (std::size_t i = 0; i < widths.size(); ++i)
+    if (i >= fitted_.size() || widths[i] != fitted_[i]) fills_[i] = 0;
+  // The rows' window is the list less its vertical scroll bar: columns
+  // fitted to the whole list would end under the bar.
+  const wxWindow* rows = RowsWindow();
+  const int width = (rows ? rows->GetClientSize() : GetClientSize()).GetWidth();
+  fittedWidth_ = width;
+  const auto fitted = ListEditRules::AfterHeaderResized(widths, visible, column, width, &fills_);
   for (std::size_t i = 0; i < fitted.size(); ++i)
     if (fitted[i] != widths[i]) SetColumnWidth(static_cast<int>(i), fitted[i]);
+  fitted_ = fitted;
+}
+
+void CLIReportWnd::OnIdleFit(wxIdleEvent& event) {
+  event.Skip();
+  // The columns end at the rows' right edge whatever the list's width, also
+  // when the rows' vertical scroll bar comes or goes (which no size event
+  // tells).
+  if (const wxWindow* rows = RowsWindow(); rows && rows->GetClientSize().x != fittedWidth_)
+    AfterHeaderResized(std::nullopt);
+}
+
+int CLIReportWnd::UserColumnWidth(int column) const {
+  const int width = GetColumnWidth(column);
+  const auto i = static_cast<std::size_t>(column);
+  return i < fitted_.size() && i < fills_.size() && width == fitted_[i] ? width - fills_[i] : width;
 }
 
 // --- the abstract icon ---------------------------------------------------------

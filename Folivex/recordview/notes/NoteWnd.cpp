@@ -1,11 +1,9 @@
 #include "Folivex/recordview/notes/NoteWnd.h"
 
-#include <set>
 
 #include <wx/colordlg.h>
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
-#include <wx/fontenum.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -14,7 +12,6 @@
 #include <wx/toplevel.h>
 
 #include "FolIO/ILIRecord.h"
-#include "Folivex/core/FontFaceNames.h"
 #include "Folivex/core/LibraryMessages.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/RecordViewMessages.h"
@@ -26,6 +23,7 @@
 #include "Folivex/recordview/pane/LIFrameWnd.h"
 #include "Folivex/recordview/pane/LowRightTabsView.h"
 #include "Folivex/ui/ExternalOpener.h"
+#include "Folivex/ui/FontFaces.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Platform/ComError.h"
 #include "Platform/Variant.h"
@@ -44,15 +42,6 @@ constexpr int kPointsPerSizeStep = 10;
 wxString Text(const char* text) { return wxString::FromUTF8(text); }
 
 wxBitmap Blank() { return wxBitmap(16, 16); }
-
-wxArrayString FontFaces() {
-  std::set<std::string> names;
-  for (const wxString& face : wxFontEnumerator::GetFacenames())
-    EnumFaceNameProc(FontFamilyInfo{face.utf8_string(), true}, names);
-  wxArrayString faces;
-  for (const std::string& name : names) faces.Add(wxString::FromUTF8(name));
-  return faces;
-}
 
 template <class T>
 T* Ancestor(wxWindow* window) {
@@ -111,13 +100,10 @@ void CNoteWnd::CreateToolBar() {
   toolBar_->AddControl(colorSwatch_);
   ShowColor();
 
-  fontBox_ = new wxComboBox(toolBar_, kFontBox, wxEmptyString, wxDefaultPosition, wxSize(135, -1), FontFaces(),
+  fontBox_ = new wxComboBox(toolBar_, kFontBox, wxEmptyString, wxDefaultPosition, wxSize(135, -1), SystemFontFaces(),
                             wxCB_READONLY);
   fontBox_->SetToolTip(Text("更改字体"));
-  if (fontBox_->GetCount() > 0) {
-    const int song = fontBox_->FindString(Text("宋体"), true);
-    fontBox_->SetSelection(song != wxNOT_FOUND ? song : 0);
-  }
+  SelectFontFace(fontBox_, Text("宋体"));
   toolBar_->AddControl(fontBox_);
   wxArrayString sizes;
   for (const char* size : kSizes) sizes.Add(Text(size));
@@ -125,6 +111,7 @@ void CNoteWnd::CreateToolBar() {
                             wxCB_READONLY);
   sizeBox_->SetToolTip(Text("更改字体大小"));
   sizeBox_->SetSelection(1);
+  FitComboToEntries(sizeBox_);
   toolBar_->AddControl(sizeBox_);
   toolBar_->AddStretchableSpace();
   if (dialogMode_)

@@ -1,11 +1,8 @@
 #include "Folivex/recordview/pane/LIFrameWnd.h"
 
-#include <set>
 
-#include <gtk/gtk.h>
 #include <wx/combobox.h>
 #include <wx/colordlg.h>
-#include <wx/fontenum.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -13,7 +10,6 @@
 
 #include "FolIO/ICitManager.h"
 #include "FolIO/ILIRecord.h"
-#include "Folivex/core/FontFaceNames.h"
 #include "Folivex/core/LibraryMessages.h"
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/PrivateMessages.h"
@@ -28,9 +24,11 @@
 #include "Folivex/recordview/notes/NoteEditorLink.h"
 #include "Folivex/recordview/pane/FormatView.h"
 #include "Folivex/recordview/pane/LowRightTabsView.h"
+#include "Folivex/ui/FontFaces.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Folivex/ui/RightAdWnd.h"
 #include "Folivex/ui/SplitterWnd.h"
+#include "Folivex/ui/ToolbarItemRect.h"
 
 namespace {
 
@@ -41,18 +39,6 @@ constexpr int kSaveRecordCommand = 5100;
 constexpr long kToolBarStyle = wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS | wxTB_NODIVIDER;
 
 wxString Text(const char* text) { return wxString::FromUTF8(text); }
-
-// The outline font families of the system, each once, sorted.
-wxArrayString FontFaces() {
-  std::set<std::string> names;
-  for (const wxString& face : wxFontEnumerator::GetFacenames()) {
-    const std::string name = face.utf8_string();
-    EnumFaceNameProc(FontFamilyInfo{name, true}, names);
-  }
-  wxArrayString faces;
-  for (const std::string& name : names) faces.Add(wxString::FromUTF8(name));
-  return faces;
-}
 
 // The first entry that begins with `text`, or wxNOT_FOUND.
 int FindPrefix(const wxComboBox* box, const wxString& text) {
@@ -143,12 +129,10 @@ void CLIFrameWnd::CreateEditToolBar() {
   const int chooseColour = colours->Append(wxID_ANY, Text("其他颜色..."))->GetId();
   colours->Bind(wxEVT_MENU, [this](wxCommandEvent&) { editorView_->HandleCommand(kChooseColour); }, chooseColour);
   editBar_->SetDropdownMenu(kColor, colours);
-  const wxArrayString faces = FontFaces();
-  auto* fontBox = new wxComboBox(editBar_, kEditFontBox, wxEmptyString, wxDefaultPosition, wxSize(120, -1), faces,
-                                 wxCB_READONLY);
+  auto* fontBox = new wxComboBox(editBar_, kEditFontBox, wxEmptyString, wxDefaultPosition, wxSize(120, -1),
+                                 SystemFontFaces(), wxCB_READONLY);
   fontBox->SetToolTip(Text("更改字体"));
-  const int song = fontBox->FindString(Text("宋体"), true);
-  if (!faces.IsEmpty()) fontBox->SetSelection(song != wxNOT_FOUND ? song : 0);
+  SelectFontFace(fontBox, Text("宋体"));
   editBar_->AddControl(fontBox);
   wxArrayString sizes;
   for (const char* size : {"特小", "小", "中", "大", "特大"}) sizes.Add(Text(size));
@@ -156,6 +140,7 @@ void CLIFrameWnd::CreateEditToolBar() {
                                  wxCB_READONLY);
   sizeBox->SetToolTip(Text("更改字体大小"));
   sizeBox->SetSelection(2);
+  FitComboToEntries(sizeBox);
   editBar_->AddControl(sizeBox);
   const struct {
     int id;
@@ -178,12 +163,13 @@ void CLIFrameWnd::CreateFormatToolBar() {
   formatControls_.push_back(formatBar_->AddControl(
       new wxStaticText(formatBar_, wxID_ANY, Text("显示字体:"), wxDefaultPosition, wxSize(60, -1))));
   auto* fontBox = new wxComboBox(formatBar_, kFormatFontBox, wxEmptyString, wxDefaultPosition, wxSize(140, -1),
-                                 FontFaces(), wxCB_READONLY);
+                                 SystemFontFaces(), wxCB_READONLY);
   formatControls_.push_back(formatBar_->AddControl(fontBox));
   wxArrayString sizes;
   for (int size = 8; size <= 24; ++size) sizes.Add(wxString::Format("%d", size));
   auto* sizeBox =
       new wxComboBox(formatBar_, kFormatSizeBox, wxEmptyString, wxDefaultPosition, wxSize(80, -1), sizes, wxCB_READONLY);
+  FitComboToEntries(sizeBox);
   formatControls_.push_back(formatBar_->AddControl(sizeBox));
   formatBar_->AddStretchableSpace();
   webAddressTool_ = formatBar_->AddTool(kOpenWebAddress, Text("原始网页"), Blank(), Text("访问原始网页地址"));
@@ -194,7 +180,10 @@ void CLIFrameWnd::CreateFormatToolBar() {
   OnReloadFormats();
   tagFontInfo font;
   GetOperateConfig().GetFontInfo("FORMATVIEW", font);
-  if (const int face = FindPrefix(fontBox, wxString::FromUTF8(font.Name)); face != wxNOT_FOUND) fontBox->SetSelection(face);
+  if (const int face = FindPrefix(fontBox, wxString::FromUTF8(font.Name)); face != wxNOT_FOUND)
+    fontBox->SetSelection(face);
+  else
+    SelectFontFace(fontBox, wxString::FromUTF8(font.Name));
   if (const int size = FindPrefix(sizeBox, wxString::Format("%d", font.Size)); size != wxNOT_FOUND)
     sizeBox->SetSelection(size);
 }
@@ -382,25 +371,9 @@ void CLIFrameWnd::SetControlPrompt(const std::string& text, int id) {
   }
 }
 
-namespace {
+wxRect CLIFrameWnd::GetTipAnchorRect1() const { return ToolbarItemScreenRect(editBar_, 9); }
 
-// The screen rectangle of the toolbar's item at `position`.
-wxRect ToolRect(wxToolBar* bar, int position) {
-  // A hidden bar keeps the allocation it last had: it points at nothing.
-  if (!bar->IsShownOnScreen()) return wxRect();
-  GtkToolItem* item = gtk_toolbar_get_nth_item(bar->GTKGetToolbar(), position);
-  if (!item) return bar->GetScreenRect();
-  GtkAllocation area;
-  gtk_widget_get_allocation(GTK_WIDGET(item), &area);
-  const wxPoint origin = bar->GetScreenPosition();
-  return wxRect(origin.x + area.x, origin.y + area.y, area.width, area.height);
-}
-
-}  // namespace
-
-wxRect CLIFrameWnd::GetTipAnchorRect1() const { return ToolRect(editBar_, 9); }
-
-wxRect CLIFrameWnd::GetTipAnchorRect2() const { return ToolRect(editBar_, 15); }
+wxRect CLIFrameWnd::GetTipAnchorRect2() const { return ToolbarItemScreenRect(editBar_, 15); }
 
 // --- the record change's steps ------------------------------------------------
 

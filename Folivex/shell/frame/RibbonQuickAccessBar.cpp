@@ -10,6 +10,7 @@
 #include "Folivex/shell/frame/RibbonLayout.h"
 #include "Folivex/shell/frame/RibbonPaintManagerEx.h"
 #include "Folivex/ui/CommandIds.h"
+#include "Folivex/ui/ToolbarItemRect.h"
 
 namespace {
 
@@ -105,19 +106,6 @@ void CRibbonQuickAccessBar::PopupAt(int toolId) {
   PopupMenu(menu.get());
 }
 
-// The toolkit tells which tool lies at a point, not where a tool lies: the
-// bar's middle line is walked, a few hundred points at most.
 wxRect CRibbonQuickAccessBar::GetToolScreenRect(int toolId) const {
-  if (!FindById(toolId) || !IsShownOnScreen()) return wxRect();
-  const wxSize size = GetClientSize();
-  int left = -1;
-  int right = -1;
-  for (int x = 0; x < size.x; ++x) {
-    const wxToolBarToolBase* tool = FindToolForPosition(x, size.y / 2);
-    if (!tool || tool->GetId() != toolId) continue;
-    if (left < 0) left = x;
-    right = x;
-  }
-  if (left < 0) return wxRect();
-  return wxRect(ClientToScreen(wxPoint(left, 0)), wxSize(right - left + 1, size.y));
+  return ToolbarItemScreenRect(this, GetToolPos(toolId));
 }

@@ -1,35 +1,20 @@
 #include "Folivex/shell/setup/SetupFontDlg.h"
 
-#include <set>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
-#include <wx/fontenum.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "Folivex/core/FontFaceNames.h"
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/shell/setup/TypeSizeTable.h"
+#include "Folivex/ui/FontFaces.h"
 
 namespace {
 
 wxString U(const char* text) { return wxString::FromUTF8(text); }
-
-// The families once each, sorted. Every family the toolkit lists here is
-// scalable.
-wxArrayString FaceNames() {
-  std::set<std::string> names;
-  for (const wxString& face : wxFontEnumerator::GetFacenames()) {
-    const std::string name = face.utf8_string();
-    EnumFaceNameProc(FontFamilyInfo{name, true}, names);
-  }
-  wxArrayString faces;
-  for (const std::string& name : names) faces.Add(wxString::FromUTF8(name));
-  return faces;
-}
 
 }  // namespace
 
@@ -45,7 +30,7 @@ CSetupFontDlg::CSetupFontDlg(wxWindow* parent, HWND notify, CSetupFontSets& sets
   key_->Append(U("题录内容"));
   key_->SetSelection(1);
   row("设置项：", key_);
-  face_ = new wxComboBox(this, kFaceId, wxString(), wxDefaultPosition, wxSize(200, -1), FaceNames());
+  face_ = new wxComboBox(this, kFaceId, wxString(), wxDefaultPosition, wxSize(200, -1), SystemFontFaces());
   row("字体：", face_);
   size_ = new wxComboBox(this, kSizeId, wxString(), wxDefaultPosition, wxSize(200, -1));
   for (const TypeSize& size : kTypeSizes) size_->Append(U(size.text));

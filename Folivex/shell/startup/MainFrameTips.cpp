@@ -40,7 +40,7 @@ enum LiteratureAnchor {
   kAnchorFulltextTool = 2,
   kAnchorNoteTool = 3,
   kAnchorStrategyNode = 4,
-  kAnchorFrameCentre = 5,
+  kAnchorSoftwareButton = 5,
   kAnchorClassLabelButton = 6,
   kAnchorCollapseGroup = 7,
 };
@@ -173,10 +173,11 @@ std::optional<wxPoint> CMainFrame::GetLiteratureTipAnchor(int index) const {
       const auto* tree = host ? dynamic_cast<CLIFolderView*>(host->GetFolderTree()) : nullptr;
       return tree && tree->IsShownOnScreen() ? CentreBottom(tree->GetStrategyNodeScreenRect()) : std::nullopt;
     }
-    case kAnchorFrameCentre: {
-      const wxSize client = GetClientSize();
-      return ClientToScreen(wxPoint(client.x / 2 - 128, client.y / 2 - 54));
-    }
+    case kAnchorSoftwareButton:
+      // The tip "产品推荐" tells where more tools are found: that is the
+      // button 软件推荐 at the right of the tab row, not a point in the
+      // middle of the frame (which lies in the list).
+      return CentreBottom(quickAccess_->GetToolScreenRect(CommandIds::kRecommendedSoftware));
     case kAnchorClassLabelButton: {
       const wxRect rect = ribbon_->GetCommandScreenRect(CommandIds::kClassLabels);
       if (rect.IsEmpty()) return std::nullopt;

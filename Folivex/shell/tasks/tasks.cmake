@@ -17,12 +17,15 @@ list(APPEND SHELL_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameTasksTest.cpp
 )
 list(APPEND SHELL_TEST_LIBS folivex_backup_test_support)
+# The task tip minimised to a notification area the test runs itself.
+pkg_check_modules(FOLIVEX_TEST_XTST REQUIRED IMPORTED_TARGET x11 xtst)
 # A program of their own, run alone and once per window kind: the tests
 # take screenshots of the screen's corner, where the windows of other tests
 # (and, without a window manager, what they leave behind) would show instead.
 folivex_add_test(NAME task_windows_gui_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/PopupNoticeTest.cpp ${CMAKE_CURRENT_LIST_DIR}/tests/BackworkTipTest.cpp
-  LIBS folivex_shell_ui folivex_test_support
+    ${CMAKE_SOURCE_DIR}/tests/support/SystemTray.cpp
+  LIBS folivex_shell_ui folivex_test_support PkgConfig::FOLIVEX_TEST_XTST
   LABELS gui)
 add_dependencies(task_windows_gui_tests folivex_data)
 get_test_property(task_windows_gui_tests ENVIRONMENT _task_windows_env)

@@ -88,6 +88,27 @@ TEST(ListEditRules, AfterHeaderResized) {
       << "hidden columns take nothing";
 }
 
+// What a fit added is given back before the next: a list made narrower
+// narrows the filled columns to the user's widths, never below them.
+TEST(ListEditRules, AfterHeaderResizedWithFills) {
+  const std::vector<bool> all(5, true);
+  std::vector<int> fills;
+  const auto wide = AfterHeaderResized({50, 50, 50, 50, 100}, all, std::nullopt, 500, &fills);
+  EXPECT_EQ(wide, (std::vector<int>{50, 50, 50, 50, 300}));
+  EXPECT_EQ(fills, (std::vector<int>{0, 0, 0, 0, 200}));
+  const auto narrower = AfterHeaderResized(wide, all, std::nullopt, 400, &fills);
+  EXPECT_EQ(narrower, (std::vector<int>{50, 50, 50, 50, 200}));
+  EXPECT_EQ(fills, (std::vector<int>{0, 0, 0, 0, 100}));
+  const auto narrow = AfterHeaderResized(narrower, all, std::nullopt, 250, &fills);
+  EXPECT_EQ(narrow, (std::vector<int>{50, 50, 50, 50, 100})) << "the user's width stays";
+  EXPECT_EQ(fills, (std::vector<int>{0, 0, 0, 0, 0}));
+  // Column 1 dragged: columns 2-4 share the rest; column 4's earlier fill
+  // is given back first (330 own, 70 to share).
+  fills = {0, 0, 0, 0, 50};
+  EXPECT_EQ(AfterHeaderResized({50, 80, 50, 50, 150}, all, 1, 400, &fills), (std::vector<int>{50, 80, 73, 73, 124}));
+  EXPECT_EQ(fills, (std::vector<int>{0, 0, 23, 23, 24}));
+}
+
 std::vector<tagFieldInfo> Fields() {
   std::vector<tagFieldInfo> fields(3);
   fields[0].Name = "Title";

@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+
+#include <wx/frame.h>
 #include <thread>
 
 namespace LibraryViewsTest {
@@ -309,6 +312,52 @@ TEST_F(LIReportWndTest, CategoryTabsShowTheirRowsAndMakeTheFirstCurrent) {
   EXPECT_EQ(LastChange(), records[4]);
   Send(WM_SELECT_CATEGORY, 3);
   EXPECT_EQ(ListedIds(), (Ids{records[3], records[10], records[17]})) << "the essence";
+}
+
+// The columns end at the rows' right edge (the last ones take the rest) at
+// every width of the list, and the
+// fit is not saved as the user's widths.
+TEST_F(LIReportWndTest, ColumnsFillTheListAtEveryWidthAndTheUsersWidthsAreSaved) {
+  std::map<int, int> ownWidths;
+  for (const tagFieldInfo& field : GetOperateConfig().GetFieldList().GetFields())
+    if (field.Display) ownWidths[field.FieldId] = field.Width;
+  const auto columnsEnd = [&] {
+    int sum = 0;
+    for (int i = 0; i < list->GetColumnCount(); ++i) sum += list->GetColumnWidth(i);
+    return sum;
+  };
+  const auto rowsWidth = [&] {
+    const wxWindow* rows = nullptr;
+    for (const wxWindow* child : list->GetChildren())
+      if (!rows || child->GetSize().y > rows->GetSize().y) rows = child;
+    return rows ? rows->GetClientSize().x : 0;
+  };
+  const int lastColumn = list->GetColumnCount() - 1;
+  const int lastOwn = ownWidths[list->GetColumnData().back()];
+  // A list narrower than the columns' own widths scrolls: nothing is added.
+  const auto fitted = [&] {
+    return Drain() && DispatchUntil([&] {
+             return columnsEnd() == rowsWidth() ||
+                    (columnsEnd() > rowsWidth() && list->GetColumnWidth(lastColumn) == lastOwn);
+           });
+  };
+  // Wider than the columns' own widths: the last columns take the rest.
+  frame->SetSize(wxSize(1600, 720));
+  EXPECT_TRUE(fitted()) << columnsEnd() << " of " << rowsWidth();
+  AddRecords(3, 200);
+  ASSERT_EQ(ShowFolder(3, 0), 1);
+  ASSERT_TRUE(WaitForList());
+  SaveScreenshot(frame, "literature-list-columns.png");
+
+  for (const int width : {700, 1500}) {
+    SCOPED_TRACE(width);
+    frame->SetSize(wxSize(width, 720));
+    EXPECT_TRUE(fitted()) << columnsEnd() << " of " << rowsWidth();
+  }
+  const int lastField = list->GetColumnData().back();
+  ClosePage();
+  for (const tagFieldInfo& field : GetOperateConfig().GetFieldList().GetFields())
+    if (field.FieldId == lastField) EXPECT_EQ(field.Width, lastOwn) << "saved as the user left it";
 }
 
 TEST_F(LIReportWndTest, TheColumnLayoutIsKeptWhenTheListGoes) {

@@ -16,6 +16,7 @@
 #include "Folivex/recordview/pane/LIFrameWnd.h"
 #include "Folivex/shell/frame/MainFrame.h"
 #include "Folivex/shell/frame/RibbonBar.h"
+#include "Folivex/shell/frame/RibbonQuickAccessBar.h"
 #include "Folivex/shell/startup/TipDlg.h"
 #include "Folivex/ui/CommandIds.h"
 #include "Folivex/ui/FeatureTips.h"
@@ -239,6 +240,42 @@ TEST_F(MainFrameTipsTest, TheSearchTabTipPointsIntoItsTabAndLeavesSeen) {
   EXPECT_FALSE(tip->IsShown());
   EXPECT_EQ(Attribute("TipWnd/TAB_LI/Item[name='LiterSearch']", "Clicked"), "TRUE");
   EXPECT_EQ(Attribute("TipWnd/TAB_LI/Item[name='OpenDB']", "Clicked"), "FALSE");
+}
+
+// Each tip's arrow lies on the control its text describes: 产品推荐 ("更多医学
+// 文献工具，在这里了解") on the button 软件推荐, 打开数据库 on its quick-access
+// control, 分类标签 on its ribbon button.
+TEST_F(MainFrameTipsTest, EachTipsArrowLiesOnItsControl) {
+  struct Case {
+    const char* name;
+    int kind;
+    std::function<wxRect(CMainFrame*)> control;
+  };
+  const Case cases[] = {
+      {"Product", 5,
+       [](CMainFrame* frame) { return frame->GetQuickAccessBar()->GetToolScreenRect(CommandIds::kRecommendedSoftware); }},
+      {"OpenDB", 1,
+       [](CMainFrame* frame) { return frame->GetQuickAccessBar()->GetToolScreenRect(CommandIds::kOpenDatabase); }},
+      {"ClassLabel", 6,
+       [](CMainFrame* frame) { return frame->GetRibbon()->GetCommandScreenRect(CommandIds::kClassLabels); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A tip window shows one tip in its life: each case its own frame.
+    if (frame_) frame_->Destroy();
+    wxYield();
+    Open(Items({{c.name, kOpen}}));
+    frame_->ShowTabTip();
+    CTipDlg* tip = frame_->GetTip(FeatureTips::kLiteratureTip);
+    ASSERT_TRUE(tip->IsShown());
+    ASSERT_EQ(tip->GetTipKind(), c.kind);
+    const wxRect control = c.control(frame_);
+    ASSERT_FALSE(control.IsEmpty());
+    ASSERT_TRUE(DispatchUntil([&] { return tip->IsShownOnScreen(); }));
+    const wxPoint arrow = tip->GetScreenPosition() + wxPoint(tip->GetArrowOffset(), 0);
+    EXPECT_TRUE(control.Contains(arrow)) << arrow.x << "," << arrow.y << " outside " << control.x << "," << control.y
+                                         << " " << control.width << "x" << control.height;
+  }
 }
 
 // 我知道了 on one tip, then another tab: the record names that tip alone.

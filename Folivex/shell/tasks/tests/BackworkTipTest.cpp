@@ -6,6 +6,7 @@
 #include "Folivex/shell/tasks/tests/TaskWindowsTestSupport.h"
 #include "tests/support/TempProgramFolder.h"
 #include "SRC/BackgroundTasks.h"
+#include "tests/support/SystemTray.h"
 
 #include <wx/taskbar.h>
 
@@ -79,6 +80,35 @@ TEST_F(BackworkTipTest, MinimiseWithoutANotificationAreaKeepsTheWindow) {
   Click(&tip, 220, 8);
   Settle(100);
   EXPECT_TRUE(tip.IsShown()) << "hidden without an icon, it could never come back";
+}
+
+// With a notification area on the desktop the minimise box puts the tip
+// there as an icon; a click on the icon brings the tip back. Leaves build/screenshots/backwork-tip-tray-icon.png (the tray).
+TEST_F(BackworkTipTest, MinimisedToTheTrayAndBackByAClickOnItsIcon) {
+  Folivex::Test::SystemTray tray;
+  ASSERT_TRUE(tray.IsRunning());
+  ASSERT_TRUE(wxTaskBarIcon::IsAvailable()) << "the toolkit sees the tray";
+  CBackworkTip tip;
+  tip.SetTaskState(kTaskFulltextDownload, 1);
+  ASSERT_TRUE(WaitUntil([&] { return tip.IsShownOnScreen(); }));
+  Click(&tip, 220, 8);
+  ASSERT_TRUE(WaitUntil([&] { return tray.Icons().size() == 1; })) << "no icon docked";
+  EXPECT_FALSE(tip.IsShown());
+
+  Settle(500);
+  const wxRect area(wxGetDisplaySize().x - 200, 0, 200, 30);
+  wxBitmap shot(area.GetSize());
+  {
+    wxMemoryDC memory(shot);
+    wxScreenDC screen;
+    memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+  }
+  const auto folder = Folivex::Test::BuildProgramFolder().parent_path() / "screenshots";
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(shot.SaveFile(wxString((folder / "backwork-tip-tray-icon.png").string()), wxBITMAP_TYPE_PNG));
+
+  tray.Click(tray.Icons().front());
+  EXPECT_TRUE(WaitUntil([&] { return tip.IsShown(); })) << "the click did not bring the tip back";
 }
 
 TEST_F(BackworkTipTest, WorkTipBoxClosesItself) {
