@@ -357,7 +357,9 @@ TEST_F(LIReportWndTest, ColumnsFillTheListAtEveryWidthAndTheUsersWidthsAreSaved)
   const int lastField = list->GetColumnData().back();
   ClosePage();
   for (const tagFieldInfo& field : GetOperateConfig().GetFieldList().GetFields())
-    if (field.FieldId == lastField) EXPECT_EQ(field.Width, lastOwn) << "saved as the user left it";
+    if (field.FieldId == lastField) {
+      EXPECT_EQ(field.Width, lastOwn) << "saved as the user left it";
+    }
 }
 
 TEST_F(LIReportWndTest, TheColumnLayoutIsKeptWhenTheListGoes) {

@@ -97,15 +97,7 @@ TEST_F(BackworkTipTest, MinimisedToTheTrayAndBackByAClickOnItsIcon) {
 
   Settle(500);
   const wxRect area(wxGetDisplaySize().x - 200, 0, 200, 30);
-  wxBitmap shot(area.GetSize());
-  {
-    wxMemoryDC memory(shot);
-    wxScreenDC screen;
-    memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
-  }
-  const auto folder = Folivex::Test::BuildProgramFolder().parent_path() / "screenshots";
-  std::filesystem::create_directories(folder);
-  EXPECT_TRUE(shot.SaveFile(wxString((folder / "backwork-tip-tray-icon.png").string()), wxBITMAP_TYPE_PNG));
+  EXPECT_FALSE(Folivex::Test::SaveScreenArea(area, "backwork-tip-tray-icon.png").empty());
 
   tray.Click(tray.Icons().front());
   EXPECT_TRUE(WaitUntil([&] { return tip.IsShown(); })) << "the click did not bring the tip back";
