@@ -250,14 +250,19 @@ TEST_F(MainFrameTipsTest, EachTipsArrowLiesOnItsControl) {
     const char* name;
     int kind;
     std::function<wxRect(CMainFrame*)> control;
+    // The quick-access row the user chose; empty: the one the frame has.
+    std::vector<int> quickAccess;
   };
   const Case cases[] = {
       {"Product", 5,
-       [](CMainFrame* frame) { return frame->GetQuickAccessBar()->GetToolScreenRect(CommandIds::kRecommendedSoftware); }},
+       [](CMainFrame* frame) { return frame->GetQuickAccessBar()->GetToolScreenRect(CommandIds::kRecommendedSoftware); },
+       {}},
+      // 打开数据库 is on the row only when the user put it there.
       {"OpenDB", 1,
-       [](CMainFrame* frame) { return frame->GetQuickAccessBar()->GetToolScreenRect(CommandIds::kOpenDatabase); }},
+       [](CMainFrame* frame) { return frame->GetQuickAccessBar()->GetToolScreenRect(CommandIds::kOpenDatabase); },
+       {CommandIds::kOpenDatabase}},
       {"ClassLabel", 6,
-       [](CMainFrame* frame) { return frame->GetRibbon()->GetCommandScreenRect(CommandIds::kClassLabels); }},
+       [](CMainFrame* frame) { return frame->GetRibbon()->GetCommandScreenRect(CommandIds::kClassLabels); }, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -265,6 +270,10 @@ TEST_F(MainFrameTipsTest, EachTipsArrowLiesOnItsControl) {
     if (frame_) frame_->Destroy();
     wxYield();
     Open(Items({{c.name, kOpen}}));
+    if (!c.quickAccess.empty()) {
+      frame_->GetQuickAccessBar()->SetQuickAccessControls(c.quickAccess);
+      ASSERT_TRUE(DispatchUntil([&] { return !c.control(frame_).IsEmpty(); }));
+    }
     frame_->ShowTabTip();
     CTipDlg* tip = frame_->GetTip(FeatureTips::kLiteratureTip);
     ASSERT_TRUE(tip->IsShown());
