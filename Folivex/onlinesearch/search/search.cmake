@@ -89,6 +89,7 @@ add_dependencies(onlinesearch_browser_gui_tests folio_user_template folivex_data
 folivex_add_test(NAME onlinesearch_browser_import_gui_tests
   SOURCES
     ${_search}/tests/LIBrowserSearchImportTest.cpp
+    ${_search}/tests/SearchPageSetup.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
   LIBS folivex_onlinesearch_ui folivex_test_support FolIO_ui PkgConfig::JSONCPP
   LABELS gui

@@ -6,6 +6,7 @@
 // export host.
 
 #include "Folivex/onlinesearch/search/LIBrowserSearchView.h"
+#include "Folivex/onlinesearch/search/tests/SearchPageSetup.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -56,25 +57,8 @@ namespace {
 using Folivex::Test::DispatchUntil;
 using Folivex::Test::OnModal;
 
-constexpr const char* kGeneralType = "{041D4F77-279E-4405-0001-4388361B9CFF}";
-
-// This process's trace log, for the failures the road keeps silent.
-std::string OwnTraceLog() {
-  std::string text;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
-    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-    if (error || target.find("/Log/") == std::string::npos || target.find(".log") == std::string::npos) continue;
-    const std::string bytes = Folivex::Test::ReadBytes(entry.path());
-    if (bytes.size() > 2) text += Platform::ToUtf8(std::string_view(bytes).substr(2), "UTF-16LE").value_or("");
-  }
-  return text;
-}
-
-void Settle(int milliseconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  DispatchUntil([&] { return std::chrono::steady_clock::now() > until; }, std::chrono::seconds(milliseconds / 1000 + 2));
-}
+using SearchPageTest::OwnTraceLog;
+using SearchPageTest::Settle;
 
 // The environment value for one test.
 class ScopedEnvironment {
@@ -281,15 +265,10 @@ class LIBrowserSearchImportTest : public testing::Test {
     wos_.Page("/home", Html("Web of Science", "<p>home</p>"));
     wos_.Page("/summary", WosList(wos_.Base()));
 
-    CSysManager* manager = GetSysManager();
-    ASSERT_EQ(CreateInstance(CLSID_Templates, &manager->m_pTemplates), S_OK);
-    ASSERT_EQ(manager->m_pTemplates->Load(Variant((home_.Path() / "Template.xml").string())), S_OK);
-    ASSERT_EQ(manager->m_pTemplates->GetTemplate(Variant(kGeneralType), &manager->m_pCurTemplate), S_OK);
+    SearchPageTest::LoadTemplates(home_);
     db_ = OpenDatabase("文献库.fvd");
-    manager->ReplaceDatabase(db_);
-    ASSERT_EQ(CreateInstance(CLSID_ImportManage, &manager->m_pImportManage), S_OK);
-    ASSERT_EQ(manager->m_pImportManage->SetProgramFolder(home_.Path().string()), S_OK);
-    ASSERT_EQ(manager->m_pImportManage->SetTemplates(manager->m_pTemplates), S_OK);
+    GetSysManager()->ReplaceDatabase(db_);
+    SearchPageTest::StartImportManager(home_);
     CComPtr<ILIFolder> root;
     ASSERT_EQ(db_->GetFolder(2, &root), S_OK);
     ASSERT_EQ(root->AddChildFolder("肺癌", &folder_), S_OK);
@@ -326,15 +305,7 @@ class LIBrowserSearchImportTest : public testing::Test {
     return boxes;
   }
 
-  CComPtr<IUserTable> OpenDatabase(const std::string& name) {
-    const auto path = home_.Path() / "DB" / name;
-    std::filesystem::create_directories(path.parent_path());
-    FolIO::Test::MakeTemplateDatabase(path);
-    CComPtr<IUserTable> database;
-    EXPECT_EQ(CreateInstance(CLSID_UserTable, &database), S_OK);
-    EXPECT_EQ(database->Open(path.string(), ""), S_OK);
-    return database;
-  }
+  CComPtr<IUserTable> OpenDatabase(const std::string& name) { return SearchPageTest::OpenTemplateDatabase(home_, name); }
 
   // The site's tab, its page loaded and changed, its folder `folder`.
   CLIBrowserSearchView* OpenSite(int site, const std::string& url, std::int32_t folder, bool expectMark = true) {
