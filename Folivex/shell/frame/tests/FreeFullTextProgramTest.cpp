@@ -173,7 +173,18 @@ TEST_F(FreeFullTextProgramTest, TheBackgroundDownloadOfTwoRecordsEndsInItsNotice
   list->SetFocus();
   Settle();
 
-  OnModal<CWorkTipBox> started([](CWorkTipBox& box) { box.EndModal(wxID_OK); });
+  const auto tip = [] {
+    for (wxWindow* window : wxTopLevelWindows)
+      if (dynamic_cast<CBackworkTip*>(window) && window->IsShown()) return true;
+    return false;
+  };
+  // The task tip comes before the start box; a short run may be over, and
+  // its tip gone, by the time the box has been answered.
+  bool tipWithTheBox = false;
+  OnModal<CWorkTipBox> started([&](CWorkTipBox& box) {
+    tipWithTheBox = tip();
+    box.EndModal(wxID_OK);
+  });
   std::vector<std::string> told;
   OnModal<CMessageBox> boxes([&](CMessageBox& box) {
     told.push_back(box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
@@ -188,12 +199,7 @@ TEST_F(FreeFullTextProgramTest, TheBackgroundDownloadOfTwoRecordsEndsInItsNotice
   ASSERT_TRUE(frame->IsCommandEnabled(ListCommandIds::kDownloadFulltext));
   ASSERT_TRUE(frame->ExecuteCommand(ListCommandIds::kDownloadFulltext));
   ASSERT_TRUE(DispatchUntil([&] { return started.Count() == 1; })) << "no start box; told: " << told.size();
-  const auto tip = [] {
-    for (wxWindow* window : wxTopLevelWindows)
-      if (dynamic_cast<CBackworkTip*>(window) && window->IsShown()) return true;
-    return false;
-  };
-  EXPECT_TRUE(DispatchUntil(tip)) << "no task tip";
+  EXPECT_TRUE(tipWithTheBox) << "no task tip";
   const CPopupNotice* notice = nullptr;
   ASSERT_TRUE(DispatchUntil([&] {
     for (wxWindow* window : wxTopLevelWindows)
