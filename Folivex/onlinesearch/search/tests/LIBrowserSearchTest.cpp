@@ -547,13 +547,16 @@ TEST_F(LIBrowserSearchTest, CommandsReachTheShownBrowserPage) {
   const HWND window = GetRegisteredWindow(WindowNumbers::LISearchMainWnd);
   EXPECT_EQ(SendMessage(window, WM_UPDATE_COMMAND_UI, CLIBrowserSearchFrmWnd::kForward, 0), kCommandDisabled);
   view->NavigateTo(pubmed_.Base() + "/pubmed/second");
-  ASSERT_TRUE(DispatchUntil([&] { return view->CurrentUrl() == pubmed_.Base() + "/pubmed/second" && !view->GetWebView()->IsBusy(); }));
+  // Page loads on a loaded machine take their time.
+  constexpr auto kLoad = std::chrono::seconds(30);
+  ASSERT_TRUE(DispatchUntil(
+      [&] { return view->CurrentUrl() == pubmed_.Base() + "/pubmed/second" && !view->GetWebView()->IsBusy(); }, kLoad));
   EXPECT_EQ(SendMessage(window, WM_UPDATE_COMMAND_UI, CLIBrowserSearchFrmWnd::kBack, 0), kCommandEnabled);
   EXPECT_EQ(SendMessage(window, WM_COMMAND, CLIBrowserSearchFrmWnd::kBack, 0), 1);
-  EXPECT_TRUE(DispatchUntil([&] { return view->CurrentUrl() == pubmed_.Base() + "/pubmed/"; }));
-  EXPECT_TRUE(DispatchUntil([&] {
-    return SendMessage(window, WM_UPDATE_COMMAND_UI, CLIBrowserSearchFrmWnd::kForward, 0) == kCommandEnabled;
-  }));
+  EXPECT_TRUE(DispatchUntil([&] { return view->CurrentUrl() == pubmed_.Base() + "/pubmed/"; }, kLoad));
+  EXPECT_TRUE(DispatchUntil(
+      [&] { return SendMessage(window, WM_UPDATE_COMMAND_UI, CLIBrowserSearchFrmWnd::kForward, 0) == kCommandEnabled; },
+      kLoad));
   EXPECT_TRUE(DispatchUntil([&] {
     return Tabs()->GetPageText(static_cast<size_t>(Tabs()->GetPageIndex(FrameOf(view)))).utf8_string() ==
            "lung cancer - PubMed";

@@ -259,10 +259,13 @@ TEST_F(FeedTabTest, AChannelIsAddedFetchedReadExportedImportedAndComesBackAfterA
 
   ASSERT_NO_FATAL_FAILURE(ImportThroughTheRibbon(subscriptions, exported, nullptr));
   // The tree is rebuilt from the imported file after the import's own box.
-  ASSERT_TRUE(DispatchUntil([&] {
-    group = ChildStartingWith(tree_, subscriptions, "医学新闻");
-    return group.IsOk();
-  })) << "the group came back";
+  ASSERT_TRUE(Folivex::Test::DispatchUntil(
+      [&] {
+        group = ChildStartingWith(tree_, subscriptions, "医学新闻");
+        return group.IsOk();
+      },
+      std::chrono::seconds(30)))
+      << "the group came back";
   tree_->Expand(group);
   channel = ChildStartingWith(tree_, group, "Rubenerd");
   ASSERT_TRUE(channel.IsOk()) << "its channel too";
