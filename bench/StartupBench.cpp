@@ -3,8 +3,11 @@
 // its own, on a program folder whose default database holds the generated
 // records. A start reports, from the moment its process began, when the
 // main window first painted and when the list first painted rows, and its
-// resident memory then; this program prints the medians of several starts
-// with the machine's load.
+// resident memory then. Beside each start of the program runs the floor of
+// the same work, in alternating order: a bare window of the same toolkit
+// whose list shows the folder's rows as plain SQLite reads them with the
+// program's own list query. This program prints the medians of both, their
+// ratio and the machine's load.
 //
 //   startup_bench [records=100000] [starts=5]
 #include <fcntl.h>
@@ -23,10 +26,14 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
 #include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/listctrl.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 
+#include "Folivex/library/records/ListQuery.h"
 #include "Folivex/library/views/ReportControl.h"
 #include "Folivex/shell/frame/FolivexApp.h"
 #include "Folivex/ui/AssertTrace.h"
@@ -56,35 +63,28 @@ double SinceProcessStart() {
   return now.tv_sec * 1000.0 + now.tv_nsec / 1e6 - started;
 }
 
-// One start, in the child process: the program's application object in a
-// wxApp of ours that watches the main window's painting.
-class StartWatch : public wxApp {
- public:
-  bool OnInit() override {
+// What a start reports, from its process's own start: the first paint of its
+// main window and the first paint of its list with rows.
+class PaintWatch : public wxApp {
+ protected:
+  virtual wxTopLevelWindow* MainWindow() const = 0;
+  virtual bool ListWithRows(wxWindow* window) const = 0;
+  virtual void End() = 0;
+
+  void Watch() {
     SetExitOnFrameDelete(true);
-    if (!app_.InitInstance({})) {
-      std::printf("failed\n");
-      return false;
-    }
     poll_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); });
     poll_.Start(10);
-    return true;
   }
 
   int FilterEvent(wxEvent& event) override {
     if (event.GetEventType() != wxEVT_PAINT) return Event_Skip;
     auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
-    CMainFrame* frame = app_.GetMainFrame();
-    if (!window || !frame || wxGetTopLevelParent(window) != frame || !frame->IsShown()) return Event_Skip;
+    wxTopLevelWindow* main = MainWindow();
+    if (!window || !main || wxGetTopLevelParent(window) != main || !main->IsShown()) return Event_Skip;
     if (!painted_) painted_ = SinceProcessStart();
-    if (auto* list = dynamic_cast<CReportControl*>(window); list && list->GetItemCount() > 0 && !rows_)
-      rows_ = SinceProcessStart();
+    if (!rows_ && ListWithRows(window)) rows_ = SinceProcessStart();
     return Event_Skip;
-  }
-
-  int OnExit() override {
-    app_.ExitInstance();
-    return wxApp::OnExit();
   }
 
  private:
@@ -94,13 +94,101 @@ class StartWatch : public wxApp {
     std::printf("painted %.0f\nrows %.0f\nresident %ld\n", painted_.value_or(-1), rows_.value_or(-1),
                 Bench::ResidentBytes());
     std::fflush(stdout);
+    End();
+  }
+
+  wxTimer poll_;
+  std::optional<double> painted_;
+  std::optional<double> rows_;
+};
+
+// One start of the program, in the child process: its application object
+// in a wxApp of ours.
+class StartWatch : public PaintWatch {
+ public:
+  bool OnInit() override {
+    if (!app_.InitInstance({})) {
+      std::printf("failed\n");
+      return false;
+    }
+    Watch();
+    return true;
+  }
+
+  int OnExit() override {
+    app_.ExitInstance();
+    return wxApp::OnExit();
+  }
+
+ private:
+  wxTopLevelWindow* MainWindow() const override { return app_.GetMainFrame(); }
+  bool ListWithRows(wxWindow* window) const override {
+    auto* list = dynamic_cast<CReportControl*>(window);
+    return list && list->GetItemCount() > 0;
+  }
+  void End() override {
     if (CMainFrame* frame = app_.GetMainFrame()) frame->Close(true);
   }
 
   CFolivexApp app_;
-  wxTimer poll_;
-  std::optional<double> painted_;
-  std::optional<double> rows_;
+};
+
+// The floor, in the child process: a plain window whose virtual list shows
+// the titles of the default database's folder 2 (the generated records'
+// folder), every row of the program's list query stepped by plain SQLite
+// before the window shows.
+class FloorWatch : public PaintWatch {
+  class TitleList : public wxListCtrl {
+   public:
+    TitleList(wxWindow* parent, std::vector<std::string> titles)
+        : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL),
+          titles_(std::move(titles)) {
+      AppendColumn(wxString::FromUTF8("标题"), wxLIST_FORMAT_LEFT, 600);
+      SetItemCount(static_cast<long>(titles_.size()));
+    }
+
+   private:
+    wxString OnGetItemText(long item, long) const override {
+      return wxString::FromUTF8(titles_[static_cast<std::size_t>(item)]);
+    }
+    std::vector<std::string> titles_;
+  };
+
+ public:
+  bool OnInit() override {
+    const std::string path = std::string(std::getenv("FOLIVEX_HOME")) + "/DB/Reference.fvd";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return false;
+    std::vector<std::string> titles;
+    sqlite3_stmt* statement = nullptr;
+    const std::string sql = ListQuerySql(FolderWhere(2));
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+      // The columns' order is the list query's own: the title's place is
+      // found by name.
+      int title = 0;
+      for (int i = 0; i < sqlite3_column_count(statement); ++i)
+        if (std::string(sqlite3_column_name(statement, i)) == "Title") title = i;
+      while (sqlite3_step(statement) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(statement, title);
+        titles.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+      }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    frame_ = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("医学Folivex"), wxDefaultPosition, wxSize(1024, 700));
+    list_ = new TitleList(frame_, std::move(titles));
+    frame_->Show();
+    Watch();
+    return true;
+  }
+
+ private:
+  wxTopLevelWindow* MainWindow() const override { return frame_; }
+  bool ListWithRows(wxWindow* window) const override { return window == list_ && list_->GetItemCount() > 0; }
+  void End() override { frame_->Close(true); }
+
+  wxFrame* frame_ = nullptr;
+  TitleList* list_ = nullptr;
 };
 
 // The program folder of the starts: the build's shipped files, no guide,
@@ -127,7 +215,7 @@ struct StartResult {
   long resident = 0;
 };
 
-std::optional<StartResult> RunStart(const fs::path& self, const fs::path& folder) {
+std::optional<StartResult> RunStart(const fs::path& self, const fs::path& folder, const char* mode) {
   const std::string home = "FOLIVEX_HOME=" + folder.string();
   const std::string profile = "FOLIVEX_PROFILE_DIR=" + (folder / "profile").string();
   const std::string runtime = "XDG_RUNTIME_DIR=" + (folder / "runtime").string();
@@ -140,7 +228,7 @@ std::optional<StartResult> RunStart(const fs::path& self, const fs::path& folder
   envp.push_back(nullptr);
 
   const std::string display = fs::path(FOLIVEX_SOURCE_DIR) / "tests" / "support" / "own-display";
-  std::vector<std::string> arguments = {"dbus-run-session", "--", display, self.string(), "--start"};
+  std::vector<std::string> arguments = {"dbus-run-session", "--", display, self.string(), mode};
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -178,34 +266,58 @@ std::optional<StartResult> RunStart(const fs::path& self, const fs::path& folder
   return result;
 }
 
+struct Medians {
+  std::vector<double> painted, rows, resident;
+};
+
+void Record(Medians& into, const char* name, int start, const StartResult& result) {
+  std::printf("start %d, %s: main window painted %.0f ms, first rows %.0f ms, resident %.0f MB\n", start, name,
+              result.painted, result.rows, result.resident / 1048576.0);
+  std::fflush(stdout);
+  into.painted.push_back(result.painted);
+  if (result.rows >= 0) into.rows.push_back(result.rows);
+  into.resident.push_back(static_cast<double>(result.resident) / 1048576.0);
+}
+
+void PrintMedians(const char* name, long records, const Medians& side) {
+  std::printf("%s, %ld records, %zu starts: main window painted %.0f ms, first rows %.0f ms, resident %.0f MB "
+              "(medians)\n",
+              name, records, side.painted.size(), Bench::Median(side.painted),
+              side.rows.empty() ? -1.0 : Bench::Median(side.rows), Bench::Median(side.resident));
+}
+
 int Measure(const fs::path& self, long records, int starts) {
   const fs::path database = fs::path(FOLIVEX_BENCH_DATA) / ("startup-" + std::to_string(records) + ".fvd");
   if (!fs::exists(database)) {
     fs::create_directories(database.parent_path());
     Bench::MakeLiteratureDatabase(FOLIVEX_USER_TEMPLATE, database, records);
   }
-  std::vector<double> painted, rows, resident;
+  Medians program, floor;
+  std::vector<double> paintRatios, rowRatios;
   for (int i = 0; i < starts; ++i) {
     // A folder of its own each time: the database as generated, nothing a
-    // previous start left.
-    const fs::path folder = LayProgramFolder(database);
-    const std::optional<StartResult> result = RunStart(self, folder);
-    fs::remove_all(folder);
-    if (!result) {
-      std::printf("start %d failed\n", i + 1);
+    // previous start left. The floor goes first in every other round.
+    std::optional<StartResult> results[2];
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool floorTurn = (turn == 0) == (i % 2 == 0);
+      const fs::path folder = LayProgramFolder(database);
+      results[floorTurn ? 1 : 0] = RunStart(self, folder, floorTurn ? "--floor" : "--start");
+      fs::remove_all(folder);
+    }
+    if (!results[0] || !results[1]) {
+      std::printf("round %d failed (%s)\n", i + 1, results[0] ? "floor" : "program");
       continue;
     }
-    std::printf("start %d: main window painted %.0f ms, first rows %.0f ms, resident %.0f MB\n", i + 1,
-                result->painted, result->rows, result->resident / 1048576.0);
-    std::fflush(stdout);
-    painted.push_back(result->painted);
-    if (result->rows >= 0) rows.push_back(result->rows);
-    resident.push_back(static_cast<double>(result->resident) / 1048576.0);
+    Record(program, "program", i + 1, *results[0]);
+    Record(floor, "floor", i + 1, *results[1]);
+    paintRatios.push_back(results[0]->painted / results[1]->painted);
+    if (results[0]->rows > 0 && results[1]->rows > 0) rowRatios.push_back(results[0]->rows / results[1]->rows);
   }
-  if (painted.empty()) return 1;
-  std::printf("%ld records, %zu starts: main window painted %.0f ms, first rows %.0f ms, resident %.0f MB (medians)\n",
-              records, painted.size(), Bench::Median(painted), rows.empty() ? -1.0 : Bench::Median(rows),
-              Bench::Median(resident));
+  if (program.painted.empty()) return 1;
+  PrintMedians("program", records, program);
+  PrintMedians("floor", records, floor);
+  Bench::PrintRatio("painted program/floor", paintRatios);
+  if (!rowRatios.empty()) Bench::PrintRatio("first rows program/floor", rowRatios);
   std::printf("%s\n", Bench::LoadText().c_str());
   return 0;
 }
@@ -217,6 +329,10 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--start") {
     InstallAssertTrace();
     wxApp::SetInstance(new StartWatch());
+    return wxEntry(argc, argv);
+  }
+  if (argc > 1 && std::string(argv[1]) == "--floor") {
+    wxApp::SetInstance(new FloorWatch());
     return wxEntry(argc, argv);
   }
   const long records = argc > 1 ? std::atol(argv[1]) : 100000;
