@@ -40,13 +40,6 @@ constexpr long kToolBarStyle = wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_NO
 
 wxString Text(const char* text) { return wxString::FromUTF8(text); }
 
-// The first entry that begins with `text`, or wxNOT_FOUND.
-int FindPrefix(const wxComboBox* box, const wxString& text) {
-  for (unsigned i = 0; i < box->GetCount(); ++i)
-    if (box->GetString(i).Lower().StartsWith(text.Lower())) return static_cast<int>(i);
-  return wxNOT_FOUND;
-}
-
 wxBitmap Blank() { return wxBitmap(16, 16); }
 
 template <class T>
@@ -180,11 +173,11 @@ void CLIFrameWnd::CreateFormatToolBar() {
   OnReloadFormats();
   tagFontInfo font;
   GetOperateConfig().GetFontInfo("FORMATVIEW", font);
-  if (const int face = FindPrefix(fontBox, wxString::FromUTF8(font.Name)); face != wxNOT_FOUND)
-    fontBox->SetSelection(face);
-  else
-    SelectFontFace(fontBox, wxString::FromUTF8(font.Name));
-  if (const int size = FindPrefix(sizeBox, wxString::Format("%d", font.Size)); size != wxNOT_FOUND)
+  // The saved face or, when none is saved or the machine lacks it, a
+  // Chinese one: a name's prefix would pick the first face of all for an
+  // empty name, and "1" would pick size 10.
+  SelectFontFace(fontBox, wxString::FromUTF8(font.Name));
+  if (const int size = sizeBox->FindString(wxString::Format("%d", font.Size), true); size != wxNOT_FOUND)
     sizeBox->SetSelection(size);
 }
 

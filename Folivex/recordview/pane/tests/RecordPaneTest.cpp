@@ -26,6 +26,7 @@
 #include "Folivex/recordview/pane/LiteratureDlg.h"
 #include "Folivex/recordview/pane/LowRightTabsView.h"
 #include "Folivex/recordview/pane/tests/RecordPaneFixture.h"
+#include "Folivex/ui/FontFaces.h"
 #include "tests/support/WindowScreenshot.h"
 
 namespace {
@@ -213,6 +214,9 @@ TEST_F(RecordPane, FontBoxesChangeTheShownPage) {
   };
   auto* names = static_cast<wxComboBox*>(pageFrameWnd->GetFormatToolBar()->FindControl(CLIFrameWnd::kFormatFontBox));
   ASSERT_GT(names->GetCount(), 1u);
+  // Without a saved face (or with one this system lacks) the box starts on
+  // a Chinese face, not on whichever sorts first.
+  EXPECT_EQ(names->GetStringSelection(), ChineseDefaultFace(names->GetStrings()));
   // A name the page does not use already.
   std::string name = names->GetString(0).utf8_string();
   if (computed("fontFamily").find(name) != std::string::npos) name = names->GetString(1).utf8_string();
