@@ -196,7 +196,8 @@ TEST_F(BackupPageTest, TheListDeletesOneBackupAndRestoresTheOtherIntoAChosenFold
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], "是否要删除此备份文件，对应文件将会从备份服务器上删除？");
   ASSERT_EQ(service.Backups().size(), 1u);
-  ASSERT_TRUE(DispatchUntil([&] { return NoticeShown(); }));
+  // The restore's end: a notice alone may be one an earlier test left.
+  ASSERT_TRUE(DispatchUntil([&] { return !mainFrame->GetTasks().HasBackupThread() && NoticeShown(); }));
   EXPECT_EQ(tip.Count(), 1);
   EXPECT_EQ(Count(target), "3");
   EXPECT_FALSE(mainFrame->GetTasks().HasBackupThread());
