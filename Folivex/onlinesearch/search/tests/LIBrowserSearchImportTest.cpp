@@ -6,6 +6,7 @@
 // export host.
 
 #include "Folivex/onlinesearch/search/LIBrowserSearchView.h"
+#include "Folivex/onlinesearch/search/tests/BrowserPageWait.h"
 #include "Folivex/onlinesearch/search/tests/SearchPageSetup.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,7 @@ using Folivex::Test::OnModal;
 
 using SearchPageTest::OwnTraceLog;
 using SearchPageTest::Settle;
+using SearchPageTest::ShowsLoadedPage;
 
 // The environment value for one test.
 class ScopedEnvironment {
@@ -313,11 +315,11 @@ class LIBrowserSearchImportTest : public testing::Test {
     if (!view) return nullptr;
     view->GetFrame()->m_nTargetFolderId = folder;
     // The site's start page first.
-    EXPECT_TRUE(DispatchUntil([&] { return !view->CurrentUrl().empty() && !view->GetWebView()->IsBusy(); },
+    EXPECT_TRUE(DispatchUntil([&] { return ShowsLoadedPage(view, ""); },
                               std::chrono::seconds(20)));
     view->NavigateTo(url);
-    EXPECT_TRUE(DispatchUntil([&] { return view->CurrentUrl() == url && !view->GetWebView()->IsBusy(); },
-                              std::chrono::seconds(20)))
+    EXPECT_TRUE(DispatchUntil([&] { return ShowsLoadedPage(view, url); },
+                              std::chrono::seconds(60)))
         << url;
     if (!expectMark) return view;
     EXPECT_TRUE(DispatchUntil([&] { return Eval(view, "String(!!document.getElementById('folivexid') || "

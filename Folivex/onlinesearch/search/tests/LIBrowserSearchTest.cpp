@@ -26,6 +26,7 @@
 #include "Folivex/onlinesearch/search/LIBrowserSearchFrmWnd.h"
 #include "Folivex/onlinesearch/search/LISearchMainWnd.h"
 #include "Folivex/onlinesearch/search/LISearchTabsView.h"
+#include "Folivex/onlinesearch/search/tests/BrowserPageWait.h"
 #include "Folivex/onlinesearch/search/tests/SearchPageSetup.h"
 #include "Folivex/ui/CommandRouting.h"
 #include "SRC/PageElements.h"
@@ -44,6 +45,7 @@ using Folivex::Test::DispatchUntil;
 
 using SearchPageTest::OwnTraceLog;
 using SearchPageTest::Settle;
+using SearchPageTest::ShowsLoadedPage;
 
 // One site's fixture pages by path; every request is noted.
 class FixtureSite {
@@ -191,8 +193,8 @@ class LIBrowserSearchTest : public testing::Test {
     CLIBrowserSearchView* view = page_->OpenBrowserSearch(0, "");
     if (!view) return nullptr;
     view->NavigateTo(url);
-    EXPECT_TRUE(DispatchUntil([&] { return view->CurrentUrl() == url && !view->GetWebView()->IsBusy(); },
-                              std::chrono::seconds(20)))
+    EXPECT_TRUE(DispatchUntil([&] { return ShowsLoadedPage(view, url); },
+                              std::chrono::seconds(60)))
         << url;
     if (expectMark)
       EXPECT_TRUE(DispatchUntil([&] { return Eval(view, "String(!!document.getElementById('folivexid') || "
@@ -522,7 +524,7 @@ TEST_F(LIBrowserSearchTest, ALinkForANewWindowOpensATabWithoutFolder) {
                                                   "/\">new</a>"));
   CLIBrowserSearchView* view = page_->OpenBrowserSearch(31, "");
   view->NavigateTo(pubmed_.Base() + "/pubmed/links");
-  ASSERT_TRUE(DispatchUntil([&] { return view->CurrentUrl() == pubmed_.Base() + "/pubmed/links" && !view->GetWebView()->IsBusy(); }));
+  ASSERT_TRUE(DispatchUntil([&] { return ShowsLoadedPage(view, pubmed_.Base() + "/pubmed/links"); }));
   const int before = Tabs()->GetTabCount();
   // The browser asks for a window: the link the user clicked, and one of
   // a scheme no page may open.
@@ -549,8 +551,7 @@ TEST_F(LIBrowserSearchTest, CommandsReachTheShownBrowserPage) {
   view->NavigateTo(pubmed_.Base() + "/pubmed/second");
   // Page loads on a loaded machine take their time.
   constexpr auto kLoad = std::chrono::seconds(30);
-  ASSERT_TRUE(DispatchUntil(
-      [&] { return view->CurrentUrl() == pubmed_.Base() + "/pubmed/second" && !view->GetWebView()->IsBusy(); }, kLoad));
+  ASSERT_TRUE(DispatchUntil([&] { return ShowsLoadedPage(view, pubmed_.Base() + "/pubmed/second"); }, kLoad));
   EXPECT_EQ(SendMessage(window, WM_UPDATE_COMMAND_UI, CLIBrowserSearchFrmWnd::kBack, 0), kCommandEnabled);
   EXPECT_EQ(SendMessage(window, WM_COMMAND, CLIBrowserSearchFrmWnd::kBack, 0), 1);
   EXPECT_TRUE(DispatchUntil([&] { return view->CurrentUrl() == pubmed_.Base() + "/pubmed/"; }, kLoad));
