@@ -264,9 +264,9 @@ void CLIReportWnd::AfterHeaderResized(std::optional<int> column) {
   // minimum) has a width of its own: nothing of it is the fit's any more.
   for (std::size_t i = 0; i < widths.size(); ++i)
     if (i >= fitted_.size() || widths[i] != fitted_[i]) fills_[i] = 0;
-  // The list's client area is the rows' width less the vertical scroll bar
-  // when it shows; the rows' window takes that width only after the list has
-  // laid itself out.
+  // The list's client area is what the rows can show: the list less its
+  // vertical scroll bar while that shows. The rows' window takes that width
+  // only once the list has laid itself out.
   const int width = GetClientSize().GetWidth();
   fittedWidth_ = width;
   const auto fitted = ListEditRules::AfterHeaderResized(widths, visible, column, width, &fills_);
