@@ -386,8 +386,10 @@ TEST_F(LIReportWndTest, ColumnsEndAtTheScrollBarWhenItComesAndAtTheEdgeWhenItGoe
     gtk_widget_get_allocation(bar, &area);
     return barShown(bar) ? area.x : list->GetSize().x;
   };
-  // Not even for a moment.
-  int horizontalShown = 0;
+  // Not even for a moment. (Static: the bar outlives the test when an
+  // assertion ends it early.)
+  static int horizontalShown;
+  horizontalShown = 0;
   g_signal_connect(gtk_scrolled_window_get_hscrollbar(scrolled), "map",
                    G_CALLBACK(+[](GtkWidget*, gpointer count) { ++*static_cast<int*>(count); }), &horizontalShown);
   struct Step {
