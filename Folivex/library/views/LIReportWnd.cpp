@@ -131,7 +131,7 @@ CLIReportWnd::CLIReportWnd(wxWindow* parent, wxWindowID id, Platform::Profile pr
     const int column = event.GetColumn();
     CallAfter([this, column] { AfterHeaderResized(column); });
   });
-  Bind(wxEVT_IDLE, &CLIReportWnd::OnIdleFit, this);
+  Bind(wxEVT_SIZE, &CLIReportWnd::OnSizeFit, this);
   Bind(wxEVT_LIST_BEGIN_DRAG, &CLIReportWnd::OnBeginDragEvent, this);
   if (wxWindow* rows = RowsWindow()) {
     rows->Bind(wxEVT_LEFT_DOWN, &CLIReportWnd::OnItemClick, this);

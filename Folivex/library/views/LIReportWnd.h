@@ -128,7 +128,7 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   // Fits the columns to the list's width after column `column` (none: the
   // fourth) was resized, or the list itself.
   void AfterHeaderResized(std::optional<int> column);
-  void OnIdleFit(wxIdleEvent& event);
+  void OnSizeFit(wxSizeEvent& event);
   // A column's width as the user set it: without what the last fit added.
   int UserColumnWidth(int column) const;
   void OnListDblClick(int row, int column);

@@ -264,10 +264,10 @@ void CLIReportWnd::AfterHeaderResized(std::optional<int> column) {
   // minimum) has a width of its own: nothing of it is the fit's any more.
   for (std::size_t i = 0; i < widths.size(); ++i)
     if (i >= fitted_.size() || widths[i] != fitted_[i]) fills_[i] = 0;
-  // The rows' window is the list less its vertical scroll bar: columns
-  // fitted to the whole list would end under the bar.
-  const wxWindow* rows = RowsWindow();
-  const int width = (rows ? rows->GetClientSize() : GetClientSize()).GetWidth();
+  // The list's client area is what the rows can show: the list less its
+  // vertical scroll bar while that shows. The rows' window takes that width
+  // only once the list has laid itself out.
+  const int width = GetClientSize().GetWidth();
   fittedWidth_ = width;
   const auto fitted = ListEditRules::AfterHeaderResized(widths, visible, column, width, &fills_);
   for (std::size_t i = 0; i < fitted.size(); ++i)
@@ -275,13 +275,13 @@ void CLIReportWnd::AfterHeaderResized(std::optional<int> column) {
   fitted_ = fitted;
 }
 
-void CLIReportWnd::OnIdleFit(wxIdleEvent& event) {
+void CLIReportWnd::OnSizeFit(wxSizeEvent& event) {
   event.Skip();
   // The columns end at the rows' right edge whatever the list's width, also
-  // when the rows' vertical scroll bar comes or goes (which no size event
-  // tells).
-  if (const wxWindow* rows = RowsWindow(); rows && rows->GetClientSize().x != fittedWidth_)
-    AfterHeaderResized(std::nullopt);
+  // when the vertical scroll bar comes or goes (its own place narrows the
+  // client area). Fitted before the list lays its rows out for the new
+  // width, so the old, wider columns never bring a horizontal bar meanwhile.
+  if (GetClientSize().x != fittedWidth_) AfterHeaderResized(std::nullopt);
 }
 
 int CLIReportWnd::UserColumnWidth(int column) const {

@@ -4,6 +4,8 @@
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 
 namespace {
@@ -47,6 +49,12 @@ void InstallSelectedRowRenderer() {
 
 CReportControl::CReportControl(wxWindow* parent, wxWindowID id) : paint_(DesktopReportColors()) {
   Create(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_NONE);
+  // The toolkit's scroll bars float over the rows by default and widen over
+  // the last column when the mouse comes near, and the rows' width never
+  // tells they are there: a bar of its own place narrows the rows instead,
+  // so the columns can be fitted to what is visible.
+  if (GtkWidget* scrolled = GetHandle(); scrolled && GTK_IS_SCROLLED_WINDOW(scrolled))
+    gtk_scrolled_window_set_overlay_scrolling(GTK_SCROLLED_WINDOW(scrolled), FALSE);
   InstallSelectedRowRenderer();
   LiveControls().push_back(this);
   SetItemCount(0);

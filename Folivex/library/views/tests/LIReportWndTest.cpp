@@ -17,6 +17,8 @@
 #include <wx/frame.h>
 #include <thread>
 
+#include <gtk/gtk.h>
+
 namespace LibraryViewsTest {
 namespace {
 
@@ -360,6 +362,57 @@ TEST_F(LIReportWndTest, ColumnsFillTheListAtEveryWidthAndTheUsersWidthsAreSaved)
     if (field.FieldId == lastField) {
       EXPECT_EQ(field.Width, lastOwn) << "saved as the user left it";
     }
+}
+
+// The vertical scroll bar comes with many rows and goes with few: the
+// columns end where the bar begins, or at the list's edge without it, and no
+// horizontal bar is ever left.
+TEST_F(LIReportWndTest, ColumnsEndAtTheScrollBarWhenItComesAndAtTheEdgeWhenItGoes) {
+  const std::int32_t many = AddFolder(2, "多行");
+  AddRecords(3, 3);
+  AddRecords(many, 120);
+  GtkScrolledWindow* const scrolled = GTK_SCROLLED_WINDOW(list->GetHandle());
+  const auto barShown = [](GtkWidget* bar) { return gtk_widget_get_mapped(bar) && gtk_widget_get_child_visible(bar); };
+  const auto columnsEnd = [&] {
+    int sum = 0;
+    for (int i = 0; i < list->GetColumnCount(); ++i) sum += list->GetColumnWidth(i);
+    return sum;
+  };
+  // What the user sees of the rows: the list less the bar, measured by the
+  // toolkit's own bar, not by the list.
+  const auto visibleWidth = [&] {
+    GtkWidget* bar = gtk_scrolled_window_get_vscrollbar(scrolled);
+    GtkAllocation area{};
+    gtk_widget_get_allocation(bar, &area);
+    return barShown(bar) ? area.x : list->GetSize().x;
+  };
+  // Not even for a moment. (Static: the bar outlives the test when an
+  // assertion ends it early.)
+  static int horizontalShown;
+  horizontalShown = 0;
+  g_signal_connect(gtk_scrolled_window_get_hscrollbar(scrolled), "map",
+                   G_CALLBACK(+[](GtkWidget*, gpointer count) { ++*static_cast<int*>(count); }), &horizontalShown);
+  struct Step {
+    std::int32_t folder;
+    bool bar;
+    const char* screenshot;
+  };
+  for (const Step& step : {Step{3, false, "literature-list-few-rows.png"}, Step{many, true, "literature-list-many-rows.png"},
+                           Step{3, false, nullptr}}) {
+    SCOPED_TRACE(step.folder);
+    ASSERT_EQ(ShowFolder(step.folder, 0), 1);
+    ASSERT_TRUE(WaitForList());
+    const auto settled = [&] {
+      return barShown(gtk_scrolled_window_get_vscrollbar(scrolled)) == step.bar && columnsEnd() == visibleWidth() &&
+             !barShown(gtk_scrolled_window_get_hscrollbar(scrolled));
+    };
+    EXPECT_TRUE(Drain() && DispatchUntil(settled)) << columnsEnd() << " of " << visibleWidth();
+    // and stays so: the bars do not take turns.
+    wxMilliSleep(100);
+    EXPECT_TRUE(Drain() && settled()) << columnsEnd() << " of " << visibleWidth();
+    if (step.screenshot) SaveScreenshot(frame, step.screenshot);
+  }
+  EXPECT_EQ(horizontalShown, 0);
 }
 
 TEST_F(LIReportWndTest, TheColumnLayoutIsKeptWhenTheListGoes) {

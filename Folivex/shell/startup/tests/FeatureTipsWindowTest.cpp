@@ -6,6 +6,7 @@
 #include "tests/support/EventWait.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -23,7 +24,9 @@
 #include "Folivex/ui/SplitterWnd.h"
 #include "Platform/Profile.h"
 #include "SRC/XmlDocument.h"
+#include "Folivex/ui/controls/HyperLink.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WindowManager.h"
 #include "tests/support/WindowScreenshot.h"
 
 namespace {
@@ -42,6 +45,39 @@ std::string Items(std::initializer_list<std::pair<const char*, const char*>> ite
 constexpr const char* kOpen = R"(Clicked="FALSE" Displaying="FALSE")";
 constexpr const char* kOpenShown = R"(Clicked="FALSE" Displaying="TRUE")";
 constexpr const char* kDismissed = R"(Clicked="TRUE" Displaying="FALSE")";
+
+// As the screen shows it, 我知道了 is text in the link colour on the
+// picture's colour: mostly background, strokes of the link, never one solid
+// block.
+void ExpectReadableLink(CTipDlg* tip) {
+  for (int i = 0; i < 10; ++i) {
+    wxYield();
+    wxMilliSleep(20);
+  }
+  auto* link = static_cast<CHyperLink*>(tip->FindWindow(CTipDlg::kLinkId));
+  ASSERT_TRUE(link);
+  const wxImage shown = Folivex::Test::CaptureScreenArea(link->GetScreenRect());
+  ASSERT_TRUE(shown.IsOk());
+  const auto near = [](const wxColour& a, unsigned char r, unsigned char g, unsigned char b) {
+    return std::abs(a.Red() - r) + std::abs(a.Green() - g) + std::abs(a.Blue() - b) < 60;
+  };
+  const wxColour back = tip->GetBackgroundColour();
+  const wxColour text = link->CurrentColour();
+  int backs = 0;
+  int strokes = 0;
+  const int all = shown.GetWidth() * shown.GetHeight();
+  for (int y = 0; y < shown.GetHeight(); ++y)
+    for (int x = 0; x < shown.GetWidth(); ++x) {
+      const unsigned char r = shown.GetRed(x, y), g = shown.GetGreen(x, y), b = shown.GetBlue(x, y);
+      if (near(back, r, g, b)) ++backs;
+      else if (near(text, r, g, b)) ++strokes;
+    }
+  // Anti-aliased strokes blend into the background: about 60 % of the
+  // link's area stays background, 3 % is the link colour itself.
+  EXPECT_GT(backs, all * 2 / 5) << strokes << " strokes of " << all;
+  EXPECT_LT(backs, all * 19 / 20) << strokes << " strokes of " << all;
+  EXPECT_GT(strokes, all / 100) << backs << " background of " << all;
+}
 
 class TipDlgTest : public testing::Test {
  protected:
@@ -102,6 +138,22 @@ TEST_F(TipDlgTest, TheLinkLiesOnEveryPicture) {
     const wxRect link = tip->FindWindow(CTipDlg::kLinkId)->GetRect();
     EXPECT_TRUE(wxRect(tip->GetClientSize()).Contains(link)) << link.x << "," << link.y << " " << link.width << "x"
                                                              << link.height;
+    tip->EndTip();
+  }
+}
+
+// Under a window manager, on every picture.
+TEST_F(TipDlgTest, TheLinkIsReadableOnEveryPicture) {
+  Folivex::Test::WindowManager manager;
+  ASSERT_TRUE(manager.IsRunning()) << manager.Error();
+  for (const char* picture : {"Advance.bmp", "Browse.bmp", "ClassLabel.bmp", "CustomLocalSearch.bmp", "Dir.bmp",
+                              "FullTextTranslate.bmp", "LiterSearch.bmp", "Note.bmp", "OpenDB.bmp", "Product.bmp"}) {
+    SCOPED_TRACE(picture);
+    CTipDlg* tip = new CTipDlg(owner_);
+    tip->SetTipKind(picture);
+    tip->Show(picture, wxPoint(300, 200));
+    ASSERT_TRUE(DispatchUntil([&] { return tip->IsShownOnScreen(); }));
+    ExpectReadableLink(tip);
     tip->EndTip();
   }
 }
@@ -244,7 +296,8 @@ TEST_F(MainFrameTipsTest, TheSearchTabTipPointsIntoItsTabAndLeavesSeen) {
 
 // Each tip's arrow lies on the control its text describes: 产品推荐 ("更多医学
 // 文献工具，在这里了解") on the button 软件推荐, 打开数据库 on its quick-access
-// control, 分类标签 on its ribbon button.
+// control, 分类标签 on its ribbon button; its link is readable over the main
+// window.
 TEST_F(MainFrameTipsTest, EachTipsArrowLiesOnItsControl) {
   struct Case {
     const char* name;
@@ -284,6 +337,7 @@ TEST_F(MainFrameTipsTest, EachTipsArrowLiesOnItsControl) {
     const wxPoint arrow = tip->GetScreenPosition() + wxPoint(tip->GetArrowOffset(), 0);
     EXPECT_TRUE(control.Contains(arrow)) << arrow.x << "," << arrow.y << " outside " << control.x << "," << control.y
                                          << " " << control.width << "x" << control.height;
+    ExpectReadableLink(tip);
   }
 }
 
