@@ -20,14 +20,7 @@ class CDateBoxCalendar : public wxCalendarCtrl, public wxComboPopup {
       box_.Choose(GetDate());
       Dismiss();
     });
-    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
-      if (event.GetKeyCode() != WXK_RETURN && event.GetKeyCode() != WXK_NUMPAD_ENTER) {
-        event.Skip();
-        return;
-      }
-      box_.Choose(GetDate());
-      Dismiss();
-    });
+    Bind(wxEVT_KEY_DOWN, &CDateBoxCalendar::OnKey, this);
     return true;
   }
   wxWindow* GetControl() override { return this; }
@@ -46,6 +39,31 @@ class CDateBoxCalendar : public wxCalendarCtrl, public wxComboPopup {
   wxSize GetAdjustedSize(int, int, int) override { return GetBestSize(); }
 
  private:
+  // The keys reach the calendar from the box (the drop-down does not take
+  // the keyboard's focus): arrows move by a day or a week, Page Up and Down
+  // by a month, Enter takes the day and Esc closes.
+  void OnKey(wxKeyEvent& event) {
+    wxDateTime day = GetDate();
+    switch (event.GetKeyCode()) {
+      case WXK_LEFT: day -= wxDateSpan::Day(); break;
+      case WXK_RIGHT: day += wxDateSpan::Day(); break;
+      case WXK_UP: day -= wxDateSpan::Week(); break;
+      case WXK_DOWN: day += wxDateSpan::Week(); break;
+      case WXK_PAGEUP: day -= wxDateSpan::Month(); break;
+      case WXK_PAGEDOWN: day += wxDateSpan::Month(); break;
+      case WXK_RETURN:
+      case WXK_NUMPAD_ENTER:
+        box_.Choose(GetDate());
+        Dismiss();
+        return;
+      case WXK_ESCAPE: Dismiss(); return;
+      default: event.Skip(); return;
+    }
+    if (!box_.IsInRange(day)) return;
+    SetDate(day);
+    box_.Choose(day);
+  }
+
   CDateBox& box_;
 };
 
@@ -87,11 +105,10 @@ wxString CDateBox::TextOf(const wxDateTime& date) {
       ControlRules::FormatDay({date.GetYear(), static_cast<int>(date.GetMonth()) + 1, date.GetDay()}));
 }
 
-bool CDateBox::Choose(const wxDateTime& date) {
-  if (!date.IsValid() || !IsInRange(date)) return false;
+void CDateBox::Choose(const wxDateTime& date) {
+  if (!date.IsValid() || !IsInRange(date)) return;
   date_ = date.GetDateOnly();
   if (GetValue() != TextOf(date_)) ChangeValue(TextOf(date_));
-  return true;
 }
 
 void CDateBox::OnTextChanged(wxCommandEvent& event) {

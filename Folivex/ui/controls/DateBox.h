@@ -32,15 +32,13 @@ class CDateBox : public wxComboCtrl {
   // The range's ends; false when neither is set.
   bool GetDateRange(wxDateTime* first, wxDateTime* last) const;
 
-  // Whether a user may choose `date`.
-  bool IsInRange(const wxDateTime& date) const;
+ private:
   // The text the box shows for `date`.
   static wxString TextOf(const wxDateTime& date);
-
- private:
-  // A day chosen by typing or in the calendar: taken when it is in the
-  // range, otherwise the last good day stays.
-  bool Choose(const wxDateTime& date);
+  bool IsInRange(const wxDateTime& date) const;
+  // A day picked in the calendar: taken when it is in the range,
+  // otherwise the last good day stays.
+  void Choose(const wxDateTime& date);
   void OnTextChanged(wxCommandEvent& event);
   void OnLeave(wxFocusEvent& event);
 

@@ -395,6 +395,10 @@ TEST_F(AppealInputTest, TheDeadlineIsWrittenYearFirstAndKeepsTheLastGoodDay) {
     box.EndModal(IDOK);
   });
   OnModal<CAppealMsgDlg> points([](CAppealMsgDlg& dialog) { dialog.EndModal(wxID_OK); });
+  // An account of its own: the login of another test in this program may
+  // have spent the points of "hand".
+  service.SetAccount("deadline", "typed", 200);
+  CServiceAccount::Get().Store({"deadline", "typed"}, false, nullptr);
   const wxDateTime today = wxDateTime::Today();
   auto check = [&](CAppealInputDlg& dialog) {
     dialog.GetTabs()->SetSelection(1);
@@ -431,8 +435,8 @@ TEST_F(AppealInputTest, TheDeadlineIsWrittenYearFirstAndKeepsTheLastGoodDay) {
                                              std::chrono::seconds(10)))
         << "the last good day comes back, not " << deadline->GetValue();
 
-    // The drop-down calendar opens on the box's day; a day double-clicked
-    // there is written into the box, year first, and closes it.
+    // The drop-down calendar opens on the box's day; a day taken there is
+    // written into the box, year first, and closes it.
     deadline->Popup();
     ASSERT_TRUE(Folivex::Test::DispatchUntil(
         [&] { return deadline->IsPopupShown() && deadline->GetPopupWindow()->IsShownOnScreen(); },
@@ -443,11 +447,20 @@ TEST_F(AppealInputTest, TheDeadlineIsWrittenYearFirstAndKeepsTheLastGoodDay) {
     EXPECT_EQ(calendar->GetDate(), today + wxDateSpan::Days(3));
     const wxRect shown = dialog.GetScreenRect().Union(deadline->GetPopupWindow()->GetScreenRect());
     Folivex::Test::SaveScreenArea(shown, "appeal-input-deadline-calendar.png");
-    calendar->SetDate(today + wxDateSpan::Days(2));
-    wxCalendarEvent pick(calendar, today + wxDateSpan::Days(2), wxEVT_CALENDAR_DOUBLECLICKED);
-    calendar->GetEventHandler()->ProcessEvent(pick);
+    // The keyboard: an arrow moves to the day before, Enter takes it.
+    keys.Char(WXK_LEFT);
+    Pause(200);
+    keys.Char(WXK_RETURN);
     EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return !deadline->IsPopupShown(); }, std::chrono::seconds(10)));
     EXPECT_EQ(deadline->GetValue().utf8_string(), Date(2));
+    // The mouse's double click on a day.
+    deadline->Popup();
+    ASSERT_TRUE(Folivex::Test::DispatchUntil([&] { return deadline->IsPopupShown(); }, std::chrono::seconds(10)));
+    calendar->SetDate(today + wxDateSpan::Days(4));
+    wxCalendarEvent pick(calendar, today + wxDateSpan::Days(4), wxEVT_CALENDAR_DOUBLECLICKED);
+    calendar->GetEventHandler()->ProcessEvent(pick);
+    EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return !deadline->IsPopupShown(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(deadline->GetValue().utf8_string(), Date(4));
 
     Type(page, CAppealInputStandardDlg::kJournalId, "Lancet");
     Type(page, CAppealInputStandardDlg::kYearId, "2021");
@@ -463,9 +476,10 @@ TEST_F(AppealInputTest, TheDeadlineIsWrittenYearFirstAndKeepsTheLastGoodDay) {
   });
   ASSERT_NO_FATAL_FAILURE(ClickHandInput());
   EXPECT_EQ(input.Count(), 1);
+  EXPECT_EQ(points.Count(), 0);
   EXPECT_EQ(told, std::vector<std::string>{"成功提交求助信息"});
   const std::string commit = LastCommit();
-  EXPECT_NE(commit.find("&timelimit=" + Date(2)), std::string::npos) << commit;
+  EXPECT_NE(commit.find("&timelimit=" + Date(4)), std::string::npos) << commit;
   EXPECT_FALSE(watchdog.Fired());
 }
 
