@@ -61,6 +61,7 @@ add_library(folivex_ui_ui STATIC
   ${_ui}/WaitBox.cpp
   ${_ui}/controls/CheckComboBox.cpp
   ${_ui}/controls/CustomizeToolBar.cpp
+  ${_ui}/controls/DateBox.cpp
   ${_ui}/controls/DragDropListCtrl.cpp
   ${_ui}/controls/EditItem.cpp
   ${_ui}/controls/FeedLabelEditor.cpp

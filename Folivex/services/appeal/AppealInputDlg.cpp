@@ -1,7 +1,6 @@
 #include "Folivex/services/appeal/AppealInputDlg.h"
 
 #include <wx/button.h>
-#include <wx/datectrl.h>
 #include <wx/hyperlink.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
@@ -21,6 +20,7 @@
 #include "Folivex/services/appeal/FullReferDlg.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Folivex/ui/WaitBox.h"
+#include "Folivex/ui/controls/DateBox.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
 #include "Platform/MessageWindow.h"
@@ -298,10 +298,10 @@ CAppealInputStandardDlg::CAppealInputStandardDlg(wxWindow* parent, CComPtr<ILIFo
   wideField(kLinkId, "全文链接：");
   wide->Add(new wxStaticText(this, wxID_ANY, W("求助有效期：")), 0, wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT);
   auto* deadline = new wxBoxSizer(wxHORIZONTAL);
-  deadline_ = new wxDatePickerCtrl(this, kDeadlineId);
+  deadline_ = new CDateBox(this, kDeadlineId);
   const wxDateTime today = wxDateTime::Today();
-  deadline_->SetRange(today + wxDateSpan::Day(), today + wxDateSpan::Days(7));
-  deadline_->SetValue(today + wxDateSpan::Days(7));
+  deadline_->SetDateRange(today + wxDateSpan::Day(), today + wxDateSpan::Days(7));
+  deadline_->SetDate(today + wxDateSpan::Days(7));
   deadline->Add(deadline_);
   deadline->Add(new wxStaticText(this, wxID_ANY, W("（求助有效期最多7天）")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
   wide->Add(deadline);
@@ -387,7 +387,7 @@ bool CAppealInputStandardDlg::CommitAppeal() {
     row.score = score;
     row.chinese = !english_;
     const std::string params =
-        BuildStandardRequest(row, DatabaseTid(database.Get()), form.notes, DateOf(deadline_->GetValue()));
+        BuildStandardRequest(row, DatabaseTid(database.Get()), form.notes, DateOf(deadline_->GetDate()));
     CWaitBox wait(this, true, 0);
     wait.SetText("正在提交请求，请稍候……");
     return SubmitAppealRequest(this, wait, database.Get(), params, score, MB_ICONWARNING);

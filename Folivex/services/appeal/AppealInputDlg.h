@@ -20,8 +20,8 @@
 #include "Folivex/services/appeal/AppealInput.h"
 #include "Platform/ComPtr.h"
 
+class CDateBox;
 class CWaitBox;
-class wxDatePickerCtrl;
 class wxHyperlinkCtrl;
 class wxNotebook;
 class wxRadioButton;
@@ -107,7 +107,7 @@ class CAppealInputStandardDlg : public wxPanel {
 
   CComPtr<ILIFolder> folder_;
   bool english_ = true;
-  wxDatePickerCtrl* deadline_ = nullptr;
+  CDateBox* deadline_ = nullptr;
   wxStaticText* minimumHint_ = nullptr;
   wxRadioButton* englishButton_ = nullptr;
   wxRadioButton* chineseButton_ = nullptr;

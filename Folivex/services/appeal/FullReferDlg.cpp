@@ -2,7 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/combobox.h>
-#include <wx/datectrl.h>
 #include <wx/grid.h>
 #include <wx/hyperlink.h>
 #include <wx/sizer.h>
@@ -20,6 +19,7 @@
 #include "Folivex/ui/ExternalOpener.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Folivex/ui/WaitBox.h"
+#include "Folivex/ui/controls/DateBox.h"
 #include "Platform/ComError.h"
 #include "Platform/Variant.h"
 #include "SRC/CatchSite.h"
@@ -99,10 +99,10 @@ CFullReferDlg::CFullReferDlg(const std::vector<CComPtr<ILIRecord>>& records, wxW
   auto* limits = new wxStaticBoxSizer(wxVERTICAL, this, W("附加限制"));
   auto* line1 = new wxBoxSizer(wxHORIZONTAL);
   line1->Add(new wxStaticText(this, 1170, W("有效期至(&P)：")), 0, wxALIGN_CENTER_VERTICAL);
-  deadline_ = new wxDatePickerCtrl(this, kDeadlineId);
+  deadline_ = new CDateBox(this, kDeadlineId);
   const wxDateTime today = wxDateTime::Today();
-  deadline_->SetRange(today + wxDateSpan::Day(), today + wxDateSpan::Days(7));
-  deadline_->SetValue(today + wxDateSpan::Days(7));
+  deadline_->SetDateRange(today + wxDateSpan::Day(), today + wxDateSpan::Days(7));
+  deadline_->SetDate(today + wxDateSpan::Days(7));
   line1->Add(deadline_, 0, wxLEFT, 4);
   line1->Add(new wxStaticText(this, 1171, W("（求助有效期最多7天）")), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
   limits->Add(line1, 0, wxALL, 4);
@@ -212,7 +212,7 @@ void CFullReferDlg::OnOK(wxCommandEvent&) {
     if (!database) throw CComError(E_POINTER, "没有打开的数据库");
     std::string tid;
     ThrowIfFailed(database->GetNamedValue("TID", &tid), IUserTable::kIID);
-    const wxDateTime date = deadline_->GetValue();
+    const wxDateTime date = deadline_->GetDate();
     const std::string params =
         BuildFullReferRequest(notes_->GetValue().utf8_string(),
                               {date.GetYear(), static_cast<int>(date.GetMonth()) + 1, date.GetDay()}, tid, rows);

@@ -17,8 +17,8 @@
 #include "Folivex/services/appeal/AppealRequest.h"
 #include "Platform/ComPtr.h"
 
+class CDateBox;
 class wxComboBox;
-class wxDatePickerCtrl;
 class wxGrid;
 class wxGridEvent;
 class wxTextCtrl;
@@ -66,7 +66,7 @@ class CFullReferDlg : public wxDialog {
   std::vector<CComPtr<ILIRecord>> records_;
   std::vector<CAppealRecord> rows_;
   wxGrid* report_ = nullptr;
-  wxDatePickerCtrl* deadline_ = nullptr;
+  CDateBox* deadline_ = nullptr;
   wxTextCtrl* notes_ = nullptr;
   wxComboBox* preset_ = nullptr;
 };

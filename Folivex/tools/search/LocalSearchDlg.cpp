@@ -4,7 +4,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/datectrl.h>
 #include <wx/grid.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
@@ -38,6 +37,7 @@
 #include "Folivex/ui/QueryCancel.h"
 #include "Folivex/ui/WaitBox.h"
 #include "Folivex/ui/controls/CheckComboBox.h"
+#include "Folivex/ui/controls/DateBox.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/Guid.h"
 #include "Platform/OleDate.h"
@@ -199,9 +199,9 @@ void CLocalSearchDlg::BuildControls() {
   dateKind_->Append(Text("创建时间"));
   dateKind_->Append(Text("修改时间"));
   dateKind_->SetSelection(0);
-  dateStart_ = new wxDatePickerCtrl(this, kDateStart);
+  dateStart_ = new CDateBox(this, kDateStart);
   dateTo_ = new wxStaticText(this, kDateTo, Text("到"));
-  dateEnd_ = new wxDatePickerCtrl(this, kDateEnd);
+  dateEnd_ = new CDateBox(this, kDateEnd);
   for (wxWindow* w : std::initializer_list<wxWindow*>{dateRange_, dateKind_, dateStart_, dateTo_, dateEnd_})
     dates->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(4));
   top->Add(dates, 0, wxLEFT | wxRIGHT | wxTOP, FromDIP(8));
@@ -413,8 +413,8 @@ LocalSearchValues CLocalSearchDlg::ReadValues() const {
   values.Favourite = favourite_->GetValue();
   values.DateRange = dateRange_->GetValue();
   values.DateKind = std::max(0, dateKind_->GetSelection());
-  values.DateStart = OleDateOf(dateStart_->GetValue());
-  values.DateEnd = OleDateOf(dateEnd_->GetValue());
+  values.DateStart = OleDateOf(dateStart_->GetDate());
+  values.DateEnd = OleDateOf(dateEnd_->GetDate());
   values.ReadStates = ItemsOf(*readStates_);
   values.ClassLabels = ItemsOf(*classLabels_);
   for (int i = 0; i < 3; ++i)
@@ -444,8 +444,8 @@ void CLocalSearchDlg::PushValues(const LocalSearchValues& values) {
   favourite_->SetValue(values.Favourite);
   dateRange_->SetValue(values.DateRange);
   dateKind_->SetSelection(values.DateKind);
-  dateStart_->SetValue(DateOf(values.DateStart));
-  dateEnd_->SetValue(DateOf(values.DateEnd));
+  dateStart_->SetDate(DateOf(values.DateStart));
+  dateEnd_->SetDate(DateOf(values.DateEnd));
   PushItems(*readStates_, values.ReadStates);
   PushItems(*classLabels_, values.ClassLabels);
   scope_[std::clamp(values.Scope, 0, 2)]->SetValue(true);

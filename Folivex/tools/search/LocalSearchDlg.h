@@ -25,11 +25,11 @@
 #include "SRC/DomNode.h"
 
 class CCheckComboBox;
+class CDateBox;
 class CWaitBox;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
-class wxDatePickerCtrl;
 class wxGrid;
 class wxGridEvent;
 class wxListBox;
@@ -137,8 +137,8 @@ class CLocalSearchDlg : public wxDialog {
   CCheckComboBox* classLabels_ = nullptr;
   wxCheckBox* dateRange_ = nullptr;
   wxChoice* dateKind_ = nullptr;
-  wxDatePickerCtrl* dateStart_ = nullptr;
-  wxDatePickerCtrl* dateEnd_ = nullptr;
+  CDateBox* dateStart_ = nullptr;
+  CDateBox* dateEnd_ = nullptr;
   wxStaticText* dateTo_ = nullptr;
   wxStaticText* nameLabel_ = nullptr;
   wxTextCtrl* name_ = nullptr;

@@ -77,4 +77,54 @@ std::string DigitsOnly(std::string_view text) {
   return digits;
 }
 
+namespace {
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysIn(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// The number of `minDigits` to `maxDigits` digits at the front of `text`,
+// taken off it; nullopt when there are fewer or more.
+std::optional<int> TakeNumber(std::string_view& text, std::size_t minDigits, std::size_t maxDigits) {
+  std::size_t length = 0;
+  while (length < text.size() && text[length] >= '0' && text[length] <= '9') ++length;
+  if (length < minDigits || length > maxDigits) return std::nullopt;
+  int value = 0;
+  for (std::size_t i = 0; i < length; ++i) value = value * 10 + (text[i] - '0');
+  text.remove_prefix(length);
+  return value;
+}
+
+bool TakeDash(std::string_view& text) {
+  if (text.empty() || text.front() != '-') return false;
+  text.remove_prefix(1);
+  return true;
+}
+
+}  // namespace
+
+std::string FormatDay(const CalendarDay& day) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year, day.month, day.day);
+  return text;
+}
+
+std::optional<CalendarDay> ParseDay(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  const auto year = TakeNumber(text, 4, 4);
+  if (!year || !TakeDash(text)) return std::nullopt;
+  const auto month = TakeNumber(text, 1, 2);
+  if (!month || !TakeDash(text)) return std::nullopt;
+  const auto dayOfMonth = TakeNumber(text, 1, 2);
+  if (!dayOfMonth || !text.empty()) return std::nullopt;
+  const CalendarDay day{*year, *month, *dayOfMonth};
+  if (day.year < 1000 || day.month < 1 || day.month > 12 || day.day < 1 || day.day > DaysIn(day.year, day.month))
+    return std::nullopt;
+  return day;
+}
+
 }  // namespace ControlRules

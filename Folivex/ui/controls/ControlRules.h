@@ -1,9 +1,10 @@
 #pragma once
 // Decisions of the small shared controls that need no window: the order of
 // dragged list rows, the bands of gradients, the digits of a number box and
-// the percentage of a progress bar.
+// the percentage of a progress bar, and the text of a date box.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,5 +52,21 @@ std::string ProgressPercentText(int lower, int upper, int pos);
 // --- number box -----------------------------------------------------------
 // The digits of a pasted text: a number box keeps nothing else.
 std::string DigitsOnly(std::string_view text);
+
+// --- date box -------------------------------------------------------------
+// A day of the calendar, month and day counted from 1.
+struct CalendarDay {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  friend auto operator<=>(const CalendarDay&, const CalendarDay&) = default;
+};
+// The Chinese way of writing a day, whatever the system's locale:
+// "2026-12-14".
+std::string FormatDay(const CalendarDay& day);
+// A typed day: a four-digit year, a month and a day of one or two digits
+// each, joined by "-", blanks around it allowed. nullopt for anything else,
+// and for a day its month does not have ("2026-02-30").
+std::optional<CalendarDay> ParseDay(std::string_view text);
 
 }  // namespace ControlRules

@@ -6,7 +6,7 @@
 // the request list shows the new requests.
 #include <gtest/gtest.h>
 
-#include <wx/datectrl.h>
+#include <wx/calctrl.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -33,10 +33,12 @@
 #include "Folivex/ui/CommandIds.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Folivex/ui/ReportColours.h"
+#include "Folivex/ui/controls/DateBox.h"
 #include "SRC/VariantToString.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/WindowManager.h"
+#include "tests/support/WindowScreenshot.h"
 
 namespace {
 
@@ -203,7 +205,7 @@ TEST_F(AppealInputTest, HandTypedRecordsAndIdsAndLinksBecomeRequests) {
     CAppealInputStandardDlg* page = dialog.GetStandardPage();
     wxDateTime first;
     wxDateTime last;
-    static_cast<wxDatePickerCtrl*>(page->FindWindow(CAppealInputStandardDlg::kDeadlineId))->GetRange(&first, &last);
+    static_cast<CDateBox*>(page->FindWindow(CAppealInputStandardDlg::kDeadlineId))->GetDateRange(&first, &last);
     EXPECT_EQ(first, wxDateTime::Today() + wxDateSpan::Day()) << "today is refused";
     EXPECT_EQ(last, wxDateTime::Today() + wxDateSpan::Days(7));
     EXPECT_EQ(Text(page, CAppealInputStandardDlg::kScoreId)->GetValue(), "50");
@@ -377,6 +379,107 @@ TEST_F(AppealInputTest, HandTypedRecordsAndIdsAndLinksBecomeRequests) {
   EXPECT_EQ(report->GetItemBackgroundColour(1), ReportColour(colors.EvenLine));
   EXPECT_EQ(report->GetItemTextColour(3), ReportColour(colors.Text));
   EXPECT_EQ(report->GetBackgroundColour(), ReportColour(colors.Background));
+  EXPECT_FALSE(watchdog.Fired());
+}
+
+// The deadline as a Chinese user reads and writes it, whatever the system's
+// locale (the tests run under C.UTF-8, where the toolkit's own picker shows
+// "12/14/2026"): year first, a typed day counts, typing that is not a day of
+// the range never loses the last good one, and a day picked in the
+// drop-down calendar is the one the request carries.
+TEST_F(AppealInputTest, TheDeadlineIsWrittenYearFirstAndKeepsTheLastGoodDay) {
+  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(120));
+  std::vector<std::string> told;
+  OnModal<CMessageBox> boxes([&](CMessageBox& box) {
+    told.push_back(static_cast<wxStaticText*>(box.FindWindow(CMessageBox::kTextId))->GetLabel().utf8_string());
+    box.EndModal(IDOK);
+  });
+  OnModal<CAppealMsgDlg> points([](CAppealMsgDlg& dialog) { dialog.EndModal(wxID_OK); });
+  // An account of its own: the login of another test in this program may
+  // have spent the points of "hand".
+  service.SetAccount("deadline", "typed", 200);
+  CServiceAccount::Get().Store({"deadline", "typed"}, false, nullptr);
+  const wxDateTime today = wxDateTime::Today();
+  auto check = [&](CAppealInputDlg& dialog) {
+    dialog.GetTabs()->SetSelection(1);
+    CAppealInputStandardDlg* page = dialog.GetStandardPage();
+    auto* deadline = dynamic_cast<CDateBox*>(page->FindWindow(CAppealInputStandardDlg::kDeadlineId));
+    ASSERT_NE(deadline, nullptr);
+    EXPECT_EQ(deadline->GetValue().utf8_string(), Date(7)) << "year-month-day, seven days on";
+    EXPECT_EQ(deadline->GetDate(), today + wxDateSpan::Days(7));
+    EXPECT_GE(deadline->GetTextCtrl()->GetClientSize().x, deadline->GetTextExtent(deadline->GetValue()).x)
+        << "the whole day is in view";
+
+    // Typed with the keyboard, a day counts as soon as it is whole.
+    deadline->GetTextCtrl()->SetFocus();
+    Pause(200);
+    deadline->GetTextCtrl()->SelectAll();
+    wxUIActionSimulator keys;
+    keys.Text(Date(3).c_str());
+    EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return deadline->GetValue().utf8_string() == Date(3); },
+                                             std::chrono::seconds(10)))
+        << deadline->GetValue();
+    EXPECT_EQ(deadline->GetDate(), today + wxDateSpan::Days(3));
+
+    // Typing that is no day of the range leaves the typed day in force, and
+    // leaving the box shows it again.
+    const std::string tooLate = Date(8);
+    const std::string bad[] = {"",           "abc", Date(0), tooLate, today.Format("%m/%d/%Y").utf8_string(),
+                               "2026-02-30", "2026-13-01"};
+    for (const std::string& text : bad) {
+      deadline->GetTextCtrl()->SetValue(wxString::FromUTF8(text));
+      EXPECT_EQ(deadline->GetDate(), today + wxDateSpan::Days(3)) << text;
+    }
+    Text(page, CAppealInputStandardDlg::kTitleId)->SetFocus();
+    EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return deadline->GetValue().utf8_string() == Date(3); },
+                                             std::chrono::seconds(10)))
+        << "the last good day comes back, not " << deadline->GetValue();
+
+    // The drop-down calendar opens on the box's day; a day taken there is
+    // written into the box, year first, and closes it.
+    deadline->Popup();
+    ASSERT_TRUE(Folivex::Test::DispatchUntil(
+        [&] { return deadline->IsPopupShown() && deadline->GetPopupWindow()->IsShownOnScreen(); },
+        std::chrono::seconds(10)));
+    Pause(300);
+    auto* calendar = dynamic_cast<wxCalendarCtrl*>(deadline->GetPopupControl()->GetControl());
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->GetDate(), today + wxDateSpan::Days(3));
+    const wxRect shown = dialog.GetScreenRect().Union(deadline->GetPopupWindow()->GetScreenRect());
+    Folivex::Test::SaveScreenArea(shown, "appeal-input-deadline-calendar.png");
+    // The keyboard: an arrow moves to the day before, Enter takes it.
+    keys.Char(WXK_LEFT);
+    Pause(200);
+    keys.Char(WXK_RETURN);
+    EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return !deadline->IsPopupShown(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(deadline->GetValue().utf8_string(), Date(2));
+    // The mouse's double click on a day.
+    deadline->Popup();
+    ASSERT_TRUE(Folivex::Test::DispatchUntil([&] { return deadline->IsPopupShown(); }, std::chrono::seconds(10)));
+    calendar->SetDate(today + wxDateSpan::Days(4));
+    wxCalendarEvent pick(calendar, today + wxDateSpan::Days(4), wxEVT_CALENDAR_DOUBLECLICKED);
+    calendar->GetEventHandler()->ProcessEvent(pick);
+    EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return !deadline->IsPopupShown(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(deadline->GetValue().utf8_string(), Date(4));
+
+    Type(page, CAppealInputStandardDlg::kJournalId, "Lancet");
+    Type(page, CAppealInputStandardDlg::kYearId, "2021");
+    Type(page, CAppealInputStandardDlg::kTitleId, "Deadline typed");
+    Press(&dialog, CAppealInputDlg::kCommitId);
+  };
+  OnModal<CAppealInputDlg> input([&](CAppealInputDlg& dialog) {
+    ++opened;
+    dialogOpen = true;
+    check(dialog);
+    if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
+    dialogOpen = false;
+  });
+  ASSERT_NO_FATAL_FAILURE(ClickHandInput());
+  EXPECT_EQ(input.Count(), 1);
+  EXPECT_EQ(points.Count(), 0);
+  EXPECT_EQ(told, std::vector<std::string>{"成功提交求助信息"});
+  const std::string commit = LastCommit();
+  EXPECT_NE(commit.find("&timelimit=" + Date(4)), std::string::npos) << commit;
   EXPECT_FALSE(watchdog.Fired());
 }
 

@@ -25,6 +25,7 @@
 #include "Folivex/shell/tasks/PopupNotice.h"
 #include "Folivex/ui/CommandIds.h"
 #include "Folivex/ui/MessageBox.h"
+#include "Folivex/ui/controls/DateBox.h"
 #include "Folivex/ui/tests/RecordingLauncher.h"
 #include "tests/support/ModalWatchdog.h"
 
@@ -108,8 +109,11 @@ TEST_F(AppealPageTest, RequestsGoFromTheLibraryToTheListAndTheirFullTextsComeBac
     Press(&dialog, wxID_OK);
   });
   int rowsShown = 0;
+  std::string deadline;
   OnModal<CFullReferDlg> request([&](CFullReferDlg& dialog) {
     rowsShown = dialog.GetReport()->GetNumberRows();
+    deadline = static_cast<CDateBox*>(dialog.FindWindow(CFullReferDlg::kDeadlineId))->GetValue().utf8_string();
+    SaveScreenshot(&dialog, "full-refer.png");
     Press(&dialog, wxID_OK);
   });
 
@@ -122,6 +126,9 @@ TEST_F(AppealPageTest, RequestsGoFromTheLibraryToTheListAndTheirFullTextsComeBac
   ASSERT_EQ(commits.size(), 1u);
   EXPECT_NE(commits[0].body.find(":" + std::to_string(ids[0])), std::string::npos);
   EXPECT_NE(commits[0].body.find(":" + std::to_string(ids[1])), std::string::npos);
+  // The deadline is shown year first and sent as shown.
+  EXPECT_EQ(deadline, (wxDateTime::Today() + wxDateSpan::Days(7)).Format("%Y-%m-%d").utf8_string());
+  EXPECT_NE(commits[0].body.find("&timelimit=" + deadline + "&"), std::string::npos) << commits[0].body;
   EXPECT_EQ(service.LogOf(FakeAppealService::kLoginPath)[0].target.find("secret"), std::string::npos);
 
   // Tab 15 lists them.

@@ -27,6 +27,7 @@
 #include "Folivex/ui/CommandIds.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Folivex/ui/WaitBox.h"
+#include "Folivex/ui/controls/DateBox.h"
 #include "Platform/MessageWindow.h"
 #include "tests/support/ModalWatchdog.h"
 
@@ -231,6 +232,49 @@ TEST_F(LocalSearchDlgTest, StrategyLayoutAndHiddenRun) {
   EXPECT_EQ(stored, "1") << "a strategy run keeps the last search";
   EXPECT_FALSE(runner->IsShown());
   runner->Destroy();
+}
+
+// The date range is written year first whatever the system's locale, and a
+// day typed or loaded reaches the search as the same OLE date as before:
+// its day at midnight.
+TEST_F(LocalSearchDlgTest, TheDateRangeIsWrittenYearFirst) {
+  ModalWatchdog watchdog(std::chrono::seconds(60));
+  OnModal<CLocalSearchDlg> user([&](CLocalSearchDlg& dialog) {
+    auto* start = dynamic_cast<CDateBox*>(dialog.FindWindow(CLocalSearchDlg::kDateStart));
+    auto* end = dynamic_cast<CDateBox*>(dialog.FindWindow(CLocalSearchDlg::kDateEnd));
+    if (start && end) {
+      EXPECT_EQ(start->GetValue(), wxDateTime::Today().Format("%Y-%m-%d"));
+      auto* range = static_cast<wxCheckBox*>(dialog.FindWindow(CLocalSearchDlg::kDateRange));
+      range->SetValue(true);
+      wxCommandEvent ticked(wxEVT_CHECKBOX, CLocalSearchDlg::kDateRange);
+      ticked.SetEventObject(range);
+      ticked.SetInt(1);
+      range->GetEventHandler()->ProcessEvent(ticked);
+      EXPECT_TRUE(start->IsEnabled());
+
+      // A saved strategy's day with its time of day (2026-12-14 18:00).
+      LocalSearchValues values = dialog.ReadValues();
+      values.DateRange = true;
+      values.DateStart = 46370.75;
+      dialog.PushValues(values);
+      EXPECT_EQ(start->GetValue(), "2026-12-14");
+      EXPECT_DOUBLE_EQ(dialog.ReadValues().DateStart, 46370.0);
+
+      start->GetTextCtrl()->SetValue("2025-3-7");
+      end->GetTextCtrl()->SetValue("2027-01-05");
+      SaveScreenshot(&dialog, "local-search-date-range.png");
+      start->GetTextCtrl()->SetValue("2025-02-29");
+      values = dialog.ReadValues();
+      EXPECT_DOUBLE_EQ(values.DateStart, 45723.0) << "2025-03-07 stays: 2025 has no 29 February";
+      EXPECT_DOUBLE_EQ(values.DateEnd, 46392.0);
+    } else {
+      ADD_FAILURE() << "the date boxes are missing";
+    }
+    dialog.EndModal(wxID_CANCEL);
+  });
+  EXPECT_TRUE(mainFrame->ExecuteCommand(CommandIds::kAdvancedSearch));
+  EXPECT_EQ(user.Count(), 1);
+  EXPECT_FALSE(watchdog.Fired());
 }
 
 }  // namespace

@@ -170,3 +170,38 @@ TEST(FmtPrintChoice, ListedFormatsWholeNamesAndIds) {
   EXPECT_EQ(FmtPrintChoice::FormatIdOf(*manager, 5, "已删除的格式"), kConciseFormatId)
       << "a name that no longer resolves";
 }
+
+TEST(DateBox, DaysAreWrittenAndReadYearFirst) {
+  EXPECT_EQ(FormatDay({2026, 12, 14}), "2026-12-14");
+  EXPECT_EQ(FormatDay({2027, 1, 5}), "2027-01-05");
+  EXPECT_EQ(FormatDay({1899, 12, 30}), "1899-12-30") << "the zero of a stored date";
+
+  struct Case {
+    const char* typed;
+    std::optional<CalendarDay> read;
+  };
+  const Case cases[] = {
+      {"2026-12-14", CalendarDay{2026, 12, 14}},
+      {" 2027-1-5 ", CalendarDay{2027, 1, 5}},
+      {"2024-02-29", CalendarDay{2024, 2, 29}},
+      {"2000-02-29", CalendarDay{2000, 2, 29}},
+      {"2026-02-29", std::nullopt},
+      {"1900-02-29", std::nullopt},
+      {"2026-04-31", std::nullopt},
+      {"2026-13-01", std::nullopt},
+      {"2026-00-10", std::nullopt},
+      {"2026-12-00", std::nullopt},
+      {"12/14/2026", std::nullopt},
+      {"14.12.2026", std::nullopt},
+      {"26-12-14", std::nullopt},
+      {"20261-12-14", std::nullopt},
+      {"2026-123-1", std::nullopt},
+      {"2026-12-14x", std::nullopt},
+      {"2026-12-", std::nullopt},
+      {"2026--12-14", std::nullopt},
+      {"0999-12-14", std::nullopt},
+      {"", std::nullopt},
+      {"abc", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseDay(c.typed), c.read) << c.typed;
+}
