@@ -113,14 +113,20 @@ CDHTMLCtrl::CDHTMLCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
 
 CDHTMLCtrl::~CDHTMLCtrl() {
   if (!view_) return;
-  g_signal_handlers_disconnect_by_data(view_->GetNativeBackend(), this);
-  view_->RemoveScriptMessageHandler(kMessageHandler);
+  auto* native = static_cast<WebKitWebView*>(view_->GetNativeBackend());
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(native);
+  g_signal_handlers_disconnect_by_data(native, this);
+  g_signal_handlers_disconnect_by_data(content, this);
+  webkit_user_content_manager_unregister_script_message_handler(content, kMessageHandler);
 }
 
 bool CDHTMLCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size) {
   if (!wxPanel::Create(parent, id, pos, size, wxTAB_TRAVERSAL | wxBORDER_NONE)) return false;
-  view_ = wxWebView::New(this, wxID_ANY);
+  // No address: the browser still loads an empty page first, but asks no
+  // one whether it may (no navigation event reaches the owner).
+  view_ = wxWebView::New(this, wxID_ANY, wxString());
   if (!view_) return false;
+  creationLoad_ = true;
   g_signal_connect(view_->GetNativeBackend(), "script-dialog", G_CALLBACK(OnScriptDialog), nullptr);
   // A load the page started (a link, a refresh) gets the options of its
   // time and a new secret; the owner's loads got theirs when asked for.
@@ -130,6 +136,13 @@ bool CDHTMLCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
   g_signal_connect(view_->GetNativeBackend(), "load-changed",
                    G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent load, gpointer self) {
                      auto* control = static_cast<CDHTMLCtrl*>(self);
+                     // The empty page of the view's making comes first and
+                     // whole, before any load of the owner, and none of the
+                     // owner's requests is decided by it.
+                     if (control->creationLoad_) {
+                       if (load == WEBKIT_LOAD_FINISHED) control->creationLoad_ = false;
+                       return;
+                     }
                      if (load != WEBKIT_LOAD_STARTED) return;
                      control->ownerNavigations_ = 0;
                      if (control->ownerLoadStarting_)
@@ -148,11 +161,22 @@ bool CDHTMLCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
                      return TRUE;
                    }),
                    this);
-  view_->AddScriptMessageHandler(kMessageHandler);
+  // The bridge's handler goes to the browser itself: the toolkit's own
+  // registration runs a script and waits for its answer, which holds the
+  // user-interface thread until the view's page process has started.
+  WebKitUserContentManager* content =
+      webkit_web_view_get_user_content_manager(static_cast<WebKitWebView*>(view_->GetNativeBackend()));
+  g_signal_connect(content, (std::string("script-message-received::") + kMessageHandler).c_str(),
+                   G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+                     char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+                     static_cast<CDHTMLCtrl*>(self)->OnScriptMessage(text ? text : "");
+                     g_free(text);
+                   }),
+                   this);
+  webkit_user_content_manager_register_script_message_handler(content, kMessageHandler);
   view_->Bind(wxEVT_WEBVIEW_NAVIGATING, &CDHTMLCtrl::OnNavigating, this);
   view_->Bind(wxEVT_WEBVIEW_NEWWINDOW, &CDHTMLCtrl::OnNewWindow, this);
   view_->Bind(wxEVT_WEBVIEW_LOADED, &CDHTMLCtrl::OnLoaded, this);
-  view_->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &CDHTMLCtrl::OnScriptMessage, this);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(view_, 1, wxEXPAND);
   SetSizer(sizer);
@@ -343,14 +367,14 @@ void CDHTMLCtrl::OnNewWindow(wxWebViewEvent& event) {
 }
 
 void CDHTMLCtrl::OnLoaded(wxWebViewEvent& event) {
+  // The empty page of the view's making is nobody's page.
+  if (creationLoad_) return;
   if (sink_) sink_->OnDocumentComplete(event.GetURL().utf8_string());
   event.Skip();
 }
 
-void CDHTMLCtrl::OnScriptMessage(wxWebViewEvent& event) {
-  // The view has no other message handler, and the toolkit does not say
-  // which one a message came through.
-  const std::optional<BridgeMessage> message = ParseBridgeMessage(event.GetString().utf8_string());
+void CDHTMLCtrl::OnScriptMessage(const std::string& text) {
+  const std::optional<BridgeMessage> message = ParseBridgeMessage(text);
   const std::string url = CurrentUrl();
   if (!message) {
     TRACE_LOG(TraceLevel::Warning, "dropped a script message that is no call from %s", url.c_str());

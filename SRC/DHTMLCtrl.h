@@ -109,7 +109,8 @@ class CDHTMLCtrl : public wxPanel {
   void OnNavigating(wxWebViewEvent& event);
   void OnNewWindow(wxWebViewEvent& event);
   void OnLoaded(wxWebViewEvent& event);
-  void OnScriptMessage(wxWebViewEvent& event);
+  // A message of the bridge's handler: the text the page posted.
+  void OnScriptMessage(const std::string& text);
 
   wxWebView* view_ = nullptr;
   IDHTMLCtrlSink* sink_ = nullptr;
@@ -122,6 +123,8 @@ class CDHTMLCtrl : public wxPanel {
   std::string secret_;
   // Navigations the owner asked for that the browser has not yet decided.
   int ownerNavigations_ = 0;
+  // Until the browser's first load, of an empty page, has finished.
+  bool creationLoad_ = false;
   bool ownerLoadStarting_ = false;
   std::map<std::string, ExternalMethod> methods_;
   std::map<std::string, std::map<std::string, ExternalValue>> lookups_;

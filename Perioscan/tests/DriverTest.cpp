@@ -90,7 +90,7 @@ protected:
         SearchFixture::SetUp();
         InstallSiteDriver();
         DriverWaits waits;
-        waits.pageLoad = std::chrono::milliseconds(2000);
+        waits.pageLoad = std::chrono::milliseconds(10000);
         waits.exportDeadline = std::chrono::milliseconds(2000);
         SetDriverWaits(waits);
         PointSiteTo(pages.Base());

@@ -243,6 +243,26 @@ TEST_F(PagesInBrowser, AnUnregisteredSchemeAnswersNothing) {
   EXPECT_TRUE(DispatchUntil([&] { return Title() == "gone"; })) << Title();
 }
 
+// A view navigated as soon as it is made shows the owner's page, though its
+// policy would not let a page go there, and its sink hears of that page
+// alone (nothing of the empty page the browser starts with).
+TEST_F(PagesInBrowser, AViewNavigatedAsSoonAsItIsMadeShowsTheOwnersPageAlone) {
+  Folivex::Test::LoopbackHttpServer outside;
+  outside.Get("/page", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("<html><head><title>owner</title></head></html>", "text/html");
+  });
+  outside.Start();
+  const std::string url = outside.BaseUrl() + "/page";
+  CloseView();
+  loaded.urls.clear();
+  OpenView();
+  ASSERT_FALSE(view->Policy().MayNavigate(url));
+  view->Navigate(wxString::FromUTF8(url));
+  EXPECT_TRUE(DispatchUntil([&] { return Title() == "owner"; })) << Title();
+  Settle(300);
+  EXPECT_EQ(loaded.urls, std::vector<std::string>{url});
+}
+
 TEST_F(PagesInBrowser, CreateFromStaticTakesThePlaceholdersPlace) {
   auto* placeholder = new wxWindow(frame, 1234, wxPoint(10, 20), wxSize(300, 200));
   CDHTMLCtrl* hosted = new CDHTMLCtrl();
