@@ -50,14 +50,8 @@ constexpr const char* kDismissed = R"(Clicked="TRUE" Displaying="FALSE")";
 // picture's colour: mostly background, strokes of the link, never one solid
 // block.
 void ExpectReadableLink(CTipDlg* tip) {
-  for (int i = 0; i < 10; ++i) {
-    wxYield();
-    wxMilliSleep(20);
-  }
   auto* link = static_cast<CHyperLink*>(tip->FindWindow(CTipDlg::kLinkId));
   ASSERT_TRUE(link);
-  const wxImage shown = Folivex::Test::CaptureScreenArea(link->GetScreenRect());
-  ASSERT_TRUE(shown.IsOk());
   const auto near = [](const wxColour& a, unsigned char r, unsigned char g, unsigned char b) {
     return std::abs(a.Red() - r) + std::abs(a.Green() - g) + std::abs(a.Blue() - b) < 60;
   };
@@ -65,13 +59,22 @@ void ExpectReadableLink(CTipDlg* tip) {
   const wxColour text = link->CurrentColour();
   int backs = 0;
   int strokes = 0;
-  const int all = shown.GetWidth() * shown.GetHeight();
-  for (int y = 0; y < shown.GetHeight(); ++y)
-    for (int x = 0; x < shown.GetWidth(); ++x) {
-      const unsigned char r = shown.GetRed(x, y), g = shown.GetGreen(x, y), b = shown.GetBlue(x, y);
-      if (near(back, r, g, b)) ++backs;
-      else if (near(text, r, g, b)) ++strokes;
-    }
+  int all = 0;
+  // A busy machine maps the tip well before it is drawn: the screen is read
+  // again until the link's place shows strokes of its colour.
+  DispatchUntil([&] {
+    const wxImage shown = Folivex::Test::CaptureScreenArea(link->GetScreenRect());
+    if (!shown.IsOk()) return false;
+    backs = strokes = 0;
+    all = shown.GetWidth() * shown.GetHeight();
+    for (int y = 0; y < shown.GetHeight(); ++y)
+      for (int x = 0; x < shown.GetWidth(); ++x) {
+        const unsigned char r = shown.GetRed(x, y), g = shown.GetGreen(x, y), b = shown.GetBlue(x, y);
+        if (near(back, r, g, b)) ++backs;
+        else if (near(text, r, g, b)) ++strokes;
+      }
+    return strokes > 0;
+  });
   // Anti-aliased strokes blend into the background: about 60 % of the
   // link's area stays background, 3 % is the link colour itself.
   EXPECT_GT(backs, all * 2 / 5) << strokes << " strokes of " << all;
