@@ -94,6 +94,19 @@ class TipDlgTest : public testing::Test {
     owner_->Destroy();
     wxYield();
   }
+  // Each shipped tip picture in a tip of its kind, shown on the screen.
+  void OnEveryPicture(const std::function<void(CTipDlg*)>& check) {
+    for (const char* picture : {"Advance.bmp", "Browse.bmp", "ClassLabel.bmp", "CustomLocalSearch.bmp", "Dir.bmp",
+                                "FullTextTranslate.bmp", "LiterSearch.bmp", "Note.bmp", "OpenDB.bmp", "Product.bmp"}) {
+      SCOPED_TRACE(picture);
+      CTipDlg* tip = new CTipDlg(owner_);
+      tip->SetTipKind(picture);
+      tip->Show(picture, wxPoint(300, 200));
+      ASSERT_TRUE(DispatchUntil([&] { return tip->IsShownOnScreen(); }));
+      check(tip);
+      tip->EndTip();
+    }
+  }
   std::string Clicked(const char* path) const {
     CXmlDocument document;
     document.Load(folder_.Path() / "userconfig.xml");
@@ -131,34 +144,18 @@ TEST_F(TipDlgTest, ArrowTipLiesOnTheAnchor) {
 // Every shipped tip picture keeps its 我知道了 link wholly on the picture,
 // where its kind's offset puts it.
 TEST_F(TipDlgTest, TheLinkLiesOnEveryPicture) {
-  for (const char* picture : {"Advance.bmp", "Browse.bmp", "ClassLabel.bmp", "CustomLocalSearch.bmp", "Dir.bmp",
-                              "FullTextTranslate.bmp", "LiterSearch.bmp", "Note.bmp", "OpenDB.bmp", "Product.bmp"}) {
-    SCOPED_TRACE(picture);
-    CTipDlg* tip = new CTipDlg(owner_);
-    tip->SetTipKind(picture);
-    tip->Show(picture, wxPoint(300, 200));
-    ASSERT_TRUE(DispatchUntil([&] { return tip->IsShownOnScreen(); }));
+  OnEveryPicture([](CTipDlg* tip) {
     const wxRect link = tip->FindWindow(CTipDlg::kLinkId)->GetRect();
     EXPECT_TRUE(wxRect(tip->GetClientSize()).Contains(link)) << link.x << "," << link.y << " " << link.width << "x"
                                                              << link.height;
-    tip->EndTip();
-  }
+  });
 }
 
 // Under a window manager, on every picture.
 TEST_F(TipDlgTest, TheLinkIsReadableOnEveryPicture) {
   Folivex::Test::WindowManager manager;
   ASSERT_TRUE(manager.IsRunning()) << manager.Error();
-  for (const char* picture : {"Advance.bmp", "Browse.bmp", "ClassLabel.bmp", "CustomLocalSearch.bmp", "Dir.bmp",
-                              "FullTextTranslate.bmp", "LiterSearch.bmp", "Note.bmp", "OpenDB.bmp", "Product.bmp"}) {
-    SCOPED_TRACE(picture);
-    CTipDlg* tip = new CTipDlg(owner_);
-    tip->SetTipKind(picture);
-    tip->Show(picture, wxPoint(300, 200));
-    ASSERT_TRUE(DispatchUntil([&] { return tip->IsShownOnScreen(); }));
-    ExpectReadableLink(tip);
-    tip->EndTip();
-  }
+  OnEveryPicture(ExpectReadableLink);
 }
 
 TEST_F(TipDlgTest, MissingPictureStillShowsAndTheTimeEndsIt) {
