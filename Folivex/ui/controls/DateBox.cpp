@@ -75,6 +75,14 @@ CDateBox::CDateBox(wxWindow* parent, wxWindowID id, const wxDateTime& date)
          wxSize(parent->GetTextExtent("0000-00-00").x + parent->FromDIP(56), -1));
   SetPopupControl(new CDateBoxCalendar(*this));
   Bind(wxEVT_TEXT, &CDateBox::OnTextChanged, this);
+  // While the calendar is down, Esc closes it and nothing else: the dialog
+  // around would take the key first and close with all the user entered.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    if (IsPopupShown() && event.GetKeyCode() == WXK_ESCAPE)
+      Dismiss();
+    else
+      event.Skip();
+  });
   GetTextCtrl()->Bind(wxEVT_KILL_FOCUS, &CDateBox::OnLeave, this);
 }
 

@@ -461,6 +461,15 @@ TEST_F(AppealInputTest, TheDeadlineIsWrittenYearFirstAndKeepsTheLastGoodDay) {
     calendar->GetEventHandler()->ProcessEvent(pick);
     EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return !deadline->IsPopupShown(); }, std::chrono::seconds(10)));
     EXPECT_EQ(deadline->GetValue().utf8_string(), Date(4));
+    // Esc closes the calendar alone: the dialog stays, its day as it was.
+    deadline->Popup();
+    ASSERT_TRUE(Folivex::Test::DispatchUntil([&] { return deadline->IsPopupShown(); }, std::chrono::seconds(10)));
+    Pause(300);
+    keys.Char(WXK_ESCAPE);
+    EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return !deadline->IsPopupShown(); }, std::chrono::seconds(10)));
+    Pause(300);
+    ASSERT_TRUE(dialog.IsModal()) << "Esc in the calendar cancelled the dialog";
+    EXPECT_EQ(deadline->GetValue().utf8_string(), Date(4));
 
     Type(page, CAppealInputStandardDlg::kJournalId, "Lancet");
     Type(page, CAppealInputStandardDlg::kYearId, "2021");
