@@ -1,6 +1,7 @@
 #include "Folivex/ui/DialogCentring.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -15,6 +16,27 @@ wxWindow* ShownTopLevel(wxWindow* window, wxWindow* except) {
   return top && top != except && top->IsShownOnScreen() ? top : nullptr;
 }
 
+// Where a window of `size` stands centred over `over`, kept inside the
+// display `over` is on.
+wxPoint CentredOver(const wxSize& size, const wxWindow* over) {
+  const wxRect area = over->GetScreenRect();
+  const int display = wxDisplay::GetFromWindow(over);
+  const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+  return wxPoint(std::clamp(area.x + (area.width - size.x) / 2, screen.x, std::max(screen.x, screen.GetRight() - size.x)),
+                 std::clamp(area.y + (area.height - size.y) / 2, screen.y, std::max(screen.y, screen.GetBottom() - size.y)));
+}
+
+// Whether the dialog stands where centring on its owner itself put it: a
+// maker's CentreOnParent, which for an owner inside a window (a pane)
+// centres on the pane.
+bool CentredOnPane(const wxDialog* dialog) {
+  const wxWindow* owner = dialog->GetParent();
+  if (!owner || owner->IsTopLevel() || !owner->IsShownOnScreen()) return false;
+  const wxPoint centred = CentredOver(dialog->GetSize(), owner);
+  const wxPoint at = dialog->GetPosition();
+  return std::abs(at.x - centred.x) <= 2 && std::abs(at.y - centred.y) <= 2;
+}
+
 }  // namespace
 
 void CentreOverOwner(wxTopLevelWindow* window, wxWindow* owner) {
@@ -24,13 +46,7 @@ void CentreOverOwner(wxTopLevelWindow* window, wxWindow* owner) {
     window->CentreOnScreen();
     return;
   }
-  const wxRect area = over->GetScreenRect();
-  const wxSize size = window->GetSize();
-  const int display = wxDisplay::GetFromWindow(over);
-  const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-  const int x = std::clamp(area.x + (area.width - size.x) / 2, screen.x, std::max(screen.x, screen.GetRight() - size.x));
-  const int y = std::clamp(area.y + (area.height - size.y) / 2, screen.y, std::max(screen.y, screen.GetBottom() - size.y));
-  window->Move(x, y);
+  window->Move(CentredOver(window->GetSize(), over));
 }
 
 CDialogCentring& CDialogCentring::Instance() {
@@ -43,8 +59,9 @@ CDialogCentring::CDialogCentring() { Register(); }
 int CDialogCentring::Enter(wxDialog* dialog) {
   // The toolkit's own message box is placed by the toolkit over its parent.
   if (dynamic_cast<wxMessageDialog*>(dialog)) return wxID_NONE;
-  // A dialog that placed itself (centred, or where a Part puts it) keeps
-  // its place; one nobody placed stands at the corner.
-  if (dialog->GetPosition() == wxPoint(0, 0)) CentreOverOwner(dialog, dialog->GetParent());
+  // A dialog that placed itself (centred on a window, or where its rules
+  // put it) keeps its place; one nobody placed stands at the corner, and one
+  // centred on a pane half off its window or at the screen's edge.
+  if (dialog->GetPosition() == wxPoint(0, 0) || CentredOnPane(dialog)) CentreOverOwner(dialog, dialog->GetParent());
   return wxID_NONE;
 }

@@ -108,6 +108,7 @@ folivex_add_test(NAME ui_gui_tests
   SOURCES
     ${_ui}/tests/AdWndTest.cpp
     ${_ui}/tests/BitmapHandlingTest.cpp
+    ${_ui}/tests/DialogCentringTest.cpp
     ${_ui}/tests/EventPumpTest.cpp
     ${_ui}/tests/FontFacesTest.cpp
     ${_ui}/tests/MessageBoxTest.cpp
