@@ -159,6 +159,9 @@ class FeedTabTest : public Folivex::Test::AppStartFixture {
     FileChooserUser chooser({file});
     int loaded = -1;
     OnModal<CImportRssDlg> import([&](CImportRssDlg& dialog) {
+      // The outlines go under the group chosen when 确定 is pressed.
+      EXPECT_EQ(tree_->GetSelection(), group) << "the selection moved to "
+          << (tree_->GetSelection().IsOk() ? Label(tree_, tree_->GetSelection()) : std::string("nothing"));
       PressButton(dialog, CImportRssDlg::kBrowseId);
       loaded = dialog.Report()->GetFirstItem().IsOk() ? 1 : 0;
       if (screenshot) {
@@ -265,7 +268,7 @@ TEST_F(FeedTabTest, AChannelIsAddedFetchedReadExportedImportedAndComesBackAfterA
         return group.IsOk();
       },
       std::chrono::seconds(30)))
-      << "the group came back";
+      << "the group came back; under the root instead: " << ChildStartingWith(tree_, root, "医学新闻").IsOk();
   tree_->Expand(group);
   channel = ChildStartingWith(tree_, group, "Rubenerd");
   ASSERT_TRUE(channel.IsOk()) << "its channel too";
