@@ -318,9 +318,10 @@ class LIBrowserSearchImportTest : public testing::Test {
     EXPECT_TRUE(DispatchUntil([&] { return ShowsLoadedPage(view, ""); },
                               std::chrono::seconds(20)));
     view->NavigateTo(url);
-    // A page of 20 MB takes a quiet machine 15 s to load and show.
+    // A page of 20 MB takes a quiet machine 15 s to load and show, a
+    // machine running the whole suite up to two minutes.
     EXPECT_TRUE(DispatchUntil([&] { return ShowsLoadedPage(view, url); },
-                              std::chrono::seconds(120)))
+                              std::chrono::seconds(240)))
         << url;
     if (!expectMark) return view;
     EXPECT_TRUE(DispatchUntil([&] { return Eval(view, "String(!!document.getElementById('folivexid') || "
