@@ -175,8 +175,13 @@ void CBackworkTip::Restore() {
   tray_.Remove();
   if (IsIconized())
     Iconize(false);
-  if (layout_.Visible())
+  // A late notice of the tip's first mapping, come after the minimise hid
+  // it, marks it shown again though nothing is on the screen, and a plain
+  // Show would then do nothing: it is hidden anew first.
+  if (layout_.Visible()) {
+    Hide();
     Show();
+  }
   Raise();
 }
 

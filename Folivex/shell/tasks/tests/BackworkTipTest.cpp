@@ -8,6 +8,7 @@
 #include "SRC/BackgroundTasks.h"
 #include "tests/support/SystemTray.h"
 
+#include <gtk/gtk.h>
 #include <wx/taskbar.h>
 
 namespace {
@@ -93,7 +94,9 @@ TEST_F(BackworkTipTest, MinimisedToTheTrayAndBackByAClickOnItsIcon) {
   ASSERT_TRUE(WaitUntil([&] { return tip.IsShownOnScreen(); }));
   Click(&tip, 220, 8);
   ASSERT_TRUE(WaitUntil([&] { return tray.Icons().size() == 1; })) << "no icon docked";
-  EXPECT_FALSE(tip.IsShown());
+  // What the screen shows: the toolkit's own flag can come back on with a
+  // late notice of the first mapping.
+  EXPECT_FALSE(gtk_widget_get_mapped(tip.GetHandle()));
 
   Settle(500);
   const wxRect area(wxGetDisplaySize().x - 200, 0, 200, 30);
