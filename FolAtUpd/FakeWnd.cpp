@@ -117,7 +117,10 @@ CUpdateNoticePopup* CFakeWnd::ShowTextPopup(const UpdateNotice& notice, NoticeLa
   wxStaticText* heading = popup->AddText(wxPoint(8, 20), text.heading, 0, true);
   // Measured in its own bold face: the toolkit sizes it in the plain one.
   heading->SetSize(heading->GetTextExtent(heading->GetLabelText()) + wxSize(6, 2));
-  wxStaticText* body = popup->AddText(wxPoint(8, 20 + heading->GetSize().y + 4), text.body, kTextWidth);
+  // A title of any length leaves the popup, its link included, on the screen.
+  constexpr int kMaxBodyLines = 8;
+  wxStaticText* body =
+      popup->AddText(wxPoint(8, 20 + heading->GetSize().y + 4), text.body, kTextWidth, false, *wxBLACK, kMaxBodyLines);
   heading->Move(8 + std::max(0, (kTextWidth - heading->GetSize().x) / 2), 20);
   const int w = std::max(kTextWidth, body->GetSize().x);
   const int h = body->GetRect().GetBottom() + 1 - 20;

@@ -123,6 +123,9 @@ bool CFolAtUpdApp::OnInit() {
   SetTopWindow(window_);
   SetExitOnFrameDelete(true);
   manager_->SetNoticeSink(window_);
+  // With its notices and signals in place: the rest of a pass a killed
+  // server left.
+  manager_->ResumeUnfinishedPass();
 
   // A starter that waits for the start made the event; nobody may wait.
   Platform::CNamedEvent started;

@@ -39,7 +39,8 @@ inline constexpr const char* kUsageStatisticsTaskType = "{44FD7DC7-181A-455c-8EB
 inline constexpr const char* kLiteratureAlertTaskType = "{C5996F0F-CE99-4902-B82B-1D30A1797FA1}";
 
 // One task: a row of its database's AutoUpdate table. The setters change
-// the task object only; Submit writes the row.
+// the task object only; Submit writes the row, and a Submit that fails puts
+// back the values the row had stored.
 struct IUpdateTask : IDispatch {
     static constexpr IID kIID = GuidLiteral("{60271AC4-5344-443A-A540-97619ACA9A6E}");
 
@@ -103,7 +104,8 @@ struct IUpdateDB : IDispatch {
     virtual HRESULT get_UpdateTasks(IUpdateTaskCollection** tasks) = 0;
     // The open database (answers IUserTable).
     virtual HRESULT get_Database(IUnknown** database) = 0;
-    // A new task of that type and title; its row is stored by its Submit.
+    // A new task of that type and title; its row is stored by its Submit,
+    // and only then is it listed among the tasks.
     virtual HRESULT AddTask(const std::string& type, const std::string& title, IUpdateTask** task) = 0;
     // Reads the tasks again from the database.
     virtual HRESULT Reload() = 0;

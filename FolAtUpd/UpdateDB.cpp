@@ -2,6 +2,7 @@
 
 #include "FolAtUpd/UpdateCollections.h"
 #include "FolIO/ICollections.h"
+#include "FolIO/ISqlDatabase.h"
 #include "Platform/ClassRegistry.h"
 #include "SRC/ComErrorInfo.h"
 
@@ -42,8 +43,15 @@ std::vector<CComPtr<CUpdateTask>> CUpdateDB::Tasks() {
 CComPtr<CUpdateTask> CUpdateDB::NewTask(IAutoUpdateRow* row) {
   CComPtr<CUpdateTask> task = MakeComObject<CUpdateTask>();
   task->Attach(owner_, this, row);
-  tasks_.push_back(task);
   return task;
+}
+
+void CUpdateDB::List(CUpdateTask* task) {
+  std::lock_guard guard(lock_);
+  if (!owner_) return;
+  for (const CComPtr<CUpdateTask>& listed : tasks_)
+    if (listed.Get() == task) return;
+  tasks_.push_back(CComPtr<CUpdateTask>(task));
 }
 
 HRESULT CUpdateDB::get_FileName(std::string* path) {
@@ -97,7 +105,7 @@ HRESULT CUpdateDB::Reload() {
       ThrowIfFailed(rows->get_Item(i, &item), IUnknownCollection::kIID);
       CComPtr<IAutoUpdateRow> row;
       ThrowIfFailed(item->QueryInterface(&row), IAutoUpdateRow::kIID);
-      NewTask(row.Get());
+      tasks_.push_back(NewTask(row.Get()));
     }
     return S_OK;
   });
@@ -116,7 +124,17 @@ HRESULT CUpdateDB::DeleteTask(IUpdateTask* task) {
         ThrowIfFailed((*it)->get_Record(&row), IUpdateTask::kIID);
         CComPtr<IAutoUpdateRow> autoUpdateRow;
         ThrowIfFailed(row->QueryInterface(&autoUpdateRow), IAutoUpdateRow::kIID);
+        Variant id;
+        ThrowIfFailed(autoUpdateRow->GetField(0, &id), IAutoUpdateRow::kIID);
         ThrowIfFailed(autoUpdateRow->Delete(), IAutoUpdateRow::kIID);
+        // The task's history goes with it: nothing shows the runs of a task
+        // that is gone. After the task's row, so a failure here leaves the
+        // history of a deleted task, never a task without its history.
+        if (database_ && !id.IsEmpty()) {
+          CComPtr<IUnknown> connection;
+          ThrowIfFailed(database_->GetConnection(&connection), IUserTable::kIID);
+          SqlConnection(connection.Get()).Execute("DELETE FROM AtUpdHistory WHERE UPID=?", {id});
+        }
         removed = *it;
         tasks_.erase(it);
         break;

@@ -33,6 +33,9 @@ class CUpdateDB final : public CComObjectRoot<IUpdateDB, ISupportErrorInfo> {
 
   // The tasks now, in list order.
   std::vector<CComPtr<CUpdateTask>> Tasks();
+  // A task of AddTask whose row was stored for the first time joins the
+  // list (nothing once the entry left the manager).
+  void List(CUpdateTask* task);
   const std::string& FileName() const { return fileName_; }
 
   // IUpdateDB
@@ -48,6 +51,7 @@ class CUpdateDB final : public CComObjectRoot<IUpdateDB, ISupportErrorInfo> {
   HRESULT InterfaceSupportsErrorInfo(const IID& iid) override;
 
  private:
+  // Under lock_: a task on the row, not yet listed.
   CComPtr<CUpdateTask> NewTask(IAutoUpdateRow* row);
   // Cuts the links of tasks the list no longer holds.
   static void DetachAll(const std::vector<CComPtr<CUpdateTask>>& tasks);

@@ -8,9 +8,12 @@
 #include "FolAtUpd/UpdateCollections.h"
 #include "FolAtUpd/UpdateConfigFiles.h"
 #include "Platform/ClassRegistry.h"
+#include "Platform/FileBytes.h"
+#include "Platform/OleDate.h"
 #include "Platform/ProgramFolder.h"
 #include "FolIO/ITaskRunner.h"
 #include "SRC/ComErrorInfo.h"
+#include "SRC/TraceLog.h"
 
 #define MANAGER_SITE TRACE_LOCATION(TraceLevel::Exception)
 
@@ -146,12 +149,31 @@ HRESULT CUpdateManager::Load() {
   LoadConfig();
   std::lock_guard guard(lock_);
   const std::filesystem::path defaultDatabase = programFolder_ / "DB" / "Reference.fvd";
+  const std::filesystem::path auCfg = programFolder_ / "AuCfg.xml";
   bool defaultListed = false;
   const std::size_t servedBefore = databases_.size();
   loading_ = true;
-  if (const std::optional<AuCfgContent> listed = ReadAuCfg(programFolder_ / "AuCfg.xml")) {
+  std::optional<AuCfgContent> listed = ReadAuCfg(auCfg);
+  std::error_code error;
+  if (!listed && std::filesystem::exists(auCfg, error)) {
+    const std::optional<std::string> bytes = Platform::ReadFileBytes(auCfg);
+    holdList_ = true;
+    damagedAside_ = SetAuCfgAside(auCfg, FormatOleDate(LocalOleDate(Now()), "%Y%m%d-%H%M%S").value_or("0"));
+    TraceLogPrintf(TRACE_LOCATION(TraceLevel::Warning), "\"AuCfg.xml\" 无法读取，%s%s；能读出的数据库照常更新",
+                   damagedAside_.empty() ? "未能改名，保持原样：" : "已改名保留为 ",
+                   (damagedAside_.empty() ? auCfg : damagedAside_).c_str());
+    if (bytes) listed = SalvageAuCfg(*bytes);
+  }
+  if (listed) {
     version_ = listed->version;
     lastUpdateTime_ = listed->lastUpdate;
+    endedPassStart_ = listed->lastUpdate;
+    // A pass that started after the last one that ended never ended: the
+    // schedule counts from it, and ResumeUnfinishedPass finishes it.
+    if (listed->passStart > listed->lastUpdate) {
+      passStart_ = listed->passStart;
+      lastUpdateTime_ = listed->passStart;
+    }
     for (const std::string& path : listed->databases) {
       defaultListed = defaultListed || SameFile(path, defaultDatabase.string());
       // Only full paths: a relative one would name a file wherever the
@@ -160,20 +182,35 @@ HRESULT CUpdateManager::Load() {
       AddDB(path, nullptr);
     }
   }
-  std::error_code error;
   if (!defaultListed && std::filesystem::is_regular_file(defaultDatabase, error))
     AddDB(defaultDatabase.string(), nullptr);
   loading_ = false;
   // A failed write is logged and the server serves on: the list is read
   // from the same file at the next start.
-  if (databases_.size() != servedBefore) Save();
+  if (databases_.size() != servedBefore) WriteOwnChanges();
   return S_OK;
 }
 
+void CUpdateManager::WriteOwnChanges() {
+  if (holdList_) return;
+  RunComMethod(MANAGER_SITE, [&] {
+    WriteList();
+    return S_OK;
+  });
+}
+
 void CUpdateManager::WriteList() {
+  const std::filesystem::path auCfg = programFolder_ / "AuCfg.xml";
+  // The damaged file could not be moved at Load: it is not written over.
+  if (holdList_ && damagedAside_.empty()) {
+    damagedAside_ = SetAuCfgAside(auCfg, FormatOleDate(LocalOleDate(Now()), "%Y%m%d-%H%M%S").value_or("0"));
+    if (damagedAside_.empty()) throw CComError(E_FAIL, "\"AuCfg.xml\" cannot be read nor moved aside");
+  }
+  holdList_ = false;
   AuCfgContent content;
   content.version = version_;
-  content.lastUpdate = lastUpdateTime_;
+  content.lastUpdate = endedPassStart_;
+  content.passStart = passStart_;
   std::set<std::string> served;
   for (const CComPtr<CUpdateDB>& entry : databases_) {
     content.databases.push_back(entry->FileName());
@@ -183,7 +220,7 @@ void CUpdateManager::WriteList() {
     const std::string key = LowerCase(path);
     return !served.contains(key) && !removed_.contains(key);
   };
-  switch (WriteAuCfg(programFolder_ / "AuCfg.xml", content, keep)) {
+  switch (WriteAuCfg(auCfg, content, keep)) {
     case AuCfgWrite::Written:
       return;
     case AuCfgWrite::LockBusy:
@@ -313,6 +350,37 @@ HRESULT CUpdateManager::get_Time(std::int32_t* time) {
 HRESULT CUpdateManager::Start() {
   std::lock_guard guard(lock_);
   return RunComMethod(MANAGER_SITE, [&] {
+    StartRunner(true);
+    return S_OK;
+  });
+}
+
+HRESULT CUpdateManager::ResumeUnfinishedPass() {
+  std::lock_guard guard(lock_);
+  if (passStart_ <= 0) return S_FALSE;
+  return RunComMethod(MANAGER_SITE, [&] {
+    for (const CComPtr<CUpdateDB>& entry : databases_) {
+      for (const CComPtr<CUpdateTask>& task : entry->Tasks()) {
+        task->ResetForPass();
+        Variant last;
+        if (SUCCEEDED(task->get_LastTime(&last)) && last.Type() == VT_DATE && last.DoubleValue() >= passStart_)
+          task->MarkTaken();
+      }
+    }
+    StartRunner(false);
+    return S_OK;
+  });
+}
+
+void CUpdateManager::EndPass() {
+  if (passStart_ <= 0) return;
+  endedPassStart_ = passStart_;
+  passStart_ = 0;
+  handed_.clear();
+  WriteOwnChanges();
+}
+
+void CUpdateManager::StartRunner(bool fresh) {
     if (!scheduled_) {
       CComPtr<ITaskRunner> runner;
       ThrowIfFailed(CreateInstance(CLSID_TaskPool, &runner), ITaskRunner::kIID);
@@ -325,14 +393,18 @@ HRESULT CUpdateManager::Start() {
     ThrowIfFailed(scheduled_->get_State(&state), ITaskRunner::kIID);
     if (state == 1) {
       ThrowIfFailed(QueryOrThrow<ITaskPool>(scheduled_.Get())->Wake(threadCount_), ITaskPool::kIID);
-      return S_OK;
+      return;
     }
     events_.Fire_OnUpdateStart();
+    handed_.clear();
+    // Stamped before the workers ask for tasks: they wait for lock_, and a
+    // pass without tasks ends at their first question.
+    if (fresh) {
+      lastUpdateTime_ = LocalOleDate(Now());
+      passStart_ = lastUpdateTime_;
+    }
     ThrowIfFailed(scheduled_->Start(), ITaskRunner::kIID);
-    lastUpdateTime_ = LocalOleDate(Now());
-    Save();
-    return S_OK;
-  });
+    WriteOwnChanges();
 }
 
 HRESULT CUpdateManager::StopRunners() {
@@ -345,11 +417,25 @@ HRESULT CUpdateManager::StopRunners() {
     scheduled_ = nullptr;
     onDemand_ = nullptr;
   }
-  return RunComMethod(MANAGER_SITE, [&] {
+  const HRESULT hr = RunComMethod(MANAGER_SITE, [&] {
     if (scheduled) ThrowIfFailed(scheduled->Stop(), ITaskRunner::kIID);
     if (onDemand) ThrowIfFailed(onDemand->Stop(), ITaskRunner::kIID);
     return S_OK;
   });
+  // The runners waited for every run but those they gave up on.
+  std::lock_guard guard(lock_);
+  for (const CComPtr<CUpdateDB>& entry : databases_) {
+    for (const CComPtr<CUpdateTask>& task : entry->Tasks()) {
+      if (!task->AbandonIfRunning()) continue;
+      std::int32_t id = 0;
+      std::string title;
+      task->get_ID(&id);
+      task->get_Title(&title);
+      TraceLogPrintf(TRACE_LOCATION(TraceLevel::Warning), "自动更新任务 %d（%s，%s）停止时未结束，已放弃其运行结果", id,
+                     title.c_str(), entry->FileName().c_str());
+    }
+  }
+  return hr;
 }
 
 HRESULT CUpdateManager::Stop() {
@@ -534,8 +620,13 @@ HRESULT CUpdateManager::GetNextTask(ITask** task) {
   *task = nullptr;
   std::lock_guard guard(lock_);
   const CComPtr<CUpdateTask> found = FindRunnable();
-  if (!found) return S_FALSE;
-  found->MarkTaken();
+  if (!found) {
+    // The pass ends with its last run: a worker asks again after each.
+    if (std::none_of(handed_.begin(), handed_.end(), [](const auto& run) { return run->InScheduledRun(); })) EndPass();
+    return S_FALSE;
+  }
+  found->MarkScheduled();
+  handed_.push_back(found);
   return found->QueryInterface(ITask::kIID, reinterpret_cast<void**>(task));
 }
 

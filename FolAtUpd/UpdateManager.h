@@ -18,6 +18,16 @@
 // it loaded, among them the databases that could not be opened at the
 // start (a removable disk not plugged in), which are tried again at the
 // next start.
+//
+// A file that exists but does not load is never written over: it is moved
+// aside under a name with the time, the server serves what can still be
+// read from it and the default database, and writes a new file only when
+// the user changes the list (AddDB, RemoveDB, Save).
+//
+// A pass is stamped in the file when it starts (PASS_START) and again when
+// its last task ended (LAST_UPDATE). A server that finds a pass that never
+// ended runs, at ResumeUnfinishedPass, the tasks of that pass that had not
+// run since it started, each once.
 
 #include <atomic>
 #include <filesystem>
@@ -64,6 +74,12 @@ class CUpdateManager final
   // "DB/Reference.fvd" when it is there and not listed. The file is written
   // once at the end when a database was added.
   HRESULT Load();
+  // Runs the rest of a pass the last server left unfinished (the tasks
+  // whose last time is before the pass's start); S_FALSE when there is
+  // none. Called once the notices and events have their sinks.
+  HRESULT ResumeUnfinishedPass();
+  // Where a damaged "AuCfg.xml" was moved at Load; empty when none was.
+  const std::filesystem::path& DamagedListAside() const { return damagedAside_; }
 
   CProxy_IUpdateManagerEvents& Events() { return events_; }
   // Where runs send their notices (null: none); the sink outlives the
@@ -139,6 +155,15 @@ class CUpdateManager final
   std::ptrdiff_t ChooseEntry(const Variant& database);
   // Under lock_: writes "AuCfg.xml"; throws CComError when it cannot.
   void WriteList();
+  // Under lock_: the server's own writes (the pass stamps, the databases
+  // Load added); none while a damaged file's list is held in memory. A
+  // failure is logged.
+  void WriteOwnChanges();
+  // Under lock_: starts the scheduled runner for a pass; `fresh` stamps a
+  // new pass, else the unfinished one goes on.
+  void StartRunner(bool fresh);
+  // Under lock_: the pass ran out of tasks; its stamp is written.
+  void EndPass();
 
   std::recursive_mutex lock_;
   std::vector<CComPtr<CUpdateDB>> databases_;
@@ -152,10 +177,21 @@ class CUpdateManager final
   bool loading_ = false;
 
   std::atomic<std::int32_t> cycle_{0};
-  std::atomic<std::int32_t> week_{0};
+  std::atomic<std::int32_t> week_{1};
   std::atomic<std::int32_t> time_{540};
   std::atomic<std::int32_t> oneCount_{50};
+  // The start of the last pass, the one running included (the schedule
+  // counts from it).
   std::atomic<double> lastUpdateTime_{0};
+  // Under lock_: LAST_UPDATE, the start of the last pass that ended, and
+  // the start of the pass under way (0: none).
+  double endedPassStart_ = 0;
+  double passStart_ = 0;
+  // Under lock_: the tasks GetNextTask handed out in this pass.
+  std::vector<CComPtr<CUpdateTask>> handed_;
+  // Under lock_: set at Load when "AuCfg.xml" did not load.
+  bool holdList_ = false;
+  std::filesystem::path damagedAside_;
   std::atomic<bool> useAutoUpdate_{true};
   std::atomic<bool> showUpdateTip_{true};
   std::atomic<std::int32_t> threadCount_{1};

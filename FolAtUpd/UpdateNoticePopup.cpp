@@ -22,24 +22,33 @@ std::vector<CUpdateNoticePopup*>& ShownPopups() {
 }
 
 // Breaks the text into lines no wider than `width`, between any two
-// characters: Chinese text has no blanks to break at.
-wxString WrapByCharacter(const wxWindow& item, const wxString& text, int width) {
+// characters: Chinese text has no blanks to break at. Past `maxLines` lines
+// (when > 0) the last one ends in "…" within the width.
+wxString WrapByCharacter(const wxWindow& item, const wxString& text, int width, int maxLines) {
   wxString wrapped;
   wxString line;
   int lineWidth = 0;
+  int lines = 0;
+  const auto full = [&] { return maxLines > 0 && lines + 1 >= maxLines; };
+  const auto breakLine = [&] {
+    wrapped << line << '\n';
+    line.clear();
+    lineWidth = 0;
+    ++lines;
+  };
   for (const wxUniChar c : text) {
+    const int charWidth = c == '\n' ? 0 : item.GetTextExtent(wxString(c)).x;
+    if ((c == '\n' || (lineWidth + charWidth > width && !line.empty())) && full()) {
+      const wxString ellipsis(wxUniChar(0x2026));
+      const int ellipsisWidth = item.GetTextExtent(ellipsis).x;
+      while (!line.empty() && item.GetTextExtent(line).x + ellipsisWidth > width) line.RemoveLast();
+      return wrapped << line << ellipsis;
+    }
     if (c == '\n') {
-      wrapped << line << '\n';
-      line.clear();
-      lineWidth = 0;
+      breakLine();
       continue;
     }
-    const int charWidth = item.GetTextExtent(wxString(c)).x;
-    if (lineWidth + charWidth > width && !line.empty()) {
-      wrapped << line << '\n';
-      line.clear();
-      lineWidth = 0;
-    }
+    if (lineWidth + charWidth > width && !line.empty()) breakLine();
     line << c;
     lineWidth += charWidth;
   }
@@ -68,13 +77,13 @@ CUpdateNoticePopup::~CUpdateNoticePopup() {
 }
 
 wxStaticText* CUpdateNoticePopup::AddText(wxPoint at, const std::string& text, int wrapWidth, bool bold,
-                                          const wxColour& colour) {
+                                          const wxColour& colour, int maxLines) {
   auto* item = new wxStaticText(this, wxID_ANY, "", at);
   if (bold) item->SetFont(item->GetFont().Bold());
   item->SetForegroundColour(colour);
   // As text: no mnemonics, no markup.
   const wxString label = wxString::FromUTF8(text);
-  item->SetLabelText(wrapWidth > 0 ? WrapByCharacter(*item, label, wrapWidth) : label);
+  item->SetLabelText(wrapWidth > 0 ? WrapByCharacter(*item, label, wrapWidth, maxLines) : label);
   item->SetSize(item->GetBestSize());
   return item;
 }

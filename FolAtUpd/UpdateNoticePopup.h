@@ -26,9 +26,10 @@ class CUpdateNoticePopup final : public wxFrame {
   CUpdateNoticePopup(wxWindow* parent, bool band, LinkHandler onLink);
   ~CUpdateNoticePopup() override;
 
-  // A text item at (left, top), wrapped at `wrapWidth` when it is > 0.
+  // A text item at (left, top), wrapped at `wrapWidth` when it is > 0 and
+  // then cut after `maxLines` lines (when > 0) with "…" at the cut.
   wxStaticText* AddText(wxPoint at, const std::string& text, int wrapWidth, bool bold = false,
-                        const wxColour& colour = *wxBLACK);
+                        const wxColour& colour = *wxBLACK, int maxLines = 0);
   void AddLink(wxPoint at, const std::string& text, int id, const std::string& target, bool asLink,
                const wxColour& colour = wxColour(0, 0, 255));
   void AddPicture(wxPoint at, const wxBitmap& picture);

@@ -12,11 +12,13 @@
 #include "FolAtUpd/UpdateManager.h"
 #include "FolIO/IImportManage.h"
 #include "FolIO/ILIFolder.h"
+#include "FolIO/ISqlDatabase.h"
 #include "FolIO/IUserTable.h"
 #include "FolIO/plugin/TaskValues.h"
 #include "Platform/MemoryStream.h"
 #include "Platform/OleDate.h"
 #include "SRC/ComErrorInfo.h"
+#include "SRC/TraceLog.h"
 #include "SRC/VariantToString.h"
 
 namespace {
@@ -40,6 +42,25 @@ void CUpdateTask::Attach(CUpdateManager* owner, CUpdateDB* entry, IAutoUpdateRow
   owner_ = owner;
   entry_ = entry;
   row_ = row;
+  RememberStored();
+}
+
+void CUpdateTask::RememberStored() {
+  stored_.clear();
+  Variant id;
+  if (!row_ || FAILED(row_->GetField(kId, &id)) || IntegerOfVariant(id).value_or(0) == 0) return;
+  for (std::int32_t field = kType; field <= kPolicy; ++field) {
+    Variant value;
+    row_->GetField(field, &value);
+    stored_.push_back(std::move(value));
+  }
+}
+
+void CUpdateTask::RestoreStored() {
+  if (!row_ || stored_.empty()) return;
+  for (std::int32_t field = kType; field <= kPolicy; ++field)
+    row_->PutField(field, stored_[static_cast<std::size_t>(field - kType)]);
+  ++edits_;
 }
 
 void CUpdateTask::Detach() {
@@ -69,6 +90,7 @@ void CUpdateTask::PutField(std::int32_t field, const Variant& value) {
   std::lock_guard guard(lock_);
   if (!row_) throw CComError(E_POINTER);
   ThrowIfFailed(row_->PutField(field, value), IAutoUpdateRow::kIID);
+  if (field == kLastTime || field == kPolicy) ++edits_;
 }
 
 std::string CUpdateTask::TextField(std::int32_t field) { return VariantToString(Field(field)); }
@@ -216,11 +238,26 @@ HRESULT CUpdateTask::get_Record(IDispatch** record) {
 }
 
 HRESULT CUpdateTask::Submit() {
-  return RunComMethod(TASK_SITE, [&] {
+  CComPtr<CUpdateDB> joins;
+  const HRESULT hr = RunComMethod(TASK_SITE, [&] {
     std::lock_guard guard(lock_);
-    if (row_) ThrowIfFailed(row_->Save(), IAutoUpdateRow::kIID);
+    if (!row_) return S_OK;
+    const HRESULT saved = row_->Save();
+    if (FAILED(saved)) {
+      // The error info first: putting the stored values back is another call.
+      try {
+        ThrowIfFailed(saved, IAutoUpdateRow::kIID);
+      } catch (...) {
+        RestoreStored();
+        throw;
+      }
+    }
+    if (stored_.empty()) joins = entry_;
+    RememberStored();
     return S_OK;
   });
+  if (joins) joins->List(this);
+  return hr;
 }
 
 HRESULT CUpdateTask::CanUpdate(VARIANT_BOOL* update) {
@@ -294,6 +331,13 @@ void CUpdateTask::ResetForPass() {
   initiative_ = VARIANT_FALSE;
 }
 
+bool CUpdateTask::AbandonIfRunning() {
+  if (!running_) return false;
+  abandoned_ = true;
+  stopRequested_ = true;
+  return true;
+}
+
 CUpdateManager* CUpdateTask::Owner() {
   std::lock_guard guard(lock_);
   return owner_;
@@ -332,6 +376,11 @@ HRESULT CUpdateTask::StopRun() {
 }
 
 HRESULT CUpdateTask::RunTask() {
+  // However the run ends, the scheduled runner's hold on the task ends too.
+  struct EndScheduledRun {
+    std::atomic<bool>& flag;
+    ~EndScheduledRun() { flag = false; }
+  } endScheduledRun{scheduledRun_};
   CUpdateManager* owner = Owner();
   const CComPtr<CUpdateDB> entry = Entry();
   if (!owner || !entry) return E_FAIL;
@@ -340,16 +389,20 @@ HRESULT CUpdateTask::RunTask() {
   std::string errorText;
   int clause = 0;
   bool started = false;
+  // A run that was abandoned and still goes keeps the task.
+  if (running_) return E_FAIL;
   try {
     if (IntegerField(kState) == 0) return S_OK;
+    const RunStart start = ReadRunStart();
     running_ = true;
+    abandoned_ = false;
     taken_ = true;
     finished_ = false;
     stopRequested_ = false;
     waiting_ = false;
     started = true;
     owner->Events().Fire_TaskChangeState(entry.Get(), this, emDowning);
-    if (const std::optional<std::int32_t> count = RunStrategy(*owner, *entry, runTime, result)) {
+    if (const std::optional<std::int32_t> count = RunStrategy(*owner, *entry, start, runTime, result)) {
       finished_ = true;
       owner->Events().Fire_TaskFinish(entry.Get(), this, *count);
     }
@@ -380,10 +433,57 @@ HRESULT CUpdateTask::RunTask() {
   return clause != 0 ? ReportComMethodFailure(TASK_SITE, errorText, clause) : result;
 }
 
-std::optional<std::int32_t> CUpdateTask::RunStrategy(CUpdateManager& owner, CUpdateDB& entry, double runTime,
-                                                     HRESULT& result) {
-  CComPtr<IStream> policy;
-  ThrowIfFailed(get_Policy(&policy), IUpdateTask::kIID);
+CUpdateTask::RunStart CUpdateTask::ReadRunStart() {
+  std::lock_guard guard(lock_);
+  if (!row_) throw CComError(E_POINTER);
+  RunStart start;
+  ThrowIfFailed(row_->GetField(kPolicy, &start.policy), IAutoUpdateRow::kIID);
+  ThrowIfFailed(row_->GetField(kLastTime, &start.lastTime), IAutoUpdateRow::kIID);
+  start.edits = edits_;
+  return start;
+}
+
+void CUpdateTask::StoreRunResult(CUpdateDB& entry, const RunStart& start, double runTime, const Variant& policy) {
+  CComPtr<IUnknown> database;
+  ThrowIfFailed(entry.get_Database(&database), IUpdateDB::kIID);
+  CComPtr<IUserTable> userTable;
+  ThrowIfFailed(database->QueryInterface(IUserTable::kIID, reinterpret_cast<void**>(&userTable)), IUserTable::kIID);
+  CComPtr<IUnknown> connection;
+  ThrowIfFailed(userTable->GetConnection(&connection), IUserTable::kIID);
+  const SqlConnection sql(connection.Get());
+
+  std::lock_guard guard(lock_);
+  if (!row_) return;
+  Variant id;
+  ThrowIfFailed(row_->GetField(kId, &id), IAutoUpdateRow::kIID);
+  const char* kept = nullptr;
+  if (edits_ != start.edits) {
+    kept = "the task's strategy or last time was changed while it ran";
+  } else {
+    // One statement: the stored strategy is compared and the row written
+    // at once, whoever else writes the file.
+    const Variant lastTime = Variant::Date(runTime);
+    const std::string written =
+        sql.Scalar("UPDATE AutoUpdate SET LastTime=?,Policy=? WHERE UPID=? AND Policy IS ? RETURNING UPID",
+                   {lastTime, policy, id, start.policy});
+    if (written.empty()) {
+      kept = "the task's stored strategy was changed or deleted while it ran";
+    } else {
+      ThrowIfFailed(row_->PutField(kLastTime, lastTime), IAutoUpdateRow::kIID);
+      ThrowIfFailed(row_->PutField(kPolicy, policy), IAutoUpdateRow::kIID);
+      RememberStored();
+    }
+  }
+  if (kept)
+    TraceLogPrintf(TRACE_LOCATION(TraceLevel::Warning), "自动更新任务 %s 的运行结果未写回：%s",
+                   VariantToString(id).c_str(), kept);
+}
+
+std::optional<std::int32_t> CUpdateTask::RunStrategy(CUpdateManager& owner, CUpdateDB& entry, const RunStart& start,
+                                                     double runTime, HRESULT& result) {
+  std::vector<std::uint8_t> bytes;
+  if (start.policy.Type() == (VT_ARRAY | VT_UI1)) bytes = start.policy.Bytes();
+  const CComPtr<CMemoryStream> policy = CMemoryStream::Create(std::move(bytes));
   CComPtr<IUnknown> database;
   ThrowIfFailed(entry.get_Database(&database), IUpdateDB::kIID);
   CComPtr<IUserTable> userTable;
@@ -413,7 +513,7 @@ std::optional<std::int32_t> CUpdateTask::RunStrategy(CUpdateManager& owner, CUpd
   if (plugin->GetSearchSetting(&settingObject) == S_OK && settingObject)
     settingObject->QueryInterface(ISearchSetting::kIID, reinterpret_cast<void**>(&setting));
   if (setting) {
-    const Variant lastTime = Field(kLastTime);
+    const Variant& lastTime = start.lastTime;
     if (lastTime.Type() == VT_DATE && lastTime.DoubleValue() > 0) {
       const Variant begin = Variant::Date(ConvertToSearchSiteTime(lastTime.DoubleValue()));
       const Variant end = Variant::Date(ConvertToSearchSiteTime(runTime));
@@ -426,6 +526,10 @@ std::optional<std::int32_t> CUpdateTask::RunStrategy(CUpdateManager& owner, CUpd
   }
 
   result = plugin->Run(owner.OneCount());
+  if (abandoned_) {
+    result = S_OK;
+    return std::nullopt;
+  }
   // A cancelled search is a stop, whoever asked for it.
   if (result == E_ABORT) stopRequested_ = true;
   if (stopRequested_) {
@@ -434,15 +538,15 @@ std::optional<std::int32_t> CUpdateTask::RunStrategy(CUpdateManager& owner, CUpd
   }
   ThrowIfFailed(result, IPluginTask::kIID);
 
-  PutField(kLastTime, Variant::Date(runTime));
   std::string resultText;
   ThrowIfFailed(plugin->GetResultText(&resultText), IPluginTask::kIID);
+  Variant ranPolicy = start.policy;
   if (!resultText.empty()) {
     const CComPtr<CMemoryStream> saved = CMemoryStream::Create();
     ThrowIfFailed(plugin->SavePolicy(saved.Get()), IPluginTask::kIID);
-    ThrowIfFailed(put_Policy(saved.Get()), IUpdateTask::kIID);
+    ranPolicy = Variant(saved->Bytes());
   }
-  ThrowIfFailed(Submit(), IUpdateTask::kIID);
+  StoreRunResult(entry, start, runTime, ranPolicy);
 
   const std::string type = TextField(kType);
   if (strcasecmp(type.c_str(), kUsageStatisticsTaskType) == 0) return 0;

@@ -10,11 +10,17 @@
 // however long a client keeps the task. Row fields are read and written
 // under the task's own lock, since client calls and runs use one task at
 // once; the run flags are atomics that readers may see a moment late.
+//
+// A run stores only what it made (the last time and the strategy the
+// plug-in saved back) and only when the client changed neither the last
+// time nor the strategy while it ran and the stored strategy is still the
+// one it ran: a user's edit made during a run is never overwritten.
 
 #include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "FolAtUpd/IUpdateManager.h"
 #include "FolIO/IRows.h"
@@ -56,8 +62,17 @@ class CUpdateTask final : public CComObjectRoot<IUpdateTaskCalls, ITaskCalls, IS
   // Cuts the link to the entry and the manager.
   void Detach();
 
-  // The scheduled runner took the task.
+  // The task counts as run in this pass.
   void MarkTaken() { taken_ = true; }
+  // The scheduled runner took the task; InScheduledRun until that run ends.
+  void MarkScheduled() {
+    taken_ = true;
+    scheduledRun_ = true;
+  }
+  bool InScheduledRun() const { return scheduledRun_; }
+  // A runner's stop let the task's run go on without it: whatever that run
+  // still makes is dropped. False when the task does not run.
+  bool AbandonIfRunning();
   // A new scheduled pass: a task that neither runs nor waits may be chosen
   // again and counts as started by the schedule.
   void ResetForPass();
@@ -111,6 +126,21 @@ class CUpdateTask final : public CComObjectRoot<IUpdateTaskCalls, ITaskCalls, IS
   HRESULT StopRun() override;
 
  private:
+  // What a run reads as it starts: the strategy, the last time, and the
+  // count of client edits of either at that moment.
+  struct RunStart {
+    Variant policy;
+    Variant lastTime;
+    std::uint64_t edits = 0;
+  };
+  RunStart ReadRunStart();
+  // Stores the run's last time and strategy when neither changed since
+  // `start`; traces and keeps the row as it is otherwise.
+  void StoreRunResult(CUpdateDB& entry, const RunStart& start, double runTime, const Variant& policy);
+  // Under lock_: the row's values as stored, remembered and put back.
+  void RememberStored();
+  void RestoreStored();
+
   // The row's field; throws CComError (E_POINTER without a row).
   Variant Field(std::int32_t field);
   void PutField(std::int32_t field, const Variant& value);
@@ -121,7 +151,8 @@ class CUpdateTask final : public CComObjectRoot<IUpdateTaskCalls, ITaskCalls, IS
   CUpdateManager* Owner();
   // The run's steps from the plug-in task on; answers the imported count
   // (0 when stopped), or nullopt when the strategy has no target folder.
-  std::optional<std::int32_t> RunStrategy(CUpdateManager& owner, CUpdateDB& entry, double runTime, HRESULT& result);
+  std::optional<std::int32_t> RunStrategy(CUpdateManager& owner, CUpdateDB& entry, const RunStart& start,
+                                          double runTime, HRESULT& result);
   void WriteHistory(CUpdateDB& entry, IPluginTask& plugin, ISearchSetting* setting, double runTime,
                     std::int32_t count, const std::string& resultText);
 
@@ -129,12 +160,19 @@ class CUpdateTask final : public CComObjectRoot<IUpdateTaskCalls, ITaskCalls, IS
   CUpdateManager* owner_ = nullptr;
   CComPtr<CUpdateDB> entry_;
   CComPtr<IAutoUpdateRow> row_;
+  // Under lock_: fields 1..6 as the database holds them, for a Submit that
+  // fails; empty for a row never stored.
+  std::vector<Variant> stored_;
+  // Under lock_: client changes of the last time or the strategy.
+  std::uint64_t edits_ = 0;
 
   std::atomic<bool> running_{false};
   std::atomic<bool> finished_{false};
   std::atomic<bool> stopRequested_{false};
   std::atomic<bool> waiting_{false};
   std::atomic<bool> taken_{false};
+  std::atomic<bool> scheduledRun_{false};
+  std::atomic<bool> abandoned_{false};
   std::atomic<VARIANT_BOOL> initiative_{VARIANT_FALSE};
   // The running plug-in task, under lock_, for StopRun's cancel.
   CComPtr<IPluginTask> plugin_;

@@ -7,15 +7,21 @@
 // task may call back into the runner. Workers end on their own or at Stop;
 // ended workers are joined when workers are started again and at Stop.
 // Stop from a worker thread (a task stopping its own runner) does not wait
-// for that worker, which ends after its task. Each worker holds a reference
+// for that worker, which ends after its task. A task that has not ended
+// within the stop wait of its Stop is abandoned: its worker is let go (it
+// ends with the task, whenever that is), the runner no longer counts it and
+// Stop returns, so that its caller is never held by one task. Each worker holds a reference
 // to its runner, so the runner outlives its workers: a client that starts a
 // runner stops it before releasing it.
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <list>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "FolIO/ITaskRunner.h"
@@ -80,14 +86,23 @@ class CTaskRunner : public CComObjectRoot<ITaskRunner, OwnInterface> {
     }
     changed_.notify_all();
     for (const CComPtr<ITask>& task : running) task->Stop();
-    JoinWorkers([](const Worker&) { return true; });
+    AbandonTasksStillRunning();
+    JoinWorkers([](const Worker& worker) { return !worker.abandoned; });
     return S_OK;
+  }
+
+  // How long Stop waits for the running tasks to end.
+  void SetStopWait(std::chrono::milliseconds wait) {
+    std::lock_guard guard(lock_);
+    stopWait_ = wait;
   }
 
  protected:
   struct Worker {
     std::thread thread;
     bool ended = false;
+    // Let go by Stop while its task still ran.
+    bool abandoned = false;
   };
 
   CTaskRunner() = default;
@@ -105,8 +120,7 @@ class CTaskRunner : public CComObjectRoot<ITaskRunner, OwnInterface> {
 
   // Under lock_: starts workers until `count` of them live.
   void StartWorkers(std::int32_t count) {
-    std::int32_t live = 0;
-    for (const Worker& worker : workers_) live += worker.ended ? 0 : 1;
+    std::int32_t live = LiveWorkers();
     for (; live < count; ++live) {
       Worker& worker = workers_.emplace_back();
       this->AddRef();
@@ -124,7 +138,7 @@ class CTaskRunner : public CComObjectRoot<ITaskRunner, OwnInterface> {
   // Under lock_: the live workers.
   std::int32_t LiveWorkers() const {
     std::int32_t live = 0;
-    for (const Worker& worker : workers_) live += worker.ended ? 0 : 1;
+    for (const Worker& worker : workers_) live += worker.ended || worker.abandoned ? 0 : 1;
     return live;
   }
 
@@ -132,6 +146,10 @@ class CTaskRunner : public CComObjectRoot<ITaskRunner, OwnInterface> {
   // lock when it took it, so that Stop reaches it and it is not taken twice.
   // Whatever it throws is logged and the worker goes on.
   void RunTask(const CComPtr<ITask>& task) {
+    {
+      std::lock_guard guard(lock_);
+      runningOn_.emplace_back(task.Get(), std::this_thread::get_id());
+    }
     try {
       task->Start();
     } catch (const std::exception& error) {
@@ -141,6 +159,9 @@ class CTaskRunner : public CComObjectRoot<ITaskRunner, OwnInterface> {
     }
     std::lock_guard guard(lock_);
     std::erase_if(running_, [&](const CComPtr<ITask>& running) { return running.Get() == task.Get(); });
+    std::erase_if(runningOn_, [&](const auto& run) {
+      return run.first == task.Get() && run.second == std::this_thread::get_id();
+    });
     changed_.notify_all();
   }
 
@@ -161,6 +182,46 @@ class CTaskRunner : public CComObjectRoot<ITaskRunner, OwnInterface> {
   std::list<Worker> workers_;
 
  private:
+  // Under lock_: the worker thread that runs the task (none yet: the
+  // default id).
+  std::thread::id ThreadOf(ITask* task) const {
+    for (const auto& [running, thread] : runningOn_)
+      if (running == task) return thread;
+    return {};
+  }
+
+  // Waits up to the stop wait for the running tasks (but the calling
+  // worker's own) to end, then lets the workers of those still running go.
+  void AbandonTasksStillRunning() {
+    std::unique_lock guard(lock_);
+    const std::thread::id self = std::this_thread::get_id();
+    const auto othersEnded = [&] {
+      return std::all_of(running_.begin(), running_.end(),
+                         [&](const CComPtr<ITask>& task) { return ThreadOf(task.Get()) == self; });
+    };
+    if (changed_.wait_for(guard, stopWait_, othersEnded)) return;
+    std::vector<std::thread::id> stuck;
+    for (auto it = running_.begin(); it != running_.end();) {
+      const std::thread::id thread = ThreadOf(it->Get());
+      if (thread == self) {
+        ++it;
+        continue;
+      }
+      TRACE_LOG(TraceLevel::Warning, "A task (%p) did not end within %lld ms of its stop: its run is abandoned",
+                static_cast<void*>(it->Get()), static_cast<long long>(stopWait_.count()));
+      stuck.push_back(thread);
+      it = running_.erase(it);
+    }
+    for (Worker& worker : workers_) {
+      if (worker.ended || std::find(stuck.begin(), stuck.end(), worker.thread.get_id()) == stuck.end()) continue;
+      worker.thread.detach();
+      worker.abandoned = true;
+    }
+  }
+
+  std::chrono::milliseconds stopWait_{10000};
+  std::vector<std::pair<ITask*, std::thread::id>> runningOn_;
+
   static void LogEscaped(const char* what) {
     TRACE_LOG(TraceLevel::Exception, "A task's run ended with an exception: %s", what);
   }
@@ -181,6 +242,7 @@ class CTaskRunner : public CComObjectRoot<ITaskRunner, OwnInterface> {
         it = next;
       }
     }
-    for (Worker& worker : leaving) worker.thread.join();
+    for (Worker& worker : leaving)
+      if (worker.thread.joinable()) worker.thread.join();
   }
 };

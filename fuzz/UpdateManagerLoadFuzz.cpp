@@ -2,13 +2,15 @@
 // start, in a program folder of their own. The input is both files: the
 // bytes before the first NUL are "Config.xml" (XML holds no NUL), the rest
 // "AuCfg.xml". Loading must neither crash nor lose a path the file listed,
-// nor leave a file that no longer loads.
+// nor leave a file that no longer loads; a file that does not load is kept
+// aside byte for byte.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
@@ -37,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t split = input.find('\0');
   WriteFile(folder / "Config.xml", input.substr(0, split));
   const std::filesystem::path auCfg = folder / "AuCfg.xml";
-  WriteFile(auCfg, split == std::string_view::npos ? std::string_view() : input.substr(split + 1));
+  const std::string_view listBytes = split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
+  WriteFile(auCfg, listBytes);
 
   const std::optional<AuCfgContent> before = ReadAuCfg(auCfg);
   CComPtr<CUpdateManager> manager;
@@ -45,6 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int32_t week = -1;
   manager->get_Week(&week);
   if (week < 0 || week > 7) std::abort();
+  if (!before) {
+    const std::filesystem::path aside = manager->DamagedListAside();
+    if (aside.empty() || std::filesystem::exists(auCfg)) std::abort();
+    std::ifstream in(aside, std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (kept != listBytes) std::abort();
+    std::filesystem::remove(aside);
+  }
   if (manager->Save() != S_OK) std::abort();
   const std::optional<AuCfgContent> after = ReadAuCfg(auCfg);
   if (!after) std::abort();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/display.h>
+
 #include <atomic>
 #include <thread>
 
@@ -91,6 +93,21 @@ TEST_F(NoticePopupTest, AnUpdateNotice) {
   EXPECT_FALSE(window->ShowSampleHelpPopup(some)->LinkItem(kViewRecordsLink));
   main.running = false;
   EXPECT_FALSE(window->ShowSampleHelpPopup(some)->LinkItem(kViewRecordsLink));
+}
+
+// A title of 3,000 characters: the text is cut, and the popup with its
+// link stays within the screen.
+TEST_F(NoticePopupTest, ALongTitleIsCutAndTheLinkStaysOnTheScreen) {
+  main.openDatabase = "/data/Ref.fvd";
+  std::string title;
+  for (int i = 0; i < 3000; ++i) title += "长";
+  CUpdateNoticePopup* popup = window->ShowSampleHelpPopup({title, 7, "101", "/data/Ref.fvd"});
+  ASSERT_TRUE(popup);
+  const wxRect screen = wxDisplay(0u).GetClientArea();
+  EXPECT_TRUE(screen.Contains(popup->GetScreenRect())) << popup->GetScreenRect().GetHeight();
+  wxWindow* link = popup->LinkItem(kViewRecordsLink);
+  ASSERT_TRUE(link);
+  EXPECT_TRUE(popup->GetClientRect().Contains(link->GetRect()));
 }
 
 TEST_F(NoticePopupTest, AFolderNotice) {

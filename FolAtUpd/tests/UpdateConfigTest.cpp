@@ -26,10 +26,10 @@ struct ConfigCase {
 
 TEST_F(UpdateConfigTest, ScheduleSettingsWithTheirDefaultsAndChecks) {
   const ConfigCase cases[] = {
-      // Without a readable file nothing is read: the weekday stays 0.
-      {"no file", nullptr, true, 0, 0, 540, 50, true},
-      {"empty file", "", true, 0, 0, 540, 50, true},
-      {"not XML", "CONFIG UPDATE", true, 0, 0, 540, 50, true},
+      // Without a readable file every setting has its default.
+      {"no file", nullptr, true, 0, 1, 540, 50, true},
+      {"empty file", "", true, 0, 1, 540, 50, true},
+      {"not XML", "CONFIG UPDATE", true, 0, 1, 540, 50, true},
       {"another root", "<OTHER><UPDATE CYCLE=\"2\"/></OTHER>", true, 0, 1, 540, 50, true},
       {"no UPDATE element", "<CONFIG/>", true, 0, 1, 540, 50, true},
       {"all set", "<CONFIG><UPDATE USE=\"FALSE\" CYCLE=\"3\" WEEK=\"5\" TIME=\"1439\" UPRANGE=\"20\" SHOWTIP=\"false\"/></CONFIG>",
@@ -42,6 +42,10 @@ TEST_F(UpdateConfigTest, ScheduleSettingsWithTheirDefaultsAndChecks) {
       {"time -1", "<CONFIG><UPDATE TIME=\"-1\"/></CONFIG>", true, 0, 1, 540, 50, true},
       {"time too big for a number", "<CONFIG><UPDATE TIME=\"99999999999\"/></CONFIG>", true, 0, 1, 540, 50, true},
       {"cycle 4", "<CONFIG><UPDATE CYCLE=\"4\"/></CONFIG>", true, 0, 1, 540, 50, true},
+      {"time as hours and minutes", "<CONFIG><UPDATE TIME=\"9:00\"/></CONFIG>", true, 0, 1, 540, 50, true},
+      {"time 23:59", "<CONFIG><UPDATE TIME=\" 23:59\"/></CONFIG>", true, 0, 1, 1439, 50, true},
+      {"time 24:00", "<CONFIG><UPDATE TIME=\"24:00\"/></CONFIG>", true, 0, 1, 540, 50, true},
+      {"time 9:60", "<CONFIG><UPDATE TIME=\"9:60\"/></CONFIG>", true, 0, 1, 540, 50, true},
       {"letters in numbers", "<CONFIG><UPDATE CYCLE=\"x2\" WEEK=\"3d\" TIME=\"abc\"/></CONFIG>", true, 0, 3, 0, 50, true},
       {"use true", "<CONFIG><UPDATE USE=\"true\" SHOWTIP=\"TRUE\"/></CONFIG>", true, 0, 1, 540, 50, true},
       {"use 0", "<CONFIG><UPDATE USE=\"0\" SHOWTIP=\"1\"/></CONFIG>", false, 0, 1, 540, 50, false},

@@ -116,15 +116,52 @@ TEST_F(UpdateManagerTest, TenThousandUnservableItemsAreAllKept) {
   EXPECT_EQ(ListedPaths(), listed);
 }
 
-TEST_F(UpdateManagerTest, BrokenFilesGiveAnEmptyListAndAreLeftAlone) {
-  for (const char* text : {"", "not xml", "<OTHER><DATABASES><ITEM>/a.fvd</ITEM></DATABASES></OTHER>",
-                           "<AUTO_UPDATE><DATABASES><ITEM>/a.fvd</ITEM>"}) {
-    SCOPED_TRACE(text);
-    home.WriteFile("AuCfg.xml", text);
+// A list that does not load is moved aside whole and never written over;
+// the server serves the databases still readable from it and the default
+// database, and writes a new list only when the user changes it.
+TEST_F(UpdateManagerTest, ADamagedListIsKeptAsideAndServedAsFarAsItReads) {
+  const std::string a = MakeDatabase("a.fvd");
+  const std::string b = MakeDatabase("b.fvd");
+  const std::string reference = MakeDatabase("DB/Reference.fvd");
+  const std::string head = "<AUTO_UPDATE VERSION=\"1\"><SET LAST_UPDATE=\"2024-05-06 09:30:00\"/><DATABASES>";
+  const std::string whole = head + "<ITEM>" + a + "</ITEM><ITEM>" + b + "</ITEM></DATABASES></AUTO_UPDATE>";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> served;
+  };
+  const Case cases[] = {
+      {"cut short", whole.substr(0, whole.size() - 30), {a, reference}},
+      {"a control character in an item",
+       head + "<ITEM>" + a + "</ITEM><ITEM>/x\x01y.fvd</ITEM><ITEM>" + b + "</ITEM></DATABASES></AUTO_UPDATE>",
+       {a, b, reference}},
+      {"GBK without a declaration",
+       head + "<ITEM>/\xce\xc4\xcf\xd7.fvd</ITEM><ITEM>" + a + "</ITEM><ITEM>" + b + "</ITEM></DATABASES></AUTO_UPDATE>",
+       {a, b, reference}},
+      {"empty", "", {reference}},
+      {"not xml", "not xml", {reference}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& file : std::filesystem::directory_iterator(home.Path()))
+      if (file.path().extension() == ".damaged") std::filesystem::remove(file.path());
+    home.WriteFile("AuCfg.xml", c.text);
     const CComPtr<CUpdateManager> manager = NewManager();
     ASSERT_TRUE(manager);
-    EXPECT_TRUE(ServedPaths(manager).empty());
-    EXPECT_EQ(home.ReadFile("AuCfg.xml"), text);
+    EXPECT_EQ(ServedPaths(manager), c.served);
+    EXPECT_FALSE(std::filesystem::exists(AuCfgPath())) << "the default database is served, not written";
+    const std::filesystem::path aside = manager->DamagedListAside();
+    EXPECT_TRUE(aside.filename().string().starts_with("AuCfg.xml.")) << aside;
+    EXPECT_EQ(aside.extension(), ".damaged");
+    EXPECT_EQ(home.ReadFile(aside.filename().string()), c.text);
+    const auto records = TraceRecordsFrom("CUpdateManager::Load");
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(), [&](const std::string& record) {
+      return record.find(aside.filename().string()) != std::string::npos;
+    })) << "the trace names the kept file";
+
+    ASSERT_EQ(manager->Save(), S_OK);
+    EXPECT_EQ(ListedPaths(), c.served);
+    EXPECT_EQ(home.ReadFile(aside.filename().string()), c.text);
   }
 }
 

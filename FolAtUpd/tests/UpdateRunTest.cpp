@@ -4,8 +4,13 @@
 // written, the events and the notices.
 
 #include <condition_variable>
+#include <cstring>
+#include <functional>
 #include <mutex>
 
+#include <thread>
+
+#include "FolAtUpd/UpdateConfigFiles.h"
 #include "FolAtUpd/tests/UpdateTestSupport.h"
 #include "FolIO/ICollections.h"
 #include "FolIO/IImportManage.h"
@@ -38,6 +43,9 @@ class RunListener final : public CComObjectRoot<IUpdateManagerEvents>, public IU
   HRESULT OnUpdateStart() override { return Hear("OnUpdateStart"); }
   HRESULT OnUpdateStop() override { return Hear("OnUpdateStop"); }
   HRESULT OnError(const std::string& text) override { return Hear("OnError " + text); }
+
+  // Runs on the firing thread at every line, after it is written down.
+  std::function<void(const std::string&)> onHeard;
 
   void ShowUpdateNotice(const UpdateNotice& notice) override {
     std::unique_lock guard(lock_);
@@ -74,9 +82,12 @@ class RunListener final : public CComObjectRoot<IUpdateManagerEvents>, public IU
     return id;
   }
   HRESULT Hear(std::string line) {
-    std::lock_guard guard(lock_);
-    heard.push_back(std::move(line));
-    changed_.notify_all();
+    {
+      std::lock_guard guard(lock_);
+      heard.push_back(line);
+      changed_.notify_all();
+    }
+    if (onHeard) onHeard(line);
     return S_OK;
   }
 
@@ -96,13 +107,15 @@ struct StrategyRow {
   std::optional<std::vector<std::uint8_t>> policy = std::nullopt;
   // The saved task cut in half.
   bool cutPolicy = false;
+  // The last run, an OLE date; none when 0.
+  double lastTime = 0;
 };
 
 class UpdateRunTest : public UpdateServerFixture {
  protected:
   // A database with one folder and one task a row of `rows` each, the test
   // plug-in installed, and a manager that serves it with a listener.
-  void Serve(const std::vector<StrategyRow>& rows) {
+  void Serve(const std::vector<StrategyRow>& rows, const std::string& passStart = "") {
     const std::filesystem::path plugins = home.Path() / "Plugins";
     std::filesystem::create_directories(plugins);
     std::filesystem::copy_file(FOLATUPD_TEST_PLUGIN, plugins / "TestPlugin.ipm");
@@ -136,9 +149,14 @@ class UpdateRunTest : public UpdateServerFixture {
       ThrowIfFailed(row->PutField(2, Variant(strategy.title)));
       ThrowIfFailed(row->PutField(5, Variant(strategy.state)));
       ThrowIfFailed(row->PutField(6, Variant(std::move(bytes))));
+      if (strategy.lastTime > 0) ThrowIfFailed(row->PutField(4, Variant::Date(strategy.lastTime)));
       ThrowIfFailed(row->Save());
     }
     WriteAuCfgFile({path});
+    if (!passStart.empty()) {
+      home.WriteFile("AuCfg.xml", "<AUTO_UPDATE VERSION=\"1\"><SET LAST_UPDATE=\"2024-05-06 09:30:00\" PASS_START=\"" +
+                                      passStart + "\"/><DATABASES><ITEM>" + path + "</ITEM></DATABASES></AUTO_UPDATE>");
+    }
     manager = NewManager();
     ASSERT_TRUE(manager);
     // Only the passes a test starts.
@@ -206,6 +224,18 @@ class UpdateRunTest : public UpdateServerFixture {
     Variant value;
     task->get_LastTime(&value);
     return value;
+  }
+  // Waits (at most 30 s) until "AuCfg.xml" names no pass under way.
+  AuCfgContent WaitForPassEnd() const {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    std::optional<AuCfgContent> content = ReadAuCfg(AuCfgPath());
+    while ((!content || content->passStart != 0) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(1ms);
+      content = ReadAuCfg(AuCfgPath());
+    }
+    EXPECT_TRUE(content && content->passStart == 0)
+        << "after 30 s the file still names a pass under way: " << home.ReadFile("AuCfg.xml");
+    return content.value_or(AuCfgContent{});
   }
   void RunNow(IUpdateTask* task) {
     IUpdateTask* const list[] = {task};
@@ -378,6 +408,83 @@ TEST_F(UpdateRunTest, StrategiesThatCannotRunReportTheirErrors) {
   }
   EXPECT_EQ(RecordsInFolder(), 3);
   EXPECT_GE(TraceRecordsFrom("CUpdateTask::RunTask").size(), 3u);
+}
+
+// The user saves a new strategy, to run from the start of time, while the
+// task's run is under way: the run writes its history but leaves the row
+// with what the user saved.
+TEST_F(UpdateRunTest, AStrategySavedDuringARunIsKept) {
+  Serve({{}});
+  IUpdateTask* const task = tasks.at(0).Get();
+  const std::string name = "新策略";
+  std::vector<std::uint8_t> edited(sizeof(std::uint32_t) + name.size());
+  const auto size = static_cast<std::uint32_t>(name.size());
+  std::memcpy(edited.data(), &size, sizeof size);
+  std::memcpy(edited.data() + sizeof size, name.data(), name.size());
+  HRESULT submitted = E_FAIL;
+  listener->onHeard = [&](const std::string& line) {
+    if (line != Line("TaskChangeState", task, 2)) return;
+    task->put_LastTime(Variant::Date(0));
+    task->put_Policy(CMemoryStream::Create(edited).Get());
+    submitted = task->Submit();
+  };
+  RunNow(task);
+  listener->WaitFor(Line("TaskChangeState", task, 3));
+  listener->onHeard = nullptr;
+  EXPECT_EQ(submitted, S_OK);
+  EXPECT_EQ(History(task).size(), 1u) << "the run's own result is kept";
+
+  CComPtr<IUnknownCollection> rows;
+  ASSERT_EQ(database->GetAutoUpdateRows(&rows), S_OK);
+  CComPtr<IUnknown> item;
+  ASSERT_EQ(rows->get_Item(0, &item), S_OK);
+  CComPtr<IAutoUpdateRow> row;
+  ASSERT_EQ(item->QueryInterface(IAutoUpdateRow::kIID, reinterpret_cast<void**>(&row)), S_OK);
+  Variant stored;
+  ASSERT_EQ(row->GetField(6, &stored), S_OK);
+  EXPECT_EQ(stored.Bytes(), edited);
+  ASSERT_EQ(row->GetField(4, &stored), S_OK);
+  EXPECT_EQ(stored.DoubleValue(), 0);
+  EXPECT_EQ(LastTime(task).DoubleValue(), 0);
+  EXPECT_GE(TraceRecordsFrom("CUpdateTask::StoreRunResult").size(), 1u);
+}
+
+// The file names a pass as under way from its start until its last task
+// ended, and only then stamps it as the last pass.
+TEST_F(UpdateRunTest, APassIsStampedAsTheLastOneWhenItEnds) {
+  Serve({{}});
+  const double before = ReadAuCfg(AuCfgPath()).value().lastUpdate;
+  listener->HoldNotices(true);
+  ASSERT_EQ(manager->Start(), S_OK);
+  listener->WaitForNotice();
+  const AuCfgContent during = ReadAuCfg(AuCfgPath()).value();
+  EXPECT_EQ(during.lastUpdate, before);
+  double started = 0;
+  manager->get_LastUpdateTime(&started);
+  EXPECT_EQ(during.passStart, started);
+  listener->HoldNotices(false);
+  EXPECT_EQ(WaitForPassEnd().lastUpdate, started);
+  EXPECT_EQ(manager->ResumeUnfinishedPass(), S_FALSE);
+}
+
+// The server was killed during a pass: of its tasks, the one that ran in it
+// is not run again, the others run once, and the pass is then stamped.
+TEST_F(UpdateRunTest, TheRestOfAnUnfinishedPassRunsOnceAtTheNextStart) {
+  const double passStart = ParseOleDateText("2024-05-13 09:00:00").value();
+  Serve({{.title = "已运行", .lastTime = passStart + 1.0 / 1440},
+         {.title = "上一轮", .lastTime = passStart - 7},
+         {.title = "从未运行"}},
+        "2024-05-13 09:00:00");
+  double last = 0;
+  manager->get_LastUpdateTime(&last);
+  EXPECT_EQ(last, passStart) << "the schedule counts from the pass under way";
+  ASSERT_EQ(manager->ResumeUnfinishedPass(), S_OK);
+  EXPECT_EQ(WaitForPassEnd().lastUpdate, passStart);
+  const auto heard = listener->WaitFor(Line("TaskChangeState", tasks.at(2).Get(), 3));
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), Line("TaskChangeState", tasks[i].Get(), 2)), i == 0 ? 0 : 1)
+        << "runs of task " << i;
+  EXPECT_EQ(manager->ResumeUnfinishedPass(), S_FALSE);
 }
 
 }  // namespace

@@ -2,8 +2,14 @@
 // adding, finding and deleting, which tasks the schedule may choose, and a
 // task a client keeps after its database left the manager.
 
+#include <cmath>
+#include <functional>
+
 #include "FolAtUpd/tests/UpdateTestSupport.h"
+#include "FolIO/ICollections.h"
 #include "FolIO/IRows.h"
+#include "FolIO/ISqlDatabase.h"
+#include "Platform/ClassRegistry.h"
 #include "Platform/MemoryStream.h"
 #include "Platform/OleDate.h"
 
@@ -195,8 +201,33 @@ TEST_F(UpdateTaskTest, AddedTasksAreStoredBySubmitAndDeletedWithTheirRows) {
   EXPECT_EQ(Title(found), "新任务 \"100%\"");
   EXPECT_EQ(Tasks().size(), 5u);
 
+  CComPtr<IUnknown> served;
+  ASSERT_EQ(entry->get_Database(&served), S_OK);
+  const CComPtr<IUserTable> database = served.QueryInterface<IUserTable>();
+  const auto addHistory = [&](std::int32_t task) {
+    CComPtr<IUpdateHistoryRow> run;
+    ASSERT_EQ(database->NewUpdateHistoryRow(&run), S_OK);
+    run->PutField(1, Variant(task));
+    run->PutField(2, Variant::Date(45000));
+    run->PutField(4, Variant(1));
+    ASSERT_EQ(run->Save(), S_OK);
+  };
+  const auto historyOf = [&](std::int32_t task) {
+    CComPtr<IUnknownCollection> rows;
+    EXPECT_EQ(database->GetUpdateHistory("UPID=" + std::to_string(task) + ";", &rows), S_OK);
+    std::int32_t count = -1;
+    if (rows) rows->get_Count(&count);
+    return count;
+  };
+  const std::int32_t kept = Id(Tasks()[0]);
+  addHistory(id);
+  addHistory(kept);
+  ASSERT_EQ(historyOf(id), 1);
+
   ASSERT_EQ(entry->DeleteTask(found), S_OK);
   EXPECT_EQ(Tasks().size(), 4u);
+  EXPECT_EQ(historyOf(id), 0) << "the deleted task's history goes with it";
+  EXPECT_EQ(historyOf(kept), 1);
   ASSERT_EQ(entry->Reload(), S_OK);
   found = nullptr;
   EXPECT_EQ(entry->FindTask(static_cast<std::uint32_t>(id), &found), S_OK);
@@ -208,6 +239,64 @@ TEST_F(UpdateTaskTest, AddedTasksAreStoredBySubmitAndDeletedWithTheirRows) {
   EXPECT_EQ(Tasks().size(), 3u);
   EXPECT_EQ(entry->DeleteTask(found), S_OK) << "a task not listed changes nothing";
   EXPECT_EQ(entry->AddTask("x", "y", nullptr), E_POINTER);
+}
+
+// A Submit the database refuses (another program holds the write lock; a
+// value the table does not take) lists no new task and leaves an existing
+// one as it was stored, in the server and in the file.
+TEST_F(UpdateTaskTest, AFailedSubmitLeavesNoTrace) {
+  CComPtr<IUnknown> served;
+  ASSERT_EQ(entry->get_Database(&served), S_OK);
+  CComPtr<IUnknown> servedConnection;
+  ASSERT_EQ(served.QueryInterface<IUserTable>()->GetConnection(&servedConnection), S_OK);
+  // The lock is refused at once instead of after the busy wait.
+  ASSERT_EQ(SqlConnection(servedConnection.Get())->SetBusyTimeout(0), S_OK);
+  CComPtr<IUserTable> other;
+  ASSERT_EQ(CreateInstance(CLSID_UserTable, &other), S_OK);
+  ASSERT_EQ(other->Open(path, ""), S_OK);
+  CComPtr<IUnknown> otherConnection;
+  ASSERT_EQ(other->GetConnection(&otherConnection), S_OK);
+  const SqlConnection otherSql(otherConnection.Get());
+
+  struct Case {
+    const char* name;
+    bool added;
+    bool locked;
+  };
+  for (const Case& c : {Case{"new task, file locked", true, true}, Case{"new task, no last time", true, false},
+                        Case{"stored task, file locked", false, true}, Case{"stored task, no last time", false, false}}) {
+    SCOPED_TRACE(c.name);
+    const std::vector<CComPtr<IUpdateTask>> before = Tasks();
+    CComPtr<IUpdateTask> task;
+    if (c.added)
+      ASSERT_EQ(entry->AddTask(kSearchTaskType, "新任务", &task), S_OK);
+    else
+      task = before[0];
+    EXPECT_EQ(Tasks().size(), before.size()) << "a task is listed once it is stored";
+    ASSERT_EQ(task->put_Title("改过"), S_OK);
+    const std::vector<std::uint8_t> bytes{1, 2, 3};
+    ASSERT_EQ(task->put_Policy(CMemoryStream::Create(bytes).Get()), S_OK);
+    if (!c.locked) {
+      ASSERT_EQ(task->put_LastTime(Variant::Date(std::nan(""))), S_OK);
+    }
+    if (c.locked) otherSql.Execute("BEGIN IMMEDIATE");
+    EXPECT_TRUE(FAILED(task->Submit()));
+    if (c.locked) otherSql.Execute("ROLLBACK");
+
+    EXPECT_EQ(Tasks().size(), before.size());
+    if (!c.added) {
+      EXPECT_EQ(Title(task), "心衰") << "the stored values are back";
+      CComPtr<IStream> policy;
+      ASSERT_EQ(task->get_Policy(&policy), S_OK);
+      STATSTG stat;
+      policy->Stat(&stat, STATFLAG_NONAME);
+      EXPECT_NE(stat.cbSize, bytes.size());
+    }
+    ASSERT_EQ(entry->Reload(), S_OK);
+    const std::vector<CComPtr<IUpdateTask>> stored = Tasks();
+    ASSERT_EQ(stored.size(), before.size());
+    EXPECT_EQ(Title(stored[0]), "心衰");
+  }
 }
 
 TEST_F(UpdateTaskTest, ATaskKeptAfterItsDatabaseLeftAnswersFailure) {

@@ -258,6 +258,46 @@ TEST(TaskRunnerTest, StopDuringAHangingTaskReturnsOnceTheTaskEnds) {
   }
 }
 
+// A task that ignores its stop: Stop returns after the stop wait (none
+// here) without it, the runner counts it no more, and the task's run ends
+// on its own later on the worker that was let go.
+TEST(TaskRunnerTest, StopAbandonsATaskThatIgnoresItsStop) {
+  for (const bool pooled : {true, false}) {
+    SCOPED_TRACE(pooled ? "pool" : "queue");
+    Journal journal;
+    const CComPtr<ITask> deaf = MakeTask(journal, "deaf", Behaviour::Hold);
+    const CComPtr<ITask> next = MakeTask(journal, "next");
+    CComPtr<ITaskRunner> runner;
+    if (pooled) {
+      const auto source = MakeComObject<CListSource>();
+      source->Push(deaf);
+      source->Push(next);
+      const auto pool = MakeComObject<CTaskPool>();
+      pool->SetTaskSource(source.Get());
+      pool->SetStopWait(0ms);
+      runner = pool.Get();
+      runner->Start();
+    } else {
+      const auto queue = MakeComObject<CTaskQueue>();
+      queue->SetStopWait(0ms);
+      runner = queue.Get();
+      runner->Start();
+      ITask* const both[] = {deaf.Get(), next.Get()};
+      queue->Add(both, 2);
+    }
+    ASSERT_TRUE(journal.WaitFor([&] { return journal.running == 1; }));
+    ASSERT_EQ(runner->Stop(), S_OK);
+    EXPECT_EQ(StateOf(runner.Get()), 0);
+    {
+      std::lock_guard guard(journal.lock);
+      EXPECT_TRUE(journal.ended.empty());
+    }
+    journal.Release();
+    EXPECT_TRUE(journal.WaitFor([&] { return journal.ended.size() == 1; }));
+    EXPECT_EQ(journal.started, std::vector<std::string>{"deaf"});
+  }
+}
+
 TEST(TaskRunnerTest, AnExceptionFromATaskLeavesTheWorkerRunningTheNextTask) {
   for (const bool pooled : {true, false}) {
     SCOPED_TRACE(pooled ? "pool" : "queue");
