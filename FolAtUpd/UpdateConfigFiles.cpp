@@ -122,14 +122,20 @@ std::optional<AuCfgContent> ReadAuCfg(const std::filesystem::path& auCfgFile) {
 }
 
 AuCfgWrite WriteAuCfg(const std::filesystem::path& auCfgFile, const AuCfgContent& content,
-                      const std::function<bool(const std::string&)>& keepListed) {
+                      const std::function<bool(const std::string&)>& keepListed, bool* dueMarked) {
   std::filesystem::path lockPath = auCfgFile;
   lockPath += ".lock";
   const CFileLock lock(lockPath, kLockWait);
   if (!lock.Held()) return AuCfgWrite::LockBusy;
 
   std::vector<std::string> paths = content.databases;
+  double lastUpdate = content.lastUpdate;
+  if (dueMarked) *dueMarked = false;
   if (const std::optional<AuCfgContent> listed = ReadAuCfg(auCfgFile)) {
+    if (listed->lastUpdate == 0 && dueMarked) {
+      lastUpdate = 0;
+      *dueMarked = true;
+    }
     std::set<std::string> kept;
     for (const std::string& path : listed->databases)
       if (keepListed(path) && kept.insert(path).second) paths.push_back(path);
@@ -140,7 +146,7 @@ AuCfgWrite WriteAuCfg(const std::filesystem::path& auCfgFile, const AuCfgContent
   xmlDocSetRootElement(doc.get(), root);
   SetXmlInt(root, "@VERSION", content.version);
   // The fixed form, whatever the user's locale: the main program reads it.
-  const std::string stamp = FormatOleDate(content.lastUpdate).value_or("1899-12-30 00:00:00");
+  const std::string stamp = FormatOleDate(lastUpdate).value_or("1899-12-30 00:00:00");
   SetXmlNodeText(GetXmlNode(root, "SET/@LAST_UPDATE", true), stamp);
   if (const std::optional<std::string> passStart = FormatOleDate(content.passStart); passStart && content.passStart > 0)
     SetXmlNodeText(GetXmlNode(root, "SET/@PASS_START", true), *passStart);

@@ -72,6 +72,7 @@ enum class AuCfgWrite {
 // Writes `content` as the whole file, followed by the paths that the file
 // lists now and `keepListed` accepts (each once, in the file's order).
 // Control characters in the paths are written as blanks; a path that is
-// no UTF-8 is left out.
+// no UTF-8 is left out. When the file now says an update is due (the main
+// program's mark, LAST_UPDATE 0), that stays and `dueMarked` is set.
 AuCfgWrite WriteAuCfg(const std::filesystem::path& auCfgFile, const AuCfgContent& content,
-                      const std::function<bool(const std::string&)>& keepListed);
+                      const std::function<bool(const std::string&)>& keepListed, bool* dueMarked = nullptr);

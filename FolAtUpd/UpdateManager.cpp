@@ -191,15 +191,15 @@ HRESULT CUpdateManager::Load() {
   return S_OK;
 }
 
-void CUpdateManager::WriteOwnChanges() {
+void CUpdateManager::WriteOwnChanges(bool passEnded) {
   if (holdList_) return;
   RunComMethod(MANAGER_SITE, [&] {
-    WriteList();
+    WriteList(passEnded);
     return S_OK;
   });
 }
 
-void CUpdateManager::WriteList() {
+void CUpdateManager::WriteList(bool passEnded) {
   const std::filesystem::path auCfg = programFolder_ / "AuCfg.xml";
   // The damaged file could not be moved at Load: it is not written over.
   if (holdList_ && damagedAside_.empty()) {
@@ -220,8 +220,15 @@ void CUpdateManager::WriteList() {
     const std::string key = LowerCase(path);
     return !served.contains(key) && !removed_.contains(key);
   };
-  switch (WriteAuCfg(auCfg, content, keep)) {
+  bool dueMarked = false;
+  switch (WriteAuCfg(auCfg, content, keep, passEnded ? nullptr : &dueMarked)) {
     case AuCfgWrite::Written:
+      // The main program marked an update due since the server's last
+      // write: the mark stands until a pass ends and stamps the file.
+      if (dueMarked) {
+        endedPassStart_ = 0;
+        if (passStart_ == 0) lastUpdateTime_ = 0;
+      }
       return;
     case AuCfgWrite::LockBusy:
       throw CComError(E_FAIL, "\"AuCfg.xml.lock\" is held by another program");
@@ -377,7 +384,7 @@ void CUpdateManager::EndPass() {
   endedPassStart_ = passStart_;
   passStart_ = 0;
   handed_.clear();
-  WriteOwnChanges();
+  WriteOwnChanges(true);
 }
 
 void CUpdateManager::StartRunner(bool fresh) {

@@ -153,12 +153,14 @@ class CUpdateManager final
   CComPtr<CUpdateDB> FindEntry(const std::string& path);
   // Under lock_: the index RemoveDB means; -1 for none.
   std::ptrdiff_t ChooseEntry(const Variant& database);
-  // Under lock_: writes "AuCfg.xml"; throws CComError when it cannot.
-  void WriteList();
+  // Under lock_: writes "AuCfg.xml"; throws CComError when it cannot. The
+  // main program's mark of an update due stays, but for the stamp of a
+  // pass that ended.
+  void WriteList(bool passEnded = false);
   // Under lock_: the server's own writes (the pass stamps, the databases
   // Load added); none while a damaged file's list is held in memory. A
   // failure is logged.
-  void WriteOwnChanges();
+  void WriteOwnChanges(bool passEnded = false);
   // Under lock_: starts the scheduled runner for a pass; `fresh` stamps a
   // new pass, else the unfinished one goes on.
   void StartRunner(bool fresh);

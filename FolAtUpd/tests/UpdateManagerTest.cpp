@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "FolAtUpd/UpdateConfigFiles.h"
 #include "FolAtUpd/tests/UpdateTestSupport.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
@@ -163,6 +164,23 @@ TEST_F(UpdateManagerTest, ADamagedListIsKeptAsideAndServedAsFarAsItReads) {
     EXPECT_EQ(ListedPaths(), c.served);
     EXPECT_EQ(home.ReadFile(aside.filename().string()), c.text);
   }
+}
+
+// The main program marks an update due in the file while the server runs:
+// the server's writes keep the mark instead of their own stamp.
+TEST_F(UpdateManagerTest, SavesKeepTheMainProgramsMarkOfAnUpdateDue) {
+  const std::string a = MakeDatabase("a.fvd");
+  WriteAuCfgFile({a});
+  const CComPtr<CUpdateManager> manager = NewManager();
+  ASSERT_EQ(manager->Save(), S_OK);
+  EXPECT_NE(ReadAuCfg(AuCfgPath()).value().lastUpdate, 0);
+  home.WriteFile("AuCfg.xml", "<AUTO_UPDATE VERSION=\"1\"><SET LAST_UPDATE=\"1899-12-30 00:00:00\"/><DATABASES><ITEM>" +
+                                  a + "</ITEM></DATABASES></AUTO_UPDATE>");
+  ASSERT_EQ(manager->Save(), S_OK);
+  EXPECT_EQ(ReadAuCfg(AuCfgPath()).value().lastUpdate, 0);
+  double last = -1;
+  manager->get_LastUpdateTime(&last);
+  EXPECT_EQ(last, 0) << "the schedule counts from the mark too";
 }
 
 TEST_F(UpdateManagerTest, SavesKeepWhatTheMainProgramAddedAndDropWhatWasRemoved) {

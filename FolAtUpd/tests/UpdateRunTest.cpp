@@ -461,9 +461,11 @@ TEST_F(UpdateRunTest, APassIsStampedAsTheLastOneWhenItEnds) {
   EXPECT_EQ(during.lastUpdate, before);
   double started = 0;
   manager->get_LastUpdateTime(&started);
-  EXPECT_EQ(during.passStart, started);
+  // The file keeps whole seconds.
+  constexpr double kSecond = 1.0 / 86400;
+  EXPECT_NEAR(during.passStart, started, kSecond);
   listener->HoldNotices(false);
-  EXPECT_EQ(WaitForPassEnd().lastUpdate, started);
+  EXPECT_NEAR(WaitForPassEnd().lastUpdate, started, kSecond);
   EXPECT_EQ(manager->ResumeUnfinishedPass(), S_FALSE);
 }
 
