@@ -219,7 +219,7 @@ class CTaskRunner : public CComObjectRoot<ITaskRunner, OwnInterface> {
     }
   }
 
-  std::chrono::milliseconds stopWait_{10000};
+  std::chrono::milliseconds stopWait_{3000};
   std::vector<std::pair<ITask*, std::thread::id>> runningOn_;
 
   static void LogEscaped(const char* what) {

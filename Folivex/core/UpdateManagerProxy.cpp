@@ -435,7 +435,12 @@ CComPtr<IUpdateTask> UpdateServerClient::Task(const std::string& path, std::uint
 
 CUpdateManagerProxy::CUpdateManagerProxy() {
   try {
-    client_ = std::make_shared<UpdateServerClient>(std::make_unique<Platform::DBusConnection>());
+    auto connection = std::make_unique<Platform::DBusConnection>();
+    // The calls come from the user-interface thread: a server that does not
+    // answer (stopped, hanging) fails them within seconds instead of the
+    // bus's default of 25.
+    connection->Get().setMethodCallTimeout(kCallTimeout);
+    client_ = std::make_shared<UpdateServerClient>(std::move(connection));
     client_->self = client_;
   } catch (const sdbus::Error&) {
     // No bus: every call says so.

@@ -14,6 +14,7 @@
 // Calls may be made from any thread. A failed call answers the server's
 // result code and leaves its text as the thread's error info.
 
+#include <chrono>
 #include "Folivex/core/IAppManager.h"
 #include "Folivex/core/IUpdateManager.h"
 #include "Platform/ComError.h"
@@ -26,6 +27,10 @@ class UpdateServerClient;
 class CUpdateManagerProxy final
     : public CComObjectRoot<IUpdateManager, IAppManager, IUpdateManagerEventSource, ISupportErrorInfo> {
  public:
+  // How long a call waits for the server's answer: longer than the server's
+  // own longest call (a stop that waits for its two runners).
+  static constexpr std::chrono::seconds kCallTimeout{8};
+
   CUpdateManagerProxy();
   ~CUpdateManagerProxy() override;
 

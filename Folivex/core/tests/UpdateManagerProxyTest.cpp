@@ -14,6 +14,7 @@
 #include "Folivex/core/UpdateManagerProxy.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
+#include "Platform/DBusConnection.h"
 #include "Platform/MemoryStream.h"
 #include "Platform/WindowMessages.h"
 #include "tests/support/PrivateBus.h"
@@ -344,6 +345,25 @@ TEST(UpdateManagerProxyWithoutServer, CallsFailWithAText) {
   TakeErrorInfo();
   std::int32_t cycle = 0;
   EXPECT_TRUE(FAILED(proxy->get_Cycle(&cycle)));
+  const auto info = TakeErrorInfo();
+  ASSERT_TRUE(info);
+  EXPECT_FALSE(info->description.empty());
+}
+
+// A server that holds its name but never answers (stopped by a signal,
+// hanging): a call fails with a text once the proxy's wait is over instead
+// of the bus's far longer one.
+TEST(UpdateManagerProxyWithoutServer, ACallToAServerThatDoesNotAnswerFails) {
+  Folivex::Test::PrivateBus bus;
+  Platform::DBusConnection silent;
+  ASSERT_TRUE(silent.RequestName(UpdateManagerBus::kName));
+  const CComPtr<CUpdateManagerProxy> proxy = MakeComObject<CUpdateManagerProxy>();
+  TakeErrorInfo();
+  const auto asked = std::chrono::steady_clock::now();
+  std::int32_t cycle = 0;
+  EXPECT_TRUE(FAILED(proxy->get_Cycle(&cycle)));
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, CUpdateManagerProxy::kCallTimeout + 5s)
+      << "the call waited past the proxy's own wait";
   const auto info = TakeErrorInfo();
   ASSERT_TRUE(info);
   EXPECT_FALSE(info->description.empty());

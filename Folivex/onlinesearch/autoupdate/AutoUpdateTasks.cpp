@@ -135,7 +135,16 @@ CAutoUpdateTasks::CAutoUpdateTasks(CLISearchFolderView* tree) : tree_(tree), sin
   hooks.rightClick = [this](const wxTreeItemId& item, const wxPoint& at) { ShowContextMenu(item, at); };
   hooks.expanding = [this](const wxTreeItemId& item) { OnTvnItemexpanding(item); };
   hooks.databaseOpened = [this](IUserTable* database) { OnDatabaseOpened(database); };
-  hooks.doFinish = [this](std::int32_t code, IUnknown* task) { OnDoFinish(code, task); };
+  // A store the server refuses or does not answer is told in the tree's
+  // window, as the other task commands tell theirs.
+  hooks.doFinish = [this](std::int32_t code, IUnknown* task) {
+    try {
+      OnDoFinish(code, task);
+    } catch (const CComError& error) {
+      ReportCaughtFailure(CATCH_SITE_LOG_ONLY(), FormatComErrorText(error), kComErrorClause);
+      ShowError(tree_, "保存自动更新任务失败！" + error.Text());
+    }
+  };
   hooks.command = [this](int command) { return OnCommand(command); };
   hooks.commandState = [this](int command) { return OnCommandState(command); };
   tree_->SetAutoUpdateHooks(std::move(hooks));
