@@ -119,8 +119,10 @@ CUpdateNoticePopup* CFakeWnd::ShowTextPopup(const UpdateNotice& notice, NoticeLa
   heading->SetSize(heading->GetTextExtent(heading->GetLabelText()) + wxSize(6, 2));
   // A title of any length leaves the popup, its link included, on the screen.
   constexpr int kMaxBodyLines = 8;
+  // A note comes first, so that the cut never takes it.
+  const std::string shown = notice.listNote.empty() ? text.body : notice.listNote + "\n" + text.body;
   wxStaticText* body =
-      popup->AddText(wxPoint(8, 20 + heading->GetSize().y + 4), text.body, kTextWidth, false, *wxBLACK, kMaxBodyLines);
+      popup->AddText(wxPoint(8, 20 + heading->GetSize().y + 4), shown, kTextWidth, false, *wxBLACK, kMaxBodyLines);
   heading->Move(8 + std::max(0, (kTextWidth - heading->GetSize().x) / 2), 20);
   const int w = std::max(kTextWidth, body->GetSize().x);
   const int h = body->GetRect().GetBottom() + 1 - 20;

@@ -191,6 +191,13 @@ HRESULT CUpdateManager::Load() {
   return S_OK;
 }
 
+std::string CUpdateManager::TakeListNote() {
+  std::lock_guard guard(lock_);
+  if (damagedAside_.empty() || listNoted_) return {};
+  listNoted_ = true;
+  return "数据库列表文件“AuCfg.xml”无法读取，已改名保留为：" + damagedAside_.string();
+}
+
 void CUpdateManager::WriteOwnChanges(bool passEnded) {
   if (holdList_) return;
   RunComMethod(MANAGER_SITE, [&] {

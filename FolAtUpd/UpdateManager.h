@@ -80,6 +80,9 @@ class CUpdateManager final
   HRESULT ResumeUnfinishedPass();
   // Where a damaged "AuCfg.xml" was moved at Load; empty when none was.
   const std::filesystem::path& DamagedListAside() const { return damagedAside_; }
+  // The first time after such a move: the sentence for the next notice
+  // that says where the file was kept; empty otherwise.
+  std::string TakeListNote();
 
   CProxy_IUpdateManagerEvents& Events() { return events_; }
   // Where runs send their notices (null: none); the sink outlives the
@@ -194,6 +197,7 @@ class CUpdateManager final
   // Under lock_: set at Load when "AuCfg.xml" did not load.
   bool holdList_ = false;
   std::filesystem::path damagedAside_;
+  bool listNoted_ = false;
   std::atomic<bool> useAutoUpdate_{true};
   std::atomic<bool> showUpdateTip_{true};
   std::atomic<std::int32_t> threadCount_{1};

@@ -12,6 +12,9 @@ struct UpdateNotice {
   std::int32_t count = 0;  // records imported
   std::string resultText;
   std::string databaseFile;
+  // Said once, in the first notice after the start: where a database list
+  // that could not be read was kept.
+  std::string listNote;
 };
 
 // A literature-alert run's notice: the same, with the import result as the

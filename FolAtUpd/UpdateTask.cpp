@@ -554,7 +554,7 @@ std::optional<std::int32_t> CUpdateTask::RunStrategy(CUpdateManager& owner, CUpd
   ThrowIfFailed(plugin->GetImportedCount(&count), IPluginTask::kIID);
   const bool initiative = initiative_ != VARIANT_FALSE;
   IUpdateNoticeSink* const sink = owner.NoticeSink();
-  UpdateNotice notice{TextField(kTitle), count, resultText, entry.FileName()};
+  UpdateNotice notice{TextField(kTitle), count, resultText, entry.FileName(), {}};
   if (strcasecmp(type.c_str(), kLiteratureAlertTaskType) == 0) {
     if (sink && (initiative || count > 0)) {
       SwiftleafNotice alert{notice, {}};
@@ -566,7 +566,10 @@ std::optional<std::int32_t> CUpdateTask::RunStrategy(CUpdateManager& owner, CUpd
     return count;
   }
   if (count > 0) WriteHistory(entry, *plugin, setting.Get(), runTime, count, resultText);
-  if (sink && (initiative || (count > 0 && owner.ShowUpdateTip()))) sink->ShowUpdateNotice(notice);
+  if (sink && (initiative || (count > 0 && owner.ShowUpdateTip()))) {
+    notice.listNote = owner.TakeListNote();
+    sink->ShowUpdateNotice(notice);
+  }
   return count;
 }
 

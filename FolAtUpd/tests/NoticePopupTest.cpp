@@ -70,14 +70,14 @@ class NoticePopupTest : public ::testing::Test {
 
 TEST_F(NoticePopupTest, AnUpdateNotice) {
   main.openDatabase = "/DATA/ref.FVD";
-  UpdateNotice nothing{"心衰", 0, "", "/data/Ref.fvd"};
+  UpdateNotice nothing{"心衰", 0, "", "/data/Ref.fvd", {}};
   CUpdateNoticePopup* empty = window->ShowSampleHelpPopup(nothing);
   ASSERT_TRUE(empty);
   EXPECT_FALSE(empty->LinkItem(kViewRecordsLink));
   EXPECT_GE(empty->GetClientSize().y, 100);
 
   // Records of the database the main program has open: the link leads there.
-  UpdateNotice some{"心衰 <b>%s</b> {0}", 7, "101,102", "/data/Ref.fvd"};
+  UpdateNotice some{"心衰 <b>%s</b> {0}", 7, "101,102", "/data/Ref.fvd", {}};
   CUpdateNoticePopup* popup = window->ShowSampleHelpPopup(some);
   ASSERT_TRUE(popup);
   ASSERT_TRUE(popup->LinkItem(kViewRecordsLink));
@@ -101,7 +101,7 @@ TEST_F(NoticePopupTest, ALongTitleIsCutAndTheLinkStaysOnTheScreen) {
   main.openDatabase = "/data/Ref.fvd";
   std::string title;
   for (int i = 0; i < 3000; ++i) title += "长";
-  CUpdateNoticePopup* popup = window->ShowSampleHelpPopup({title, 7, "101", "/data/Ref.fvd"});
+  CUpdateNoticePopup* popup = window->ShowSampleHelpPopup({title, 7, "101", "/data/Ref.fvd", {}});
   ASSERT_TRUE(popup);
   const wxRect screen = wxDisplay(0u).GetClientArea();
   EXPECT_TRUE(screen.Contains(popup->GetScreenRect())) << popup->GetScreenRect().GetHeight();
@@ -157,7 +157,7 @@ TEST_F(NoticePopupTest, BadResultsGiveATextPopupOrNone) {
   main.calls.clear();
   popup->ClickLink(kFirstFolderLink);
   EXPECT_TRUE(main.calls.empty());
-  UpdateNotice injected{"t", 1, "1 OR 1", "/data/Ref.fvd"};
+  UpdateNotice injected{"t", 1, "1 OR 1", "/data/Ref.fvd", {}};
   window->ShowSampleHelpPopup(injected)->ClickLink(kViewRecordsLink);
   EXPECT_TRUE(main.calls.empty());
 }
@@ -182,7 +182,7 @@ TEST_F(NoticePopupTest, TitleSuffixesAndACutRootName) {
 // A run's worker asks through the window-message layer and waits until
 // the popup is shown.
 TEST_F(NoticePopupTest, AWorkerWaitsUntilThePopupIsShown) {
-  UpdateNotice notice{"心衰", 2, "1,2", "/data/Ref.fvd"};
+  UpdateNotice notice{"心衰", 2, "1,2", "/data/Ref.fvd", {}};
   std::atomic<bool> returned{false};
   std::thread worker([&] {
     window->ShowUpdateNotice(notice);

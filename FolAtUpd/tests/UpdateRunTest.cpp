@@ -61,9 +61,10 @@ class RunListener final : public CComObjectRoot<IUpdateManagerEvents>, public IU
     changed_.wait_for(guard, 30s, [&] { return std::find(heard.begin(), heard.end(), line) != heard.end(); });
     return heard;
   }
-  void WaitForNotice() {
+  // Waits (at most 30 s) until `count` notices came.
+  void WaitForNotice(std::size_t count = 1) {
     std::unique_lock guard(lock_);
-    changed_.wait_for(guard, 30s, [&] { return !notices.empty(); });
+    changed_.wait_for(guard, 30s, [&] { return notices.size() >= count; });
   }
   void HoldNotices(bool hold) {
     std::lock_guard guard(lock_);
@@ -487,6 +488,34 @@ TEST_F(UpdateRunTest, TheRestOfAnUnfinishedPassRunsOnceAtTheNextStart) {
     EXPECT_EQ(std::count(heard.begin(), heard.end(), Line("TaskChangeState", tasks[i].Get(), 2)), i == 0 ? 0 : 1)
         << "runs of task " << i;
   EXPECT_EQ(manager->ResumeUnfinishedPass(), S_FALSE);
+}
+
+// The server started from a list it could not read: the first notice
+// says where the list was kept, the next ones do not.
+TEST_F(UpdateRunTest, TheFirstNoticeNamesTheKeptDamagedList) {
+  Serve({{}});
+  TearDown();
+  manager = nullptr;
+  const std::string whole = home.ReadFile("AuCfg.xml");
+  home.WriteFile("AuCfg.xml", whole.substr(0, whole.size() - 30));
+  manager = NewManager();
+  ASSERT_TRUE(manager);
+  manager->put_UseAutoUpdate(VARIANT_FALSE);
+  manager->Advise(listener.Get(), &cookie);
+  manager->SetNoticeSink(listener.Get());
+  const std::filesystem::path aside = manager->DamagedListAside();
+  ASSERT_FALSE(aside.empty());
+  CComPtr<IUpdateTask> task;
+  ASSERT_EQ(manager->FindTask(path, static_cast<std::uint32_t>(Id(tasks.at(0).Get())), &task), S_OK);
+  ASSERT_TRUE(task);
+  for (int run = 0; run < 2; ++run) {
+    RunNow(task);
+    listener->WaitForNotice(static_cast<std::size_t>(run + 1));
+    ASSERT_EQ(listener->Notices().size(), static_cast<std::size_t>(run + 1));
+  }
+  const auto notices = listener->Notices();
+  EXPECT_NE(notices[0].listNote.find(aside.string()), std::string::npos) << notices[0].listNote;
+  EXPECT_TRUE(notices[1].listNote.empty());
 }
 
 }  // namespace
