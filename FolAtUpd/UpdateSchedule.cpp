@@ -1,5 +1,6 @@
 #include "FolAtUpd/UpdateSchedule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -31,7 +32,11 @@ std::tm MovedDay(const std::tm& day, int days, std::int32_t time) {
 
 UpdateClockTime InstantOf(std::tm local) {
   local.tm_isdst = -1;
-  return system_clock::from_time_t(std::mktime(&local));
+  // The clock counts nanoseconds and ends in 2262: a later date (a stamp
+  // from a file) stands at a day before its end, so sums with it still fit.
+  constexpr std::time_t kLast = duration_cast<seconds>(UpdateClockTime::max().time_since_epoch()).count() - 86400;
+  constexpr std::time_t kFirst = duration_cast<seconds>(UpdateClockTime::min().time_since_epoch()).count() + 86400;
+  return system_clock::from_time_t(std::clamp(std::mktime(&local), kFirst, kLast));
 }
 
 // The last day of the cycle counted from `from` that falls on `week`: seven

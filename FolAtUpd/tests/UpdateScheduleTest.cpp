@@ -95,6 +95,14 @@ TEST(UpdateScheduleTest, StartsFromTheLastPassAndThePresent) {
 
 // 2024-03-31 02:00 Berlin time jumps to 03:00: the start after a pass on
 // the 30th stays at 09:00 local, 23 hours later.
+// A stamp past the clock's end (the year 2262) stands at its end instead of
+// wrapping round to a date long past.
+TEST(UpdateScheduleTest, AStampPastTheClocksEndStaysLate) {
+  const double late = ParseOleDateText("2527-05-06 09:30:00").value();
+  const double earlier = ParseOleDateText("2100-01-01 00:00:00").value();
+  EXPECT_GT(FromLocalOleDate(late), FromLocalOleDate(earlier));
+}
+
 TEST(UpdateScheduleTest, ASummerTimeChangeKeepsTheLocalTime) {
   const ScopedZone zone("Europe/Berlin");
   const UpdateClockTime last = Local(2024, 3, 30, 9, 0);
