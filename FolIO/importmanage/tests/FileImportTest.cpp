@@ -273,6 +273,25 @@ TEST_F(ImportFixture, AValueThatIsNoNumberIsLeftOutOfItsRecordOnly)
     EXPECT_NE(ErrorManager::GetErrorText().find("199x"), std::string::npos);
 }
 
+// A field longer than any real one (1 MiB) is stored cut at a whole
+// character, and the report names the record's line; the other fields and
+// records stay whole.
+TEST_F(ImportFixture, AFieldOverItsLimitIsCutAndReported)
+{
+    std::string title;
+    while (title.size() <= (std::size_t(1) << 20) + 1)
+        title += "é";
+    const std::string text = "TY  - JOUR\nTI  - x" + title + "\nAU  - Li, Wei\nER  - \n" +
+                             "TY  - JOUR\nTI  - Short\nER  - \n";
+    CComPtr<IPluginTask> task = TextTask(kRisFilterId.data(), text);
+    ASSERT_EQ(task->Run(kAllRecords), S_FALSE);
+    EXPECT_EQ(Scalar("SELECT length(CAST(Title AS BLOB)) FROM Literature WHERE Author='Li, Wei'"),
+              std::to_string((std::size_t(1) << 20) - 1)) << "cut before the character the limit splits";
+    EXPECT_EQ(Scalar("SELECT Title FROM Literature WHERE Title='Short'"), "Short");
+    const std::string report = ErrorManager::GetErrorText();
+    EXPECT_NE(report.find("第1行：“Title”长于1MB"), std::string::npos) << report.substr(0, 400);
+}
+
 TEST_F(ImportFixture, LastImportIdsNameTheRecordsOfTheLatestImport)
 {
     CComPtr<IPluginTask> first = TextTask(kRisFilterId.data(), kTwoRisRecords);
