@@ -197,7 +197,7 @@ std::int32_t RecordInserter::InsertRow(ImportRecord& record, std::vector<ImportI
         if (columns.test(at))
             continue;
         if (CutToFieldLimit(field.value))
-            issues.push_back({record.line, ImportLoss::Corrected,
+            issues.push_back({record.line, ImportLoss::Lost,
                               "“" + std::string(field.column) + "”长于1MB，只导入了它的前1MB"});
         std::optional<Variant> value = ColumnValue(plan.columns[at].storage, field.value);
         if (!value) {

@@ -244,8 +244,9 @@ TEST_F(ImportFixture, AFailureInALaterBatchStoresNothingAndSaysWhere)
     EXPECT_EQ(Snapshot(), before);
 }
 
-// A file read in chunks: a line longer than a chunk, records across chunk
-// ends, and the lines of the report counted across them.
+// A file read in chunks: a line longer than a chunk (and than a field may
+// be: it is stored cut), records across chunk ends, and the lines of the
+// report counted across them.
 TEST_F(ImportFixture, AFileReadInChunksLosesNoRecordAndCountsItsLines)
 {
     const std::string longAbstract(1500000, 'a');
@@ -257,10 +258,11 @@ TEST_F(ImportFixture, AFileReadInChunksLosesNoRecordAndCountsItsLines)
 
     ASSERT_EQ(task->Run(kAllRecords), S_FALSE);
     EXPECT_EQ(Scalar("SELECT COUNT(DISTINCT Title) FROM Literature"), "2501");
-    EXPECT_EQ(Scalar("SELECT LENGTH(Abstract) FROM Literature WHERE Title='Long'"), std::to_string(longAbstract.size()));
+    EXPECT_EQ(Scalar("SELECT LENGTH(Abstract) FROM Literature WHERE Title='Long'"), std::to_string(1 << 20));
     EXPECT_EQ(Scalar("SELECT Author FROM Literature WHERE Title='Record 2500'"), "Author, 2500");
     const std::string report = ErrorManager::GetErrorText();
     EXPECT_NE(report.find("第" + std::to_string(4 + 2500 * 5 + 1) + "行"), std::string::npos) << report;
+    EXPECT_NE(report.find("第1行：“Abstract”长于1MB"), std::string::npos) << report;
 }
 
 TEST_F(ImportFixture, AValueThatIsNoNumberIsLeftOutOfItsRecordOnly)
