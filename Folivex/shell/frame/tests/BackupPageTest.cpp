@@ -26,6 +26,7 @@
 #include "Folivex/shell/tasks/WorkTipBox.h"
 #include "Folivex/ui/CommandIds.h"
 #include "SRC/BackgroundTasks.h"
+#include "SRC/TraceLogHolder.h"
 #include "Folivex/ui/MessageBox.h"
 #include "tests/support/ModalWatchdog.h"
 
@@ -258,6 +259,11 @@ TEST_F(BackupPageTest, AFolderPathTheFileCannotHoldOrAnEmptySelectionSendsNothin
   AddRecords(folder, 2);
   Execute("UPDATE Folder SET Name='针;灸' WHERE FOID=" + std::to_string(folder));
   auto account = Account();
+  // The tree reports the folder it cannot write as a caught failure.
+  static std::vector<std::string> reported;
+  reported.clear();
+  const TraceExceptionHandlerFn before = CTraceLogHolder::GetExceptionHandler();
+  CTraceLogHolder::SetExceptionHandler([](const std::string& text, wxWindow*) { reported.push_back(text); });
   std::vector<std::string> told;
   OnModal<CMessageBox> boxes([&](CMessageBox& box) {
     told.push_back(TextOf(box));
@@ -277,11 +283,12 @@ TEST_F(BackupPageTest, AFolderPathTheFileCannotHoldOrAnEmptySelectionSendsNothin
     dialog.EndModal(wxID_CANCEL);
   });
   ASSERT_TRUE(Ribbon(CommandIds::kCloudBackup));
+  CTraceLogHolder::SetExceptionHandler(before);
   EXPECT_TRUE(wholeStayed);
   EXPECT_TRUE(selectedStayed);
-  ASSERT_EQ(told.size(), 2u);
-  EXPECT_NE(told[0].find("“针;灸”"), std::string::npos) << told[0];
-  EXPECT_EQ(told[1], "请先在题录列表中选择要备份的题录");
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_NE(reported[0].find("“针;灸”"), std::string::npos) << reported[0];
+  EXPECT_EQ(told, std::vector<std::string>{"请先在题录列表中选择要备份的题录"});
   EXPECT_FALSE(mainFrame->GetTasks().HasBackupThread());
   EXPECT_TRUE(service.Backups().empty());
   EXPECT_TRUE(service.LogOf(FakeBackupService::kAddPath).empty());
