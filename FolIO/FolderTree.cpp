@@ -5,8 +5,10 @@
 #include "FolIO/IUserTable.h"
 #include "FolIO/SqlRows_p.h"
 #include "Platform/OleDate.h"
+#include "Platform/TextCodec.h"
 
 #include <set>
+#include <vector>
 
 namespace FolIO {
 
@@ -15,17 +17,48 @@ namespace {
 // No real tree is deeper; a walk that goes on longer runs in a loop.
 constexpr int kMaxDepth = 10000;
 
+// The characters of valid UTF-8 text.
+std::vector<char32_t> CodePoints(std::string_view text)
+{
+    std::vector<char32_t> points;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k)
+            point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        points.push_back(point);
+        i += length;
+    }
+    return points;
+}
+
+// A character that shows as nothing: the blanks and line ends, the
+// no-break, typographic and ideographic spaces, and the zero-width ones.
+bool IsBlank(char32_t c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200D) ||
+           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x2060 || c == 0x3000 || c == 0xFEFF;
+}
+
+// C0 and C1 control characters and DEL: a name holding one does not come
+// back from an exported file as it went.
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
 } // namespace
 
 std::optional<std::string> FolderNameRefusal(std::string_view name)
 {
-    if (name.find_first_not_of(" \t\r\n") == std::string_view::npos)
+    if (!Platform::IsValidUtf8(name))
+        return "目录名含有无法识别的文字，请重新输入！";
+    const std::vector<char32_t> characters = CodePoints(name);
+    if (std::all_of(characters.begin(), characters.end(), IsBlank))
         return "目录名不能为空，请重新输入！";
+    if (std::any_of(characters.begin(), characters.end(), IsControl))
+        return "目录名不能包含换行符等控制字符，请重新输入！";
     if (name.find_first_of(";\\") != std::string_view::npos)
         return "目录名不能包含“;”和“\\”，请重新输入！";
-    const auto characters =
-        std::count_if(name.begin(), name.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-    if (characters > kFolderNameLimit)
+    if (characters.size() > static_cast<std::size_t>(kFolderNameLimit))
         return "目录名不能超过" + std::to_string(kFolderNameLimit) + "个字符，请重新输入！";
     return std::nullopt;
 }

@@ -81,9 +81,10 @@ Variant IdArray(const Ids& ids);
 inline constexpr int kFolderNameLimit = 64;
 
 // Why a folder cannot be named `name`, in the words of the folder tree;
-// nothing when it can. Empty and blank-only names, names over the limit and
-// names with ";" or "\\", which a RAL file's folder paths cannot carry, are
-// refused.
+// nothing when it can. Empty and blank-only names (any blank, the
+// ideographic and no-break spaces too), names over the limit, names that
+// are no valid UTF-8, and names with control characters or ";" or "\\",
+// which a RAL file's folder paths cannot carry, are refused.
 std::optional<std::string> FolderNameRefusal(std::string_view name);
 
 // A sub-query for the ids of the recycle bin and of every folder below it

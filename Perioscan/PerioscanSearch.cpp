@@ -537,7 +537,7 @@ void PerioscanSearch::ApplyResults()
         if (count > 0)
             task->ImportRecords(chosen.Get());
     } else if (mode == kModeUpdateWithUser) {
-        MergeChosenCandidate(task.Get(), chosen.Get());
+        HandBackChosenCandidate(task.Get(), chosen.Get());
     }
 }
 

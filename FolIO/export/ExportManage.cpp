@@ -101,7 +101,9 @@ HRESULT ExportManage::ExportTo(IClientConnector* provider, IUserTable* database,
         ThrowIfFailed(provider->GetSourceKind(&kind), IClientConnector::kIID);
         Variant ids;
         std::string description;
-        HRESULT hr = provider->GetRecordIds(kind, &ids, &description);
+        // Only a RAL file records the folders: the other formats neither
+        // need the folder text nor stop at a name it cannot hold.
+        HRESULT hr = provider->GetRecordIds(kind, &ids, choice.plugin == kRalExportId ? &description : nullptr);
         ThrowIfFailed(hr, IClientConnector::kIID);
         if (hr != S_OK)
             return S_FALSE;

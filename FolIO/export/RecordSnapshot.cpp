@@ -90,7 +90,10 @@ void TakeAttachments(ILIRecord* record, bool files, ImportRecord& snapshot, std:
         ThrowIfFailed(adjunct->GetTitle(&attachment.title), ILIAdjunct::kIID);
         ThrowIfFailed(adjunct->GetLink(&attachment.link), ILIAdjunct::kIID);
         ThrowIfFailed(adjunct->GetDescribe(&attachment.describe), ILIAdjunct::kIID);
-        if (files && attachment.Kind() != kAdjunctLink) {
+        // Only the engine's own copies in the attachment folder travel with
+        // the record; any other file link (an imported "L1" path, a file:
+        // address) is someone's local file and leaves as its text.
+        if (files && attachment.Kind() != kAdjunctLink && (attachment.tag & kAdjunctSaveToDB)) {
             if (ReadFileBytes(attachment.link, attachment.data)) {
                 attachment.hasData = true;
                 attachment.link = std::filesystem::path(attachment.link).filename().string();

@@ -18,7 +18,9 @@ struct SnapshotOptions {
     // The record's attachments: tag, title, link and description.
     bool attachments = false;
     // With `attachments`: the bytes of the files that full texts, related
-    // files and pictures name, the link then being the file's plain name.
+    // files and pictures keep in the database's attachment folder, the link
+    // then being the file's plain name. A file elsewhere is never read: its
+    // link goes as it stands.
     bool files = false;
 };
 

@@ -316,7 +316,7 @@ private:
             });
         });
         if (result_.read == 0)
-            result_.Fail(LineOf(root), "RAL文件中没有记录（“/RAL/Records/Record”元素）");
+            result_.Fail(LineOf(root), std::string(kRalWithoutRecordsText));
     }
 
     void ReadRecord(xmlNodePtr node, const FolderPaths& paths)

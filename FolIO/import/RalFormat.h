@@ -30,6 +30,10 @@
 
 namespace FolIO {
 
+// The failure of a well-formed RAL file that holds no record (a backup of
+// an empty folder made elsewhere): a restore tells it from a broken file.
+inline constexpr std::string_view kRalWithoutRecordsText = "RAL文件中没有记录（“/RAL/Records/Record”元素）";
+
 class RalReader final : public ImportReader {
 public:
     // A RAL text already in UTF-8 (the journal page hands over its reply so);

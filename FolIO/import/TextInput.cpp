@@ -12,6 +12,9 @@ namespace FolIO {
 namespace {
 
 constexpr std::size_t kReadBlock = std::size_t(1) << 20;
+// The longest line a line format is read with; the rest of a longer one is
+// dropped (a field's own limit, shorter, says so in the report).
+constexpr std::size_t kLineLimit = std::size_t(4) << 20;
 constexpr const char* kUnknownEncoding = "文件的文字编码无法识别（可读的编码为UTF-8、UTF-16、GBK和Windows-1252）";
 
 bool HasByteOrderMark(std::string_view bytes)
@@ -30,9 +33,26 @@ bool IsLatinLetter(unsigned char c)
     return c == 0x83 || c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9A || c == 0x9C || c == 0x9E || c == 0x9F;
 }
 
+// A byte at `i` that Windows-1252 reads as a sign of Western text and that
+// is no part of a GB2312 character: the typographic quotes and dashes
+// (0x91-0x97, never a byte of GB2312, and taken only where no lead byte
+// stands before), and "°" and "µ" before a byte that cannot follow them in
+// a GB2312 character ("10 µg", "37 °C"; as lead bytes they begin "啊" and
+// "的").
+bool IsLatinSign(std::string_view bytes, std::size_t i)
+{
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 0x91 && c <= 0x97)
+        return i == 0 || static_cast<unsigned char>(bytes[i - 1]) < 0x81;
+    if (c == 0xB0 || c == 0xB5)
+        return i + 1 == bytes.size() || static_cast<unsigned char>(bytes[i + 1]) < 0xA1;
+    return false;
+}
+
 // How much of the text reads as Latin words under Windows-1252: the
 // accented letters of words made mostly of plain letters ("Müller",
-// "nävus"). A run of such letters without plain ones ("Ö×Ê") is no word.
+// "nävus"), and the signs of Western text (IsLatinSign). A run of accented
+// letters without plain ones ("Ö×Ê") is no word.
 std::size_t LatinWeight(std::string_view bytes)
 {
     std::size_t weight = 0;
@@ -43,14 +63,16 @@ std::size_t LatinWeight(std::string_view bytes)
             weight += accented;
         plain = accented = 0;
     };
-    for (const char byte : bytes) {
-        const auto c = static_cast<unsigned char>(byte);
-        if (IsAsciiLetter(c))
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (IsAsciiLetter(c)) {
             ++plain;
-        else if (IsLatinLetter(c))
+        } else if (IsLatinLetter(c)) {
             ++accented;
-        else
+        } else {
             endWord();
+            weight += IsLatinSign(bytes, i);
+        }
     }
     endWord();
     return weight;
@@ -78,15 +100,27 @@ std::size_t ChineseWeight(std::string_view bytes)
     return weight;
 }
 
+// Windows-1252 where it reads the bytes and they weigh at least as much as
+// Latin as they do as Chinese: a tie, and bytes GBK cannot read at all, are
+// Western text (Western programs write these files far more often than
+// Chinese ones write text without Chinese characters). Chinese text with a
+// broken character still weighs as Chinese: it is no text in either.
+bool ReadsAsLatin(bool latinReads, std::size_t latinWeight, std::size_t chineseWeight)
+{
+    return latinReads && latinWeight >= chineseWeight;
+}
+
 // How a file's lines end in its bytes: "\n", or its UTF-16 code unit in
 // either byte order.
 enum class LineEnd { Byte, Utf16Le, Utf16Be };
 
 // A file read a block at a time and handed on in chunks that end at a
-// line end, the last at the file's end. A line longer than a block grows
-// the buffer. A chunk never ends inside a character: a byte 0x0A is never
-// part of one in UTF-8 or GBK, nor the code unit 0x000A inside a UTF-16
-// surrogate pair.
+// line end ("\n", or "\r" of a file whose lines end so), the last at the
+// file's end. A line longer than a block grows the buffer up to
+// kLineLimit; the rest of a longer line is skipped, so that no file shape
+// holds more than a block and a line in memory. A chunk never ends inside a
+// character: a byte 0x0A or 0x0D is never part of one in UTF-8 or GBK, nor
+// the code units 0x000A and 0x000D inside a UTF-16 surrogate pair.
 class LineChunks {
 public:
     LineChunks(const std::filesystem::path& path, std::size_t block, LineEnd lineEnd = LineEnd::Byte)
@@ -113,13 +147,24 @@ public:
                     atEnd_ = true;
                 }
             }
-            if (failed_ || filled_ == 0)
+            if (failed_)
                 return false;
+            if (skip_ != Skip::None)
+                SkipCutLine();
+            if (filled_ == 0) {
+                if (atEnd_)
+                    return false;
+                continue;
+            }
             const std::string_view held(buffer_.get(), filled_);
             const std::size_t end = atEnd_ ? filled_ : LastLineEnd(held);
             if (end != std::string_view::npos) {
                 taken_ = end;
                 *chunk = held.substr(0, taken_);
+                return true;
+            }
+            if (filled_ >= kLineLimit) {
+                *chunk = CutLine();
                 return true;
             }
         }
@@ -128,21 +173,95 @@ public:
     bool Failed() const { return failed_ || !opened_; }
 
 private:
-    // Just past the last line end, npos when there is none.
+    std::size_t Unit() const { return lineEnd_ == LineEnd::Byte ? 1 : 2; }
+
+    // The line end character at `at` of the held bytes: '\n', '\r' or 0.
+    char LineEndAt(std::string_view held, std::size_t at) const
+    {
+        if (lineEnd_ == LineEnd::Byte)
+            return held[at] == '\n' || held[at] == '\r' ? held[at] : 0;
+        const char low = held[at], high = held[at + 1];
+        const char unit = lineEnd_ == LineEnd::Utf16Le ? (high == 0 ? low : 0) : (low == 0 ? high : 0);
+        return unit == '\n' || unit == '\r' ? unit : 0;
+    }
+
+    // Just past the last line end, npos when there is none. A "\r" at the
+    // very end of what is held may be the first half of "\r\n": the chunk
+    // ends at an earlier line end then.
     std::size_t LastLineEnd(std::string_view held) const
     {
-        if (lineEnd_ == LineEnd::Byte) {
-            const std::size_t at = held.rfind('\n');
-            return at == std::string_view::npos ? at : at + 1;
-        }
         // Chunks start at even offsets of the file: units are pairs from
         // the buffer's start.
-        const char low = lineEnd_ == LineEnd::Utf16Le ? '\n' : '\0';
-        const char high = lineEnd_ == LineEnd::Utf16Le ? '\0' : '\n';
-        for (std::size_t at = held.size() & ~std::size_t(1); at >= 2; at -= 2)
-            if (held[at - 2] == low && held[at - 1] == high)
+        const std::size_t unit = Unit();
+        for (std::size_t at = held.size() / unit * unit; at >= unit; at -= unit) {
+            const char end = LineEndAt(held, at - unit);
+            if (end == '\n' || (end == '\r' && at < held.size() / unit * unit))
                 return at;
+        }
         return std::string_view::npos;
+    }
+
+    // The first kLineLimit bytes of the held line (which starts the
+    // buffer), ending at a whole character, with a line end put after
+    // them; the rest of the line is skipped as it comes. Bytes that are
+    // UTF-8 are cut at a character's start, others after a whole GBK
+    // character counted from the line's start (any cut suits
+    // Windows-1252).
+    std::string_view CutLine()
+    {
+        const std::size_t unit = Unit();
+        std::size_t cut = kLineLimit / unit * unit - unit;
+        if (lineEnd_ == LineEnd::Byte) {
+            const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(buffer_[at]); };
+            std::size_t start = cut;
+            while (start > 0 && (byte(start) & 0xC0) == 0x80)
+                --start;
+            if (Platform::IsValidUtf8(std::string_view(buffer_.get(), start))) {
+                cut = start;
+            } else {
+                std::size_t whole = 0;
+                for (std::size_t next = 0; next <= cut; next = whole + (byte(whole) >= 0x81 ? 2 : 1))
+                    whole = next;
+                cut = whole;
+            }
+        } else if (lineEnd_ == LineEnd::Utf16Le ? (buffer_[cut + 1] & 0xFC) == 0xDC : (buffer_[cut] & 0xFC) == 0xDC) {
+            cut -= 2; // not between the halves of a surrogate pair
+        }
+        const std::size_t ended = cut + unit;
+        buffer_[cut] = lineEnd_ == LineEnd::Utf16Be ? '\0' : '\n';
+        if (unit == 2)
+            buffer_[cut + 1] = lineEnd_ == LineEnd::Utf16Be ? '\n' : '\0';
+        // The held bytes after the cut go with the rest of the line; a
+        // "\r" last among them ended it already.
+        skip_ = LineEndAt(std::string_view(buffer_.get(), filled_), filled_ / unit * unit - unit) == '\r' ? Skip::Lf
+                                                                                                        : Skip::Line;
+        taken_ = filled_;
+        return std::string_view(buffer_.get(), ended);
+    }
+
+    // Drops held bytes up to the end of the cut line, and the line end
+    // too ("\r\n" as one).
+    void SkipCutLine()
+    {
+        const std::string_view held(buffer_.get(), filled_);
+        const std::size_t unit = Unit();
+        std::size_t at = 0;
+        while (skip_ == Skip::Line && at + unit <= held.size()) {
+            const char end = LineEndAt(held, at);
+            at += unit;
+            if (end)
+                skip_ = end == '\r' ? Skip::Lf : Skip::None;
+        }
+        if (skip_ == Skip::Lf && at + unit <= held.size()) {
+            if (LineEndAt(held, at) == '\n')
+                at += unit;
+            skip_ = Skip::None;
+        } else if (skip_ == Skip::Lf && atEnd_) {
+            skip_ = Skip::None;
+        }
+        at = std::min(at, held.size());
+        std::memmove(buffer_.get(), buffer_.get() + at, filled_ - at);
+        filled_ -= at;
     }
 
     void Grow()
@@ -165,6 +284,9 @@ private:
     std::size_t taken_ = 0;
     bool atEnd_ = false;
     bool failed_ = false;
+    // Where a cut line stands: its rest to drop, or just the "\n" of its
+    // "\r\n".
+    enum class Skip { None, Line, Lf } skip_ = Skip::None;
 };
 
 // What a first pass over a file's chunks tells of its encoding.
@@ -251,7 +373,7 @@ SourceLook LookAtSource(const std::filesystem::path& path, std::size_t block)
         chineseWeight += ChineseWeight(chunk);
         return gbk || latin;
     });
-    if (latin && latinWeight > chineseWeight)
+    if (ReadsAsLatin(latin, latinWeight, chineseWeight))
         look.encoding = Encoding::Latin;
     else if (gbk)
         look.encoding = Encoding::Gbk;
@@ -365,11 +487,9 @@ std::optional<std::string> DecodeSource(std::string_view bytes, ImportResult& re
     } else {
         // No mark and no UTF-8: the Windows code page of the program that
         // wrote it, guessed from the bytes.
-        // Chinese text with a broken byte is no GBK, but Windows-1252 reads
-        // nearly any bytes: it is taken only where it reads as Latin words.
         std::optional<std::string> gbk = Platform::ToUtf8(bytes, "GBK");
         std::optional<std::string> latin = Platform::ToUtf8(bytes, "WINDOWS-1252");
-        if (latin && LatinWeight(bytes) > ChineseWeight(bytes)) {
+        if (ReadsAsLatin(latin.has_value(), LatinWeight(bytes), ChineseWeight(bytes))) {
             text = std::move(latin);
             result.warnings.push_back({0, ImportLoss::Corrected, kLatinGuess, true});
         } else if (gbk) {

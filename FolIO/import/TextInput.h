@@ -17,7 +17,10 @@ namespace FolIO {
 std::optional<std::string> ReadSourceFile(const std::filesystem::path& path, ImportResult& result);
 
 // Hands a text file to `feed` as UTF-8 a chunk at a time, each chunk
-// ending at a line end ("\n") or at the file's end, and returns true. The
+// ending at a line end ("\n", or "\r" alone) or at the file's end, and
+// returns true. A line longer than 4 MiB is cut there (at a whole
+// character); the rest of it is dropped, so that memory stays within a
+// block and a line whatever the file's shape. The
 // encoding is the one DecodeSource would take for the whole file (with its
 // warning), found by a first pass over the chunks, so a file in GBK,
 // Windows-1252 or UTF-16 streams as one in UTF-8 does. A file it cannot
@@ -31,7 +34,8 @@ bool FeedTextSource(const std::filesystem::path& path, ImportResult& result,
 // The bytes of a text file as UTF-8: a byte-order mark decides, else UTF-8
 // when the bytes are valid UTF-8, else GBK or Windows-1252, whichever reads
 // more plausibly (Chinese characters against accented letters inside Latin
-// words), with a warning that names the guess. Nullopt, with the result
+// words and Western quotes, dashes, "µ" and "°"; a tie, or bytes only
+// Windows-1252 reads, are Western), with a warning that names the guess. Nullopt, with the result
 // failed, for bytes that are no text in any of these or that hold a zero
 // byte (a binary file given to a text filter).
 std::optional<std::string> DecodeSource(std::string_view bytes, ImportResult& result);

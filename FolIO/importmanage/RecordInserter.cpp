@@ -21,6 +21,24 @@ namespace {
 // for the full batches, and SQLite's limit of bound values is far away.
 constexpr std::size_t kLinkBatch = 100;
 
+// The longest value a field is stored with, in bytes of UTF-8. No
+// bibliographic field comes near it; a longer one is a broken or hostile
+// file, and is cut to keep the database and its lists usable.
+constexpr std::size_t kFieldLimit = std::size_t(1) << 20;
+
+// Cuts a value over the limit at a character's start; true when it did.
+bool CutToFieldLimit(std::string& text)
+{
+    if (text.size() <= kFieldLimit)
+        return false;
+    std::size_t cut = kFieldLimit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    text.resize(cut);
+    text.shrink_to_fit();
+    return true;
+}
+
 // The `Literature` columns an import can write, and where each one's value
 // goes in an insert text.
 struct ColumnPlan {
@@ -178,6 +196,9 @@ std::int32_t RecordInserter::InsertRow(ImportRecord& record, std::vector<ImportI
         }
         if (columns.test(at))
             continue;
+        if (CutToFieldLimit(field.value))
+            issues.push_back({record.line, ImportLoss::Lost,
+                              "“" + std::string(field.column) + "”长于1MB，只导入了它的前1MB"});
         std::optional<Variant> value = ColumnValue(plan.columns[at].storage, field.value);
         if (!value) {
             issues.push_back({record.line, ImportLoss::Lost,

@@ -144,6 +144,12 @@ constexpr UINT WM_GET_ALL_FOLDERS_INFO = WM_USER + 1105;
 // selected.
 constexpr UINT WM_GET_SELECTED_FOLDER_NAME = WM_USER + 1106;
 
+// The folder tree's answer to the path requests above and to
+// WM_GET_FOLDER_INFO when a folder's name cannot be written into a path
+// (an older name holding ";" or "\"): it has shown the user the folder to
+// rename, and the asker stops instead of sending a file without folders.
+constexpr LRESULT kFolderPathRefused = -1;
+
 // The main frame and the export provider, to the folder tree: wParam an
 // std::int32_t* that receives the id of the selected folder or the code of
 // the selected virtual node; nothing when no node is selected.

@@ -59,8 +59,9 @@ HRESULT RecordsetProvider::GetRecordIds(std::int32_t kind, Variant* result, std:
         return E_FAIL;
     switch (kind) {
     case kExportWholeDatabase:
+        if (SendMessage(FolderTree(), WM_GET_ALL_FOLDERS_INFO, 0, AsLParam(extra)) == kFolderPathRefused)
+            return S_FALSE;
         *result = Variant(std::int32_t{1});
-        SendMessage(FolderTree(), WM_GET_ALL_FOLDERS_INFO, 0, AsLParam(extra));
         return S_OK;
     case kExportSelectedRecords:
     case kExportListedRecords:
@@ -80,14 +81,15 @@ HRESULT RecordsetProvider::GetListedIds(std::int32_t kind, Variant* result, std:
                 AsWParam(&ids), AsLParam(&count));
     if (ids.empty())
         return S_FALSE;
-    *result = Variant(ids);
     if (extra) {
         std::string path;
-        SendMessage(FolderTree(), WM_GET_SELECTED_FOLDER_NAME, AsWParam(&path), 0);
+        if (SendMessage(FolderTree(), WM_GET_SELECTED_FOLDER_NAME, AsWParam(&path), 0) == kFolderPathRefused)
+            return S_FALSE;
         if (path.empty())
             path = "\\";
         *extra = "Count=" + std::to_string(count) + ";" + path + ":" + ids;
     }
+    *result = Variant(ids);
     return S_OK;
 }
 
@@ -97,8 +99,9 @@ HRESULT RecordsetProvider::GetTreeNodeId(Variant* result, std::string* extra)
     SendMessage(FolderTree(), WM_GET_SELECTED_FOLDER_ID, AsWParam(&node), 0);
     if (node == 0)
         return S_FALSE;
+    if (SendMessage(FolderTree(), WM_GET_SELECTED_FOLDER_INFO, 0, AsLParam(extra)) == kFolderPathRefused)
+        return S_FALSE;
     *result = Variant(node);
-    SendMessage(FolderTree(), WM_GET_SELECTED_FOLDER_INFO, 0, AsLParam(extra));
     return S_OK;
 }
 

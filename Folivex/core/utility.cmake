@@ -1,6 +1,7 @@
 target_sources(folivex_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ListenerToken.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameServices.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RecordsUpdated.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TipFlags.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LinkFolder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UndoRecord.cpp)
@@ -8,6 +9,7 @@ list(APPEND CORE_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/TipFlagsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ListenerTokenTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/LinkFolderTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/RecordsUpdatedTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/UndoRecordTest.cpp
   ${CMAKE_SOURCE_DIR}/FolIO/tests/UserTableFixture.cpp
   ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp)

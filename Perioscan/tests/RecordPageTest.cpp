@@ -1,6 +1,5 @@
 // Record pages of the periodical site read into the database through the
-// engine, the links the plug-in refuses to follow, and the merge of a
-// fetched record into a local one.
+// engine, and the links the plug-in refuses to follow.
 
 #include "FolIO/ILIRecord.h"
 #include "FolIO/importmanage/IORecord.h"
@@ -170,79 +169,5 @@ TEST(RecordPageParts, HostilePagesGiveNothingOrTheirParts)
     }
 }
 
-// --- the merge into a local record ------------------------------------------
-
-class MergeTest : public SearchFixture {
-protected:
-    CComPtr<ILIRecord> LocalRecord()
-    {
-        CComPtr<ILIRecord> record;
-        Folder(2)->NewRecord(&record);
-        record->PutField(Variant("Title"), Variant("旧题名"));
-        record->PutField(Variant(std::int32_t{59}), Variant("<b>旧题名</b>"));
-        record->PutField(Variant("Author"), Variant("张三"));
-        record->PutField(Variant(std::int32_t{67}), Variant("<i>张三</i>"));
-        record->PutField(Variant("Magazine"), Variant("中华医学杂志"));
-        record->PutField(Variant("Remark"), Variant("本地备注"));
-        EXPECT_EQ(record->Save(), S_OK);
-        return record;
-    }
-
-    static std::string Text(ILIRecord* record, const Variant& field)
-    {
-        Variant value;
-        record->GetField(field, &value);
-        return value.Type() == VT_BSTR ? value.StringValue() : std::string();
-    }
-};
-
-TEST_F(MergeTest, ADifferentTitleClearsItsFormattedTextAndEmptyValuesKeepTheLocalOnes)
-{
-    const CComPtr<ILIRecord> local = LocalRecord();
-    auto fetched = MakeComObject<FolIO::IORecord>();
-    fetched->PutField("title", Variant("新题名"));
-    fetched->PutField("Author", Variant("张三"));
-    fetched->AddField("Remark", Variant(""));
-    fetched->PutField("PubYear", Variant("2021"));
-    fetched->PutField("Type", Variant("{041D4F77-279E-4405-0002-4388361B9CFF}"));
-    fetched->AddField("ExUrl", Variant("http://127.0.0.1/qk/1.html"));
-
-    EXPECT_EQ(MergeFetchedRecord(local.Get(), fetched.Get()), 2);
-    EXPECT_EQ(Text(local.Get(), Variant("Title")), "新题名");
-    EXPECT_EQ(Text(local.Get(), Variant(std::int32_t{59})), "");
-    // An unchanged author keeps its formatted text.
-    EXPECT_EQ(Text(local.Get(), Variant(std::int32_t{67})), "<i>张三</i>");
-    EXPECT_EQ(Text(local.Get(), Variant("Remark")), "本地备注");
-    EXPECT_EQ(Text(local.Get(), Variant("Magazine")), "中华医学杂志");
-    EXPECT_EQ(MergeFetchedRecord(nullptr, fetched.Get()), 0);
-    EXPECT_EQ(MergeFetchedRecord(local.Get(), nullptr), 0);
-}
-
-TEST_F(MergeTest, TheLocalRecordIsNamedByABoundNumberOnly)
-{
-    const struct {
-        const char* label;
-        Variant value;
-        std::optional<std::int32_t> id;
-    } cases[] = {
-        {"number", Variant(std::uint32_t{12}), 12},
-        {"text", Variant("12"), 12},
-        {"VT_I4", Variant(std::int32_t{12}), 12},
-        {"injection", Variant("1 OR 1=1"), std::nullopt},
-        {"negative text", Variant("-5"), std::nullopt},
-        {"negative", Variant(std::int32_t{-5}), std::nullopt},
-        {"too large", Variant("99999999999"), std::nullopt},
-        {"too large number", Variant(std::uint32_t{4000000000u}), std::nullopt},
-        {"blank", Variant(" 12"), std::nullopt},
-        {"zero", Variant("0"), std::nullopt},
-        {"none", Variant(), std::nullopt},
-        {"object", Variant(CComPtr<IUnknown>()), std::nullopt},
-    };
-    const CComPtr<IPluginTask> task = SearchTask();
-    for (const auto& c : cases) {
-        task->PutValue(std::string(TaskValue::kPdfUpdateId), c.value);
-        EXPECT_EQ(UpdateRecordIdOf(task.Get()), c.id) << c.label;
-    }
-}
-
 } // namespace Perioscan::Test
+

@@ -78,6 +78,34 @@ protected:
         return {record, task};
     }
 
+    // The titles of what the task hands its caller as its findings.
+    static std::vector<std::string> Findings(IPluginTask* task)
+    {
+        CComPtr<IIORecordset> found;
+        EXPECT_EQ(task->GetResultRecords(-1, &found), S_OK);
+        std::vector<std::string> titles;
+        std::int32_t count = 0;
+        if (found)
+            found->get_Count(&count);
+        for (std::int32_t i = 0; i < count; ++i) {
+            CComPtr<IUnknown> item;
+            found->get_Item(i, &item);
+            const CComQIPtr<IIORecord> record(item.Get());
+            std::int32_t fields = 0;
+            if (record)
+                record->GetFieldCount(&fields);
+            for (std::int32_t f = 0; f < fields; ++f) {
+                std::string name;
+                Variant value;
+                record->GetFieldName(f, &name);
+                record->GetFieldValue(f, &value);
+                if (name == "Title" && value.Type() == VT_BSTR)
+                    titles.push_back(value.StringValue());
+            }
+        }
+        return titles;
+    }
+
     static std::string Text(ILIRecord* record, const Variant& field)
     {
         record->Refresh();
@@ -89,48 +117,44 @@ protected:
 
 } // namespace
 
-TEST_F(RecordUpdateTest, TheChosenCandidateIsMergedIntoTheLocalRecord)
+TEST_F(RecordUpdateTest, OnlyTheChosenCandidateGoesBackToTheCaller)
 {
+    // The caller (the literature list) merges the task's findings into its
+    // record: the plug-in hands back the user's choice alone and stores
+    // nothing itself, so the choice is what the record keeps.
     site->total = 3;
-    candidateToPick = 1;
-    auto [record, task] = RecordToUpdate();
-    const CComPtr<PerioscanSearch> search = NewSearch(task.Get(), kModeUpdateWithUser);
-    ASSERT_EQ(search->UpdateRecords(), S_OK);
-    EXPECT_EQ(windows->waitBoxesShown, 1);
-    EXPECT_FALSE(windows->waitBoxOpen);
-    EXPECT_EQ(site->open, 0);
-    EXPECT_TRUE(windows->messages.empty());
-    // The second candidate's fields; its title cleared the formatted one.
-    EXPECT_EQ(Text(record.Get(), Variant("Title")), "标题2");
-    EXPECT_EQ(Text(record.Get(), Variant("Magazine")), "中华医学杂志");
-    EXPECT_EQ(Text(record.Get(), Variant("Author")), "张三");
-    // The candidates were not stored as records of their own.
-    EXPECT_EQ(Scalar("SELECT count(*) FROM Literature"), "1");
-
-    candidateToPick = 0;
-    auto [other, task2] = RecordToUpdate();
-    const CComPtr<PerioscanSearch> second = NewSearch(task2.Get(), kModeUpdateWithUser);
-    ASSERT_EQ(second->UpdateRecords(), S_OK);
-    EXPECT_EQ(Text(other.Get(), Variant("Title")), "标题1");
-    EXPECT_EQ(Text(other.Get(), Variant(std::int32_t{59})), "");
+    for (const std::int32_t pick : {1, 2, 0}) {
+        SCOPED_TRACE(pick);
+        candidateToPick = pick;
+        auto [record, task] = RecordToUpdate();
+        const CComPtr<PerioscanSearch> search = NewSearch(task.Get(), kModeUpdateWithUser);
+        ASSERT_EQ(search->UpdateRecords(), S_OK);
+        EXPECT_FALSE(windows->waitBoxOpen);
+        EXPECT_EQ(site->open, 0);
+        EXPECT_TRUE(windows->messages.empty());
+        EXPECT_EQ(Findings(task.Get()), std::vector<std::string>{"标题" + std::to_string(pick + 1)});
+        EXPECT_EQ(Text(record.Get(), Variant(std::int32_t{59})), "<b>标题2</b>") << "the record is the caller's";
+    }
+    EXPECT_EQ(Scalar("SELECT count(*) FROM Literature WHERE Magazine IS NOT NULL AND Magazine<>''"), "0");
 }
 
-TEST_F(RecordUpdateTest, NothingIsMergedWithoutHitsOrWithoutAValidRecordId)
+TEST_F(RecordUpdateTest, NothingGoesBackWithoutHitsOrWithoutAChoice)
 {
     site->total = 0;
     auto [record, task] = RecordToUpdate();
     const CComPtr<PerioscanSearch> search = NewSearch(task.Get(), kModeUpdateWithUser);
     ASSERT_EQ(search->UpdateRecords(), S_OK);
     EXPECT_EQ(windows->messages, std::vector<std::string>{"没有需要更新的内容。"});
-    EXPECT_EQ(Text(record.Get(), Variant(std::int32_t{59})), "<b>标题2</b>");
+    EXPECT_TRUE(Findings(task.Get()).empty());
 
+    // The candidate list closed without a choice: none of the found
+    // records may go back as if chosen.
     site->total = 3;
-    candidateToPick = 0;
-    auto [kept, injected] = RecordToUpdate("1 OR 1=1");
-    const CComPtr<PerioscanSearch> again = NewSearch(injected.Get(), kModeUpdateWithUser);
+    candidateToPick = -1;
+    auto [kept, unchosen] = RecordToUpdate();
+    const CComPtr<PerioscanSearch> again = NewSearch(unchosen.Get(), kModeUpdateWithUser);
     ASSERT_EQ(again->UpdateRecords(), S_OK);
-    EXPECT_EQ(Text(kept.Get(), Variant("Title")), "标题2");
-    EXPECT_EQ(Scalar("SELECT count(*) FROM Literature WHERE Title='标题1'"), "0");
+    EXPECT_TRUE(Findings(unchosen.Get()).empty());
 
     // A form the user cancels searches nothing.
     windows->updateFormAnswer = false;

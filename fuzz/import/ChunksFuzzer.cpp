@@ -79,8 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         InputFile(), feeding,
         [&](std::string_view chunk) {
             ImportFuzz::Check(!chunk.empty(), "a chunk is never empty");
-            ImportFuzz::Check(held.empty() || held.back().back() == '\n',
+            ImportFuzz::Check(held.empty() || held.back().back() == '\n' || held.back().back() == '\r',
                               "a chunk other than the last ends at a line end");
+            ImportFuzz::Check(held.empty() || held.back().back() != '\r' || chunk.front() != '\n',
+                              "a line end \"\\r\\n\" is never split between chunks");
             joined.append(chunk);
             held.emplace_back(chunk); // a deque: the lines seen so far keep pointing into it
             const auto lines = Lines(held.back(), numbered, &numbered);

@@ -8,9 +8,13 @@
 #include "FolIO/LiteratureFields.h"
 #include "FolIO/export/RecordSnapshot.h"
 #include "FolIO/import/RalFormat.h"
+#include "FolIO/import/RisReader.h"
 #include "FolIO/import/TypeMap.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -157,6 +161,34 @@ TEST_F(RalExportTest, RecordsGoBackIntoTheFoldersOfTheDescription)
         else
             EXPECT_EQ(record.folderPaths, (std::vector<std::vector<std::string>>{{"A", "B"}}));
     }
+}
+
+// A record's file link that points outside the attachment folder (as a RIS
+// "L1" brings it, a plain path or a file: address) leaves with an export
+// only as its text: the file itself is never read.
+TEST_F(RalExportTest, AFileOutsideTheAttachmentFolderLeavesAsItsLinkOnly)
+{
+    const auto secret = home.Path() / "private" / "secret.txt";
+    std::filesystem::create_directories(secret.parent_path());
+    const std::string secretBytes = "TOP-SECRET-7f3a9c";
+    std::ofstream(secret, std::ios::binary) << secretBytes;
+    const std::string fileAddress = "file://" + secret.string();
+    const ImportResult ris = RisReader().ReadText("TY  - JOUR\nTI  - Linked files\nL1  - " + secret.string() +
+                                                  "\nL1  - " + fileAddress + "\nL4  - " + secret.string() + "\nER  - \n");
+    ASSERT_EQ(ris.records.size(), 1u);
+    const std::int32_t liid = FolIO::Test::StoreRecord(Folder(1), ris.records.front(), home.Path() / "scratch");
+
+    const ImportResult result = ExportAndRead(kExportParamRecords, Variant(CComPtr<IUnknown>(Records({liid}).Get())), "", true);
+    ASSERT_EQ(result.records.size(), 1u);
+    std::vector<std::string> links;
+    for (const ImportAttachment& attachment : result.records.front().attachments) {
+        EXPECT_FALSE(attachment.hasData) << attachment.link;
+        links.push_back(attachment.link);
+    }
+    EXPECT_EQ(links, (std::vector<std::string>{secret.string(), fileAddress, secret.string()})) << "the links as text";
+    std::ifstream written(home.Path() / "out.ral", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(written), {}};
+    EXPECT_EQ(bytes.find(secretBytes), std::string::npos) << "the outside file's bytes were written";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "FolIO/import/ImportReader.h"
 
 #include "FolIO/import/ImportFilterIds.h"
+#include "FolIO/import/TextInput.h"
 #include "FolIO/import/tests/ImportTestSupport.h"
 
 #include "Platform/TextCodec.h"
@@ -96,6 +97,115 @@ TEST(ImportReaderTest, UnmarkedEncodingIsWeighedAndTheGuessReported)
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(Platform::ToUtf8(cases[i].bytes, "GBK")) << cases[i].label;
         EXPECT_TRUE(Platform::ToUtf8(cases[i].bytes, "WINDOWS-1252")) << cases[i].label;
+    }
+}
+
+// Unmarked titles as Western and Chinese programs write them: typographic
+// quotes and dashes, "µg" and "°C", accented words read as Windows-1252
+// (also where GBK reads the bytes as well, or where it cannot read them);
+// Chinese titles, holding the same bytes as lead bytes, stay GBK. Read
+// whole and streamed alike.
+TEST(ImportReaderTest, WesternPunctuationAndSignsReadAsWindows1252)
+{
+    const struct {
+        const char* label;
+        std::string title; // the title's bytes
+        const char* text;  // as stored
+        const char* guess;
+    } cases[] = {
+        {"curly apostrophe only", "The patient\x92s view", "The patient’s view", "Windows-1252"},
+        {"curly apostrophe and micro sign", "The patient\x92s dose was 10 \xB5g daily",
+         "The patient’s dose was 10 µg daily", "Windows-1252"},
+        {"apostrophe and dash GBK cannot read", "Patients\x92 outcomes \x96 a review", "Patients’ outcomes – a review",
+         "Windows-1252"},
+        {"dashes only", "Pain \x96 a review \x97 part 2", "Pain – a review — part 2", "Windows-1252"},
+        {"double quotes", "\x93Smart\x94 stents", "“Smart” stents", "Windows-1252"},
+        {"micro sign", "Dose: 5 \xB5g/kg", "Dose: 5 µg/kg", "Windows-1252"},
+        {"degree sign", "Stored at 4 \xB0" "C", "Stored at 4 °C", "Windows-1252"},
+        {"accented words GBK cannot read", "d\xE9j\xE0 vu \xE0 la carte", "déjà vu à la carte", "Windows-1252"},
+        {"accented name", "Caf\xE9 au lait spots in M\xFCller\x92s patients", "Café au lait spots in Müller’s patients",
+         "Windows-1252"},
+        {"Chinese title", "\xB6\xFE\xBC\xD7\xCB\xAB\xEB\xD2\xB5\xC4\xD7\xF7\xD3\xC3", "二甲双胍的作用", "GBK"},
+        {"Chinese with micro and degree lead bytes", "\xB0\xA1\xB5\xC4 10\xA6\xCCg \xCE\xC2\xB6\xC8",
+         "啊的 10μg 温度", "GBK"},
+        {"Chinese with full-width quotes", "\xA1\xB0\xCC\xC7\xC4\xF2\xB2\xA1\xA1\xB1\xBB\xBC\xD5\xDF",
+         "“糖尿病”患者", "GBK"},
+        {"Chinese after a Latin abbreviation", "CT\xBC\xEC\xB2\xE9", "CT检查", "GBK"},
+    };
+    Folivex::Test::TempProgramFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string bytes = "TY  - JOUR\nTI  - " + c.title + "\nER  - \n";
+        ImportResult decoded;
+        const std::optional<std::string> whole = DecodeSource(bytes, decoded);
+        ASSERT_TRUE(whole) << ImportTest::Describe(decoded);
+        EXPECT_NE(whole->find(c.text), std::string::npos) << *whole;
+        const ImportResult result = MakeImportReader(kRisFilterId)->ReadFile(folder.WriteFile("unmarked.ris", bytes));
+        ASSERT_EQ(result.records.size(), 1u) << ImportTest::Describe(result);
+        EXPECT_EQ(result.records[0].Get("Title"), c.text);
+        ASSERT_FALSE(result.warnings.empty());
+        EXPECT_NE(result.warnings[0].message.find(c.guess), std::string::npos) << result.warnings[0].message;
+    }
+}
+
+// Files of odd shapes stream in chunks of bounded size: lines ending in
+// "\r" alone are lines, and a line far longer than any field is cut (at a
+// whole character) while the records after it read as they stand.
+TEST(ImportReaderTest, LongLinesAreCutAndCarriageReturnsEndLines)
+{
+    constexpr std::size_t kHuge = std::size_t(9) << 20;
+    constexpr std::size_t kBound = std::size_t(4) << 20; // the longest chunk a cut line makes
+    const auto ris = [](const std::string& title, const char* end) {
+        return "TY  - JOUR" + std::string(end) + "TI  - " + title + end + "ER  - " + end + "TY  - JOUR" + end +
+               "TI  - After" + end + "ER  - " + end;
+    };
+    const std::string chinese = *Platform::FromUtf8("糖尿病", "GBK");
+    std::string gbkHuge;
+    while (gbkHuge.size() < kHuge)
+        gbkHuge += chinese;
+    std::string utf8Huge;
+    while (utf8Huge.size() < kHuge)
+        utf8Huge += "糖尿病";
+    const struct {
+        const char* label;
+        std::string bytes;
+        const char* firstTitleStart; // UTF-8
+        std::size_t secondLine;     // where "After"'s record starts
+        std::size_t block;
+    } cases[] = {
+        {"carriage returns only", ris("Short", "\r"), "Short", 4, 8},
+        {"a huge line, LF", ris(std::string(kHuge, 'x'), "\n"), "xxxx", 4, std::size_t(1) << 20},
+        {"a huge line, CRLF", ris(std::string(kHuge, 'x'), "\r\n"), "xxxx", 4, std::size_t(1) << 20},
+        {"a huge line, CR", ris(std::string(kHuge, 'x'), "\r"), "xxxx", 4, std::size_t(1) << 20},
+        {"a huge GBK line", ris(gbkHuge, "\n"), "糖尿病糖尿病", 4, std::size_t(1) << 20},
+        {"a huge UTF-8 line", ris(utf8Huge, "\n"), "糖尿病糖尿病", 4, std::size_t(1) << 20},
+        {"a huge UTF-16 line", "\xFF\xFE" + *Platform::FromUtf8(ris(utf8Huge, "\r\n"), "UTF-16LE"), "糖尿病糖尿病", 4,
+         std::size_t(1) << 20},
+    };
+    Folivex::Test::TempProgramFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto file = folder.WriteFile("shaped.ris", c.bytes);
+        std::size_t chunks = 0, longest = 0;
+        ImportResult fed;
+        ASSERT_TRUE(FeedTextSource(file, fed, [&](std::string_view chunk) {
+            ++chunks;
+            longest = std::max(longest, chunk.size());
+        }, c.block));
+        EXPECT_FALSE(fed.Failed()) << ImportTest::Describe(fed);
+        EXPECT_LE(longest, kBound * 3 / 2) << "UTF-8 of a cut line, at most";
+        if (c.block < 64) {
+            EXPECT_GT(chunks, 1u) << "lines end at \\r";
+        }
+
+        const ImportResult result = MakeImportReader(kRisFilterId)->ReadFile(file);
+        ASSERT_EQ(result.records.size(), 2u) << ImportTest::Describe(result);
+        const std::string first(result.records[0].Get("Title"));
+        EXPECT_TRUE(first.starts_with(c.firstTitleStart)) << first.substr(0, 40);
+        EXPECT_LT(first.size(), kHuge);
+        EXPECT_TRUE(Platform::IsValidUtf8(first)) << "cut at a whole character";
+        EXPECT_EQ(result.records[1].Get("Title"), "After");
+        EXPECT_EQ(result.records[1].line, c.secondLine);
     }
 }
 

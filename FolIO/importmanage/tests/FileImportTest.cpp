@@ -244,8 +244,9 @@ TEST_F(ImportFixture, AFailureInALaterBatchStoresNothingAndSaysWhere)
     EXPECT_EQ(Snapshot(), before);
 }
 
-// A file read in chunks: a line longer than a chunk, records across chunk
-// ends, and the lines of the report counted across them.
+// A file read in chunks: a line longer than a chunk (and than a field may
+// be: it is stored cut), records across chunk ends, and the lines of the
+// report counted across them.
 TEST_F(ImportFixture, AFileReadInChunksLosesNoRecordAndCountsItsLines)
 {
     const std::string longAbstract(1500000, 'a');
@@ -257,10 +258,11 @@ TEST_F(ImportFixture, AFileReadInChunksLosesNoRecordAndCountsItsLines)
 
     ASSERT_EQ(task->Run(kAllRecords), S_FALSE);
     EXPECT_EQ(Scalar("SELECT COUNT(DISTINCT Title) FROM Literature"), "2501");
-    EXPECT_EQ(Scalar("SELECT LENGTH(Abstract) FROM Literature WHERE Title='Long'"), std::to_string(longAbstract.size()));
+    EXPECT_EQ(Scalar("SELECT LENGTH(Abstract) FROM Literature WHERE Title='Long'"), std::to_string(1 << 20));
     EXPECT_EQ(Scalar("SELECT Author FROM Literature WHERE Title='Record 2500'"), "Author, 2500");
     const std::string report = ErrorManager::GetErrorText();
     EXPECT_NE(report.find("第" + std::to_string(4 + 2500 * 5 + 1) + "行"), std::string::npos) << report;
+    EXPECT_NE(report.find("第1行：“Abstract”长于1MB"), std::string::npos) << report;
 }
 
 TEST_F(ImportFixture, AValueThatIsNoNumberIsLeftOutOfItsRecordOnly)
@@ -271,6 +273,25 @@ TEST_F(ImportFixture, AValueThatIsNoNumberIsLeftOutOfItsRecordOnly)
     ASSERT_EQ(task->Run(kAllRecords), S_FALSE);
     EXPECT_EQ(Scalar("SELECT Title||'|'||IFNULL(PubYear,'null')||'|'||Vol FROM Literature"), "Year unknown|null|12");
     EXPECT_NE(ErrorManager::GetErrorText().find("199x"), std::string::npos);
+}
+
+// A field longer than any real one (1 MiB) is stored cut at a whole
+// character, and the report names the record's line; the other fields and
+// records stay whole.
+TEST_F(ImportFixture, AFieldOverItsLimitIsCutAndReported)
+{
+    std::string title;
+    while (title.size() <= (std::size_t(1) << 20) + 1)
+        title += "é";
+    const std::string text = "TY  - JOUR\nTI  - x" + title + "\nAU  - Li, Wei\nER  - \n" +
+                             "TY  - JOUR\nTI  - Short\nER  - \n";
+    CComPtr<IPluginTask> task = TextTask(kRisFilterId.data(), text);
+    ASSERT_EQ(task->Run(kAllRecords), S_FALSE);
+    EXPECT_EQ(Scalar("SELECT length(CAST(Title AS BLOB)) FROM Literature WHERE Author='Li, Wei'"),
+              std::to_string((std::size_t(1) << 20) - 1)) << "cut before the character the limit splits";
+    EXPECT_EQ(Scalar("SELECT Title FROM Literature WHERE Title='Short'"), "Short");
+    const std::string report = ErrorManager::GetErrorText();
+    EXPECT_NE(report.find("第1行：“Title”长于1MB"), std::string::npos) << report.substr(0, 400);
 }
 
 TEST_F(ImportFixture, LastImportIdsNameTheRecordsOfTheLatestImport)

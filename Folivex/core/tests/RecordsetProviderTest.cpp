@@ -31,7 +31,9 @@ protected:
     {
         list_->answers[WM_GET_SELECTED_IDS] = [this](WPARAM w, LPARAM l) { return WriteIds(selected_, w, l); };
         list_->answers[WM_GET_LISTED_IDS] = [this](WPARAM w, LPARAM l) { return WriteIds(listed_, w, l); };
-        tree_->answers[WM_GET_SELECTED_FOLDER_NAME] = [this](WPARAM w, LPARAM) {
+        tree_->answers[WM_GET_SELECTED_FOLDER_NAME] = [this](WPARAM w, LPARAM) -> LRESULT {
+            if (refused_)
+                return kFolderPathRefused;
             if (!folderPath_.empty())
                 *Pointer<std::string>(w) = folderPath_;
             return 0;
@@ -41,12 +43,16 @@ protected:
                 *Pointer<std::int32_t>(w) = node_;
             return 0;
         };
-        tree_->answers[WM_GET_SELECTED_FOLDER_INFO] = [](WPARAM, LPARAM l) {
+        tree_->answers[WM_GET_SELECTED_FOLDER_INFO] = [this](WPARAM, LPARAM l) -> LRESULT {
+            if (refused_)
+                return kFolderPathRefused;
             if (l)
                 *Pointer<std::string>(l) = "Count=2;\\综述:3,5;";
             return 0;
         };
-        tree_->answers[WM_GET_ALL_FOLDERS_INFO] = [](WPARAM, LPARAM l) {
+        tree_->answers[WM_GET_ALL_FOLDERS_INFO] = [this](WPARAM, LPARAM l) -> LRESULT {
+            if (refused_)
+                return kFolderPathRefused;
             if (l)
                 *Pointer<std::string>(l) = "Count=3;\\:3,5,9;";
             return 0;
@@ -72,6 +78,8 @@ protected:
     std::vector<std::int32_t> listed_{1, 2};
     std::string folderPath_;
     std::int32_t node_ = 0;
+    // The tree cannot write a folder's name into the path.
+    bool refused_ = false;
     RecordsetProvider provider_;
 };
 
@@ -124,6 +132,19 @@ TEST_F(RecordsetProviderTest, NothingSelectedGivesFalseAndLeavesTheResult)
     }
     EXPECT_EQ(tree_->Messages(), std::vector<UINT>{WM_GET_SELECTED_FOLDER_ID})
         << "no path is asked for when there are no records";
+}
+
+TEST_F(RecordsetProviderTest, AFolderPathTheTreeCannotWriteStopsTheExport)
+{
+    refused_ = true;
+    node_ = 5;
+    for (const std::int32_t kind : {kExportWholeDatabase, kExportSelectedRecords, kExportTreeNode}) {
+        SCOPED_TRACE(kind);
+        Variant result("before");
+        std::string extra = "before";
+        EXPECT_EQ(provider_.GetRecordIds(kind, &result, &extra), S_FALSE);
+        EXPECT_EQ(result, Variant("before"));
+    }
 }
 
 TEST_F(RecordsetProviderTest, MissingWindowsLeaveTheAnswersEmpty)

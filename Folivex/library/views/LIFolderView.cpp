@@ -130,22 +130,24 @@ LRESULT CLIFolderView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         const FolderNodeData* node = GetSelectedNodeData();
         // The path form \Name of an export's folder description, which the
         // RAL import reads back as the folder to file the records in.
-        if (node && node->IsFolder())
-          CatchAtSite(CATCH_SITE(this), [&] { *name = "\\" + RalPathName(node->folder.Get()); });
+        if (node && node->IsFolder() &&
+            !CatchAtSite(CATCH_SITE(this), [&] {
+              *name = "\\" + RalPathName(node->folder.Get());
+              return true;
+            }, false))
+          return kFolderPathRefused;
       }
       return 0;
     case WM_GET_SELECTED_FOLDER_INFO:
-      GetFolderRecordsAndPath(GetSelectedNodeData(), reinterpret_cast<ILIRecordCollection**>(wParam),
-                              reinterpret_cast<std::string*>(lParam));
-      return 0;
+      return GetFolderRecordsAndPath(GetSelectedNodeData(), reinterpret_cast<ILIRecordCollection**>(wParam),
+                                     reinterpret_cast<std::string*>(lParam));
     case WM_GET_ALL_FOLDERS_INFO:
-      GetFolderRecordsAndPath(GetItemNodeData(FindRootFolderItem()), reinterpret_cast<ILIRecordCollection**>(wParam),
-                              reinterpret_cast<std::string*>(lParam));
-      return 0;
+      return GetFolderRecordsAndPath(GetItemNodeData(FindRootFolderItem()),
+                                     reinterpret_cast<ILIRecordCollection**>(wParam),
+                                     reinterpret_cast<std::string*>(lParam));
     case WM_GET_FOLDER_INFO:
-      GetFolderRecordsAndPath(nodes_.FindNodeData(static_cast<std::int32_t>(wParam)), nullptr,
-                              reinterpret_cast<std::string*>(lParam));
-      return 0;
+      return GetFolderRecordsAndPath(nodes_.FindNodeData(static_cast<std::int32_t>(wParam)), nullptr,
+                                     reinterpret_cast<std::string*>(lParam));
     case WM_GET_EXPORT_RECORDSET:
       if (auto* request = reinterpret_cast<RecordsetRequest*>(wParam))
         AnswerRecordsetRequest(*request, CurrentDatabase().Get(), GetItemNodeData(FindRootFolderItem()),
@@ -261,17 +263,18 @@ void CLIFolderView::OnSelectFolder(const FolderSelectRequest* request, LPARAM lP
   });
 }
 
-void CLIFolderView::GetFolderRecordsAndPath(const FolderNodeData* node, ILIRecordCollection** records,
-                                            std::string* info) {
-  if (!node) return;
-  CatchAtSite(CATCH_SITE(this), [&] {
+LRESULT CLIFolderView::GetFolderRecordsAndPath(const FolderNodeData* node, ILIRecordCollection** records,
+                                               std::string* info) {
+  if (!node) return 0;
+  return CatchAtSite(CATCH_SITE(this), [&] {
     if (records) {
       if (const CComPtr<ILIRecordCollection> found = NodeRecords(*node)) found.CopyTo(records);
     }
     if (info) {
       if (const auto text = NodeInfoText(*node)) *info = *text;
     }
-  });
+    return LRESULT{0};
+  }, kFolderPathRefused);
 }
 
 // --- nodes -------------------------------------------------------------------

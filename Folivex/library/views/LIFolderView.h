@@ -252,7 +252,8 @@ class CLIFolderView : public CLabelEditTree {
   void NoteNodeUse(const wxTreeItemId& item);
   LRESULT OnRefreshFolder(WPARAM wParam, LPARAM lParam);
   void OnSelectFolder(const FolderSelectRequest* request, LPARAM lParam);
-  void GetFolderRecordsAndPath(const FolderNodeData* node, ILIRecordCollection** records, std::string* info);
+  // 0, or kFolderPathRefused when it failed (the user was shown why).
+  LRESULT GetFolderRecordsAndPath(const FolderNodeData* node, ILIRecordCollection** records, std::string* info);
   void RefreshNewCounts();
   void SaveSelection();
   void SwapImages(const wxTreeItemId& selected, const wxTreeItemId& old);

@@ -308,7 +308,9 @@ void CLIReportWnd::UpdateItemByNet(const char* plugin) {
     ThrowIfFailed(task->PutValue("__DefField_PubYear__", Variant(GetRecordFieldText(liid, 27))));
     ThrowIfFailed(task->Run(kRunModeUpdate));
     // The engine hands a record update's findings back instead of storing
-    // them: the first one, the best match, goes into the record.
+    // them, and the list alone merges: the first one goes into the record
+    // (the best match, or the one candidate the user chose where the
+    // plug-in let the user choose).
     CComPtr<IIORecordset> found;
     ThrowIfFailed(task->GetResultRecords(-1, &found));
     std::int32_t count = 0;

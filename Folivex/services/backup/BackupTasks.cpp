@@ -8,6 +8,7 @@
 #include "FolIO/export/ExportPluginIds.h"
 #include "FolIO/export/IExportPlugin.h"
 #include "FolIO/import/ImportFilterIds.h"
+#include "FolIO/import/RalFormat.h"
 #include "FolIO/plugin/IPluginTask.h"
 #include "Platform/ComError.h"
 #include "SRC/BackgroundTasks.h"
@@ -50,6 +51,13 @@ std::string CaughtText(std::exception_ptr caught) {
   } catch (...) {
   }
   return ErrorManager::GetErrorText();
+}
+
+// A backup that is a RAL file without records: restoring it is no failure,
+// there is just nothing to import.
+bool HoldsNoRecord(const std::string& path) {
+  const FolIO::ImportResult read = FolIO::RalReader().ReadFile(path);
+  return read.error && read.error->message == FolIO::kRalWithoutRecordsText;
 }
 
 }  // namespace
@@ -171,6 +179,7 @@ int RunBackupRestore(BackupDownloadRequest& request) {
       }
     });
     HRESULT ran = E_FAIL;
+    std::int32_t count = 0;
     try {
       ran = task->Run(-1);
     } catch (...) {
@@ -180,13 +189,13 @@ int RunBackupRestore(BackupDownloadRequest& request) {
     }
     running = false;
     watcher.join();
+    if (FAILED(ran) && SUCCEEDED(task->GetImportedCount(&count)) && count == 0 && HoldsNoRecord(path)) return 0;
     ThrowIfFailed(ran, IPluginTask::kIID);
     if (ran != S_OK) {
       request.SetError("导入备份文件失败(" + ErrorManager::GetErrorText() + ")");
       TRACE_LOG(TraceLevel::Error, "%s", request.GetError().c_str());
       return -1;
     }
-    std::int32_t count = 0;
     ThrowIfFailed(task->GetImportedCount(&count), IPluginTask::kIID);
     request.importedCount = count;
     return 0;

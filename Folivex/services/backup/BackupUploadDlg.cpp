@@ -28,6 +28,7 @@ namespace {
 constexpr std::int32_t kChooserOptions = 0x1000A;
 constexpr char kCheckCaption[] = "检查输入";
 constexpr char kNotConfiguredText[] = "配置文件错误，无法获取备份服务器的地址";
+constexpr char kNothingSelectedText[] = "请先在题录列表中选择要备份的题录";
 
 CComPtr<IUserTable> CurrentDatabase() {
   CSysManager* manager = GetSysManager();
@@ -188,7 +189,7 @@ bool CBackupUploadDlg::CheckInput() {
   return true;
 }
 
-std::shared_ptr<BackupUploadRequest> CBackupUploadDlg::MakeRequest() const {
+std::shared_ptr<BackupUploadRequest> CBackupUploadDlg::MakeRequest() {
   auto request = std::make_shared<BackupUploadRequest>();
   request->settings = BackupSettings::Read();
   request->userId = userId_;
@@ -205,10 +206,16 @@ std::shared_ptr<BackupUploadRequest> CBackupUploadDlg::MakeRequest() const {
   if (scope_ == kBackupSelected) {
     SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), WM_GET_SELECTED_IDS,
                 reinterpret_cast<WPARAM>(&request->recordIds), reinterpret_cast<LPARAM>(&request->recordCount));
-    SendMessage(tree, WM_GET_SELECTED_FOLDER_NAME, reinterpret_cast<WPARAM>(&request->folderPath), 0);
-  } else {
-    SendMessage(tree, LibraryMessages::WM_GET_FOLDER_INFO, static_cast<WPARAM>(folderId_),
-                reinterpret_cast<LPARAM>(&request->folderDescription));
+    if (request->recordIds.empty()) {
+      ShowMessageBox("", kNothingSelectedText, "", this, kCheckCaption, MB_OK | MB_ICONWARNING);
+      return nullptr;
+    }
+    if (SendMessage(tree, WM_GET_SELECTED_FOLDER_NAME, reinterpret_cast<WPARAM>(&request->folderPath), 0) ==
+        kFolderPathRefused)
+      return nullptr;
+  } else if (SendMessage(tree, LibraryMessages::WM_GET_FOLDER_INFO, static_cast<WPARAM>(folderId_),
+                         reinterpret_cast<LPARAM>(&request->folderDescription)) == kFolderPathRefused) {
+    return nullptr;
   }
   return request;
 }
@@ -219,7 +226,10 @@ void CBackupUploadDlg::OnBackup() {
     ShowMessageBox("", kBackupBusyText, "", this, kApplicationName, MB_OK | MB_ICONINFORMATION);
     return;
   }
+  // Nothing to back up, or a folder path the file cannot hold (the user
+  // was told which): the dialog stays and nothing is sent.
   const std::shared_ptr<BackupUploadRequest> request = MakeRequest();
+  if (!request) return;
   const HWND mainWindow = mainWindow_;
   slot_.SetBackupUpload(request,
                         std::make_unique<CBackupThread>([request, mainWindow] { _UploadFileProc(request, mainWindow); }));

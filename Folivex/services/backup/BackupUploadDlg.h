@@ -47,7 +47,8 @@ class CBackupUploadDlg : public wxDialog {
   void OnBackup();
 
  private:
-  std::shared_ptr<BackupUploadRequest> MakeRequest() const;
+  // Null when the backup cannot start; the user was told why.
+  std::shared_ptr<BackupUploadRequest> MakeRequest();
 
   std::string userId_;
   IBackupTaskSlot& slot_;

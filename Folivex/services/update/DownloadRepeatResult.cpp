@@ -3,7 +3,7 @@
 #include "FolIO/ILIRecord.h"
 #include "FolIO/ITemplates.h"
 #include "FolIO/IUserTable.h"
-#include "Folivex/core/LibraryMessages.h"
+#include "Folivex/core/RecordsUpdated.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Platform/ComError.h"
@@ -231,10 +231,14 @@ void CDownloadRepeatResult::OnUpdateRecords() {
           ThrowIfFailed(record->UpdateFrom(candidate.Get(), &changed), ILIRecord::kIID);
           if (changed > 0) noted.push_back(record);
         }
-        for (const CComPtr<ILIRecord>& changedRecord : noted) ThrowIfFailed(changedRecord->Save(), ILIRecord::kIID);
-        // The list shows the records' new fields.
-        if (!noted.empty())
-          ::SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), LibraryMessages::WM_RELOAD_LIST, 1, 0);
+        std::vector<std::int32_t> ids;
+        for (const CComPtr<ILIRecord>& changedRecord : noted) {
+          ThrowIfFailed(changedRecord->Save(), ILIRecord::kIID);
+          Variant liid;
+          ThrowIfFailed(changedRecord->GetField(Variant(std::int32_t{0}), &liid), ILIRecord::kIID);
+          ids.push_back(liid.ToInt32().value_or(0));
+        }
+        NotifyRecordsUpdated(ids);
         return true;
       },
       false);

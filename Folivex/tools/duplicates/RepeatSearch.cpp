@@ -116,12 +116,13 @@ std::string CRepeatSearch::Statement(const std::string& folderIds) const {
 }
 
 std::string CRepeatSearch::FilledKey() const {
-  // Records with nothing to compare (every field empty, or nothing left of
-  // it once folded) are no duplicates of each other.
+  // A record takes part only where every compared field holds something
+  // (once folded): two records without a title are not the same paper for
+  // having one author, and NULL and '' are alike nothing.
   std::string filled;
   for (const std::string& column : columns_) {
     const std::string key = foldMode_ == 0 ? column : "RemoveBlank(" + column + "," + std::to_string(foldMode_) + ")";
-    filled += (filled.empty() ? "(" : " OR ") + ("COALESCE(" + key + ",'')<>''");
+    filled += (filled.empty() ? "(" : " AND ") + ("COALESCE(" + key + ",'')<>''");
   }
   return filled + ")";
 }

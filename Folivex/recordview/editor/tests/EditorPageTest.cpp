@@ -8,9 +8,11 @@
 
 #include <wx/frame.h>
 
+#include "FolIO/ILIRecord.h"
 #include "Folivex/core/IRecordEditorState.h"
 #include "Folivex/core/ListCommandIds.h"
 #include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/RecordsUpdated.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/recordview/editor/EditHtmView.h"
 #include "Folivex/recordview/editor/HtmlEditorControl.h"
@@ -47,6 +49,36 @@ TEST_F(EditorPage, TypeAndSaveWithCtrlS) {
   ASSERT_EQ(RecordEditorState::Get(), static_cast<IRecordEditorState*>(editor));
   EXPECT_TRUE(RecordEditorState::Get()->IsModified());
   EXPECT_EQ(RecordEditorState::Get()->GetCurrentRecordId(), ids[1]);
+}
+
+// A record updated behind the editor (an update from the web stores new
+// fields and sends its notice): the editor shows the stored record, and a
+// field typed afterwards is saved on top of the update, not over it.
+TEST_F(EditorPage, ARecordUpdatedBehindTheEditorIsWhatItsNextSaveStartsFrom) {
+  const std::int32_t folder = AddFolder(1, "心血管");
+  const Ids ids = AddRecords(folder, 2);
+  OpenPage();
+  ShowFolder(folder, 2);
+  ShowRecord(ids[0]);
+  {
+    CComPtr<ILIRecord> record;
+    ASSERT_EQ(db->GetRecord(ids[0], nullptr, &record), S_OK);
+    ASSERT_EQ(record->PutField(Variant("Title"), Variant("Updated from the web")), S_OK);
+    ASSERT_EQ(record->Save(), S_OK);
+  }
+  NotifyRecordsUpdated({ids[0]});
+  ASSERT_TRUE(WaitForPage([&] { return PageTitle() == "Updated from the web"; })) << PageTitle();
+  EXPECT_TRUE(DispatchUntil([&] { return ListShows("Updated from the web"); }));
+
+  RunScript(
+      "var e = document.querySelector('tr[data-sid=\"Vol\"] .fv-edit'); e.focus();"
+      " document.execCommand('selectAll'); document.execCommand('insertText', false, '12'); return 'done';");
+  ASSERT_TRUE(DispatchUntil([&] { return editor->IsModified(); }));
+  PressCtrlS();
+  ASSERT_TRUE(DispatchUntil([&] {
+    return Scalar("SELECT Vol FROM Literature WHERE LIID=" + std::to_string(ids[0])) == "12";
+  })) << LastReport();
+  EXPECT_EQ(Title(ids[0]), "Updated from the web");
 }
 
 // Another row made current while the page holds a change: the page frame

@@ -7,10 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "FolIO/ILIFolder.h"
 #include "FolIO/ITemplates.h"
+#include "FolIO/export/RecordSnapshot.h"
 #include "FolIO/tests/SqlFixtures.h"
 #include "FolIO/tests/UserTableFixture.h"
 #include "Folivex/services/backup/tests/FakeBackupService.h"
@@ -133,6 +136,110 @@ TEST_F(BackupTasksTest, AFolderIsUploadedAndRestoredIntoAnotherDatabase) {
   EXPECT_TRUE(TempIsEmpty());
 }
 
+// A record as a restore has to give it back: its fields, its note, its
+// attachments with the bytes of the kept files, and the paths of the
+// folders that hold it, below `base`.
+struct RecordContent {
+  FolIO::ImportRecord snapshot;
+  std::set<std::string> folders;
+};
+
+std::map<std::string, RecordContent> Contents(IUserTable* database, const std::string& base) {
+  std::map<std::string, RecordContent> contents;
+  CComPtr<ILIFolder> root;
+  database->GetRootFolder(&root);
+  CComPtr<ILIRecordCollection> records;
+  root->GetRecords("", 1, &records);
+  std::int32_t count = 0;
+  if (records) records->GetCount(&count);
+  for (std::int32_t i = 0; i < count; ++i) {
+    CComPtr<ILIRecord> record;
+    records->GetItem(i, &record);
+    RecordContent content{FolIO::SnapshotRecord(record.Get(), {true, true}), {}};
+    content.snapshot.sourceId = 0;
+    CComPtr<IUnknownCollection> folders;
+    record->GetFolders(&folders);
+    std::int32_t folderCount = 0;
+    if (folders) folders->get_Count(&folderCount);
+    for (std::int32_t j = 0; j < folderCount; ++j) {
+      CComPtr<IUnknown> item;
+      folders->get_Item(j, &item);
+      const CComPtr<ILIFolder> folder = item.QueryInterface<ILIFolder>();
+      std::string path;
+      if (folder) folder->GetPath(&path);
+      if (path.starts_with(base)) content.folders.insert(path.substr(base.size()));
+    }
+    contents[std::string(content.snapshot.Get("Title"))] = std::move(content);
+  }
+  return contents;
+}
+
+TEST_F(BackupTasksTest, ARestoreGivesBackTheRecordsWithTheirNotesFilesAndFolders) {
+  const std::int32_t top = AddFolder(1, "备份夹");
+  const std::int32_t below = AddFolder(top, "子目录");
+  const std::int32_t first = NewRecord(top, "甲");
+  const std::int32_t second = NewRecord(below, "乙");
+  Record(second)->AddToFolder(Folder(top));
+  {
+    const CComPtr<ILIRecord> record = Record(first);
+    ASSERT_EQ(record->PutField(Variant("Author"), Variant("张三;李四")), S_OK);
+    ASSERT_EQ(record->PutField(Variant("PubYear"), Variant("2024")), S_OK);
+    ASSERT_EQ(record->Save(), S_OK);
+    CComPtr<ILINote> note;
+    ASSERT_EQ(record->GetRecordNote(&note), S_OK);
+    ASSERT_EQ(note->SetContent("笔记\r\n第二行"), S_OK);
+    const std::filesystem::path pdf = home.Path() / "scratch" / "全文.pdf";
+    std::filesystem::create_directories(pdf.parent_path());
+    std::ofstream(pdf, std::ios::binary) << std::string("%PDF\0\x01\xff bytes", 13);
+    CComPtr<ILIAdjunct> kept, outside;
+    ASSERT_EQ(record->AddAdjunct("全文", Variant(pdf.string()), "全文.pdf", kAdjunctFullText | kAdjunctSaveToDB, &kept),
+              S_OK);
+    // A link to a file elsewhere on this machine, as an imported "L1" holds it.
+    const std::filesystem::path secret = home.Path() / "private" / "secret.txt";
+    std::filesystem::create_directories(secret.parent_path());
+    std::ofstream(secret, std::ios::binary) << "TOP-SECRET-7f3a9c";
+    ASSERT_EQ(record->AddAdjunct("secret.txt", Variant(secret.string()), {}, kAdjunctFullText, &outside), S_OK);
+  }
+  const auto upload = Upload(static_cast<std::uint32_t>(top));
+  upload->fullTextFlag = 1;
+  upload->folderDescription = "Count=3;\\备份夹:" + std::to_string(first) + "," + std::to_string(second) +
+                              ";\\备份夹\\子目录:" + std::to_string(second) + ";";
+  ASSERT_EQ(RunBackupUpload(*upload), 0) << upload->GetError();
+  ASSERT_EQ(service_.Backups().size(), 1u);
+  EXPECT_EQ(service_.Backups()[0].bytes.find("TOP-SECRET"), std::string::npos) << "a file outside the attachment folder";
+
+  CComPtr<IUserTable> other = OtherDatabase();
+  const auto restore = Restore(other, otherFolder_, service_.Backups()[0].id);
+  ASSERT_EQ(RunBackupRestore(*restore), 0) << restore->GetError();
+
+  const auto before = Contents(db, "");
+  const auto after = Contents(other, "恢复\\");
+  ASSERT_EQ(after.size(), 2u);
+  for (const auto& [title, want] : before) {
+    if (title != "甲" && title != "乙") continue;
+    SCOPED_TRACE(title);
+    ASSERT_TRUE(after.contains(title));
+    const RecordContent& got = after.at(title);
+    for (const FolIO::ImportField& field : want.snapshot.fields) {
+      SCOPED_TRACE(std::string(field.column));
+      EXPECT_EQ(got.snapshot.Get(field.column), field.value);
+    }
+    EXPECT_EQ(got.snapshot.fields.size(), want.snapshot.fields.size());
+    EXPECT_EQ(got.snapshot.note.content, want.snapshot.note.content);
+    ASSERT_EQ(got.snapshot.attachments.size(), want.snapshot.attachments.size());
+    for (std::size_t i = 0; i < want.snapshot.attachments.size(); ++i) {
+      const FolIO::ImportAttachment& a = want.snapshot.attachments[i];
+      const FolIO::ImportAttachment& b = got.snapshot.attachments[i];
+      EXPECT_EQ(b.title, a.title);
+      EXPECT_EQ(b.Kind(), a.Kind());
+      EXPECT_EQ(b.hasData, a.hasData);
+      EXPECT_EQ(b.data, a.data);
+      EXPECT_EQ(b.link, a.link);
+    }
+    EXPECT_EQ(got.folders, want.folders);
+  }
+}
+
 TEST_F(BackupTasksTest, SelectedRecordsAreUploaded) {
   const std::int32_t first = NewRecord(1, "甲");
   NewRecord(1, "乙");
@@ -232,15 +339,22 @@ TEST_F(BackupRestoreTest, AStopDuringTheTransferImportsNothingAndLeavesNoFile) {
   EXPECT_TRUE(TempIsEmpty());
 }
 
-TEST_F(BackupRestoreTest, ABackupWithoutRecordsEndsAsAFailureOfTheImport) {
+TEST_F(BackupRestoreTest, ABackupWithoutRecordsRestoresNothingAndIsNoFailure) {
   const std::uint32_t none = service_.AddBackup(
       {0, "n", "m", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><RAL><Records></Records></RAL>", "", {}, {}});
   const auto restore = Restore(other_, otherFolder_, none);
-  // The engine refuses a file without records; the user sees the task's text.
-  EXPECT_EQ(RunBackupRestore(*restore), -3);
-  EXPECT_EQ(restore->GetError(), "从服务器下载备份文件时产生异常");
+  // The frame shows neither a notice (nothing imported) nor an error box.
+  EXPECT_EQ(RunBackupRestore(*restore), 0);
+  EXPECT_EQ(restore->GetError(), "");
   EXPECT_EQ(restore->importedCount, 0);
   EXPECT_EQ(Count(other_), "0");
+  EXPECT_TRUE(TempIsEmpty());
+
+  // A file that is no RAL at all is still a failure.
+  const std::uint32_t broken = service_.AddBackup({0, "n", "m", "<RAL><Records>", "", {}, {}});
+  const auto failing = Restore(other_, otherFolder_, broken);
+  EXPECT_LT(RunBackupRestore(*failing), 0);
+  EXPECT_FALSE(failing->GetError().empty());
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "Folivex/shell/tasks/WorkTipBox.h"
 #include "Folivex/ui/CommandIds.h"
 #include "SRC/BackgroundTasks.h"
+#include "SRC/TraceLogHolder.h"
 #include "Folivex/ui/MessageBox.h"
 #include "tests/support/ModalWatchdog.h"
 
@@ -246,6 +247,51 @@ TEST_F(BackupPageTest, ASecondBackupIsRefusedWhileARestoreRunsAndAStopShowsNoErr
   EXPECT_TRUE(told.empty());
   EXPECT_EQ(Count(target), "0");
   service.Release();
+}
+
+// A folder name from before ";" was refused cannot be written into the
+// backup's folder paths: the backup stops before anything is sent, and the
+// box names the folder to rename. A backup of the selected records with
+// none selected stops there too.
+TEST_F(BackupPageTest, AFolderPathTheFileCannotHoldOrAnEmptySelectionSendsNothing) {
+  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(120));
+  const std::int32_t folder = AddFolder(2, "针灸");
+  AddRecords(folder, 2);
+  Execute("UPDATE Folder SET Name='针;灸' WHERE FOID=" + std::to_string(folder));
+  auto account = Account();
+  // The tree reports the folder it cannot write as a caught failure.
+  static std::vector<std::string> reported;
+  reported.clear();
+  const TraceExceptionHandlerFn before = CTraceLogHolder::GetExceptionHandler();
+  CTraceLogHolder::SetExceptionHandler([](const std::string& text, wxWindow*) { reported.push_back(text); });
+  std::vector<std::string> told;
+  OnModal<CMessageBox> boxes([&](CMessageBox& box) {
+    told.push_back(TextOf(box));
+    box.EndModal(wxID_OK);
+  });
+  bool wholeStayed = false;
+  bool selectedStayed = false;
+  OnModal<CBackupUploadDlg> upload([&](CBackupUploadDlg& dialog) {
+    dialog.OnBackup();
+    wholeStayed = dialog.IsModal();
+    for (int row = 0; row < list->GetItemCount(); ++row) list->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+    static_cast<wxRadioButton*>(dialog.FindWindow(CBackupUploadDlg::kSelectedId))->SetValue(true);
+    dialog.OnBackupSelected();
+    static_cast<wxTextCtrl*>(dialog.FindWindow(CBackupUploadDlg::kFileNameId))->SetValue("选中的");
+    dialog.OnBackup();
+    selectedStayed = dialog.IsModal();
+    dialog.EndModal(wxID_CANCEL);
+  });
+  ASSERT_TRUE(Ribbon(CommandIds::kCloudBackup));
+  CTraceLogHolder::SetExceptionHandler(before);
+  EXPECT_TRUE(wholeStayed);
+  EXPECT_TRUE(selectedStayed);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_NE(reported[0].find("“针;灸”"), std::string::npos) << reported[0];
+  EXPECT_EQ(told, std::vector<std::string>{"请先在题录列表中选择要备份的题录"});
+  EXPECT_FALSE(mainFrame->GetTasks().HasBackupThread());
+  EXPECT_TRUE(service.Backups().empty());
+  EXPECT_TRUE(service.LogOf(FakeBackupService::kAddPath).empty());
 }
 
 TEST_F(BackupPageTest, TheListDialogClosesWhileItsListIsOnTheWay) {

@@ -57,14 +57,14 @@ Partition GroupBy(const ToolsDatabase& db, const CRepeatSearch& search, const st
     const std::string one =
         search.FoldMode() ? "RemoveBlank(" + column + "," + std::to_string(search.FoldMode()) + ")" : column;
     key += one;
-    filled += " OR length(" + one + ")>0";
+    filled += " AND length(" + one + ")>0";
   }
   const std::string scope =
       folderIds.empty()
           ? FolIO::LiveRecordsSql()
           : "SELECT LIID FROM FolderNexus WHERE FOID IN(" + folderIds + ")";
   Partition groups;
-  db.Sql().ForEach("SELECT group_concat(LIID) FROM Literature WHERE LIID IN(" + scope + ") AND (0" + filled +
+  db.Sql().ForEach("SELECT group_concat(LIID) FROM Literature WHERE LIID IN(" + scope + ") AND (1" + filled +
                        ") GROUP BY " + key + " HAVING COUNT(*)>1",
                    {}, [&](int, const char* const* values, const int*) {
                      std::set<std::int32_t> group;
@@ -131,8 +131,24 @@ std::vector<RepeatCase> Cases() {
       {"two fields, both empty", {"Title", "Author"},
        {{{{"Title", Variant("")}, {"Author", Null()}}}, {{{"Title", Variant("")}, {"Author", Null()}}}},
        {"", "", "", ""}},
-      {"two fields, one filled", {"Title", "Author"},
+      {"two fields, one filled: nothing to compare the other by", {"Title", "Author"},
        {{{{"Title", Variant("")}, {"Author", Variant("Li")}}}, {{{"Title", Variant("")}, {"Author", Variant("Li")}}}},
+       {"", "", "", ""}},
+      {"no title, one author, other years", {"Title", "Author"},
+       {{{{"Title", Null()}, {"Author", Variant("Li")}, {"PubYear", Variant(2019)}}},
+        {{{"Title", Null()}, {"Author", Variant("Li")}, {"PubYear", Variant(2021)}}}},
+       {"", "", "", ""}},
+      {"NULL title beside empty title, one author", {"Title", "Author"},
+       {{{{"Title", Null()}, {"Author", Variant("Li")}}}, {{{"Title", Variant("")}, {"Author", Variant("Li")}}}},
+       {"", "", "", ""}},
+      {"a title of symbols only, folded away", {"Title", "Author"},
+       {{{{"Title", Variant("..")}, {"Author", Variant("Li")}}}, {{{"Title", Variant("..")}, {"Author", Variant("Li")}}}},
+       {"01", "", "01", ""}},
+      {"a year missing", {"Title", "PubYear"},
+       {{{{"Title", Variant("AB")}, {"PubYear", Null()}}}, {{{"Title", Variant("AB")}, {"PubYear", Null()}}}},
+       {"", "", "", ""}},
+      {"both fields filled and equal", {"Title", "Author"},
+       {{{{"Title", Variant("AB")}, {"Author", Variant("Li")}}}, {{{"Title", Variant("AB")}, {"Author", Variant("Li")}}}},
        {"01", "01", "01", "01"}},
       {"a folder deleted into the recycle bin", {"Title"}, {Titled("AB"), Titled("AB", {kDeleted})},
        {"", "", "", ""}},
