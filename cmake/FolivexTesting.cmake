@@ -6,12 +6,19 @@
 # server).
 enable_testing()
 set(FOLIVEX_TEST_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+# The tests' own code is built for debugging (-Og, debug info kept), the code
+# under test as the build type says: optimising the large test bodies cost
+# over half of a cold build's compiler time.
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
+  set(FOLIVEX_TEST_CODE_FLAGS -Og)
+endif()
 
 function(folivex_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FOLIVEX_TEST_OUTPUT_DIRECTORY})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} folivex_test_main)
+  target_compile_options(${T_NAME} PRIVATE ${FOLIVEX_TEST_CODE_FLAGS})
   if("gui" IN_LIST T_LABELS)
     target_link_libraries(${T_NAME} PRIVATE folivex_test_gui)
   endif()
