@@ -32,6 +32,11 @@ function(folivex_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  # A window test's wait that runs out (tests/support/EventWait.h: four
+  # minutes) says what it saw before ctest ends the program.
+  if("gui" IN_LIST T_LABELS AND T_TIMEOUT LESS 900)
+    set(T_TIMEOUT 900)
+  endif()
   set(_processors 1)
   if("webview" IN_LIST T_LABELS)
     set(_processors ${FOLIVEX_WEBVIEW_TEST_PROCESSORS})
