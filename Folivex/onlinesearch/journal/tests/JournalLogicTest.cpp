@@ -207,7 +207,7 @@ TEST_F(ArticleListRendering, HostileListsShowAsTextOrNotAtAll) {
     bool shown;
   } cases[] = {
       {"an external entity", external, true},
-      {"nested entities", bomb, true},
+      {"nested entities", bomb, false},
       {"an HTML page", "<html><body>", false},
       {"nothing", "", false},
   };
