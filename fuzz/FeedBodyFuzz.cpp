@@ -1,7 +1,8 @@
 // A downloaded feed body as a channel job treats it: the trailing zero bytes
-// cut, then the reader over the stream. The cut takes at most 32 bytes and
-// only zeros.
+// cut, then the reader over the stream. The cut takes every zero at the end
+// of the last 32 bytes (of the whole of a shorter body) and nothing else.
 
+#include <algorithm>
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
@@ -23,11 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CComPtr<CMemoryStream> stream = CMemoryStream::Create(std::vector<std::uint8_t>(data, data + size));
     TrimStreamTrailingNulls(stream);
     const std::vector<std::uint8_t>& kept = stream->Bytes();
-    if (kept.size() > size || (size >= 32 && size - kept.size() > 32) || (size < 32 && kept.size() != size))
+    const std::size_t window = std::min<std::size_t>(size, 32);
+    std::size_t zeros = 0;
+    while (zeros < window && data[size - 1 - zeros] == 0)
+        ++zeros;
+    if (kept.size() != size - zeros || !std::equal(kept.begin(), kept.end(), data))
         std::abort();
-    for (std::size_t i = kept.size(); i < size; ++i)
-        if (data[i] != 0)
-            std::abort();
     stream->Seek(0, STREAM_SEEK_SET, nullptr);
     CRssReader reader;
     if (!reader.Load(stream) && reader.ErrorText().empty())

@@ -8,4 +8,4 @@ folivex_add_fuzzer(NAME opml_loader SOURCES ${CMAKE_CURRENT_LIST_DIR}/OpmlFuzz.c
   DICT ${CMAKE_CURRENT_LIST_DIR}/feeds.dict SEEDS ${_feed_corpus}/opml)
 # A downloaded body as a channel job reads it (zero-byte trim, then the reader).
 folivex_add_fuzzer(NAME feed_body SOURCES ${CMAKE_CURRENT_LIST_DIR}/FeedBodyFuzz.cpp LIBS rss_engine
-  DICT ${CMAKE_CURRENT_LIST_DIR}/feeds.dict SEEDS ${_feed_corpus}/feeds)
+  DICT ${CMAKE_CURRENT_LIST_DIR}/feeds.dict SEEDS ${_feed_corpus}/feeds ${CMAKE_CURRENT_LIST_DIR}/seeds/feed_body)

@@ -60,7 +60,7 @@ class LivePageTest : public ::testing::Test {
       return EvaluateInView(html_->GetWebView(), "document.readyState === 'complete' && "
                                                  "document.querySelector('iframe').contentDocument.body !== null ? "
                                                  "'yes' : 'no'") == "yes";
-    }, std::chrono::seconds(20)));
+    }));
   }
 
   void TearDown() override { frame_->Destroy(); }

@@ -263,7 +263,7 @@ TEST_F(MenuIETest, SavingAPageAsAZipAsksForTheFileAndPacksIt) {
 
   const auto path = home_.Path() / "saved page.zip";
   FileChooserUser user({path}, FileChooserUser::Mode::kSave);
-  ModalWatchdog watchdog(std::chrono::seconds(60));
+  ModalWatchdog watchdog;
   ASSERT_EQ(menu->SaveAll(&page), S_OK) << menu->ErrorText();
   EXPECT_EQ(user.Count(), 1);
   EXPECT_FALSE(watchdog.Fired());

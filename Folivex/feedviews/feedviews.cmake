@@ -38,7 +38,7 @@ target_link_libraries(folivex_feedviews_ui PUBLIC folie_live PRIVATE PkgConfig::
 folivex_add_test(NAME feedviews_gui_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/FeedPageTest.cpp
   LIBS folivex_feedviews_ui folivex_recordview_ui FolIO_ui rss_engine FolIO folivex_test_support
-  LABELS gui net)
+  LABELS gui webview net)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies feedviews_gui_tests folivex_data)
 
 
@@ -47,6 +47,6 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies feedvie
 folivex_add_test(NAME feedviews_capture_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/CaptureMenuTest.cpp
   LIBS folivex_feedviews_ui folie_ui src_ui FolIO_ui FolIO folivex_test_support PkgConfig::FEEDVIEWS_WEBKIT
-  LABELS gui dbus net)
+  LABELS gui webview dbus net)
 target_compile_definitions(feedviews_capture_tests PRIVATE FOLIE_LIBRARY="$<TARGET_FILE:FolIE>")
 add_dependencies(feedviews_capture_tests FolIE folivex_data folio_user_template)

@@ -44,8 +44,8 @@ if(RECORDVIEW_GUI_TEST_SOURCES)
   # The window tests take pictures of pages through WebKit itself.
   pkg_check_modules(RECORDVIEW_WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
   folivex_add_test(NAME recordview_gui_tests SOURCES ${RECORDVIEW_GUI_TEST_SOURCES}
-                   LIBS ${RECORDVIEW_GUI_TEST_LIBS} PkgConfig::RECORDVIEW_WEBKIT LABELS gui
-                   TIMEOUT 600)
+                   LIBS ${RECORDVIEW_GUI_TEST_LIBS} PkgConfig::RECORDVIEW_WEBKIT LABELS gui webview
+                   TIMEOUT 600 SHARDS 2)
 endif()
 
 # The style sheets the program ships beside itself (Folivex/Xslt), copied

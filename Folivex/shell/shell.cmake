@@ -39,8 +39,8 @@ if(SHELL_TEST_SOURCES)
   folivex_add_test(NAME shell_tests SOURCES ${SHELL_TEST_SOURCES} LIBS ${SHELL_TEST_LIBS})
 endif()
 if(SHELL_GUI_TEST_SOURCES)
-  folivex_add_test(NAME shell_gui_tests SOURCES ${SHELL_GUI_TEST_SOURCES} LIBS ${SHELL_GUI_TEST_LIBS} LABELS gui
-                   TIMEOUT 900)
+  folivex_add_test(NAME shell_gui_tests SOURCES ${SHELL_GUI_TEST_SOURCES} LIBS ${SHELL_GUI_TEST_LIBS} LABELS gui webview
+                   TIMEOUT 900 SHARDS 3)
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/setup/setup.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/frame/frametests.cmake)

@@ -63,7 +63,7 @@ std::vector<WPARAM> PagesShown(const Recorder& list)
 // interface's loop would run.
 bool Wait(const std::function<bool()>& done)
 {
-    return Folivex::Test::DispatchUntil(done, std::chrono::seconds(60));
+    return Folivex::Test::DispatchUntil(done);
 }
 
 int Failures(const Recorder& page)

@@ -43,7 +43,7 @@ void WindowFixture::SetUp()
     frame = new wxFrame(nullptr, wxID_ANY, "Perioscan", wxDefaultPosition, wxSize(960, 760));
     host = new HostPage(frame);
     frame->Show();
-    watchdog = std::make_unique<Folivex::Test::ModalWatchdog>(std::chrono::seconds(60));
+    watchdog = std::make_unique<Folivex::Test::ModalWatchdog>();
 }
 
 void WindowFixture::TearDown()

@@ -31,6 +31,31 @@ void LoopbackHttpServer::PostOfAnySize(const std::string& pattern, Handler handl
   });
 }
 
+void LoopbackHttpServer::PostForm(const std::string& pattern, FormHandler handler) {
+  server_->Post(pattern, [handler = std::move(handler)](const httplib::Request& request, httplib::Response& response,
+                                                        const httplib::ContentReader& read) {
+    httplib::Request whole = request;
+    std::vector<FormPart> parts;
+    if (request.is_multipart_form_data()) {
+      read(
+          [&parts](const httplib::MultipartFormData& part) {
+            parts.push_back({part.name, part.filename, part.content_type, {}});
+            return true;
+          },
+          [&parts](const char* data, std::size_t length) {
+            parts.back().content.append(data, length);
+            return true;
+          });
+    } else {
+      read([&whole](const char* data, std::size_t length) {
+        whole.body.append(data, length);
+        return true;
+      });
+    }
+    handler(whole, parts, response);
+  });
+}
+
 void LoopbackHttpServer::Start() {
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("cannot bind a loopback port");

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -32,6 +33,18 @@ class LoopbackHttpServer {
   // body above 8 KiB (413, a limit built into the library), which a web
   // site's server does not. The handler gets the request with its body.
   void PostOfAnySize(const std::string& pattern, Handler handler);
+  // One part of a multipart form, as sent.
+  struct FormPart {
+    std::string name;
+    std::string filename;
+    std::string contentType;
+    std::string content;
+  };
+  using FormHandler = std::function<void(const httplib::Request&, const std::vector<FormPart>&, httplib::Response&)>;
+  // As PostOfAnySize, and a multipart form's parts come in the order sent
+  // (the request's own map of them is sorted by name); a body of another
+  // kind is the request's body, with no parts.
+  void PostForm(const std::string& pattern, FormHandler handler);
 
   void Start();
   void Stop();

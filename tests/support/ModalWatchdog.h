@@ -11,13 +11,17 @@
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 
+#include "tests/support/EventWait.h"
+
 namespace Folivex::Test {
 
 class ModalWatchdog {
  public:
   static constexpr int kFired = -4242;
 
-  explicit ModalWatchdog(std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+  // By default a dialog is ended after a wait's deadline: a dialog that
+  // comes late on a loaded machine still gets its simulated user.
+  explicit ModalWatchdog(std::chrono::milliseconds limit = WaitDeadline()) {
     // Only a dialog it had to end counts: a slow test on a loaded machine
     // that has no dialog up at the limit lost no input.
     timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {

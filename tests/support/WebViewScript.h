@@ -31,7 +31,7 @@ inline std::string EvaluateInView(wxWebView* view, const std::string& script) {
         r->done = true;
       },
       &result);
-  DispatchUntil([&] { return result.done; }, std::chrono::seconds(20));
+  DispatchUntil([&] { return result.done; });
   return result.text;
 }
 

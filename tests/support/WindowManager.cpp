@@ -14,13 +14,13 @@
 
 #include <wx/window.h>
 
+#include "tests/support/EventWait.h"
+
 extern char** environ;
 
 namespace Folivex::Test {
 
 namespace {
-
-constexpr std::chrono::seconds kStartLimit{10};
 
 // One connection per question: the test's own GTK connection is not ours
 // to use from here.
@@ -84,7 +84,7 @@ WindowManager::WindowManager() {
     error_ = "openbox could not be started (is it installed? scripts/setup installs it)";
     return;
   }
-  const auto limit = std::chrono::steady_clock::now() + kStartLimit;
+  const auto limit = std::chrono::steady_clock::now() + WaitDeadline();
   while (!ManagerPresent()) {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {

@@ -1,5 +1,7 @@
 #include "tests/support/WindowScreenshot.h"
 
+#include "tests/support/EventWait.h"
+
 #include "tests/support/TempProgramFolder.h"
 
 #include <gtk/gtk.h>
@@ -46,7 +48,7 @@ void PaintWebViews(wxWindow* window, wxWindow* shot, GdkPixbuf* pixels) {
           s->done = true;
         },
         &snapshot);
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto limit = std::chrono::steady_clock::now() + WaitDeadline();
     while (!snapshot.done && std::chrono::steady_clock::now() < limit) wxTheApp->Yield(true);
     if (!snapshot.surface) continue;
     const int width = cairo_image_surface_get_width(snapshot.surface);

@@ -82,7 +82,7 @@ class CaptureMenuTest : public ::testing::Test {
     html_->Navigate(wxString::FromUTF8(server_.BaseUrl() + "/page.htm"));
     ASSERT_TRUE(DispatchUntil([&] {
       return EvaluateInView(html_->GetWebView(), "document.readyState") == "complete";
-    }, std::chrono::seconds(20)));
+    }));
   }
 
   void TearDown() override {
@@ -97,7 +97,7 @@ class CaptureMenuTest : public ::testing::Test {
         "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 3";
     EXPECT_EQ(std::system(command.c_str()), 0);
     std::vector<std::string> labels;
-    DispatchUntil([&] { return !(labels = OpenMenuLabels()).empty(); }, std::chrono::seconds(10));
+    DispatchUntil([&] { return !(labels = OpenMenuLabels()).empty(); });
     return labels;
   }
 
@@ -125,7 +125,7 @@ class CaptureMenuTest : public ::testing::Test {
 TEST_F(CaptureMenuTest, RegisteredEntriesStoreTheShownPage) {
   ASSERT_EQ(CClassRegistry::Instance().RegisterServerLibrary(FOLIE_LIBRARY), S_OK);
   const std::int32_t before = Count(4);
-  ModalWatchdog watchdog(std::chrono::seconds(60));
+  ModalWatchdog watchdog;
   OnModal<CNetSaveDlg> user([](CNetSaveDlg& dialog) {
     Folivex::Test::SaveWindowScreenshot(&dialog, "capture-net-save-dialog.png");
     wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
@@ -139,7 +139,7 @@ TEST_F(CaptureMenuTest, RegisteredEntriesStoreTheShownPage) {
     EXPECT_TRUE(HasMenuEntry(labels, label)) << label;
   }
   ASSERT_TRUE(ChooseOpenMenuEntry("网摘格式保存全部网页"));
-  ASSERT_TRUE(DispatchUntil([&] { return Count(4) == before + 1; }, std::chrono::seconds(30)));
+  ASSERT_TRUE(DispatchUntil([&] { return Count(4) == before + 1; }));
   EXPECT_EQ(user.Count(), 1);
   EXPECT_FALSE(watchdog.Fired());
 

@@ -38,6 +38,7 @@
 #include "rss/RssManager.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ModalWatchdog.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WindowScreenshot.h"
 
@@ -61,18 +62,12 @@ using Folivex::Test::TempProgramFolder;
 
 using Folivex::Test::ReadBytes;
 
-// Runs the event loop until `done` or the deadline; whether it came.
+using Folivex::Test::DispatchFor;
+// Runs the event loop until `done` or the wait's deadline; whether it came.
 template<class F>
-bool WaitFor(F&& done, std::chrono::milliseconds limit = 20s)
+bool WaitFor(F&& done)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        wxYield();
-        wxMilliSleep(10);
-    }
-    return true;
+    return Folivex::Test::DispatchUntil(done);
 }
 
 std::string Label(wxTreeCtrl* tree, wxTreeItemId item)
@@ -142,7 +137,7 @@ protected:
         frame_->Destroy();
         frame_ = nullptr;
         tree_ = nullptr;
-        WaitFor([] { return false; }, 200ms);
+        DispatchFor(std::chrono::milliseconds(200));
     }
 
     Platform::Profile Profile() const { return Platform::Profile("FolivexTest", "FeedPage"); }
@@ -222,7 +217,7 @@ TEST_F(FeedPageTest, AChannelIsFetchedReadImportedAndComesBackAfterARestart)
         return std::find(loaded.begin(), loaded.end(), url) != loaded.end() &&
                browser->GetCurrentTitle().utf8_string() == "Aerospace engineers are the new rocket scientists";
     })) << browser->GetCurrentURL().utf8_string() << " " << browser->GetCurrentTitle().utf8_string();
-    WaitFor([] { return false; }, 500ms);
+    DispatchFor(std::chrono::milliseconds(500));
     const fs::path page = SaveWindowScreenshot(frame_, "feed_page.png");
     EXPECT_FALSE(page.empty());
 
@@ -231,7 +226,7 @@ TEST_F(FeedPageTest, AChannelIsFetchedReadImportedAndComesBackAfterARestart)
         CImportRssDlg dialog(tree_, tree_);
         ASSERT_TRUE(dialog.LoadFile((CorpusFolder() / "opml" / "rsparser_Subs.opml").string()));
         dialog.Show();
-        WaitFor([] { return false; }, 500ms);
+        DispatchFor(std::chrono::milliseconds(500));
         EXPECT_FALSE(SaveWindowScreenshot(&dialog, "feed_import_dialog.png").empty());
         tree_->SelectItem(group);
         // The file names some channels twice: each is reported and skipped.
@@ -308,7 +303,7 @@ TEST_F(FeedPageTest, TheSplitterKeepsAOnePixelFrameRoundItsPanes)
     for (bool listHidden : {false, true, false}) {
         if (listHidden != page_->IsPaneHidden(0))
             page_->TogglePane(0);
-        WaitFor([] { return false; }, 300ms);
+        DispatchFor(std::chrono::milliseconds(300));
         const wxSize size = page_->GetClientSize();
         const auto layout = RssMainWndLayout::Compute(size.x, size.y, page_->GetSashPosition(), page_->GetSashSize(),
                                                       listHidden ? 0 : -1);

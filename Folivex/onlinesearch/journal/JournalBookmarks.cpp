@@ -10,9 +10,8 @@
 
 namespace {
 
+// Below the root "userconfig", beside the other settings of SETUP.
 constexpr const char* kBookmarkPath = "SETUP/JOUR/BOOKMARK";
-// The same below the root.
-constexpr const char* kBookmarkBelowRoot = "JOUR/BOOKMARK";
 
 }  // namespace
 
@@ -28,7 +27,7 @@ bool CJournalBookmarks::Load() {
   CXmlDocument document;
   std::error_code error;
   if (!document.Load(path_)) return !std::filesystem::exists(path_, error);
-  for (CElement jour = document.SelectElement(kBookmarkBelowRoot).GetFirstChild(); jour; jour = jour.GetNextSibling()) {
+  for (CElement jour = document.SelectElement(kBookmarkPath).GetFirstChild(); jour; jour = jour.GetNextSibling()) {
     if (jour.GetName() != "Jour") continue;
     items_.push_back({ReadBookmarkId(jour.GetAttribute("id")), jour.GetAttribute("name")});
   }
@@ -53,9 +52,11 @@ bool CJournalBookmarks::Save(const std::vector<JournalBookmark>& items) {
   std::error_code error;
   if (!document.Load(path_)) {
     if (std::filesystem::exists(path_, error)) return false;
-    document.CreateRoot("SETUP");
+    document.CreateRoot("userconfig");
   }
-  CElement bookmarks = document.GetOrCreateElement(kBookmarkPath);
+  // The path's first step stands for the root.
+  CElement bookmarks =
+      document.GetOrCreateElement(std::string(document.GetRoot().GetName()) + "/" + kBookmarkPath);
   if (!bookmarks) return false;
   bookmarks.RemoveAllChildren();
   for (const JournalBookmark& item : items) {

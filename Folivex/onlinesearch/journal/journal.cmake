@@ -44,6 +44,6 @@ folivex_add_test(NAME journal_gui_tests
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
   LIBS folivex_journal_ui folivex_library_ui folivex_recordview_ui FolIO_ui folivex_journal_test_support folivex_test_support
     PkgConfig::SQLITE3 PkgConfig::JOURNAL_WEBKIT
-  LABELS gui net
+  LABELS gui webview net
   TIMEOUT 600)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies journal_gui_tests folio_user_template folivex_data)

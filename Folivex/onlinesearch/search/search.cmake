@@ -59,7 +59,7 @@ folivex_add_test(NAME onlinesearch_search_gui_tests
     ${_search}/tests/SearchPageSetup.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
   LIBS folivex_onlinesearch_ui folivex_test_support FolIO_ui
-  LABELS gui)
+  LABELS gui webview)
 target_compile_definitions(onlinesearch_search_gui_tests PRIVATE
   ONLINE_SEARCH_PUBMED="$<TARGET_FILE:OnlineSearchPubMed>"
   ONLINE_SEARCH_CNKI="$<TARGET_FILE:OnlineSearchCnki>")
@@ -75,7 +75,7 @@ folivex_add_test(NAME onlinesearch_browser_gui_tests
     ${_search}/tests/SearchPageSetup.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
   LIBS folivex_onlinesearch_ui folivex_test_support FolIO_ui PkgConfig::JSONCPP
-  LABELS gui
+  LABELS gui webview
   TIMEOUT 900)
 pkg_check_modules(SEARCH_WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
 target_link_libraries(onlinesearch_browser_gui_tests PRIVATE PkgConfig::SEARCH_WEBKIT)
@@ -92,7 +92,7 @@ folivex_add_test(NAME onlinesearch_browser_import_gui_tests
     ${_search}/tests/SearchPageSetup.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
   LIBS folivex_onlinesearch_ui folivex_test_support FolIO_ui PkgConfig::JSONCPP
-  LABELS gui
+  LABELS gui webview
   TIMEOUT 900)
 target_link_libraries(onlinesearch_browser_import_gui_tests PRIVATE PkgConfig::SEARCH_WEBKIT)
 target_compile_definitions(onlinesearch_browser_import_gui_tests PRIVATE

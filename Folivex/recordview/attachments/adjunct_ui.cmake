@@ -17,5 +17,5 @@ folivex_add_test(NAME adjunct_gui_tests
     ${CMAKE_SOURCE_DIR}/Folivex/library/views/tests/LibraryViewsFixture.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
   LIBS folivex_recordview_ui folivex_library_ui FolIO_ui folivex_test_support PkgConfig::SQLITE3 PkgConfig::LIBZIP
-  LABELS gui)
+  LABELS gui webview)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies adjunct_gui_tests folio_user_template folivex_data)

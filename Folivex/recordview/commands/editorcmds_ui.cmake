@@ -18,7 +18,7 @@ folivex_add_test(NAME editorcmds_gui_tests
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
   LIBS folivex_recordview_ui folivex_library_ui FolIO_ui folivex_test_support PkgConfig::SQLITE3 PkgConfig::JSONCPP
        PkgConfig::EDITORCMDS_WEBKIT
-  LABELS gui net)
+  LABELS gui webview net)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies editorcmds_gui_tests folio_user_template
   folivex_data folivex_dictionary)
 

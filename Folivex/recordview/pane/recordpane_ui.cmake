@@ -28,7 +28,7 @@ folivex_add_test(NAME recordpane_gui_tests
     ${CMAKE_SOURCE_DIR}/Folivex/library/views/tests/LibraryViewsFixture.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
   LIBS folivex_recordview_ui folivex_library_ui FolIO_ui folivex_test_support PkgConfig::SQLITE3 PkgConfig::LIBZIP PkgConfig::RECORDPANE_WEBKIT
-  LABELS gui
-  TIMEOUT 600)
+  LABELS gui webview
+  TIMEOUT 600 SHARDS 2)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies recordpane_gui_tests folio_user_template folivex_data)
 list(APPEND RECORDVIEW_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/LiteraturePanelTest.cpp)

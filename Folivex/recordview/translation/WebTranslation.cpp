@@ -73,11 +73,12 @@ std::string TranslationRequestUrl() {
   return address.empty() ? address : address + std::string(kTranslationQuery);
 }
 
-bool TranslatePageText(const std::string& url, std::string& text, std::string& error, const DownloadStopFlag& stop) {
+bool TranslatePageText(const std::string& url, std::string& text, std::string& error, const DownloadStopFlag& stop,
+                       const TranslationBounds& bounds) {
   if (Trim(text).empty()) return false;
   CDownload download(stop);
-  download.SetTimeout(kTranslationTimeout);
-  download.SetDeadline(kTranslationDeadline);
+  download.SetTimeout(bounds.timeout);
+  download.SetDeadline(bounds.deadline);
   download.SetMaxBodyBytes(kMaxTranslationAnswer);
   const std::string body = TranslationRequestBody(text);
   const CComPtr<CMemoryStream> answer = CMemoryStream::Create();

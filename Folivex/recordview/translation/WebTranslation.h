@@ -32,13 +32,19 @@ std::string TranslationRequestBody(std::string_view text);
 // The service's address with the query; empty when no service is set.
 std::string TranslationRequestUrl();
 
-// Translates `text` through the page at `url` (a POST within the bounds above):
+// How long a request may take: each wait, and the whole request.
+struct TranslationBounds {
+  std::chrono::milliseconds timeout = kTranslationTimeout;
+  std::chrono::milliseconds deadline = kTranslationDeadline;
+};
+
+// Translates `text` through the page at `url` (a POST within `bounds`):
 // true when the page's element "result_box" holds a text other than the one
 // sent, which then replaces `text`. False otherwise; `error` then holds the
 // download's error text when the request failed.
 // Setting `stop` (from any thread) aborts the request.
 bool TranslatePageText(const std::string& url, std::string& text, std::string& error,
-                       const DownloadStopFlag& stop = nullptr);
+                       const DownloadStopFlag& stop = nullptr, const TranslationBounds& bounds = {});
 
 // Sends a joined text; true and `text` replaced by the translation on success.
 using PageTranslator = std::function<bool(std::string& text)>;

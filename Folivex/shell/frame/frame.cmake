@@ -77,7 +77,7 @@ folivex_add_test(NAME frame_onlinesearch_gui_tests
     ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/OnlineSearchPageTest.cpp
   LIBS folivex_shell_ui folivex_test_support PkgConfig::FOLIVEX_TEST_X11
-  LABELS gui)
+  LABELS gui webview)
 # The browser search's window test evaluates script in its web views.
 pkg_check_modules(ONLINESEARCH_TEST_WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
 target_link_libraries(frame_onlinesearch_gui_tests PRIVATE PkgConfig::ONLINESEARCH_TEST_WEBKIT)
@@ -92,7 +92,7 @@ folivex_add_test(NAME frame_perioscan_gui_tests
     ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/PerioscanProgramTest.cpp
   LIBS folivex_shell_ui perioscan_fixture_site folivex_test_support PkgConfig::FOLIVEX_TEST_X11
-  LABELS gui net
+  LABELS gui webview net
   TIMEOUT 600)
 target_compile_definitions(frame_perioscan_gui_tests PRIVATE PERIOSCAN_PLUGIN="$<TARGET_FILE:Perioscan>")
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_perioscan_gui_tests
@@ -105,7 +105,7 @@ folivex_add_test(NAME frame_library_gui_tests
     ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/LibraryResultsTest.cpp
   LIBS folivex_shell_ui folivex_test_support PkgConfig::FOLIVEX_TEST_X11
-  LABELS gui)
+  LABELS gui webview)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_library_gui_tests
   Folivex folio_user_template folivex_data)
 
@@ -117,7 +117,7 @@ folivex_add_test(NAME frame_freefile_gui_tests
     ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/FreeFullTextProgramTest.cpp
   LIBS folivex_shell_ui folivex_test_support PkgConfig::FOLIVEX_TEST_X11
-  LABELS gui net)
+  LABELS gui webview net)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_freefile_gui_tests
   Folivex folio_user_template folivex_data)
 
@@ -129,7 +129,7 @@ folivex_add_test(NAME frame_browser_import_gui_tests
     ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/BrowserImportTest.cpp
   LIBS folivex_shell_ui folivex_test_support PkgConfig::FOLIVEX_TEST_X11 PkgConfig::ONLINESEARCH_TEST_WEBKIT
-  LABELS gui)
+  LABELS gui webview)
 target_compile_definitions(frame_browser_import_gui_tests PRIVATE ONLINE_SEARCH_PUBMED="$<TARGET_FILE:OnlineSearchPubMed>")
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_browser_import_gui_tests
   Folivex OnlineSearchPubMed folio_user_template folivex_data)

@@ -6,14 +6,14 @@ folivex_add_test(NAME shell_start_gui_tests
     ${CMAKE_SOURCE_DIR}/Folivex/shell/database/tests/OpenDatabaseFixtures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/AppStartTest.cpp
   LIBS ${SHELL_GUI_TEST_LIBS}
-  LABELS gui
-  TIMEOUT 900)
+  LABELS gui webview
+  TIMEOUT 900 SHARDS 3)
 folivex_add_test(NAME shell_frame_gui_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/MainFrameCommandsTest.cpp
   LIBS ${SHELL_GUI_TEST_LIBS}
-  LABELS gui
+  LABELS gui webview
   TIMEOUT 900)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies shell_start_gui_tests Folivex folio_user_template)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies shell_frame_gui_tests Folivex folio_user_template)
@@ -32,8 +32,8 @@ folivex_add_test(NAME frame_tools_gui_tests
     ${CMAKE_SOURCE_DIR}/Folivex/library/views/tests/LibraryViewsFixture.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
   LIBS folivex_shell_ui folivex_test_support
-  LABELS gui
-  TIMEOUT 600)
+  LABELS gui webview
+  TIMEOUT 600 SHARDS 3)
 folivex_add_test(NAME frame_editor_gui_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/ProgramCloseEditorTest.cpp
@@ -42,7 +42,7 @@ folivex_add_test(NAME frame_editor_gui_tests
     ${CMAKE_SOURCE_DIR}/Folivex/library/views/tests/LibraryViewsFixture.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
   LIBS folivex_shell_ui folivex_test_support PkgConfig::SQLITE3 PkgConfig::LIBZIP PkgConfig::FRAMETESTS_WEBKIT
-  LABELS gui)
+  LABELS gui webview)
 foreach(_test frame_tools_gui_tests frame_editor_gui_tests)
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies ${_test} folio_user_template folivex_data)
 endforeach()
@@ -55,7 +55,7 @@ folivex_add_test(NAME frame_appeal_gui_tests
     ${CMAKE_SOURCE_DIR}/Folivex/library/views/tests/LibraryViewsFixture.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
   LIBS folivex_shell_ui folivex_services_test_support folivex_test_support PkgConfig::SQLITE3
-  LABELS gui net
+  LABELS gui webview net
   TIMEOUT 300)
 target_link_libraries(frame_appeal_gui_tests PRIVATE PkgConfig::FOLIVEX_TEST_X11)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_appeal_gui_tests folio_user_template folivex_data)
@@ -67,7 +67,7 @@ folivex_add_test(NAME frame_journal_gui_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/JournalTabTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
   LIBS folivex_shell_ui folivex_journal_test_support folivex_test_support PkgConfig::FOLIVEX_TEST_X11
-  LABELS gui net)
+  LABELS gui webview net)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_journal_gui_tests Folivex)
 
 # The cloud backup in the main frame, against the fake backup service.
@@ -77,7 +77,7 @@ folivex_add_test(NAME frame_backup_gui_tests
     ${CMAKE_SOURCE_DIR}/Folivex/library/views/tests/LibraryViewsFixture.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
   LIBS folivex_shell_ui folivex_backup_test_support folivex_test_support PkgConfig::SQLITE3
-  LABELS gui net
+  LABELS gui webview net
   TIMEOUT 300)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_backup_gui_tests folio_user_template folivex_data)
 
@@ -92,7 +92,7 @@ folivex_add_test(NAME shell_desktop_gui_tests
     ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
     ${CMAKE_SOURCE_DIR}/bench/DatabaseGenerator.cpp
   LIBS folivex_shell_ui folivex_test_support PkgConfig::FOLIVEX_TEST_X11
-  LABELS gui
+  LABELS gui webview
   TIMEOUT 900)
 set_property(TEST shell_desktop_gui_tests APPEND PROPERTY ENVIRONMENT LANG=C.UTF-8)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies shell_desktop_gui_tests Folivex)
@@ -105,7 +105,7 @@ folivex_add_test(NAME frame_record_update_gui_tests
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
   LIBS folivex_shell_ui folivex_test_support PkgConfig::SQLITE3 PkgConfig::FOLIVEX_TEST_X11
-  LABELS gui
+  LABELS gui webview
   TIMEOUT 300)
 target_compile_definitions(frame_record_update_gui_tests PRIVATE
   UPDATE_TEST_PLUGIN_DIR="${FOLIVEX_TEST_OUTPUT_DIRECTORY}/update-plugins")

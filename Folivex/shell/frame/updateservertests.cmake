@@ -4,7 +4,7 @@ folivex_add_test(NAME update_server_program_tests
   SOURCES ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/UpdateServerProgramTest.cpp
   LIBS folivex_shell_ui folivex_test_support PkgConfig::FOLIVEX_TEST_X11
-  LABELS gui dbus)
+  LABELS gui webview dbus)
 add_dependencies(update_server_program_tests FolAtUpd TestPlugin folivex_data)
 target_compile_definitions(update_server_program_tests PRIVATE
   FOLATUPD_PROGRAM="$<TARGET_FILE:FolAtUpd>" FOLATUPD_TEST_PLUGIN="$<TARGET_FILE:TestPlugin>")
@@ -15,7 +15,7 @@ folivex_add_test(NAME auto_update_tasks_program_tests
   SOURCES ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/AutoUpdateTasksProgramTest.cpp
   LIBS folivex_shell_ui folivex_test_support PkgConfig::FOLIVEX_TEST_X11
-  LABELS gui dbus)
+  LABELS gui webview dbus)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies auto_update_tasks_program_tests
   Folivex FolAtUpd OnlineSearchCnki folio_user_template folivex_data)
 target_compile_definitions(auto_update_tasks_program_tests PRIVATE

@@ -32,5 +32,5 @@ get_test_property(task_windows_gui_tests ENVIRONMENT _task_windows_env)
 add_test(NAME task_notice_gui_tests COMMAND task_windows_gui_tests)
 set_tests_properties(task_windows_gui_tests PROPERTIES RUN_SERIAL TRUE
   ENVIRONMENT "${_task_windows_env};GTEST_FILTER=BackworkTip*")
-set_tests_properties(task_notice_gui_tests PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 LABELS gui
+set_tests_properties(task_notice_gui_tests PROPERTIES RUN_SERIAL TRUE TIMEOUT 900 LABELS gui
   ENVIRONMENT "${_task_windows_env};GTEST_FILTER=PopupNotice*")

@@ -89,7 +89,7 @@ TEST(FaderWnd, FadesAndGoesByItself) {
     return false;
   };
   // Without a compositing manager there is no fade and it goes at once.
-  DispatchEventsUntil([&] { return !faderAlive(); }, EventClock::now() + std::chrono::seconds(20));
+  DispatchEventsUntil([&] { return !faderAlive(); }, EventClock::now() + Folivex::Test::WaitDeadline());
   EXPECT_FALSE(faderAlive());
 }
 

@@ -206,7 +206,7 @@ class FolderTreeCommands : public LibraryViewsFixture {
   std::int32_t a = 0, b = 0, c = 0, a1 = 0;
   Ids recordsOfA;
   UndoRecord undo;
-  Folivex::Test::ModalWatchdog watchdog{std::chrono::seconds(60)};
+  Folivex::Test::ModalWatchdog watchdog;
 };
 
 TEST_F(FolderTreeCommands, NewFolderWithEnterEscAndADuplicateName) {
@@ -512,7 +512,7 @@ TEST_F(FolderTreeCommands, DeleteIntoTheBinRestoreAndUndoKeepSiblingOrders) {
   ASSERT_TRUE(Drain());
   EXPECT_EQ(Captions(2), (std::vector<std::string>{"A", "B", "C"}));
 
-  // In the bin a deletion is for good, and it empties the undo record.
+  // Shift+Delete is for good anywhere, and it empties the undo record.
   Select(a);
   tree->OnEditDelete(true);
   ASSERT_TRUE(Drain());
@@ -523,6 +523,21 @@ TEST_F(FolderTreeCommands, DeleteIntoTheBinRestoreAndUndoKeepSiblingOrders) {
   EXPECT_EQ(Orders(2), (std::vector<std::string>{"B:1", "C:2"}));
   ASSERT_FALSE(fakeList->Of(LibraryMessages::WM_FOLDER_REMOVED).empty());
   EXPECT_EQ(fakeList->Of(LibraryMessages::WM_FOLDER_REMOVED).back().wParam, static_cast<WPARAM>(a));
+
+  // In the bin Delete alone is for good too.
+  Select(c);
+  tree->OnEditDelete(false);
+  ASSERT_TRUE(Drain());
+  ASSERT_EQ(tree->GetItemParent(Item(c)), Item(99));
+  ASSERT_TRUE(undo.CanUndo());
+  Select(c);
+  tree->OnEditDelete(false);
+  ASSERT_TRUE(Drain());
+  EXPECT_EQ(boxes.Texts().back(), "确实要从回收站中删除\"C\"吗？");
+  EXPECT_EQ(FolderId(99, "C"), 0);
+  EXPECT_FALSE(Item(c).IsOk());
+  EXPECT_FALSE(undo.CanUndo());
+  EXPECT_EQ(Orders(2), (std::vector<std::string>{"B:1"}));
 }
 
 TEST_F(FolderTreeCommands, AFailingDeletionChangesNoOrder) {

@@ -27,6 +27,7 @@
 #include "Platform/MessageWindow.h"
 #include "SRC/CatchSite.h"
 #include "SRC/WordAddinChannel.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/PrivateBus.h"
@@ -447,12 +448,7 @@ void SnapshotPage(wxWebView* view, const std::string& name) {
         s->done = true;
       },
       &shot);
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!shot.done && std::chrono::steady_clock::now() < limit) {
-    wxYield();
-    wxMilliSleep(2);
-  }
-  ASSERT_TRUE(shot.done);
+  ASSERT_TRUE(Folivex::Test::DispatchUntil([&] { return shot.done; }));
   ASSERT_NE(shot.surface, nullptr);
   const auto folder = Folivex::Test::BuildProgramFolder().parent_path() / "screenshots";
   std::filesystem::create_directories(folder);

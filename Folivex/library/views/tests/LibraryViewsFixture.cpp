@@ -1,5 +1,6 @@
 #include "Folivex/library/views/tests/LibraryViewsFixture.h"
 
+#include "tests/support/EventWait.h"
 #include "tests/support/WindowScreenshot.h"
 
 #include "FolIO/IExportManage.h"
@@ -235,7 +236,7 @@ void LibraryViewsFixture::ClosePage() {
 }
 
 bool LibraryViewsFixture::DispatchUntil(const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto limit = std::chrono::steady_clock::now() + Folivex::Test::WaitDeadline();
   while (!done()) {
     if (std::chrono::steady_clock::now() > limit) return false;
     wxYield();

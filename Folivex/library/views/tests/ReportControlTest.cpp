@@ -25,7 +25,7 @@ class TextRows : public CReportControl {
 };
 
 bool DispatchUntil(const std::function<bool()>& done) {
-  return Folivex::Test::DispatchUntil(done, std::chrono::seconds(30));
+  return Folivex::Test::DispatchUntil(done);
 }
 
 class ReportControlTest : public ::testing::Test {

@@ -241,7 +241,7 @@ TEST_F(AutoUpdateViewsTest, ACancelledChooserChangesNothing) {
     EXPECT_FALSE(before.empty());
     shown.EndModal(wxID_CANCEL);
   });
-  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(20));
+  Folivex::Test::ModalWatchdog watchdog;
   EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
   EXPECT_FALSE(watchdog.Fired());
 }

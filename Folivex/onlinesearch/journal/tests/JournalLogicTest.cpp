@@ -68,7 +68,8 @@ TEST(JournalBookmarkStore, CreatesTheElementAndDropsUnknownJournals) {
   TempProgramFolder folder;
   const auto path = folder.Path() / "userconfig.xml";
   folder.WriteFile("userconfig.xml",
-                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SETUP><ANALYZE a=\"1\"/></SETUP>");
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><userconfig><TABRIBBONID>11</TABRIBBONID>"
+                   "<SETUP><ANALYZE a=\"1\"/></SETUP></userconfig>");
   CJournalBookmarks bookmarks(path);
   ASSERT_TRUE(bookmarks.Load());
   EXPECT_TRUE(bookmarks.Items().empty());
@@ -76,13 +77,18 @@ TEST(JournalBookmarkStore, CreatesTheElementAndDropsUnknownJournals) {
   ASSERT_TRUE(bookmarks.Toggle(21, "中华外科杂志"));
   ASSERT_TRUE(bookmarks.Toggle(11, "中华内科杂志"));
   const std::string written = folder.ReadFile("userconfig.xml");
-  EXPECT_NE(written.find("<ANALYZE a=\"1\""), std::string::npos);
-  EXPECT_NE(written.find("<JOUR>"), std::string::npos);
+  EXPECT_NE(written.find("<TABRIBBONID>11</TABRIBBONID>"), std::string::npos) << written;
+  EXPECT_NE(written.find("<ANALYZE a=\"1\""), std::string::npos) << written;
+  // The marks go into the one SETUP beside ANALYZE.
+  const std::size_t setup = written.find("<SETUP>");
+  EXPECT_EQ(written.find("<SETUP", setup + 1), std::string::npos) << written;
+  EXPECT_LT(setup, written.find("<JOUR>")) << written;
+  EXPECT_LT(written.find("<JOUR>"), written.find("</SETUP>")) << written;
 
   // An id that is no number reads as 0 and goes with the unknown ones.
   folder.WriteFile("userconfig.xml",
-                   "<SETUP><JOUR><BOOKMARK><Jour id=\"21\" name=\"外\"/><Jour id=\"x9\" name=\"坏\"/>"
-                   "<Jour id=\"99\" name=\"旧\"/></BOOKMARK></JOUR></SETUP>");
+                   "<userconfig><SETUP><JOUR><BOOKMARK><Jour id=\"21\" name=\"外\"/><Jour id=\"x9\" name=\"坏\"/>"
+                   "<Jour id=\"99\" name=\"旧\"/></BOOKMARK></JOUR></SETUP></userconfig>");
   ASSERT_TRUE(bookmarks.Load());
   ASSERT_EQ(bookmarks.Items().size(), 3u);
   EXPECT_EQ(bookmarks.Items()[1].id, 0);
@@ -195,11 +201,24 @@ TEST_F(ArticleListRendering, HostileListsShowAsTextOrNotAtAll) {
       "<?xml version=\"1.0\"?><!DOCTYPE LiteraturelList [<!ENTITY a \"aaaaaaaaaa\">"
       "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>"
       "<LiteraturelList><Literature id=\"1\"><Title>&c;</Title></Literature></LiteraturelList>";
-  for (const std::string& bad : {external, bomb, std::string("<html><body>"), std::string()}) {
-    const std::optional<ArticleListPage> shown = RenderArticleList(bad);
-    if (shown) {
-      EXPECT_EQ(shown->html.find("root:"), std::string::npos);
-    }
+  const struct {
+    const char* label;
+    std::string reply;
+    bool shown;
+  } cases[] = {
+      {"an external entity", external, true},
+      {"nested entities", bomb, false},
+      {"an HTML page", "<html><body>", false},
+      {"nothing", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::optional<ArticleListPage> shown = RenderArticleList(c.reply);
+    ASSERT_EQ(shown.has_value(), c.shown);
+    if (!c.shown) continue;
+    EXPECT_NE(shown->html.find("data-id=\"1\""), std::string::npos) << "the article's row";
+    EXPECT_EQ(shown->html.find("root:"), std::string::npos) << "no file of the machine";
+    EXPECT_EQ(shown->html.find(std::string(20, 'a')), std::string::npos) << "no entity expanded";
   }
 }
 

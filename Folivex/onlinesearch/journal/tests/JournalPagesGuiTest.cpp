@@ -61,7 +61,7 @@ class JournalPages : public LibraryViewsTest::LibraryViewsFixture {
     SetXsltFolder(Folivex::Test::BuildProgramFolder() / "Xslt");
     CXsltFileCache::Free();
     service.emplace(home);
-    home.WriteFile("userconfig.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SETUP/>");
+    home.WriteFile("userconfig.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><userconfig><SETUP/></userconfig>");
   }
   void TearDown() override {
     CloseJournalPage();
@@ -123,8 +123,8 @@ class JournalPages : public LibraryViewsTest::LibraryViewsFixture {
 
 TEST_F(JournalPages, TheListIsFetchedOnceAndKeptAndUnknownBookmarksGo) {
   home.WriteFile("userconfig.xml",
-                 "<SETUP><JOUR><BOOKMARK><Jour id=\"99\" name=\"停刊\"/><Jour id=\"21\" name=\"中华外科杂志\"/>"
-                 "</BOOKMARK></JOUR></SETUP>");
+                 "<userconfig><SETUP><JOUR><BOOKMARK><Jour id=\"99\" name=\"停刊\"/><Jour id=\"21\" name=\"中华外科杂志\"/>"
+                 "</BOOKMARK></JOUR></SETUP></userconfig>");
   OpenJournalPage();
   ASSERT_TRUE(WaitForTree());
   EXPECT_EQ(service->ListRequests(), 1);
@@ -175,8 +175,7 @@ TEST_F(JournalPages, EachJournalIsFetchedOnceAndTheLastClickWins) {
   ASSERT_TRUE(DispatchUntil([&] { return service->DetailRequests(21) == 1; }));
   journalTree->ShowJournal(12);
   EXPECT_EQ(DateText(), "发布日期：2026-12-13");
-  const auto until = std::chrono::steady_clock::now() + 2500ms;
-  DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
+  Folivex::Test::DispatchFor(2500ms);
   EXPECT_EQ(DateText(), "发布日期：2026-12-13");
   EXPECT_EQ(service->DetailRequests(12), 1);
 }
@@ -319,7 +318,8 @@ TEST_F(JournalPages, MoreKeepsItsPlaceOnANarrowPage) {
 TEST_F(JournalPages, TheBookmarkDialogChoosesDropsAndWritesInListOrder) {
   home.WriteFile("JournalList.xml", FakeJournalService::DefaultList());
   home.WriteFile("userconfig.xml",
-                 "<SETUP><JOUR><BOOKMARK><Jour id=\"12\" name=\"中国实用内科杂志\"/></BOOKMARK></JOUR></SETUP>");
+                 "<userconfig><SETUP><JOUR><BOOKMARK><Jour id=\"12\" name=\"中国实用内科杂志\"/></BOOKMARK></JOUR></SETUP>"
+                 "</userconfig>");
   OpenJournalPage();
   ASSERT_TRUE(WaitForTree());
   std::vector<std::string> said;
@@ -373,7 +373,7 @@ TEST_F(JournalPages, TheBookmarkDialogChoosesDropsAndWritesInListOrder) {
   EXPECT_FALSE(dialog.WriteBookmarks());
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(list->GetCount(), 2u);
-  home.WriteFile("userconfig.xml", "<SETUP/>");
+  home.WriteFile("userconfig.xml", "<userconfig><SETUP/></userconfig>");
   ASSERT_TRUE(dialog.WriteBookmarks());
   const std::vector<JournalBookmark> stored = StoredBookmarks();
   ASSERT_EQ(stored.size(), 2u);

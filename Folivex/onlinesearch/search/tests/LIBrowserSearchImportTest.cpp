@@ -315,20 +315,17 @@ class LIBrowserSearchImportTest : public testing::Test {
     if (!view) return nullptr;
     view->GetFrame()->m_nTargetFolderId = folder;
     // The site's start page first.
-    EXPECT_TRUE(DispatchUntil([&] { return ShowsLoadedPage(view, ""); },
-                              std::chrono::seconds(20)));
+    EXPECT_TRUE(DispatchUntil([&] { return ShowsLoadedPage(view, ""); }));
     view->NavigateTo(url);
     // A page of 20 MB takes a quiet machine 15 s to load and show, a
     // machine running the whole suite up to two minutes.
-    EXPECT_TRUE(DispatchUntil([&] { return ShowsLoadedPage(view, url); },
-                              std::chrono::seconds(240)))
+    EXPECT_TRUE(DispatchUntil([&] { return ShowsLoadedPage(view, url); }))
         << url;
     if (!expectMark) return view;
     EXPECT_TRUE(DispatchUntil([&] { return Eval(view, "String(!!document.getElementById('folivexid') || "
                                                        "!!(document.getElementById('iframeResult') && "
                                                        "document.getElementById('iframeResult').contentDocument."
-                                                       "getElementById('folivexid')))") == "true"; },
-                              std::chrono::seconds(60)))
+                                                       "getElementById('folivexid')))") == "true"; }))
         << url << " shows " << Eval(view, "location.href + ' ' + document.documentElement.outerHTML.slice(0, 400)");
     return view;
   }
@@ -420,7 +417,7 @@ TEST_F(LIBrowserSearchImportTest, PubmedTickedRecordsGoToTheTabsFolderWithTheNot
   Eval(view, "document.getElementById('downloadfulltext').checked = true; var b = document.getElementsByName("
              "'EntrezSystem2.PEntrez.Pubmed.Pubmed_ResultsPanel.Pubmed_RVDocSum.uid'); b[0].checked = true; "
              "b[2].checked = true; document.querySelector(\"img[title='保存此页选择题录到Folivex']\").click(); 'ok'");
-  ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 2; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 2; }));
   EXPECT_EQ(Records(notices_[1].link)[0], "插件题录一|111,333|" + In(folderId_));
   ASSERT_EQ(mainFrame_.started.size(), 1u);
   EXPECT_EQ(mainFrame_.started[0].first, static_cast<WPARAM>(kTaskFulltextDownload));
@@ -454,7 +451,7 @@ TEST_F(LIBrowserSearchImportTest, APageBusyPastTheWaitGetsItsButtonsOnceItAnswer
                        "document.querySelectorAll('#folivexid').length)"),
             "3,1,1");
   Eval(view, "document.querySelectorAll(\"img[title='保存此题录到Folivex']\")[1].click(); 'ok'");
-  ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 1; }, std::chrono::seconds(20)));
+  ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 1; }));
   EXPECT_EQ(Records(notices_[0].link)[0], "插件题录一|222|" + In(folderId_));
 
   // The cookie store is no part of the page: it answers while the page's
@@ -589,8 +586,7 @@ TEST_F(LIBrowserSearchImportTest, AFolderThatIsGoneIsChosenThroughThePlugIn) {
   // A tab the browser opened for a new window has no folder: the same.
   CLIBrowserSearchView* loose = page_->OpenBrowserSearch(0, "");
   loose->NavigateTo(google_.Base() + "/");
-  ASSERT_TRUE(DispatchUntil([&] { return Eval(loose, "String(!!document.getElementById('folivexid'))") == "true"; },
-                            std::chrono::seconds(30)));
+  ASSERT_TRUE(DispatchUntil([&] { return Eval(loose, "String(!!document.getElementById('folivexid'))") == "true"; }));
   ASSERT_EQ(loose->GetFrame()->m_nTargetFolderId, 0);
   {
     ScopedEnvironment chosen("FOLIVEX_TEST_PLUGIN_FOLDER", In(otherFolderId_));
@@ -661,7 +657,7 @@ TEST_F(WebOfScienceImportTest, TheExportArrivesIntactInTheTabsFolder) {
     Replies(WosFirstReply(), e.bytes, e.type);
     const std::size_t before = notices_.size();
     ImportTicked(view);
-    ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == before + 1; }, std::chrono::seconds(20))) << e.what;
+    ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == before + 1; })) << e.what;
     EXPECT_EQ(notices_.back().resource, 472);
     const std::vector<std::string> records = Records(notices_.back().link);
     ASSERT_EQ(records.size(), 2u) << e.what;
@@ -685,7 +681,7 @@ TEST_F(WebOfScienceImportTest, TheExportArrivesIntactInTheTabsFolder) {
   // The marker went again: the site's own button posts as ever.
   EXPECT_EQ(Eval(view, "String(document.getElementsByName('fromby').length)"), "0");
   Eval(view, "document.getElementById('saveToRef').click(); 'ok'");
-  ASSERT_TRUE(DispatchUntil([&] { return wos_.SeenOf("/OutboundService.do").size() == 4; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(DispatchUntil([&] { return wos_.SeenOf("/OutboundService.do").size() == 4; }));
   EXPECT_EQ(wos_.SeenOf("/OutboundService.do")[3].body.find("fromby"), std::string::npos);
   EXPECT_EQ(notices_.size(), 3u);
   EXPECT_TRUE(Boxes().empty());
@@ -703,7 +699,7 @@ TEST_F(WebOfScienceImportTest, AFormWithoutTheExpectedOptionsTakesTheFallbackWit
   ASSERT_TRUE(view);
   Folivex::Test::ToolkitLogCatcher log;
   ImportTicked(view);
-  ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 1; }, std::chrono::seconds(20)));
+  ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 1; }));
   EXPECT_EQ(Records(notices_[0].link).size(), 2u);
   const auto first = wos_.SeenOf("/OutboundService.do");
   ASSERT_EQ(first.size(), 1u);
@@ -727,7 +723,7 @@ TEST_F(WebOfScienceImportTest, AFormTheSitesScriptSubmitsIsTakenOverAsWell) {
   CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/scripted", folderId_);
   ASSERT_TRUE(view);
   ImportTicked(view);
-  ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 1; }, std::chrono::seconds(20))) << OwnTraceLog();
+  ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 1; })) << OwnTraceLog();
   const std::vector<std::string> records = Records(notices_[0].link);
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0], "肺癌的早期诊断||" + In(folderId_));
@@ -742,7 +738,7 @@ TEST_F(WebOfScienceImportTest, AFormTheSitesScriptSubmitsIsTakenOverAsWell) {
 
   // The site's own button without the program's export is the browser's.
   Eval(view, "document.getElementById('saveToRef').click(); 'ok'");
-  ASSERT_TRUE(DispatchUntil([&] { return wos_.SeenOf("/OutboundService.do").size() == 2; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(DispatchUntil([&] { return wos_.SeenOf("/OutboundService.do").size() == 2; }));
   EXPECT_EQ(wos_.SeenOf("/OutboundService.do")[1].body.find("fromby"), std::string::npos);
   EXPECT_EQ(notices_.size(), 1u);
   EXPECT_TRUE(Boxes().empty());
@@ -793,9 +789,9 @@ TEST_F(WebOfScienceImportTest, TheSitesCookiesReachOnlyItsOwnHosts) {
       },
       &added);
   soup_cookie_free(ets);
-  ASSERT_TRUE(DispatchUntil([&] { return added; }, std::chrono::seconds(5)));
+  ASSERT_TRUE(DispatchUntil([&] { return added; }));
   ImportTicked(view);
-  ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 1; }, std::chrono::seconds(20))) << OwnTraceLog();
+  ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 1; })) << OwnTraceLog();
   const auto first = wos_.SeenOf("/OutboundService.do");
   const auto second = export_.SeenOf("/ETS/saveDataToRef.do");
   ASSERT_EQ(first.size(), 1u);

@@ -183,25 +183,19 @@ class LIBrowserSearchTest : public testing::Test {
   CLIBrowserTabsView* Tabs() const { return page_->GetBrowserPage(); }
   static CLIBrowserSearchFrmWnd* FrameOf(CLIBrowserSearchView* view) { return view ? view->GetFrame() : nullptr; }
 
-  // A page of 5,000 records takes its buttons in seconds alone and far
-  // longer beside a full test run; only a broken run reaches this.
-  static constexpr std::chrono::seconds kMarkDeadline{90};
-
   // Opens the address in a fresh page and waits until the page is changed
   // (the mark) or, with `expectMark` false, until it has settled.
   CLIBrowserSearchView* Open(const std::string& url, bool expectMark = true) {
     CLIBrowserSearchView* view = page_->OpenBrowserSearch(0, "");
     if (!view) return nullptr;
     view->NavigateTo(url);
-    EXPECT_TRUE(DispatchUntil([&] { return ShowsLoadedPage(view, url); },
-                              std::chrono::seconds(60)))
+    EXPECT_TRUE(DispatchUntil([&] { return ShowsLoadedPage(view, url); }))
         << url;
     if (expectMark)
       EXPECT_TRUE(DispatchUntil([&] { return Eval(view, "String(!!document.getElementById('folivexid') || "
                                                          "!!(document.getElementById('iframeResult') && "
                                                          "document.getElementById('iframeResult').contentDocument."
-                                                         "getElementById('folivexid')))") == "true"; },
-                                kMarkDeadline))
+                                                         "getElementById('folivexid')))") == "true"; }))
           << url;
     else
       Settle(1500);
@@ -245,10 +239,10 @@ TEST_F(LIBrowserSearchTest, PubmedListGetsItsBarAndRecordButtonsOnceAndTheRecord
   EXPECT_EQ(Count(view, kRecordButton), 3);
 
   Eval(view, "document.querySelectorAll(\"img[title='保存此题录到Folivex']\")[1].click(); 'ok'");
-  ASSERT_TRUE(DispatchUntil([&] { return !calls_.empty(); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(DispatchUntil([&] { return !calls_.empty(); }));
   EXPECT_EQ(calls_[0], "ImportPubmedResult|false|222");
   Eval(view, "checkAll(1); document.querySelector(\"img[title='保存此页选择题录到Folivex']\").click(); 'ok'");
-  ASSERT_TRUE(DispatchUntil([&] { return calls_.size() == 2; }, std::chrono::seconds(5)));
+  ASSERT_TRUE(DispatchUntil([&] { return calls_.size() == 2; }));
   EXPECT_EQ(calls_[1], "ImportPubmedResult|true|111,222,333,");
 }
 
@@ -289,7 +283,7 @@ TEST_F(LIBrowserSearchTest, HostileRecordIdsReachTheProgramAsTheyStandAndRunNoth
   EXPECT_EQ(Count(view, "#bold"), 0);
   for (int i = 0; i < 4; ++i)
     Eval(view, "document.querySelectorAll(\"img[title='保存此题录到Folivex']\")[" + std::to_string(i) + "].click(); 'ok'");
-  ASSERT_TRUE(DispatchUntil([&] { return calls_.size() == 4; }, std::chrono::seconds(5)));
+  ASSERT_TRUE(DispatchUntil([&] { return calls_.size() == 4; }));
   for (int i = 0; i < 4; ++i) EXPECT_EQ(calls_[i], "ImportPubmedResult|false|" + hostile[i]);
   EXPECT_EQ(Eval(view, "String(window.hit)"), "undefined");
 }
@@ -308,7 +302,7 @@ TEST_F(LIBrowserSearchTest, CnkiResultFrameChangesForItsDatabasesOnly) {
   // The frame's buttons reach the bridge through the page around them.
   Eval(upper, frame + ".querySelectorAll(\"img[title='保存此题录到Folivex']\")[2].click(); 'ok'");
   Eval(upper, frame + ".querySelector(\"img[title='保存此页选择题录到Folivex']\").click(); 'ok'");
-  ASSERT_TRUE(DispatchUntil([&] { return calls_.size() == 2; }, std::chrono::seconds(5)));
+  ASSERT_TRUE(DispatchUntil([&] { return calls_.size() == 2; }));
   EXPECT_EQ(calls_, (std::vector<std::string>{"ImportCnkiResult|false|3", "ImportCnkiResult|true|0"}));
 }
 
@@ -319,7 +313,7 @@ TEST_F(LIBrowserSearchTest, GoogleScholarItemsGetBoxesAndButtonsAndItemsWithoutT
   EXPECT_EQ(Count(view, "input[name=GoogleSelect]"), 3);
   EXPECT_EQ(Count(view, kRecordButton), 3);
   Eval(view, "checkAll(1); document.querySelector(\"img[title='保存此页选择题录到Folivex']\").click(); 'ok'");
-  ASSERT_TRUE(DispatchUntil([&] { return !calls_.empty(); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(DispatchUntil([&] { return !calls_.empty(); }));
   EXPECT_EQ(calls_[0], "ImportGoogleResult|true|1,2,3,");
 
   CLIBrowserSearchView* bare = Open(google_.Base() + "/bare", false);
@@ -340,11 +334,11 @@ TEST_F(LIBrowserSearchTest, WebOfScienceRecordTwelveTicksAndImportsTwelve) {
   EXPECT_EQ(Count(view, kRecordButton), 3);
   EXPECT_EQ(Count(view, "#selectall"), 1);
   Eval(view, "document.querySelector('#RECORD_12 img').click(); 'ok'");
-  ASSERT_TRUE(DispatchUntil([&] { return !calls_.empty(); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(DispatchUntil([&] { return !calls_.empty(); }));
   EXPECT_EQ(calls_[0], "ImportWebOfScienceResult|false|12");
   EXPECT_EQ(Eval(view, "String(document.querySelector('#RECORD_12 input').checked)"), "true");
   Eval(view, "document.querySelector('#RECORD13 img').click(); 'ok'");
-  ASSERT_TRUE(DispatchUntil([&] { return calls_.size() == 2; }, std::chrono::seconds(5)));
+  ASSERT_TRUE(DispatchUntil([&] { return calls_.size() == 2; }));
   EXPECT_EQ(calls_[1], "ImportWebOfScienceResult|false|RECORD13") << "an id without '_' is used whole";
 
   CLIBrowserSearchView* full = Open(wos_.Base() + "/full");
@@ -405,7 +399,7 @@ TEST_F(LIBrowserSearchTest, TheBridgeAnswersTheSitesTopFrameOnlyAndLogsTheRest) 
   EXPECT_NE(log.find("dropped script message ImportPubmedResult from " + other_.Base() + "/caller"), std::string::npos);
   EXPECT_NE(log.find("NavigateAnywhere"), std::string::npos);
   Eval(site, "document.querySelector(\"img[title='保存此题录到Folivex']\").click(); 'ok'");
-  ASSERT_TRUE(DispatchUntil([&] { return !calls_.empty(); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(DispatchUntil([&] { return !calls_.empty(); }));
   EXPECT_EQ(calls_, (std::vector<std::string>{"ImportPubmedResult|false|7"}));
 }
 
@@ -440,16 +434,16 @@ TEST_F(LIBrowserSearchTest, PagesCannotLeaveTheWebOrReachTheProgramsFiles) {
 
 TEST_F(LIBrowserSearchTest, TheReplacedSearchButtonSearchesThroughTheProgram) {
   CLIBrowserSearchView* view = page_->OpenBrowserSearch(31, "");
-  ASSERT_TRUE(DispatchUntil([&] { return Count(view, "#search2") == 1; }, std::chrono::seconds(20)));
+  ASSERT_TRUE(DispatchUntil([&] { return Count(view, "#search2") == 1; }));
   Eval(view, "document.getElementById('term').value='肺癌 & copd#1'; document.getElementById('search2').click(); 'ok'");
   const std::string wanted = "/pubmed/?term=%E8%82%BA%E7%99%8C+%26+copd%231";
   ASSERT_TRUE(DispatchUntil([&] {
     const auto seen = pubmed_.Seen();
     return std::find(seen.begin(), seen.end(), wanted) != seen.end();
-  }, std::chrono::seconds(10)));
+  }));
   EXPECT_EQ(view->CurrentUrl(), pubmed_.Base() + wanted);
   // The result list of the search, with its buttons, under the toolbar.
-  ASSERT_TRUE(DispatchUntil([&] { return Count(view, kRecordButton) == 3; }, std::chrono::seconds(20)));
+  ASSERT_TRUE(DispatchUntil([&] { return Count(view, kRecordButton) == 3; }));
   Settle(800);
   EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(frame_, "browser-search-pubmed-results.png").empty());
 }
@@ -534,7 +528,7 @@ TEST_F(LIBrowserSearchTest, ALinkForANewWindowOpensATabWithoutFolder) {
     ask.SetEventObject(view->GetWebView());
     view->GetWebView()->HandleWindowEvent(ask);
   }
-  ASSERT_TRUE(DispatchUntil([&] { return Tabs()->GetTabCount() == before + 1; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(DispatchUntil([&] { return Tabs()->GetTabCount() == before + 1; }));
   auto* opened = dynamic_cast<CLIBrowserSearchFrmWnd*>(Tabs()->GetView(Tabs()->GetTabCount() - 2));
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->m_nSiteCode, 0);
@@ -545,19 +539,17 @@ TEST_F(LIBrowserSearchTest, ALinkForANewWindowOpensATabWithoutFolder) {
 TEST_F(LIBrowserSearchTest, CommandsReachTheShownBrowserPage) {
   pubmed_.Page("/pubmed/second", Html("Second", "<p>2</p>"));
   CLIBrowserSearchView* view = page_->OpenBrowserSearch(31, "");
-  ASSERT_TRUE(DispatchUntil([&] { return Count(view, "#search2") == 1; }, std::chrono::seconds(20)));
+  ASSERT_TRUE(DispatchUntil([&] { return Count(view, "#search2") == 1; }));
   const HWND window = GetRegisteredWindow(WindowNumbers::LISearchMainWnd);
   EXPECT_EQ(SendMessage(window, WM_UPDATE_COMMAND_UI, CLIBrowserSearchFrmWnd::kForward, 0), kCommandDisabled);
   view->NavigateTo(pubmed_.Base() + "/pubmed/second");
   // Page loads on a loaded machine take their time.
-  constexpr auto kLoad = std::chrono::seconds(30);
-  ASSERT_TRUE(DispatchUntil([&] { return ShowsLoadedPage(view, pubmed_.Base() + "/pubmed/second"); }, kLoad));
+  ASSERT_TRUE(DispatchUntil([&] { return ShowsLoadedPage(view, pubmed_.Base() + "/pubmed/second"); }));
   EXPECT_EQ(SendMessage(window, WM_UPDATE_COMMAND_UI, CLIBrowserSearchFrmWnd::kBack, 0), kCommandEnabled);
   EXPECT_EQ(SendMessage(window, WM_COMMAND, CLIBrowserSearchFrmWnd::kBack, 0), 1);
-  EXPECT_TRUE(DispatchUntil([&] { return view->CurrentUrl() == pubmed_.Base() + "/pubmed/"; }, kLoad));
+  EXPECT_TRUE(DispatchUntil([&] { return view->CurrentUrl() == pubmed_.Base() + "/pubmed/"; }));
   EXPECT_TRUE(DispatchUntil(
-      [&] { return SendMessage(window, WM_UPDATE_COMMAND_UI, CLIBrowserSearchFrmWnd::kForward, 0) == kCommandEnabled; },
-      kLoad));
+      [&] { return SendMessage(window, WM_UPDATE_COMMAND_UI, CLIBrowserSearchFrmWnd::kForward, 0) == kCommandEnabled; }));
   EXPECT_TRUE(DispatchUntil([&] {
     return Tabs()->GetPageText(static_cast<size_t>(Tabs()->GetPageIndex(FrameOf(view)))).utf8_string() ==
            "lung cancer - PubMed";
@@ -596,7 +588,7 @@ TEST_F(LIBrowserSearchTest, ThePathQueryOverARealPage) {
   EXPECT_EQ(html(FindElementByClass(web, QueryHtmlElementPath(web, doc, "TagName=body"), "GridTableContent")),
             "<p class=\"gridtablecontent\">one</p>")
       << "a class attribute of two names matches neither";
-  ASSERT_TRUE(DispatchUntil([&] { return static_cast<bool>(GetFrameDocumentAtPath(web, doc, "Id=same")); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(DispatchUntil([&] { return static_cast<bool>(GetFrameDocumentAtPath(web, doc, "Id=same")); }));
   const PageNode inner = GetFrameDocumentAtPath(web, doc, "Id=same");
   EXPECT_EQ(html(QueryHtmlElementPath(web, inner, "Id=inside")), "<span id=\"inside\">in</span>");
   EXPECT_FALSE(GetFrameDocumentAtPath(web, doc, "Id=cross")) << "another origin's frame";

@@ -137,7 +137,7 @@ class LISearchMainWndTest : public testing::Test {
     wxCommandEvent click(wxEVT_BUTTON, button->GetId());
     click.SetEventObject(button);
     button->ProcessWindowEvent(click);
-    DispatchUntil([&] { return !notices_.empty(); }, std::chrono::seconds(5));
+    DispatchUntil([&] { return !notices_.empty(); });
   }
 
   struct Notice {
@@ -299,7 +299,7 @@ TEST_F(LISearchMainWndTest, ADatabaseSwitchClosesTheResultTabsAndRebindsTheTasks
   EXPECT_EQ(bound, other);
   // The slow search's late answer finds no tab and does nothing.
   wxMilliSleep(400);
-  DispatchUntil([] { return false; }, std::chrono::seconds(1));
+  Folivex::Test::DispatchFor(std::chrono::seconds(1));
   EXPECT_FALSE(page_->GetSearchPage(2)->TimerRunning());
 }
 
@@ -354,7 +354,7 @@ TEST_F(LISearchMainWndTest, APluginWithoutSearchObjectOrFormSpoilsOnlyItsOwnPage
     if (!c.hasSearch) {
       EXPECT_EQ(other->GetSearchPage(1)->GetTabCount(), 1) << c.steer;
     }
-    DispatchUntil([&] { return Idle(other->GetSearchPage(2), 1); }, std::chrono::seconds(5));
+    DispatchUntil([&] { return Idle(other->GetSearchPage(2), 1); });
     other->Destroy();
     wxTheApp->ProcessPendingEvents();
   }

@@ -69,7 +69,7 @@ class PerioscanPageTest : public testing::Test {
 };
 
 TEST_F(PerioscanPageTest, ThePageHostsTheLibrarysFormAndItsSearchOpensTheLibrarysResultList) {
-  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(60));
+  Folivex::Test::ModalWatchdog watchdog;
   // The user picks "Perioscan检索" in the search tree.
   searchTree_->SelectItem(searchTree_->FindItemByData(6));
   CLISearchTabsView* perioscan = page_->GetSearchPage(kPerioscanSite);
@@ -96,8 +96,7 @@ TEST_F(PerioscanPageTest, ThePageHostsTheLibrarysFormAndItsSearchOpensTheLibrary
   EXPECT_NE(dynamic_cast<wxListCtrl*>(wxWindow::FindWindowByName("8002", list)), nullptr);
   // The site's address leads nowhere: the library's driver gives the search
   // up and the page stops being busy.
-  EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return !perioscan->GetTabItem(1).m_bBusy; },
-                                           std::chrono::seconds(120)));
+  EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return !perioscan->GetTabItem(1).m_bBusy; }));
   Folivex::Test::SaveWindowScreenshot(frame_, "online-search-perioscan-page.png");
 }
 

@@ -81,9 +81,7 @@ std::string OwnTraceLog() {
 }
 
 void Settle(int milliseconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  Folivex::Test::DispatchUntil([&] { return std::chrono::steady_clock::now() > until; },
-                               std::chrono::seconds(milliseconds / 1000 + 2));
+  Folivex::Test::DispatchFor(std::chrono::milliseconds(milliseconds));
 }
 
 }  // namespace SearchPageTest

@@ -43,6 +43,7 @@
 #include "Folivex/ui/WaitBox.h"
 #include "Folivex/ui/tests/RecordingLauncher.h"
 #include "SRC/DHTMLCtrl.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/WindowScreenshot.h"
 
@@ -535,8 +536,7 @@ TEST_F(AdjunctTab, AnHtmlAttachmentPreviewsInert) {
   auto* view = attachments->GetPreview()->GetWebView();
   attachments->Preview(page);
   ASSERT_TRUE(DispatchUntil([&] { return view->GetCurrentTitle() == "T"; })) << view->GetCurrentTitle();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-  DispatchUntil([&] { return std::chrono::steady_clock::now() >= end; });
+  Folivex::Test::DispatchFor(std::chrono::milliseconds(1500));
   EXPECT_EQ(view->GetCurrentTitle(), "T");
   EXPECT_TRUE(view->GetCurrentURL().EndsWith("saved.html")) << view->GetCurrentURL();
   std::lock_guard guard(lock);
@@ -568,8 +568,7 @@ TEST_F(AdjunctTab, TheListPaneKeepsItsWidth) {
   }
 
   const auto pump = [&](int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    DispatchUntil([&] { return std::chrono::steady_clock::now() >= end; });
+    Folivex::Test::DispatchFor(std::chrono::milliseconds(milliseconds));
   };
   const int fitted = splitter->GetSashPosition();
   // Away from the collapse handle in the middle of the bar.

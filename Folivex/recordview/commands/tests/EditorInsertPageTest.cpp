@@ -97,7 +97,7 @@ class EditorInsertions : public RecordPaneTest::RecordPaneFixture {
 };
 
 TEST_F(EditorInsertions, LinkFilesAndFolderShowOnThePageAndAreSaved) {
-  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(60));
+  Folivex::Test::ModalWatchdog watchdog;
   const std::int32_t heart = AddFolder(1, "心血管");
   const std::int32_t review = AddFolder(1, "综述");
   const Ids ids = AddRecords(heart, 2);

@@ -114,8 +114,7 @@ class TranslatePageTest : public RecordPaneFixture {
   std::string Prompt(int id) { return toolBar_->GetToolShortHelp(id).utf8_string(); }
   // Lets the browser draw the changed page.
   void Settle() {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
-    DispatchUntil([&] { return std::chrono::steady_clock::now() >= until; });
+    Folivex::Test::DispatchFor(std::chrono::milliseconds(700));
   }
   std::string Failures() const {
     std::string text;

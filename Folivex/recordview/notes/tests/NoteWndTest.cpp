@@ -100,7 +100,7 @@ class NoteWindow : public FolIO::Test::UserTableFixture {
   }
   void TearDown() override {
     frame->Destroy();
-    DispatchUntil([] { return false; }, std::chrono::seconds(0));
+    Folivex::Test::DispatchFor(std::chrono::milliseconds(0));
   }
 
   // A note pane in the frame, its editor holding record `id`.
@@ -212,8 +212,7 @@ TEST_F(NoteWindow, FormatKeysFormatTheSelection) {
   for (const auto& step : steps) {
     text->SetSelection(step.from, step.from + 3);
     keys.Char(step.key, wxMOD_CONTROL);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-    DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
+    Folivex::Test::DispatchFor(std::chrono::milliseconds(200));
   }
   EXPECT_EQ(text->GetValue(), "one two six") << "the keys typed no letters";
   EXPECT_TRUE(pane->IsModified());

@@ -1,6 +1,7 @@
 // The page scheme in real web views: pages load, outside pages run no
 // script, a page's alerts and script errors stop nothing, the external
 // object reaches the program, and the scheme outlives the views.
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -28,19 +29,10 @@ namespace {
 using Folivex::Test::PageFolder;
 using Folivex::Test::WritePack;
 
-bool DispatchUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    wxYield();
-    wxMilliSleep(5);
-  }
-  return true;
-}
+using Folivex::Test::DispatchUntil;
 
 void Settle(int milliseconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
+  Folivex::Test::DispatchFor(std::chrono::milliseconds(milliseconds));
 }
 
 // The application's one registration, made before the first view.
@@ -133,8 +125,8 @@ TEST_F(PagesInBrowser, SnapshotPagesRunNoScript) {
                            "<script>document.title = 'changed';</script></body></html>";
   WritePack(folder.Root() / "page.kni", {{"Content.htm", page}});
   ASSERT_TRUE(Load(BuildNetIdUrl((folder.Root() / "page.kni").string())));
-  Settle(300);
-  EXPECT_EQ(Title(), "保存的网页");
+  // The page's own script would have run before its load finished.
+  EXPECT_EQ(Evaluate("document.title"), "保存的网页");
 
   // Planted: the same script as a program's own script file runs.
   folder.Write("Xslt/scripted.js", "document.title = 'changed';");
@@ -161,7 +153,7 @@ TEST_F(PagesInBrowser, SnapshotPagesFrameOnlyTheirOwnPack) {
     return Evaluate(std::string("(function(){const d=document.getElementById('") + id +
                     "').contentDocument;return d&&d.body?d.body.innerText.trim():'';})()");
   };
-  EXPECT_TRUE(DispatchUntil([&] { return frameText("own") == "in the frame"; }, std::chrono::seconds(5)))
+  EXPECT_TRUE(DispatchUntil([&] { return frameText("own") == "in the frame"; }))
       << frameText("own");
   Settle(300);
   EXPECT_EQ(frameText("own"), "in the frame") << "the frame's script ran";
@@ -182,8 +174,7 @@ TEST_F(PagesInBrowser, FeedItemPagesRunNoScript) {
       "<p><b>结果</b> 依从性良好者占 61.4%。</p>"
       "<script>document.title = 'changed';</script>"));
   ASSERT_TRUE(Load(BuildRssItemUrl(12)));
-  Settle(300);
-  EXPECT_EQ(Title(), "慢性心力衰竭患者药物治疗依从性的影响因素");
+  EXPECT_EQ(Evaluate("document.title"), "慢性心力衰竭患者药物治疗依从性的影响因素");
   Screenshot("recordview_feed_item.png");
 }
 
@@ -203,7 +194,7 @@ TEST_F(PagesInBrowser, AlertsAndMissingFunctionsStopNothing) {
                "<script src=\"missing.js\"></script><script src=\"alerts.js\"></script>"
                "</body></html>");
   ASSERT_TRUE(Load("folivex://local/errors.htm"));
-  EXPECT_TRUE(DispatchUntil([&] { return Title() == "after"; }, std::chrono::seconds(10))) << Title();
+  EXPECT_TRUE(DispatchUntil([&] { return Title() == "after"; })) << Title();
 }
 
 TEST_F(PagesInBrowser, TheExternalObjectReachesTheProgram) {
@@ -392,7 +383,7 @@ class HostilePages : public PagesInBrowser {
     Settle(150);
     Evaluate("(function () { var l = document.getElementById('l'); if (l) l.click(); return 1; })()");
     if (expectEffect)
-      DispatchUntil([&] { return !Observed(url, expectedTitle).empty(); }, std::chrono::seconds(3));
+      DispatchUntil([&] { return !Observed(url, expectedTitle).empty(); });
     else
       Settle(300);
     return Observed(url, expectedTitle);
@@ -480,7 +471,7 @@ TEST_F(HostilePages, ThePolicyMetaHoldsWhateverThePageBeginsWith) {
       else if (std::string(c.label).starts_with("unclosed"))
         EXPECT_TRUE(hits.empty());  // the script is inside the comment
       else
-        EXPECT_TRUE(DispatchUntil([&] { return !hits.empty(); }, std::chrono::seconds(3))) << "planted";
+        EXPECT_TRUE(DispatchUntil([&] { return !hits.empty(); })) << "planted";
     }
   }
 }
@@ -492,16 +483,25 @@ TEST_F(HostilePages, ThePolicyMetaHoldsWhateverThePageBeginsWith) {
 TEST_F(HostilePages, OnlyTheOwnersPagesReachTheBridge) {
   // Another port is another origin.
   RemoteHost other;
+  // The owner's page says when the frame has loaded, its script run: its
+  // messages to the bridge would have come before that one.
   remote.Plant("owner", "<html><head><title>T</title></head><body>"
                         "<script>window.external.hit('owner');</script>"
-                        "<iframe src=\"" + other.Base() + "/frame\"></iframe></body></html>");
+                        "<iframe src=\"" + other.Base() + "/frame\" onload=\"window.external.hit('frame loaded')\">"
+                        "</iframe></body></html>");
   // The frame's place is allowed too, or it would not load at all; its
   // script posts straight to the message handler, without the secret.
   view->SetPolicy(CWebPagePolicy::ProgramPages().AllowPlace(remote.Base() + "/planted/").AllowPlace(other.Base()));
   ASSERT_TRUE(Load(remote.Base() + "/planted/owner"));
-  ASSERT_TRUE(DispatchUntil([&] { return !other.Seen().empty(); })) << "the frame loads";
-  Settle(800);
-  EXPECT_EQ(hits, (std::vector<std::string>{"owner"}));
+  const auto seen = [&] {
+    std::string text;
+    for (const std::string& hit : hits) text += "[" + hit + "]";
+    return text;
+  };
+  ASSERT_TRUE(Folivex::Test::WaitFor([&] { return std::ranges::count(hits, "frame loaded") > 0; },
+                                     "the frame's load", seen));
+  EXPECT_FALSE(other.Seen().empty()) << "the frame loads";
+  EXPECT_EQ(hits, (std::vector<std::string>{"owner", "frame loaded"}));
 
   // A refresh to a page outside the owner's places is refused.
   hits.clear();
@@ -509,6 +509,7 @@ TEST_F(HostilePages, OnlyTheOwnersPagesReachTheBridge) {
   remote.Plant("refresh", "<html><head><title>T</title><meta http-equiv=\"refresh\" content=\"0;url=" + remote.Base() +
                               "/elsewhere\"></head></html>");
   ASSERT_TRUE(Load(remote.Base() + "/planted/refresh"));
+  // Time for the refresh to be tried (and refused); it would move the view.
   Settle(1000);
   EXPECT_TRUE(hits.empty());
   EXPECT_TRUE(remote.Seen().empty());
@@ -520,7 +521,7 @@ TEST_F(HostilePages, OnlyTheOwnersPagesReachTheBridge) {
   const std::string place = "file://" + (folder.Root() / "guide").string() + "/";
   view->SetPolicy(CWebPagePolicy::ProgramPages().AllowPlace(place));
   ASSERT_TRUE(Load(place + "index.htm"));
-  EXPECT_TRUE(DispatchUntil([&] { return !hits.empty(); }, std::chrono::seconds(5)));
+  EXPECT_TRUE(DispatchUntil([&] { return !hits.empty(); }));
   EXPECT_EQ(hits, (std::vector<std::string>{"guide"}));
 }
 

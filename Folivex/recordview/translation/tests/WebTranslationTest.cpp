@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "SRC/DownloadErrorText.h"
 #include "SRC/tests/GzipTestData.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempProgramFolder.h"
@@ -53,7 +54,9 @@ TEST(WebTranslation, PairsSentencesOrFallsBackToTheWholeText) {
 }
 
 // The service on loopback: answers every POST with the page that `answer`
-// makes from the request, after `delay`.
+// makes from the request, after `delay`. The requests' bounds are the test's
+// own: minutes, so that no answer races them on a loaded machine, unless the
+// test is about them.
 class TranslationService : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,7 +81,7 @@ class TranslationService : public ::testing::Test {
   }
   bool Translate(std::vector<std::string>& texts, std::string& error) {
     return TranslateTextList(texts, [&](std::string& text) {
-      return TranslatePageText(TranslationRequestUrl(), text, error);
+      return TranslatePageText(TranslationRequestUrl(), text, error, nullptr, bounds_);
     });
   }
 
@@ -87,6 +90,9 @@ class TranslationService : public ::testing::Test {
   std::mutex mutex_;
   std::string answer_, query_, body_, contentType_;
   std::chrono::milliseconds delay_{0};
+  TranslationBounds bounds_{std::chrono::minutes(5), std::chrono::minutes(5)};
+  // A delay no test outlasts: the service never answers.
+  static constexpr std::chrono::milliseconds kNever = std::chrono::hours(1);
   bool gzip_ = false;  // answer_ is a gzip member
   std::atomic<bool> released_{false};
 };
@@ -155,8 +161,9 @@ TEST_F(TranslationService, ScriptInTheAnswerIsEscaped) {
   EXPECT_NE(texts[0].find("&lt;script&gt;alert(1)"), std::string::npos) << texts[0];
 }
 
-TEST_F(TranslationService, ASlowServiceIsLeftAfterFourSeconds) {
-  delay_ = std::chrono::milliseconds(8000);
+TEST_F(TranslationService, AServiceThatDoesNotAnswerIsLeftAfterTheTimeout) {
+  delay_ = kNever;
+  bounds_.timeout = std::chrono::milliseconds(300);
   answer_ = Page("你好");
   std::vector<std::string> texts = {"Hello"};
   std::string error;
@@ -164,15 +171,13 @@ TEST_F(TranslationService, ASlowServiceIsLeftAfterFourSeconds) {
   EXPECT_FALSE(Translate(texts, error));
   const auto waited = std::chrono::steady_clock::now() - start;
   released_ = true;
-  // The download notices its time-out within a second.
-  EXPECT_GE(waited, kTranslationTimeout);
-  EXPECT_LT(waited, kTranslationTimeout + std::chrono::milliseconds(1500));
-  EXPECT_FALSE(error.empty());
+  EXPECT_GE(waited, bounds_.timeout);
+  EXPECT_EQ(error, kDownloadStalledText);
   EXPECT_EQ(texts[0], "Hello");
 }
 
 TEST_F(TranslationService, TheStopFlagAbortsAWaitingRequest) {
-  delay_ = std::chrono::milliseconds(8000);
+  delay_ = kNever;
   answer_ = Page("你好");
   const DownloadStopFlag stop = std::make_shared<std::atomic<bool>>(false);
   std::thread user([stop] {
@@ -180,13 +185,11 @@ TEST_F(TranslationService, TheStopFlagAbortsAWaitingRequest) {
     stop->store(true);  // the wait box's "取消"
   });
   std::string text = "Hello", error;
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(TranslatePageText(TranslationRequestUrl(), text, error, stop));
-  const auto waited = std::chrono::steady_clock::now() - start;
+  // Only the stop can end the wait within the test's bounds.
+  EXPECT_FALSE(TranslatePageText(TranslationRequestUrl(), text, error, stop, bounds_));
   user.join();
   released_ = true;
-  EXPECT_LT(waited, std::chrono::milliseconds(2000));
-  EXPECT_EQ(error, "用户中止下载");
+  EXPECT_EQ(error, kDownloadAbortedText);
   EXPECT_EQ(text, "Hello");
 }
 

@@ -222,7 +222,8 @@ TEST_F(BackupServiceTest, UploadSendsTheFieldsAndTheFileAsTheServiceReadsThem) {
   EXPECT_EQ(sent[0].contentType, "multipart/form-data; boundary=VEZ-MULTIPARTS-FORM-DATA-BOUNDARY");
   std::vector<std::string> names;
   for (const auto& part : sent[0].parts) names.push_back(part.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"folfile", "md5", "memo", "name", "token", "user_id"}));
+  // As sent: the fields in the order of their names, the file last.
+  EXPECT_EQ(names, (std::vector<std::string>{"md5", "memo", "name", "token", "user_id", "folfile"}));
   std::map<std::string, FakeBackupService::Part> parts;
   for (const auto& part : sent[0].parts) parts[part.name] = part;
   EXPECT_EQ(parts["folfile"].filename, "FolivexUploadTmp.ral");

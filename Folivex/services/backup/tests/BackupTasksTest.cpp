@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "FolIO/ILIFolder.h"
+#include "FolIO/ISqlDatabase.h"
 #include "FolIO/ITemplates.h"
 #include "FolIO/export/RecordSnapshot.h"
 #include "FolIO/tests/SqlFixtures.h"
@@ -105,6 +106,25 @@ class BackupTasksTest : public FolIO::Test::UserTableFixture {
     return std::to_string(count);
   }
 
+  void Execute(const std::string& sql) const {
+    CComPtr<IUnknown> connection;
+    ASSERT_EQ(db->GetConnection(&connection), S_OK);
+    SqlConnection(connection.Get()).Execute(sql);
+  }
+
+  // The records of a folder as one text: each record's fields and note, in
+  // title order.
+  static std::string RecordsOf(IUserTable* database, std::int32_t folder) {
+    CComPtr<IUnknown> connection;
+    EXPECT_EQ(database->GetConnection(&connection), S_OK);
+    return SqlConnection(connection.Get())
+        .Scalar("SELECT group_concat(row, ' | ') FROM (SELECT L.Title || '; ' || ifnull(L.Author, '') || '; ' || "
+                "ifnull(L.Abstract, '') || '; ' || ifnull(L.Keyword, '') || '; ' || ifnull(N.Content, '') AS row "
+                "FROM Literature L JOIN FolderNexus F ON F.LIID = L.LIID LEFT JOIN Note N ON N.NOID = L.NOID "
+                "WHERE F.FOID = ? ORDER BY L.Title)",
+                {Variant(folder)});
+  }
+
   bool TempIsEmpty() const { return std::filesystem::is_empty(temp_); }
 
   FakeBackupService service_;
@@ -119,9 +139,17 @@ TEST_F(BackupTasksTest, AFolderIsUploadedAndRestoredIntoAnotherDatabase) {
   const std::int32_t folder = AddFolder(1, "备份夹");
   for (int i = 0; i < 3; ++i) NewRecord(folder, "题录 " + std::to_string(i));
   NewRecord(1, "不在文件夹里");
+  // Fields and a note beside the title, with text that needs escaping.
+  const std::int32_t full = NewRecord(folder, "题录 全");
+  Execute("UPDATE Literature SET Author = '张三;李四', Abstract = '目的 <b>探讨</b> & 比较', Keyword = '心衰;依从性' "
+          "WHERE LIID = " + std::to_string(full));
+  Execute("INSERT INTO Note(LIID, Content) VALUES(" + std::to_string(full) + ", '笔记：第二段 \"引文\"')");
+  Execute("UPDATE Literature SET NOID = last_insert_rowid() WHERE LIID = " + std::to_string(full));
+  const std::string backedUp = RecordsOf(db, folder);
+  ASSERT_NE(backedUp.find("笔记：第二段"), std::string::npos) << backedUp;
   const auto upload = Upload(static_cast<std::uint32_t>(folder));
   ASSERT_EQ(RunBackupUpload(*upload), 0) << upload->GetError();
-  EXPECT_EQ(upload->backedUpCount, 3);
+  EXPECT_EQ(upload->backedUpCount, 4);
   ASSERT_EQ(service_.Backups().size(), 1u);
   EXPECT_EQ(service_.Backups()[0].name, "备份夹");
   EXPECT_EQ(service_.Backups()[0].memo, "周一");
@@ -131,8 +159,9 @@ TEST_F(BackupTasksTest, AFolderIsUploadedAndRestoredIntoAnotherDatabase) {
   CComPtr<IUserTable> other = OtherDatabase();
   const auto restore = Restore(other, otherFolder_, service_.Backups()[0].id);
   ASSERT_EQ(RunBackupRestore(*restore), 0) << restore->GetError();
-  EXPECT_EQ(restore->importedCount, 3);
-  EXPECT_EQ(Count(other), "3");
+  EXPECT_EQ(restore->importedCount, 4);
+  EXPECT_EQ(Count(other), "4");
+  EXPECT_EQ(RecordsOf(other, static_cast<std::int32_t>(otherFolder_)), backedUp) << "into the chosen folder, whole";
   EXPECT_TRUE(TempIsEmpty());
 }
 

@@ -56,7 +56,8 @@ Form ReadForm(const std::string& body) {
 
 FakeBackupService::FakeBackupService() {
   for (const char* path : {kListPath, kDeletePath, kAddPath})
-    server_.Post(path, [this](const httplib::Request& q, httplib::Response& r) { Serve(q, r); });
+    server_.PostForm(path, [this](const httplib::Request& q, const std::vector<LoopbackHttpServer::FormPart>& parts,
+                                  httplib::Response& r) { Serve(q, parts, r); });
   server_.Get(std::string(kFilePath) + "/(\\d+)",
               [this](const httplib::Request& q, httplib::Response& r) { ServeFile(q, r); });
   server_.Start();
@@ -172,10 +173,10 @@ std::string FakeBackupService::ListReply() const {
   return Json::writeString(Json::StreamWriterBuilder(), root);
 }
 
-void FakeBackupService::Serve(const httplib::Request& request, httplib::Response& response) {
+void FakeBackupService::Serve(const httplib::Request& request, const std::vector<LoopbackHttpServer::FormPart>& parts,
+                              httplib::Response& response) {
   Received received{request.method, request.path, request.get_header_value("Content-Type"), request.body, {}};
-  for (const auto& [name, file] : request.files)
-    received.parts.push_back({file.name, file.filename, file.content_type, file.content});
+  for (const auto& part : parts) received.parts.push_back({part.name, part.filename, part.contentType, part.content});
   std::unique_lock guard(lock_);
   log_.push_back(received);
   if (holdLists_ && request.path == kListPath && !released_) {

@@ -87,7 +87,8 @@ class FakeBackupService {
   static constexpr const char* kTestSalt = "@quill-tests";
 
  private:
-  void Serve(const httplib::Request& request, httplib::Response& response);
+  void Serve(const httplib::Request& request, const std::vector<LoopbackHttpServer::FormPart>& parts,
+             httplib::Response& response);
   void ServeFile(const httplib::Request& request, httplib::Response& response);
   std::string ListReply() const;
 

@@ -67,7 +67,7 @@ class DownFreeFileDlgTest : public FolIO::Test::UserTableFixture {
   int FullTexts(std::int32_t liid) const {
     return std::stoi(Scalar("SELECT COUNT(*) FROM Adjunct WHERE (Tag&15)=1 AND LIID=" + std::to_string(liid)));
   }
-  static void Until(const std::function<bool()>& done) { DispatchEventsUntil(done, EventClock::now() + 10s); }
+  static void Until(const std::function<bool()>& done) { DispatchEventsUntil(done, EventClock::now() + Folivex::Test::WaitDeadline()); }
 
   std::vector<std::string> boxes_;
   // Writes the program's boxes down and answers them with `answer`.

@@ -46,7 +46,7 @@ class DownloadRepeatResultTest : public UpdateFixture {
   }
   // Shows the dialog modally; `act` runs inside it.
   int RunModal(const std::function<void(CDownloadRepeatResult&)>& act) {
-    Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(60));
+    Folivex::Test::ModalWatchdog watchdog;
     OnModal<CDownloadRepeatResult> inside([&](CDownloadRepeatResult& dialog) {
       act(dialog);
       if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);

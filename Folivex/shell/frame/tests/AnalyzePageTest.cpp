@@ -77,8 +77,7 @@ class AnalyzePageTest : public LibraryViewsTest::LibraryViewsFixture {
     ASSERT_NE(list, nullptr);
     // The frame's folder tree shows its first folder after its show timer:
     // that load ends before the page starts.
-    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
-    ASSERT_TRUE(DispatchUntil([&] { return std::chrono::steady_clock::now() > settled; }));
+    Folivex::Test::DispatchFor(std::chrono::milliseconds(800));
     ASSERT_TRUE(WaitForList());
     EXPECT_EQ(mainFrame->OnSelectRibbonTab(14), 0);
     view = CAnalyzeView::GetRegistered();

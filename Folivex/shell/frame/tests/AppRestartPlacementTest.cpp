@@ -23,6 +23,7 @@
 
 #include "Folivex/shell/frame/tests/StartEnvironment.h"
 #include "Platform/Profile.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WindowManager.h"
@@ -39,9 +40,10 @@ using Folivex::Test::WindowManager;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// The program runs in a process of its own: the test polls what it shows.
 template <typename Done>
-bool WaitUntil(Done done, std::chrono::milliseconds limit = 30s) {
-  const auto until = std::chrono::steady_clock::now() + limit;
+bool WaitUntil(Done done) {
+  const auto until = std::chrono::steady_clock::now() + Folivex::Test::WaitDeadline();
   while (!done()) {
     if (std::chrono::steady_clock::now() > until) return false;
     std::this_thread::sleep_for(20ms);
@@ -174,7 +176,7 @@ class AppRestartPlacementTest : public testing::Test, protected Folivex::Test::S
       if (large.size() != 1) return false;
       main = large[0];
       return true;
-    }, 60s);
+    });
     return main;
   }
 
@@ -190,9 +192,9 @@ class AppRestartPlacementTest : public testing::Test, protected Folivex::Test::S
   }
 
   // The exit status, or nothing when the process is still running.
-  std::optional<int> WaitForExit(std::chrono::milliseconds limit) {
+  std::optional<int> WaitForExit() {
     int status = 0;
-    if (!WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, limit)) return std::nullopt;
+    if (!WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) return std::nullopt;
     pid_ = -1;
     return status;
   }
@@ -223,9 +225,13 @@ TEST_F(AppRestartPlacementTest, PlacementHoldsOverFiveStartsOfTheProgram) {
     const std::optional<Window> main = WaitForMainWindow();
     ASSERT_TRUE(main) << "no main window; the program's windows:" << WindowsShown();
     // The frame settles (placement, first layout) before the user reaches
-    // for the close button.
-    std::this_thread::sleep_for(1s);
-    const std::optional<Geometry> shown = screen_.GeometryOf(*main);
+    // for the close button: its place and width come.
+    std::optional<Geometry> shown;
+    WaitUntil([&] {
+      shown = screen_.GeometryOf(*main);
+      return shown && std::abs(shown->left - left.left) <= 1 && std::abs(shown->top - left.top) <= 1 &&
+             std::abs(shown->width - left.width) <= 1;
+    });
     ASSERT_TRUE(shown);
     // The toolkit's window holds the status bar below the client area, so
     // its height is the first start's, not the stored one.
@@ -236,7 +242,7 @@ TEST_F(AppRestartPlacementTest, PlacementHoldsOverFiveStartsOfTheProgram) {
     EXPECT_LE(std::abs(shown->height - first->height), 1) << *shown << " first " << *first;
 
     screen_.RequestClose(*main);
-    const std::optional<int> status = WaitForExit(20s);
+    const std::optional<int> status = WaitForExit();
     ASSERT_TRUE(status) << "the program did not end after the close request";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
 

@@ -29,7 +29,7 @@ class AppStartFixture : public testing::Test, protected StartEnvironment {
  protected:
   // A test that walks through many windows of a loaded machine gives its
   // dialogs longer before the watchdog ends them.
-  explicit AppStartFixture(std::chrono::seconds watchdogLimit = std::chrono::seconds(60))
+  explicit AppStartFixture(std::chrono::seconds watchdogLimit = WaitDeadline())
       : watchdog_(watchdogLimit) {}
   ~AppStartFixture() override {
     SetTraceExceptionHandler(nullptr);
@@ -53,15 +53,14 @@ class AppStartFixture : public testing::Test, protected StartEnvironment {
     app_.reset();
   }
 
-  // Runs the program's events until `done`; false after 20 s.
+  // Runs the program's events until `done`; false after the wait's deadline.
   static bool DispatchUntil(const std::function<bool()>& done) {
-    return Folivex::Test::DispatchUntil(done, std::chrono::seconds(20));
+    return Folivex::Test::DispatchUntil(done);
   }
 
   // Runs the program's events for a while.
   static void Pause(int milliseconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
+    Folivex::Test::DispatchFor(std::chrono::milliseconds(milliseconds));
   }
 
   // Lets pending painting happen before a picture is taken.

@@ -111,8 +111,7 @@ class AppealInputTest : public LibraryViewsTest::LibraryViewsFixture {
   }
 
   static void Pause(int milliseconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
+    Folivex::Test::DispatchFor(std::chrono::milliseconds(milliseconds));
   }
   // 手工填写 on the ribbon, clicked with the real mouse; returns once the
   // dialog it opens has closed.
@@ -127,7 +126,7 @@ class AppealInputTest : public LibraryViewsTest::LibraryViewsFixture {
       mouse.MouseMove(button.GetPosition() + wxPoint(button.width / 2, button.height / 3));
       Pause(100);
       mouse.MouseClick();
-      Folivex::Test::DispatchUntil([&] { return opened > before; }, std::chrono::seconds(15));
+      Folivex::Test::DispatchUntil([&] { return opened > before; });
     }
     ASSERT_GT(opened, before) << "手工填写 opened nothing";
     ASSERT_TRUE(DispatchUntil([&] { return !dialogOpen; }));
@@ -169,7 +168,7 @@ class AppealInputTest : public LibraryViewsTest::LibraryViewsFixture {
 };
 
 TEST_F(AppealInputTest, HandTypedRecordsAndIdsAndLinksBecomeRequests) {
-  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(120));
+  Folivex::Test::ModalWatchdog watchdog;
   std::vector<std::string> told;
   int answer = IDOK;
   OnModal<CMessageBox> boxes([&](CMessageBox& box) {
@@ -388,7 +387,7 @@ TEST_F(AppealInputTest, HandTypedRecordsAndIdsAndLinksBecomeRequests) {
 // the range never loses the last good one, and a day picked in the
 // drop-down calendar is the one the request carries.
 TEST_F(AppealInputTest, TheDeadlineIsWrittenYearFirstAndKeepsTheLastGoodDay) {
-  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(120));
+  Folivex::Test::ModalWatchdog watchdog;
   std::vector<std::string> told;
   OnModal<CMessageBox> boxes([&](CMessageBox& box) {
     told.push_back(static_cast<wxStaticText*>(box.FindWindow(CMessageBox::kTextId))->GetLabel().utf8_string());
@@ -416,8 +415,7 @@ TEST_F(AppealInputTest, TheDeadlineIsWrittenYearFirstAndKeepsTheLastGoodDay) {
     deadline->GetTextCtrl()->SelectAll();
     wxUIActionSimulator keys;
     keys.Text(Date(3).c_str());
-    EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return deadline->GetValue().utf8_string() == Date(3); },
-                                             std::chrono::seconds(10)))
+    EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return deadline->GetValue().utf8_string() == Date(3); }))
         << deadline->GetValue();
     EXPECT_EQ(deadline->GetDate(), today + wxDateSpan::Days(3));
 
@@ -431,16 +429,14 @@ TEST_F(AppealInputTest, TheDeadlineIsWrittenYearFirstAndKeepsTheLastGoodDay) {
       EXPECT_EQ(deadline->GetDate(), today + wxDateSpan::Days(3)) << text;
     }
     Text(page, CAppealInputStandardDlg::kTitleId)->SetFocus();
-    EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return deadline->GetValue().utf8_string() == Date(3); },
-                                             std::chrono::seconds(10)))
+    EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return deadline->GetValue().utf8_string() == Date(3); }))
         << "the last good day comes back, not " << deadline->GetValue();
 
     // The drop-down calendar opens on the box's day; a day taken there is
     // written into the box, year first, and closes it.
     deadline->Popup();
     ASSERT_TRUE(Folivex::Test::DispatchUntil(
-        [&] { return deadline->IsPopupShown() && deadline->GetPopupWindow()->IsShownOnScreen(); },
-        std::chrono::seconds(10)));
+        [&] { return deadline->IsPopupShown() && deadline->GetPopupWindow()->IsShownOnScreen(); }));
     Pause(300);
     auto* calendar = dynamic_cast<wxCalendarCtrl*>(deadline->GetPopupControl()->GetControl());
     ASSERT_NE(calendar, nullptr);
@@ -451,22 +447,22 @@ TEST_F(AppealInputTest, TheDeadlineIsWrittenYearFirstAndKeepsTheLastGoodDay) {
     keys.Char(WXK_LEFT);
     Pause(200);
     keys.Char(WXK_RETURN);
-    EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return !deadline->IsPopupShown(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return !deadline->IsPopupShown(); }));
     EXPECT_EQ(deadline->GetValue().utf8_string(), Date(2));
     // The mouse's double click on a day.
     deadline->Popup();
-    ASSERT_TRUE(Folivex::Test::DispatchUntil([&] { return deadline->IsPopupShown(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(Folivex::Test::DispatchUntil([&] { return deadline->IsPopupShown(); }));
     calendar->SetDate(today + wxDateSpan::Days(4));
     wxCalendarEvent pick(calendar, today + wxDateSpan::Days(4), wxEVT_CALENDAR_DOUBLECLICKED);
     calendar->GetEventHandler()->ProcessEvent(pick);
-    EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return !deadline->IsPopupShown(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return !deadline->IsPopupShown(); }));
     EXPECT_EQ(deadline->GetValue().utf8_string(), Date(4));
     // Esc closes the calendar alone: the dialog stays, its day as it was.
     deadline->Popup();
-    ASSERT_TRUE(Folivex::Test::DispatchUntil([&] { return deadline->IsPopupShown(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(Folivex::Test::DispatchUntil([&] { return deadline->IsPopupShown(); }));
     Pause(300);
     keys.Char(WXK_ESCAPE);
-    EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return !deadline->IsPopupShown(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return !deadline->IsPopupShown(); }));
     Pause(300);
     ASSERT_TRUE(dialog.IsModal()) << "Esc in the calendar cancelled the dialog";
     EXPECT_EQ(deadline->GetValue().utf8_string(), Date(4));

@@ -97,7 +97,7 @@ class AppealPageTest : public LibraryViewsTest::LibraryViewsFixture {
 };
 
 TEST_F(AppealPageTest, RequestsGoFromTheLibraryToTheListAndTheirFullTextsComeBack) {
-  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(60));
+  Folivex::Test::ModalWatchdog watchdog;
   std::vector<std::string> told;
   OnModal<CMessageBox> boxes([&](CMessageBox& box) {
     told.push_back(box.GetTitle().utf8_string());
@@ -195,7 +195,7 @@ TEST_F(AppealPageTest, AHeldReplyLeavesTheWindowWorking) {
 }
 
 TEST_F(AppealPageTest, ARefusedAccountIsAskedOnceMoreAndTooFewPointsSendNothing) {
-  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(60));
+  Folivex::Test::ModalWatchdog watchdog;
   CServiceAccount::Get().Store({"reader", "wrong"}, false, nullptr);
   service.SetAccount("reader", "secret", 100);
   std::vector<std::string> told;

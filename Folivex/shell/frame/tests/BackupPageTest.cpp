@@ -103,7 +103,7 @@ class BackupPageTest : public LibraryViewsTest::LibraryViewsFixture {
 };
 
 TEST_F(BackupPageTest, AFolderChosenWithTheButtonIsBackedUpAsARalFile) {
-  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(120));
+  Folivex::Test::ModalWatchdog watchdog;
   const std::int32_t folder = AddFolder(2, "备份夹");
   AddRecords(folder, 3);
   AddRecords(2, 2);
@@ -150,7 +150,7 @@ TEST_F(BackupPageTest, AFolderChosenWithTheButtonIsBackedUpAsARalFile) {
 }
 
 TEST_F(BackupPageTest, TheListDeletesOneBackupAndRestoresTheOtherIntoAChosenFolder) {
-  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(120));
+  Folivex::Test::ModalWatchdog watchdog;
   // A backup of three records, made through the engine's RAL export.
   const std::int32_t source = AddFolder(2, "来源");
   AddRecords(source, 3);
@@ -206,7 +206,7 @@ TEST_F(BackupPageTest, TheListDeletesOneBackupAndRestoresTheOtherIntoAChosenFold
 }
 
 TEST_F(BackupPageTest, ASecondBackupIsRefusedWhileARestoreRunsAndAStopShowsNoError) {
-  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(120));
+  Folivex::Test::ModalWatchdog watchdog;
   const std::int32_t target = AddFolder(2, "恢复到");
   service.AddBackup({0, "大的备份", "", std::string(400000, 'r')});
   service.HoldFilesAfter(1000);
@@ -242,8 +242,7 @@ TEST_F(BackupPageTest, ASecondBackupIsRefusedWhileARestoreRunsAndAStopShowsNoErr
   told.clear();
   PostMessage(Platform::MessageWindow::FromWindow(mainFrame), WM_TASK_STOP, kTaskBackupDownload, 0);
   ASSERT_TRUE(DispatchUntil([&] { return !mainFrame->GetTasks().HasBackupThread(); }));
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-  EXPECT_TRUE(DispatchUntil([&] { return std::chrono::steady_clock::now() > until; }));
+  Folivex::Test::DispatchFor(std::chrono::milliseconds(500));
   EXPECT_TRUE(told.empty());
   EXPECT_EQ(Count(target), "0");
   service.Release();
@@ -295,7 +294,7 @@ TEST_F(BackupPageTest, AFolderPathTheFileCannotHoldOrAnEmptySelectionSendsNothin
 }
 
 TEST_F(BackupPageTest, TheListDialogClosesWhileItsListIsOnTheWay) {
-  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(60));
+  Folivex::Test::ModalWatchdog watchdog;
   service.AddBackup({0, "n", "m", "<RAL/>"});
   service.HoldLists();
   auto account = Account();
@@ -310,8 +309,7 @@ TEST_F(BackupPageTest, TheListDialogClosesWhileItsListIsOnTheWay) {
   // Closing stopped the fetch: the dialog did not wait for the held reply.
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
   service.Release();
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-  EXPECT_TRUE(DispatchUntil([&] { return std::chrono::steady_clock::now() > until; }));
+  Folivex::Test::DispatchFor(std::chrono::milliseconds(500));
   EXPECT_EQ(boxes.Count(), 0);
   EXPECT_FALSE(watchdog.Fired());
 }

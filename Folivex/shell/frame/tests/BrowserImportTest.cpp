@@ -98,8 +98,7 @@ class BrowserImportTest : public Folivex::Test::AppStartFixture {
     if (!page) return nullptr;
     wxWebView* web = page->GetView()->GetWebView();
     EXPECT_TRUE(Folivex::Test::DispatchUntil(
-        [&] { return Folivex::Test::EvaluateInView(web, "String(!!document.getElementById('folivexid'))") == "true"; },
-        std::chrono::seconds(60)))
+        [&] { return Folivex::Test::EvaluateInView(web, "String(!!document.getElementById('folivexid'))") == "true"; }))
         << "the page got no buttons";
     Settle();
     return page;

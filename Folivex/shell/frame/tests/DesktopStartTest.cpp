@@ -264,7 +264,7 @@ TEST_F(DesktopStartTest, ClosingWithALargeDatabaseAndTheEditorShowingARecordFail
   auto* list = Folivex::Test::FindDescendant<CReportControl>(frame);
   auto* editor = Folivex::Test::FindDescendant<CEditHtmView>(frame);
   ASSERT_TRUE(list && editor);
-  ASSERT_TRUE(Folivex::Test::DispatchUntil([&] { return list->GetItemCount() > 0; }, std::chrono::seconds(120)));
+  ASSERT_TRUE(Folivex::Test::DispatchUntil([&] { return list->GetItemCount() > 0; }));
   ListShowRequest show;
   show.kind = ListShowRequest::kNode;
   show.tab = -1;
@@ -273,8 +273,7 @@ TEST_F(DesktopStartTest, ClosingWithALargeDatabaseAndTheEditorShowingARecordFail
   show.nodeCode = 2;
   SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), WM_SHOW_RECORDS, reinterpret_cast<WPARAM>(&show));
   ASSERT_TRUE(Folivex::Test::DispatchUntil(
-      [&] { return editor->GetCurrentRecordId() == 1 && !editor->Controller().GetBookmarks().empty(); },
-      std::chrono::seconds(120)));
+      [&] { return editor->GetCurrentRecordId() == 1 && !editor->Controller().GetBookmarks().empty(); }));
   Settle();
   SaveScreenshot(frame, "desktop-close-large.png");
   Close();
@@ -289,7 +288,7 @@ TEST(GuideKeysTest, EnterOnTheGuideStarts) {
   Folivex::Test::TempProgramFolder folder;
   folder.CopyFromBuild("Xslt");
   folder.CopyFromBuild("image");
-  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(30));
+  Folivex::Test::ModalWatchdog watchdog;
   CGuideDlg guide;
   // A key as the user presses it, to the guide as the active window (after
   // other tests the window manager may leave the focus where it was):

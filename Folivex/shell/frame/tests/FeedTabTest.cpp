@@ -48,6 +48,16 @@ using Folivex::Test::ReadBytes;
 
 std::string Label(wxTreeCtrl* tree, wxTreeItemId item) { return tree->GetItemText(item).utf8_string(); }
 
+// The tree's labels as an outline: "a(b c(d))".
+std::string Outline(wxTreeCtrl* tree, wxTreeItemId item) {
+  std::string text = Label(tree, item);
+  wxTreeItemIdValue cookie;
+  std::string children;
+  for (wxTreeItemId child = tree->GetFirstChild(item, cookie); child.IsOk(); child = tree->GetNextChild(item, cookie))
+    children += (children.empty() ? "" : " ") + Outline(tree, child);
+  return children.empty() ? text : text + "(" + children + ")";
+}
+
 // The child of `parent` whose label starts with `text`.
 wxTreeItemId ChildStartingWith(wxTreeCtrl* tree, wxTreeItemId parent, const std::string& text) {
   wxTreeItemIdValue cookie;
@@ -260,15 +270,18 @@ TEST_F(FeedTabTest, AChannelIsAddedFetchedReadExportedImportedAndComesBackAfterA
   EXPECT_EQ(Boxes().back(), "确实要删除选中项吗？");
   EXPECT_EQ(list_->GetRowCount(), 0) << "the items of a deleted channel leave the list";
 
+  const std::size_t boxesBefore = Boxes().size();
   ASSERT_NO_FATAL_FAILURE(ImportThroughTheRibbon(subscriptions, exported, nullptr));
-  // The tree is rebuilt from the imported file after the import's own box.
-  ASSERT_TRUE(Folivex::Test::DispatchUntil(
+  ASSERT_TRUE(Folivex::Test::WaitFor(
       [&] {
         group = ChildStartingWith(tree_, subscriptions, "医学新闻");
         return group.IsOk();
       },
-      std::chrono::seconds(30)))
-      << "the group came back; under the root instead: " << ChildStartingWith(tree_, root, "医学新闻").IsOk();
+      "the imported group under 订阅", [&] {
+        std::string seen = "the tree " + Outline(tree_, tree_->GetRootItem()) + "; the boxes since the import:";
+        for (std::size_t i = boxesBefore; i < Boxes().size(); ++i) seen += " [" + Boxes()[i] + "]";
+        return seen;
+      }));
   tree_->Expand(group);
   channel = ChildStartingWith(tree_, group, "Rubenerd");
   ASSERT_TRUE(channel.IsOk()) << "its channel too";

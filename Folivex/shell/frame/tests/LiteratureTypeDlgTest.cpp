@@ -67,8 +67,7 @@ void Click(wxWindow* dialog, int id) {
 
 // Lets the display and the windows work for a while.
 void Pump(int milliseconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  DispatchUntil([&] { return std::chrono::steady_clock::now() >= end; });
+  Folivex::Test::DispatchFor(std::chrono::milliseconds(milliseconds));
 }
 
 // A real click of the pointer (through the display's test extension).
@@ -134,7 +133,7 @@ class LiteratureTypeDlgTest : public ::testing::Test {
   Folivex::Test::ScopedEnv sharedSettings{"FOLIVEX_SHARED_SETTINGS", (db.Home().Path() / "Shared.json").c_str()};
   FakeWindow editor{WindowNumbers::EditHtmView};
   FakeWindow list{WindowNumbers::LIReportWnd};
-  ModalWatchdog watchdog{std::chrono::seconds(90)};
+  ModalWatchdog watchdog;
 };
 
 TEST_F(LiteratureTypeDlgTest, FromTheRibbonEditMoveAndSaveAType) {
@@ -185,7 +184,7 @@ TEST_F(LiteratureTypeDlgTest, FromTheRibbonEditMoveAndSaveAType) {
         sim.Text("Journal Title");
         sim.Char(WXK_RETURN);
       }
-      EXPECT_TRUE(DispatchUntil([&] { return fields->m_bTextChanged; }, std::chrono::seconds(5)));
+      EXPECT_TRUE(DispatchUntil([&] { return fields->m_bTextChanged; }));
       EXPECT_EQ(fields->Rows()[0]->caption, "Journal Title");
       Pump(300);
 
@@ -202,7 +201,7 @@ TEST_F(LiteratureTypeDlgTest, FromTheRibbonEditMoveAndSaveAType) {
         wxUIActionSimulator sim;
         sim.Char(' ');
       }
-      EXPECT_TRUE(DispatchUntil([&] { return fields->Rows()[1]->shown != shown; }, std::chrono::seconds(5)));
+      EXPECT_TRUE(DispatchUntil([&] { return fields->Rows()[1]->shown != shown; }));
       Pump(200);
       EXPECT_NE(fields->Rows()[1]->shown, shown) << "flipped once";
       shownAfter = fields->Rows()[1]->shown;
@@ -212,8 +211,7 @@ TEST_F(LiteratureTypeDlgTest, FromTheRibbonEditMoveAndSaveAType) {
   });
   const wxRect button = ribbon->GetCommandScreenRect(CommandIds::kLiteratureTypes);
   ClickAt(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
-  EXPECT_TRUE(DispatchUntil([&] { return acted && !wxDynamicCast(wxGetActiveWindow(), CLiteratureTypeDlg); },
-                            std::chrono::seconds(60)));
+  EXPECT_TRUE(DispatchUntil([&] { return acted && !wxDynamicCast(wxGetActiveWindow(), CLiteratureTypeDlg); }));
   EXPECT_FALSE(watchdog.Fired());
 
   const auto written = WrittenFields(db.Home().Path() / "Template.xml", kJournalGuid);

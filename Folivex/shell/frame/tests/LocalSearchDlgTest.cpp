@@ -54,8 +54,7 @@ class LocalSearchDlgTest : public LibraryViewsTest::LibraryViewsFixture {
     RegisterWindow(WindowNumbers::LIReportWnd, Platform::MessageWindow::FromWindow(list));
     // The frame's own tree shows its first folder after its show timer:
     // that load ends before the search starts.
-    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
-    ASSERT_TRUE(DispatchUntil([&] { return std::chrono::steady_clock::now() > settled; }));
+    Folivex::Test::DispatchFor(std::chrono::milliseconds(800));
     ASSERT_TRUE(WaitForList());
   }
   void TearDown() override {
@@ -83,7 +82,7 @@ class LocalSearchDlgTest : public LibraryViewsTest::LibraryViewsFixture {
 };
 
 TEST_F(LocalSearchDlgTest, CommandSearchesAndShowsTheHits) {
-  ModalWatchdog watchdog(std::chrono::seconds(90));
+  ModalWatchdog watchdog;
   OnModal<CLocalSearchDlg> user([&](CLocalSearchDlg& dialog) {
     SaveScreenshot(&dialog, "local-search-dialog.png");
     const wxWindow* expression = dialog.FindWindow(CLocalSearchDlg::kExpression);
@@ -116,7 +115,7 @@ TEST_F(LocalSearchDlgTest, CommandSearchesAndShowsTheHits) {
 // A history file that cannot be written is said, with its name, and the
 // search still shows its hits.
 TEST_F(LocalSearchDlgTest, AHistoryThatCannotBeWrittenIsSaid) {
-  ModalWatchdog watchdog(std::chrono::seconds(90));
+  ModalWatchdog watchdog;
   std::vector<std::string> messages;
   OnModal<CMessageBox> box([&](CMessageBox& message) {
     messages.push_back(message.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
@@ -138,7 +137,7 @@ TEST_F(LocalSearchDlgTest, AHistoryThatCannotBeWrittenIsSaid) {
 }
 
 TEST_F(LocalSearchDlgTest, ZeroHitsBringTheDialogBack) {
-  ModalWatchdog watchdog(std::chrono::seconds(90));
+  ModalWatchdog watchdog;
   CLocalSearchDlg* shown = nullptr;
   std::vector<std::string> messages;
   OnModal<CMessageBox> box([&](CMessageBox& message) {
@@ -162,7 +161,7 @@ TEST_F(LocalSearchDlgTest, ZeroHitsBringTheDialogBack) {
 // An expression whose statement never ends is cancelled from the wait
 // box: no message, the dialog back and usable, the main window enabled.
 TEST_F(LocalSearchDlgTest, ANeverEndingExpressionIsCancelledFromItsBox) {
-  ModalWatchdog watchdog(std::chrono::seconds(90));
+  ModalWatchdog watchdog;
   OnModal<CMessageBox> box([&](CMessageBox& message) { message.EndModal(IDOK); });
   bool clicked = false;
   wxTimer probe;
@@ -202,7 +201,7 @@ TEST_F(LocalSearchDlgTest, StrategyLayoutAndHiddenRun) {
   const CSearchPolicies policies(db);
   tagSearchPolicy policy{"", "有笔记的文献", policies.Condition("有笔记的文献"), ""};
   {
-    ModalWatchdog watchdog(std::chrono::seconds(60));
+    ModalWatchdog watchdog;
     OnModal<CLocalSearchDlg> user([&](CLocalSearchDlg& dialog) {
       SaveScreenshot(&dialog, "local-search-strategy.png");
       EXPECT_FALSE(dialog.FindWindow(CLocalSearchDlg::kSearch)->IsShown());
@@ -238,7 +237,7 @@ TEST_F(LocalSearchDlgTest, StrategyLayoutAndHiddenRun) {
 // day typed or loaded reaches the search as the same OLE date as before:
 // its day at midnight.
 TEST_F(LocalSearchDlgTest, TheDateRangeIsWrittenYearFirst) {
-  ModalWatchdog watchdog(std::chrono::seconds(60));
+  ModalWatchdog watchdog;
   OnModal<CLocalSearchDlg> user([&](CLocalSearchDlg& dialog) {
     auto* start = dynamic_cast<CDateBox*>(dialog.FindWindow(CLocalSearchDlg::kDateStart));
     auto* end = dynamic_cast<CDateBox*>(dialog.FindWindow(CLocalSearchDlg::kDateEnd));

@@ -85,8 +85,7 @@ TEST_F(PaneRepaintTest, TheFormattedViewIsDrawnWhenShownAndAgainWhenADialogOrPop
            !view->GetWebView()->IsBusy();
   })) << view->GetShownUrl();
   // Shown with its tab, the page is drawn (it stayed blank here too).
-  ASSERT_TRUE(Folivex::Test::DispatchUntil([&] { return Colours(CaptureScreenArea(view->GetScreenRect())) >= 3; },
-                                           std::chrono::seconds(10)))
+  ASSERT_TRUE(Folivex::Test::DispatchUntil([&] { return Colours(CaptureScreenArea(view->GetScreenRect())) >= 3; }))
       << "the page was not drawn";
   Settle();
   const wxRect pane = view->GetScreenRect();
@@ -102,8 +101,7 @@ TEST_F(PaneRepaintTest, TheFormattedViewIsDrawnWhenShownAndAgainWhenADialogOrPop
     // Over the view wherever the main window stands (its size and place
     // are the last run's).
     dialog.Move(pane.GetPosition() + wxPoint(20, 10));
-    Folivex::Test::DispatchUntil([&] { return (covered = DifferentPixels(before, CaptureScreenArea(pane))) > 0; },
-                                 std::chrono::seconds(20));
+    Folivex::Test::DispatchUntil([&] { return (covered = DifferentPixels(before, CaptureScreenArea(pane))) > 0; });
     Settle();
     Folivex::Test::SaveScreenArea(frame->GetScreenRect(), "repaint-chooser-open.png");
     dialog.EndModal(wxID_CANCEL);

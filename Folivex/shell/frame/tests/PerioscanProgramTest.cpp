@@ -70,7 +70,7 @@ class PerioscanProgramTest : public Folivex::Test::AppStartFixture {
   // The driver's pages load in browser views; a loaded machine takes its
   // time, the fixture site none.
   static bool WaitForSite(const std::function<bool()>& done) {
-    return Folivex::Test::DispatchUntil(done, std::chrono::seconds(90));
+    return Folivex::Test::DispatchUntil(done);
   }
   static void ClickAt(const wxPoint& screen) {
     wxUIActionSimulator mouse;

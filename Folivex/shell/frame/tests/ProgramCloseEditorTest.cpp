@@ -11,6 +11,7 @@
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/recordview/editor/tests/EditorPageFixture.h"
+#include "tests/support/EventWait.h"
 #include "Folivex/shell/frame/MainFrame.h"
 #include "Folivex/ui/MessageBox.h"
 
@@ -39,8 +40,7 @@ TEST_F(EditorPage, ClosingTheProgramAsksAboutTheChangedRecord) {
     list = CLIReportWnd::GetRegistered();
     ASSERT_NE(list, nullptr);
     // The frame's folder tree shows its first folder after its show timer.
-    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
-    ASSERT_TRUE(DispatchUntil([&] { return std::chrono::steady_clock::now() > settled; }));
+    Folivex::Test::DispatchFor(std::chrono::milliseconds(800));
     ASSERT_TRUE(WaitForList());
     editor = FindDescendant<CEditHtmView>(mainFrame);
     ASSERT_NE(editor, nullptr);

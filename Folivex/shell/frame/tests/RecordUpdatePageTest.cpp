@@ -91,7 +91,7 @@ class RecordUpdatePageTest : public LibraryViewsTest::LibraryViewsFixture {
 };
 
 TEST_F(RecordUpdatePageTest, AutoUpdateEndsInTheListOfCandidatesAndStoresTheTickedOnes) {
-  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(120));
+  Folivex::Test::ModalWatchdog watchdog;
   const std::int32_t folder = AddFolder(2, "更新夹");
   AddRecords(folder, 2);
   ShowFolder(folder);

@@ -6,6 +6,7 @@
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/ui/EventPump.h"
 #include "Platform/WindowMessages.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/WindowScreenshot.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,8 @@
 
 namespace TaskWindowsTest {
 
-inline bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds patience = std::chrono::seconds(10)) {
-  DispatchEventsUntil(done, EventClock::now() + patience);
+inline bool WaitUntil(const std::function<bool()>& done) {
+  DispatchEventsUntil(done, EventClock::now() + Folivex::Test::WaitDeadline());
   return done();
 }
 

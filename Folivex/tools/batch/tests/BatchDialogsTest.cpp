@@ -142,7 +142,7 @@ class BatchDialogsTest : public LibraryViewsFixture {
     boxes.push_back(box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
     box.EndModal(boxes.back() == "确实要更改相应字段内容吗？" ? IDYES : IDOK);
   }};
-  ModalWatchdog watchdog{std::chrono::seconds(90)};
+  ModalWatchdog watchdog;
   std::int32_t folder = 0;
   Ids ids;
 };

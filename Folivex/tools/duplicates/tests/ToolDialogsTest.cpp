@@ -86,7 +86,7 @@ class ToolDialogsTest : public ::testing::Test {
   std::optional<Folivex::Test::ScopedEnv> sharedSettings;
   FakeWindow list{WindowNumbers::LIReportWnd};
   FakeWindow tree{WindowNumbers::LIFolderView};
-  ModalWatchdog watchdog{std::chrono::seconds(60)};
+  ModalWatchdog watchdog;
 };
 
 TEST_F(ToolDialogsTest, FindAndDeleteDuplicates) {
