@@ -10,9 +10,9 @@
 
 namespace {
 
+// Below the file's root ("userconfig"), beside the other settings.
 constexpr const char* kBookmarkPath = "SETUP/JOUR/BOOKMARK";
-// The same below the root.
-constexpr const char* kBookmarkBelowRoot = "JOUR/BOOKMARK";
+constexpr const char* kNewRoot = "userconfig";
 
 }  // namespace
 
@@ -28,7 +28,7 @@ bool CJournalBookmarks::Load() {
   CXmlDocument document;
   std::error_code error;
   if (!document.Load(path_)) return !std::filesystem::exists(path_, error);
-  for (CElement jour = document.SelectElement(kBookmarkBelowRoot).GetFirstChild(); jour; jour = jour.GetNextSibling()) {
+  for (CElement jour = document.SelectElement(kBookmarkPath).GetFirstChild(); jour; jour = jour.GetNextSibling()) {
     if (jour.GetName() != "Jour") continue;
     items_.push_back({ReadBookmarkId(jour.GetAttribute("id")), jour.GetAttribute("name")});
   }
@@ -40,6 +40,8 @@ bool CJournalBookmarks::Contains(std::int32_t id) const {
 }
 
 bool CJournalBookmarks::RemoveUnknown(const JournalList& list) {
+  // Only a list of journals says which are gone.
+  if (!HoldsJournals(list)) return false;
   std::vector<JournalBookmark> known;
   for (const JournalBookmark& item : items_)
     if (FindJournal(list, item.id)) known.push_back(item);
@@ -53,9 +55,9 @@ bool CJournalBookmarks::Save(const std::vector<JournalBookmark>& items) {
   std::error_code error;
   if (!document.Load(path_)) {
     if (std::filesystem::exists(path_, error)) return false;
-    document.CreateRoot("SETUP");
+    document.CreateRoot(kNewRoot);
   }
-  CElement bookmarks = document.GetOrCreateElement(kBookmarkPath);
+  CElement bookmarks = document.GetOrCreateElement(document.GetRoot().GetName() + "/" + kBookmarkPath);
   if (!bookmarks) return false;
   bookmarks.RemoveAllChildren();
   for (const JournalBookmark& item : items) {
