@@ -12,6 +12,7 @@
 #include "SRC/PageScript.h"
 #include "SRC/ParseURL.h"
 #include "SRC/TraceLog.h"
+#include "SRC/UrlForLog.h"
 
 #include <algorithm>
 #include <cctype>
@@ -477,7 +478,7 @@ void CDownloadThreadDlg::KeepToSite(CDHTMLCtrl& control)
         // The browser does not say whether a frame or the page itself was
         // to move: either would load another place, so the search ends.
         event.Veto();
-        TRACE_LOG(TraceLevel::Warning, "Perioscan: refused a page of another place: %s", url.c_str());
+        TRACE_LOG(TraceLevel::Warning, "Perioscan: refused a page of another place: %s", UrlForLog(url).c_str());
         CallAfter([this] { coordinator_.Fail("a page led to another place"); });
     });
     control.GetWebView()->Bind(wxEVT_WEBVIEW_ERROR, [this](wxWebViewEvent& event) {

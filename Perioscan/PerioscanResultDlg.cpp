@@ -309,7 +309,7 @@ void CPerioscanResultDlg::ShowPage(int page)
         // A tick made on this page before stays; an imported record is not
         // chosen again.
         if (!reduced_)
-            list_->CheckItem(row, entry->chosen && !entry->imported);
+            ShowTick(row, entry->chosen && !entry->imported);
     }
     PaintRows();
     detail_->Clear();
@@ -327,8 +327,17 @@ void CPerioscanResultDlg::PaintRows()
     list_->Refresh();
 }
 
+void CPerioscanResultDlg::ShowTick(long row, bool ticked)
+{
+    settingTicks_ = true;
+    list_->CheckItem(row, ticked);
+    settingTicks_ = false;
+}
+
 void CPerioscanResultDlg::OnRowChecked(wxListEvent& event, bool checked)
 {
+    if (settingTicks_)
+        return;
     search_.SetChosen(static_cast<int>(list_->GetItemData(event.GetIndex())), checked);
 }
 
@@ -438,7 +447,7 @@ void CPerioscanResultDlg::OnCheckPage()
     // them.
     const bool state = checkPage_->GetValue();
     for (long row = 0; row < list_->GetItemCount(); ++row) {
-        list_->CheckItem(row, state);
+        ShowTick(row, state);
         search_.SetChosen(static_cast<int>(list_->GetItemData(row)), state);
     }
     list_->Refresh();
@@ -464,14 +473,16 @@ void CPerioscanResultDlg::OnImport()
         return;
     }
     search_.SetImportAll(checkAll_->GetValue());
-    search_.ImportChosen();
     checkPage_->SetValue(false);
+    // The rows go unticked on screen only: a walk over the pages still to
+    // come collects the choices of this one after this returns. The search
+    // tells the page when the import is done.
+    search_.ImportChosen();
     for (long row = 0; row < list_->GetItemCount(); ++row) {
-        list_->CheckItem(row, false);
+        ShowTick(row, false);
         list_->SetItemState(row, 0, wxLIST_STATE_SELECTED);
     }
     PaintRows();
-    PostMessage(hostPage_, WM_PLUGIN_IMPORTED, 0, 0);
 }
 
 CComPtr<ILIFolder> CPerioscanResultDlg::DefaultImportFolder()

@@ -59,6 +59,8 @@ private:
 
     void OnRowClicked(wxListEvent& event);
     void OnRowChecked(wxListEvent& event, bool checked);
+    // Ticks or unticks the row on screen without touching the choice.
+    void ShowTick(long row, bool ticked);
     void ShowDetail(int serial);
     void OnGoToPage();
     void OnPreviousPage();
@@ -73,6 +75,9 @@ private:
     PerioscanSearch& search_;
     HWND hostPage_;
     bool reduced_;
+    // Set while the dialog ticks rows itself: the list reports those ticks
+    // as the user's, but the choices live in the search's records only.
+    bool settingTicks_ = false;
     CResultListPaintManager paint_;
     std::unique_ptr<std::map<std::string, std::string>> captions_; // loaded at the first click
 

@@ -415,6 +415,7 @@ void PerioscanSearch::OnDriverFailed()
     }
     PostMessage(HostPage(), WM_PLUGIN_BUSY, 0, -1);
     if (collecting) {
+        SetCollectAll(false);
         Cancel();
         MarkFinished();
     }
@@ -466,6 +467,8 @@ void PerioscanSearch::ContinueAfterPage()
 
 void PerioscanSearch::FinishCollection()
 {
+    // The walk ends here: a later page jump shows that page, not the last.
+    SetCollectAll(false);
     CollectChosenRecords();
     const int mode = Mode();
     if (mode == kModeUpdateWithUser) {
@@ -475,6 +478,10 @@ void PerioscanSearch::FinishCollection()
         ApplyResults();
         if (mode != kModeWithoutUser && Total() <= 0 && windows_)
             windows_->ShowMessage("检索题录数据结果为0条，无法更新。", "题录更新");
+        // The page's notice reads the task's count: only now is it this
+        // import's.
+        if (mode == kModeWithUser)
+            PostMessage(HostPage(), WM_PLUGIN_IMPORTED, 0, 0);
     }
     Cancel();
     MarkFinished();
@@ -781,6 +788,8 @@ HRESULT PerioscanSearch::ImportChosen()
     CComPtr<IIORecordset> records;
     if (SUCCEEDED(task->GetResultRecords(kAllRecords, &records)) && records)
         task->ImportRecords(records.Get());
+    if (Mode() == kModeWithUser)
+        PostMessage(HostPage(), WM_PLUGIN_IMPORTED, 0, 0);
     return S_OK;
 }
 

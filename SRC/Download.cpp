@@ -115,7 +115,7 @@ int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
 // One request's state, shared with libcurl's callbacks.
 struct CDownload::Transfer {
   enum class Stop {
-    None, Aborted, Stalled, IdleEnd, NotGzip, GzipInit, GzipData, TargetFailed, ReplyFull, TooLarge, Deadline
+    None, Aborted, Stalled, BodyStalled, NotGzip, GzipInit, GzipData, TargetFailed, ReplyFull, TooLarge, Deadline
   };
 
   CDownload& owner;
@@ -193,15 +193,14 @@ struct CDownload::Transfer {
       return 0;
     }
     const auto silent = now - t.lastActivity;
-    // In a body of unknown length silence is its end; anywhere else
-    // (connecting, waiting for the reply, a body that said its length) it
-    // is a stall.
-    const bool unknownLength = t.bodyStarted && t.headers.ContentLength() < 0;
-    if (unknownLength && silent > t.owner.idleTimeout_) {
-      t.stop = Stop::IdleEnd;
+    // A body ends only at its own end (the last chunk, the close, the
+    // length it declared): silence inside it is a stall however much
+    // arrived, as is silence while connecting or waiting for the reply.
+    if (t.bodyStarted && silent > t.owner.idleTimeout_) {
+      t.stop = Stop::BodyStalled;
       return 1;
     }
-    if (!unknownLength && silent > t.owner.timeout_) {
+    if (!t.bodyStarted && silent > t.owner.timeout_) {
       t.stop = Stop::Stalled;
       return 1;
     }
@@ -393,7 +392,7 @@ bool CDownload::DownloadToStream(const std::string& url, IStream* target, const 
 
   const auto code = static_cast<CURLcode>(Perform(transfer));
   std::string error;
-  const bool finished = code == CURLE_OK || transfer.stop == Transfer::Stop::IdleEnd;
+  const bool finished = code == CURLE_OK;
   if (!finished) {
     error = FailureText(transfer, code);
     TraceFailure(transfer, code, error, url);
@@ -429,12 +428,12 @@ std::string CDownload::FailureText(const Transfer& transfer, int code) const {
     case Stop::TooLarge: return kDownloadTooLargeText;
     case Stop::Deadline: return kDownloadDeadlineText;
     case Stop::Stalled: return kDownloadStalledText;
+    case Stop::BodyStalled: return kDownloadBodyStalledText;
     case Stop::NotGzip: return "下载数据错误，非Gzip";
     case Stop::GzipInit: return Format("初始化解压错误：%d", transfer.zlibCode);
     case Stop::GzipData: return Format("解压数据错误:%d！", transfer.zlibCode);
     case Stop::TargetFailed: return DownloadErrorText(CURLE_WRITE_ERROR);
     case Stop::None:
-    case Stop::IdleEnd:
     case Stop::ReplyFull: break;
   }
   CURL* curl = Handle(curl_);
@@ -575,8 +574,7 @@ int CDownload::HttpPostMultiFile(const std::string& url, const char* headerText,
   const auto code = static_cast<CURLcode>(Perform(transfer));
   if (replyLength)
     *replyLength = stored;
-  const bool finished = code == CURLE_OK || transfer.stop == Transfer::Stop::ReplyFull ||
-                        transfer.stop == Transfer::Stop::IdleEnd;
+  const bool finished = code == CURLE_OK || transfer.stop == Transfer::Stop::ReplyFull;
   std::string error;
   int result = 0;
   if (!finished) {

@@ -40,10 +40,12 @@ using DownloadProgressProc = void (*)(std::int64_t bytes, std::int64_t total, st
 
 class CDownload {
  public:
-  // Every wait of a request (connecting, sending, a known-length body that
-  // stops coming) gives up after this long, unless the caller sets another.
+  // Every wait of a request before its body (connecting, sending, waiting
+  // for the reply) gives up after this long, unless the caller sets another.
   static constexpr std::chrono::milliseconds kDefaultTimeout{30000};
-  // A body of unknown length that stays silent this long is taken as complete.
+  // A body that stays silent this long before its end (its last chunk, the
+  // close, or the length it declared) fails with kDownloadBodyStalledText:
+  // what arrived is a part, never a whole.
   static constexpr std::chrono::milliseconds kDefaultIdleTimeout{30000};
   // Redirects are followed this often, to http and https only.
   static constexpr long kMaxRedirects = 10;

@@ -13,6 +13,7 @@ inline constexpr char kDownloadTooSlowText[] = "下载速度过慢，已停止�
 inline constexpr char kDownloadDeadlineText[] = "下载用时超过了允许的时间，已停止下载";
 inline constexpr char kDownloadConnectTimeoutText[] = "连接服务器超时";
 inline constexpr char kDownloadStalledText[] = "等待服务器的数据超时";
+inline constexpr char kDownloadBodyStalledText[] = "服务器中途停止发送数据，下载的数据不完整";
 inline constexpr char kDownloadHeaderTooLongText[] = "服务器返回的头信息过长";
 inline constexpr char kDownloadAbortedText[] = "用户中止下载";
 

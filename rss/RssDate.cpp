@@ -155,23 +155,31 @@ int ZoneOffsetMinutes(std::string_view zone)
         zone[5] <= '9')
         signed_ += zone.substr(4, 2);
     const auto digit = [&](std::size_t i) { return signed_[i] - '0'; };
+    int hours = 0;
     int minutes = 0;
     switch (signed_.size()) {
     case 2:
-        minutes = digit(1) * 60;
+        hours = digit(1);
         break;
     case 3:
-        minutes = (digit(1) * 10 + digit(2)) * 60;
+        hours = digit(1) * 10 + digit(2);
         break;
     case 4:
-        minutes = (digit(1) * 10 + digit(2)) * 60 + digit(3);
+        hours = digit(1) * 10 + digit(2);
+        minutes = digit(3);
         break;
     case 5:
-        minutes = (digit(1) * 10 + digit(2)) * 60 + digit(3) * 10 + digit(4);
+        hours = digit(1) * 10 + digit(2);
+        minutes = digit(3) * 10 + digit(4);
         break;
     default:
         return 0;
     }
+    // "-9999" or "+2400" is no offset a clock has: no zone, as for a name
+    // that is none.
+    if (hours > 23 || minutes > 59)
+        return 0;
+    minutes += hours * 60;
     return signed_[0] == '-' ? -minutes : minutes;
 }
 

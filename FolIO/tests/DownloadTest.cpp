@@ -317,7 +317,7 @@ TEST_F(DownloadTest, ResumeAppendsOn206AndStartsOverOn200) {
   EXPECT_EQ(ErrorManager::GetErrorText(), "nothing yet");
 }
 
-TEST_F(DownloadTest, UnknownLengthEndsAtTheCloseOrAfterSilence) {
+TEST_F(DownloadTest, BodiesEndOnlyAtTheirOwnEndNeverAfterSilence) {
   server_.Get("/chunked", [](const httplib::Request&, httplib::Response& response) {
     response.set_chunked_content_provider("application/octet-stream", [](std::size_t offset, httplib::DataSink& sink) {
       if (offset < kBody.size())
@@ -333,11 +333,32 @@ TEST_F(DownloadTest, UnknownLengthEndsAtTheCloseOrAfterSilence) {
   ASSERT_TRUE(download.DownloadToStream(server_.BaseUrl() + "/chunked", target));
   EXPECT_EQ(AsText(target->Bytes()), kBody);
 
-  download.SetIdleTimeout(500ms);
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(download.DownloadToStream(Peer().Url("/stall-unknown"), target));
-  EXPECT_EQ(AsText(target->Bytes()), "0123456789");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  // Each peer sends a first part and then nothing until long after the
+  // idle time the test sets: a part, never a whole, and no file of it.
+  const struct {
+    const char* path;
+    const char* arrived;
+  } stalls[] = {
+      {"/stall-chunked", "%PDF-1.4\n"},
+      {"/stall-unknown", "0123456789"},  // close-delimited
+      {"/stall-known", "0123456789"},    // Content-Length: 100
+  };
+  for (const auto& c : stalls) {
+    SCOPED_TRACE(c.path);
+    CDownload stalled;
+    stalled.SetIdleTimeout(500ms);
+    target = CMemoryStream::Create();
+    EXPECT_FALSE(stalled.DownloadToStream(Peer().Url(c.path), target));
+    EXPECT_EQ(ErrorManager::GetErrorText(), kDownloadBodyStalledText);
+    EXPECT_EQ(AsText(target->Bytes()), c.arrived);
+
+    const auto folder = folder_.Path() / "stalled";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    EXPECT_FALSE(stalled.DownloadToFile(Peer().Url(c.path), (folder / "paper.pdf").string()));
+    EXPECT_EQ(ErrorManager::GetErrorText(), kDownloadBodyStalledText);
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "a stalled download leaves no file";
+  }
 }
 
 TEST_F(DownloadTest, StallsAndCutRepliesFailInsteadOfHangingOrSucceeding) {
@@ -345,7 +366,6 @@ TEST_F(DownloadTest, StallsAndCutRepliesFailInsteadOfHangingOrSucceeding) {
     const char* path;
     const char* kept;
   } cases[] = {
-      {"/stall-known", "0123456789"},
       {"/stall-reply", ""},
       {"/cut", "0123456789"},
   };

@@ -113,6 +113,11 @@ class Handler(socketserver.StreamRequestHandler):
             self.reply("200 OK", [("Connection", "close")], b"0123456789")
             time.sleep(30)
             return False
+        if path == "/stall-chunked":
+            # One chunk of a PDF, then silence before the last chunk.
+            self.reply("200 OK", [("Transfer-Encoding", "chunked")], b"9\r\n%PDF-1.4\n\r\n")
+            time.sleep(30)
+            return False
         if path == "/stall-reply":
             time.sleep(30)
             return False

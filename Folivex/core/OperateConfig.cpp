@@ -8,6 +8,8 @@
 #include "Platform/WindowMessages.h"
 #include "SRC/CatchSite.h"
 #include "SRC/ErrorManager.h"
+#include "SRC/ParseURL.h"
+#include "SRC/ServiceAddress.h"
 
 namespace {
 
@@ -314,7 +316,11 @@ bool COperateConfig::SetSearchPluginOrder(std::string_view order) {
 
 std::string COperateConfig::GetAppealHost() {
   if (!appealHost_) appealHost_ = GetXmlText(Document(), kAppealHostPath, "");
-  return *appealHost_;
+  if (!appealHost_->empty()) return *appealHost_;
+  // The requests go to the addresses of the service file: they name the
+  // server too.
+  CParseURL login;
+  return login.Parse(GetServiceAddress("AppealLogin")) ? login.GetServer() : std::string();
 }
 
 int COperateConfig::GetRssViewStyle() { return GetXmlInt(Document(), kRssViewStylePath, 0); }

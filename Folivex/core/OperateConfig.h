@@ -116,7 +116,9 @@ class COperateConfig {
   // neither written nor told.
   bool SetSearchPluginOrder(std::string_view order);
 
-  // The verification server of the online service; empty when not set.
+  // The server of the full-text requests: "Config.xml"'s, else (the shipped
+  // file leaves it empty) the host of the request addresses that
+  // "folivexcfg.ini" names; empty when neither names one.
   std::string GetAppealHost();
 
   int GetRssViewStyle();

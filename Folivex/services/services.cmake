@@ -13,7 +13,7 @@ add_library(folivex_services STATIC
   ${_services}/appeal/AppealInput.cpp
   ${_services}/AppealWindowHooks.cpp)
 target_include_directories(folivex_services PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(folivex_services PUBLIC folivex_core FolIO src_common)
+target_link_libraries(folivex_services PUBLIC folivex_core folivex_onlinesearch FolIO src_common)
 # The cloud backup: its protocol, its exchanges, and the work of its two
 # background tasks.
 target_sources(folivex_services PRIVATE

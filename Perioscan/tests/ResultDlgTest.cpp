@@ -138,6 +138,37 @@ TEST_F(ResultDlgTest, ImportedRowsTurnYellowAndAnImportWithoutTicksIsRefused)
     search->Destroy();
 }
 
+TEST_F(ResultDlgTest, AllPagesImportedFromTheLastPageAndTheNoticeCountsThem)
+{
+    const std::int32_t target = AddFolder(2, "全部结果");
+    db->SetNamedValue(kResultFolderKey, std::to_string(target));
+    const CComPtr<PerioscanSearch> search = SearchWithResults(25);
+    CComPtr<IUnknown> held;
+    search->get_Setting(&held);
+    const CComQIPtr<IPluginTask> task(held.Get());
+    ASSERT_TRUE(task);
+    // The page's notice reads the task's count when the message arrives.
+    std::vector<std::int32_t> noticed;
+    host->onMessage = [&](UINT message) {
+        std::int32_t count = -1;
+        if (message == WM_PLUGIN_IMPORTED && SUCCEEDED(task->GetImportedCount(&count)))
+            noticed.push_back(count);
+    };
+    // Page 2 is not read yet: the import walks to it and back to page 3.
+    GoTo("3");
+    Toggle(Named<wxWindow>("8022"), true);
+    Click(Named<wxWindow>("8015"));
+    ASSERT_TRUE(PumpUntil([&] { return !noticed.empty(); })) << "no notice after the import";
+    EXPECT_EQ(noticed, std::vector<std::int32_t>{25});
+    EXPECT_EQ(Titles(target).size(), 25u);
+    // The walk is over: a page jump lists the page asked for.
+    GoTo("1");
+    EXPECT_EQ(search->CurrentPage(), 1);
+    EXPECT_EQ(Serials().front(), 1);
+    host->onMessage = nullptr;
+    search->Destroy();
+}
+
 TEST_F(ResultDlgTest, TheFolderButtonOpensAtTheRememberedOrThePagesFolder)
 {
     const std::int32_t pageFolder = AddFolder(2, "页面文件夹");

@@ -27,6 +27,8 @@ HostPage::HostPage(wxWindow* parent)
     : wxPanel(parent),
       messages_(this, [this](UINT message, WPARAM wParam, LPARAM lParam) {
           received.push_back({message, wParam, lParam});
+          if (onMessage)
+              onMessage(message);
           return message == WM_PLUGIN_QUERY_FOLDER ? folderAnswer : 0;
       })
 {

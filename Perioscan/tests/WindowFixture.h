@@ -8,6 +8,7 @@
 #include "Platform/MessageWindow.h"
 #include "tests/support/ModalWatchdog.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ public:
     HWND Handle() const { return messages_.GetSafeHwnd(); }
     std::vector<Recorder::Message> received;
     LRESULT folderAnswer = 0;
+    // Called with each message as it arrives, for what only holds then.
+    std::function<void(UINT)> onMessage;
 
 private:
     Platform::MessageWindow messages_;

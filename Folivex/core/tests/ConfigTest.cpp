@@ -17,6 +17,8 @@
 #include "Platform/OleDate.h"
 #include "Platform/WindowMessages.h"
 #include "SRC/ErrorManager.h"
+#include "SRC/ParseURL.h"
+#include "SRC/ServiceAddress.h"
 #include "SRC/tests/TraceLogTestSupport.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -123,7 +125,10 @@ TEST_F(ConfigTest, AnEmptyConfigGivesEveryDefault) {
   config_.GetUpdateInfo(update);
   EXPECT_EQ(update, (tagUpdateInfo{true, 0, 1, 540, 50, true}));
   EXPECT_EQ(config_.GetSearchPluginOrder(), "");
-  EXPECT_EQ(config_.GetAppealHost(), "");
+  // No host of its own: the one the service file's request addresses name.
+  CParseURL login;
+  ASSERT_TRUE(login.Parse(GetServiceAddress("AppealLogin")));
+  EXPECT_EQ(config_.GetAppealHost(), login.GetServer());
   EXPECT_EQ(config_.GetRssViewStyle(), 0);
   tagSearchRepeat repeat;
   config_.GetSearchRepeat(repeat);

@@ -583,6 +583,13 @@ void CAutoUpdateTasks::OnNewTask() {
     return;
   }
   const int site = SiteOfTaskCode(taskCode);
+  // As the site's page says: the engine's own text would name the plug-in
+  // by its number only.
+  if (!SitePluginInstalled(site)) {
+    currentTaskId_ = 0;
+    ShowMessageBox("", MissingPluginText(site), "", tree_, kCaptionNotice, MB_OK | MB_ICONWARNING);
+    return;
+  }
   CSysManager* manager = GetSysManager();
   const CComPtr<IUserTable> database = manager->GetDatabase();
   if (!manager->m_pImportManage || !database) ThrowIfFailed(E_POINTER, IImportManage::kIID);

@@ -32,6 +32,7 @@
 #include "SRC/CatchSite.h"
 #include "SRC/DHTMLCtrl.h"
 #include "SRC/TraceLog.h"
+#include "SRC/Utility.h"
 #include "SRC/WebPagePolicy.h"
 
 namespace {
@@ -88,8 +89,9 @@ bool CJourFirstDlg::OnInitDialog() {
 }
 
 LRESULT CJourFirstDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_JOURNAL_RELOAD && lParam) {
-    Reload(*reinterpret_cast<const std::string*>(lParam));
+  if (message == WM_JOURNAL_RELOAD && lParam) return Reload(*reinterpret_cast<const std::string*>(lParam)) ? 1 : 0;
+  if (message == WM_JOURNAL_NOTICE && lParam) {
+    ShowNotice(*reinterpret_cast<const std::string*>(lParam));
     return 1;
   }
   if (message == WM_COMMAND && static_cast<int>(wParam) == kSaveArticlesCommand) {
@@ -109,15 +111,30 @@ void CJourFirstDlg::OnSize(wxSizeEvent& event) {
   event.Skip();
 }
 
-void CJourFirstDlg::Reload(const std::string& xml) {
+bool CJourFirstDlg::Reload(const std::string& xml) {
   checkAll_->SetValue(false);
-  if (!ready_ || !view_) return;
+  if (!ready_ || !view_) return false;
   const std::optional<ArticleListPage> page = RenderArticleList(xml);
-  // The reply's faults stay silent; the trace log has them.
-  if (!page) return;
+  // The trace log has the reply's fault; the page must not keep another
+  // journal's articles under this one's name.
+  if (!page) {
+    ShowNotice("期刊服务返回的文章列表无法显示。");
+    return false;
+  }
   date_->SetLabel(wxString::FromUTF8("发布日期：" + page->pubdate));
   quilletUrl_ = page->quilletUrl;
   view_->ShowPage(page->html, kArticleListBaseUrl);
+  return true;
+}
+
+void CJourFirstDlg::ShowNotice(const std::string& text) {
+  checkAll_->SetValue(false);
+  date_->SetLabel("");
+  quilletUrl_.clear();
+  if (!view_) return;
+  view_->ShowPage("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><p>" + EscapeHtmlText(text) +
+                      "</p></body></html>",
+                  kArticleListBaseUrl);
 }
 
 void CJourFirstDlg::OpenMore() {
@@ -136,6 +153,8 @@ void CJourFirstDlg::SaveToLiter() {
     const std::optional<std::string> ids = CheckSelectIds(answer);
     if (!ids) {
       TRACE_LOG(TraceLevel::Warning, "文章列表给出的编号不可用");
+      ShowMessageBox("", "选中的文章中有编号无法识别的文章，没有保存。请刷新文章列表后重试。", "", this, kCaptionNotice,
+                     MB_OK | MB_ICONWARNING);
       return;
     }
     if (ids->empty()) {

@@ -34,8 +34,11 @@ class CJourFirstDlg : public wxPanel {
   // Prepares the page: false, with a trace record, when the style sheet is
   // missing.
   bool OnInitDialog();
-  // Shows the article list (the service's reply).
-  void Reload(const std::string& xml);
+  // Shows the article list (the service's reply); false when it is none,
+  // and the page then says so in place of the list.
+  bool Reload(const std::string& xml);
+  // Empties the page and shows the text in place of a list.
+  void ShowNotice(const std::string& text);
   // Imports the ticked articles.
   void SaveToLiter();
 

@@ -10,8 +10,9 @@
 
 namespace {
 
-// Below the root "userconfig", beside the other settings of SETUP.
+// Below the file's root ("userconfig"), beside the other settings.
 constexpr const char* kBookmarkPath = "SETUP/JOUR/BOOKMARK";
+constexpr const char* kNewRoot = "userconfig";
 
 }  // namespace
 
@@ -39,6 +40,8 @@ bool CJournalBookmarks::Contains(std::int32_t id) const {
 }
 
 bool CJournalBookmarks::RemoveUnknown(const JournalList& list) {
+  // Only a list of journals says which are gone.
+  if (!HoldsJournals(list)) return false;
   std::vector<JournalBookmark> known;
   for (const JournalBookmark& item : items_)
     if (FindJournal(list, item.id)) known.push_back(item);
@@ -52,11 +55,9 @@ bool CJournalBookmarks::Save(const std::vector<JournalBookmark>& items) {
   std::error_code error;
   if (!document.Load(path_)) {
     if (std::filesystem::exists(path_, error)) return false;
-    document.CreateRoot("userconfig");
+    document.CreateRoot(kNewRoot);
   }
-  // The path's first step stands for the root.
-  CElement bookmarks =
-      document.GetOrCreateElement(std::string(document.GetRoot().GetName()) + "/" + kBookmarkPath);
+  CElement bookmarks = document.GetOrCreateElement(document.GetRoot().GetName() + "/" + kBookmarkPath);
   if (!bookmarks) return false;
   bookmarks.RemoveAllChildren();
   for (const JournalBookmark& item : items) {

@@ -1,5 +1,5 @@
 #pragma once
-// The user's bookmarked journals, kept in "userconfig.xml" under
+// The user's bookmarked journals, kept in "userconfig.xml" under the root's
 // SETUP/JOUR/BOOKMARK as one element Jour (attributes "id", "name") each,
 // in the user's order. The element is made when it is missing.
 //
@@ -31,7 +31,7 @@ class CJournalBookmarks {
   bool Contains(std::int32_t id) const;
 
   // Drops the bookmarks of journals the list does not have; true when any
-  // went.
+  // went. A list without journals drops none.
   bool RemoveUnknown(const JournalList& list);
   // Writes `items` as the bookmarks; on success they are the new state, on
   // failure the old one stays.

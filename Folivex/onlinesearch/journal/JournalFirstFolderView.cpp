@@ -89,11 +89,11 @@ std::filesystem::path CJournalFirstFolderView::UserConfigPath() const {
   return Platform::ProgramPath("userconfig.xml");
 }
 
-void CJournalFirstFolderView::StartWorker(DownloadStopFlag stop, std::function<std::optional<std::string>()> work,
-                                          std::function<void(std::optional<std::string>)> done) {
+void CJournalFirstFolderView::StartWorker(DownloadStopFlag stop, std::function<Reply()> work,
+                                          std::function<void(Reply)> done) {
   stops_.push_back(std::move(stop));
   workers_.emplace_back([alive = alive_, work = std::move(work), done = std::move(done)]() mutable {
-    std::optional<std::string> reply = work();
+    Reply reply = work();
     if (!*alive || !wxTheApp) return;
     wxTheApp->CallAfter([alive, done = std::move(done), reply = std::move(reply)]() mutable {
       if (*alive) done(std::move(reply));
@@ -116,20 +116,30 @@ void CJournalFirstFolderView::BuildTree() {
   if (listPending_) return;
   listPending_ = true;
   auto stop = std::make_shared<std::atomic<bool>>(false);
-  StartWorker(stop, [stop] { return CJournalService(stop).FetchJournalList(); },
-              [this](std::optional<std::string> reply) { OnListArrived(std::move(reply)); });
+  StartWorker(
+      stop,
+      [stop] {
+        CJournalService service(stop);
+        std::optional<std::string> bytes = service.FetchJournalList();
+        return Reply{std::move(bytes), service.LastError()};
+      },
+      [this](Reply reply) { OnListArrived(std::move(reply)); });
 }
 
-void CJournalFirstFolderView::OnListArrived(std::optional<std::string> reply) {
+void CJournalFirstFolderView::OnListArrived(Reply reply) {
   listPending_ = false;
-  // Without a list the tree stays empty until the next start.
-  if (!reply) return;
-  std::optional<JournalList> list = ReadJournalList(*reply);
+  std::optional<JournalList> list;
+  if (reply.bytes) list = ReadJournalList(*reply.bytes);
   if (!list) {
-    TRACE_LOG(TraceLevel::Warning, "期刊列表不是可读的XML，没有保存");
+    // What the tree and the bookmarks hold stays; the next showing of the
+    // page asks again.
+    built_ = false;
+    if (reply.bytes) TRACE_LOG(TraceLevel::Warning, "期刊服务返回的不是期刊列表，没有保存");
+    ShowNotice("无法获取期刊列表：" + (reply.bytes ? std::string("期刊服务返回的不是期刊列表") : reply.error) +
+               "。下次打开本页时将重新获取。");
     return;
   }
-  if (!WriteXmlFile(Platform::ProgramPath("JournalList.xml"), *reply))
+  if (!WriteXmlFile(Platform::ProgramPath("JournalList.xml"), *reply.bytes))
     TRACE_LOG(TraceLevel::Warning, "无法保存期刊列表 %s", Platform::ProgramPath("JournalList.xml").c_str());
   FillTree(*list);
 }
@@ -296,27 +306,51 @@ void CJournalFirstFolderView::FetchJournalArticles(std::int32_t journalId) {
   pendingStop_ = std::make_shared<std::atomic<bool>>(false);
   pendingJournal_ = journalId;
   const int generation = ++generation_;
+  // The page must not show the journal before under this one's name.
+  ShowNotice("正在获取“" + JournalName(journalId) + "”的最新文章，请稍候……");
   StartWorker(
-      pendingStop_, [stop = pendingStop_, journalId] { return CJournalService(stop).FetchJournalArticles(journalId); },
-      [this, journalId, generation](std::optional<std::string> reply) {
-        OnArticlesArrived(journalId, generation, std::move(reply));
-      });
+      pendingStop_,
+      [stop = pendingStop_, journalId] {
+        CJournalService service(stop);
+        std::optional<std::string> bytes = service.FetchJournalArticles(journalId);
+        return Reply{std::move(bytes), service.LastError()};
+      },
+      [this, journalId, generation](Reply reply) { OnArticlesArrived(journalId, generation, std::move(reply)); });
 }
 
-void CJournalFirstFolderView::OnArticlesArrived(std::int32_t journalId, int generation,
-                                                std::optional<std::string> reply) {
+void CJournalFirstFolderView::OnArticlesArrived(std::int32_t journalId, int generation, Reply reply) {
   if (generation != generation_) return;
   pendingJournal_ = 0;
   pendingStop_ = nullptr;
   // A failed request is not kept: the next click asks again.
-  if (!reply || reply->empty()) return;
-  articleCache_[journalId] = *reply;
-  HandOver(*reply);
+  if (!reply.bytes || reply.bytes->empty()) {
+    ShowNotice("无法获取“" + JournalName(journalId) + "”的文章列表：" +
+               (reply.bytes ? std::string("期刊服务没有返回文章") : reply.error) + "。");
+    return;
+  }
+  if (HandOver(*reply.bytes)) RememberArticles(journalId, *reply.bytes);
 }
 
-void CJournalFirstFolderView::HandOver(const std::string& articles) {
-  SendMessage(GetRegisteredWindow(WindowNumbers::JourFirstDlg), WM_JOURNAL_RELOAD, 0,
-              reinterpret_cast<LPARAM>(&articles));
+void CJournalFirstFolderView::RememberArticles(std::int32_t journalId, const std::string& articles) {
+  if (articleCache_.insert_or_assign(journalId, articles).second) cacheOrder_.push_back(journalId);
+  while (cacheOrder_.size() > kMaxCachedJournals) {
+    articleCache_.erase(cacheOrder_.front());
+    cacheOrder_.pop_front();
+  }
+}
+
+std::string CJournalFirstFolderView::JournalName(std::int32_t journalId) const {
+  if (const JournalEntry* journal = FindJournal(journals_, journalId)) return journal->name;
+  return std::to_string(journalId);
+}
+
+bool CJournalFirstFolderView::HandOver(const std::string& articles) {
+  return SendMessage(GetRegisteredWindow(WindowNumbers::JourFirstDlg), WM_JOURNAL_RELOAD, 0,
+                     reinterpret_cast<LPARAM>(&articles)) == 1;
+}
+
+void CJournalFirstFolderView::ShowNotice(const std::string& text) {
+  SendMessage(GetRegisteredWindow(WindowNumbers::JourFirstDlg), WM_JOURNAL_NOTICE, 0, reinterpret_cast<LPARAM>(&text));
 }
 
 void CJournalFirstFolderView::OpenBookmarkSettings() {

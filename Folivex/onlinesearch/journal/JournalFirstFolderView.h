@@ -5,7 +5,12 @@
 // just after the page is first shown, from "JournalList.xml" in the program
 // folder, fetched from the service when that file is missing or malformed.
 // A click on a journal shows its newest articles on the article page
-// (window 27); each journal is fetched once for the life of the view.
+// (window 27); each journal is fetched once for the life of the view, the
+// last kMaxCachedJournals kept. While a journal's list is on its way, and
+// when it fails, the article page says so under that journal's name: it
+// never keeps another journal's articles. A list of journals that fails or
+// holds none changes nothing (the tree, the bookmarks) and is asked for
+// again when the page is next shown.
 //
 // Requests run on worker threads: a click starts one and the page shows the
 // journal when its reply arrives, unless the user clicked another journal
@@ -17,7 +22,9 @@
 // bookmark, and shows the journal. Command 1335 opens the bookmark dialog.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -37,6 +44,8 @@
 class CJournalFirstFolderView : public wxTreeCtrl {
  public:
   static constexpr int kControlId = 1056;
+  // Article lists kept at most; the oldest goes first.
+  static constexpr std::size_t kMaxCachedJournals = 50;
   // The item states of a journal: its mark.
   enum Mark { kMarkBookmarked = 0, kMarkOffered = 1, kMarkNone = 2 };
 
@@ -65,7 +74,13 @@ class CJournalFirstFolderView : public wxTreeCtrl {
   void OnBuildTimer(wxTimerEvent& event);
   void BuildTree();
   void FillTree(const JournalList& list);
-  void OnListArrived(std::optional<std::string> reply);
+  // A service's answer on the user-interface thread: the bytes, or why
+  // there are none.
+  struct Reply {
+    std::optional<std::string> bytes;
+    std::string error;
+  };
+  void OnListArrived(Reply reply);
   void OnSelectionChanged(wxTreeEvent& event);
   void OnLeftDown(wxMouseEvent& event);
   void OnMotion(wxMouseEvent& event);
@@ -73,14 +88,17 @@ class CJournalFirstFolderView : public wxTreeCtrl {
   void SetHovered(const wxTreeItemId& item);
   void SetJournalLook(const wxTreeItemId& item, bool bookmarked);
   void FetchJournalArticles(std::int32_t journalId);
-  void OnArticlesArrived(std::int32_t journalId, int generation, std::optional<std::string> reply);
-  void HandOver(const std::string& articles);
+  void OnArticlesArrived(std::int32_t journalId, int generation, Reply reply);
+  // True when the article page shows the list.
+  bool HandOver(const std::string& articles);
+  void ShowNotice(const std::string& text);
+  void RememberArticles(std::int32_t journalId, const std::string& articles);
+  std::string JournalName(std::int32_t journalId) const;
   void OpenBookmarkSettings();
   std::filesystem::path UserConfigPath() const;
   // Runs `work` on a worker; `done` runs on the user-interface thread
   // afterwards while the view lives.
-  void StartWorker(DownloadStopFlag stop, std::function<std::optional<std::string>()> work,
-                   std::function<void(std::optional<std::string>)> done);
+  void StartWorker(DownloadStopFlag stop, std::function<Reply()> work, std::function<void(Reply)> done);
 
   wxTimer buildTimer_;
   bool built_ = false;
@@ -88,6 +106,7 @@ class CJournalFirstFolderView : public wxTreeCtrl {
   JournalList journals_;
   std::vector<std::int32_t> bookmarkedIds_;
   std::map<std::int32_t, std::string> articleCache_;
+  std::deque<std::int32_t> cacheOrder_;  // oldest first
   wxTreeItemId bookmarkBranch_;
   wxTreeItemId listBranch_;
   std::map<std::int32_t, wxTreeItemId> journalItems_;

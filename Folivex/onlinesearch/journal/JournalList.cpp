@@ -1,5 +1,6 @@
 #include "Folivex/onlinesearch/journal/JournalList.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <fstream>
@@ -37,7 +38,7 @@ std::optional<JournalList> ReadJournalList(std::string_view bytes) {
   if (!doc) return std::nullopt;
   JournalList list;
   const xmlNodePtr root = xmlDocGetRootElement(doc.get());
-  if (!root) return list;
+  if (!root) return std::nullopt;
   xmlNodePtr branch = NextElement(root->children);
   // The branches start at the first element named so; what stands before it
   // is no branch.
@@ -52,7 +53,15 @@ std::optional<JournalList> ReadJournalList(std::string_view bytes) {
       entry.journals.push_back({*id, Attribute(journal, "name")});
     }
   }
+  // A well-formed page without journals (the service's error page, an empty
+  // root) is no list: taken as one it would empty the tree and prune every
+  // bookmark.
+  if (!HoldsJournals(list)) return std::nullopt;
   return list;
+}
+
+bool HoldsJournals(const JournalList& list) {
+  return std::ranges::any_of(list, [](const JournalBranch& branch) { return !branch.journals.empty(); });
 }
 
 const JournalBranch* FindJournalBranch(const JournalList& list, std::int32_t id) {

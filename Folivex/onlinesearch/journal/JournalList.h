@@ -31,8 +31,11 @@ using JournalList = std::vector<JournalBranch>;
 // Lists of the service stay far below this.
 inline constexpr std::size_t kMaxJournalListBytes = std::size_t{8} << 20;
 
-// nullopt when the bytes are larger than the bound or not well-formed XML.
+// nullopt when the bytes are larger than the bound, not well-formed XML or
+// hold no journal at all.
 std::optional<JournalList> ReadJournalList(std::string_view bytes);
+// True when some branch holds a journal.
+bool HoldsJournals(const JournalList& list);
 
 // The file "JournalList.xml" read the same way; nullopt also when it is
 // missing or larger than the bound.

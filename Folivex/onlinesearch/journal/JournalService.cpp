@@ -83,8 +83,10 @@ std::optional<std::string> CJournalService::FetchArticleRecords(const std::strin
 
 std::optional<std::string> CJournalService::Get(const std::string& url, std::uint64_t limit,
                                                 std::chrono::milliseconds deadline) {
+  error_.clear();
   if (url.empty()) {
-    TRACE_LOG(TraceLevel::Warning, "期刊服务的地址没有设置");
+    error_ = "期刊服务的地址没有设置";
+    TRACE_LOG(TraceLevel::Warning, "%s", error_.c_str());
     return std::nullopt;
   }
   CDownload download(stop_);
@@ -92,8 +94,8 @@ std::optional<std::string> CJournalService::Get(const std::string& url, std::uin
   download.SetDeadline(deadline);
   CComPtr<CMemoryStream> stream = CMemoryStream::Create();
   if (!download.DownloadToStream(url, stream.Get())) {
-    TRACE_LOG(TraceLevel::Warning, "期刊服务请求失败 %s: %s", UrlForLog(url).c_str(),
-              ErrorManager::GetErrorText().c_str());
+    error_ = ErrorManager::GetErrorText();
+    TRACE_LOG(TraceLevel::Warning, "期刊服务请求失败 %s: %s", UrlForLog(url).c_str(), error_.c_str());
     return std::nullopt;
   }
   TrimStreamTrailingNulls(stream.Get());
@@ -102,7 +104,8 @@ std::optional<std::string> CJournalService::Get(const std::string& url, std::uin
   std::string bytes(static_cast<std::size_t>(size), '\0');
   reader.Seek(0, STREAM_SEEK_SET);
   if (size > 0 && reader.Read(bytes.data(), static_cast<ULONG>(size)) != size) {
-    TRACE_LOG(TraceLevel::Warning, "期刊服务的回答无法读出 %s", UrlForLog(url).c_str());
+    error_ = "期刊服务的回答无法读出";
+    TRACE_LOG(TraceLevel::Warning, "%s %s", error_.c_str(), UrlForLog(url).c_str());
     return std::nullopt;
   }
   return bytes;

@@ -6,9 +6,10 @@
 //
 // Each request is a GET with a body bound that fits its reply and an
 // overall deadline, stopped at once through the stop flag; zero bytes
-// padding the end of a reply are dropped. A failure answers nullopt and
-// leaves a trace record with the address and the cause. Runs on any thread;
-// one object serves one thread.
+// padding the end of a reply are dropped. A failure answers nullopt, keeps
+// its cause in the user's words (LastError) and leaves a trace record with
+// the address and the cause. Runs on any thread; one object serves one
+// thread.
 
 #include <chrono>
 #include <cstdint>
@@ -38,11 +39,14 @@ class CJournalService {
   std::optional<std::string> FetchJournalArticles(std::int32_t journalId);
   // `ids` as CheckSelectIds gave them.
   std::optional<std::string> FetchArticleRecords(const std::string& ids);
+  // Why the last request failed.
+  const std::string& LastError() const { return error_; }
 
  private:
   std::optional<std::string> Get(const std::string& url, std::uint64_t limit, std::chrono::milliseconds deadline);
 
   DownloadStopFlag stop_;
+  std::string error_;
 };
 
 // "<address>=<id>"; empty without an address.

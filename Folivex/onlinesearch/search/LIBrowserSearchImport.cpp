@@ -48,6 +48,7 @@
 #include "SRC/Download.h"
 #include "SRC/ErrorManager.h"
 #include "SRC/TraceLog.h"
+#include "SRC/UrlForLog.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ std::optional<std::string> PostForExport(CDownload& download, const std::string&
                                          std::string* charset) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - EventClock::now());
   if (left.count() <= 0) {
-    TRACE_LOG(TraceLevel::Warning, "Web of Science export %s: out of time", url.c_str());
+    TRACE_LOG(TraceLevel::Warning, "Web of Science export %s: out of time", UrlForLog(url).c_str());
     return std::nullopt;
   }
   download.SetDeadline(left);
@@ -156,7 +157,7 @@ std::optional<std::string> PostForExport(CDownload& download, const std::string&
                                     reply.Get(), replyHeaders)) {
     const std::string redirect = download.GetRedirectUrl();
     // The download's own text: a refusing status is no transfer error.
-    TRACE_LOG(TraceLevel::Warning, "Web of Science export %s failed: %s%s%s", url.c_str(),
+    TRACE_LOG(TraceLevel::Warning, "Web of Science export %s failed: %s%s%s", UrlForLog(url).c_str(),
               ErrorManager::GetErrorText().c_str(), redirect.empty() ? "" : ", sent on to ", redirect.c_str());
     return std::nullopt;
   }
@@ -389,7 +390,7 @@ void CLIBrowserSearchView::DisposalWebOfScienceBeforeNavigate(const std::string&
     }
     if (!exportText) return;
     if (exportText->empty()) {
-      TRACE_LOG(TraceLevel::Warning, "Web of Science export %s: the reply holds no text", exportUrl.c_str());
+      TRACE_LOG(TraceLevel::Warning, "Web of Science export %s: the reply holds no text", UrlForLog(exportUrl).c_str());
       return;
     }
     // Another database opened meanwhile: its folders are not the page's.

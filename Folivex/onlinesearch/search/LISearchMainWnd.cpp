@@ -39,13 +39,19 @@ CComPtr<IPluginTask> NewTask(const SearchSites::Site& site) {
   return task;
 }
 
-bool PluginInstalled(const SearchSites::Site& site) {
+}  // namespace
+
+bool SitePluginInstalled(int site) {
+  const SearchSites::Site* info = SearchSites::SiteOf(site);
   IImportManage* manage = GetSysManager()->m_pImportManage.Get();
   CComPtr<IPlugin> plugin;
-  return manage && SUCCEEDED(manage->GetPlugin(ParseGuidText(site.pluginId), &plugin)) && plugin;
+  return info && manage && SUCCEEDED(manage->GetPlugin(ParseGuidText(info->pluginId), &plugin)) && plugin;
 }
 
-}  // namespace
+std::string MissingPluginText(int site) {
+  const SearchSites::Site* info = SearchSites::SiteOf(site);
+  return std::string("本机没有安装“") + (info ? info->label : "") + "”插件。";
+}
 
 void CLISearchMainWnd::SetHistoryPageFactory(HistoryPageFactory factory) { HistoryFactory() = std::move(factory); }
 
@@ -107,10 +113,10 @@ void CLISearchMainWnd::OnCreate() {
 
 void CLISearchMainWnd::SetUpPluginView(CPluginContainView* view, int site, int mode) {
   const SearchSites::Site& info = *SearchSites::SiteOf(site);
-  if (!PluginInstalled(info)) {
+  if (!SitePluginInstalled(site)) {
     // Not every installation has every site's plug-in: the page says so and
     // stays empty, as for the other components a setup leaves out.
-    view->ShowMissingNote(std::string("本机没有安装“") + info.label + "”插件。");
+    view->ShowMissingNote(MissingPluginText(site));
     TraceLogPrintf(TRACE_LOCATION(TraceLevel::Info), "%s plug-in %s not installed", info.label, info.pluginId);
     return;
   }

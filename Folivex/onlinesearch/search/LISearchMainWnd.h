@@ -81,3 +81,8 @@ class CLISearchMainWnd : public wxPanel {
 // Runs a result tab's search; a failure ends it without a message, as the
 // page reports nothing for a search that was started.
 void SearchThreadProc(IOnlineSearch* search);
+
+// Whether the plug-in of the site (SearchSites 1-5) is installed, and what a
+// page or command of a site without it says.
+bool SitePluginInstalled(int site);
+std::string MissingPluginText(int site);

@@ -73,8 +73,8 @@ std::optional<AppealSource> SiteOfAppealLink(std::string_view link, const Appeal
   CParseURL url;
   if (link.size() > kMaxAppealLinkLength || !url.Parse(std::string(link)) || !url.IsWebService()) return std::nullopt;
   if (!url.GetUserName().empty() || !url.GetPassword().empty()) return std::nullopt;
-  const int ownPort = url.GetServiceType() == CParseURL::Service::Https ? 443 : 80;
-  if (url.GetPort() != ownPort || url.GetServer().empty()) return std::nullopt;
+  // The port is the site's business: a test or mirror site runs on any.
+  if (url.GetServer().empty()) return std::nullopt;
   if (url.GetServer() == hosts.cnki) return AppealSource::Cnki;
   if (url.GetServer() == hosts.wanfang) return AppealSource::Wanfang;
   if (url.GetServer() == hosts.perioscan) return AppealSource::Perioscan;

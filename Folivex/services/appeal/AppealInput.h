@@ -38,8 +38,8 @@ struct AppealSiteHosts {
   static AppealSiteHosts Read();
 };
 // The site of a record link: an http(s) address without user or password,
-// on the scheme's own port, whose host is one of the sites' hosts exactly
-// (letter case included). Nothing for any other text.
+// on any port, whose host is one of the sites' hosts exactly (letter case
+// included). Nothing for any other text.
 std::optional<AppealSource> SiteOfAppealLink(std::string_view link, const AppealSiteHosts& hosts);
 
 inline constexpr int kMinEnglishAppealScore = 50;

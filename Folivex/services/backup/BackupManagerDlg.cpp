@@ -107,11 +107,12 @@ CBackupManagerDlg::~CBackupManagerDlg() {
 
 void CBackupManagerDlg::OnListFetched(const BackupCallOutcome& outcome) {
   fetched_ = true;
-  if (outcome.status == BackupCallOutcome::Status::ServiceFailed) {
-    ShowMessageBox("", outcome.text, "", this, kCaptionError, MB_OK | MB_ICONWARNING);
+  // An empty list must not stand for one that could not be had.
+  if (!outcome.ok()) {
+    if (!outcome.text.empty() && !state_->stop->load())
+      ShowMessageBox("", outcome.text, "", this, kCaptionError, MB_OK | MB_ICONWARNING);
     return;
   }
-  if (!outcome.ok()) return;
   entries_.insert(entries_.end(), outcome.entries.begin(), outcome.entries.end());
   FillList();
 }
@@ -136,7 +137,7 @@ bool CBackupManagerDlg::DeleteBackupFile(std::uint32_t id) {
     outcome = wait.Run([&] { return ::DeleteBackupFile(settings_, userId_, id); });
     wait.Close();
   }
-  if (outcome.status == BackupCallOutcome::Status::ServiceFailed)
+  if (!outcome.ok() && !outcome.text.empty())
     ShowMessageBox("", outcome.text, "", this, kCaptionError, MB_OK | MB_ICONWARNING);
   return outcome.ok();
 }

@@ -49,6 +49,9 @@ bool IsHexDigest(const std::string& text) {
 bool PostForm(const std::string& url, const std::string& body, const BackupSettings& settings,
               const DownloadStopFlag& stop, std::string& reply) {
   CComPtr<CMemoryStream> stream = CMemoryStream::Create();
+  // A refused address leaves no text of its own: none of an earlier call may
+  // stand for it.
+  SetLastErrorText("%s", "");
   CDownload download(stop);
   download.SetMaxBodyBytes(kMaxBackupListBytes);
   download.SetDeadline(settings.replyDeadline);
@@ -62,7 +65,9 @@ BackupCallOutcome Exchange(const std::string& url, const std::string& body, cons
   BackupCallOutcome outcome;
   std::string bytes;
   if (!PostForm(url, body, settings, stop, bytes)) {
-    TRACE_LOG(TraceLevel::Error, "%s", failedText);
+    const std::string cause = ErrorManager::GetErrorText();
+    outcome.text = cause.empty() ? std::string(failedText) : std::string(failedText) + "：" + cause;
+    TRACE_LOG(TraceLevel::Error, "%s", outcome.text.c_str());
     return outcome;
   }
   BackupReply reply = ReadBackupReply(bytes);
@@ -70,6 +75,7 @@ BackupCallOutcome Exchange(const std::string& url, const std::string& body, cons
     case BackupReply::Status::FormatFailure:
       TRACE_LOG(TraceLevel::Error, kFormatLogText, ForLog(bytes).c_str());
       outcome.status = BackupCallOutcome::Status::FormatFailed;
+      outcome.text = std::string(failedText) + "：服务器返回的信息无法识别";
       break;
     case BackupReply::Status::ServiceFailure:
       outcome.status = BackupCallOutcome::Status::ServiceFailed;

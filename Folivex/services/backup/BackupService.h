@@ -43,13 +43,15 @@ inline constexpr char kBackupCheckFailedText[] = "备份文件校验失败";
 struct BackupCallOutcome {
   enum class Status { Ok, TransferFailed, FormatFailed, ServiceFailed };
   Status status = Status::TransferFailed;
-  std::string text;  // the service's "服务器返回信息：%s"
+  // The service's "服务器返回信息：%s", or what failed before it answered
+  // and why (empty for a refused call, such as an unknown file).
+  std::string text;
   std::vector<BackupEntry> entries;
   bool ok() const { return status == Status::Ok; }
 };
 
 // The list exchange. Failures are logged as the service's texts say; the
-// caller shows a service failure's text.
+// caller shows the outcome's text.
 BackupCallOutcome GetBackupFileList(const BackupSettings& settings, const std::string& userId,
                                     const DownloadStopFlag& stop = nullptr);
 // The delete exchange; id 0 fails at once.

@@ -7,14 +7,13 @@
 #include "FolIO/plugin/TaskValues.h"
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/SysManager.h"
+#include "Folivex/onlinesearch/SearchPluginOrder.h"
 #include "Platform/ComError.h"
 #include "SRC/BackgroundTasks.h"
-#include "SRC/StringTokenizer.h"
 #include "SRC/TraceLog.h"
 #include "SRC/VariantToString.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -38,32 +37,12 @@ std::string FieldText(ILIRecord* record, std::int32_t field) {
 
 // --- plug-in lists ---------------------------------------------------------------
 
-const char* UpdatePlugins::FromOrderNumber(long number) {
-  switch (number) {
-    case 2:
-      return kCnki;
-    case 3:
-      return kWanfang;
-    case 4:
-      return kPerioscan;
-    default:
-      return nullptr;
-  }
-}
-
 std::vector<std::string> UpdatePlugins::ChineseList(const std::string& order) {
+  // The settings page reads the same text the same way.
   std::vector<std::string> list;
-  CStringTokenizerA tokens;
-  tokens.Split(order, ",", true, true);
-  for (const std::string& token : tokens.Tokens()) {
-    // Read as a decimal number: a token that is none ("x") names no plug-in.
-    char* end = nullptr;
-    errno = 0;
-    const long number = std::strtol(token.c_str(), &end, 10);
-    if (end == token.c_str() || errno != 0) continue;
-    if (const char* id = FromOrderNumber(number)) list.emplace_back(id);
-  }
-  if (list.empty()) list = {kCnki, kWanfang, kPerioscan};
+  for (const int number : SearchPluginOrder::Parse(order))
+    if (const SearchPluginOrder::Database* database = SearchPluginOrder::FindDatabase(number))
+      list.emplace_back(database->PluginId);
   return list;
 }
 

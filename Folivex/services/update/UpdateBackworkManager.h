@@ -36,8 +36,6 @@ inline constexpr const char* kPubMed = "{1B1599E9-53A9-49fa-923A-090C190123F1}";
 inline constexpr const char* kCnki = "{1913AA3D-DF03-4c40-AC26-CFC0EA7F19A4}";
 inline constexpr const char* kWanfang = "{B875E263-B966-4ce1-AA8F-1BF17DDF898D}";
 inline constexpr const char* kPerioscan = "{B875E263-B966-4ce1-AA8F-1BF17DDF898E}";
-// The id of an order number, or null for a number that names none.
-const char* FromOrderNumber(long number);
 // The plug-ins for titles with characters above U+00FF, in the order the
 // setting's text gives (a number given twice is asked twice); CNKI,
 // Wanfang, Perioscan when it names none.

@@ -84,6 +84,11 @@ void CMainFrameTasks::StartBackupThread() {
 }
 
 LRESULT CMainFrameTasks::OnTaskFinished(int kind, LPARAM lParam) {
+  // A backup's end waits for the open question about it.
+  if (asking_ && (kind == kTaskBackupUpload || kind == kTaskBackupDownload)) {
+    endedWhileAsking_.emplace_back(kind, lParam);
+    return 0;
+  }
   ui_.SetTaskState(kind, kTaskStateFinished);
   switch (kind) {
     case kTaskRecordUpdate:
@@ -190,19 +195,37 @@ void CMainFrameTasks::StopDownload() {
 }
 
 LRESULT CMainFrameTasks::OnQueryStopTasks() {
+  const LRESULT answer = AskToStopTasks();
+  const std::vector<std::pair<int, LPARAM>> ended = std::exchange(endedWhileAsking_, {});
+  for (const auto& [kind, result] : ended) {
+    // The user stopped it meanwhile: the answer said all there is.
+    if ((kind == kTaskBackupUpload && !upload_) || (kind == kTaskBackupDownload && !download_)) continue;
+    OnTaskFinished(kind, result);
+  }
+  return answer;
+}
+
+bool CMainFrameTasks::Ask(const std::string& question) {
+  asking_ = true;
+  const bool yes = ui_.AskYesNo(question);
+  asking_ = false;
+  return yes;
+}
+
+LRESULT CMainFrameTasks::AskToStopTasks() {
   if (update_ && update_->HasUnfinishedItem()) {
-    if (!ui_.AskYesNo("后台正在进行题录更新，是否要终止更新？")) return 0;
+    if (!Ask("后台正在进行题录更新，是否要终止更新？")) return 0;
     ui_.SetTaskState(kTaskRecordUpdate, kTaskStateStopped);
     update_->Clear();
   }
   if (fulltext_.IsRunning()) {
-    if (!ui_.AskYesNo("后台正在进行下载全文，是否要终止下载？")) return 0;
+    if (!Ask("后台正在进行下载全文，是否要终止下载？")) return 0;
     ui_.SetTaskState(kTaskFulltextDownload, kTaskStateStopped);
     fulltext_.Stop();
   }
   if (!backupThread_) return 1;
   const bool downloading = download_ != nullptr;
-  if (!ui_.AskYesNo(downloading ? "后台正在进行备份下载，是否要终止任务？" : "后台正在进行备份上传，是否要终止任务？"))
+  if (!Ask(downloading ? "后台正在进行备份下载，是否要终止任务？" : "后台正在进行备份上传，是否要终止任务？"))
     return 0;
   OnTaskStop(downloading ? kTaskBackupDownload : kTaskBackupUpload);
   return 1;

@@ -15,6 +15,8 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Folivex/services/backup/BackupTaskSlot.h"
 #include "Folivex/services/update/IUpdateBackworkManager.h"
@@ -64,7 +66,10 @@ class CMainFrameTasks : public IBackupTaskSlot {
   LRESULT OnTaskStarted(int kind, LPARAM lParam);
   LRESULT OnTaskFinished(int kind, LPARAM lParam);
   LRESULT OnTaskStop(int kind);
-  // 1 when no task is left running, 0 when the user keeps one.
+  // 1 when no task is left running, 0 when the user keeps one. A task that
+  // ends while a question is open reports after the question (its box would
+  // stand over the question and take the answer's click); one the user
+  // stopped meanwhile reports nothing.
   LRESULT OnQueryStopTasks();
   // WM_RESET_UPDATE_PLUGINS: 0.
   LRESULT OnResetUpdatePlugins();
@@ -96,6 +101,8 @@ class CMainFrameTasks : public IBackupTaskSlot {
   void FinishDownload(LPARAM result);
   void StopUpload();
   void StopDownload();
+  LRESULT AskToStopTasks();
+  bool Ask(const std::string& question);
 
   IMainFrameTaskUi& ui_;
   HWND mainWindow_;
@@ -106,4 +113,7 @@ class CMainFrameTasks : public IBackupTaskSlot {
   std::shared_ptr<BackupDownloadRequest> download_;
   // Set by the full-text result notice until that notice's next report.
   bool fulltextNotice_ = false;
+  // While a question is open: the ends reported meanwhile (kind, result).
+  bool asking_ = false;
+  std::vector<std::pair<int, LPARAM>> endedWhileAsking_;
 };

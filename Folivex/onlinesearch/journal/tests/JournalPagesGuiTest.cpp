@@ -16,6 +16,7 @@
 #include "Folivex/onlinesearch/journal/JournalBookmarks.h"
 #include "Folivex/onlinesearch/journal/JournalFirstFolderView.h"
 #include "Folivex/onlinesearch/journal/JournalMessages.h"
+#include "Folivex/onlinesearch/journal/JournalService.h"
 #include "Folivex/onlinesearch/journal/JournalSetDlg.h"
 #include "Folivex/onlinesearch/journal/PageFunctions.h"
 #include "Folivex/onlinesearch/tests/FakeJournalService.h"
@@ -27,6 +28,7 @@
 #include "Platform/MessageWindow.h"
 #include "SRC/CatchSite.h"
 #include "SRC/DHTMLCtrl.h"
+#include "SRC/DownloadErrorText.h"
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/WebViewScript.h"
 
@@ -157,6 +159,55 @@ TEST_F(JournalPages, AMalformedListIsNotKeptAndFetchedAgainNextTime) {
   EXPECT_EQ(service->ListRequests(), 2);
 }
 
+TEST_F(JournalPages, AnErrorPageKeepsEveryBookmarkSaysSoAndIsAskedAgain) {
+  home.WriteFile("userconfig.xml",
+                 "<userconfig><SETUP><JOUR><BOOKMARK><Jour id=\"11\" name=\"中华内科杂志\"/>"
+                 "<Jour id=\"21\" name=\"中华外科杂志\"/></BOOKMARK></JOUR></SETUP></userconfig>");
+  // Status 200, well-formed, no journal.
+  service->SetList("<html><body>error page</body></html>");
+  OpenJournalPage();
+  ASSERT_TRUE(WaitForPage("无法获取期刊列表"));
+  EXPECT_EQ(StoredBookmarks().size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(home.Path() / "JournalList.xml"));
+
+  // The next showing of the page asks again and keeps the bookmarks.
+  service->SetList(FakeJournalService::DefaultList());
+  SendMessage(Platform::MessageWindow::FromWindow(journalTree), WM_ACTIVATE_PAGE, 1, 0);
+  ASSERT_TRUE(WaitForTree());
+  EXPECT_EQ(service->ListRequests(), 2);
+  EXPECT_EQ(StoredBookmarks().size(), 2u);
+  EXPECT_EQ(journalTree->GetChildrenCount(journalTree->GetBookmarkBranch(), false), 2u);
+}
+
+TEST_F(JournalPages, AFailedArticleListEmptiesThePaneUnderTheNewJournal) {
+  OpenJournalPage();
+  ASSERT_TRUE(WaitForTree());
+  journalTree->ShowJournal(11);
+  ASSERT_TRUE(WaitForPage("11号刊文章1"));
+
+  // The service keeps 21 back far longer than the test's deadline.
+  const CJournalService::Bounds saved = CJournalService::GetBounds();
+  CJournalService::Bounds tight = saved;
+  tight.listDeadline = 500ms;
+  CJournalService::SetBounds(tight);
+  service->SetDelay(21, 60s);
+  journalTree->ShowJournal(21);
+  EXPECT_TRUE(WaitForPage("正在获取“中华外科杂志”的最新文章"));
+  EXPECT_TRUE(WaitForPage("无法获取“中华外科杂志”的文章列表：" + std::string(kDownloadDeadlineText)));
+  CJournalService::SetBounds(saved);
+  EXPECT_EQ(DateText(), "");
+  EXPECT_EQ(PageScript("document.body.innerText").find("11号刊文章"), std::string::npos);
+  // Nothing ticked can be of the other journal.
+  articles->SaveToLiter();
+  EXPECT_EQ(service->ContentRequests(), 0);
+
+  // A failure is not kept: the next click asks again.
+  service->SetDelay(21, 0ms);
+  journalTree->ShowJournal(21);
+  EXPECT_TRUE(WaitForPage("21号刊文章1"));
+  EXPECT_EQ(service->DetailRequests(21), 2);
+}
+
 TEST_F(JournalPages, EachJournalIsFetchedOnceAndTheLastClickWins) {
   OpenJournalPage();
   ASSERT_TRUE(WaitForTree());
@@ -175,7 +226,8 @@ TEST_F(JournalPages, EachJournalIsFetchedOnceAndTheLastClickWins) {
   ASSERT_TRUE(DispatchUntil([&] { return service->DetailRequests(21) == 1; }));
   journalTree->ShowJournal(12);
   EXPECT_EQ(DateText(), "发布日期：2026-12-13");
-  Folivex::Test::DispatchFor(2500ms);
+  const auto until = std::chrono::steady_clock::now() + 2500ms;
+  DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
   EXPECT_EQ(DateText(), "发布日期：2026-12-13");
   EXPECT_EQ(service->DetailRequests(12), 1);
 }
@@ -243,8 +295,12 @@ TEST_F(JournalPages, TickedArticlesAreImportedIntoTheChosenFolder) {
   articles->SaveToLiter();
   PageScript("window.realIds = getSelectIds; window.getSelectIds = function () { return ',,,'; }; 'ok'");
   articles->SaveToLiter();
+  // A ticked article whose id is no number: said, nothing fetched.
+  PageScript("window.getSelectIds = function () { return '1101,x1,'; }; 'ok'");
+  articles->SaveToLiter();
   PageScript("window.getSelectIds = window.realIds; 'ok'");
-  EXPECT_EQ(said, (std::vector<std::string>{"请选择要保存的项目", "请选择要保存的项目"}));
+  EXPECT_EQ(said, (std::vector<std::string>{"请选择要保存的项目", "请选择要保存的项目",
+                                            "选中的文章中有编号无法识别的文章，没有保存。请刷新文章列表后重试。"}));
   EXPECT_EQ(service->ContentRequests(), 0);
 
   PageScript("document.querySelectorAll('input.jl-check')[0].click();"
@@ -318,8 +374,7 @@ TEST_F(JournalPages, MoreKeepsItsPlaceOnANarrowPage) {
 TEST_F(JournalPages, TheBookmarkDialogChoosesDropsAndWritesInListOrder) {
   home.WriteFile("JournalList.xml", FakeJournalService::DefaultList());
   home.WriteFile("userconfig.xml",
-                 "<userconfig><SETUP><JOUR><BOOKMARK><Jour id=\"12\" name=\"中国实用内科杂志\"/></BOOKMARK></JOUR></SETUP>"
-                 "</userconfig>");
+                 "<userconfig><SETUP><JOUR><BOOKMARK><Jour id=\"12\" name=\"中国实用内科杂志\"/></BOOKMARK></JOUR></SETUP></userconfig>");
   OpenJournalPage();
   ASSERT_TRUE(WaitForTree());
   std::vector<std::string> said;

@@ -34,6 +34,9 @@ class HostileJournalService : public testing::Test {
     server_.Get("/html", [](const httplib::Request&, httplib::Response& r) {
       r.set_content("<html><body><p>维护中<br></body></html>", "text/html");
     });
+    server_.Get("/error-page", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content("<html><body>error page</body></html>", "text/html");
+    });
     server_.Get("/drip", [this](const httplib::Request&, httplib::Response& r) {
       r.set_chunked_content_provider("text/xml", [this](std::size_t, httplib::DataSink& sink) {
         std::this_thread::sleep_for(100ms);
@@ -75,12 +78,13 @@ TEST_F(HostileJournalService, BadRepliesGiveNoList) {
     EXPECT_FALSE(FetchList(path));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
   }
-  for (const char* path : {"/empty", "/html"}) {
+  // Answered with status 200 but no list: nothing a tree or a bookmark
+  // may be measured against.
+  for (const char* path : {"/empty", "/html", "/error-page"}) {
     SCOPED_TRACE(path);
     const std::optional<std::string> reply = FetchList(path);
     ASSERT_TRUE(reply);
-    const std::optional<JournalList> list = ReadJournalList(*reply);
-    EXPECT_TRUE(!list || list->empty());
+    EXPECT_FALSE(ReadJournalList(*reply));
   }
   folder_.WriteFile("folivexcfg.ini", "[Quillet]\r\n");
   EXPECT_FALSE(CJournalService().FetchJournalList());

@@ -181,18 +181,25 @@ TEST_F(AppealDealTest, OnlyTheNewestRejectedRepliesAreKeptReadableByTheUserAlone
 }
 
 TEST_F(AppealDealTest, SettingsComeFromTheConfigurationAndTheServiceFile) {
+  folder_.WriteFile("folivexcfg.ini", service_.IniText());
+  // The shipped file's empty host, and one of its own: either way the
+  // requests go where the service file says.
+  for (const char* host : {"", "service"}) {
+    SCOPED_TRACE(host);
+    folder_.WriteFile("Config.xml",
+                      std::string("<?xml version=\"1.0\"?><CONFIG><APPEAL_INFO HOST=\"") + host + "\"/></CONFIG>");
+    COperateConfigHolder::Reset();
+    ASSERT_TRUE(GetOperateConfig().Load(folder_.Path() / "Config.xml"));
+    const AppealSettings read = AppealSettings::Read();
+    EXPECT_TRUE(read.hostConfigured);
+    EXPECT_EQ(read.refreshUrl, settings_.refreshUrl);
+    EXPECT_EQ(read.commitUrl, settings_.commitUrl);
+  }
+  EXPECT_EQ(GetOperateConfig().GetAppealHost(), "service");
   folder_.WriteFile("Config.xml", "<?xml version=\"1.0\"?><CONFIG><APPEAL_INFO HOST=\"\"/></CONFIG>");
   COperateConfigHolder::Reset();
   ASSERT_TRUE(GetOperateConfig().Load(folder_.Path() / "Config.xml"));
-  EXPECT_FALSE(AppealSettings::Read().hostConfigured);
-  folder_.WriteFile("Config.xml", "<?xml version=\"1.0\"?><CONFIG><APPEAL_INFO HOST=\"service\"/></CONFIG>");
-  folder_.WriteFile("folivexcfg.ini", service_.IniText());
-  COperateConfigHolder::Reset();
-  ASSERT_TRUE(GetOperateConfig().Load(folder_.Path() / "Config.xml"));
-  const AppealSettings read = AppealSettings::Read();
-  EXPECT_TRUE(read.hostConfigured);
-  EXPECT_EQ(read.refreshUrl, settings_.refreshUrl);
-  EXPECT_EQ(read.commitUrl, settings_.commitUrl);
+  EXPECT_EQ(GetOperateConfig().GetAppealHost(), "127.0.0.1");
   COperateConfigHolder::Reset();
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(AppealInputRulesTest, SiteOfALinkIsItsExactHostOnTheSchemesOwnPort) {
+TEST(AppealInputRulesTest, SiteOfALinkIsItsExactHostOnAnyPort) {
   const AppealSiteHosts hosts{"cnki.test", "wanfang.test", "perio.test"};
   struct Case {
     const char* link;
@@ -22,8 +22,8 @@ TEST(AppealInputRulesTest, SiteOfALinkIsItsExactHostOnTheSchemesOwnPort) {
       {"https://wanfang.test/Periodical_fsmyxzz201203027.aspx", AppealSource::Wanfang},
       {"http://perio.test/QK/89516X/201221/42751451.html", AppealSource::Perioscan},
       {"http://cnki.test:80/x", AppealSource::Cnki},
-      {"http://cnki.test:8080/x", std::nullopt},
-      {"https://cnki.test:80/x", std::nullopt},
+      {"http://cnki.test:8080/x", AppealSource::Cnki},
+      {"https://perio.test:8443/QK/1.html", AppealSource::Perioscan},
       {"http://user:pw@cnki.test/x", std::nullopt},
       {"http://user@cnki.test/x", std::nullopt},
       {"http://CNKI.test/x", std::nullopt},

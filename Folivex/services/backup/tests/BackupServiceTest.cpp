@@ -12,6 +12,7 @@
 #include <json/json.h>
 
 #include "Folivex/services/backup/tests/FakeBackupService.h"
+#include "SRC/DownloadErrorText.h"
 #include "SRC/ErrorManager.h"
 #include "SRC/Md5.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -190,26 +191,31 @@ TEST_F(BackupServiceTest, ListFailuresAreTold) {
   EXPECT_EQ(DeleteBackupFile(settings_, "reader", 0).status, S::TransferFailed);
   EXPECT_TRUE(service_.LogOf(FakeBackupService::kDeletePath).empty());
 
+  // Each failure carries what the user is told, with its cause.
   const struct {
     int status;
     std::string body;
     S expected;
+    std::string text;
   } cases[] = {
-      {500, R"({"errno":0})", S::TransferFailed},
-      {200, "not json", S::FormatFailed},
-      {200, R"({"errno":"0"})", S::FormatFailed},
-      {200, R"({"errno":0,"data":[)" + std::string(5 << 20, ' ') + "]}", S::TransferFailed},  // over 4 MiB
-      {200, R"({"errno":0,"data":{}})", S::Ok},
+      {500, R"({"errno":0})", S::TransferFailed, "连接服务器获取备份文件列表失败：服务器内部错误"},
+      {200, "not json", S::FormatFailed, "连接服务器获取备份文件列表失败：服务器返回的信息无法识别"},
+      {200, R"({"errno":"0"})", S::FormatFailed, "连接服务器获取备份文件列表失败：服务器返回的信息无法识别"},
+      {200, R"({"errno":0,"data":[)" + std::string(5 << 20, ' ') + "]}", S::TransferFailed,  // over 4 MiB
+       std::string("连接服务器获取备份文件列表失败：") + kDownloadTooLargeText},
+      {200, R"({"errno":0,"data":{}})", S::Ok, ""},
   };
   for (const auto& c : cases) {
     service_.SetCanned(FakeBackupService::kListPath, {c.status, c.body});
     const BackupCallOutcome outcome = GetBackupFileList(settings_, "reader");
     EXPECT_EQ(outcome.status, c.expected) << c.body.substr(0, 40);
+    EXPECT_EQ(outcome.text, c.text) << c.body.substr(0, 40);
     EXPECT_TRUE(outcome.entries.empty());
   }
   BackupSettings empty = settings_;
   empty.listUrl.clear();
   EXPECT_EQ(GetBackupFileList(empty, "reader").status, S::TransferFailed);
+  EXPECT_EQ(GetBackupFileList(empty, "reader").text, "连接服务器获取备份文件列表失败");
 }
 
 TEST_F(BackupServiceTest, UploadSendsTheFieldsAndTheFileAsTheServiceReadsThem) {

@@ -315,5 +315,32 @@ TEST_F(AutoUpdateTasksProgramTest, MakeRunShowAndDeleteATaskFromTheSearchTree) {
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
 }
 
+TEST_F(AutoUpdateTasksProgramTest, ABranchWithoutItsPlugInSaysWhichIsMissing) {
+  // Only the CNKI plug-in is installed here: PubMed自动更新 has none.
+  std::vector<std::string> told;
+  OnModal<CMessageBox> boxes([&](CMessageBox& box) {
+    told.push_back(box.GetTitle().utf8_string() + "|" +
+                   box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
+    box.EndModal(IDOK);
+  });
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame);
+  frame->OnSelectRibbonTab(12);
+  tree_ = dynamic_cast<CLISearchFolderView*>(frame->GetLeftView()->GetPane(CLeftView::kSearchTree));
+  ASSERT_TRUE(tree_);
+  CAutoUpdateTasks* tasks = CAutoUpdateTasks::Of(tree_);
+  ASSERT_TRUE(tasks);
+  ASSERT_TRUE(DispatchUntil([&] { return tree_->IsShownOnScreen(); }));
+  Settle();
+  tree_->Expand(tree_->FindItemByData(50));
+  ASSERT_TRUE(DispatchUntil([&] { return tasks->TasksLoaded(); })) << (told.empty() ? "" : told.back());
+  told.clear();
+  ASSERT_NO_FATAL_FAILURE(ClickItem(tree_->FindItemByData(51)));
+  ASSERT_TRUE(DispatchUntil([&] { return !told.empty(); })) << "nothing said";
+  Settle();
+  EXPECT_EQ(told, std::vector<std::string>{"提示|本机没有安装“PubMed检索”插件。"});
+  EXPECT_EQ(tasks->GetCurrentTaskId(), 0);
+}
+
 }  // namespace
 }  // namespace Folivex::Test

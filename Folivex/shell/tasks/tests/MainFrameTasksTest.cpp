@@ -7,6 +7,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -37,8 +38,12 @@ class TaskUi final : public IMainFrameTaskUi {
 
   void SetTaskState(int kind, int state) override { states.emplace_back(kind, state); }
   void ShowWorkTip(const std::string& text) override { tips.push_back(text); }
+  // Runs while the question is open, as the frame's messages do.
+  std::function<void()> whileAsked;
+
   bool AskYesNo(const std::string& question) override {
     questions.push_back(question);
+    if (whileAsked) whileAsked();
     const bool answer = !answers.empty() && answers.front();
     if (!answers.empty()) answers.pop_front();
     return answer;
@@ -160,6 +165,39 @@ TEST_F(MainFrameTasksTest, YesThenNoStopsTheUpdateAndKeepsTheBackup) {
   EXPECT_TRUE(ended);
   EXPECT_FALSE(tasks_->HasBackupThread());
   EXPECT_EQ(ui_.waits.back(), CMainFrameTasks::kUploadStopWaitMs);
+}
+
+TEST_F(MainFrameTasksTest, AnUploadThatFailsDuringTheQuitQuestionIsToldAfterIt) {
+  auto request = std::make_shared<BackupUploadRequest>();
+  request->SetError("无法连接到服务器");
+  std::atomic<bool> ended{false};
+  tasks_->SetBackupUpload(request, Worker(request, ended));
+  tasks_->OnTaskStarted(kTaskBackupUpload, 0);
+  std::vector<std::string> errorsDuringQuestion;
+  // The upload's thread gives up while the question is open.
+  ui_.whileAsked = [&] {
+    request->stopEvent.Set();
+    tasks_->OnTaskFinished(kTaskBackupUpload, -1);
+    errorsDuringQuestion = ui_.errors;
+  };
+
+  // No: the question closes first, then the failure is told.
+  ui_.answers = {false};
+  EXPECT_EQ(tasks_->OnQueryStopTasks(), 0);
+  EXPECT_TRUE(errorsDuringQuestion.empty());
+  EXPECT_EQ(ui_.errors, std::vector<std::string>{"warning:无法连接到服务器"});
+
+  // Yes: the user ended it, and hears nothing more of it.
+  ui_.errors.clear();
+  request = std::make_shared<BackupUploadRequest>();
+  request->SetError("无法连接到服务器");
+  ended = false;
+  tasks_->SetBackupUpload(request, Worker(request, ended));
+  tasks_->OnTaskStarted(kTaskBackupUpload, 0);
+  ui_.answers = {true};
+  EXPECT_EQ(tasks_->OnQueryStopTasks(), 1);
+  EXPECT_TRUE(ui_.errors.empty());
+  EXPECT_FALSE(tasks_->HasBackupThread());
 }
 
 TEST_F(MainFrameTasksTest, StoppedDownloadSignalsItsThreadAndWaitsFiveSeconds) {
