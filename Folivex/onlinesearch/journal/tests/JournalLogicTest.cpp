@@ -212,11 +212,24 @@ TEST_F(ArticleListRendering, HostileListsShowAsTextOrNotAtAll) {
       "<?xml version=\"1.0\"?><!DOCTYPE LiteraturelList [<!ENTITY a \"aaaaaaaaaa\">"
       "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>"
       "<LiteraturelList><Literature id=\"1\"><Title>&c;</Title></Literature></LiteraturelList>";
-  for (const std::string& bad : {external, bomb, std::string("<html><body>"), std::string()}) {
-    const std::optional<ArticleListPage> shown = RenderArticleList(bad);
-    if (shown) {
-      EXPECT_EQ(shown->html.find("root:"), std::string::npos);
-    }
+  const struct {
+    const char* label;
+    std::string reply;
+    bool shown;
+  } cases[] = {
+      {"an external entity", external, true},
+      {"nested entities", bomb, false},
+      {"an HTML page", "<html><body>", false},
+      {"nothing", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::optional<ArticleListPage> shown = RenderArticleList(c.reply);
+    ASSERT_EQ(shown.has_value(), c.shown);
+    if (!c.shown) continue;
+    EXPECT_NE(shown->html.find("data-id=\"1\""), std::string::npos) << "the article's row";
+    EXPECT_EQ(shown->html.find("root:"), std::string::npos) << "no file of the machine";
+    EXPECT_EQ(shown->html.find(std::string(20, 'a')), std::string::npos) << "no entity expanded";
   }
 }
 

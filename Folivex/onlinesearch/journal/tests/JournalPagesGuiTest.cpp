@@ -226,8 +226,7 @@ TEST_F(JournalPages, EachJournalIsFetchedOnceAndTheLastClickWins) {
   ASSERT_TRUE(DispatchUntil([&] { return service->DetailRequests(21) == 1; }));
   journalTree->ShowJournal(12);
   EXPECT_EQ(DateText(), "发布日期：2026-12-13");
-  const auto until = std::chrono::steady_clock::now() + 2500ms;
-  DispatchUntil([&] { return std::chrono::steady_clock::now() > until; });
+  Folivex::Test::DispatchFor(2500ms);
   EXPECT_EQ(DateText(), "发布日期：2026-12-13");
   EXPECT_EQ(service->DetailRequests(12), 1);
 }
