@@ -3,6 +3,7 @@
 target_sources(FolIO PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DatabaseFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileTransaction.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SqlFileLocks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PasswordHash.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SqlClasses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SqlCommand.cpp
