@@ -50,16 +50,21 @@ void RemoveDatabaseFiles(const std::string& path)
         std::filesystem::remove(path + suffix, ignored);
 }
 
+void WriteIdentityRows(const SqlConnection& db)
+{
+    const char* upsert = "INSERT INTO Sysinfo(SID,Content1) VALUES(?,?) "
+                         "ON CONFLICT(SID) DO UPDATE SET Content1=excluded.Content1";
+    db.Execute(upsert, {Variant("TID"), Variant(FormatGuid(NewGuid()))});
+    db.Execute(upsert, {Variant("TCreateTime"), Variant(NowText())});
+}
+
 void WriteIdentity(const std::string& path)
 {
     CComPtr<SqlDatabase> database = MakeComObject<SqlDatabase>();
     ThrowIfFailed(database->Open(path, ""), ISqlDatabase::kIID);
     SqlConnection db{CComPtr<ISqlDatabase>(database.Get())};
     SqlTransaction transaction(db);
-    const char* upsert = "INSERT INTO Sysinfo(SID,Content1) VALUES(?,?) "
-                         "ON CONFLICT(SID) DO UPDATE SET Content1=excluded.Content1";
-    db.Execute(upsert, {Variant("TID"), Variant(FormatGuid(NewGuid()))});
-    db.Execute(upsert, {Variant("TCreateTime"), Variant(NowText())});
+    WriteIdentityRows(db);
     transaction.Commit();
     // Closing folds the WAL back into the file, so the file alone is the
     // whole database when it is moved into place.
@@ -94,6 +99,19 @@ bool IsDatabaseFile(const std::string& path)
     const bool read = file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK;
     file->pMethods->xClose(file);
     return read && std::memcmp(header, kHeader, sizeof kHeader) == 0;
+}
+
+bool GiveIdentityIfMissing(const SqlConnection& db)
+{
+    // The transaction takes the write lock before the look, so a program
+    // that opens the same database at the same moment finds this identity
+    // rather than writing its own.
+    SqlTransaction transaction(db);
+    if (!db.Scalar("SELECT Content1 FROM Sysinfo WHERE SID='TID'").empty())
+        return false;
+    WriteIdentityRows(db);
+    transaction.Commit();
+    return true;
 }
 
 void CreateDatabaseFromTemplate(const std::string& templatePath, const std::string& targetPath)

@@ -3,9 +3,12 @@
 #include "FolIO/PasswordHash.h"
 #include "FolIO/tests/SqlFixtures.h"
 #include "Platform/ClassRegistry.h"
+#include "Platform/ComBase.h"
 #include "Platform/ComError.h"
 
 #include <fstream>
+
+#include <sys/stat.h>
 
 namespace FolIO::Test {
 namespace {
@@ -105,10 +108,48 @@ TEST_F(UserTableTest, RefusesFilesThatAreNoLiteratureDatabase)
             EXPECT_FALSE(e.Description().empty()) << c.label << ": the error says why";
         }
         EXPECT_EQ(std::filesystem::exists(c.path), existed) << c.label;
-        if (c.path == text) {
+        if (existed) {
             EXPECT_EQ(FileBytes(c.path), before) << c.label << " is left unchanged";
         }
+        for (const char* side : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(std::filesystem::exists(c.path.string() + side)) << c.label << ": no " << side << " beside it";
     }
+}
+
+// Records are told to come from a database by its identity: one made
+// without (the template, an older version) gets one at its first open and
+// keeps it; a read-only one opens unchanged.
+TEST_F(UserTableTest, ADatabaseWithoutIdentityGetsOneAtItsFirstOpenAndKeepsIt)
+{
+    const auto withoutIdentity = [&](const std::filesystem::path& path) {
+        MakeTemplateDatabase(path);
+        ASSERT_EQ(OpenSqlDatabase(path)->Execute("DELETE FROM Sysinfo WHERE SID='TID'"), S_OK);
+    };
+    const auto identity = [](IUserTable* database) {
+        std::string tid;
+        EXPECT_EQ(database->GetNamedValue("TID", &tid), S_OK);
+        return tid;
+    };
+    const auto path = home.Path() / "旧库.fvd";
+    withoutIdentity(path);
+    auto first = NewDatabaseObject();
+    ASSERT_EQ(first->Open(path.string(), ""), S_OK);
+    const std::string given = identity(first);
+    EXPECT_TRUE(TryParseGuid(given)) << given;
+    first = nullptr;
+    auto again = NewDatabaseObject();
+    ASSERT_EQ(again->Open(path.string(), ""), S_OK);
+    EXPECT_EQ(identity(again), given);
+
+    const auto readOnly = home.Path() / "只读.fvd";
+    withoutIdentity(readOnly);
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    const std::string before = FileBytes(readOnly);
+    auto reader = NewDatabaseObject();
+    ASSERT_EQ(reader->Open(readOnly.string(), ""), S_OK);
+    EXPECT_EQ(identity(reader), "");
+    reader = nullptr;
+    EXPECT_EQ(FileBytes(readOnly), before);
 }
 
 TEST_F(UserTableTest, NamedValuesAreTheColumnsOfSysinfoRows)
