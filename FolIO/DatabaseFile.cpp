@@ -101,19 +101,6 @@ bool IsDatabaseFile(const std::string& path)
     return read && std::memcmp(header, kHeader, sizeof kHeader) == 0;
 }
 
-bool GiveIdentityIfMissing(const SqlConnection& db)
-{
-    // The transaction takes the write lock before the look, so a program
-    // that opens the same database at the same moment finds this identity
-    // rather than writing its own.
-    SqlTransaction transaction(db);
-    if (!db.Scalar("SELECT Content1 FROM Sysinfo WHERE SID='TID'").empty())
-        return false;
-    WriteIdentityRows(db);
-    transaction.Commit();
-    return true;
-}
-
 void CreateDatabaseFromTemplate(const std::string& templatePath, const std::string& targetPath)
 {
     std::error_code error;

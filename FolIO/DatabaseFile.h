@@ -2,8 +2,6 @@
 // Database files as files: telling a database from any other file, and
 // making a new literature database from the template "NewUserTab.fvt".
 
-#include "FolIO/ISqlDatabase.h"
-
 #include <string>
 
 namespace FolIO {
@@ -21,10 +19,5 @@ bool IsDatabaseFile(const std::string& path);
 // template, SQL_E_NOTADB for a template that is not a database, the
 // file system's or SQLite's error otherwise.
 void CreateDatabaseFromTemplate(const std::string& templatePath, const std::string& targetPath);
-
-// Gives an open literature database that has no "TID" one, as a new
-// database gets it, in a transaction of its own. Answers whether it wrote
-// one. Throws CComError when the database cannot be written.
-bool GiveIdentityIfMissing(const SqlConnection& db);
 
 } // namespace FolIO

@@ -4,7 +4,6 @@
 #include "FolIO/AutoUpdateRow.h"
 #include "FolIO/ClassLabels.h"
 #include "FolIO/Collections.h"
-#include "FolIO/DatabaseFile.h"
 #include "FolIO/DatabaseFileCheck.h"
 #include "FolIO/EngineCall_p.h"
 #include "FolIO/IdList.h"
@@ -128,16 +127,6 @@ HRESULT CUserTable::Open(const std::string& path, const std::string& password)
         if (hasPassword && !VerifyPassword(password)) {
             Close();
             throw CComError(E_ACCESSDENIED, "密码不正确，打开数据库失败！");
-        }
-        // Records are told to come from this database by its identity; one
-        // made before identities were given gets one now. A database that
-        // another program keeps busy opens all the same and gets it at a
-        // later open.
-        if (state.kind == DatabaseFileState::kUsable) {
-            try {
-                FolIO::GiveIdentityIfMissing(sql_);
-            } catch (const CComError&) {
-            }
         }
         return S_OK;
     });

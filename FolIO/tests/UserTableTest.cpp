@@ -116,42 +116,6 @@ TEST_F(UserTableTest, RefusesFilesThatAreNoLiteratureDatabase)
     }
 }
 
-// Records are told to come from a database by its identity: one made
-// without (the template, an older version) gets one at its first open and
-// keeps it; a read-only one opens unchanged.
-TEST_F(UserTableTest, ADatabaseWithoutIdentityGetsOneAtItsFirstOpenAndKeepsIt)
-{
-    const auto withoutIdentity = [&](const std::filesystem::path& path) {
-        MakeTemplateDatabase(path);
-        ASSERT_EQ(OpenSqlDatabase(path)->Execute("DELETE FROM Sysinfo WHERE SID='TID'"), S_OK);
-    };
-    const auto identity = [](IUserTable* database) {
-        std::string tid;
-        EXPECT_EQ(database->GetNamedValue("TID", &tid), S_OK);
-        return tid;
-    };
-    const auto path = home.Path() / "旧库.fvd";
-    withoutIdentity(path);
-    auto first = NewDatabaseObject();
-    ASSERT_EQ(first->Open(path.string(), ""), S_OK);
-    const std::string given = identity(first);
-    EXPECT_TRUE(TryParseGuid(given)) << given;
-    first = nullptr;
-    auto again = NewDatabaseObject();
-    ASSERT_EQ(again->Open(path.string(), ""), S_OK);
-    EXPECT_EQ(identity(again), given);
-
-    const auto readOnly = home.Path() / "只读.fvd";
-    withoutIdentity(readOnly);
-    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
-    const std::string before = FileBytes(readOnly);
-    auto reader = NewDatabaseObject();
-    ASSERT_EQ(reader->Open(readOnly.string(), ""), S_OK);
-    EXPECT_EQ(identity(reader), "");
-    reader = nullptr;
-    EXPECT_EQ(FileBytes(readOnly), before);
-}
-
 TEST_F(UserTableTest, NamedValuesAreTheColumnsOfSysinfoRows)
 {
     ASSERT_EQ(db->SetNamedValue("IMPORTPATH_PLUGIN", "12"), S_OK);
