@@ -1,10 +1,13 @@
 #include "CiteUpgradeTool/DocxPackage.h"
 
+#include "Platform/AtomicFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -43,9 +46,14 @@ bool IsUnsafeName(std::string_view name) {
 }
 
 std::optional<std::string> ReadCapped(const fs::path& path, std::size_t limit) {
+  // The size first: a file over the limit is refused before a byte of it is
+  // read. The read stops at the limit all the same, for a file that grows.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || static_cast<std::uintmax_t>(info.st_size) > limit) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
   char block[65536];
   while (in.read(block, sizeof block) || in.gcount() > 0) {
     bytes.append(block, static_cast<size_t>(in.gcount()));
@@ -142,23 +150,13 @@ CDocxPackage::OpenResult CDocxPackage::Open(const fs::path& path) {
 }
 
 bool CDocxPackage::SaveAs(const fs::path& target, const std::optional<std::string>& mainPart) const {
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return false;
-  const fs::path temp(pattern);
-  // mkstemp makes the file for its owner alone; a saved document gets the
-  // permissions any new file of the user gets.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  bool ok = ::fchmod(fd, 0666 & ~mask) == 0 && WriteAll(fd, bytes_);
-  ok = ::close(fd) == 0 && ok;
-  if (ok && mainPart) ok = ReplaceMainPart(temp, mainIndex_, *mainPart);
-  std::error_code ec;
-  if (ok) fs::rename(temp, target, ec);
-  if (!ok || ec) {
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
+  // Written beside the target and renamed over it: a document converted in
+  // place keeps its permissions, and a failure leaves it as it was.
+  return Platform::ReplaceFileThrough(target, [&](const fs::path& temp) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, bytes_);
+    ok = ::close(fd) == 0 && ok;
+    return ok && (!mainPart || ReplaceMainPart(temp, mainIndex_, *mainPart));
+  });
 }

@@ -37,8 +37,9 @@ class CDocxPackage {
   // Writes the package to `target`, with the main story replaced by
   // `mainPart` when one is given, else as the very bytes read. The file is
   // written beside the target under a temporary name and renamed over it,
-  // so the target is either the old file or the whole new one. False on
-  // failure, when nothing but the old target is left.
+  // so the target is either the old file or the whole new one, with the
+  // old one's permissions. False on failure, when nothing but the old
+  // target is left.
   bool SaveAs(const std::filesystem::path& target, const std::optional<std::string>& mainPart) const;
 
  private:

@@ -1,11 +1,10 @@
 #include "FolAtUpd/FakeWnd.h"
 
-#include <strings.h>
-
 #include <wx/app.h>
 #include <wx/stattext.h>
 
 #include "FolAtUpd/UpdateNoticePopup.h"
+#include "Platform/FileNames.h"
 #include "SRC/TraceLog.h"
 
 namespace {
@@ -17,8 +16,6 @@ wxBitmap Picture(const std::filesystem::path& folder, const char* name) {
   if (std::filesystem::exists(file)) picture.LoadFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG);
   return picture;
 }
-
-bool SameFile(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 }  // namespace
 
@@ -134,7 +131,7 @@ CUpdateNoticePopup* CFakeWnd::ShowTextPopup(const UpdateNotice& notice, NoticeLa
                      noticeTrace, notice.databaseFile.c_str());
       TraceLogPrintf(TraceLogLocation{__FILE__, __LINE__, "CFakeWnd::ShowSampleHelpPopup", TraceLevel::Info},
                      openTrace, open.c_str());
-      if (SameFile(open, notice.databaseFile)) popup->AddLink(wxPoint(w - 20, h + 30), "查看", linkId, linkTarget, true);
+      if (Platform::SameFileName(open, notice.databaseFile)) popup->AddLink(wxPoint(w - 20, h + 30), "查看", linkId, linkTarget, true);
     }
   }
   popup->AddCloseButton(wxPoint(w + 2, 10), Picture(pictures_, "8500.png"));
@@ -167,7 +164,7 @@ CUpdateNoticePopup* CFakeWnd::ShowSwiftleafTip(const SwiftleafNotice& notice) {
                      "Swiftleaf数据库2：%s", notice.databaseFile.c_str());
       TraceLogPrintf(TraceLogLocation{__FILE__, __LINE__, "CFakeWnd::ShowSwiftleafTip", TraceLevel::Info},
                      "当前打开数据库2：%s", open.c_str());
-      links = SameFile(open, notice.databaseFile);
+      links = Platform::SameFileName(open, notice.databaseFile);
     }
     if (lines->empty()) return nullptr;
 

@@ -1,14 +1,12 @@
 #include "FolAtUpd/UpdateManager.h"
 
-#include <strings.h>
-
 #include <algorithm>
-#include <cctype>
 
 #include "FolAtUpd/UpdateCollections.h"
 #include "FolAtUpd/UpdateConfigFiles.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/FileBytes.h"
+#include "Platform/FileNames.h"
 #include "Platform/OleDate.h"
 #include "Platform/ProgramFolder.h"
 #include "FolIO/ITaskRunner.h"
@@ -18,16 +16,6 @@
 #define MANAGER_SITE TRACE_LOCATION(TraceLevel::Exception)
 
 namespace {
-
-// File names compare without letter case, as the file system they were
-// made for does.
-std::string LowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-bool SameFile(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 VARIANT_BOOL AsVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
@@ -175,7 +163,7 @@ HRESULT CUpdateManager::Load() {
       lastUpdateTime_ = listed->passStart;
     }
     for (const std::string& path : listed->databases) {
-      defaultListed = defaultListed || SameFile(path, defaultDatabase.string());
+      defaultListed = defaultListed || Platform::SameFileName(path, defaultDatabase.string());
       // Only full paths: a relative one would name a file wherever the
       // server happens to run. It stays in the file all the same.
       if (!std::filesystem::path(path).is_absolute()) continue;
@@ -221,10 +209,10 @@ void CUpdateManager::WriteList(bool passEnded) {
   std::set<std::string> served;
   for (const CComPtr<CUpdateDB>& entry : databases_) {
     content.databases.push_back(entry->FileName());
-    served.insert(LowerCase(entry->FileName()));
+    served.insert(Platform::NormalFileName(entry->FileName()));
   }
   const auto keep = [&](const std::string& path) {
-    const std::string key = LowerCase(path);
+    const std::string key = Platform::NormalFileName(path);
     return !served.contains(key) && !removed_.contains(key);
   };
   bool dueMarked = false;
@@ -270,7 +258,7 @@ HRESULT CUpdateManager::AddDB(const std::string& path, IUpdateDB** database) {
       return hr;
     }
     databases_.push_back(entry);
-    removed_.erase(LowerCase(path));
+    removed_.erase(Platform::NormalFileName(path));
     events_.Fire_OnAddDB(path, entry.Get());
     if (database) *database = CComPtr<IUpdateDB>(entry.Get()).Detach();
     if (!loading_) Save();
@@ -284,7 +272,7 @@ std::ptrdiff_t CUpdateManager::ChooseEntry(const Variant& database) {
     return *index >= 0 && *index < count ? static_cast<std::ptrdiff_t>(*index) : -1;
   if (database.Type() == VT_BSTR) {
     for (std::int64_t i = 0; i < count; ++i)
-      if (SameFile(databases_[static_cast<std::size_t>(i)]->FileName(), database.StringValue()))
+      if (Platform::SameFileName(databases_[static_cast<std::size_t>(i)]->FileName(), database.StringValue()))
         return static_cast<std::ptrdiff_t>(i);
     return -1;
   }
@@ -309,7 +297,7 @@ HRESULT CUpdateManager::RemoveDB(const Variant& database) {
   return RunComMethod(MANAGER_SITE, [&] {
     const CComPtr<CUpdateDB> entry = databases_[static_cast<std::size_t>(index)];
     databases_.erase(databases_.begin() + index);
-    removed_.insert(LowerCase(entry->FileName()));
+    removed_.insert(Platform::NormalFileName(entry->FileName()));
     for (const CComPtr<CUpdateTask>& task : entry->Tasks()) static_cast<IUpdateTask*>(task.Get())->Stop();
     events_.Fire_OnRemoveDB(entry.Get());
     entry->Close();
@@ -320,7 +308,7 @@ HRESULT CUpdateManager::RemoveDB(const Variant& database) {
 
 CComPtr<CUpdateDB> CUpdateManager::FindEntry(const std::string& path) {
   for (const CComPtr<CUpdateDB>& entry : databases_)
-    if (SameFile(entry->FileName(), path)) return entry;
+    if (Platform::SameFileName(entry->FileName(), path)) return entry;
   return nullptr;
 }
 

@@ -50,16 +50,21 @@ void RemoveDatabaseFiles(const std::string& path)
         std::filesystem::remove(path + suffix, ignored);
 }
 
+void WriteIdentityRows(const SqlConnection& db)
+{
+    const char* upsert = "INSERT INTO Sysinfo(SID,Content1) VALUES(?,?) "
+                         "ON CONFLICT(SID) DO UPDATE SET Content1=excluded.Content1";
+    db.Execute(upsert, {Variant("TID"), Variant(FormatGuid(NewGuid()))});
+    db.Execute(upsert, {Variant("TCreateTime"), Variant(NowText())});
+}
+
 void WriteIdentity(const std::string& path)
 {
     CComPtr<SqlDatabase> database = MakeComObject<SqlDatabase>();
     ThrowIfFailed(database->Open(path, ""), ISqlDatabase::kIID);
     SqlConnection db{CComPtr<ISqlDatabase>(database.Get())};
     SqlTransaction transaction(db);
-    const char* upsert = "INSERT INTO Sysinfo(SID,Content1) VALUES(?,?) "
-                         "ON CONFLICT(SID) DO UPDATE SET Content1=excluded.Content1";
-    db.Execute(upsert, {Variant("TID"), Variant(FormatGuid(NewGuid()))});
-    db.Execute(upsert, {Variant("TCreateTime"), Variant(NowText())});
+    WriteIdentityRows(db);
     transaction.Commit();
     // Closing folds the WAL back into the file, so the file alone is the
     // whole database when it is moved into place.

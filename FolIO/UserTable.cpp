@@ -4,6 +4,7 @@
 #include "FolIO/AutoUpdateRow.h"
 #include "FolIO/ClassLabels.h"
 #include "FolIO/Collections.h"
+#include "FolIO/DatabaseFileCheck.h"
 #include "FolIO/EngineCall_p.h"
 #include "FolIO/IdList.h"
 #include "FolIO/LIAdjunct.h"
@@ -105,16 +106,17 @@ HRESULT CUserTable::Open(const std::string& path, const std::string& password)
     return EngineCall(kSource, [&] {
         auto lock = Lock();
         Close();
+        // Looked at without a byte written before the engine's open, which
+        // turns the file to WAL: another program's SQLite file stays as it
+        // was, and a damaged one is not written into.
+        const DatabaseFileState state = CDatabaseFileCheck::Examine(path);
+        if (state.kind == DatabaseFileState::kNotDatabase)
+            throw CComError(SQL_E_NOTADB, "不是文献数据库：" + path);
+        if (state.kind == DatabaseFileState::kDamaged)
+            throw CComError(E_FAIL, "数据库文件已损坏：" + path);
         CComPtr<ISqlDatabase> database = MakeComObject<SqlDatabase>();
         ThrowIfFailed(database->Open(path, ""), ISqlDatabase::kIID);
         SqlConnection sql(database);
-        const std::string tables =
-            sql.Scalar("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name IN "
-                       "('Literature','Folder','FolderNexus','Sysinfo')");
-        if (tables != "4") {
-            database->Close();
-            throw CComError(SQL_E_NOTADB, "不是文献数据库：" + path);
-        }
         std::string fileName;
         ThrowIfFailed(database->GetFileName(&fileName), ISqlDatabase::kIID);
         sql_ = sql;

@@ -2,7 +2,9 @@
 # functions, database files and password hashes.
 target_sources(FolIO PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DatabaseFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DatabaseFileCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileTransaction.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SqlFileLocks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PasswordHash.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SqlClasses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SqlCommand.cpp

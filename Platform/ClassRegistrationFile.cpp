@@ -1,4 +1,5 @@
 #include "Platform/ClassRegistrationFile.h"
+#include "Platform/AtomicFile.h"
 
 #include "Platform/ComError.h"
 #include "Platform/Guid.h"
@@ -188,31 +189,10 @@ private:
 // the file. Returns an empty text on success, else the reason.
 std::string ReplaceFile(const fs::path& path, const std::string& text)
 {
-    std::string tempPath = path.string() + ".XXXXXX";
-    const int fd = ::mkstemp(tempPath.data());
-    if (fd < 0)
-        return std::strerror(errno);
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left != 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            const std::string reason = std::strerror(errno);
-            ::close(fd);
-            ::unlink(tempPath.c_str());
-            return reason;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(tempPath.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        ::unlink(tempPath.c_str());
-        return reason;
-    }
-    return {};
+    errno = 0;
+    if (Platform::ReplaceFileAtomically(path, text))
+        return {};
+    return std::strerror(errno ? errno : EIO);
 }
 
 template<class Change>

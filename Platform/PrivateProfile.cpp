@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 
+#include "Platform/AtomicFile.h"
 #include "Platform/ProfileFile_p.h"
 #include "Platform/TextCodec.h"
 
@@ -439,5 +440,5 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, s
   // A file whose damaged lines shift what follows them (an odd byte in
   // UTF-16) would take the new line where no read finds it: refused.
   if (!bytes || View(Parse(*bytes)) != expected) return false;
-  return Platform::ProfileFile::WriteAtomically(file, *bytes);
+  return Platform::ReplaceFileAtomically(file, *bytes);
 }

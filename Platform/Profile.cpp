@@ -10,6 +10,7 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#include "Platform/AtomicFile.h"
 #include "Platform/ProfileFile_p.h"
 #include "Platform/TextCodec.h"
 
@@ -54,7 +55,7 @@ bool Save(wxFileConfig& config, const std::filesystem::path& file) {
   out.CopyTo(bytes.data(), bytes.size());
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
-  return ProfileFile::WriteAtomically(file, bytes);
+  return ReplaceFileAtomically(file, bytes);
 }
 
 // The stored spelling of a name that equals `name` without regard to case.

@@ -22,6 +22,7 @@
 #include "Platform/ComError.h"
 #include "Platform/OleDate.h"
 #include "SRC/Utility.h"
+#include "Platform/AtomicFile.h"
 #include "Platform/FileBytes.h"
 
 namespace {
@@ -345,34 +346,5 @@ std::string DumpXmlDocument(xmlDocPtr doc) {
 }
 
 bool WriteXmlFile(const std::filesystem::path& path, std::string_view bytes) {
-  if (path.empty()) return false;
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-
-  struct stat old {};
-  mode_t mode = 0644;
-  if (::stat(path.c_str(), &old) == 0) mode = (old.st_mode & 07777) | S_IWUSR;
-
-  bool ok = fchmod(fd, mode) == 0;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
+  return !path.empty() && Platform::ReplaceFileAtomically(path, bytes);
 }

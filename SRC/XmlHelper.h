@@ -100,5 +100,5 @@ std::string DumpXmlDocument(xmlDocPtr doc);
 
 // Writes the file beside its target and renames it over the target, so a
 // failed write or a crash leaves the old file whole. The old file's
-// permissions are kept, write permission for its owner added.
+// permissions are kept.
 bool WriteXmlFile(const std::filesystem::path& path, std::string_view bytes);

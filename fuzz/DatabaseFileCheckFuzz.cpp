@@ -1,6 +1,6 @@
 // Any bytes as a database file: the look before opening must answer with a
 // verdict, never crash, and leave the file and its folder as they were.
-#include "Folivex/core/DatabaseFileCheck.h"
+#include "FolIO/DatabaseFileCheck.h"
 
 #include <cstdint>
 #include <cstdlib>

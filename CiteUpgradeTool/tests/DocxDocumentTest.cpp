@@ -6,6 +6,8 @@
 #include <fstream>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "CiteUpgradeTool/DocxDocument.h"
 #include "CiteUpgradeTool/tests/DocxFixture.h"
 #include "tests/support/TempProgramFolder.h"
@@ -155,6 +157,22 @@ TEST_F(DocxDocumentTest, AnUnchangedDocumentIsWrittenByteForByte) {
   EXPECT_EQ(document_.Count(), 1);
   ASSERT_TRUE(document_.SaveAs(folder_.Path() / "copy.docx"));
   EXPECT_EQ(Folivex::Test::ReadBytes(folder_.Path() / "copy.docx"), Folivex::Test::ReadBytes(in));
+}
+
+// A document converted in place keeps its permissions: a private one stays
+// private, a read-only one read-only.
+TEST_F(DocxDocumentTest, ADocumentSavedOverItselfKeepsItsPermissions) {
+  for (const mode_t mode : {0600, 0640, 0444}) {
+    const fs::path path = Write(Para(Field(" ADDIN <BramblyNote><Title>T</Title></BramblyNote> ")), "p.docx");
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    ASSERT_EQ(document_.Open(path), CDocxDocument::OpenResult::kOk);
+    ASSERT_TRUE(document_.SaveAs(path)) << std::oct << mode;
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode) << std::oct << mode;
+    EXPECT_EQ(document_.Open(path), CDocxDocument::OpenResult::kOk);
+    fs::remove(path);
+  }
 }
 
 TEST_F(DocxDocumentTest, BadPackagesAreRefusedWithTheirReason) {

@@ -3,11 +3,13 @@
 // FindDB, and the errors clients read.
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "FolAtUpd/UpdateConfigFiles.h"
 #include "FolAtUpd/tests/UpdateTestSupport.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
+#include "Platform/FileBytes.h"
 #include "SRC/ComErrorInfo.h"
 #include "SRC/tests/TraceLogTestSupport.h"
 
@@ -67,12 +69,13 @@ TEST_F(UpdateManagerTest, ListedFilesAndTheDefaultDatabase) {
     EXPECT_EQ(ListedPaths(), std::vector<std::string>{reference});
   }
   {
-    SCOPED_TRACE("the default database listed in other letters");
+    SCOPED_TRACE("the default database's name in other letters names another file");
     std::string upper = reference;
     upper.replace(upper.size() - std::string("Reference.fvd").size(), 9, "REFERENCE");
     WriteAuCfgFile({upper});
     const CComPtr<CUpdateManager> manager = NewManager();
-    EXPECT_TRUE(ServedPaths(manager).empty()) << "the listed spelling does not exist; no second entry either";
+    EXPECT_EQ(ServedPaths(manager), std::vector<std::string>{reference});
+    EXPECT_EQ(ListedPaths(), (std::vector<std::string>{reference, upper})) << "the missing file stays listed";
   }
 }
 
@@ -235,7 +238,10 @@ TEST_F(UpdateManagerTest, RemoveDBByIndexNameOrObject) {
       {"VT_UI1 index 1", [](IUpdateManager*) { return Variant::Integer(VT_UI1, 1); }, S_OK, {a}},
       {"VT_I8 index 0", [](IUpdateManager*) { return Variant::Integer(VT_I8, 0); }, S_OK, {b}},
       {"VT_UI8 too big", [](IUpdateManager*) { return Variant::Integer(VT_UI8, -1); }, E_INVALIDARG, {a, b}},
-      {"a name in other letters", [&](IUpdateManager*) { return Variant(upperB); }, S_OK, {a}},
+      {"a name in other letters names another file", [&](IUpdateManager*) { return Variant(upperB); }, E_INVALIDARG,
+       {a, b}},
+      {"another spelling of the name", [&](IUpdateManager*) { return Variant(home.Path().string() + "/Sub/../Sub/B.fvd"); },
+       S_OK, {a}},
       {"the entry object", [&](IUpdateManager* manager) {
          CComPtr<IUpdateDB> entry;
          manager->FindDB(a, &entry);
@@ -318,6 +324,44 @@ TEST_F(UpdateManagerTest, FailuresReachTheClientAsReadableErrors) {
   EXPECT_FALSE(TakeErrorInfo());
   EXPECT_EQ(manager->InterfaceSupportsErrorInfo(IUpdateManager::kIID), S_OK);
   EXPECT_EQ(manager->InterfaceSupportsErrorInfo(IUpdateDB::kIID), S_FALSE);
+}
+
+// "a.fvd" and "A.fvd" side by side are two databases: each call that names
+// one finds that one alone.
+TEST_F(UpdateManagerTest, NamesThatDifferInLetterCaseAreTwoDatabases) {
+  const std::string lower = MakeDatabase("a.fvd");
+  const std::string upper = MakeDatabase("A.fvd");
+  WriteAuCfgFile({lower, upper});
+  const CComPtr<CUpdateManager> manager = NewManager();
+  ASSERT_EQ(ServedPaths(manager), (std::vector<std::string>{lower, upper}));
+  for (const std::string& name : {lower, upper}) {
+    CComPtr<IUpdateDB> entry;
+    ASSERT_EQ(manager->FindDB(name, &entry), S_OK) << name;
+    std::string found;
+    EXPECT_EQ(entry->get_FileName(&found), S_OK);
+    EXPECT_EQ(found, name);
+  }
+  EXPECT_EQ(manager->RemoveDB(Variant(upper)), S_OK);
+  EXPECT_EQ(ServedPaths(manager), std::vector<std::string>{lower});
+  EXPECT_EQ(ListedPaths(), std::vector<std::string>{lower});
+}
+
+// A file refused as no literature database was not written before the
+// refusal: another program's SQLite file keeps every byte and its journal
+// mode, and nothing appears beside it.
+TEST_F(UpdateManagerTest, AddingAnotherProgramsSqliteFileLeavesItsBytes) {
+  const std::filesystem::path file = home.Path() / "x.sqlite";
+  const std::string command = "sqlite3 '" + file.string() + "' 'create table t(a)'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::optional<std::string> before = Platform::ReadFileBytes(file);
+  ASSERT_TRUE(before);
+
+  const CComPtr<CUpdateManager> manager = NewManager();
+  EXPECT_TRUE(FAILED(manager->AddDB(file.string(), nullptr)));
+  EXPECT_EQ(Platform::ReadFileBytes(file), before);
+  for (const char* side : {"-wal", "-shm", "-journal"})
+    EXPECT_FALSE(std::filesystem::exists(file.string() + side)) << side;
+  EXPECT_TRUE(ServedPaths(manager).empty());
 }
 
 TEST_F(UpdateManagerTest, TheCatchPatternCutsLongTextsAndKeepsPercentSigns) {

@@ -78,24 +78,17 @@ private:
 
 } // namespace
 
-ExportFile::ExportFile(std::filesystem::path target) : target_(std::move(target))
+ExportFile::ExportFile(std::filesystem::path target) : target_(std::move(target)), replacement_(target_)
 {
-    temporary_ = target_;
-    temporary_ += ".part";
-    std::FILE* file = std::fopen(temporary_.c_str(), "wb");
+    std::FILE* file = replacement_.Ready() ? std::fopen(replacement_.Temporary().c_str(), "wb") : nullptr;
     if (!file)
         throw CComError(STG_E_ACCESSDENIED, "无法创建文件“" + target_.string() + "”");
     stream_ = CComPtr<IStream>(MakeComObject<FileStream>(file));
 }
 
-ExportFile::~ExportFile()
-{
-    if (committed_)
-        return;
-    stream_ = nullptr;
-    std::error_code error;
-    std::filesystem::remove(temporary_, error);
-}
+// The stream closes before the replacement removes a temporary that was not
+// committed: the members go in that order.
+ExportFile::~ExportFile() = default;
 
 void ExportFile::Write(std::string_view text)
 {
@@ -105,13 +98,8 @@ void ExportFile::Write(std::string_view text)
 
 void ExportFile::Commit()
 {
-    if (!static_cast<FileStream*>(stream_.Get())->Close())
+    if (!static_cast<FileStream*>(stream_.Get())->Close() || !replacement_.Commit())
         CannotWrite(target_);
-    std::error_code error;
-    std::filesystem::rename(temporary_, target_, error);
-    if (error)
-        CannotWrite(target_);
-    committed_ = true;
 }
 
 } // namespace FolIO

@@ -1,9 +1,10 @@
 #pragma once
 // The file an export writes. The text goes into a temporary file beside the
 // target, which replaces the target only when the whole export was written
-// (Commit); an export that fails on the way leaves the old file, or none,
-// and no part of the new one.
+// (Commit) and takes the old file's permissions; an export that fails on
+// the way leaves the old file, or none, and no part of the new one.
 
+#include "Platform/AtomicFile.h"
 #include "Platform/ComPtr.h"
 #include "Platform/IStream.h"
 
@@ -30,9 +31,8 @@ public:
 
 private:
     std::filesystem::path target_;
-    std::filesystem::path temporary_;
+    Platform::CFileReplacement replacement_;
     CComPtr<IStream> stream_;
-    bool committed_ = false;
 };
 
 } // namespace FolIO

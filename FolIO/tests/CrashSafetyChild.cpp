@@ -12,9 +12,16 @@
 //                                              waits for a byte on standard
 //                                              input, saves one record, a
 //                                              byte; then waits to be killed
+//   folio_crash_child <database> save-after-outside-close
+//                                              the same, but first opens and
+//                                              closes the database, its
+//                                              "-wal" and "-shm" outside the
+//                                              engine, as a file dialog that
+//                                              sniffs their content does
 
 #include "FolIO/SqlDatabase.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -57,7 +64,16 @@ int WriteBatches(ISqlDatabase* db)
     }
 }
 
-int SaveAfterAnotherReader(SqlDatabase* db)
+bool OpenAndClose(const std::string& file)
+{
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    char head[16];
+    const bool read = fd >= 0 && ::read(fd, head, sizeof head) >= 0;
+    close(fd);
+    return read;
+}
+
+int SaveAfterAnotherReader(SqlDatabase* db, const std::string& path, bool outsideClose)
 {
     // The record list reads through two worker connections at a time.
     for (int i = 0; i < 2; ++i) {
@@ -65,6 +81,8 @@ int SaveAfterAnotherReader(SqlDatabase* db)
         if (FAILED(db->OpenWorkerConnection(&worker)) || FAILED(worker->Execute("SELECT count(*) FROM Literature")))
             return 1;
     }
+    if (outsideClose && !(OpenAndClose(path) && OpenAndClose(path + "-wal") && OpenAndClose(path + "-shm")))
+        return 1;
     Report();
     char go;
     if (read(STDIN_FILENO, &go, 1) != 1)
@@ -91,6 +109,8 @@ int main(int argc, char** argv)
     if (std::strcmp(argv[2], "batches") == 0)
         return WriteBatches(db);
     if (std::strcmp(argv[2], "save-after") == 0)
-        return SaveAfterAnotherReader(db);
+        return SaveAfterAnotherReader(db, argv[1], false);
+    if (std::strcmp(argv[2], "save-after-outside-close") == 0)
+        return SaveAfterAnotherReader(db, argv[1], true);
     return 2;
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +43,25 @@ void KillChildAfter(const std::filesystem::path& database, const char* mode, int
     close(pipeFds[0]);
     ASSERT_EQ(seen, steps) << "the child ended before it was killed";
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+// The sqlite3 command-line program on the database: its exit status. It
+// locks with record locks and waits for no lock: a locked database fails
+// its statement at once.
+int RunSqliteProgram(const std::filesystem::path& database, const std::string& sql)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        execlp("sqlite3", "sqlite3", database.c_str(), sql.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 class CrashSafetyTest : public ::testing::Test {
@@ -81,7 +101,9 @@ TEST_F(CrashSafetyTest, KillInsideALargeTransactionKeepsTheOldState)
     std::error_code error;
     EXPECT_GT(std::filesystem::file_size(path_.string() + "-wal", error), 1u << 20)
         << "the unfinished change must have reached the file for the test to mean anything";
-    EXPECT_EQ(CountAfterCheck(), 10);
+    EXPECT_EQ(RunSqliteProgram(path_, "INSERT INTO Literature(Title) VALUES('其后的题录')"), 0)
+        << "the killed process's locks must go with it";
+    EXPECT_EQ(CountAfterCheck(), 11);
 }
 
 TEST_F(CrashSafetyTest, KillBetweenAndDuringTextsKeepsWholeTexts)
@@ -98,53 +120,116 @@ TEST_F(CrashSafetyTest, KillBetweenAndDuringTextsKeepsWholeTexts)
 
 // Another program (a backup tool, the command-line shell, the auto-update
 // server) reads the database while the engine has it open. POSIX drops all
-// of a process's locks on a file when it closes any descriptor of it: an
-// engine that opens and closes the file outside its SQLite connections loses
-// its share lock, the other program then takes itself for the last user,
-// folds the log into the file and deletes it, and what the engine saves
-// afterwards goes to a deleted log.
+// of a process's record locks on a file when it closes any descriptor of it:
+// a file dialog that sniffs the database, its "-wal" and "-shm" in the
+// program's process made the engine lose its share lock, the other program
+// then took itself for the last user, folded the log into the file and
+// deleted it, and what the engine saved afterwards went to a deleted log.
+// The other reader is SQLite in the test's process (the engine's locks) and
+// the sqlite3 program (record locks).
 TEST_F(CrashSafetyTest, ARecordSavedAfterAnotherProgramReadSurvivesAKill)
 {
-    int toChild[2];
-    int fromChild[2];
-    ASSERT_EQ(pipe(toChild), 0);
-    ASSERT_EQ(pipe(fromChild), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        dup2(toChild[0], STDIN_FILENO);
-        dup2(fromChild[1], STDOUT_FILENO);
-        for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+    const struct {
+        const char* childMode;
+        bool sqliteProgram;
+    } cases[] = {
+        {"save-after", false},
+        {"save-after-outside-close", false},
+        {"save-after-outside-close", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.childMode) + (c.sqliteProgram ? ", the sqlite3 program reads" : ""));
+        int toChild[2];
+        int fromChild[2];
+        ASSERT_EQ(pipe(toChild), 0);
+        ASSERT_EQ(pipe(fromChild), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            dup2(toChild[0], STDIN_FILENO);
+            dup2(fromChild[1], STDOUT_FILENO);
+            for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+                close(fd);
+            execl(FOLIO_CRASH_CHILD, FOLIO_CRASH_CHILD, path_.c_str(), c.childMode, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        char step;
+        ASSERT_EQ(read(fromChild[0], &step, 1), 1) << "the engine did not open the database";
+
+        if (c.sqliteProgram) {
+            EXPECT_EQ(RunSqliteProgram(path_, "SELECT count(*) FROM Literature"), 0);
+        } else {
+            sqlite3* other = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(other, "SELECT count(*) FROM Literature", nullptr, nullptr, nullptr), SQLITE_OK);
+            EXPECT_EQ(sqlite3_close(other), SQLITE_OK);
+        }
+        EXPECT_TRUE(std::filesystem::exists(path_.string() + "-wal"))
+            << "the other program deleted the log the engine writes to";
+
+        ASSERT_EQ(write(toChild[1], "s", 1), 1);
+        const bool saved = read(fromChild[0], &step, 1) == 1;
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(toChild[1]);
+        close(fromChild[0]);
+        ASSERT_TRUE(saved) << "the engine did not save";
+
+        CComPtr<ISqlDatabase> db = FolIO::Test::OpenSqlDatabase(path_);
+        std::string count;
+        ASSERT_EQ(db->ExecuteScalar("SELECT count(*) FROM Literature WHERE Title='保存后的题录'", &count), S_OK);
+        EXPECT_EQ(count, "1");
+        ASSERT_EQ(db->Execute("DELETE FROM Literature WHERE Title='保存后的题录'"), S_OK);
+    }
+}
+
+// The sqlite3 program and the engine see each other's write locks, however
+// often something else in the engine's process opened and closed the file.
+TEST_F(CrashSafetyTest, TheSqliteProgramAndTheEngineSeeEachOthersLocks)
+{
+    CComPtr<ISqlDatabase> db = FolIO::Test::OpenSqlDatabase(path_);
+    ASSERT_EQ(db->SetBusyTimeout(0), S_OK);
+    ASSERT_EQ(db->BeginTrans(), S_OK);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        close(open((path_.string() + suffix).c_str(), O_RDONLY | O_CLOEXEC));
+    EXPECT_NE(RunSqliteProgram(path_, "INSERT INTO Literature(Title) VALUES('外部题录')"), 0)
+        << "the sqlite3 program wrote past the engine's write lock";
+    ASSERT_EQ(db->CommitTrans(), S_OK);
+
+    // The program holds its write lock until its standard input ends.
+    int toProgram[2];
+    int fromProgram[2];
+    ASSERT_EQ(pipe(toProgram), 0);
+    ASSERT_EQ(pipe(fromProgram), 0);
+    const pid_t program = fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        dup2(toProgram[0], STDIN_FILENO);
+        dup2(fromProgram[1], STDOUT_FILENO);
+        for (const int fd : {toProgram[0], toProgram[1], fromProgram[0], fromProgram[1]})
             close(fd);
-        execl(FOLIO_CRASH_CHILD, FOLIO_CRASH_CHILD, path_.c_str(), "save-after", static_cast<char*>(nullptr));
+        execlp("sqlite3", "sqlite3", path_.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    close(toChild[0]);
-    close(fromChild[1]);
-    char step;
-    ASSERT_EQ(read(fromChild[0], &step, 1), 1) << "the engine did not open the database";
-
-    // Plain SQLite in a process of its own: the test's.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(other, "SELECT count(*) FROM Literature", nullptr, nullptr, nullptr), SQLITE_OK);
-    EXPECT_EQ(sqlite3_close(other), SQLITE_OK);
-    EXPECT_TRUE(std::filesystem::exists(path_.string() + "-wal"))
-        << "the other program deleted the log the engine writes to";
-
-    ASSERT_EQ(write(toChild[1], "s", 1), 1);
-    const bool saved = read(fromChild[0], &step, 1) == 1;
-    kill(child, SIGKILL);
+    close(toProgram[0]);
+    close(fromProgram[1]);
+    const std::string script = "BEGIN IMMEDIATE;\n.print held\n";
+    ASSERT_EQ(write(toProgram[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
+    std::string said;
+    char c;
+    while (said.find("held\n") == std::string::npos && read(fromProgram[0], &c, 1) == 1)
+        said += c;
+    ASSERT_NE(said.find("held\n"), std::string::npos) << "the sqlite3 program said: " << said;
+    EXPECT_TRUE(FAILED(db->Execute("INSERT INTO Literature(Title) VALUES('引擎题录')")))
+        << "the engine wrote past the sqlite3 program's write lock";
+    close(toProgram[1]);
     int status = 0;
-    waitpid(child, &status, 0);
-    close(toChild[1]);
-    close(fromChild[0]);
-    ASSERT_TRUE(saved) << "the engine did not save";
-
-    CComPtr<ISqlDatabase> db = FolIO::Test::OpenSqlDatabase(path_);
-    std::string count;
-    ASSERT_EQ(db->ExecuteScalar("SELECT count(*) FROM Literature WHERE Title='保存后的题录'", &count), S_OK);
-    EXPECT_EQ(count, "1");
+    waitpid(program, &status, 0);
+    close(fromProgram[0]);
+    EXPECT_EQ(db->Execute("INSERT INTO Literature(Title) VALUES('引擎题录')"), S_OK);
 }
 
 } // namespace

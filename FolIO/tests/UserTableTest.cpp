@@ -3,9 +3,12 @@
 #include "FolIO/PasswordHash.h"
 #include "FolIO/tests/SqlFixtures.h"
 #include "Platform/ClassRegistry.h"
+#include "Platform/ComBase.h"
 #include "Platform/ComError.h"
 
 #include <fstream>
+
+#include <sys/stat.h>
 
 namespace FolIO::Test {
 namespace {
@@ -105,9 +108,11 @@ TEST_F(UserTableTest, RefusesFilesThatAreNoLiteratureDatabase)
             EXPECT_FALSE(e.Description().empty()) << c.label << ": the error says why";
         }
         EXPECT_EQ(std::filesystem::exists(c.path), existed) << c.label;
-        if (c.path == text) {
+        if (existed) {
             EXPECT_EQ(FileBytes(c.path), before) << c.label << " is left unchanged";
         }
+        for (const char* side : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(std::filesystem::exists(c.path.string() + side)) << c.label << ": no " << side << " beside it";
     }
 }
 

@@ -1,9 +1,9 @@
 #include "Folivex/core/AuCfgFile.h"
 
 #include <cstring>
-#include <strings.h>
 #include <system_error>
 
+#include "Platform/FileNames.h"
 #include "SRC/FileLock.h"
 #include "SRC/XmlHelper.h"
 
@@ -63,7 +63,7 @@ AuCfgEdit RegisterAuCfgDatabase(const std::filesystem::path& path, const std::st
       for (xmlNodePtr item = databases->children; item; item = item->next) {
         if (!IsElement(item, "ITEM")) continue;
         xmlChar* text = xmlNodeGetContent(item);
-        const bool same = text && strcasecmp(reinterpret_cast<const char*>(text), databasePath.c_str()) == 0;
+        const bool same = text && Platform::SameFileName(reinterpret_cast<const char*>(text), databasePath);
         xmlFree(text);
         if (same) return false;
       }

@@ -9,7 +9,7 @@
 #include "Folivex/core/SysManager.h"
 
 #include "FolIO/PasswordHash.h"
-#include "Folivex/core/DatabaseFileCheck.h"
+#include "FolIO/DatabaseFileCheck.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SchemaUpgrade.h"
 #include "Folivex/core/SysManagerOpen.h"

@@ -12,10 +12,9 @@
 #include "Platform/ComError.h"
 #include "Platform/DBusConnection.h"
 #include "Platform/DBusError.h"
+#include "Platform/FileNames.h"
 #include "Platform/MemoryStream.h"
 #include "Platform/WindowMessages.h"
-
-#include <strings.h>
 
 #include <deque>
 #include <functional>
@@ -30,8 +29,6 @@ using TaskFields = sdbus::Struct<std::int32_t, std::string, std::string, std::st
 
 // Private to the event queue's own target: wakes the user-interface thread.
 constexpr UINT kRunEvents = WM_USER + 1;
-
-bool SameFile(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 // The server's signals, in the order they came, for the user-interface
 // thread.
@@ -331,7 +328,7 @@ class CUpdateDBProxy final : public CComObjectRoot<IUpdateDB, ISupportErrorInfo>
     *database = nullptr;
     return Serve([&] {
       CSysManager* manager = GetSysManager();
-      if (SameFile(manager->GetDatabaseFileName(), path_)) {
+      if (Platform::SameFileName(manager->GetDatabaseFileName(), path_)) {
         if (const CComPtr<IUserTable> open = manager->GetDatabase()) {
           ThrowIfFailed(open->QueryInterface(IUnknown::kIID, reinterpret_cast<void**>(database)));
           return;

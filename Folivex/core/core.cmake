@@ -2,6 +2,9 @@
 add_library(folivex_core STATIC)
 target_include_directories(folivex_core PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(folivex_core PUBLIC src_common)
+# The tests of the core and of the libraries above it make their databases
+# with SQLite itself.
+target_link_libraries(folivex_core PRIVATE PkgConfig::SQLITE3)
 
 set(CORE_TEST_SOURCES)
 set(CORE_TEST_LIBS folivex_core folivex_test_support)

@@ -67,10 +67,13 @@ TEST(RegisterAuCfgDatabase, AppendsAnItemOncePerFile) {
   Folivex::Test::TempProgramFolder home;
   const auto compact = [&home] { return std::regex_replace(home.ReadFile("AuCfg.xml"), std::regex(">\\s+<"), "><"); };
   const auto path = home.WriteFile("AuCfg.xml", "<AUTO_UPDATE><DATABASES><ITEM>/a/B.fvd</ITEM></DATABASES></AUTO_UPDATE>");
-  EXPECT_EQ(RegisterAuCfgDatabase(path, "/A/b.FVD"), AuCfgEdit::Unchanged) << "letter case is not a second file";
+  EXPECT_EQ(RegisterAuCfgDatabase(path, "/a/./B.fvd"), AuCfgEdit::Unchanged) << "another spelling of the same file";
+  EXPECT_EQ(RegisterAuCfgDatabase(path, "/A/b.FVD"), AuCfgEdit::Saved) << "letter case names a second file";
   EXPECT_EQ(RegisterAuCfgDatabase(path, "/db/R&D.fvd"), AuCfgEdit::Saved);
   const std::string text = compact();
-  EXPECT_NE(text.find("<ITEM>/a/B.fvd</ITEM><ITEM>/db/R&amp;D.fvd</ITEM></DATABASES>"), std::string::npos) << text;
+  EXPECT_NE(text.find("<ITEM>/a/B.fvd</ITEM><ITEM>/A/b.FVD</ITEM><ITEM>/db/R&amp;D.fvd</ITEM></DATABASES>"),
+            std::string::npos)
+      << text;
   EXPECT_EQ(RegisterAuCfgDatabase(path, "/db/R&D.fvd"), AuCfgEdit::Unchanged);
 
   home.WriteFile("AuCfg.xml", "<AUTO_UPDATE><SET/></AUTO_UPDATE>");

@@ -1,7 +1,5 @@
 #include "Folivex/onlinesearch/autoupdate/AutoUpdateTasks.h"
 
-#include <strings.h>
-
 #include <cstdlib>
 #include <span>
 
@@ -27,6 +25,7 @@
 #include "Folivex/ui/MessageBox.h"
 #include "Platform/ComError.h"
 #include "Platform/ComObject.h"
+#include "Platform/FileNames.h"
 #include "Platform/Guid.h"
 #include "Platform/MemoryStream.h"
 #include "SRC/CatchSite.h"
@@ -228,21 +227,11 @@ CComPtr<IUpdateManager> CAutoUpdateTasks::GetUpdateManager() {
 
 bool CAutoUpdateTasks::IsCurrentDatabase(IUpdateDB* database) {
   if (!database) ThrowIfFailed(E_POINTER, IUpdateDB::kIID);
-  CComPtr<IUnknown> object;
-  ThrowIfFailed(database->get_Database(&object));
-  const CComQIPtr<IUserTable> served(object.Get());
-  const CComPtr<IUserTable> open = GetSysManager()->GetDatabase();
-  if (!served || !open) ThrowIfFailed(E_POINTER, IUserTable::kIID);
-  std::string servedId, openId;
-  ThrowIfFailed(served->GetNamedValue("TID", &servedId));
-  ThrowIfFailed(open->GetNamedValue("TID", &openId));
-  if (!servedId.empty() && !openId.empty()) return strcasecmp(servedId.c_str(), openId.c_str()) == 0;
-  // A database without its id (one made before ids were given) is told by
-  // its file, so that two such databases do not pass for one.
+  // Told by the file's name alone: the served database's object would open
+  // the file in this process, on the window thread, for every event.
   std::string servedFile;
   ThrowIfFailed(database->get_FileName(&servedFile));
-  return servedId.empty() && openId.empty() &&
-         strcasecmp(servedFile.c_str(), GetSysManager()->GetDatabaseFileName().c_str()) == 0;
+  return Platform::SameFileName(servedFile, GetSysManager()->GetDatabaseFileName());
 }
 
 void CAutoUpdateTasks::LoadTasks(IUserTable* database) {

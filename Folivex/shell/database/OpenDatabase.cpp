@@ -1,6 +1,6 @@
 #include "Folivex/shell/database/OpenDatabase.h"
 
-#include "Folivex/core/DatabaseFileCheck.h"
+#include "FolIO/DatabaseFileCheck.h"
 #include "Folivex/core/SysManagerOpen.h"
 
 #include <filesystem>

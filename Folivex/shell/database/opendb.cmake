@@ -4,10 +4,7 @@
 target_sources(folivex_core PRIVATE
   ${CMAKE_SOURCE_DIR}/Folivex/shell/../core/SysManagerOpen.cpp
   ${CMAKE_SOURCE_DIR}/Folivex/shell/../core/SchemaUpgrade.cpp
-  ${CMAKE_SOURCE_DIR}/Folivex/shell/../core/DatabaseFileCheck.cpp
 )
-# The look at a file before it is opened reads it with SQLite itself.
-target_link_libraries(folivex_core PRIVATE PkgConfig::SQLITE3)
 
 target_sources(folivex_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FileUtilities.cpp

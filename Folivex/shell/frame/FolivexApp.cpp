@@ -10,6 +10,7 @@
 #include <wx/display.h>
 #include <wx/event.h>
 
+#include "FolIO/DatabaseFile.h"
 #include "FolIO/ISharedSettings.h"
 #include "Folivex/core/FolivexAppProfile.h"
 #include "Folivex/core/FvManager.h"
@@ -84,6 +85,18 @@ void LayFromTemplate(const std::filesystem::path& target, const std::filesystem:
   if (std::filesystem::exists(target, error) || !IsFile(emptyTemplate)) return;
   std::filesystem::create_directories(target.parent_path(), error);
   std::filesystem::copy_file(emptyTemplate, target, std::filesystem::copy_options::skip_existing, error);
+}
+
+// Made as "新建数据库" makes a database: with an identity of its own.
+void LayDefaultDatabase(const std::filesystem::path& target, const std::filesystem::path& emptyTemplate) {
+  std::error_code error;
+  if (std::filesystem::exists(target, error) || !IsFile(emptyTemplate)) return;
+  std::filesystem::create_directories(target.parent_path(), error);
+  try {
+    FolIO::CreateDatabaseFromTemplate(emptyTemplate.string(), target.string());
+  } catch (const CComError&) {
+    // The start reports the missing database as it reports any.
+  }
 }
 
 void ShowStartFailure(const std::string& text, const std::string& caption, std::uint32_t flags) {
@@ -226,7 +239,7 @@ bool CFolivexApp::Init(CWelcomeWindow& splash) {
   // An installation ships both databases empty; this program folder is laid
   // by the build, so a missing one is made from its template here. The feed
   // database's own recovery warns of damage, which a first start is not.
-  LayFromTemplate(programFolder_ / "DB" / "Reference.fvd", programFolder_ / "NewUserTab.fvt");
+  LayDefaultDatabase(programFolder_ / "DB" / "Reference.fvd", programFolder_ / "NewUserTab.fvt");
   LayFromTemplate(programFolder_ / "DB" / "RssTab.fvr", programFolder_ / "NewRssTab.fvr");
 
   RibbonTheme::SetCurrentTheme(

@@ -15,7 +15,7 @@
 #include "FolIO/plugin/IPluginTask.h"
 #include "FolIO/plugin/ISearchSetting.h"
 #include "Folivex/core/AuCfgFile.h"
-#include "Folivex/core/DatabaseFileCheck.h"
+#include "FolIO/DatabaseFileCheck.h"
 #include "Folivex/shell/database/FileUtilities.h"
 #include "Folivex/ui/ProgramFileLookup.h"
 #include "Platform/ClassRegistry.h"

@@ -26,6 +26,7 @@
 #include "Folivex/ui/MessageBox.h"
 #include "Folivex/ui/MessageBoxLogic.h"
 #include "Folivex/ui/controls/Label.h"
+#include "Platform/AtomicFile.h"
 #include "SRC/CatchSite.h"
 
 namespace {
@@ -412,19 +413,5 @@ bool CAnalyzeChartView::SavePicture(const std::filesystem::path& path) const {
   bytes.CopyTo(data.data(), data.size());
   // Written beside the target and renamed over it: a picture that cannot
   // be written leaves an existing file whole.
-  std::filesystem::path temporary = path;
-  temporary += ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out.write(data.data(), static_cast<std::streamsize>(data.size())) || !out.flush()) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (!error) return true;
-  std::filesystem::remove(temporary, error);
-  return false;
+  return Platform::ReplaceFileAtomically(path, std::string_view(data.data(), data.size()));
 }

@@ -3,7 +3,7 @@
 // upgrade (asked, or silent for the installer's "Serial.ini"), and the
 // switch that the listeners see exactly once.
 #include "Folivex/core/SysManager.h"
-#include "Folivex/core/DatabaseFileCheck.h"
+#include "FolIO/DatabaseFileCheck.h"
 
 #include "FolIO/IUserTable.h"
 #include "Folivex/core/PrivateMessages.h"

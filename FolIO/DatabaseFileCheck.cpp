@@ -1,4 +1,4 @@
-#include "Folivex/core/DatabaseFileCheck.h"
+#include "FolIO/DatabaseFileCheck.h"
 
 #include <sqlite3.h>
 #include <fcntl.h>

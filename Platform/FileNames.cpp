@@ -1,0 +1,21 @@
+#include "Platform/FileNames.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace Platform {
+
+std::string NormalFileName(const std::string& name) {
+  if (name.empty()) return {};
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(name, error);
+  if (error) return std::filesystem::path(name).lexically_normal().string();
+  const std::filesystem::path normal = std::filesystem::weakly_canonical(absolute, error);
+  return (error ? absolute.lexically_normal() : normal).string();
+}
+
+bool SameFileName(const std::string& a, const std::string& b) {
+  return !a.empty() && NormalFileName(a) == NormalFileName(b);
+}
+
+}  // namespace Platform
