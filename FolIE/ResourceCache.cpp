@@ -4,26 +4,30 @@
 #include "Platform/FileBytes.h"
 #include "SRC/ParseURL.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 CResourceCache::CResourceCache(CaptureLimits limits, DownloadStopFlag stop)
-    : limits_(limits), stop_(std::move(stop)) {
-  std::error_code code;
-  std::string pattern = (std::filesystem::temp_directory_path(code) / "folivex-capture-XXXXXX").string();
-  // mkdtemp makes the folder for this user only.
-  if (mkdtemp(pattern.data())) folder_ = pattern;
-}
+    : limits_(limits), stop_(std::move(stop)), folder_("capture") {}
 
-CResourceCache::~CResourceCache() {
-  std::error_code code;
-  if (!folder_.empty()) std::filesystem::remove_all(folder_, code);
-}
+CResourceCache::~CResourceCache() = default;
 
 std::string CResourceCache::Key(const std::string& url) const {
+  // The scheme and the host name ignore case; a path does not ("/Logo.gif"
+  // and "/logo.gif" are two files on most servers).
   std::string key = url;
-  for (char& c : key)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const std::size_t scheme = key.find("://");
+  if (scheme == std::string::npos) return key;
+  const std::size_t authorityEnd = std::min(key.find_first_of("/?#", scheme + 3), key.size());
+  const std::size_t at = key.rfind('@', authorityEnd);
+  const std::size_t hostStart = at != std::string::npos && at > scheme ? at + 1 : scheme + 3;
+  const auto lower = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+      if (key[i] >= 'A' && key[i] <= 'Z') key[i] = static_cast<char>(key[i] - 'A' + 'a');
+  };
+  lower(0, scheme);
+  lower(hostStart, authorityEnd);
   return key;
 }
 
@@ -32,13 +36,13 @@ const CResourceCache::Entry* CResourceCache::Fetch(const std::string& url) {
   if (const auto found = entries_.find(key); found != entries_.end())
     return found->second ? &*found->second : nullptr;
   CParseURL parsed;
-  if (folder_.empty() || Stopped() || !parsed.Parse(url) || !parsed.IsWebService()) return nullptr;
+  if (folder_.Path().empty() || Stopped() || !parsed.Parse(url) || !parsed.IsWebService()) return nullptr;
   // Over the budget nothing more is fetched, and nothing is remembered:
   // the page may name endless addresses.
   if (fetches_ >= limits_.maxResources || bytes_ >= limits_.maxCaptureBytes) return nullptr;
   ++fetches_;
 
-  const std::filesystem::path file = folder_ / std::to_string(fetches_);
+  const std::filesystem::path file = folder_.Path() / std::to_string(fetches_);
   CDownload download(stop_);
   download.SetMaxBodyBytes(std::min(limits_.maxResourceBytes, limits_.maxCaptureBytes - bytes_));
   download.SetDeadline(limits_.fetchDeadline);

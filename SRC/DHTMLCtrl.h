@@ -88,6 +88,11 @@ class CDHTMLCtrl : public wxPanel {
   // the page (also one that runs no script).
   void SetContextMenuHandler(std::function<void()> handler);
 
+  // Told the address whenever the view's top page starts loading one (also
+  // the next address of a redirect): the owner's address box and busy mark.
+  // A frame's loads never are the page's.
+  void SetTopPageHandler(std::function<void(const std::string& url)> handler);
+
   void Navigate(const wxString& url);
   // The browser's own moves, asked for by the owner (its toolbar).
   void GoBack();
@@ -106,6 +111,9 @@ class CDHTMLCtrl : public wxPanel {
   std::string ExternalObjectScript() const;
   // A web page the user asked for, in the desktop's browser.
   void OpenOutside(const std::string& url);
+  void TopPageLoading();
+  // The navigation being decided is a user's click on a link.
+  bool UserClicked() const;
   void OnNavigating(wxWebViewEvent& event);
   void OnNewWindow(wxWebViewEvent& event);
   void OnLoaded(wxWebViewEvent& event);
@@ -129,5 +137,6 @@ class CDHTMLCtrl : public wxPanel {
   std::map<std::string, ExternalMethod> methods_;
   std::map<std::string, std::map<std::string, ExternalValue>> lookups_;
   std::function<void()> contextMenu_;
+  std::function<void(const std::string& url)> topPage_;
   std::string userStyle_;
 };
