@@ -1,10 +1,10 @@
 #include "FolIE/ResourceCache.h"
 
 #include "FolIE/ResourceMap.h"
+#include "FolIE/SaveHelpers.h"
 #include "Platform/FileBytes.h"
 #include "SRC/ParseURL.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -13,26 +13,8 @@ CResourceCache::CResourceCache(CaptureLimits limits, DownloadStopFlag stop)
 
 CResourceCache::~CResourceCache() = default;
 
-std::string CResourceCache::Key(const std::string& url) const {
-  // The scheme and the host name ignore case; a path does not ("/Logo.gif"
-  // and "/logo.gif" are two files on most servers).
-  std::string key = url;
-  const std::size_t scheme = key.find("://");
-  if (scheme == std::string::npos) return key;
-  const std::size_t authorityEnd = std::min(key.find_first_of("/?#", scheme + 3), key.size());
-  const std::size_t at = key.rfind('@', authorityEnd);
-  const std::size_t hostStart = at != std::string::npos && at > scheme ? at + 1 : scheme + 3;
-  const auto lower = [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i)
-      if (key[i] >= 'A' && key[i] <= 'Z') key[i] = static_cast<char>(key[i] - 'A' + 'a');
-  };
-  lower(0, scheme);
-  lower(hostStart, authorityEnd);
-  return key;
-}
-
 const CResourceCache::Entry* CResourceCache::Fetch(const std::string& url) {
-  const std::string key = Key(url);
+  const std::string key = ResourceUrlKey(url);
   if (const auto found = entries_.find(key); found != entries_.end())
     return found->second ? &*found->second : nullptr;
   CParseURL parsed;

@@ -48,8 +48,6 @@ class CResourceCache {
   bool Stopped() const { return stop_ && stop_->load(); }
 
  private:
-  std::string Key(const std::string& url) const;
-
   CaptureLimits limits_;
   DownloadStopFlag stop_;
   CPrivateTempFolder folder_;

@@ -232,9 +232,9 @@ bool CDHTMLCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
                        if (load == WEBKIT_LOAD_FINISHED) control->creationLoad_ = false;
                        return;
                      }
-                     if (load == WEBKIT_LOAD_REDIRECTED) control->TopPageLoading();
+                     if (load == WEBKIT_LOAD_COMMITTED) control->TellTopPage(TopPageLoad::kCommitted);
                      if (load != WEBKIT_LOAD_STARTED) return;
-                     control->TopPageLoading();
+                     control->TellTopPage(TopPageLoad::kStarted);
                      control->ownerNavigations_ = 0;
                      if (control->ownerLoadStarting_)
                        control->ownerLoadStarting_ = false;
@@ -289,16 +289,16 @@ bool CDHTMLCtrl::CreateFromStatic(int controlId, wxWindow* parent) {
   return true;
 }
 
-void CDHTMLCtrl::SetTopPageHandler(std::function<void(const std::string& url)> handler) {
+void CDHTMLCtrl::SetTopPageHandler(std::function<void(TopPageLoad load, const std::string& url)> handler) {
   topPage_ = std::move(handler);
 }
 
-void CDHTMLCtrl::TopPageLoading() {
+void CDHTMLCtrl::TellTopPage(TopPageLoad load) {
   if (!topPage_) return;
+  const std::string url = load == TopPageLoad::kCommitted ? CurrentUrl() : std::string();
   // The owner's box and marks change outside the browser's signal.
-  const std::string url = CurrentUrl();
-  CallAfter([this, url] {
-    if (topPage_) topPage_(url);
+  CallAfter([this, load, url] {
+    if (topPage_) topPage_(load, url);
   });
 }
 

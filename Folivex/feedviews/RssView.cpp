@@ -63,7 +63,10 @@ CRssView::CRssView(CRssFrameWnd* frame, wxWindowID id, const std::string& url)
         }
         event.Skip();
     });
-    html_->SetTopPageHandler([this](const std::string& url) { OnTopPageLoading(url); });
+    html_->SetTopPageHandler([this](CDHTMLCtrl::TopPageLoad load, const std::string& url) {
+        if (load == CDHTMLCtrl::TopPageLoad::kCommitted)
+            OnTopPageCommitted(url);
+    });
     browser_->Bind(wxEVT_WEBVIEW_NEWWINDOW, &CRssView::OnNewWindow, this);
     browser_->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, &CRssView::OnTitle, this);
     Bind(wxEVT_CHAR_HOOK, &CRssView::OnKey, this);
@@ -106,7 +109,7 @@ std::string CRssView::GetCurrentUrl() const
     return browser_->GetCurrentURL().utf8_string();
 }
 
-void CRssView::OnTopPageLoading(const std::string& url)
+void CRssView::OnTopPageCommitted(const std::string& url)
 {
     // Pages of the program and the empty page leave the box empty; pages the
     // user followed from them show where they are.

@@ -143,7 +143,7 @@ CLIBrowserSearchView::CLIBrowserSearchView(wxWindow* parent, wxWindowID id)
   disposeRetry_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
     if (const std::function<void()> step = std::exchange(disposeRetryStep_, nullptr)) step();
   });
-  SetTopPageHandler([this](const std::string& url) { OnTopPageLoading(url); });
+  SetTopPageHandler([this](TopPageLoad load, const std::string& url) { OnTopPage(load, url); });
   // After the toolkit's own handler, which has let the navigation through
   // (a refused one never gets here). The form is read once the browser's
   // callback has returned; the browser holds the navigation meanwhile.
@@ -265,11 +265,14 @@ LRESULT CLIBrowserSearchView::OnMessage(UINT message, WPARAM wParam, LPARAM) {
   return 0;
 }
 
-void CLIBrowserSearchView::OnTopPageLoading(const std::string& url) {
+void CLIBrowserSearchView::OnTopPage(TopPageLoad load, const std::string& url) {
+  if (load == TopPageLoad::kCommitted) {
+    if (CLIBrowserSearchFrmWnd* frame = GetFrame(); frame && frame->GetAddressBox())
+      frame->GetAddressBox()->ChangeValue(wxString::FromUTF8(url));
+    return;
+  }
   ++pageNumber_;
   disposeRetry_.Stop();
-  if (CLIBrowserSearchFrmWnd* frame = GetFrame(); frame && frame->GetAddressBox())
-    frame->GetAddressBox()->ChangeValue(wxString::FromUTF8(url));
   SetBusy(true);
 }
 

@@ -97,8 +97,9 @@ class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
  private:
   void OnDocumentComplete(const std::string& url) override;
   void OnDownloadComplete();
-  // The top page starts loading `url`: its address in the box, the tab busy.
-  void OnTopPageLoading(const std::string& url);
+  // The top page starts loading (the tab busy) or has come (its address in
+  // the box).
+  void OnTopPage(TopPageLoad load, const std::string& url);
   void OnNewWindow2(wxWebViewEvent& event);
   // A navigation the page's form started to `requestUrl`, held by the
   // browser until this decides it (`decision` is a WebKitPolicyDecision):

@@ -809,8 +809,9 @@ TEST_F(WebOfScienceImportTest, AFormThePageSubmitsItselfIsNeverTheProgramsExport
     ASSERT_TRUE(DispatchUntil([&] { return row.browserPosted() || !notices_.empty(); }, std::chrono::seconds(30)))
         << row.what << ": the view shows " << view->CurrentUrl() << "\n" << OwnTraceLog();
     const auto seen = wos_.SeenOf("/OutboundService.do");
-    for (std::size_t n = posts; n < seen.size(); ++n)
-      if (!row.sessionExpected) EXPECT_EQ(seen[n].cookie, "") << row.what;
+    if (!row.sessionExpected) {
+      for (std::size_t n = posts; n < seen.size(); ++n) EXPECT_EQ(seen[n].cookie, "") << row.what;
+    }
     EXPECT_LE(seen.size(), posts + 1) << row.what << ": only the browser's own post";
     EXPECT_TRUE(export_.SeenOf("/ETS/saveDataToRef.do").empty()) << row.what;
     EXPECT_TRUE(notices_.empty()) << row.what;

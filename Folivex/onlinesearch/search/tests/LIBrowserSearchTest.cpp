@@ -625,9 +625,11 @@ TEST_F(LIBrowserSearchTest, ARightClickOffersTheCaptureEntriesInChinese) {
   EXPECT_TRUE(Folivex::Test::HasMenuEntry(labels, "刷新"));
   std::string all;
   for (const std::string& label : labels) all += label + "|";
-  for (const std::string& label : labels)
+  for (const std::string& label : labels) {
+    if (label.empty()) continue;  // a separator
     EXPECT_TRUE(std::any_of(label.begin(), label.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
         << label << " is not in Chinese: " << all;
+  }
 }
 
 // The element helper over a fixture page, as the periodical plug-in uses it.

@@ -539,7 +539,9 @@ class UserLinks : public HostilePages {
       opened.push_back(address);
       return true;
     });
-    view->SetTopPageHandler([this](const std::string& url) { topPages.push_back(url); });
+    view->SetTopPageHandler([this](CDHTMLCtrl::TopPageLoad load, const std::string& url) {
+      topPages.push_back(load == CDHTMLCtrl::TopPageLoad::kStarted ? "started" : url);
+    });
   }
   void TearDown() override {
     SetWebPageOpener(nullptr);
@@ -600,7 +602,7 @@ TEST_F(UserLinks, AReaderFollowsTheClickedLinkAndItsFramesAreNotThePage) {
                     "return String(!!d&&d.readyState==='complete'&&d.location.pathname==='/frame');})()") == "true";
   })) << "the frame loads";
   wxTheApp->ProcessPendingEvents();
-  EXPECT_EQ(topPages, (std::vector<std::string>{target}));
+  EXPECT_EQ(topPages, (std::vector<std::string>{"started", target}));
   EXPECT_TRUE(opened.empty());
 }
 
