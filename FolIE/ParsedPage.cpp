@@ -99,8 +99,11 @@ CParsedPage::CParsedPage(std::string_view bytes, std::string location, const std
     // OBJECT's child elements are written from the node; the other single
     // event elements keep nothing of their content but what is taken above.
     if (single && nodes_[index].tag != "OBJECT") continue;
+    // A void element holds nothing: what the parser nested under one it
+    // does not know as void (WBR, SOURCE, ...) follows it, as in a browser.
+    const int childParent = IsHtmlVoidTag(nodes_[index].tag) ? parent : index;
     std::vector<std::pair<const xmlNode*, int>> children;
-    for (const xmlNode* child = source->children; child; child = child->next) children.emplace_back(child, index);
+    for (const xmlNode* child = source->children; child; child = child->next) children.emplace_back(child, childParent);
     pending.insert(pending.end(), children.rbegin(), children.rend());
   }
   innerText_ = CollectText();

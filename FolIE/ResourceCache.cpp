@@ -1,6 +1,7 @@
 #include "FolIE/ResourceCache.h"
 
 #include "FolIE/ResourceMap.h"
+#include "FolIE/SaveHelpers.h"
 #include "Platform/FileBytes.h"
 #include "SRC/ParseURL.h"
 
@@ -8,37 +9,22 @@
 #include <string>
 
 CResourceCache::CResourceCache(CaptureLimits limits, DownloadStopFlag stop)
-    : limits_(limits), stop_(std::move(stop)) {
-  std::error_code code;
-  std::string pattern = (std::filesystem::temp_directory_path(code) / "folivex-capture-XXXXXX").string();
-  // mkdtemp makes the folder for this user only.
-  if (mkdtemp(pattern.data())) folder_ = pattern;
-}
+    : limits_(limits), stop_(std::move(stop)), folder_("capture") {}
 
-CResourceCache::~CResourceCache() {
-  std::error_code code;
-  if (!folder_.empty()) std::filesystem::remove_all(folder_, code);
-}
-
-std::string CResourceCache::Key(const std::string& url) const {
-  std::string key = url;
-  for (char& c : key)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return key;
-}
+CResourceCache::~CResourceCache() = default;
 
 const CResourceCache::Entry* CResourceCache::Fetch(const std::string& url) {
-  const std::string key = Key(url);
+  const std::string key = ResourceUrlKey(url);
   if (const auto found = entries_.find(key); found != entries_.end())
     return found->second ? &*found->second : nullptr;
   CParseURL parsed;
-  if (folder_.empty() || Stopped() || !parsed.Parse(url) || !parsed.IsWebService()) return nullptr;
+  if (folder_.Path().empty() || Stopped() || !parsed.Parse(url) || !parsed.IsWebService()) return nullptr;
   // Over the budget nothing more is fetched, and nothing is remembered:
   // the page may name endless addresses.
   if (fetches_ >= limits_.maxResources || bytes_ >= limits_.maxCaptureBytes) return nullptr;
   ++fetches_;
 
-  const std::filesystem::path file = folder_ / std::to_string(fetches_);
+  const std::filesystem::path file = folder_.Path() / std::to_string(fetches_);
   CDownload download(stop_);
   download.SetMaxBodyBytes(std::min(limits_.maxResourceBytes, limits_.maxCaptureBytes - bytes_));
   download.SetDeadline(limits_.fetchDeadline);

@@ -6,6 +6,7 @@
 // page that names endless resources, or a server that drips or answers
 // without end, ends the capture's fetching rather than the capture.
 
+#include "Platform/PrivateTempFolder.h"
 #include "SRC/Download.h"
 
 #include <chrono>
@@ -47,11 +48,9 @@ class CResourceCache {
   bool Stopped() const { return stop_ && stop_->load(); }
 
  private:
-  std::string Key(const std::string& url) const;
-
   CaptureLimits limits_;
   DownloadStopFlag stop_;
-  std::filesystem::path folder_;
+  CPrivateTempFolder folder_;
   // Failures too, so that a missing picture named a thousand times is asked
   // for once.
   std::map<std::string, std::optional<Entry>> entries_;

@@ -5,8 +5,9 @@
 #include <algorithm>
 
 std::optional<std::string> ResourceMap::FindUrl(std::string_view url) const {
+  const std::string key = ResourceUrlKey(url);
   for (const Entry& entry : entries_)
-    if (EqualsNoCase(entry.url, url)) return entry.name;
+    if (ResourceUrlKey(entry.url) == key) return entry.name;
   return std::nullopt;
 }
 

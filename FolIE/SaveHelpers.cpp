@@ -2,6 +2,7 @@
 
 #include "Platform/Profile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -86,3 +87,19 @@ int VariantToInt(const Variant& value) {
 }
 
 bool IsIntegerVariant(VARTYPE type) { return type == VT_I2 || type == VT_I4 || (type >= VT_I1 && type <= VT_UINT); }
+
+std::string ResourceUrlKey(std::string_view url) {
+  std::string key(url);
+  const std::size_t scheme = key.find("://");
+  if (scheme == std::string::npos) return key;
+  const std::size_t authorityEnd = std::min(key.find_first_of("/?#", scheme + 3), key.size());
+  const std::size_t at = key.rfind('@', authorityEnd);
+  const std::size_t hostStart = at != std::string::npos && at > scheme ? at + 1 : scheme + 3;
+  const auto lower = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+      if (key[i] >= 'A' && key[i] <= 'Z') key[i] = static_cast<char>(key[i] - 'A' + 'a');
+  };
+  lower(0, scheme);
+  lower(hostStart, authorityEnd);
+  return key;
+}

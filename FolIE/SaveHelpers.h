@@ -9,6 +9,10 @@
 
 // ASCII letters compared without regard to case; other bytes exactly.
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// A resource's address as one capture tells resources apart: the scheme and
+// the host name ignore case, a path does not ("/Logo.gif" and "/logo.gif"
+// are two files on most servers).
+std::string ResourceUrlKey(std::string_view url);
 // The position of the first entry of `list` (ending with a null entry)
 // equal to `text` without regard to case; -1 when none is, or text is null.
 int IndexOfNoCase(const char* text, const char* const* list);

@@ -100,6 +100,94 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
          });
 }
 
+// Whether the navigation the browser is deciding now was a user's click on
+// a link: set on the native view before any handler of the decision runs
+// (the toolkit's event carries no navigation action).
+constexpr const char* kUserClick = "folivex-user-click";
+
+gboolean NoteNavigationAction(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+  if (count < 3) return TRUE;
+  GObject* view = G_OBJECT(g_value_get_object(&values[0]));
+  GObject* decision = G_OBJECT(g_value_get_object(&values[1]));
+  bool click = false;
+  if (decision && WEBKIT_IS_NAVIGATION_POLICY_DECISION(decision)) {
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    // A script's move inside a click's handler has the gesture but is no
+    // link; a script's click on a link has no gesture.
+    click = action && webkit_navigation_action_is_user_gesture(action) &&
+            webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+  }
+  if (view) g_object_set_data(view, kUserClick, GINT_TO_POINTER(click ? 1 : 0));
+  return TRUE;  // stays for every later decision
+}
+
+// The browser's own entries of a page's menu in the program's language;
+// entries not named here (spelling, input methods, downloads, media, the
+// inspector) are left out. The owner's entries are its own.
+struct MenuLabel {
+  WebKitContextMenuAction action;
+  const char* label;
+};
+constexpr MenuLabel kMenuLabels[] = {
+    {WEBKIT_CONTEXT_MENU_ACTION_GO_BACK, "后退"},
+    {WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD, "前进"},
+    {WEBKIT_CONTEXT_MENU_ACTION_STOP, "停止"},
+    {WEBKIT_CONTEXT_MENU_ACTION_RELOAD, "刷新"},
+    {WEBKIT_CONTEXT_MENU_ACTION_CUT, "剪切"},
+    {WEBKIT_CONTEXT_MENU_ACTION_COPY, "复制"},
+    {WEBKIT_CONTEXT_MENU_ACTION_PASTE, "粘贴"},
+    {WEBKIT_CONTEXT_MENU_ACTION_DELETE, "删除"},
+    {WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL, "全选"},
+    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK, "打开链接"},
+    {WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW, "在新窗口中打开链接"},
+    {WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD, "复制链接地址"},
+    {WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD, "复制图片"},
+    {WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_URL_TO_CLIPBOARD, "复制图片地址"},
+};
+
+void TranslateMenu(WebKitContextMenu* menu) {
+  GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+  bool lastWasSeparator = true;  // none at the top
+  for (GList* at = items; at; at = at->next) {
+    auto* item = static_cast<WebKitContextMenuItem*>(at->data);
+    if (webkit_context_menu_item_is_separator(item)) {
+      if (lastWasSeparator) webkit_context_menu_remove(menu, item);
+      lastWasSeparator = true;
+      continue;
+    }
+    const WebKitContextMenuAction action = webkit_context_menu_item_get_stock_action(item);
+    const MenuLabel* label = std::find_if(std::begin(kMenuLabels), std::end(kMenuLabels),
+                                          [&](const MenuLabel& known) { return known.action == action; });
+    if (action == WEBKIT_CONTEXT_MENU_ACTION_CUSTOM) {
+      lastWasSeparator = false;
+      continue;
+    }
+    const gint position = g_list_index(webkit_context_menu_get_items(menu), item);
+    webkit_context_menu_remove(menu, item);
+    if (label == std::end(kMenuLabels)) continue;
+    webkit_context_menu_insert(menu, webkit_context_menu_item_new_from_stock_action_with_label(action, label->label),
+                               position);
+    lastWasSeparator = false;
+  }
+  g_list_free(items);
+  // Nor one at the bottom.
+  const guint count = webkit_context_menu_get_n_items(menu);
+  if (count > 0) {
+    WebKitContextMenuItem* last = webkit_context_menu_get_item_at_position(menu, count - 1);
+    if (webkit_context_menu_item_is_separator(last)) webkit_context_menu_remove(menu, last);
+  }
+}
+
+void WatchNavigationActions() {
+  static const bool added = [] {
+    const guint signal = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
+    g_signal_add_emission_hook(signal, 0, NoteNavigationAction, nullptr, nullptr);
+    return true;
+  }();
+  (void)added;
+}
+
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
     text.replace(pos, from.size(), to);
@@ -126,6 +214,7 @@ bool CDHTMLCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
   // one whether it may (no navigation event reaches the owner).
   view_ = wxWebView::New(this, wxID_ANY, wxString());
   if (!view_) return false;
+  WatchNavigationActions();
   creationLoad_ = true;
   g_signal_connect(view_->GetNativeBackend(), "script-dialog", G_CALLBACK(OnScriptDialog), nullptr);
   // A load the page started (a link, a refresh) gets the options of its
@@ -143,7 +232,9 @@ bool CDHTMLCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
                        if (load == WEBKIT_LOAD_FINISHED) control->creationLoad_ = false;
                        return;
                      }
+                     if (load == WEBKIT_LOAD_COMMITTED) control->TellTopPage(TopPageLoad::kCommitted);
                      if (load != WEBKIT_LOAD_STARTED) return;
+                     control->TellTopPage(TopPageLoad::kStarted);
                      control->ownerNavigations_ = 0;
                      if (control->ownerLoadStarting_)
                        control->ownerLoadStarting_ = false;
@@ -152,9 +243,12 @@ bool CDHTMLCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
                    }),
                    this);
   g_signal_connect(view_->GetNativeBackend(), "context-menu",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer self) {
+                   G_CALLBACK(+[](WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer self) {
                      auto* control = static_cast<CDHTMLCtrl*>(self);
-                     if (!control->contextMenu_) return FALSE;
+                     if (!control->contextMenu_) {
+                       TranslateMenu(menu);
+                       return FALSE;
+                     }
                      control->CallAfter([control] {
                        if (control->contextMenu_) control->contextMenu_();
                      });
@@ -193,6 +287,19 @@ bool CDHTMLCtrl::CreateFromStatic(int controlId, wxWindow* parent) {
   Show();
   Navigate("about:blank");
   return true;
+}
+
+void CDHTMLCtrl::SetTopPageHandler(std::function<void(TopPageLoad load, const std::string& url)> handler) {
+  topPage_ = std::move(handler);
+}
+
+void CDHTMLCtrl::TellTopPage(TopPageLoad load) {
+  if (!topPage_) return;
+  const std::string url = load == TopPageLoad::kCommitted ? CurrentUrl() : std::string();
+  // The owner's box and marks change outside the browser's signal.
+  CallAfter([this, load, url] {
+    if (topPage_) topPage_(load, url);
+  });
 }
 
 void CDHTMLCtrl::SetContextMenuHandler(std::function<void()> handler) {
@@ -332,10 +439,14 @@ void CDHTMLCtrl::OpenOutside(const std::string& url) {
   CallAfter([this, url] { OpenWebPage(url, this); });
 }
 
+bool CDHTMLCtrl::UserClicked() const {
+  return view_ && g_object_get_data(G_OBJECT(view_->GetNativeBackend()), kUserClick);
+}
+
 void CDHTMLCtrl::OnNavigating(wxWebViewEvent& event) {
   const std::string url = event.GetURL().utf8_string();
   const bool mainFrame = event.GetTarget().empty();
-  const bool userClick = event.GetNavigationAction() == wxWEBVIEW_NAV_ACTION_USER;
+  const bool userClick = UserClicked();
   const bool followed = policy_.FollowsWebLinks() && CWebPagePolicy::OpensOutside(url) &&
                         (userClick || CWebPagePolicy::OpensOutside(CurrentUrl()));
   if (mainFrame && ownerNavigations_ > 0) {
@@ -356,7 +467,7 @@ void CDHTMLCtrl::OnNewWindow(wxWebViewEvent& event) {
   // goes to the owner when it follows web links, else to the desktop's
   // browser.
   const std::string url = event.GetURL().utf8_string();
-  const bool userClick = event.GetNavigationAction() == wxWEBVIEW_NAV_ACTION_USER;
+  const bool userClick = UserClicked();
   if (CWebPagePolicy::OpensOutside(url) && policy_.FollowsWebLinks() &&
       (userClick || CWebPagePolicy::OpensOutside(CurrentUrl())))
     event.Skip();  // the owner opens it (a tab of its own)

@@ -88,6 +88,12 @@ class CDHTMLCtrl : public wxPanel {
   // the page (also one that runs no script).
   void SetContextMenuHandler(std::function<void()> handler);
 
+  // Told when the view's top page starts loading (the owner's busy mark)
+  // and when the page of an address has come (`url`: the owner's address
+  // box). A frame's loads never are the page's.
+  enum class TopPageLoad { kStarted, kCommitted };
+  void SetTopPageHandler(std::function<void(TopPageLoad load, const std::string& url)> handler);
+
   void Navigate(const wxString& url);
   // The browser's own moves, asked for by the owner (its toolbar).
   void GoBack();
@@ -106,6 +112,9 @@ class CDHTMLCtrl : public wxPanel {
   std::string ExternalObjectScript() const;
   // A web page the user asked for, in the desktop's browser.
   void OpenOutside(const std::string& url);
+  void TellTopPage(TopPageLoad load);
+  // The navigation being decided is a user's click on a link.
+  bool UserClicked() const;
   void OnNavigating(wxWebViewEvent& event);
   void OnNewWindow(wxWebViewEvent& event);
   void OnLoaded(wxWebViewEvent& event);
@@ -129,5 +138,6 @@ class CDHTMLCtrl : public wxPanel {
   std::map<std::string, ExternalMethod> methods_;
   std::map<std::string, std::map<std::string, ExternalValue>> lookups_;
   std::function<void()> contextMenu_;
+  std::function<void(TopPageLoad load, const std::string& url)> topPage_;
   std::string userStyle_;
 };

@@ -6,9 +6,22 @@
 
 #include "SRC/TraceLog.h"
 
+namespace {
+
+std::function<bool(const std::string&)>& Opener() {
+  static std::function<bool(const std::string&)> opener;
+  return opener;
+}
+
+}  // namespace
+
+void SetWebPageOpener(std::function<bool(const std::string& address)> opener) { Opener() = std::move(opener); }
+
 bool OpenWebPage(const std::string& address, wxWindow* owner) {
   bool opened = false;
-  {
+  if (Opener()) {
+    opened = Opener()(address);
+  } else {
     // The toolkit reports its failure through its log; the user gets ours.
     wxLogNull quiet;
     opened = wxLaunchDefaultBrowser(wxString::FromUTF8(address));

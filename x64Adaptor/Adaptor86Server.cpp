@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <tuple>
 #include <vector>
 
@@ -17,6 +18,8 @@ using WordBridgeBus::BusError;
 using WordBridgeBus::ObjectRef;
 
 namespace {
+
+constexpr auto kCallBackTimeout = std::chrono::seconds(2);
 
 // The answer to a call on an object that is gone.
 constexpr HRESULT CO_E_OBJNOTCONNECTED = MakeHResult(0x800401FD);
@@ -86,6 +89,11 @@ private:
         const std::string& name = reference.get<0>();
         // An object of another user's connection is nobody this server talks to.
         if (!name.empty() && !server_.IsOwnUser(name))
+            throw BusError(E_ACCESSDENIED);
+        // An object of this server's own connection would have the server
+        // call itself on its one thread: every call would wait out the
+        // timeout while every other caller waits behind it.
+        if (name == WordBridgeBus::kName || name == connection_.getUniqueName())
             throw BusError(E_ACCESSDENIED);
         return WordBridgeBus::ArgumentProxy(connection_, reference, kind);
     }
@@ -209,6 +217,10 @@ bool CAdaptor86Server::Start()
 {
     connection_ = std::make_unique<Platform::DBusConnection>();
     sdbus::IConnection& connection = connection_->Get();
+    // The server serves its callers one at a time: a caller that does not
+    // answer a call back to its objects holds the others up this long at
+    // most, not the bus's default of 25 seconds.
+    connection.setMethodCallTimeout(kCallBackTimeout);
     departureWatch_ = connection.addMatch(
         "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',member='NameOwnerChanged'",
         [this](sdbus::Message& message) {

@@ -62,7 +62,8 @@ TEST(SaveHelpersTest, EntryNames) {
   map.Add("http://h/a", "logo.gif");
   map.Add("http://h/b", "LOGO[1].gif");
   EXPECT_EQ(map.UniqueName("Logo.gif"), "Logo[2].gif");
-  EXPECT_EQ(*map.FindUrl("HTTP://H/A"), "logo.gif");
+  EXPECT_EQ(*map.FindUrl("HTTP://H/a"), "logo.gif");
+  EXPECT_FALSE(map.FindUrl("http://h/A")) << "a path's case tells files apart";
 }
 
 }  // namespace

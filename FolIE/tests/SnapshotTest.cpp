@@ -190,6 +190,43 @@ TEST_F(SnapshotTest, FramesArePackedOnceAndReferToTheirEntries) {
   EXPECT_EQ(pack.count("__Content__/pic.gif"), 1u);
 }
 
+// The parser nests what follows an element it does not know as void
+// (WBR, SOURCE, ...) inside it; the pack keeps it after the element.
+TEST_F(SnapshotTest, TextAfterVoidElementsInAFrameIsKept) {
+  server.Add("/frame.htm",
+             "<html><body><p>long<wbr>word AFTER</p>"
+             "<picture><source srcset=\"big.gif\"><img src=\"pic.gif\" alt=\"p\"></picture><p>after picture</p>"
+             "<embed src=\"movie.swf\"><p>after embed</p>"
+             "<video><source src=\"v.mp4\">after source</video>"
+             "<map name=\"m\"><area href=\"#a\">after area</map><p>end</p></body></html>",
+             "text/html");
+  server.Add("/pic.gif", kGif);
+  server.Start();
+  const PackEntries pack =
+      Capture(CParsedPage("<html><body><iframe src=\"frame.htm\"></iframe></body></html>", server.Url("/page.htm")));
+  const std::string frame = pack.at("__Content__/frame.htm");
+  for (const char* kept : {"long<WBR />word AFTER", "<IMG src=\"pic.gif\"", "after picture", "after embed",
+                           "after source", "after area", "end"})
+    EXPECT_NE(frame.find(kept), std::string::npos) << kept << " is missing from " << frame;
+  EXPECT_EQ(pack.at("__Content__/pic.gif"), kGif);
+}
+
+// Only the scheme and the host name ignore case: two files whose paths
+// differ in case are two entries.
+TEST_F(SnapshotTest, PathsThatDifferInCaseAreTwoResources) {
+  server.Add("/c/Logo.gif", kGif + "L");
+  server.Add("/c/logo.gif", kGif + "l");
+  server.Start();
+  const std::string upperScheme = "HTTP" + server.Url("/c/Logo.gif").substr(4);
+  const PackEntries pack = Capture(CParsedPage(
+      "<html><body><img src=\"c/Logo.gif\"><img src=\"c/logo.gif\"><img src=\"" + upperScheme + "\"></body></html>",
+      server.Url("/page.htm")));
+  EXPECT_EQ(server.Hits("/c/Logo.gif"), 1);
+  EXPECT_EQ(server.Hits("/c/logo.gif"), 1);
+  EXPECT_EQ(pack.at("__Content__/Logo.gif"), kGif + "L");
+  EXPECT_EQ(pack.at("__Content__/logo[1].gif"), kGif + "l");
+}
+
 TEST_F(SnapshotTest, PagesKeepTheirEncoding) {
   server.Start();
   const std::string utf8 = "<html><head><meta charset=\"utf-8\"><title>网页</title></head><body>文字&nbsp;x</body></html>";

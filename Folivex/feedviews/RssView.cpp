@@ -8,7 +8,7 @@
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
-#include "Folivex/feedviews/CaptureMenu.h"
+#include "Folivex/ui/CaptureMenu.h"
 #include "Folivex/feedviews/FeedViewRules.h"
 #include "Folivex/feedviews/RssFrameWnd.h"
 #include "Folivex/feedviews/RssList.h"
@@ -63,7 +63,10 @@ CRssView::CRssView(CRssFrameWnd* frame, wxWindowID id, const std::string& url)
         }
         event.Skip();
     });
-    browser_->Bind(wxEVT_WEBVIEW_NAVIGATING, &CRssView::OnNavigating, this);
+    html_->SetTopPageHandler([this](CDHTMLCtrl::TopPageLoad load, const std::string& url) {
+        if (load == CDHTMLCtrl::TopPageLoad::kCommitted)
+            OnTopPageCommitted(url);
+    });
     browser_->Bind(wxEVT_WEBVIEW_NEWWINDOW, &CRssView::OnNewWindow, this);
     browser_->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, &CRssView::OnTitle, this);
     Bind(wxEVT_CHAR_HOOK, &CRssView::OnKey, this);
@@ -106,14 +109,12 @@ std::string CRssView::GetCurrentUrl() const
     return browser_->GetCurrentURL().utf8_string();
 }
 
-void CRssView::OnNavigating(wxWebViewEvent& event)
+void CRssView::OnTopPageCommitted(const std::string& url)
 {
     // Pages of the program and the empty page leave the box empty; pages the
     // user followed from them show where they are.
-    const std::string url = event.GetURL().utf8_string();
     if (!url.starts_with("folivex:") && !url.starts_with("about:") && !url.starts_with("data:"))
         frame_->ShowAddress(url, false);
-    event.Skip();
 }
 
 void CRssView::OnNewWindow(wxWebViewEvent& event)

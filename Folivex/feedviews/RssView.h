@@ -56,7 +56,7 @@ public:
 private:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void MoveInList(int step);
-    void OnNavigating(wxWebViewEvent& event);
+    void OnTopPageCommitted(const std::string& url);
     void OnNewWindow(wxWebViewEvent& event);
     void OnTitle(wxWebViewEvent& event);
     void OnKey(wxKeyEvent& event);

@@ -25,15 +25,12 @@ add_library(folivex_feedviews_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/RssList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RssMainWnd.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RssOpmlExport.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RssView.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CaptureMenu.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/RssView.cpp)
 # The windows use the toolkit's message boxes, splitter and container view;
 # item pages are addressed as the record view's page handler serves them.
 target_link_libraries(folivex_feedviews_ui PUBLIC folivex_feedviews folivex_recordview folivex_ui_ui
   platform_ui Folivex::wxgui)
-# The capture entries of the item view's context menu read the shown page.
 pkg_check_modules(FEEDVIEWS_WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
-target_link_libraries(folivex_feedviews_ui PUBLIC folie_live PRIVATE PkgConfig::FEEDVIEWS_WEBKIT)
 
 folivex_add_test(NAME feedviews_gui_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/FeedPageTest.cpp

@@ -37,6 +37,7 @@ add_library(folivex_ui_ui STATIC
   ${_ui}/AssertTrace.cpp
   ${_ui}/AttribPage.cpp
   ${_ui}/BitmapHandling.cpp
+  ${_ui}/CaptureMenu.cpp
   ${_ui}/CheckDBPasswordDlg.cpp
   ${_ui}/ContainView.cpp
   ${_ui}/DatabasePassword_p.cpp
@@ -86,6 +87,10 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(UI_GTK REQUIRED IMPORTED_TARGET gtk+-3.0)
 target_link_libraries(folivex_ui_ui PUBLIC folivex_ui src_ui platform_ui Folivex::wxgui ${FOLIVEX_WX_RICHTEXT_LIBRARY}
   ${FOLIVEX_WX_HTML_LIBRARY} ${FOLIVEX_WX_XML_LIBRARY} PRIVATE PkgConfig::SDBUSCPP PkgConfig::FONTCONFIG PkgConfig::UI_GTK)
+# The capture entries of the browser views' context menus read the shown
+# page; their header names the browser's own types.
+pkg_check_modules(UI_WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
+target_link_libraries(folivex_ui_ui PUBLIC folie_live PkgConfig::UI_WEBKIT)
 
 folivex_add_test(NAME ui_tests
   SOURCES

@@ -291,6 +291,30 @@ TEST_F(BridgeBusTest, BadCallsOnTheBusAreRefusedAndTheServerStillEnds)
         EXPECT_EQ(WordBridgeBus::ResultOf(error), E_ACCESSDENIED) << error.getName();
     }
 
+    // Objects of the server's own connection, by either of its names: the
+    // server would call itself and stall every caller.
+    std::string serverUnique;
+    sdbus::createProxy(raw.Get(), "org.freedesktop.DBus", "/org/freedesktop/DBus")
+        ->callMethod("GetNameOwner")
+        .onInterface("org.freedesktop.DBus")
+        .withArguments(std::string(WordBridgeBus::kName))
+        .storeResultsTo(serverUnique);
+    for (const std::string& own : {std::string(WordBridgeBus::kName), serverUnique}) {
+        for (const char* method : {"OnButtonClicked", "OnConnection", "RibbonOnLoad"}) {
+            try {
+                std::int32_t result = 0;
+                auto call = adaptor->createMethodCall(WordBridgeBus::kAdaptorInterface, method);
+                call << WordBridgeBus::ObjectRef(own, sdbus::ObjectPath(WordBridgeBus::kFactoryPath));
+                if (std::string(method) == "OnConnection")
+                    call << std::int32_t{0};
+                adaptor->callMethod(call) >> result;
+                ADD_FAILURE() << method << " took an object of the server's own " << own;
+            } catch (const sdbus::Error& error) {
+                EXPECT_EQ(WordBridgeBus::ResultOf(error), E_ACCESSDENIED) << method << " " << own << " " << error.getName();
+            }
+        }
+    }
+
     adaptor->callMethod("Release").onInterface(WordBridgeBus::kAdaptorInterface);
     EXPECT_THROW(adaptor->callMethod("OnAddInsUpdate").onInterface(WordBridgeBus::kAdaptorInterface), sdbus::Error)
         << "a released object takes no calls";

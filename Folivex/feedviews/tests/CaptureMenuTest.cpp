@@ -9,7 +9,7 @@
 #include "FolIO/ILIFolder.h"
 #include "FolIO/ISharedSettings.h"
 #include "FolIO/IUserTable.h"
-#include "Folivex/feedviews/CaptureMenu.h"
+#include "Folivex/ui/CaptureMenu.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
 #include "SRC/DHTMLCtrl.h"

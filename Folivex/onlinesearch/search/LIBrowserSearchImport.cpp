@@ -7,6 +7,7 @@
 #include "Folivex/onlinesearch/search/LIBrowserSearchView.h"
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include <wx/weakref.h>
 
 #include <json/json.h>
+#include <webkit2/webkit2.h>
 
 #include "FolIO/IImportManage.h"
 #include "FolIO/ILIFolder.h"
@@ -47,6 +49,7 @@
 #include "SRC/CatchSite.h"
 #include "SRC/Download.h"
 #include "SRC/ErrorManager.h"
+#include "SRC/RandomToken.h"
 #include "SRC/TraceLog.h"
 #include "SRC/UrlForLog.h"
 
@@ -65,8 +68,9 @@ const char* PluginOf(int site) {
   }
 }
 
-// The hidden input that marks a form post as the program's own.
-constexpr const char* kFormMarker = R"(<input name="fromby" type="hidden" value="self"/>)";
+// The hidden input that marks a form post as the program's own; MARK is
+// the click's random mark, which the page never posts.
+constexpr const char* kFormMarker = R"(<input name="fromby" type="hidden" value="self" data-folivex-export="MARK"/>)";
 constexpr const char* kDetailScript =
     "document.records_form.fields_selection[1].checked = true;document.records_form.fullrec_fields_option.checked = "
     "true;";
@@ -314,9 +318,21 @@ Variant CLIBrowserSearchView::ImportWebOfScienceResult(bool selected, const std:
     const bool detail = text == "detail";
     const PageNode form = QueryHtmlElementPath(view, PageNode::Document(), detail ? "Id=records_form" : "Id=output_form");
     if (!form) return;
-    CallPageHelper(view, "InsertHtml", Arguments({form.handle, "afterbegin", kFormMarker}));
-    const PageNode marker = GetChildElement(view, form, 0);
-    if (!marker) return;
+    // The mark lives for this click only: a form the page submits at any
+    // other time, or one without this mark, is the browser's.
+    char mark[40];
+    std::snprintf(mark, sizeof mark, "%016llx%016llx", static_cast<unsigned long long>(RandomToken64()),
+                  static_cast<unsigned long long>(RandomToken64()));
+    exportMark_ = mark;
+    struct ClearMark {
+      std::string& mark;
+      ~ClearMark() { mark.clear(); }
+    } clearMark{exportMark_};
+    std::string marker = kFormMarker;
+    marker.replace(marker.find("MARK"), 4, exportMark_);
+    CallPageHelper(view, "InsertHtml", Arguments({form.handle, "afterbegin", marker}));
+    const PageNode markerNode = GetChildElement(view, form, 0);
+    if (!markerNode) return;
     // The site's own export options; the page's script may lack the fields.
     if (detail) {
       SetExportOptions(view, kDetailScript);
@@ -327,19 +343,61 @@ Variant CLIBrowserSearchView::ImportWebOfScienceResult(bool selected, const std:
     const PageNode save = QueryHtmlElementPath(view, PageNode::Document(), "Id=saveToRef");
     if (!save) return;
     const unsigned formNavigations = formNavigations_;
-    const std::optional<Json::Value> posted = CallPageHelper(view, "ClickCatchingSubmit", Arguments({save.handle}));
+    const std::optional<Json::Value> posted =
+        CallPageHelper(view, "ClickCatchingSubmit", Arguments({save.handle, exportMark_}));
     // The site's script may have submitted the form itself: the browser's
     // navigation comes after the click, and needs the marker to be known.
-    if (!posted || !posted->isString())
+    if (!posted || !posted->isObject())
       DispatchEventsUntil([&] { return formNavigations_ != formNavigations; },
                           EventClock::now() + kFormNavigationWait);
+    const std::optional<std::string> text = OwnExportFormText(posted);
     // A later export from the site's own buttons is the site's again.
-    CallPageHelper(view, "RemoveElement", Arguments({marker.handle}));
-    if (!posted || !posted->isString()) return;
+    CallPageHelper(view, "RemoveElement", Arguments({markerNode.handle}));
+    exportMark_.clear();
+    if (!text) return;
     bool cancel = false;
-    DisposalWebOfScienceBeforeNavigate(posted->asString(), std::string(), &cancel);
+    DisposalWebOfScienceBeforeNavigate(*text, std::string(), &cancel);
   });
   return Variant();
+}
+
+std::optional<std::string> CLIBrowserSearchView::OwnExportFormText(const std::optional<Json::Value>& form) {
+  if (exportMark_.empty() || !form || !form->isObject()) return std::nullopt;
+  const Json::Value& text = (*form)["text"];
+  const Json::Value& action = (*form)["action"];
+  if (!text.isString() || !action.isString()) return std::nullopt;
+  const std::string startUrl = AddressOn(addresses_.webOfScienceApp, kExportStartPath);
+  const std::string site = BrowserSites::OriginOf(addresses_.webOfScienceApp);
+  if (startUrl.empty() || action.asString() != startUrl || !BrowserSites::OnOrigin(CurrentUrl(), site)) {
+    TRACE_LOG(TraceLevel::Warning, "Web of Science export: the form of %s posts to %s; left to the browser",
+              CurrentUrl().c_str(), action.asString().c_str());
+    return std::nullopt;
+  }
+  return text.asString();
+}
+
+void CLIBrowserSearchView::OnFormNavigation(void* held, const std::string& requestUrl) {
+  auto* decision = static_cast<WebKitPolicyDecision*>(held);
+  ++formNavigations_;
+  // Only while the program's own import click runs, and only the top
+  // page's form carrying that click's mark, posting where the browser is
+  // about to go: every other form posts as in any browser.
+  std::optional<std::string> text;
+  if (!exportMark_.empty()) {
+    const std::optional<Json::Value> form = CallPageHelper(GetWebView(), "MarkedForm", Arguments({exportMark_}));
+    if (form && form->isObject() && (*form)["action"].isString() && (*form)["action"].asString() == requestUrl)
+      text = OwnExportFormText(form);
+  }
+  if (!text) {
+    webkit_policy_decision_use(decision);
+    return;
+  }
+  bool cancel = false;
+  DisposalWebOfScienceBeforeNavigate(*text, std::string(), &cancel);
+  if (cancel)
+    webkit_policy_decision_ignore(decision);
+  else
+    webkit_policy_decision_use(decision);
 }
 
 void CLIBrowserSearchView::DisposalWebOfScienceBeforeNavigate(const std::string& postData, const std::string& headers,

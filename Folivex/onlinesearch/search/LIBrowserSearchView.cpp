@@ -15,6 +15,7 @@
 #include "Folivex/onlinesearch/search/LIBrowserSearchFrmWnd.h"
 #include "Folivex/onlinesearch/search/LISearchMainWnd.h"
 #include "Folivex/onlinesearch/search/LISearchTabsView.h"
+#include "Folivex/ui/CaptureMenu.h"
 #include "Folivex/ui/CommandRouting.h"
 #include "Folivex/ui/ProgramFileLookup.h"
 #include "Platform/FileBytes.h"
@@ -115,6 +116,7 @@ CLIBrowserSearchView::CLIBrowserSearchView(wxWindow* parent, wxWindowID id)
   CWebPagePolicy policy = CWebPagePolicy::WebSites();
   for (const std::string& place : BrowserSites::BridgePlaces(addresses_)) policy.AllowPlace(place);
   SetPolicy(policy);
+  if (GetWebView()) captureMenu_ = std::make_unique<CCaptureMenu>(GetWebView(), this);
   for (const char* method : kImportMethods)
     AddExternalMethod(method, [this, method](const std::vector<std::string>& arguments) {
       const bool selected = !arguments.empty() && arguments[0] == "true";
@@ -141,7 +143,7 @@ CLIBrowserSearchView::CLIBrowserSearchView(wxWindow* parent, wxWindowID id)
   disposeRetry_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
     if (const std::function<void()> step = std::exchange(disposeRetryStep_, nullptr)) step();
   });
-  Bind(wxEVT_WEBVIEW_NAVIGATING, &CLIBrowserSearchView::OnBeforeNavigate2, this);
+  SetTopPageHandler([this](TopPageLoad load, const std::string& url) { OnTopPage(load, url); });
   // After the toolkit's own handler, which has let the navigation through
   // (a refused one never gets here). The form is read once the browser's
   // callback has returned; the browser holds the navigation meanwhile.
@@ -154,14 +156,16 @@ CLIBrowserSearchView::CLIBrowserSearchView(wxWindow* parent, wxWindowID id)
                            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
                        const WebKitNavigationType kind = webkit_navigation_action_get_navigation_type(action);
                        if (kind != WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED) return FALSE;
+                       const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+                       const std::string requestUrl = uri ? uri : "";
                        auto* view = static_cast<CLIBrowserSearchView*>(self);
                        wxWeakRef<CLIBrowserSearchView> alive(view);
                        // Released undecided (the view went first), the browser
                        // goes on with its navigation.
                        const std::shared_ptr<WebKitPolicyDecision> held(
                            WEBKIT_POLICY_DECISION(g_object_ref(decision)), g_object_unref);
-                       view->CallAfter([alive, held] {
-                         if (alive) alive->OnFormNavigation(held.get());
+                       view->CallAfter([alive, held, requestUrl] {
+                         if (alive) alive->OnFormNavigation(held.get(), requestUrl);
                        });
                        return TRUE;
                      }),
@@ -169,7 +173,8 @@ CLIBrowserSearchView::CLIBrowserSearchView(wxWindow* parent, wxWindowID id)
   Bind(wxEVT_WEBVIEW_NEWWINDOW, &CLIBrowserSearchView::OnNewWindow2, this);
   Bind(wxEVT_WEBVIEW_ERROR, [this](wxWebViewEvent& event) {
     event.Skip();
-    if (event.GetTarget().empty()) SetBusy(false);
+    // The toolkit reports the top page's failures only.
+    SetBusy(false);
   });
   wxWeakRef<CLIBrowserSearchView> alive(this);
   WatchPageChanges(GetWebView(), [alive] {
@@ -260,34 +265,15 @@ LRESULT CLIBrowserSearchView::OnMessage(UINT message, WPARAM wParam, LPARAM) {
   return 0;
 }
 
-void CLIBrowserSearchView::OnBeforeNavigate2(wxWebViewEvent& event) {
-  event.Skip();
-  // Only navigations the view's policy let through arrive here.
-  if (!event.GetTarget().empty()) return;
-  ++pageNumber_;
-  disposeRetry_.Stop();
-  if (CLIBrowserSearchFrmWnd* frame = GetFrame(); frame && frame->GetAddressBox())
-    frame->GetAddressBox()->ChangeValue(event.GetURL());
-  SetBusy(true);
-}
-
-void CLIBrowserSearchView::OnFormNavigation(void* held) {
-  auto* decision = static_cast<WebKitPolicyDecision*>(held);
-  // Only the program puts the marker in, and only while its own export
-  // runs: a form that carries it is that export, whatever submitted it.
-  const std::optional<Json::Value> form =
-      CallPageHelper(GetWebView(), "MarkedFormText", Json::Value(Json::arrayValue));
-  ++formNavigations_;
-  if (!form || !form->isString()) {
-    webkit_policy_decision_use(decision);
+void CLIBrowserSearchView::OnTopPage(TopPageLoad load, const std::string& url) {
+  if (load == TopPageLoad::kCommitted) {
+    if (CLIBrowserSearchFrmWnd* frame = GetFrame(); frame && frame->GetAddressBox())
+      frame->GetAddressBox()->ChangeValue(wxString::FromUTF8(url));
     return;
   }
-  bool cancel = false;
-  DisposalWebOfScienceBeforeNavigate(form->asString(), std::string(), &cancel);
-  if (cancel)
-    webkit_policy_decision_ignore(decision);
-  else
-    webkit_policy_decision_use(decision);
+  ++pageNumber_;
+  disposeRetry_.Stop();
+  SetBusy(true);
 }
 
 void CLIBrowserSearchView::OnNewWindow2(wxWebViewEvent& event) {

@@ -15,7 +15,9 @@
 // world of its own; values from the page go into the added markup escaped.
 
 #include <functional>
+#include <memory>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,7 @@
 #include "SRC/DHTMLCtrl.h"
 #include "SRC/PageElements.h"
 
+class CCaptureMenu;
 class CLIBrowserSearchFrmWnd;
 struct IPluginTask;
 
@@ -65,10 +68,11 @@ class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
   Variant ImportCnkiResult(bool selected, const std::string& text);
   Variant ImportGoogleResult(bool selected, const std::string& text);
   Variant ImportWebOfScienceResult(bool selected, const std::string& text);
-  // A Web of Science form post that the page's import started (the form
-  // carries fromby=self): the program fetches the export itself and
-  // imports it; `cancel` is set, as the browser must post nothing. Other
-  // posts are left alone. `headers` go with both requests.
+  // A Web of Science form post that the program's own import click started
+  // (the form carries fromby=self): the program fetches the export itself
+  // and imports it; `cancel` is set, as the browser must post nothing.
+  // Other posts are left alone. `headers` go with both requests. Callers
+  // hand it only the form of the view's running import click (below).
   void DisposalWebOfScienceBeforeNavigate(const std::string& postData, const std::string& headers, bool* cancel);
   static std::map<std::string, std::string> ParsePostedForm(std::string_view form);
   // The full-text download of the task's imported records (main frame).
@@ -93,12 +97,20 @@ class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
  private:
   void OnDocumentComplete(const std::string& url) override;
   void OnDownloadComplete();
-  void OnBeforeNavigate2(wxWebViewEvent& event);
+  // The top page starts loading (the tab busy) or has come (its address in
+  // the box).
+  void OnTopPage(TopPageLoad load, const std::string& url);
   void OnNewWindow2(wxWebViewEvent& event);
-  // A navigation the page's form started, held by the browser until this
-  // decides it (`decision` is a WebKitPolicyDecision): the page's script
-  // may submit the marked export form itself, without a submit event.
-  void OnFormNavigation(void* decision);
+  // A navigation the page's form started to `requestUrl`, held by the
+  // browser until this decides it (`decision` is a WebKitPolicyDecision):
+  // the page's script may submit the marked export form itself, without a
+  // submit event.
+  void OnFormNavigation(void* decision, const std::string& requestUrl);
+  // The posted text of a form the page helper read ({text, action}) when it
+  // is the export of the running import click: the click's mark, the top
+  // page on the site's application origin, the form posting to the export
+  // start. Else nullopt (noted in the trace log).
+  std::optional<std::string> OwnExportFormText(const std::optional<Json::Value>& form);
   // Picks the site by the address and runs its disposal once.
   void DisposeSite(const std::string& url, const std::string& title);
   // Watches the page and disposes it unless it holds the mark; when the
@@ -123,6 +135,11 @@ class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
   unsigned pageNumber_ = 0;
   // Counts the form navigations whose form has been read.
   unsigned formNavigations_ = 0;
+  // The random mark of the import click running now (the marker's
+  // "data-folivex-export"); empty outside it.
+  std::string exportMark_;
   wxTimer disposeRetry_;
+  // The capture entries of the page's context menu.
+  std::unique_ptr<CCaptureMenu> captureMenu_;
   std::function<void()> disposeRetryStep_;
 };

@@ -79,6 +79,9 @@ folivex_add_test(NAME onlinesearch_browser_gui_tests
   TIMEOUT 900)
 pkg_check_modules(SEARCH_WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
 target_link_libraries(onlinesearch_browser_gui_tests PRIVATE PkgConfig::SEARCH_WEBKIT)
+# The capture library, registered as the plug-in settings install it.
+target_compile_definitions(onlinesearch_browser_gui_tests PRIVATE FOLIE_LIBRARY="$<TARGET_FILE:FolIE>")
+add_dependencies(onlinesearch_browser_gui_tests FolIE)
 # The imports read the browser's cookie store.
 target_link_libraries(folivex_onlinesearch_ui PRIVATE PkgConfig::SEARCH_WEBKIT)
 add_dependencies(onlinesearch_browser_gui_tests folio_user_template folivex_data)

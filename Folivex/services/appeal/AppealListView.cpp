@@ -30,6 +30,7 @@
 #include "SRC/ErrorManager.h"
 #include "SRC/ParseURL.h"
 #include "SRC/ServiceAddress.h"
+#include "Platform/PrivateTempFolder.h"
 
 namespace {
 
@@ -504,15 +505,9 @@ void CAppealListView::OnAppealDownloadFullFile() {
     const AppealSettings settings = AppealSettings::Read();
     // Each fetch gets a folder of its own that no one else can write into;
     // the fetched files go into the database's attachment folder.
-    std::string temp = (std::filesystem::temp_directory_path() / "folivex-appeal-XXXXXX").string();
-    if (!::mkdtemp(temp.data())) throw std::runtime_error("无法创建临时文件夹");
-    struct RemoveFolder {
-      std::string path;
-      ~RemoveFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-      }
-    } removeTemp{temp};
+    const CPrivateTempFolder folder("appeal");
+    if (folder.Path().empty()) throw std::runtime_error("无法创建临时文件夹");
+    const std::string temp = folder.Path().string();
     std::vector<std::int32_t> liids;
     for (int row : rows) liids.push_back(list_.Rows()[static_cast<std::size_t>(row)].liid);
     int count = 0;

@@ -212,18 +212,6 @@ bool DownloadBackupFile(const BackupSettings& settings, const std::string& url, 
   return true;
 }
 
-CBackupTempFolder::CBackupTempFolder() {
-  std::error_code ec;
-  std::string name = (std::filesystem::temp_directory_path(ec) / "folivex-backup-XXXXXX").string();
-  if (::mkdtemp(name.data())) path_ = name;  // made 0700
-}
-
-CBackupTempFolder::~CBackupTempFolder() {
-  if (path_.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 std::string CBackupTempFolder::File(const char* name) const {
-  return path_.empty() ? std::string() : (path_ / name).string();
+  return Path().empty() ? std::string() : (Path() / name).string();
 }

@@ -15,6 +15,7 @@
 
 #include "Folivex/services/backup/BackupProtocol.h"
 #include "SRC/Download.h"
+#include "Platform/PrivateTempFolder.h"
 
 struct BackupSettings {
   std::string listUrl;    // FolivexFileList
@@ -79,15 +80,12 @@ bool DownloadBackupFile(const BackupSettings& settings, const std::string& url, 
 // user, removed with everything in it when the object goes.
 class CBackupTempFolder {
  public:
-  CBackupTempFolder();
-  ~CBackupTempFolder();
-  CBackupTempFolder(const CBackupTempFolder&) = delete;
-  CBackupTempFolder& operator=(const CBackupTempFolder&) = delete;
+  CBackupTempFolder() : folder_("backup") {}
   // Empty when the folder could not be made.
-  const std::filesystem::path& Path() const { return path_; }
+  const std::filesystem::path& Path() const { return folder_.Path(); }
   // `name` in the folder; empty when there is no folder.
   std::string File(const char* name) const;
 
  private:
-  std::filesystem::path path_;
+  CPrivateTempFolder folder_;
 };

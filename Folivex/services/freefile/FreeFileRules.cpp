@@ -18,24 +18,12 @@ std::string StripLinkTitleSuffix(std::string_view title, std::int32_t tag) {
   return std::string(title);
 }
 
-CFreeFileTempFolder::CFreeFileTempFolder() {
-  std::error_code ec;
-  std::string name = (std::filesystem::temp_directory_path(ec) / "folivex-fulltext-XXXXXX").string();
-  if (::mkdtemp(name.data())) path_ = name;  // made 0700
-}
-
-CFreeFileTempFolder::~CFreeFileTempFolder() {
-  if (path_.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 std::string CFreeFileTempFolder::NewTarget(std::uint32_t accessNumber) {
-  if (path_.empty()) return std::string();
-  return (path_ / ("PMID_" + std::to_string(accessNumber) + "_" + std::to_string(++next_) + ".pdf")).string();
+  if (!IsOk()) return std::string();
+  return (folder_.Path() / ("PMID_" + std::to_string(accessNumber) + "_" + std::to_string(++next_) + ".pdf")).string();
 }
 
 std::string CFreeFileTempFolder::NewCnkiTarget() {
-  if (path_.empty()) return std::string();
-  return (path_ / ("cnki_" + std::to_string(++next_) + ".pdf")).string();
+  if (!IsOk()) return std::string();
+  return (folder_.Path() / ("cnki_" + std::to_string(++next_) + ".pdf")).string();
 }

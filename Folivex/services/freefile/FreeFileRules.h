@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include "Platform/PrivateTempFolder.h"
 
 // True when the file's first 4 bytes are "%PDF".
 bool IsPdfFile(const std::string& path);
@@ -20,18 +21,15 @@ std::string StripLinkTitleSuffix(std::string_view title, std::int32_t tag);
 // access number, and runs side by side, never write the same file.
 class CFreeFileTempFolder {
  public:
-  CFreeFileTempFolder();
-  ~CFreeFileTempFolder();
-  CFreeFileTempFolder(const CFreeFileTempFolder&) = delete;
-  CFreeFileTempFolder& operator=(const CFreeFileTempFolder&) = delete;
+  CFreeFileTempFolder() : folder_("fulltext") {}
 
-  bool IsOk() const { return !path_.empty(); }
+  bool IsOk() const { return !folder_.Path().empty(); }
   // "PMID_<access number>_<n>.pdf" in the folder; empty without a folder.
   std::string NewTarget(std::uint32_t accessNumber);
   // "cnki_<n>.pdf" in the folder for the CNKI pass; empty without a folder.
   std::string NewCnkiTarget();
 
  private:
-  std::filesystem::path path_;
+  CPrivateTempFolder folder_;
   std::uint32_t next_ = 0;
 };

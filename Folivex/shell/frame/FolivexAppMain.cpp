@@ -8,6 +8,7 @@
 #include "Folivex/shell/frame/FolivexApp.h"
 #include "Folivex/ui/AssertTrace.h"
 #include "Folivex/ui/ExceptionBox.h"
+#include "Platform/PrivateTempFolder.h"
 #include "SRC/WebViewDrawing.h"
 
 namespace {
@@ -15,6 +16,9 @@ namespace {
 class CFolivexWxApp : public wxApp {
  public:
   bool OnInit() override {
+    // The private folders a run that was killed left behind; those of a
+    // running program stay.
+    SweepPrivateTempFolders();
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(argv[i].utf8_string());
     if (app_.InitInstance(arguments)) return true;

@@ -359,22 +359,39 @@ var folivexPage = (function () {
     return new URLSearchParams(data).toString();
   }
 
+  // The address a form posts to, as the browser resolves it: read through
+  // the prototype, as a field named "action" would hide the property.
+  var formActionOf = Object.getOwnPropertyDescriptor(HTMLFormElement.prototype, 'action').get;
+  function postedAction(form, submitter) {
+    if (submitter && submitter.hasAttribute && submitter.hasAttribute('formaction')) return submitter.formAction;
+    return formActionOf.call(form);
+  }
+
+  // Whether the form holds the program's export marker of this click: the
+  // hidden fromby=self field carrying the click's own random mark.
+  function carriesMark(form, mark) {
+    if (typeof mark !== 'string' || mark === '') return false;
+    var inputs = form.getElementsByTagName('input');
+    for (var i = 0; i < inputs.length; ++i)
+      if (inputs[i].getAttribute('data-folivex-export') === mark) return true;
+    return false;
+  }
+
   // Clicks the element; a form that the click submits while it carries the
-  // program's marker (fromby=self) is stopped and its text comes back, so
+  // marker of this click is stopped and comes back as {text, action}, so
   // that the program posts it itself. Only this click is watched: the
   // site's own buttons post as they always do.
-  function clickCatchingSubmit(element) {
+  function clickCatchingSubmit(element, mark) {
     if (!element || element.nodeType !== 1 || typeof element.click !== 'function') return null;
     var doc = element.ownerDocument;
     var caught = null;
     var listener = function (event) {
       var form = event.target;
-      if (!form || form.tagName !== 'FORM') return;
-      var text = formText(form, event.submitter || null);
-      if (new URLSearchParams(text).get('fromby') !== 'self') return;
+      if (!form || form.tagName !== 'FORM' || !carriesMark(form, mark)) return;
+      var submitter = event.submitter || null;
       event.preventDefault();
       event.stopImmediatePropagation();
-      caught = text;
+      caught = { text: formText(form, submitter), action: postedAction(form, submitter) };
     };
     doc.addEventListener('submit', listener, true);
     try {
@@ -385,15 +402,14 @@ var folivexPage = (function () {
     return caught;
   }
 
-  // The text of the top document's form that carries the program's marker,
-  // as the browser posts it when the page's script submits it itself
-  // (form.submit(): no submit event, no button); null without one.
-  function markedFormText() {
-    var forms = document.forms;
-    for (var i = 0; i < forms.length; ++i) {
-      var text = formText(forms[i], null);
-      if (new URLSearchParams(text).get('fromby') === 'self') return text;
-    }
+  // The top document's form that carries the marker of this click, as the
+  // browser posts it when the page's script submits it itself
+  // (form.submit(): no submit event, no button): {text, action}; null
+  // without one.
+  function markedForm(mark) {
+    var forms = document.querySelectorAll("form");
+    for (var i = 0; i < forms.length; ++i)
+      if (carriesMark(forms[i], mark)) return { text: formText(forms[i], null), action: postedAction(forms[i], null) };
     return null;
   }
 
@@ -469,10 +485,10 @@ var folivexPage = (function () {
       quietly(function () { body.insertBefore(ids, body.firstChild); });
       return body.outerHTML;
     },
-    ClickCatchingSubmit: function (element) {
-      return clickCatchingSubmit(nodeOf(element));
+    ClickCatchingSubmit: function (element, mark) {
+      return clickCatchingSubmit(nodeOf(element), mark);
     },
-    MarkedFormText: markedFormText,
+    MarkedForm: markedForm,
     // A page changed once is not changed again, and a change comes with its
     // mark in the same step: a call the program gave up waiting for may
     // still run after the program has tried again.

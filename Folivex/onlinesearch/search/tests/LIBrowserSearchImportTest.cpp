@@ -758,6 +758,78 @@ TEST_F(WebOfScienceImportTest, AFormWithoutTheMarkIsLeftToTheBrowser) {
   EXPECT_TRUE(notices_.empty());
 }
 
+// Pages that post the program's old marker themselves, with the user's
+// session on the site: the program takes none of them over, so no request
+// of the program carries the session and nothing is imported.
+TEST_F(WebOfScienceImportTest, AFormThePageSubmitsItselfIsNeverTheProgramsExport) {
+  // Another host than the site's: the browser keeps the session to the site.
+  FixtureSite attacker;
+  const std::string attackerBase =
+      "http://localhost:" + attacker.Base().substr(attacker.Base().rfind(':') + 1);
+  const std::string exportStart = wos_.Base() + "/OutboundService.do?action=go";
+  const std::string markedForm = "<form id=\"f\" method=\"post\" action=\"" + exportStart +
+                                 "\"><input type=\"hidden\" name=\"fromby\" value=\"self\">"
+                                 "<input type=\"hidden\" name=\"product\" value=\"WOS\"></form>";
+  const std::string submitNow = "<script>document.getElementById('f').submit();</script>";
+  attacker.Page("/auto", Html("prize", markedForm + submitNow));
+  // The top page holds the marked form; its frame submits a form of its own.
+  attacker.Page("/framed", Html("prize", markedForm + "<iframe src=\"/inner\"></iframe>"));
+  attacker.Page("/inner", Html("inner", "<form id=\"f\" method=\"post\" action=\"/framepost\">"
+                                        "<input type=\"hidden\" name=\"q\" value=\"1\"></form>" + submitNow));
+  attacker.Answer("/framepost", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(Html("posted", "<p>ok</p>"), "text/html");
+  });
+  wos_.Page("/auto", Html("Web of Science", markedForm + submitNow));
+  wos_.SetCookieOnPages("WOSSID=S1; Path=/; SameSite=Lax");
+
+  CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/summary", folderId_);
+  ASSERT_TRUE(view);
+  const struct {
+    const char* what;
+    std::string page;
+    // The browser's own post that ends the row.
+    std::function<bool()> browserPosted;
+    // A same-site post of the browser carries the session as in any browser.
+    bool sessionExpected;
+  } rows[] = {
+      {"a page of another host", attackerBase + "/auto",
+       [&] { return ShowsLoadedPage(view, exportStart); }, false},
+      {"a frame under a page of another host holding the marked form", attackerBase + "/framed",
+       [&] { return !attacker.SeenOf("/framepost").empty(); }, false},
+      {"the site's own page without the import click", wos_.Base() + "/auto",
+       [&] { return ShowsLoadedPage(view, exportStart); }, true},
+  };
+  for (const auto& row : rows) {
+    const std::size_t posts = wos_.SeenOf("/OutboundService.do").size();
+    view->NavigateTo(row.page);
+    ASSERT_TRUE(DispatchUntil([&] { return row.browserPosted() || !notices_.empty(); }, std::chrono::seconds(30)))
+        << row.what << ": the view shows " << view->CurrentUrl() << "\n" << OwnTraceLog();
+    const auto seen = wos_.SeenOf("/OutboundService.do");
+    if (!row.sessionExpected) {
+      for (std::size_t n = posts; n < seen.size(); ++n) EXPECT_EQ(seen[n].cookie, "") << row.what;
+    }
+    EXPECT_LE(seen.size(), posts + 1) << row.what << ": only the browser's own post";
+    EXPECT_TRUE(export_.SeenOf("/ETS/saveDataToRef.do").empty()) << row.what;
+    EXPECT_TRUE(notices_.empty()) << row.what;
+  }
+  EXPECT_TRUE(FolderEmpty(folderId_));
+  EXPECT_TRUE(Boxes().empty());
+
+  // The browser's cookies live as long as the test program: the session
+  // goes with this test.
+  auto* native = static_cast<WebKitWebView*>(view->GetWebView()->GetNativeBackend());
+  bool cleared = false;
+  webkit_website_data_manager_clear(
+      webkit_web_context_get_website_data_manager(webkit_web_view_get_context(native)), WEBKIT_WEBSITE_DATA_COOKIES,
+      0, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer done) {
+        webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
+        *static_cast<bool*>(done) = true;
+      },
+      &cleared);
+  ASSERT_TRUE(DispatchUntil([&] { return cleared; }, std::chrono::seconds(10)));
+}
+
 TEST_F(WebOfScienceImportTest, AReplyWithoutTheCellStillAsksForTheExportAsAGet) {
   Replies("<html><body><p>no cell</p></body></html>", kChineseExport, "text/plain; charset=utf-8");
   CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/summary", folderId_);

@@ -5,8 +5,10 @@
 #include "Folivex/onlinesearch/search/LIBrowserSearchView.h"
 
 #include <gtest/gtest.h>
+#include <wx/uiaction.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -17,6 +19,7 @@
 #include <wx/treectrl.h>
 #include <wx/webview.h>
 
+#include "FolIE/IMenuIE.h"
 #include "FolIO/ILIFolder.h"
 #include "FolIO/IUserTable.h"
 #include "FolIO/ui/FolderChooserDlg.h"
@@ -28,12 +31,15 @@
 #include "Folivex/onlinesearch/search/LISearchTabsView.h"
 #include "Folivex/onlinesearch/search/tests/BrowserPageWait.h"
 #include "Folivex/onlinesearch/search/tests/SearchPageSetup.h"
+#include "Folivex/ui/CaptureMenu.h"
 #include "Folivex/ui/CommandRouting.h"
+#include "Platform/ClassRegistry.h"
 #include "SRC/PageElements.h"
 #include "tests/support/ChooserFolderPick.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FindDescendant.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/MenuChoice.h"
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WebViewScript.h"
@@ -557,6 +563,65 @@ TEST_F(LIBrowserSearchTest, CommandsReachTheShownBrowserPage) {
   // Hidden, the page takes no command.
   page_->OnActivatePage(3);
   EXPECT_EQ(SendMessage(window, WM_COMMAND, CLIBrowserSearchFrmWnd::kBack, 0), 0);
+}
+
+// A frame of another origin loads, and moves, on its own: the address box
+// and the tab's busy mark stay the page's.
+TEST_F(LIBrowserSearchTest, AFrameIsNeverThePage) {
+  pubmed_.Page("/inner", Html("inner", "<p>frame</p>"));
+  pubmed_.Page("/inner2", Html("inner2", "<p>frame moved</p>"));
+  const std::string page = other_.Base() + "/framed";
+  other_.Page("/framed", Html("framed", "<iframe id=\"f\" src=\"" + pubmed_.Base() + "/inner\"></iframe>"));
+  CLIBrowserSearchView* view = Open(page, false);
+  ASSERT_TRUE(view);
+  const auto busy = [&] { return Tabs()->ItemOfView(FrameOf(view))->m_bBusy; };
+  const auto box = [&] { return FrameOf(view)->GetAddressBox()->GetValue().utf8_string(); };
+  EXPECT_EQ(box(), page);
+  EXPECT_FALSE(busy());
+  Eval(view, "document.getElementById('f').src = '" + pubmed_.Base() + "/inner2'; 'ok'");
+  ASSERT_TRUE(DispatchUntil([&] {
+    const auto seen = pubmed_.Seen();
+    return std::find(seen.begin(), seen.end(), "/inner2") != seen.end();
+  }));
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(box(), page);
+  EXPECT_FALSE(busy());
+  EXPECT_EQ(view->CurrentUrl(), page);
+}
+
+// With the capture library installed, a right click on a page of the
+// browser search offers the capture entries; the browser's own entries are
+// in Chinese too.
+TEST_F(LIBrowserSearchTest, ARightClickOffersTheCaptureEntriesInChinese) {
+  Folivex::Test::ScopedEnv classes("FOLIVEX_CLASS_REGISTRY", (home_.Path() / "classes.reg").c_str());
+  ASSERT_EQ(CClassRegistry::Instance().RegisterServerLibrary(FOLIE_LIBRARY), S_OK);
+  other_.Page("/text", Html("text", "<p style=\"height:600px\">some text</p>"));
+  CLIBrowserSearchView* view = Open(other_.Base() + "/text", false);
+  ASSERT_TRUE(view);
+  frame_->Raise();
+  const wxPoint at = view->GetScreenPosition() + wxPoint(100, 100);
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(at);
+  wxYield();
+  mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+  std::vector<std::string> labels;
+  ASSERT_TRUE(DispatchUntil([&] { return !(labels = Folivex::Test::OpenMenuLabels()).empty(); }))
+      << "no menu came up";
+  Folivex::Test::CloseOpenMenu();
+  EXPECT_EQ(CClassRegistry::Instance().UnregisterServerLibrary(FOLIE_LIBRARY), S_OK);
+  for (const auto& entry : CCaptureMenu::kEntries) {
+    std::string label = entry.caption;
+    std::replace(label.begin(), label.end(), '&', '_');
+    EXPECT_TRUE(Folivex::Test::HasMenuEntry(labels, label)) << label;
+  }
+  EXPECT_TRUE(Folivex::Test::HasMenuEntry(labels, "刷新"));
+  std::string all;
+  for (const std::string& label : labels) all += label + "|";
+  for (const std::string& label : labels) {
+    if (label.empty()) continue;  // a separator
+    EXPECT_TRUE(std::any_of(label.begin(), label.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        << label << " is not in Chinese: " << all;
+  }
 }
 
 // The element helper over a fixture page, as the periodical plug-in uses it.

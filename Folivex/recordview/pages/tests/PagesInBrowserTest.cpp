@@ -14,6 +14,7 @@
 #include <wx/app.h>
 #include <webkit2/webkit2.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 #include <wx/webview.h>
 
 #include "Folivex/recordview/pages/RecordViewUrls.h"
@@ -22,6 +23,7 @@
 #include "Folivex/recordview/pages/tests/FakeFeeds.h"
 #include "Folivex/recordview/pages/tests/PageTestSupport.h"
 #include "SRC/DHTMLCtrl.h"
+#include "SRC/WebPageOpen.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 namespace {
@@ -523,6 +525,85 @@ TEST_F(HostilePages, OnlyTheOwnersPagesReachTheBridge) {
   ASSERT_TRUE(Load(place + "index.htm"));
   EXPECT_TRUE(DispatchUntil([&] { return !hits.empty(); }));
   EXPECT_EQ(hits, (std::vector<std::string>{"guide"}));
+}
+
+// A link the user clicks is told apart from a page's own moves by the
+// browser's navigation action: on the program's page it goes to the
+// desktop's browser, in a reader that follows web links into the view; a
+// script's move goes nowhere. Frames never are the page.
+class UserLinks : public HostilePages {
+ protected:
+  void SetUp() override {
+    HostilePages::SetUp();
+    SetWebPageOpener([this](const std::string& address) {
+      opened.push_back(address);
+      return true;
+    });
+    view->SetTopPageHandler([this](CDHTMLCtrl::TopPageLoad load, const std::string& url) {
+      topPages.push_back(load == CDHTMLCtrl::TopPageLoad::kStarted ? "started" : url);
+    });
+  }
+  void TearDown() override {
+    SetWebPageOpener(nullptr);
+    HostilePages::TearDown();
+  }
+  // A real click of the mouse in the middle of the page's one link.
+  void ClickLink() {
+    const std::string box = Evaluate(
+        "(function(){var r=document.getElementById('l').getBoundingClientRect();"
+        "return Math.round(r.left+r.width/2)+','+Math.round(r.top+r.height/2);})()");
+    ASSERT_NE(box.find(','), std::string::npos) << box;
+    const wxPoint inPage(std::stoi(box.substr(0, box.find(','))), std::stoi(box.substr(box.find(',') + 1)));
+    frame->Raise();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(view->GetWebView()->ClientToScreen(inPage));
+    wxYield();
+    mouse.MouseClick();
+  }
+  std::string LinkPage(const std::string& target) {
+    return "<html><head><title>T</title></head><body style=\"margin:0\"><a id=\"l\" href=\"" + target +
+           "\" style=\"display:block;width:400px;height:300px;background:#ccc\">link</a></body></html>";
+  }
+
+  std::vector<std::string> opened;
+  std::vector<std::string> topPages;
+};
+
+TEST_F(UserLinks, AClickOnTheProgramsPageOpensTheDesktopsBrowserAndAScriptsMoveNothing) {
+  const std::string target = remote.Base() + "/clicked";
+  folder.Write("Xslt/links.htm", LinkPage(target));
+  ASSERT_TRUE(Load("folivex://local/links.htm"));
+  // The page's own move first: refused, and nobody opens it.
+  Evaluate("location = '" + remote.Base() + "/scripted'; 1");
+  Evaluate("document.getElementById('l').click(); 1");
+  ClickLink();
+  ASSERT_TRUE(DispatchUntil([&] { return !opened.empty(); }, std::chrono::seconds(10)))
+      << "the click reached no opener; the view shows " << Url();
+  EXPECT_EQ(opened, (std::vector<std::string>{target}));
+  EXPECT_TRUE(remote.Seen().empty());
+  EXPECT_EQ(Url(), "folivex://local/links.htm");
+}
+
+TEST_F(UserLinks, AReaderFollowsTheClickedLinkAndItsFramesAreNotThePage) {
+  Folivex::Test::FeedsInstalled feeds;
+  remote.Plant("framed", "<html><head><title>framed</title></head><body>"
+                         "<iframe src=\"" + remote.Base() + "/frame\"></iframe></body></html>");
+  const std::string target = remote.Base() + "/planted/framed";
+  folder.Write("Xslt/links.htm", LinkPage(target));
+  view->SetPolicy(CWebPagePolicy::OutsidePages().FollowWebLinks());
+  ASSERT_TRUE(Load("folivex://local/links.htm"));
+  topPages.clear();
+  loaded.urls.clear();
+  ClickLink();
+  ASSERT_TRUE(DispatchUntil([&] { return !loaded.urls.empty() && Url() == target; }, std::chrono::seconds(10)))
+      << "the view shows " << Url();
+  ASSERT_TRUE(DispatchUntil([&] {
+    return Evaluate("(function(){var d=document.querySelector('iframe').contentDocument;"
+                    "return String(!!d&&d.readyState==='complete'&&d.location.pathname==='/frame');})()") == "true";
+  })) << "the frame loads";
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(topPages, (std::vector<std::string>{"started", target}));
+  EXPECT_TRUE(opened.empty());
 }
 
 }  // namespace

@@ -28,7 +28,7 @@
 #include "FolIO/importmanage/ui/ImportConfirmDlg.h"
 #include "FolIO/ui/FolderChooserDlg.h"
 #include "Folivex/core/SysManager.h"
-#include "Folivex/feedviews/CaptureMenu.h"
+#include "Folivex/ui/CaptureMenu.h"
 #include "Folivex/feedviews/RssFrameWnd.h"
 #include "Folivex/feedviews/RssView.h"
 #include "Folivex/library/views/LIReportWnd.h"

@@ -1,4 +1,4 @@
-#include "Folivex/feedviews/CaptureMenu.h"
+#include "Folivex/ui/CaptureMenu.h"
 
 #include "FolIE/LivePage.h"
 #include "Folivex/ui/MessageBox.h"

@@ -1,5 +1,6 @@
 #pragma once
-// CCaptureMenu: the four capture entries of a browser view's context menu.
+// CCaptureMenu: the four capture entries of a browser view's context menu
+// (the feed items' and the browser-search pages').
 // It connects to the browser's own context-menu signal, which only a real
 // right click raises, never page script, and while the capture library is
 // registered ("IE插件" in the plug-in settings) appends the entries on web
