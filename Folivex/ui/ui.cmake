@@ -38,6 +38,7 @@ add_library(folivex_ui_ui STATIC
   ${_ui}/AttribPage.cpp
   ${_ui}/BitmapHandling.cpp
   ${_ui}/CheckDBPasswordDlg.cpp
+  ${_ui}/CommandStateWatch.cpp
   ${_ui}/ContainView.cpp
   ${_ui}/DatabasePassword_p.cpp
   ${_ui}/DialogCentring.cpp
