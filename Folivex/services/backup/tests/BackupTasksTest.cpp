@@ -26,6 +26,17 @@ namespace {
 using Folivex::Test::FakeBackupService;
 using Folivex::Test::ScopedEnv;
 
+// Every record of the database, and how many there are.
+CComPtr<ILIRecordCollection> AllRecords(IUserTable* database, std::int32_t* count) {
+  CComPtr<ILIFolder> root;
+  database->GetRootFolder(&root);
+  CComPtr<ILIRecordCollection> records;
+  root->GetRecords("", 1, &records);
+  *count = 0;
+  if (records) records->GetCount(count);
+  return records;
+}
+
 class BackupTasksTest : public FolIO::Test::UserTableFixture {
  protected:
   void SetUp() override {
@@ -97,12 +108,8 @@ class BackupTasksTest : public FolIO::Test::UserTableFixture {
   }
 
   static std::string Count(IUserTable* database) {
-    CComPtr<ILIFolder> root;
-    database->GetRootFolder(&root);
-    CComPtr<ILIRecordCollection> records;
-    root->GetRecords("", 1, &records);
     std::int32_t count = 0;
-    if (records) records->GetCount(&count);
+    AllRecords(database, &count);
     return std::to_string(count);
   }
 
@@ -181,12 +188,8 @@ struct RecordContent {
 
 std::map<std::string, RecordContent> Contents(IUserTable* database, const std::string& base) {
   std::map<std::string, RecordContent> contents;
-  CComPtr<ILIFolder> root;
-  database->GetRootFolder(&root);
-  CComPtr<ILIRecordCollection> records;
-  root->GetRecords("", 1, &records);
   std::int32_t count = 0;
-  if (records) records->GetCount(&count);
+  const CComPtr<ILIRecordCollection> records = AllRecords(database, &count);
   for (std::int32_t i = 0; i < count; ++i) {
     CComPtr<ILIRecord> record;
     records->GetItem(i, &record);

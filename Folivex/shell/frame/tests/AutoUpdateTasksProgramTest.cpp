@@ -80,6 +80,18 @@ class AutoUpdateTasksProgramTest : public AppStartFixture {
     std::filesystem::copy_file(ONLINE_SEARCH_CNKI, folder_.Path() / "Plugins" / "Cnki.ipm");
   }
 
+  // Starts the program and shows the online search page's folder tree.
+  void StartOnTheSearchTree(CMainFrame*& frame, CAutoUpdateTasks*& tasks) {
+    frame = Start();
+    ASSERT_TRUE(frame);
+    frame->OnSelectRibbonTab(12);
+    tree_ = dynamic_cast<CLISearchFolderView*>(frame->GetLeftView()->GetPane(CLeftView::kSearchTree));
+    ASSERT_TRUE(tree_);
+    tasks = CAutoUpdateTasks::Of(tree_);
+    ASSERT_TRUE(tasks);
+    ASSERT_TRUE(DispatchUntil([&] { return tree_->IsShownOnScreen(); }));
+  }
+
   static void ClickAt(const wxPoint& screen, int button = wxMOUSE_BTN_LEFT) {
     wxUIActionSimulator mouse;
     mouse.MouseMove(screen);
@@ -141,14 +153,9 @@ TEST_F(AutoUpdateTasksProgramTest, MakeRunShowAndDeleteATaskFromTheSearchTree) {
     told.push_back(box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
     box.EndModal(IDYES);
   });
-  CMainFrame* frame = Start();
-  ASSERT_TRUE(frame);
-  frame->OnSelectRibbonTab(12);
-  tree_ = dynamic_cast<CLISearchFolderView*>(frame->GetLeftView()->GetPane(CLeftView::kSearchTree));
-  ASSERT_TRUE(tree_);
-  CAutoUpdateTasks* tasks = CAutoUpdateTasks::Of(tree_);
-  ASSERT_TRUE(tasks);
-  ASSERT_TRUE(DispatchUntil([&] { return tree_->IsShownOnScreen(); }));
+  CMainFrame* frame = nullptr;
+  CAutoUpdateTasks* tasks = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartOnTheSearchTree(frame, tasks));
   CLISearchMainWnd* page = tree_->GetSearchWindow();
   ASSERT_TRUE(page);
   Settle();
@@ -323,14 +330,9 @@ TEST_F(AutoUpdateTasksProgramTest, ABranchWithoutItsPlugInSaysWhichIsMissing) {
                    box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
     box.EndModal(IDOK);
   });
-  CMainFrame* frame = Start();
-  ASSERT_TRUE(frame);
-  frame->OnSelectRibbonTab(12);
-  tree_ = dynamic_cast<CLISearchFolderView*>(frame->GetLeftView()->GetPane(CLeftView::kSearchTree));
-  ASSERT_TRUE(tree_);
-  CAutoUpdateTasks* tasks = CAutoUpdateTasks::Of(tree_);
-  ASSERT_TRUE(tasks);
-  ASSERT_TRUE(DispatchUntil([&] { return tree_->IsShownOnScreen(); }));
+  CMainFrame* frame = nullptr;
+  CAutoUpdateTasks* tasks = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartOnTheSearchTree(frame, tasks));
   Settle();
   tree_->Expand(tree_->FindItemByData(50));
   ASSERT_TRUE(DispatchUntil([&] { return tasks->TasksLoaded(); })) << (told.empty() ? "" : told.back());
