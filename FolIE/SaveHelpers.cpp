@@ -8,19 +8,6 @@
 #include <cstring>
 #include <mutex>
 
-namespace {
-
-char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  return true;
-}
-
 int IndexOfNoCase(const char* text, const char* const* list) {
   if (!text || !list) return -1;
   for (int i = 0; list[i]; ++i)

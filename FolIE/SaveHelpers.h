@@ -1,14 +1,13 @@
 #pragma once
 // The small functions the capture's commands and its packer share.
 
+#include "Platform/AsciiCase.h"
 #include "Platform/Variant.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// ASCII letters compared without regard to case; other bytes exactly.
-bool EqualsNoCase(std::string_view a, std::string_view b);
 // A resource's address as one capture tells resources apart: the scheme and
 // the host name ignore case, a path does not ("/Logo.gif" and "/logo.gif"
 // are two files on most servers).

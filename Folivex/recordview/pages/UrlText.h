@@ -4,6 +4,8 @@
 // bytes, and bytes that are no UTF-8 become U+FFFD, so that every text the
 // page handlers see is valid UTF-8.
 
+#include "Platform/AsciiCase.h"
+
 #include <string>
 #include <string_view>
 
@@ -15,7 +17,3 @@ std::string DecodeUrlText(std::string_view text, bool plusIsBlank);
 // Invalid, overlong, surrogate and truncated sequences become U+FFFD, one
 // for each run of bad bytes.
 std::string ToValidUtf8(std::string_view bytes);
-
-// ASCII letters compared without case, as the names in addresses, handler
-// table rows and font keys are; other bytes must be equal.
-bool EqualsNoCase(std::string_view a, std::string_view b);

@@ -802,7 +802,7 @@ TEST_F(WebOfScienceImportTest, AFormThePageSubmitsItselfIsNeverTheProgramsExport
   for (const auto& row : rows) {
     const std::size_t posts = wos_.SeenOf("/OutboundService.do").size();
     view->NavigateTo(row.page);
-    ASSERT_TRUE(DispatchUntil([&] { return row.browserPosted() || !notices_.empty(); }, std::chrono::seconds(30)))
+    ASSERT_TRUE(DispatchUntil([&] { return row.browserPosted() || !notices_.empty(); }))
         << row.what << ": the view shows " << view->CurrentUrl() << "\n" << OwnTraceLog();
     const auto seen = wos_.SeenOf("/OutboundService.do");
     if (!row.sessionExpected) {
@@ -827,7 +827,7 @@ TEST_F(WebOfScienceImportTest, AFormThePageSubmitsItselfIsNeverTheProgramsExport
         *static_cast<bool*>(done) = true;
       },
       &cleared);
-  ASSERT_TRUE(DispatchUntil([&] { return cleared; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(DispatchUntil([&] { return cleared; }));
 }
 
 TEST_F(WebOfScienceImportTest, AReplyWithoutTheCellStillAsksForTheExportAsAGet) {

@@ -577,7 +577,7 @@ TEST_F(UserLinks, AClickOnTheProgramsPageOpensTheDesktopsBrowserAndAScriptsMoveN
   Evaluate("location = '" + remote.Base() + "/scripted'; 1");
   Evaluate("document.getElementById('l').click(); 1");
   ClickLink();
-  ASSERT_TRUE(DispatchUntil([&] { return !opened.empty(); }, std::chrono::seconds(10)))
+  ASSERT_TRUE(DispatchUntil([&] { return !opened.empty(); }))
       << "the click reached no opener; the view shows " << Url();
   EXPECT_EQ(opened, (std::vector<std::string>{target}));
   EXPECT_TRUE(remote.Seen().empty());
@@ -595,7 +595,7 @@ TEST_F(UserLinks, AReaderFollowsTheClickedLinkAndItsFramesAreNotThePage) {
   topPages.clear();
   loaded.urls.clear();
   ClickLink();
-  ASSERT_TRUE(DispatchUntil([&] { return !loaded.urls.empty() && Url() == target; }, std::chrono::seconds(10)))
+  ASSERT_TRUE(DispatchUntil([&] { return !loaded.urls.empty() && Url() == target; }))
       << "the view shows " << Url();
   ASSERT_TRUE(DispatchUntil([&] {
     return Evaluate("(function(){var d=document.querySelector('iframe').contentDocument;"
