@@ -9,13 +9,6 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra)
-# lld links the many programs with their debug info in a fraction of the
-# default linker's time.
-include(CheckLinkerFlag)
-check_linker_flag(CXX -fuse-ld=lld FOLIVEX_HAVE_LLD)
-if(FOLIVEX_HAVE_LLD)
-  add_link_options(-fuse-ld=lld)
-endif()
 if(FOLIVEX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
