@@ -69,7 +69,7 @@ class NoticePopupTest : public ::testing::Test {
 };
 
 TEST_F(NoticePopupTest, AnUpdateNotice) {
-  main.openDatabase = "/DATA/ref.FVD";
+  main.openDatabase = "/data/./Ref.fvd";
   UpdateNotice nothing{"心衰", 0, "", "/data/Ref.fvd", {}};
   CUpdateNoticePopup* empty = window->ShowSampleHelpPopup(nothing);
   ASSERT_TRUE(empty);

@@ -75,4 +75,10 @@ fs::path BuildProgramFolder() { return FromEnv("FOLIVEX_BUILD_HOME"); }
 fs::path SourceFolder() { return FromEnv("FOLIVEX_SOURCE_DIR"); }
 fs::path CorpusFolder() { return FromEnv("FOLIVEX_CORPUS"); }
 
+bool LeftNoTaskFiles(const fs::path& temp) {
+  for (const auto& entry : fs::recursive_directory_iterator(temp))
+    if (entry.is_directory() ? entry.path().parent_path() != temp : entry.path().filename() != ".lock") return false;
+  return true;
+}
+
 }  // namespace Folivex::Test

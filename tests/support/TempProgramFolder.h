@@ -55,4 +55,8 @@ std::filesystem::path BuildProgramFolder();
 std::filesystem::path SourceFolder();
 std::filesystem::path CorpusFolder();
 
+// Whether a task left nothing in the temporary folder `temp` (its TMPDIR):
+// at most the parent of the private task folders, with no folder in it.
+bool LeftNoTaskFiles(const std::filesystem::path& temp);
+
 }  // namespace Folivex::Test

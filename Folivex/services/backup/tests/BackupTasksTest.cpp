@@ -132,13 +132,7 @@ class BackupTasksTest : public FolIO::Test::UserTableFixture {
                 {Variant(folder)});
   }
 
-  // Nothing left behind: at most the parent of the private folders, with
-  // no folder in it.
-  bool TempIsEmpty() const {
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(temp_))
-      if (entry.is_directory() ? entry.path().parent_path() != temp_ : entry.path().filename() != ".lock") return false;
-    return true;
-  }
+  bool TempIsEmpty() const { return Folivex::Test::LeftNoTaskFiles(temp_); }
 
   FakeBackupService service_;
   std::filesystem::path temp_ = home.Path() / "tmp";

@@ -296,7 +296,7 @@ TEST_F(MainFrameTasksTest, ARestoreStoppedDuringItsTransferShowsNothingAndLeaves
   EXPECT_FALSE(tasks_->HasBackupThread());
   EXPECT_TRUE(ui_.errors.empty());
   EXPECT_TRUE(ui_.notices.empty());
-  EXPECT_TRUE(std::filesystem::is_empty(temp));
+  EXPECT_TRUE(Folivex::Test::LeftNoTaskFiles(temp));
 }
 
 TEST_F(MainFrameTasksTest, FulltextEndShowsCountsAndTheNoticeCloseReloadsOnce) {

@@ -100,8 +100,16 @@ TEST_F(ToolDialogsTest, FindAndDeleteDuplicates) {
                                   {"ModifyTime", Variant::Date(Day(i))}},
                                  {folder}));
   db.Attach(heart[2], kAdjunctLink, "全文链接", "https://example.org/heart?a=1&b=<2>");
-  const Ids lung = {db.AddRecord({{"Title", Variant("Lung cancer screening")}, {"ModifyTime", Variant::Date(Day(1))}}, {folder}),
-                    db.AddRecord({{"Title", Variant("lung cancer screening")}, {"ModifyTime", Variant::Date(Day(2))}}, {1})};
+  // A record takes part only with every compared field filled.
+  const auto lungRecord = [&](const char* title, int day, std::int32_t in) {
+    return db.AddRecord({{"Title", Variant(title)},
+                         {"Author", Variant("Smith J")},
+                         {"PubYear", Variant(2019)},
+                         {"ISSN", Variant("1234-5678")},
+                         {"ModifyTime", Variant::Date(Day(day))}},
+                        {in});
+  };
+  const Ids lung = {lungRecord("Lung cancer screening", 1, folder), lungRecord("lung cancer screening", 2, 1)};
   const std::int32_t unique = db.AddRecord({{"Title", Variant("唯一的记录")}}, {folder});
 
   std::vector<std::string> messages;
