@@ -545,7 +545,7 @@ TEST_F(LIBrowserSearchImportTest, GooglePageOfTwentyMegabytes) {
   CLIBrowserSearchView* view = OpenSite(33, google_.Base() + "/big", folderId_, false);
   ASSERT_TRUE(view);
   view->ImportGoogleResult(false, "1");
-  ASSERT_EQ(notices_.size(), 1u);
+  ASSERT_EQ(notices_.size(), 1u) << OwnTraceLog();
   EXPECT_EQ(notices_[0].count, 3);
   const std::string first = Records(notices_[0].link)[0];
   EXPECT_EQ(first.find("<body><div id=\"importids\" value=\"1\"></div>"), first.find('|') + 1)

@@ -332,11 +332,13 @@ TEST_F(AnalyzePageTest, ChartPictureBarsAndDoubleClick) {
   EXPECT_EQ((std::vector<int>{header0[0], header0[1], header0[2]}), (std::vector<int>{236, 233, 216}))
       << "the header's fill";
 
+  // A name at the length limit leaves no room for the copy written beside
+  // it: the save fails before the picture is touched.
   const std::string before = "kept";
-  home.WriteFile("kept.bmp", before);
-  std::filesystem::create_directory(home.Path() / "kept.bmp.part");
-  EXPECT_FALSE(chart->SavePicture(home.Path() / "kept.bmp")) << "an unwritable picture is reported";
-  std::ifstream kept(home.Path() / "kept.bmp");
+  const std::string name = std::string(251, 'k') + ".bmp";
+  home.WriteFile(name, before);
+  EXPECT_FALSE(chart->SavePicture(home.Path() / name)) << "an unwritable picture is reported";
+  std::ifstream kept(home.Path() / name);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), before) << "and truncates nothing";
 
   // A double click on an author with an apostrophe opens their records.
