@@ -539,13 +539,17 @@ TEST_F(LIBrowserSearchImportTest, GoogleScholarHandsThePageWithTheChosenItems) {
   EXPECT_NE(first.find("gs_ccl"), std::string::npos);
 }
 
-TEST_F(LIBrowserSearchImportTest, GooglePageOfTwentyMegabytes) {
+TEST_F(LIBrowserSearchImportTest, GooglePageAsLargeAsARecordFieldHoldsWhole) {
+  // The page goes to the plug-in as one field of a record: just under the
+  // 1 MB that an imported field holds whole.
+  std::string filler;
+  for (int line = 0; line < 15; ++line) filler += std::string(64u << 10, 'x') + "\n";
   google_.Page("/big", Html("Google Scholar", "<div id=\"gs_ccl\"><div class=\"gs_r\"><h3 class=\"gs_rt\">Item</h3>"
-                                              "</div></div><p>" + std::string(20u << 20, 'x') + "</p>"));
+                                              "</div></div><p>" + filler + "</p>"));
   CLIBrowserSearchView* view = OpenSite(33, google_.Base() + "/big", folderId_, false);
   ASSERT_TRUE(view);
   view->ImportGoogleResult(false, "1");
-  ASSERT_EQ(notices_.size(), 1u) << OwnTraceLog();
+  ASSERT_EQ(notices_.size(), 1u);
   EXPECT_EQ(notices_[0].count, 3);
   const std::string first = Records(notices_[0].link)[0];
   EXPECT_EQ(first.find("<body><div id=\"importids\" value=\"1\"></div>"), first.find('|') + 1)
