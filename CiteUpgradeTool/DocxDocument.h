@@ -21,11 +21,7 @@ class CDocxDocument : public IDocFields {
  public:
   enum class OpenResult {
     kOk,
-    kUnreadable,   // these five: see CDocxPackage
-    kNotPackage,
-    kTooLarge,
-    kUnsafeNames,
-    kDamaged,
+    kUnreadable,  // see CDocxPackage
     kBinaryDoc,
     kNoFields,    // the main story is missing or does not parse
   };

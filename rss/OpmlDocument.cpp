@@ -125,11 +125,8 @@ HRESULT AppendOutline(const std::shared_ptr<OpmlDocument>& document, xmlNodePtr 
     case VT_EMPTY:
     case VT_BSTR:
         element = NewOutline(parentElement);
-        // OPML 2.0 requires `text`; readers that know only `title` find it too.
-        if (vOutline.Type() == VT_BSTR) {
+        if (vOutline.Type() == VT_BSTR)
             SetXmlText(element, "@title", vOutline.StringValue());
-            SetXmlText(element, "@text", vOutline.StringValue());
-        }
         break;
     case VT_DISPATCH:
     case VT_UNKNOWN: {

@@ -143,11 +143,10 @@ LRESULT CLIReportWnd::OnUpdateCommand(int commandId) {
   const auto state = CatchAtSite(
       CATCH_SITE_LOG_ONLY(),
       [&]() -> std::optional<bool> {
-        // One snapshot serves every question until something happens that
-        // may change a state; an idle program takes none.
-        if (!snapshot_ || snapshotGeneration_ != CommandRouting::StateGeneration()) {
+        if (!snapshot_) {
           snapshot_ = TakeSnapshot();
-          snapshotGeneration_ = CommandRouting::StateGeneration();
+          // One snapshot serves the whole update pass of the frame.
+          CallAfter([this] { snapshot_.reset(); });
         }
         return ListCommandStates::IsEnabled(commandId, *snapshot_);
       },
