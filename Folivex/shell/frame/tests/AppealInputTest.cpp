@@ -117,8 +117,12 @@ class AppealInputTest : public LibraryViewsTest::LibraryViewsFixture {
   // dialog it opens has closed.
   void ClickHandInput() {
     const int before = opened;
-    // On a loaded machine the window may still be settling when the first
-    // click arrives; a user clicks again when nothing opens.
+    // A click lands only once the button is live: the window manager has
+    // placed and activated the frame and an idle pass has enabled the
+    // command (a greyed button swallows the click).
+    ASSERT_TRUE(Folivex::Test::WaitFor(
+        [&] { return mainFrame->IsActive() && mainFrame->GetRibbon()->IsCommandEnabled(CommandIds::kAppealByHand); },
+        "手工填写 enabled in the active frame"));
     for (int attempt = 0; attempt < 3 && opened == before; ++attempt) {
       const wxRect button = mainFrame->GetRibbon()->GetCommandScreenRect(CommandIds::kAppealByHand);
       ASSERT_FALSE(button.IsEmpty()) << "手工填写 is not on the screen";
