@@ -7,6 +7,8 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 #include "FolIO/ILIFolder.h"
 #include "FolIO/ILIRecord.h"
@@ -49,10 +51,12 @@ constexpr char kPdf[] = "%PDF-1.4\n1 0 obj << >> endobj\n%%EOF\n";
 class FreeFullTextProgramTest : public Folivex::Test::AppStartFixture {
  protected:
   void SetUp() override {
-    server_.Get("/paper.pdf", [](const httplib::Request&, httplib::Response& r) {
+    server_.Get("/paper.pdf", [this](const httplib::Request&, httplib::Response& r) {
+      gate_.Pass();
       r.set_content(kPdf, "application/pdf");
     });
-    server_.Get("/login.pdf", [](const httplib::Request&, httplib::Response& r) {
+    server_.Get("/login.pdf", [this](const httplib::Request&, httplib::Response& r) {
+      gate_.Pass();
       r.set_content("<html>请先登录</html>", "text/html; charset=utf-8");
     });
     server_.Start();
@@ -75,6 +79,35 @@ class FreeFullTextProgramTest : public Folivex::Test::AppStartFixture {
     return counts.fullText;
   }
 
+  // Holds the server's replies while closed, so that a run cannot end
+  // before the test has seen what its start shows.
+  class ReplyGate {
+   public:
+    void Close() {
+      std::lock_guard lock(mutex_);
+      open_ = false;
+    }
+    void Open() {
+      {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+      }
+      changed_.notify_all();
+    }
+    void Pass() {
+      std::unique_lock lock(mutex_);
+      changed_.wait_for(lock, Folivex::Test::WaitDeadline(), [this] { return open_; });
+    }
+
+   private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = true;
+  };
+
+  ~FreeFullTextProgramTest() override { gate_.Open(); }
+
+  ReplyGate gate_;
   Folivex::Test::WindowManager manager_;
   Folivex::Test::LoopbackHttpServer server_;
 };
@@ -178,11 +211,14 @@ TEST_F(FreeFullTextProgramTest, TheBackgroundDownloadOfTwoRecordsEndsInItsNotice
       if (dynamic_cast<CBackworkTip*>(window) && window->IsShown()) return true;
     return false;
   };
-  // The task tip comes before the start box; a short run may be over, and
-  // its tip gone, by the time the box has been answered.
+  // The task tip comes before the start box; the downloads wait until the
+  // box is up, and a short run may be over, its tip gone, once it has been
+  // answered.
   bool tipWithTheBox = false;
+  gate_.Close();
   OnModal<CWorkTipBox> started([&](CWorkTipBox& box) {
     tipWithTheBox = tip();
+    gate_.Open();
     box.EndModal(wxID_OK);
   });
   std::vector<std::string> told;
