@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include <json/json.h>
 #include <webkit2/webkit2.h>
@@ -17,6 +18,36 @@
 #include "SRC/WebPageOpen.h"
 
 namespace {
+
+// An address as the browser reports it in its decisions, whatever form the
+// owner gave it in: scheme and host in small letters, no default port, the
+// path of a web address never empty, escapes decoded.
+std::string ComparableAddress(const std::string& url) {
+  GUri* uri = g_uri_parse(url.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_PARSE_RELAXED | G_URI_FLAGS_SCHEME_NORMALIZE),
+                          nullptr);
+  if (!uri) return url;
+  std::string text = g_uri_get_scheme(uri);
+  text += ':';
+  if (const char* host = g_uri_get_host(uri)) {
+    text += "//";
+    if (const char* user = g_uri_get_userinfo(uri)) text += std::string(user) + '@';
+    for (const char* c = host; *c; ++c) text += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    if (g_uri_get_port(uri) > 0) text += ':' + std::to_string(g_uri_get_port(uri));
+  }
+  text += g_uri_get_path(uri);
+  if (const char* query = g_uri_get_query(uri)) text += std::string("?") + query;
+  if (const char* fragment = g_uri_get_fragment(uri)) text += std::string("#") + fragment;
+  g_uri_unref(uri);
+  return text;
+}
+
+// The address of the page a step back or forward in the view's history.
+std::string HistoryAddress(wxWebView* view, WebKitBackForwardListItem* (*step)(WebKitBackForwardList*)) {
+  auto* native = static_cast<WebKitWebView*>(view->GetNativeBackend());
+  WebKitBackForwardListItem* item = step(webkit_web_view_get_back_forward_list(native));
+  const gchar* uri = item ? webkit_back_forward_list_item_get_uri(item) : nullptr;
+  return uri ? uri : "";
+}
 
 // The name under which the external object's calls arrive; pages never use
 // it themselves.
@@ -219,9 +250,7 @@ bool CDHTMLCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
   g_signal_connect(view_->GetNativeBackend(), "script-dialog", G_CALLBACK(OnScriptDialog), nullptr);
   // A load the page started (a link, a refresh) gets the options of its
   // time and a new secret; the owner's loads got theirs when asked for.
-  // Frames start no load of the view. Once a load has started, no earlier
-  // request of the owner is still to be decided: none is left over for a
-  // page's later move.
+  // Frames start no load of the view.
   g_signal_connect(view_->GetNativeBackend(), "load-changed",
                    G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent load, gpointer self) {
                      auto* control = static_cast<CDHTMLCtrl*>(self);
@@ -235,7 +264,6 @@ bool CDHTMLCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
                      if (load == WEBKIT_LOAD_COMMITTED) control->TellTopPage(TopPageLoad::kCommitted);
                      if (load != WEBKIT_LOAD_STARTED) return;
                      control->TellTopPage(TopPageLoad::kStarted);
-                     control->ownerNavigations_ = 0;
                      if (control->ownerLoadStarting_)
                        control->ownerLoadStarting_ = false;
                      else
@@ -314,36 +342,44 @@ void CDHTMLCtrl::SetExternalLookup(const std::string& name, const std::map<std::
   lookups_[name] = values;
 }
 
+void CDHTMLCtrl::AskFor(const std::string& url) {
+  // Requests the browser dropped unasked (a newer one replaced them) must not
+  // pile up; a handful covers requests made faster than they are decided.
+  constexpr std::size_t kKept = 8;
+  ownerAddresses_.push_back(ComparableAddress(url));
+  if (ownerAddresses_.size() > kKept) ownerAddresses_.pop_front();
+}
+
 void CDHTMLCtrl::Navigate(const wxString& url) {
   if (!view_) return;
   ApplyOptions();
-  ++ownerNavigations_;
+  AskFor(url.utf8_string());
   ownerLoadStarting_ = true;
   view_->LoadURL(url);
 }
 
 void CDHTMLCtrl::GoBack() {
   if (!view_ || !view_->CanGoBack()) return;
-  ++ownerNavigations_;
+  AskFor(HistoryAddress(view_, webkit_back_forward_list_get_back_item));
   view_->GoBack();
 }
 
 void CDHTMLCtrl::GoForward() {
   if (!view_ || !view_->CanGoForward()) return;
-  ++ownerNavigations_;
+  AskFor(HistoryAddress(view_, webkit_back_forward_list_get_forward_item));
   view_->GoForward();
 }
 
 void CDHTMLCtrl::Reload() {
   if (!view_) return;
-  ++ownerNavigations_;
+  AskFor(CurrentUrl());
   view_->Reload();
 }
 
 void CDHTMLCtrl::ShowPage(const std::string& html, const wxString& baseUrl) {
   if (!view_) return;
   ApplyOptions();
-  ++ownerNavigations_;
+  AskFor(baseUrl.empty() ? std::string("about:blank") : baseUrl.utf8_string());
   ownerLoadStarting_ = true;
   GBytes* bytes = g_bytes_new(html.data(), html.size());
   webkit_web_view_load_bytes(static_cast<WebKitWebView*>(view_->GetNativeBackend()), bytes, "text/html", nullptr,
@@ -449,9 +485,11 @@ void CDHTMLCtrl::OnNavigating(wxWebViewEvent& event) {
   const bool userClick = UserClicked();
   const bool followed = policy_.FollowsWebLinks() && CWebPagePolicy::OpensOutside(url) &&
                         (userClick || CWebPagePolicy::OpensOutside(CurrentUrl()));
-  if (mainFrame && ownerNavigations_ > 0) {
+  const auto asked = mainFrame ? std::find(ownerAddresses_.begin(), ownerAddresses_.end(), ComparableAddress(url))
+                               : ownerAddresses_.end();
+  if (asked != ownerAddresses_.end()) {
     // The owner's own address (Navigate, ShowPage, the browser's moves).
-    --ownerNavigations_;
+    ownerAddresses_.erase(ownerAddresses_.begin(), asked + 1);
   } else if (!policy_.MayNavigate(url) && !followed) {
     event.Veto();
     if (mainFrame && CWebPagePolicy::OpensOutside(url) && userClick) OpenOutside(url);

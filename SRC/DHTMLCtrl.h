@@ -24,6 +24,7 @@
 // User-interface thread only.
 
 #include <functional>
+#include <deque>
 #include <map>
 #include <string>
 #include <variant>
@@ -130,8 +131,12 @@ class CDHTMLCtrl : public wxPanel {
   // Made anew for each navigation: a message of the bridge must carry the
   // one the owner's script got in the page being shown.
   std::string secret_;
-  // Navigations the owner asked for that the browser has not yet decided.
-  int ownerNavigations_ = 0;
+  // A navigation the owner asked for, that the browser has not decided yet.
+  void AskFor(const std::string& url);
+  // Addresses the owner asked for that the browser has not decided yet,
+  // oldest first, in comparable form. A decision for one of them settles
+  // the ones asked for before it, which the later request replaced.
+  std::deque<std::string> ownerAddresses_;
   // Until the browser's first load, of an empty page, has finished.
   bool creationLoad_ = false;
   bool ownerLoadStarting_ = false;

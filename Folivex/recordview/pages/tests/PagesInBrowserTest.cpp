@@ -256,6 +256,31 @@ TEST_F(PagesInBrowser, AViewNavigatedAsSoonAsItIsMadeShowsTheOwnersPageAlone) {
   EXPECT_EQ(loaded.urls, std::vector<std::string>{url});
 }
 
+// The owner asks for another address while its last one is decided but not
+// yet started (the user typed an address as the reader opened): the start
+// of the earlier load takes nothing from the later request.
+TEST_F(PagesInBrowser, AnAddressAskedWhileTheLastLoadIsStartingLoads) {
+  Folivex::Test::LoopbackHttpServer outside;
+  outside.Get("/typed", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("<html><head><title>typed</title></head></html>", "text/html");
+  });
+  outside.Start();
+  const std::string url = outside.BaseUrl() + "/typed";
+  view->SetPolicy(CWebPagePolicy::OutsidePages().FollowWebLinks());
+  ASSERT_FALSE(view->Policy().MayNavigate(url));
+  ASSERT_TRUE(Load("about:blank"));
+  bool asked = false;
+  view->GetWebView()->Bind(wxEVT_WEBVIEW_NAVIGATING, [&](wxWebViewEvent& event) {
+    event.Skip();
+    if (asked || event.GetURL() != "about:blank") return;
+    asked = true;
+    // Once the browser has the decision, before it reports the start.
+    wxTheApp->CallAfter([&] { view->Navigate(wxString::FromUTF8(url)); });
+  });
+  view->Navigate("about:blank");
+  EXPECT_TRUE(DispatchUntil([&] { return Title() == "typed"; })) << "the view shows " << Url();
+}
+
 TEST_F(PagesInBrowser, CreateFromStaticTakesThePlaceholdersPlace) {
   auto* placeholder = new wxWindow(frame, 1234, wxPoint(10, 20), wxSize(300, 200));
   CDHTMLCtrl* hosted = new CDHTMLCtrl();

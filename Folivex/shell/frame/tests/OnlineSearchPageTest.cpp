@@ -300,7 +300,13 @@ TEST_F(OnlineSearchPageTest, BrowserSearchTabsFromTheSearchTree) {
   EXPECT_EQ(opened->m_nSiteCode, 0);
   EXPECT_FALSE(opened->m_bFolderControlsAdded);
 
-  // The plus tab opens a blank tab and stays unselected.
+  // The plus tab opens a blank tab and stays unselected. The tabs' widths
+  // follow their pages' titles: the plus tab is where it stays once the new
+  // window's page has loaded.
+  wxWebView* openedWeb = opened->GetView()->GetWebView();
+  ASSERT_TRUE(DispatchUntil([&] {
+    return !openedWeb->IsBusy() && Folivex::Test::EvaluateInView(openedWeb, "document.readyState") == "complete";
+  })) << "the new window's page did not load";
   Settle();
   tabs->Update();
   wxAuiTabCtrl* header = tabs->GetActiveTabCtrl();
