@@ -57,7 +57,9 @@ inline constexpr const char* kExportDownloadPath = "/asp/downtl.asp";
 
 // How long the driver waits and how much it takes; tests shorten them.
 struct DriverWaits {
-    std::chrono::milliseconds pageLoad{60000};
+    // A page still not loaded when a download would have given up on the
+    // silence fails its step.
+    std::chrono::milliseconds pageLoad{CDownload::kDefaultIdleTimeout};
     std::chrono::milliseconds exportDeadline{60000};
     std::uint64_t exportLimit = std::uint64_t{8} << 20; // after decoding
 };

@@ -382,6 +382,7 @@ void PerioscanSearch::OnPageRecords(int page, IIORecordset* records)
             std::lock_guard lock(mutex_);
             collecting = collectAll_;
         }
+        PostMessage(HostPage(), WM_PLUGIN_BUSY, 0, 0);
         if (collecting)
             FinishCollection();
         return;
@@ -757,8 +758,11 @@ HRESULT PerioscanSearch::Search()
         std::lock_guard lock(mutex_);
         started_ = took;
     }
+    // A search the driver took keeps its page busy until its first page is
+    // listed, it finds nothing or the driver gives up: a site that stays
+    // silent shows a search still under way, not an empty list.
     if (!took || ResultWindow())
-        PostMessage(HostPage(), WM_PLUGIN_BUSY, 0, took ? 0 : -1);
+        PostMessage(HostPage(), WM_PLUGIN_BUSY, took ? 1 : 0, took ? 0 : -1);
     return S_OK;
 }
 

@@ -224,7 +224,7 @@ bool CDownload::OpenSession() {
   proxy_ = ReadProxySettings();
   curl_ = curl_easy_init();
   if (!curl_) {
-    SetLastErrorText("%s", curl_easy_strerror(CURLE_FAILED_INIT));
+    Fail(curl_easy_strerror(CURLE_FAILED_INIT));
     return false;
   }
   return true;
@@ -285,6 +285,7 @@ bool CDownload::DownloadToStream(const std::string& url, IStream* target, const 
                                  bool resume) {
   CStreamHelper stream(target);
   redirectUrl_.clear();
+  error_.clear();
   CParseURL parts;
   if (!target || !parts.Parse(url) || !parts.IsWebService())
     return false;
@@ -417,8 +418,13 @@ bool CDownload::DownloadToStream(const std::string& url, IStream* target, const 
     contentDisposition_ = transfer.headers.ContentDisposition();
     return true;
   }
-  SetLastErrorText("%s", error.c_str());
+  Fail(error);
   return false;
+}
+
+void CDownload::Fail(const std::string& text) {
+  error_ = text;
+  SetLastErrorText("%s", text.c_str());
 }
 
 std::string CDownload::FailureText(const Transfer& transfer, int code) const {
@@ -466,6 +472,7 @@ void CDownload::TraceFailure(const Transfer& transfer, int code, const std::stri
 }
 
 bool CDownload::DownloadToFile(const std::string& url, const std::string& path, bool resume) {
+  error_.clear();
   // A resumed download adds to what is there; after a failure the part
   // stays for the next try.
   std::error_code sizeError;
@@ -491,7 +498,7 @@ bool CDownload::DownloadToFile(const std::string& url, const std::string& path, 
   if (downloaded && ::rename(temporary.c_str(), path.c_str()) == 0)
     return true;
   if (downloaded) {
-    SetLastErrorText("无法保存文件：%s", path.c_str());
+    Fail("无法保存文件：" + path);
     Trace(kDownloadFunction, "无法保存文件：%s（%s）", path.c_str(), std::strerror(errno));
   }
   ::unlink(temporary.c_str());

@@ -98,6 +98,11 @@ class CDownload {
   // -1 stands for the last failure of the calling thread.
   static std::string GetWinInetErrorText(long code);
 
+  // Why this object's last download (DownloadToStream, DownloadToFile,
+  // DownloadWithHeaders) failed, as the last error text has it; empty after
+  // a success and after a refusal without a text. Unlike the last error
+  // text, no other thread's failure replaces it.
+  const std::string& GetErrorText() const { return error_; }
   const std::string& GetContentDisposition() const { return contentDisposition_; }
   const std::string& GetRedirectUrl() const { return redirectUrl_; }
   const std::string& GetCharset() const { return charset_; }
@@ -139,12 +144,15 @@ class CDownload {
   // The user's text for a transfer that did not finish, and its trace
   // record with libcurl's own text and the URL without user part or query.
   std::string FailureText(const Transfer& transfer, int code) const;
+  // Stores the text as this object's and the module's last error text.
+  void Fail(const std::string& text);
   void TraceFailure(const Transfer& transfer, int code, const std::string& text, const std::string& url) const;
 
   DownloadStopFlag abortFlag_;
   void* curl_ = nullptr;  // the reused easy handle, made by OpenSession
   ProxySettings proxy_;
 
+  std::string error_;
   std::string contentDisposition_;
   std::string redirectUrl_;
   std::string charset_;

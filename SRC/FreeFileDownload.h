@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class IFreeFileDownload {
  public:
@@ -19,6 +20,10 @@ class IFreeFileDownload {
   virtual void WaitForThread() = 0;
   // Files downloaded; read after the thread has ended.
   virtual int GetDownloadedCount() = 0;
+  // Why each listed record got no full text, in Chinese, one line a record
+  // naming it by its title ("“标题”：原因"); read after the thread has ended.
+  // Empty when every record got one.
+  virtual std::vector<std::string> GetFailures() = 0;
   // Makes the download end soon; any thread may call it.
   virtual void Stop() = 0;
 };

@@ -5,6 +5,20 @@
 #include "SRC/TraceLog.h"
 
 #include <string>
+#include <vector>
+
+namespace {
+
+// Without the online services no download is installed.
+constexpr char kNoDownloadText[] = "全文下载任务尚未接入本程序";
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+  return text;
+}
+
+}  // namespace
 
 FulltextBackworkItem::FulltextBackworkItem(std::uint32_t recordId, std::shared_ptr<FulltextDownloadState> manager)
     : recordId_(recordId), manager_(std::move(manager)) {}
@@ -35,8 +49,13 @@ void FulltextBackworkItem::Run() {
       download->WaitForThread();
       if (download->GetDownloadedCount() > 0)
         status_ = kDownloaded;
+      else
+        failure_ = Joined(download->GetFailures());
+    } else if (!factory && !cancel_.load()) {
+      failure_ = kNoDownloadText;
     }
   } catch (const std::exception& error) {
+    failure_ = error.what();
     TRACE_LOG(TraceLevel::Exception, "Exception:%s[Exception:5]", error.what());
   } catch (...) {
     TRACE_LOG(TraceLevel::Exception, "Exception:unknown[Exception:0]");

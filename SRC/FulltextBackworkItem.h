@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 class IFreeFileDownload;
 struct FulltextDownloadState;
@@ -35,11 +36,15 @@ class FulltextBackworkItem final : public IRunObject, public std::enable_shared_
 
   std::uint32_t GetRecordId() const { return recordId_; }
   int GetStatus() const { return status_.load(); }
+  // Why the record got no full text, in Chinese; set before the status
+  // becomes kFailed.
+  const std::string& GetFailure() const { return failure_; }
 
  private:
   const std::uint32_t recordId_;
   std::shared_ptr<FulltextDownloadState> manager_;
   std::atomic<bool> cancel_{false};
+  std::string failure_;
   std::atomic<int> status_{kPending};
   std::mutex downloadLock_;  // Cancel (stopping thread) meets Run (worker) here
   std::unique_ptr<IFreeFileDownload> download_;

@@ -115,6 +115,15 @@ int CFulltextDownloadManager::GetItemCount() const {
   return static_cast<int>(state_->items.size());
 }
 
+std::vector<std::string> CFulltextDownloadManager::GetFailures() const {
+  std::lock_guard guard(state_->lock);
+  std::vector<std::string> failures;
+  for (const auto& entry : state_->items)
+    if (entry.item->GetStatus() == FulltextBackworkItem::kFailed && !entry.item->GetFailure().empty())
+      failures.push_back(entry.item->GetFailure());
+  return failures;
+}
+
 std::set<std::uint32_t> CFulltextDownloadManager::GetSuccessIds() const {
   std::lock_guard guard(state_->lock);
   return state_->successes;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 class FulltextBackworkItem;
@@ -46,6 +47,9 @@ class CFulltextDownloadManager {
   int GetItemCount() const;
   // The records whose full text arrived, in ascending order.
   std::set<std::uint32_t> GetSuccessIds() const;
+  // Why the finished records without a full text got none, in queue order:
+  // the download's lines, each naming its record.
+  std::vector<std::string> GetFailures() const;
 
  private:
   std::shared_ptr<FulltextDownloadState> state_;

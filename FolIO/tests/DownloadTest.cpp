@@ -357,7 +357,11 @@ TEST_F(DownloadTest, BodiesEndOnlyAtTheirOwnEndNeverAfterSilence) {
     std::filesystem::create_directory(folder);
     EXPECT_FALSE(stalled.DownloadToFile(Peer().Url(c.path), (folder / "paper.pdf").string()));
     EXPECT_EQ(ErrorManager::GetErrorText(), kDownloadBodyStalledText);
+    EXPECT_EQ(stalled.GetErrorText(), kDownloadBodyStalledText) << "the object's own text";
     EXPECT_TRUE(std::filesystem::is_empty(folder)) << "a stalled download leaves no file";
+    // The object's text is its last download's: a success clears it.
+    EXPECT_TRUE(stalled.DownloadToStream(server_.BaseUrl() + "/chunked", CMemoryStream::Create()));
+    EXPECT_EQ(stalled.GetErrorText(), "");
   }
 }
 

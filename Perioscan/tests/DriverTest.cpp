@@ -11,11 +11,17 @@
 #include "tests/support/EventWait.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include <wx/init.h>
 
@@ -294,6 +300,41 @@ TEST_F(PerioscanDriverTest, ADeadServerADrippingPageAndADrippingExportEachEndWit
 
     pages.Set(SiteSettings());
     EXPECT_TRUE(SearchFirstPage(*search));
+    search->Destroy();
+}
+
+// The site takes the connection and never answers: the page shows the
+// search under way until the page's load deadline ends it with the failure.
+TEST_F(PerioscanDriverTest, ASiteThatNeverAnswersKeepsThePageBusyUntilItsDeadlineFailsIt)
+{
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<int> held{0};
+    Folivex::Test::LoopbackHttpServer silent;
+    silent.Get("/asp/advanced.asp", [&](const httplib::Request&, httplib::Response&) {
+        ++held;
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return release; });
+    });
+    silent.Start();
+    // The held requests end before the server stops.
+    const std::shared_ptr<void> releaseAtEnd(nullptr, [&](void*) {
+        {
+            std::lock_guard lock(mutex);
+            release = true;
+        }
+        released.notify_all();
+    });
+    PointSiteTo(silent.BaseUrl());
+    const CComPtr<PerioscanSearch> search = NewSearch(SearchTask().Get());
+    EXPECT_TRUE(SearchFails(*search));
+    EXPECT_GE(held.load(), 1) << "the site was never asked";
+    std::vector<std::pair<WPARAM, LPARAM>> busy;
+    for (const Recorder::Message& message : windows->hostPage.Received())
+        if (message.message == WM_PLUGIN_BUSY)
+            busy.emplace_back(message.wParam, message.lParam);
+    EXPECT_EQ(busy, (std::vector<std::pair<WPARAM, LPARAM>>{{1, 0}, {0, -1}}));
     search->Destroy();
 }
 

@@ -73,8 +73,9 @@ TEST_F(ResultDlgTest, EveryAnnouncedPageCanBeReachedFromThePageBox)
     GoTo("0");
     EXPECT_EQ(search->CurrentPage(), 13);
     PumpUntil([] { return true; });
-    // Busy for each page asked, idle for each page listed.
-    EXPECT_EQ(HostMessages(WM_PLUGIN_BUSY), (std::vector<LPARAM>{0, 0, 10, 0, 10, 0}));
+    // Busy from the search and for each page asked, idle for each page
+    // listed.
+    EXPECT_EQ(HostMessages(WM_PLUGIN_BUSY), (std::vector<LPARAM>{10, 0, 10, 0, 10, 0}));
     search->Destroy();
 }
 

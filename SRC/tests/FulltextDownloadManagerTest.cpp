@@ -69,6 +69,9 @@ class TestDownload final : public IFreeFileDownload {
   }
   void WaitForThread() override { thread_.join(); }
   int GetDownloadedCount() override { return count_; }
+  std::vector<std::string> GetFailures() override {
+    return count_ ? std::vector<std::string>{} : std::vector<std::string>{"“" + ids_ + "”：没有全文链接"};
+  }
   void Stop() override {
     std::lock_guard guard(shared_.lock);
     stop_ = true;

@@ -10,6 +10,7 @@
 #include "FolIO/plugin/IPluginTask.h"
 #include "Folivex/services/appeal/AppealRequest.h"
 #include "Platform/ComError.h"
+#include "Platform/Guid.h"
 #include "SRC/IniFile.h"
 #include "SRC/ParseURL.h"
 #include "SRC/ServiceAddress.h"
@@ -17,10 +18,10 @@
 namespace {
 
 constexpr AppealSourceInfo kSources[] = {
-    {"{1913AA3D-DF03-4c40-AC26-CFC0EA7F19A4}", "Cnki"},
-    {"{B875E263-B966-4ce1-AA8F-1BF17DDF898D}", "万方"},
-    {"{B875E263-B966-4ce1-AA8F-1BF17DDF898E}", "Perioscan"},
-    {"{1B1599E9-53A9-49fa-923A-090C190123F1}", "Pubmed"},
+    {"{1913AA3D-DF03-4c40-AC26-CFC0EA7F19A4}", "Cnki", "CNKI检索"},
+    {"{B875E263-B966-4ce1-AA8F-1BF17DDF898D}", "万方", "万方数据"},
+    {"{B875E263-B966-4ce1-AA8F-1BF17DDF898E}", "Perioscan", "Perioscan检索"},
+    {"{1B1599E9-53A9-49fa-923A-090C190123F1}", "Pubmed", "PubMed检索"},
 };
 
 std::string ReadHost(const CIniFile& file, std::string_view key, std::string builtIn) {
@@ -141,8 +142,17 @@ AppealImport ImportAppealRecords(IImportManage* manage, IUserTable* database, IL
     return result;
   };
   if (!manage) return fail(E_POINTER);
+  // As the search pages say it: the engine's own text would name the
+  // plug-in by its number only.
+  const AppealSourceInfo& info = InfoOfAppealSource(source);
+  if (CComPtr<IPlugin> installed; FAILED(manage->GetPlugin(ParseGuidText(info.pluginId), &installed)) || !installed) {
+    TakeErrorInfo();
+    result.hr = E_FAIL;
+    result.errorText = std::string("本机没有安装“") + info.pluginLabel + "”插件。";
+    return result;
+  }
   CComPtr<IPluginTask> task;
-  if (const HRESULT hr = manage->CreateTask(Variant(std::string(InfoOfAppealSource(source).pluginId)), database, &task);
+  if (const HRESULT hr = manage->CreateTask(Variant(std::string(info.pluginId)), database, &task);
       FAILED(hr) || !task)
     return fail(hr);
   if (const HRESULT hr = task->SetTargetFolder(folder); FAILED(hr)) return fail(hr);

@@ -24,7 +24,8 @@ enum class AppealSource { Cnki, Wanfang, Perioscan, PubMed };
 
 struct AppealSourceInfo {
   const char* pluginId;  // the id of the site's search plug-in
-  const char* siteName;  // as the wait text names the site
+  const char* siteName;     // as the wait text names the site
+  const char* pluginLabel;  // as the search pages name the plug-in
 };
 const AppealSourceInfo& InfoOfAppealSource(AppealSource source);
 

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string_view>
@@ -35,6 +37,13 @@ constexpr std::int32_t kRecordTable = 1;
 constexpr std::uint64_t kCnkiPageMaxBytes = std::uint64_t{8} << 20;
 constexpr std::chrono::seconds kCnkiPageDeadline{120};
 constexpr std::string_view kCnkiLoginBody = "username=&password=&iplogin=";
+// Why a record got no full text, beside the download's own error texts.
+constexpr char kNoLinkText[] = "没有全文链接";
+constexpr char kNotPdfText[] = "链接下载到的不是PDF文件";
+constexpr char kPluginFailedText[] = "全文下载插件没有下载到文件";
+// A failure line names its record by this many characters of the title.
+constexpr std::size_t kFailureTitleChars = 30;
+constexpr char kTitleSql[] = "SELECT LIID,Title FROM Literature WHERE LIID IN (%s)";
 
 constexpr char kListSql[] =
     "SELECT Adjunct.Title,Adjunct.Link, Adjunct.LIID,Literature.Title,Literature.AccessNum,Adjunct.Tag"
@@ -88,6 +97,16 @@ void RemoveFile(const std::string& path) {
   if (!path.empty()) ::unlink(path.c_str());
 }
 
+// The first `count` characters of UTF-8 text, with "…" when it was longer.
+std::string Shortened(const std::string& text, std::size_t count) {
+  std::size_t at = 0;
+  for (std::size_t chars = 0; at < text.size(); ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+    if (chars++ == count) return text.substr(0, at) + "…";
+  }
+  return text;
+}
+
 
 }  // namespace
 
@@ -108,6 +127,21 @@ struct FreeFileRun {
   std::atomic<int> outcome{CDownFreeFile::kNoMessage};
   std::unique_ptr<CFreeFileTempFolder> files;
 
+  // What each record met, for the failure lines: the records that got a
+  // full text, and the distinct reasons of the others' tries in the order
+  // met; the failure that ended the run. Written by the run, read once it
+  // has ended.
+  std::mutex outcomeLock;
+  std::set<std::int32_t> storedRecords;
+  std::map<std::int32_t, std::vector<std::string>> reasons;
+  std::string runFailure;
+
+  void NoteReason(std::int32_t liid, const std::string& reason) {
+    std::lock_guard guard(outcomeLock);
+    std::vector<std::string>& met = reasons[liid];
+    if (std::find(met.begin(), met.end(), reason) == met.end()) met.push_back(reason);
+  }
+
   std::mutex viewLock;
   IDownFreeFileView* view = nullptr;
 
@@ -124,6 +158,10 @@ struct FreeFileRun {
     CatchFailure(body, [&](const std::string& text, int clause) {
       ReportCaughtFailure(CatchSite{TraceLogLocation{__FILE__, __LINE__, function, TraceLevel::Exception}, nullptr, true},
                           text, clause);
+      {
+        std::lock_guard guard(outcomeLock);
+        runFailure = text;
+      }
       Report([&](IDownFreeFileView& v) { v.ShowFailure(text); });
     });
   }
@@ -153,12 +191,21 @@ struct FreeFileRun {
                                          &adjunct),
                   IUserTable::kIID);
     ++stored;
+    std::lock_guard guard(outcomeLock);
+    storedRecords.insert(liid);
   }
 
   // One call of the download function. A skip ends with the call; in
   // single-link mode the event is consumed by the call it aborted.
-  int Call(const StringTriple& triple, int pass) {
-    const int written = download(triple.target.c_str(), triple.link.c_str(), triple.title.c_str(), stopEvent.get(), pass);
+  // `failure` says why when nothing was written; a plug-in tells no reason.
+  int Call(const StringTriple& triple, int pass, std::string& failure) {
+    int written = 0;
+    if (download == &DownloadPdfDirect) {
+      written = FetchPdfDirect(triple.target.c_str(), triple.link.c_str(), stopEvent.get(), pass, failure) ? 1 : 0;
+    } else {
+      written = download(triple.target.c_str(), triple.link.c_str(), triple.title.c_str(), stopEvent.get(), pass);
+      failure = written ? std::string() : kPluginFailedText;
+    }
     if (skipFlag.load()) {
       stopEvent->store(false);
       skipFlag = false;
@@ -171,12 +218,17 @@ struct FreeFileRun {
   TryResult TryLink(std::int32_t liid, const StringTriple& triple, int pass) {
     TryResult result = TryResult::kNothing;
     try {
-      if (Call(triple, pass) != 0) {
+      std::string failure;
+      if (Call(triple, pass, failure) != 0) {
         result = TryResult::kNotPdf;
         if (IsPdfFile(triple.target)) {
           StorePdf(liid, triple.target);
           result = TryResult::kStoredPdf;
+        } else {
+          NoteReason(liid, kNotPdfText);
         }
+      } else {
+        NoteReason(liid, failure);
       }
     } catch (...) {
       RemoveFile(triple.target);
@@ -353,6 +405,44 @@ struct FreeFileRun {
     return any || nothingToFetch;
   }
 
+  std::map<std::int32_t, std::string> Titles(const std::vector<std::int32_t>& records) const {
+    std::map<std::int32_t, std::string> titles;
+    SqlParams params(records.begin(), records.end());
+    Connection().ForEach(WithIdMarks(kTitleSql, records.size()), params,
+                         [&](int columns, const char* const* v, const int* n) {
+                           if (columns < 2) return 0;
+                           titles[Number<std::int32_t>(v[0], n[0])] = Text(v[1], n[1]);
+                           return 1;
+                         });
+    return titles;
+  }
+
+  std::vector<std::string> FailureLines() {
+    const std::vector<std::int32_t> records = mode == CDownFreeFile::kLinkMode ? std::vector{recordId} : RecordIds();
+    std::lock_guard guard(outcomeLock);
+    std::vector<std::int32_t> failed;
+    for (const std::int32_t liid : records)
+      if (!storedRecords.contains(liid) && std::find(failed.begin(), failed.end(), liid) == failed.end())
+        failed.push_back(liid);
+    if (failed.empty()) return {};
+    std::map<std::int32_t, std::string> titles;
+    // Without its titles a line still tells why.
+    CatchFailure([&] { titles = Titles(failed); }, [](const std::string&, int) {});
+    std::vector<std::string> lines;
+    for (const std::int32_t liid : failed) {
+      std::string why;
+      if (const auto met = reasons.find(liid); met != reasons.end()) {
+        for (const std::string& reason : met->second) why += (why.empty() ? "" : "；") + reason;
+      } else {
+        why = runFailure.empty() ? kNoLinkText : runFailure;
+      }
+      const auto title = titles.find(liid);
+      lines.push_back("“" + (title != titles.end() ? Shortened(title->second, kFailureTitleChars) : std::to_string(liid)) +
+                      "”：" + why);
+    }
+    return lines;
+  }
+
   void WorkerThreadProc() {
     try {
       if (mode == CDownFreeFile::kLinkMode)
@@ -422,6 +512,8 @@ void CDownFreeFile::WaitForThread() {
 }
 
 int CDownFreeFile::GetDownloadedCount() { return run_->stored.load(); }
+
+std::vector<std::string> CDownFreeFile::GetFailures() { return run_->FailureLines(); }
 
 void CDownFreeFile::Stop() { run_->stopEvent->store(true); }
 

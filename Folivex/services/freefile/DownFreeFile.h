@@ -30,6 +30,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "SRC/FreeFileDownload.h"
 
@@ -75,6 +76,7 @@ class CDownFreeFile final : public IFreeFileDownload {
   void StartThread() override;
   void WaitForThread() override;
   int GetDownloadedCount() override;
+  std::vector<std::string> GetFailures() override;
   // Signals the stop event alone, as the background task's cancel does.
   void Stop() override;
 

@@ -18,25 +18,46 @@ bool IsWebLink(std::string_view link) { return link.starts_with("http://") || li
 
 }  // namespace
 
-extern "C" int DownloadPdfDirect(const char* targetPath, const char* link, const char*,
-                                 const std::atomic<bool>* stop, int pass) {
-  if (!targetPath || !*targetPath || !link || !IsWebLink(link)) return 0;
+bool FetchPdfDirect(const char* targetPath, const char* link, const std::atomic<bool>* stop, int pass,
+                    std::string& failure) {
+  failure.clear();
+  if (!targetPath || !*targetPath) {
+    failure = "无法建立全文的临时文件";
+    return false;
+  }
+  if (!link || !IsWebLink(link)) {
+    failure = "链接不是http或https网址";
+    return false;
+  }
   // The caller owns the flag for the whole call; the download only reads it.
   DownloadStopFlag flag;
   if (stop) flag = DownloadStopFlag(std::shared_ptr<void>(), const_cast<std::atomic<bool>*>(stop));
   CDownload download(flag);
   download.SetMaxBodyBytes(kDirectPdfMaxBytes);
   download.SetDeadline(kDirectPdfDeadline);
-  if (pass != 1) return download.DownloadToFile(link, targetPath) ? 1 : 0;
   bool written = false;
-  {
+  if (pass != 1) {
+    written = download.DownloadToFile(link, targetPath);
+  } else {
     const int fd = CFileStream::OpenForWriting(targetPath);
-    if (fd < 0) return 0;
-    CFileStream file(fd, targetPath);
-    std::string replyHeaders;
-    written = download.DownloadWithHeaders(link, std::string("Referer: ") + link + "\r\n", nullptr, 0, &file,
-                                           replyHeaders);
+    if (fd < 0) {
+      failure = "无法建立全文的临时文件";
+      return false;
+    }
+    {
+      CFileStream file(fd, targetPath);
+      std::string replyHeaders;
+      written = download.DownloadWithHeaders(link, std::string("Referer: ") + link + "\r\n", nullptr, 0, &file,
+                                             replyHeaders);
+    }
+    if (!written) ::unlink(targetPath);
   }
-  if (!written) ::unlink(targetPath);
-  return written ? 1 : 0;
+  if (!written) failure = download.GetErrorText().empty() ? "无法下载全文文件" : download.GetErrorText();
+  return written;
+}
+
+extern "C" int DownloadPdfDirect(const char* targetPath, const char* link, const char*,
+                                 const std::atomic<bool>* stop, int pass) {
+  std::string failure;
+  return FetchPdfDirect(targetPath, link, stop, pass, failure) ? 1 : 0;
 }

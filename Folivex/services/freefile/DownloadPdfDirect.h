@@ -9,10 +9,18 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 inline constexpr std::uint64_t kDirectPdfMaxBytes = std::uint64_t{200} << 20;
 // A large PDF on a slow line still arrives; a server that drips is cut.
 inline constexpr std::chrono::minutes kDirectPdfDeadline{10};
 
+// The direct download, telling why it wrote nothing: true when it wrote the
+// target, else `failure` holds the reason in Chinese (the download's error
+// text, or that the link is no web address).
+bool FetchPdfDirect(const char* targetPath, const char* link, const std::atomic<bool>* stop, int pass,
+                    std::string& failure);
+
+// The same as the download function of the plain C contract.
 extern "C" int DownloadPdfDirect(const char* targetPath, const char* link, const char* linkTitle,
                                  const std::atomic<bool>* stop, int pass);

@@ -151,7 +151,8 @@ class CMainFrame : public wxFrame, public IMainFrameServices, private IMainFrame
   void ShowWorkTip(const std::string& text) override;
   bool AskYesNo(const std::string& question) override;
   void ShowError(const std::string& text, bool errorIcon) override;
-  void ShowCountsNotice(int resourceId, int first, int second, const std::string& linkCommand) override;
+  void ShowCountsNotice(int resourceId, int first, int second, const std::string& linkCommand,
+                        const std::string& details) override;
   void ShowPlainNotice(int resourceId, int number) override;
   bool WaitForThread(const std::shared_future<void>& done, std::uint32_t timeout) override;
 

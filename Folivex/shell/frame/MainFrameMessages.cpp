@@ -91,8 +91,9 @@ void CMainFrame::ShowError(const std::string& text, bool errorIcon) {
   ShowMessageBox("", text, "", this, kCaptionError, MB_OK | (errorIcon ? MB_ICONERROR : MB_ICONWARNING));
 }
 
-void CMainFrame::ShowCountsNotice(int resourceId, int first, int second, const std::string& linkCommand) {
-  ShowRtfNoticeWithCounts(resourceId, first, second, linkCommand);
+void CMainFrame::ShowCountsNotice(int resourceId, int first, int second, const std::string& linkCommand,
+                                  const std::string& details) {
+  ShowRtfNoticeWithCounts(resourceId, first, second, linkCommand, details);
 }
 
 void CMainFrame::ShowPlainNotice(int resourceId, int number) { ShowRtfNoticePlain(resourceId, number); }

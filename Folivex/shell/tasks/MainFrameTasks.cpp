@@ -1,5 +1,6 @@
 #include "Folivex/shell/tasks/MainFrameTasks.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,16 @@ std::vector<std::uint32_t> RecordIds(LPARAM lParam) {
       if (id > 0) ids.push_back(static_cast<std::uint32_t>(id));
   }
   return ids;
+}
+
+// The failed records with their reasons, one a line, as many as the notice
+// names; the rest counted.
+std::string FailureDetails(const std::vector<std::string>& failures) {
+  std::string text;
+  const std::size_t named = std::min(failures.size(), CMainFrameTasks::kNoticeFailureLines);
+  for (std::size_t i = 0; i < named; ++i) text += (i ? "\n" : "") + failures[i];
+  if (failures.size() > named) text += "\n……另有" + std::to_string(failures.size() - named) + "条失败";
+  return text;
 }
 
 CComPtr<IFvManager> AutomationObject() {
@@ -117,9 +128,16 @@ void CMainFrameTasks::FinishFulltext() {
     for (std::uint32_t id : succeeded) ids += std::to_string(id) + ",";
     if (!ids.empty()) ids.pop_back();
     const int successes = static_cast<int>(succeeded.size());
-    fulltextNotice_ = true;
+    // The rows of the records whose full text arrived show their new mark,
+    // and the categories their new counts, now: the manager forgets them
+    // below.
+    for (std::uint32_t id : succeeded)
+      SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), LibraryMessages::WM_RECORD_ADJUNCTS_CHANGED,
+                  static_cast<WPARAM>(id), 0);
+    if (successes > 0)
+      SendMessage(GetRegisteredWindow(WindowNumbers::AdjunctWnd), LibraryMessages::WM_RECORD_CHANGED, 0, 0);
     ui_.ShowCountsNotice(successes == done ? kFulltextAllDone : kFulltextSomeFailed, successes, done - successes,
-                         ids);
+                         ids, FailureDetails(fulltext_.GetFailures()));
   }
   fulltext_.Clear();
 }
@@ -243,12 +261,6 @@ void CMainFrameTasks::OnNoticeLinkClicked(const std::string& linkCommand) {
 
 void CMainFrameTasks::OnNoticeClosed() {
   if (CComPtr<IFvManager> manager = AutomationObject()) manager->ActiveFolivex(0);
-  if (!fulltextNotice_) return;
-  fulltextNotice_ = false;
-  // The rows of the records whose full text arrived show their new mark.
-  for (std::uint32_t id : fulltext_.GetSuccessIds())
-    SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), LibraryMessages::WM_RECORD_SAVED, 0, static_cast<LPARAM>(id));
-  SendMessage(GetRegisteredWindow(WindowNumbers::AdjunctWnd), LibraryMessages::WM_RECORD_CHANGED, 0, 0);
 }
 
 void CMainFrameTasks::SetBackupUpload(std::shared_ptr<BackupUploadRequest> request,

@@ -36,8 +36,10 @@ class IMainFrameTaskUi {
   virtual bool AskYesNo(const std::string& question) = 0;
   // A box captioned "错误" with the text: the error icon, or the warning icon.
   virtual void ShowError(const std::string& text, bool errorIcon) = 0;
-  // The corner notices of the program's texts (PopupNotice.h).
-  virtual void ShowCountsNotice(int resourceId, int first, int second, const std::string& linkCommand) = 0;
+  // The corner notices of the program's texts (PopupNotice.h); `details`
+  // are lines below the counts (none when empty).
+  virtual void ShowCountsNotice(int resourceId, int first, int second, const std::string& linkCommand,
+                                const std::string& details) = 0;
   virtual void ShowPlainNotice(int resourceId, int number) = 0;
   // Waits until the thread has ended, at most `timeout` ms, keeping the
   // windows drawn: true when it ended.
@@ -51,6 +53,9 @@ class CMainFrameTasks : public IBackupTaskSlot {
   static constexpr int kFulltextSomeFailed = 500;
   static constexpr int kBackupUploaded = 501;
   static constexpr int kBackupDownloaded = 502;
+  // The full-text notice names the failures of this many records, and
+  // counts the rest.
+  static constexpr std::size_t kNoticeFailureLines = 5;
   // How long the frame waits for a backup thread after asking it to stop,
   // and after it reported its end.
   static constexpr std::uint32_t kUploadStopWaitMs = 50000;
@@ -77,8 +82,7 @@ class CMainFrameTasks : public IBackupTaskSlot {
   // A notice's link was clicked: selects the records it names (none when
   // empty). The caller closes the notice.
   void OnNoticeLinkClicked(const std::string& linkCommand);
-  // A notice closed: brings the program to the front and, after the
-  // full-text notice, has the list and the attachments show what arrived.
+  // A notice closed: brings the program to the front.
   void OnNoticeClosed();
 
   // The backup dialogs' side: whether a backup thread is held (a new backup
@@ -111,8 +115,6 @@ class CMainFrameTasks : public IBackupTaskSlot {
   std::unique_ptr<CBackupThread> backupThread_;
   std::shared_ptr<BackupUploadRequest> upload_;
   std::shared_ptr<BackupDownloadRequest> download_;
-  // Set by the full-text result notice until that notice's next report.
-  bool fulltextNotice_ = false;
   // While a question is open: the ends reported meanwhile (kind, result).
   bool asking_ = false;
   std::vector<std::pair<int, LPARAM>> endedWhileAsking_;

@@ -22,12 +22,18 @@ wxFont BodyFont() {
 }
 
 // Splits the body into lines no wider than `width`, breaking between any
-// two characters (the text is Chinese, without spaces).
+// two characters (the text is Chinese, without spaces) and at each line
+// feed.
 wxArrayString WrapLines(wxWindow* window, const wxString& text, int width) {
   wxArrayString lines;
   const wxFont font = BodyFont();
   wxString line;
   for (const wxUniChar c : text) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      continue;
+    }
     wxString longer = line + c;
     int w = 0, h = 0;
     window->GetTextExtent(longer, &w, &h, nullptr, nullptr, &font);
@@ -205,12 +211,14 @@ CPopupNotice* ShowPopupNotice(HWND owner, const NoticeText& text, const std::str
 namespace {
 
 CPopupNotice* ShowNotice(int resourceId, const std::vector<std::pair<std::string, std::string>>& values,
-                         const std::string& linkCommand, bool hasLink) {
+                         const std::string& linkCommand, bool hasLink, const std::string& details = std::string()) {
   const auto notice = CPopupNoticeLayout::GetNotice(resourceId);
   if (!notice)
     return nullptr;
-  return ShowPopupNotice(GetRegisteredWindow(WindowNumbers::MainFrame), CPopupNoticeLayout::Fill(*notice, values),
-                         linkCommand, hasLink);
+  NoticeText text = CPopupNoticeLayout::Fill(*notice, values);
+  if (!details.empty())
+    text.body += "\n" + details;
+  return ShowPopupNotice(GetRegisteredWindow(WindowNumbers::MainFrame), text, linkCommand, hasLink);
 }
 
 }  // namespace
@@ -219,9 +227,10 @@ CPopupNotice* ShowRtfNotice(int resourceId, const std::string& text, int number,
   return ShowNotice(resourceId, {{"XXX", text}, {"DDD", std::to_string(number)}}, linkCommand, number != 0);
 }
 
-CPopupNotice* ShowRtfNoticeWithCounts(int resourceId, int first, int second, const std::string& linkCommand) {
+CPopupNotice* ShowRtfNoticeWithCounts(int resourceId, int first, int second, const std::string& linkCommand,
+                                      const std::string& details) {
   return ShowNotice(resourceId, {{"XXX", std::to_string(first)}, {"YYY", std::to_string(second)}}, linkCommand,
-                    first != 0);
+                    first != 0, details);
 }
 
 CPopupNotice* ShowRtfNoticePlain(int resourceId, int number) {

@@ -67,7 +67,9 @@ CPopupNotice* ShowPopupNotice(HWND owner, const NoticeText& text, const std::str
 // there; null when the id names no notice. "XXX" is replaced by `text`, then
 // "DDD" by the number; the link shows when the number is not 0.
 CPopupNotice* ShowRtfNotice(int resourceId, const std::string& text, int number, const std::string& linkCommand);
-// "XXX" and "YYY" by the two numbers; the link shows when the first is not 0.
-CPopupNotice* ShowRtfNoticeWithCounts(int resourceId, int first, int second, const std::string& linkCommand);
+// "XXX" and "YYY" by the two numbers, and `details` as lines below (none
+// when empty); the link shows when the first is not 0.
+CPopupNotice* ShowRtfNoticeWithCounts(int resourceId, int first, int second, const std::string& linkCommand,
+                                      const std::string& details = std::string());
 // "DDD" by the number; no link.
 CPopupNotice* ShowRtfNoticePlain(int resourceId, int number);

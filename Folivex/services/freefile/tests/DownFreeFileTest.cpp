@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -223,6 +225,22 @@ class DownFreeFileServerTest : public DownFreeFileTest {
       else
         r.status = 403;
     });
+    server_.Get("/missing.pdf", [](const httplib::Request&, httplib::Response& r) { r.status = 404; });
+    // A link's first try (no Referer) gets the start of a PDF and then
+    // silence until the test ends; a request with a Referer (the CNKI pass,
+    // the second try) finds nothing.
+    server_.Get("/stalls.pdf", [this](const httplib::Request& q, httplib::Response& r) {
+      if (q.has_header("Referer")) {
+        r.status = 404;
+        return;
+      }
+      r.set_chunked_content_provider("application/pdf", [this](std::size_t, httplib::DataSink& sink) {
+        sink.write(kPdf, std::strlen(kPdf));
+        std::unique_lock guard(lock_);
+        released_.wait(guard, [this] { return release_; });
+        return false;
+      });
+    });
     server_.Get("/to-file", [](const httplib::Request&, httplib::Response& r) {
       r.set_redirect("file:///etc/passwd");
     });
@@ -239,6 +257,15 @@ class DownFreeFileServerTest : public DownFreeFileTest {
     home.WriteFile("folivexcfg.ini", "[Quillet]\nCnkiSite=" + server_.BaseUrl() + "/cnki\n");
   }
 
+  void TearDown() override {
+    {
+      std::lock_guard guard(lock_);
+      release_ = true;
+    }
+    released_.notify_all();
+    DownFreeFileTest::TearDown();
+  }
+
   std::string Url(const std::string& path) const { return server_.BaseUrl() + path; }
   std::vector<std::string> Posts() {
     std::lock_guard guard(lock_);
@@ -249,6 +276,8 @@ class DownFreeFileServerTest : public DownFreeFileTest {
   std::mutex lock_;
   std::vector<std::string> posts_;
   std::string recordPage_;
+  std::condition_variable released_;
+  bool release_ = false;
 };
 
 TEST_F(DownFreeFileServerTest, DirectDownloadStoresOnlyAPdfFromAWebLink) {
@@ -298,6 +327,37 @@ TEST_F(DownFreeFileServerTest, WithoutAPluginTheRecordsLinksAreFetchedDirectly) 
   // The stored copy lives in the database's attachment store.
   const std::string path = Sql().Scalar("SELECT Link FROM Adjunct WHERE LIID=? AND (Tag&15)=1", {Variant(liid)});
   EXPECT_EQ(path.find("folivex-fulltext-"), std::string::npos) << path;
+}
+
+TEST_F(DownFreeFileServerTest, EachRecordWithoutAFullTextIsNamedWithWhyItsLinksGaveNone) {
+  struct Case {
+    std::string title;
+    std::vector<std::string> links;
+    std::string why;  // empty: the full text arrives
+  };
+  const Case cases[] = {
+      {"Stored", {Url("/missing.pdf"), Url("/paper.pdf")}, ""},
+      {"Missing", {Url("/missing.pdf")}, "对象没有找到"},
+      {"A login page", {Url("/page.pdf")}, "链接下载到的不是PDF文件"},
+      // The second try of the stalled link finds nothing.
+      {"Stalled", {Url("/stalls.pdf")}, "服务器中途停止发送数据，下载的数据不完整；对象没有找到"},
+      {"Two reasons", {Url("/missing.pdf"), Url("/empty.pdf")}, "对象没有找到；链接下载到的不是PDF文件"},
+      {"Not on the web", {"file:///etc/passwd"}, "链接不是http或https网址"},
+      {"No link", {}, "没有全文链接"},
+      {std::string(40, 'x'), {}, "没有全文链接"},
+  };
+  std::string ids;
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    const std::int32_t liid = Record(c.title);
+    for (const std::string& link : c.links) Link(liid, link, "");
+    ids += (ids.empty() ? "" : ",") + std::to_string(liid);
+    if (!c.why.empty())
+      expected.push_back("“" + (c.title.size() > 30 ? std::string(30, 'x') + "…" : c.title) + "”：" + c.why);
+  }
+  CDownFreeFile download(nullptr, ids, false);
+  EXPECT_EQ(Run(download), 1);
+  EXPECT_EQ(download.GetFailures(), expected);
 }
 
 TEST_F(DownFreeFileServerTest, TheCnkiPassPostsForThePdfTheRecordPageNames) {

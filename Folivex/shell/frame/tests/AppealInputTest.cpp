@@ -250,7 +250,7 @@ TEST_F(AppealInputTest, HandTypedRecordsAndIdsAndLinksBecomeRequests) {
 
   // The quick page in Chinese: a link of another site is skipped on Yes,
   // a link the plug-in finds nothing for too, and the site without a
-  // plug-in ends with the engine's text; without it the one found goes.
+  // plug-in ends with the plug-in's name; without it the one found goes.
   told.clear();
   answer = IDYES;
   step = [&](CAppealInputDlg& dialog) {
@@ -271,7 +271,7 @@ TEST_F(AppealInputTest, HandTypedRecordsAndIdsAndLinksBecomeRequests) {
     ASSERT_EQ(told.size(), 3u);
     EXPECT_EQ(told[0], "从http://cnki.test/empty获取文献信息失败，还要继续求助其他链接吗?");
     EXPECT_EQ(told[1], "http://evil.example/kcms/detail/x是目前不支持的文献链接，还要继续求助其他链接吗?");
-    EXPECT_NE(told[2].find("B875E263-B966-4ce1-AA8F-1BF17DDF898D"), std::string::npos) << told[2];
+    EXPECT_EQ(told[2], "本机没有安装“万方数据”插件。") << "the plug-in by its name, not its number";
     EXPECT_EQ(service.LogOf(FakeAppealService::kCommitPath).size(), 1u);
     Type(page, CAppealInputFastDlg::kEntryIds[3], "");
     told.clear();

@@ -10,6 +10,9 @@
 #include <condition_variable>
 #include <mutex>
 
+#include <wx/arrstr.h>
+#include <wx/notebook.h>
+
 #include "FolIO/ILIFolder.h"
 #include "FolIO/ILIRecord.h"
 #include "FolIO/ISqlDatabase.h"
@@ -23,6 +26,7 @@
 #include "Folivex/recordview/editor/EditHtmView.h"
 #include "Folivex/recordview/editor/HtmlEditorControl.h"
 #include "Folivex/recordview/pages/EditorDataObject.h"
+#include "Folivex/recordview/pane/LiteratureDlg.h"
 #include "Folivex/recordview/pane/LowRightTabsView.h"
 #include "Folivex/services/freefile/DownFreeFileDlg.h"
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
@@ -59,6 +63,7 @@ class FreeFullTextProgramTest : public Folivex::Test::AppStartFixture {
       gate_.Pass();
       r.set_content("<html>请先登录</html>", "text/html; charset=utf-8");
     });
+    server_.Get("/gone.pdf", [](const httplib::Request&, httplib::Response& r) { r.status = 404; });
     server_.Start();
   }
 
@@ -189,7 +194,7 @@ TEST_F(FreeFullTextProgramTest, TheEditorsDownloadStoresTheLinksPdfAndShowsItInT
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
 }
 
-TEST_F(FreeFullTextProgramTest, TheBackgroundDownloadOfTwoRecordsEndsInItsNotice) {
+TEST_F(FreeFullTextProgramTest, TheBackgroundDownloadEndsInANoticeThatSaysWhyRecordsFailed) {
   ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
   CMainFrame* frame = Start();
   ASSERT_TRUE(frame) << "the start failed";
@@ -197,12 +202,17 @@ TEST_F(FreeFullTextProgramTest, TheBackgroundDownloadOfTwoRecordsEndsInItsNotice
   ASSERT_TRUE(target && target->kind == kFolderNode);
   const std::int32_t withPdf = RecordLinkingTo(target->folder, "Statins after stroke", "/paper.pdf");
   const std::int32_t withPage = RecordLinkingTo(target->folder, "Sodium intake", "/login.pdf");
+  const std::int32_t withGone = RecordLinkingTo(target->folder, "Salt substitutes", "/gone.pdf");
   ShowFolder(target->id, withPdf);
   CLIReportWnd* list = CLIReportWnd::GetRegistered();
   ASSERT_TRUE(list);
   // The list loads its rows in the background and then selects the record
   // asked for: the user's choice comes after the list has come to rest.
-  ASSERT_TRUE(DispatchUntil([&] { return list->GetItemCount() >= 2 && list->IsLoaded(); }));
+  ASSERT_TRUE(DispatchUntil([&] { return list->GetItemCount() >= 3 && list->IsLoaded(); }));
+  auto* panel = FindDescendant<CLiteratureDlg>(frame);
+  ASSERT_TRUE(panel);
+  const auto fullTextTab = [&] { return panel->GetCategoryTabs()->GetPageText(2).utf8_string(); };
+  ASSERT_TRUE(DispatchUntil([&] { return fullTextTab() == "全文(0)"; })) << fullTextTab();
   list->SetFocus();
   Settle();
 
@@ -226,12 +236,13 @@ TEST_F(FreeFullTextProgramTest, TheBackgroundDownloadOfTwoRecordsEndsInItsNotice
     told.push_back(box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
     box.EndModal(IDOK);
   });
-  // The user chooses the two records in the list, then the ribbon's "下载全文".
+  // The user chooses the three records in the list, then the ribbon's "下载全文".
   for (int row = 0; row < list->GetItemCount(); ++row) {
     const std::int32_t id = list->GetRecordId(row);
-    list->SetItemState(row, id == withPdf || id == withPage ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+    list->SetItemState(row, id == withPdf || id == withPage || id == withGone ? wxLIST_STATE_SELECTED : 0,
+                       wxLIST_STATE_SELECTED);
   }
-  ASSERT_EQ(list->GetSelectedItemCount(), 2);
+  ASSERT_EQ(list->GetSelectedItemCount(), 3);
   ASSERT_TRUE(frame->IsCommandEnabled(ListCommandIds::kDownloadFulltext));
   ASSERT_TRUE(frame->ExecuteCommand(ListCommandIds::kDownloadFulltext));
   ASSERT_TRUE(DispatchUntil([&] { return started.Count() == 1; })) << "no start box; told: " << told.size();
@@ -244,9 +255,22 @@ TEST_F(FreeFullTextProgramTest, TheBackgroundDownloadOfTwoRecordsEndsInItsNotice
   })) << "no notice";
   EXPECT_TRUE(told.empty()) << told.front();
   EXPECT_EQ(notice->Text().title, "Folivex－－全文下载完成");
-  EXPECT_EQ(notice->Text().body, "　　Folivex下载全文文件已经完成，本次下载成功1条，失败1条。");
+  // The counts, then each failed record with its reason, in the order
+  // they were queued.
+  std::vector<std::string> lines;
+  for (const wxString& line : wxSplit(wxString::FromUTF8(notice->Text().body), '\n', '\0'))
+    lines.push_back(line.utf8_string());
+  ASSERT_EQ(lines.size(), 3u) << notice->Text().body;
+  EXPECT_EQ(lines[0], "　　Folivex下载全文文件已经完成，本次下载成功1条，失败2条。");
+  std::sort(lines.begin() + 1, lines.end());
+  EXPECT_EQ(lines[1], "“Salt substitutes”：对象没有找到");
+  EXPECT_EQ(lines[2], "“Sodium intake”：链接下载到的不是PDF文件") << "a page named .pdf is no full text";
   EXPECT_EQ(FullTexts(withPdf), 1);
-  EXPECT_EQ(FullTexts(withPage), 0) << "a page named .pdf is no full text";
+  EXPECT_EQ(FullTexts(withPage), 0);
+  EXPECT_EQ(FullTexts(withGone), 0);
+  // The list counts the new full text while the notice is up.
+  EXPECT_TRUE(DispatchUntil([&] { return fullTextTab() == "全文(1)"; })) << fullTextTab();
+  EXPECT_EQ(list->GetCategoryCount(2), 1);
   Settle();
   Folivex::Test::SaveWindowScreenshot(frame, "free-fulltext-background.png");
   Close();

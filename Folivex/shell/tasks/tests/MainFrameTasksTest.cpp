@@ -3,11 +3,13 @@
 // the tasks may stop.
 #include "Folivex/shell/tasks/MainFrameTasks.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include "Folivex/services/backup/tests/FakeBackupService.h"
 #include "tests/support/TempProgramFolder.h"
 #include "SRC/BackgroundTasks.h"
+#include "SRC/FreeFileDownload.h"
 
 namespace {
 
@@ -51,9 +54,10 @@ class TaskUi final : public IMainFrameTaskUi {
   void ShowError(const std::string& text, bool errorIcon) override {
     errors.push_back((errorIcon ? "error:" : "warning:") + text);
   }
-  void ShowCountsNotice(int resourceId, int first, int second, const std::string& link) override {
+  void ShowCountsNotice(int resourceId, int first, int second, const std::string& link,
+                        const std::string& details) override {
     notices.push_back(std::to_string(resourceId) + " " + std::to_string(first) + "/" + std::to_string(second) +
-                      " [" + link + "]");
+                      " [" + link + "]" + (details.empty() ? "" : " {" + details + "}"));
   }
   void ShowPlainNotice(int resourceId, int number) override {
     notices.push_back(std::to_string(resourceId) + " " + std::to_string(number));
@@ -299,21 +303,73 @@ TEST_F(MainFrameTasksTest, ARestoreStoppedDuringItsTransferShowsNothingAndLeaves
   EXPECT_TRUE(Folivex::Test::LeftNoTaskFiles(temp));
 }
 
-TEST_F(MainFrameTasksTest, FulltextEndShowsCountsAndTheNoticeCloseReloadsOnce) {
-  // Without an installed download every item ends unsuccessfully.
-  const std::vector<std::int32_t> ids = {5, 6, 7};
-  tasks_->OnTaskStarted(kTaskFulltextDownload, reinterpret_cast<LPARAM>(&ids));
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (tasks_->Fulltext().GetDoneCount() < 3 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(5ms);
-  tasks_->OnTaskFinished(kTaskFulltextDownload, 0);
-  EXPECT_EQ(ui_.notices, (std::vector<std::string>{"500 0/3 []"}));
-  EXPECT_EQ(tasks_->Fulltext().GetItemCount(), 0);
+// Stands in for the online services' download of one record: the records
+// whose id is listed get their full text, the others fail with a reason.
+class OneRecordDownload final : public IFreeFileDownload {
+ public:
+  OneRecordDownload(std::string id, bool arrives) : id_(std::move(id)), arrives_(arrives) {}
+  void StartThread() override {}
+  void WaitForThread() override {}
+  int GetDownloadedCount() override { return arrives_ ? 1 : 0; }
+  std::vector<std::string> GetFailures() override {
+    return arrives_ ? std::vector<std::string>{} : std::vector<std::string>{"“R" + id_ + "”：对象没有找到"};
+  }
+  void Stop() override {}
 
-  tasks_->OnNoticeClosed();
-  EXPECT_EQ(attachments_.Messages(), (std::vector<UINT>{LibraryMessages::WM_RECORD_CHANGED}));
-  tasks_->OnNoticeClosed();
-  EXPECT_EQ(attachments_.received.size(), 1u);
+ private:
+  std::string id_;
+  bool arrives_;
+};
+
+TEST_F(MainFrameTasksTest, FulltextEndNamesWhyRecordsFailedAndMarksTheRowsThatGotOne) {
+  struct Case {
+    const char* label;
+    std::vector<std::int32_t> ids;
+    std::set<std::int32_t> arriving;
+    bool installed;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {"no download installed", {5, 6}, {}, false,
+       "500 0/2 [] {全文下载任务尚未接入本程序\n全文下载任务尚未接入本程序}"},
+      {"all arrive", {5, 6}, {5, 6}, true, "499 2/0 [5,6]"},
+      {"one fails", {5, 6}, {6}, true, "500 1/1 [6] {“R5”：对象没有找到}"},
+      {"more failures than the notice names", {1, 2, 3, 4, 5, 6, 7, 8}, {4}, true,
+       "500 1/7 [4] {“R1”：对象没有找到\n“R2”：对象没有找到\n“R3”：对象没有找到\n“R5”：对象没有找到\n"
+       "“R6”：对象没有找到\n……另有2条失败}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ui_.notices.clear();
+    list_.received.clear();
+    attachments_.received.clear();
+    if (c.installed)
+      SetFreeFileDownloadFactory([&c](DownloadPdfFunc, const std::string& id) -> std::unique_ptr<IFreeFileDownload> {
+        return std::make_unique<OneRecordDownload>(id, c.arriving.contains(std::stoi(id)));
+      });
+    tasks_->OnTaskStarted(kTaskFulltextDownload, reinterpret_cast<LPARAM>(&c.ids));
+    // The manager tells the frame when its last record is done.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::ranges::count(frame_.Messages(), WM_TASK_FINISHED) == 0 && std::chrono::steady_clock::now() < deadline) {
+      Platform::DispatchPendingMessages();
+      std::this_thread::sleep_for(2ms);
+    }
+    SetFreeFileDownloadFactory(nullptr);
+    ASSERT_EQ(std::ranges::count(frame_.Messages(), WM_TASK_FINISHED), 1) << "no end after 30 s";
+    frame_.received.clear();
+    tasks_->OnTaskFinished(kTaskFulltextDownload, 0);
+    EXPECT_EQ(ui_.notices, std::vector<std::string>{c.notice});
+    EXPECT_EQ(tasks_->Fulltext().GetItemCount(), 0);
+    // The arrived full texts show in the list and the attachments at once,
+    // not only once the notice has gone.
+    std::set<std::int32_t> marked;
+    for (const FvTest::Message& m : list_.received)
+      if (m.message == LibraryMessages::WM_RECORD_ADJUNCTS_CHANGED) marked.insert(static_cast<std::int32_t>(m.wParam));
+    EXPECT_EQ(marked, c.arriving);
+    EXPECT_EQ(attachments_.received.size(), c.arriving.empty() ? 0u : 1u);
+    tasks_->OnNoticeClosed();
+    EXPECT_EQ(list_.received.size(), c.arriving.size()) << "the notice's close marks nothing again";
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Corner notices as real windows: notice 500 with its counts and link (the
 // owner is told of the click and, once, of the close), and the plain and
-// unknown notices. Leaves build/screenshots/notice-500.png.
+// unknown notices, and detail lines below the counts. Leaves
+// build/screenshots/notice-500.png and notice-500-failures.png.
 #include "Folivex/shell/tasks/PopupNotice.h"
 #include "Folivex/shell/tasks/tests/TaskWindowsTestSupport.h"
 
@@ -51,6 +52,30 @@ TEST(PopupNoticeTest, Notice500LinkReportsItsRecordsAndTheCloseOnce) {
   for (const auto& m : frame.received)
     closes += m.message == WM_POPUP_NOTIFY && m.wParam == kPopupStateChanged;
   EXPECT_EQ(closes, 1);
+}
+
+// Each detail line starts a line of its own below the counts, however short.
+TEST(PopupNoticeTest, DetailsStandOnLinesOfTheirOwnBelowTheCounts) {
+  FrameStandIn frame;
+  const auto height = [](const std::string& details) {
+    CPopupNotice* notice = ShowRtfNoticeWithCounts(500, 1, 3, "7", details);
+    const CPopupNoticeLayout::Rect text = notice->Layout().TextRect();
+    notice->Close();
+    return text.bottom - text.top;
+  };
+  const int counts = height("");
+  const int two = height("“A”：x\n“B”：y");
+  const int line = height("“A”：x\n“B”：y\n“C”：z") - two;
+  EXPECT_GT(line, 0);
+  EXPECT_EQ(two - counts, 2 * line);
+  CPopupNotice* notice =
+      ShowRtfNoticeWithCounts(500, 1, 2, "7", "“Salt substitutes”：对象没有找到\n“Sodium intake”：链接下载到的不是PDF文件");
+  EXPECT_EQ(notice->Text().body,
+            "　　Folivex下载全文文件已经完成，本次下载成功1条，失败2条。\n“Salt substitutes”：对象没有找到\n"
+            "“Sodium intake”：链接下载到的不是PDF文件");
+  SaveScreenshot(notice, "notice-500-failures.png");
+  notice->Close();
+  Settle(200);
 }
 
 TEST(PopupNoticeTest, NoLinkWithoutSuccessesAndNothingForUnknownTexts) {
