@@ -218,8 +218,10 @@ void CUpdateManager::WriteList(bool passEnded) {
   bool dueMarked = false;
   switch (WriteAuCfg(auCfg, content, keep, passEnded ? nullptr : &dueMarked)) {
     case AuCfgWrite::Written:
-      // The main program marked an update due since the server's last
-      // write: the mark stands until a pass ends and stamps the file.
+      // The main program marked an update due in the file since the
+      // server's last write (it asks the server, but writes itself when it
+      // found none running): the mark stands until a pass ends and stamps
+      // the file.
       if (dueMarked) {
         endedPassStart_ = 0;
         if (passStart_ == 0) lastUpdateTime_ = 0;
@@ -593,6 +595,24 @@ HRESULT CUpdateManager::get_ShowUpdateTip(VARIANT_BOOL* show) {
 HRESULT CUpdateManager::put_ShowUpdateTip(VARIANT_BOOL show) {
   showUpdateTip_ = show != VARIANT_FALSE;
   return S_OK;
+}
+
+HRESULT CUpdateManager::MarkUpdateDue() {
+  std::lock_guard guard(lock_);
+  endedPassStart_ = 0;
+  // A pass under way does what the mark asks for: it stays the schedule's
+  // base, and its end stamps the file again.
+  if (passStart_ == 0) {
+    lastUpdateTime_ = 0;
+    if (useAutoUpdate_) ScheduleFrom(FromLocalOleDate(lastUpdateTime_));
+  }
+  // A damaged list held in memory is not written for the mark: the file
+  // was moved aside, and a server that starts without one finds a pass due.
+  if (holdList_) return S_OK;
+  return RunComMethod(MANAGER_SITE, [&] {
+    WriteList();
+    return S_OK;
+  });
 }
 
 CComPtr<CUpdateTask> CUpdateManager::FindRunnable() {
