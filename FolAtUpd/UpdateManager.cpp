@@ -367,7 +367,9 @@ HRESULT CUpdateManager::ResumeUnfinishedPass() {
       for (const CComPtr<CUpdateTask>& task : entry->Tasks()) {
         task->ResetForPass();
         Variant last;
-        if (SUCCEEDED(task->get_LastTime(&last)) && last.Type() == VT_DATE && last.DoubleValue() >= passStart_)
+        // A millisecond's slack for the stamp's trip through its text.
+        if (SUCCEEDED(task->get_LastTime(&last)) && last.Type() == VT_DATE &&
+            last.DoubleValue() >= passStart_ - 1.0 / 86400000)
           task->MarkTaken();
       }
     }
@@ -403,8 +405,10 @@ void CUpdateManager::StartRunner(bool fresh) {
     handed_.clear();
     // Stamped before the workers ask for tasks: they wait for lock_, and a
     // pass without tasks ends at their first question.
+    // The file keeps whole seconds: the stamp is the second the pass began
+    // in, never one after, so that no run of the pass reads older than it.
     if (fresh) {
-      lastUpdateTime_ = LocalOleDate(Now());
+      lastUpdateTime_ = LocalOleDate(std::chrono::floor<std::chrono::seconds>(Now()));
       passStart_ = lastUpdateTime_;
     }
     ThrowIfFailed(scheduled_->Start(), ITaskRunner::kIID);

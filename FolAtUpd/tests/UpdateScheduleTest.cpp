@@ -241,6 +241,21 @@ TEST_F(ScheduleManagerTest, AFiringStartsOnePassAndWaitsForTheNextDay) {
   manager->Unadvise(cookie);
 }
 
+// A pass that starts at 08:00:00.7 is stamped 08:00:00, in the server and
+// in the file: a stamp of the next second would make a run of that pass in
+// its first moments look older than the pass, and run again when the pass
+// is resumed after a crash.
+TEST_F(ScheduleManagerTest, APassIsStampedWithTheSecondItStartedIn) {
+  MakeManager(Local(2024, 5, 7, 8, 0) + 700ms);
+  ASSERT_EQ(manager->Start(), S_OK);
+  double last = 0;
+  manager->get_LastUpdateTime(&last);
+  EXPECT_EQ(FromLocalOleDate(last), Local(2024, 5, 7, 8, 0));
+  const AuCfgContent stamped = ReadAuCfg(AuCfgPath()).value();
+  EXPECT_EQ(FromLocalOleDate(std::max(stamped.passStart, stamped.lastUpdate)), Local(2024, 5, 7, 8, 0))
+      << home.ReadFile("AuCfg.xml");
+}
+
 // The main program marks an update due at 08:00 with today's 09:00 still
 // ahead: a pass starts a minute later, the file and the server's own writes
 // say no pass ran until that pass ends and stamps its start.
