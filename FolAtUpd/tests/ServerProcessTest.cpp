@@ -411,7 +411,8 @@ TEST_F(ServedTaskTest, APassKilledAtRandomMomentsRunsEveryTaskOnce) {
   while (passUnderWay() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
   EXPECT_FALSE(passUnderWay()) << "the pass did not end after 60 s\n" << ServerLog(server);
   std::map<std::string, int> runs;
-  sql.ForEach("SELECT a.UPID, count(h.UPID) FROM AutoUpdate a LEFT JOIN AtUpdHistory h ON h.UPID=a.UPID GROUP BY a.UPID",
+  sql.ForEach("SELECT a.UPID, count(h.UPID) FROM AutoUpdate a LEFT JOIN AtUpdHistory h ON h.UPID=a.UPID "
+              "GROUP BY a.UPID",
               {}, [&](int, const char* const* values, const int*) {
                 runs[values[0]] = std::stoi(values[1]);
                 return 1;

@@ -467,8 +467,8 @@ TEST_F(UpdateRunTest, ARunStoresItsLastTimeOnlyWithItsHistory) {
 
   RunNow(task);
   const auto heard = listener->WaitFor(Line("TaskChangeState", task, 3));
-  EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [](const std::string& line) { return line.starts_with("OnError"); }),
-            1);
+  const auto isError = [](const std::string& line) { return line.starts_with("OnError"); };
+  EXPECT_EQ(std::count_if(heard.begin(), heard.end(), isError), 1);
   EXPECT_EQ(other.Scalar(storedLastTime), before);
   EXPECT_EQ(LastTime(task).DoubleValue(), 0);
   EXPECT_TRUE(History(task).empty());

@@ -347,7 +347,8 @@ TEST_F(UpdateManagerProxyTest, BadArgumentsAreRefused) {
 // reach, the program marks the file.
 TEST_F(UpdateManagerProxyTest, AnUpdateMarkedDueIsMarkedByTheServer) {
   COperateConfig config;
-  config.SetUpdateInfoSink(std::make_shared<CUpdateServerSink>([&]() -> IUnknown* { return static_cast<IUpdateManager*>(proxy.Get()); }));
+  config.SetUpdateInfoSink(
+      std::make_shared<CUpdateServerSink>([&]() -> IUnknown* { return static_cast<IUpdateManager*>(proxy.Get()); }));
   config.MarkUpdateDue(AuCfgPath());
   double last = -1;
   ASSERT_EQ(manager->get_LastUpdateTime(&last), S_OK);
