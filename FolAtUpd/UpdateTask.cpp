@@ -556,11 +556,11 @@ std::optional<std::int32_t> CUpdateTask::RunStrategy(CUpdateManager& owner, CUpd
   }
   const std::string type = TextField(kType);
   const bool statistics = strcasecmp(type.c_str(), kUsageStatisticsTaskType) == 0;
-  const bool alert = strcasecmp(type.c_str(), kLiteratureAlertTaskType) == 0;
+  const bool literatureAlert = strcasecmp(type.c_str(), kLiteratureAlertTaskType) == 0;
   std::int32_t count = 0;
   if (!statistics) ThrowIfFailed(plugin->GetImportedCount(&count), IPluginTask::kIID);
   CComPtr<IUpdateHistoryRow> history;
-  if (!statistics && !alert && count > 0)
+  if (!statistics && !literatureAlert && count > 0)
     history = NewHistoryRow(entry, *plugin, setting.Get(), runTime, count, resultText);
   StoreRunResult(entry, start, runTime, ranPolicy, history.Get());
   if (statistics) return 0;
@@ -568,7 +568,7 @@ std::optional<std::int32_t> CUpdateTask::RunStrategy(CUpdateManager& owner, CUpd
   const bool initiative = initiative_ != VARIANT_FALSE;
   IUpdateNoticeSink* const sink = owner.NoticeSink();
   UpdateNotice notice{TextField(kTitle), count, resultText, entry.FileName(), {}};
-  if (alert) {
+  if (literatureAlert) {
     if (sink && (initiative || count > 0)) {
       SwiftleafNotice alert{notice, {}};
       Variant importResult;
