@@ -172,6 +172,11 @@ struct IUpdateManager : IDispatch {
     virtual HRESULT UpdateTask(const std::string& path, std::uint32_t id) = 0;
     virtual HRESULT get_ShowUpdateTip(VARIANT_BOOL* show) = 0;
     virtual HRESULT put_ShowUpdateTip(VARIANT_BOOL show) = 0;
+  // Makes a pass due at once: the last pass counts as never run, also in
+  // "AuCfg.xml", until the next pass ends (a pass under way stays the
+  // schedule's base). The main program's way to mark the stamp it would
+  // otherwise write into the server's file.
+  virtual HRESULT MarkUpdateDue() = 0;
 };
 
 // The manager's events, fired on the thread that causes them; the entry

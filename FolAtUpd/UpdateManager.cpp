@@ -218,8 +218,10 @@ void CUpdateManager::WriteList(bool passEnded) {
   bool dueMarked = false;
   switch (WriteAuCfg(auCfg, content, keep, passEnded ? nullptr : &dueMarked)) {
     case AuCfgWrite::Written:
-      // The main program marked an update due since the server's last
-      // write: the mark stands until a pass ends and stamps the file.
+      // The main program marked an update due in the file since the
+      // server's last write (it asks the server, but writes itself when it
+      // found none running): the mark stands until a pass ends and stamps
+      // the file.
       if (dueMarked) {
         endedPassStart_ = 0;
         if (passStart_ == 0) lastUpdateTime_ = 0;
@@ -365,7 +367,9 @@ HRESULT CUpdateManager::ResumeUnfinishedPass() {
       for (const CComPtr<CUpdateTask>& task : entry->Tasks()) {
         task->ResetForPass();
         Variant last;
-        if (SUCCEEDED(task->get_LastTime(&last)) && last.Type() == VT_DATE && last.DoubleValue() >= passStart_)
+        // A millisecond's slack for the stamp's trip through its text.
+        if (SUCCEEDED(task->get_LastTime(&last)) && last.Type() == VT_DATE &&
+            last.DoubleValue() >= passStart_ - 1.0 / 86400000)
           task->MarkTaken();
       }
     }
@@ -401,8 +405,10 @@ void CUpdateManager::StartRunner(bool fresh) {
     handed_.clear();
     // Stamped before the workers ask for tasks: they wait for lock_, and a
     // pass without tasks ends at their first question.
+    // The file keeps whole seconds: the stamp is the second the pass began
+    // in, never one after, so that no run of the pass reads older than it.
     if (fresh) {
-      lastUpdateTime_ = LocalOleDate(Now());
+      lastUpdateTime_ = LocalOleDate(std::chrono::floor<std::chrono::seconds>(Now()));
       passStart_ = lastUpdateTime_;
     }
     ThrowIfFailed(scheduled_->Start(), ITaskRunner::kIID);
@@ -593,6 +599,24 @@ HRESULT CUpdateManager::get_ShowUpdateTip(VARIANT_BOOL* show) {
 HRESULT CUpdateManager::put_ShowUpdateTip(VARIANT_BOOL show) {
   showUpdateTip_ = show != VARIANT_FALSE;
   return S_OK;
+}
+
+HRESULT CUpdateManager::MarkUpdateDue() {
+  std::lock_guard guard(lock_);
+  endedPassStart_ = 0;
+  // A pass under way does what the mark asks for: it stays the schedule's
+  // base, and its end stamps the file again.
+  if (passStart_ == 0) {
+    lastUpdateTime_ = 0;
+    if (useAutoUpdate_) ScheduleFrom(FromLocalOleDate(lastUpdateTime_));
+  }
+  // A damaged list held in memory is not written for the mark: the file
+  // was moved aside, and a server that starts without one finds a pass due.
+  if (holdList_) return S_OK;
+  return RunComMethod(MANAGER_SITE, [&] {
+    WriteList();
+    return S_OK;
+  });
 }
 
 CComPtr<CUpdateTask> CUpdateManager::FindRunnable() {

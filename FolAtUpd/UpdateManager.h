@@ -27,7 +27,8 @@
 // A pass is stamped in the file when it starts (PASS_START) and again when
 // its last task ended (LAST_UPDATE). A server that finds a pass that never
 // ended runs, at ResumeUnfinishedPass, the tasks of that pass that had not
-// run since it started, each once.
+// run since it started, each once. LAST_UPDATE is the server's alone: the
+// main program asks MarkUpdateDue for a pass due at once.
 
 #include <atomic>
 #include <filesystem>
@@ -130,6 +131,7 @@ class CUpdateManager final
   HRESULT UpdateTask(const std::string& path, std::uint32_t id) override;
   HRESULT get_ShowUpdateTip(VARIANT_BOOL* show) override;
   HRESULT put_ShowUpdateTip(VARIANT_BOOL show) override;
+  HRESULT MarkUpdateDue() override;
 
   // ITaskManager
   HRESULT GetNextTask(ITask** task) override;

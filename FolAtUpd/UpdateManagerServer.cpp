@@ -274,6 +274,7 @@ class Adaptor final : public sdbus::AdaptorInterfaces<Bus::IUpdateManager_adapto
   void SetShowUpdateTip(const bool& show) override {
     Check(manager_.put_ShowUpdateTip(show ? VARIANT_TRUE : VARIANT_FALSE));
   }
+  void MarkUpdateDue() override { Check(manager_.MarkUpdateDue()); }
 
   // --- the served databases and their tasks
   std::vector<TaskFields> GetTasks(const std::string& path) override {

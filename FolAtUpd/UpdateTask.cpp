@@ -443,7 +443,8 @@ CUpdateTask::RunStart CUpdateTask::ReadRunStart() {
   return start;
 }
 
-void CUpdateTask::StoreRunResult(CUpdateDB& entry, const RunStart& start, double runTime, const Variant& policy) {
+void CUpdateTask::StoreRunResult(CUpdateDB& entry, const RunStart& start, double runTime, const Variant& policy,
+                                 IUpdateHistoryRow* history) {
   CComPtr<IUnknown> database;
   ThrowIfFailed(entry.get_Database(&database), IUpdateDB::kIID);
   CComPtr<IUserTable> userTable;
@@ -456,27 +457,34 @@ void CUpdateTask::StoreRunResult(CUpdateDB& entry, const RunStart& start, double
   if (!row_) return;
   Variant id;
   ThrowIfFailed(row_->GetField(kId, &id), IAutoUpdateRow::kIID);
+  const Variant lastTime = Variant::Date(runTime);
   const char* kept = nullptr;
-  if (edits_ != start.edits) {
-    kept = "the task's strategy or last time was changed while it ran";
-  } else {
-    // One statement: the stored strategy is compared and the row written
-    // at once, whoever else writes the file.
-    const Variant lastTime = Variant::Date(runTime);
-    const std::string written =
-        sql.Scalar("UPDATE AutoUpdate SET LastTime=?,Policy=? WHERE UPID=? AND Policy IS ? RETURNING UPID",
-                   {lastTime, policy, id, start.policy});
-    if (written.empty()) {
-      kept = "the task's stored strategy was changed or deleted while it ran";
+  {
+    // The last time and the history row are one step: a run that fails or
+    // is killed between them leaves neither, and the task runs again for
+    // the same span instead of losing or doubling its history.
+    SqlTransaction transaction(sql);
+    if (edits_ != start.edits) {
+      kept = "the task's strategy or last time was changed while it ran";
     } else {
-      ThrowIfFailed(row_->PutField(kLastTime, lastTime), IAutoUpdateRow::kIID);
-      ThrowIfFailed(row_->PutField(kPolicy, policy), IAutoUpdateRow::kIID);
-      RememberStored();
+      // One statement: the stored strategy is compared and the row written
+      // at once, whoever else writes the file.
+      const std::string written =
+          sql.Scalar("UPDATE AutoUpdate SET LastTime=?,Policy=? WHERE UPID=? AND Policy IS ? RETURNING UPID",
+                     {lastTime, policy, id, start.policy});
+      if (written.empty()) kept = "the task's stored strategy was changed or deleted while it ran";
     }
+    if (history) ThrowIfFailed(history->Save(), IUpdateHistoryRow::kIID);
+    transaction.Commit();
   }
-  if (kept)
+  if (kept) {
     TraceLogPrintf(TRACE_LOCATION(TraceLevel::Warning), "自动更新任务 %s 的运行结果未写回：%s",
                    VariantToString(id).c_str(), kept);
+    return;
+  }
+  ThrowIfFailed(row_->PutField(kLastTime, lastTime), IAutoUpdateRow::kIID);
+  ThrowIfFailed(row_->PutField(kPolicy, policy), IAutoUpdateRow::kIID);
+  RememberStored();
 }
 
 std::optional<std::int32_t> CUpdateTask::RunStrategy(CUpdateManager& owner, CUpdateDB& entry, const RunStart& start,
@@ -546,16 +554,21 @@ std::optional<std::int32_t> CUpdateTask::RunStrategy(CUpdateManager& owner, CUpd
     ThrowIfFailed(plugin->SavePolicy(saved.Get()), IPluginTask::kIID);
     ranPolicy = Variant(saved->Bytes());
   }
-  StoreRunResult(entry, start, runTime, ranPolicy);
-
   const std::string type = TextField(kType);
-  if (strcasecmp(type.c_str(), kUsageStatisticsTaskType) == 0) return 0;
+  const bool statistics = strcasecmp(type.c_str(), kUsageStatisticsTaskType) == 0;
+  const bool literatureAlert = strcasecmp(type.c_str(), kLiteratureAlertTaskType) == 0;
   std::int32_t count = 0;
-  ThrowIfFailed(plugin->GetImportedCount(&count), IPluginTask::kIID);
+  if (!statistics) ThrowIfFailed(plugin->GetImportedCount(&count), IPluginTask::kIID);
+  CComPtr<IUpdateHistoryRow> history;
+  if (!statistics && !literatureAlert && count > 0)
+    history = NewHistoryRow(entry, *plugin, setting.Get(), runTime, count, resultText);
+  StoreRunResult(entry, start, runTime, ranPolicy, history.Get());
+  if (statistics) return 0;
+
   const bool initiative = initiative_ != VARIANT_FALSE;
   IUpdateNoticeSink* const sink = owner.NoticeSink();
   UpdateNotice notice{TextField(kTitle), count, resultText, entry.FileName(), {}};
-  if (strcasecmp(type.c_str(), kLiteratureAlertTaskType) == 0) {
+  if (literatureAlert) {
     if (sink && (initiative || count > 0)) {
       SwiftleafNotice alert{notice, {}};
       Variant importResult;
@@ -565,7 +578,6 @@ std::optional<std::int32_t> CUpdateTask::RunStrategy(CUpdateManager& owner, CUpd
     }
     return count;
   }
-  if (count > 0) WriteHistory(entry, *plugin, setting.Get(), runTime, count, resultText);
   if (sink && (initiative || (count > 0 && owner.ShowUpdateTip()))) {
     notice.listNote = owner.TakeListNote();
     sink->ShowUpdateNotice(notice);
@@ -573,8 +585,9 @@ std::optional<std::int32_t> CUpdateTask::RunStrategy(CUpdateManager& owner, CUpd
   return count;
 }
 
-void CUpdateTask::WriteHistory(CUpdateDB& entry, IPluginTask& plugin, ISearchSetting* setting, double runTime,
-                               std::int32_t count, const std::string& resultText) {
+CComPtr<IUpdateHistoryRow> CUpdateTask::NewHistoryRow(CUpdateDB& entry, IPluginTask& plugin, ISearchSetting* setting,
+                                                      double runTime, std::int32_t count,
+                                                      const std::string& resultText) {
   CComPtr<IUnknown> database;
   ThrowIfFailed(entry.get_Database(&database), IUpdateDB::kIID);
   CComPtr<IUserTable> userTable;
@@ -595,7 +608,7 @@ void CUpdateTask::WriteHistory(CUpdateDB& entry, IPluginTask& plugin, ISearchSet
   if (folder) ThrowIfFailed(folder->GetId(&folderId), ILIFolder::kIID);
   ThrowIfFailed(row->PutField(5, Variant(folderId)), IUpdateHistoryRow::kIID);
   ThrowIfFailed(row->PutField(6, Variant(resultText)), IUpdateHistoryRow::kIID);
-  ThrowIfFailed(row->Save(), IUpdateHistoryRow::kIID);
+  return row;
 }
 
 double CUpdateTask::ConvertToSearchSiteTime(double date) {

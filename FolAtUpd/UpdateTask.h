@@ -135,8 +135,10 @@ class CUpdateTask final : public CComObjectRoot<IUpdateTaskCalls, ITaskCalls, IS
   };
   RunStart ReadRunStart();
   // Stores the run's last time and strategy when neither changed since
-  // `start`; traces and keeps the row as it is otherwise.
-  void StoreRunResult(CUpdateDB& entry, const RunStart& start, double runTime, const Variant& policy);
+  // `start` (traces and keeps the row as it is otherwise), and saves the
+  // run's history row (null: none), all in one transaction.
+  void StoreRunResult(CUpdateDB& entry, const RunStart& start, double runTime, const Variant& policy,
+                      IUpdateHistoryRow* history);
   // Under lock_: the row's values as stored, remembered and put back.
   void RememberStored();
   void RestoreStored();
@@ -153,8 +155,9 @@ class CUpdateTask final : public CComObjectRoot<IUpdateTaskCalls, ITaskCalls, IS
   // (0 when stopped), or nullopt when the strategy has no target folder.
   std::optional<std::int32_t> RunStrategy(CUpdateManager& owner, CUpdateDB& entry, const RunStart& start,
                                           double runTime, HRESULT& result);
-  void WriteHistory(CUpdateDB& entry, IPluginTask& plugin, ISearchSetting* setting, double runTime,
-                    std::int32_t count, const std::string& resultText);
+  // The run's history row, filled in and not yet saved.
+  CComPtr<IUpdateHistoryRow> NewHistoryRow(CUpdateDB& entry, IPluginTask& plugin, ISearchSetting* setting,
+                                           double runTime, std::int32_t count, const std::string& resultText);
 
   std::mutex lock_;
   CUpdateManager* owner_ = nullptr;

@@ -1,14 +1,19 @@
 // The server program in processes of its own, on a bus and a kernel-object
 // folder of the test's own: single instance, switches, start event,
 // activation by a call to its name, Quit, no bus; its schedule with no
-// client connected, and a client that goes away while its run goes on.
+// client connected, a client that goes away while its run goes on, and a
+// pass whose server is killed again and again.
 
 #include <gtest/gtest.h>
 
 #include <sdbus-c++/sdbus-c++.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <ctime>
+#include <map>
+#include <random>
 #include <thread>
 
 #include "FolAtUpd/ActivationFile.h"
@@ -20,6 +25,7 @@
 #include "FolIO/IImportManage.h"
 #include "FolIO/ILIFolder.h"
 #include "FolIO/IRows.h"
+#include "FolIO/ISqlDatabase.h"
 #include "FolIO/plugin/IPluginTask.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
@@ -183,10 +189,11 @@ class ServedTaskTest : public FolAtUpdTest::UpdateServerFixture {
   static constexpr const char* kTestPluginId = "{ACF716F1-F73F-465E-B090-E0C98364D936}";
   static constexpr const char* kManagerInterface = "org.folivex.FolAtUpd.IUpdateManager";
 
-  // The database, its task and "AuCfg.xml" with the last pass at `lastPass`;
-  // "Config.xml" with the daily schedule at `minute` (minutes after
-  // midnight), or switched off.
-  void Prepare(std::optional<int> minute, UpdateClockTime lastPass) {
+  // The database, its tasks (`taskCount` of the same strategy; taskId is the
+  // first) and "AuCfg.xml" with the last pass at `lastPass`; "Config.xml"
+  // with the daily schedule at `minute` (minutes after midnight), or
+  // switched off.
+  void Prepare(std::optional<int> minute, UpdateClockTime lastPass, int taskCount = 1) {
     std::filesystem::create_directories(home.Path() / "Plugins");
     std::filesystem::copy_file(FOLATUPD_TEST_PLUGIN, home.Path() / "Plugins" / "TestPlugin.ipm");
     path = MakeDatabase("DB/runs.fvd");
@@ -198,21 +205,25 @@ class ServedTaskTest : public FolAtUpdTest::UpdateServerFixture {
     CComPtr<IImportManage> importManage;
     ThrowIfFailed(CreateInstance(CLSID_ImportManage, &importManage));
     ThrowIfFailed(importManage->SetProgramFolder(home.Path().string()));
-    CComPtr<IPluginTask> plugin;
-    ThrowIfFailed(importManage->CreateTask(Variant(kTestPluginId), database.Get(), &plugin));
-    ThrowIfFailed(plugin->SetTargetFolder(folder_.Get()));
-    const CComPtr<CMemoryStream> policy = CMemoryStream::Create();
-    ThrowIfFailed(plugin->SavePolicy(policy.Get()));
-    CComPtr<IAutoUpdateRow> row;
-    ThrowIfFailed(database->NewAutoUpdateRow(&row));
-    ThrowIfFailed(row->PutField(1, Variant(FolAtUpdTest::kSearchTaskType)));
-    ThrowIfFailed(row->PutField(2, Variant("心衰")));
-    ThrowIfFailed(row->PutField(5, Variant(std::int32_t{1})));
-    ThrowIfFailed(row->PutField(6, Variant(policy->Bytes())));
-    ThrowIfFailed(row->Save());
-    Variant id;
-    ThrowIfFailed(row->GetField(0, &id));
-    taskId = static_cast<std::uint32_t>(id.IntValue());
+    for (int task = 0; task < taskCount; ++task) {
+      // Each task finds a record of its own, so that every run imports one.
+      CComPtr<IPluginTask> plugin;
+      ThrowIfFailed(importManage->CreateTask(Variant(kTestPluginId), database.Get(), &plugin));
+      ThrowIfFailed(plugin->SetTargetFolder(folder_.Get()));
+      ThrowIfFailed(plugin->PutValue("__DefField_Title__", Variant("心衰文献" + std::to_string(task + 1))));
+      const CComPtr<CMemoryStream> policy = CMemoryStream::Create();
+      ThrowIfFailed(plugin->SavePolicy(policy.Get()));
+      CComPtr<IAutoUpdateRow> row;
+      ThrowIfFailed(database->NewAutoUpdateRow(&row));
+      ThrowIfFailed(row->PutField(1, Variant(FolAtUpdTest::kSearchTaskType)));
+      ThrowIfFailed(row->PutField(2, Variant("心衰" + std::to_string(task + 1))));
+      ThrowIfFailed(row->PutField(5, Variant(std::int32_t{1})));
+      ThrowIfFailed(row->PutField(6, Variant(policy->Bytes())));
+      ThrowIfFailed(row->Save());
+      Variant id;
+      ThrowIfFailed(row->GetField(0, &id));
+      if (task == 0) taskId = static_cast<std::uint32_t>(id.IntValue());
+    }
     folder_ = nullptr;
 
     AuCfgContent listed;
@@ -349,6 +360,68 @@ TEST_F(ServedTaskTest, AClientThatGoesAwayMidRunLeavesTheRunAndTheServerGoingOn)
     } while (std::chrono::steady_clock::now() < until);
     EXPECT_TRUE(std::get<7>(fields)) << "the task did not finish";
   }
+  Quit(server);
+}
+
+// The server is killed (SIGKILL) at a random moment of a pass, after a
+// random number of its runs were recorded, and started again, twenty times
+// over: each start goes on with the pass where the last one stopped, and
+// when the pass has ended every task has run once, with one history row,
+// and every task's record is there.
+TEST_F(ServedTaskTest, APassKilledAtRandomMomentsRunsEveryTaskOnce) {
+  constexpr int kTasks = 8;
+  constexpr int kKills = 20;
+  ASSERT_NO_FATAL_FAILURE(Prepare(std::nullopt, std::chrono::system_clock::now() - 48h, kTasks));
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE(testing::Message() << "seed " << seed);
+  std::mt19937 random(seed);
+  const CComPtr<IUserTable> database = Open();
+  CComPtr<IUnknown> connection;
+  ThrowIfFailed(database->GetConnection(&connection));
+  const SqlConnection sql(connection.Get());
+  const auto historyRows = [&] { return std::stoi(sql.Scalar("SELECT count(*) FROM AtUpdHistory")); };
+  const auto passUnderWay = [&] {
+    const std::optional<AuCfgContent> listed = ReadAuCfg(AuCfgPath());
+    return !listed || listed->passStart != 0;
+  };
+
+  for (int kill = 0; kill < kKills; ++kill) {
+    Platform::CProcess server;
+    ASSERT_TRUE(StartAndWait(server));
+    if (kill == 0) {
+      Platform::DBusConnection client;
+      const auto proxy = sdbus::createProxy(client.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath);
+      proxy->callMethod("Start").onInterface(kManagerInterface);
+      ASSERT_TRUE(passUnderWay()) << "the pass was not stamped as under way";
+    }
+    // Waits for the runs or for the pass's end, whichever comes first.
+    const int after = std::uniform_int_distribution<int>(historyRows(), kTasks)(random);
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (historyRows() < after && passUnderWay() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(historyRows() >= after || !passUnderWay())
+        << "after 60 s " << historyRows() << " of " << after << " runs were recorded\n" << ServerLog(server);
+    ASSERT_EQ(::kill(server.Id(), SIGKILL), 0);
+    ASSERT_TRUE(server.Wait(20000ms));
+  }
+
+  Platform::CProcess server;
+  ASSERT_TRUE(StartAndWait(server));
+  const auto until = std::chrono::steady_clock::now() + 60s;
+  while (passUnderWay() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+  EXPECT_FALSE(passUnderWay()) << "the pass did not end after 60 s\n" << ServerLog(server);
+  std::map<std::string, int> runs;
+  sql.ForEach("SELECT a.UPID, count(h.UPID) FROM AutoUpdate a LEFT JOIN AtUpdHistory h ON h.UPID=a.UPID "
+              "GROUP BY a.UPID",
+              {}, [&](int, const char* const* values, const int*) {
+                runs[values[0]] = std::stoi(values[1]);
+                return 1;
+              });
+  ASSERT_EQ(runs.size(), static_cast<std::size_t>(kTasks));
+  for (const auto& [task, count] : runs) EXPECT_EQ(count, 1) << "history rows of task " << task;
+  EXPECT_EQ(sql.Scalar("SELECT count(DISTINCT Title) FROM Literature WHERE Title LIKE '心衰文献%'"),
+            std::to_string(kTasks))
+      << "each task's own record is in the database";
   Quit(server);
 }
 

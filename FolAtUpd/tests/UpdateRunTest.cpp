@@ -16,6 +16,7 @@
 #include "FolIO/IImportManage.h"
 #include "FolIO/ILIFolder.h"
 #include "FolIO/IRows.h"
+#include "FolIO/ISqlDatabase.h"
 #include "FolIO/plugin/IPluginTask.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
@@ -55,10 +56,10 @@ class RunListener final : public CComObjectRoot<IUpdateManagerEvents>, public IU
   }
   void ShowSwiftleafNotice(const SwiftleafNotice& notice) override { ShowUpdateNotice(notice); }
 
-  // Waits (at most 30 s) until a line was heard; the lines so far.
-  std::vector<std::string> WaitFor(const std::string& line) {
+  // Waits (at most 30 s) until a line was heard `times` times; the lines so far.
+  std::vector<std::string> WaitFor(const std::string& line, std::ptrdiff_t times = 1) {
     std::unique_lock guard(lock_);
-    changed_.wait_for(guard, 30s, [&] { return std::find(heard.begin(), heard.end(), line) != heard.end(); });
+    changed_.wait_for(guard, 30s, [&] { return std::count(heard.begin(), heard.end(), line) >= times; });
     return heard;
   }
   // Waits (at most 30 s) until `count` notices came.
@@ -450,6 +451,36 @@ TEST_F(UpdateRunTest, AStrategySavedDuringARunIsKept) {
   EXPECT_GE(TraceRecordsFrom("CUpdateTask::StoreRunResult").size(), 1u);
 }
 
+// The history row cannot be written (another program's trigger refuses
+// it, as a kill between the two writes would leave it): the run's last
+// time is not stored either, so that the next run covers the same span and
+// writes both.
+TEST_F(UpdateRunTest, ARunStoresItsLastTimeOnlyWithItsHistory) {
+  Serve({{}});
+  IUpdateTask* const task = tasks.at(0).Get();
+  CComPtr<IUnknown> connection;
+  ASSERT_EQ(database->GetConnection(&connection), S_OK);
+  const SqlConnection other(connection.Get());
+  const std::string storedLastTime = "SELECT quote(LastTime) FROM AutoUpdate WHERE UPID=" + std::to_string(Id(task));
+  const std::string before = other.Scalar(storedLastTime);
+  other.Execute("CREATE TRIGGER RefuseHistory BEFORE INSERT ON AtUpdHistory BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+  RunNow(task);
+  const auto heard = listener->WaitFor(Line("TaskChangeState", task, 3));
+  const auto isError = [](const std::string& line) { return line.starts_with("OnError"); };
+  EXPECT_EQ(std::count_if(heard.begin(), heard.end(), isError), 1);
+  EXPECT_EQ(other.Scalar(storedLastTime), before);
+  EXPECT_EQ(LastTime(task).DoubleValue(), 0);
+  EXPECT_TRUE(History(task).empty());
+
+  other.Execute("DROP TRIGGER RefuseHistory");
+  RunNow(task);
+  listener->WaitFor(Line("TaskChangeState", task, 3), 2);
+  EXPECT_NE(other.Scalar(storedLastTime), before);
+  EXPECT_GT(LastTime(task).DoubleValue(), 0);
+  EXPECT_EQ(History(task).size(), 1u);
+}
+
 // The file names a pass as under way from its start until its last task
 // ended, and only then stamps it as the last pass.
 TEST_F(UpdateRunTest, APassIsStampedAsTheLastOneWhenItEnds) {
@@ -512,6 +543,8 @@ TEST_F(UpdateRunTest, TheFirstNoticeNamesTheKeptDamagedList) {
     RunNow(task);
     listener->WaitForNotice(static_cast<std::size_t>(run + 1));
     ASSERT_EQ(listener->Notices().size(), static_cast<std::size_t>(run + 1));
+    // The queue takes the task again only once its run has ended.
+    listener->WaitFor(Line("TaskChangeState", task.Get(), 3), run + 1);
   }
   const auto notices = listener->Notices();
   EXPECT_NE(notices[0].listNote.find(aside.string()), std::string::npos) << notices[0].listNote;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <thread>
 
+#include "FolAtUpd/UpdateConfigFiles.h"
 #include "FolAtUpd/UpdateSchedule.h"
 #include "FolAtUpd/tests/UpdateTestSupport.h"
 #include "Platform/OleDate.h"
@@ -238,6 +239,49 @@ TEST_F(ScheduleManagerTest, AFiringStartsOnePassAndWaitsForTheNextDay) {
   EXPECT_EQ(FromLocalOleDate(last), Local(2024, 5, 8, 12, 1));
   EXPECT_EQ(std::count(sink->heard.begin(), sink->heard.end(), "OnUpdateStart"), 1);
   manager->Unadvise(cookie);
+}
+
+// A pass that starts at 08:00:00.7 is stamped 08:00:00, in the server and
+// in the file: a stamp of the next second would make a run of that pass in
+// its first moments look older than the pass, and run again when the pass
+// is resumed after a crash.
+TEST_F(ScheduleManagerTest, APassIsStampedWithTheSecondItStartedIn) {
+  MakeManager(Local(2024, 5, 7, 8, 0) + 700ms);
+  ASSERT_EQ(manager->Start(), S_OK);
+  double last = 0;
+  manager->get_LastUpdateTime(&last);
+  EXPECT_EQ(FromLocalOleDate(last), Local(2024, 5, 7, 8, 0));
+  const AuCfgContent stamped = ReadAuCfg(AuCfgPath()).value();
+  EXPECT_EQ(FromLocalOleDate(std::max(stamped.passStart, stamped.lastUpdate)), Local(2024, 5, 7, 8, 0))
+      << home.ReadFile("AuCfg.xml");
+}
+
+// The main program marks an update due at 08:00 with today's 09:00 still
+// ahead: a pass starts a minute later, the file and the server's own writes
+// say no pass ran until that pass ends and stamps its start.
+TEST_F(ScheduleManagerTest, AnUpdateMarkedDueStartsAPassAMinuteLater) {
+  MakeManager(Local(2024, 5, 7, 8, 0));
+  ASSERT_EQ(manager->SetPolicyTimer(0, 0, 540), S_OK);
+  ASSERT_EQ(Due(), Local(2024, 5, 7, 9, 0));
+  ASSERT_EQ(manager->MarkUpdateDue(), S_OK);
+  EXPECT_EQ(Due(), Local(2024, 5, 7, 8, 1));
+  double last = -1;
+  manager->get_LastUpdateTime(&last);
+  EXPECT_EQ(last, 0);
+  EXPECT_EQ(ReadAuCfg(AuCfgPath()).value().lastUpdate, 0);
+  ASSERT_EQ(manager->SetPolicyTimer(0, 0, 600), S_OK);
+  ASSERT_EQ(manager->Save(), S_OK);
+  EXPECT_EQ(Due(), Local(2024, 5, 7, 8, 1)) << "a settings change keeps the mark";
+  EXPECT_EQ(ReadAuCfg(AuCfgPath()).value().lastUpdate, 0);
+
+  clock->Set(Local(2024, 5, 7, 8, 1));
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  double stamped = 0;
+  while (stamped == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(1ms);
+    stamped = ReadAuCfg(AuCfgPath()).value_or(AuCfgContent{}).lastUpdate;
+  }
+  EXPECT_EQ(FromLocalOleDate(stamped), Local(2024, 5, 7, 8, 1)) << home.ReadFile("AuCfg.xml");
 }
 
 }  // namespace

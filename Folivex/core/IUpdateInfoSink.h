@@ -22,4 +22,6 @@ class IUpdateInfoSink {
   // E_INVALIDARG for a schedule the server refuses (cycle above 3, weekday
   // above 6, a time negative or at or after 23:00).
   virtual HRESULT SetPolicyTimer(long cycle, long week, long time) = 0;
+  // Makes the next pass due at once (the server writes its stamp).
+  virtual HRESULT MarkUpdateDue() = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "Folivex/core/AuCfgFile.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Platform/ComError.h"
 #include "Platform/OleDate.h"
@@ -291,6 +292,13 @@ void COperateConfig::PushUpdateInfo(const tagUpdateInfo& info) {
     ThrowIfFailed(server.SetUseAutoUpdate(false));
     ThrowIfFailed(server.SetPolicyTimer(info.Cycle, info.Week, info.Time));
   }
+}
+
+void COperateConfig::MarkUpdateDue(const std::filesystem::path& auCfg) {
+  if (updateSink_ && updateSink_->Connect())
+    ThrowIfFailed(updateSink_->MarkUpdateDue());
+  else
+    ::MarkUpdateDue(auCfg);
 }
 
 // -------------------------------------------------------- uncached keys

@@ -73,6 +73,11 @@ class COperateConfig {
   // The auto-update server that SetUpdateInfo pushes a new schedule to;
   // null when there is none to tell.
   void SetUpdateInfoSink(std::shared_ptr<IUpdateInfoSink> sink) { updateSink_ = std::move(sink); }
+  // Makes an update due at once. The stamp in "AuCfg.xml" is the server's:
+  // a server that runs (or can be started) is asked to mark it, so that its
+  // own writes never put its old stamp back; only without one is the file
+  // marked here. Throws CComError when the server refuses.
+  void MarkUpdateDue(const std::filesystem::path& auCfg);
 
   // Each setter answers whether Config.xml holds the value. One that could
   // not be written keeps the value in memory (the listeners are told), and

@@ -570,6 +570,9 @@ HRESULT CUpdateManagerProxy::get_ShowUpdateTip(VARIANT_BOOL* show) {
 HRESULT CUpdateManagerProxy::put_ShowUpdateTip(VARIANT_BOOL show) {
   return Serve([&] { Connected(client_).SetShowUpdateTip(show != VARIANT_FALSE); });
 }
+HRESULT CUpdateManagerProxy::MarkUpdateDue() {
+  return Serve([&] { Connected(client_).MarkUpdateDue(); });
+}
 
 HRESULT CUpdateManagerProxy::GetProcessId(std::int32_t* id) {
   return Out<std::int32_t>(id, [&] { return Connected(client_).GetProcessId(); });

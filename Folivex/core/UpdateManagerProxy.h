@@ -60,6 +60,7 @@ class CUpdateManagerProxy final
   HRESULT UpdateTask(const std::string& path, std::uint32_t id) override;
   HRESULT get_ShowUpdateTip(VARIANT_BOOL* show) override;
   HRESULT put_ShowUpdateTip(VARIANT_BOOL show) override;
+  HRESULT MarkUpdateDue() override;
 
   // IAppManager
   HRESULT GetProcessId(std::int32_t* id) override;

@@ -31,3 +31,5 @@ HRESULT CUpdateServerSink::SetPolicyTimer(long cycle, long week, long time) {
                                            static_cast<std::int32_t>(time))
                  : E_POINTER;
 }
+
+HRESULT CUpdateServerSink::MarkUpdateDue() { return server_ ? server_->MarkUpdateDue() : E_POINTER; }

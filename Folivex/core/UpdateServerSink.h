@@ -21,6 +21,7 @@ class CUpdateServerSink : public IUpdateInfoSink {
   HRESULT GetUseAutoUpdate(bool* use) override;
   HRESULT SetUseAutoUpdate(bool use) override;
   HRESULT SetPolicyTimer(long cycle, long week, long time) override;
+  HRESULT MarkUpdateDue() override;
 
  private:
   std::function<IUnknown*()> getServer_;

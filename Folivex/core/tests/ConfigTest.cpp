@@ -552,6 +552,7 @@ class FakeUpdateServer : public IUpdateInfoSink {
     Log("SetPolicyTimer(" + std::to_string(cycle) + "," + std::to_string(week) + "," + std::to_string(time) + ")");
     return cycle > 3 || week > 6 || time < 0 || time / 60 > 22 ? E_INVALIDARG : S_OK;
   }
+  HRESULT MarkUpdateDue() override { return Log("MarkUpdateDue"); }
 
  private:
   HRESULT Log(std::string call) {

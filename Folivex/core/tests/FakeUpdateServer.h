@@ -147,6 +147,7 @@ class Server final : public CComObjectRoot<IUpdateManager> {
   HRESULT RemoveTask(const std::string&, std::uint32_t) override { return E_NOTIMPL; }
   HRESULT UpdateTask(const std::string&, std::uint32_t) override { return E_NOTIMPL; }
   HRESULT get_ShowUpdateTip(VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT MarkUpdateDue() override { return E_NOTIMPL; }
 
  private:
   HRESULT Note(std::string line) {

@@ -11,7 +11,10 @@
 #include "FolIO/IImportManage.h"
 #include "FolIO/ILIFolder.h"
 #include "FolIO/plugin/IPluginTask.h"
+#include "FolAtUpd/UpdateConfigFiles.h"
+#include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/UpdateManagerProxy.h"
+#include "Folivex/core/UpdateServerSink.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
 #include "Platform/DBusConnection.h"
@@ -337,6 +340,28 @@ TEST_F(UpdateManagerProxyTest, BadArgumentsAreRefused) {
   task->put_Policy(CMemoryStream::Create().Get());
   EXPECT_EQ(task->Submit(), S_OK);
   EXPECT_EQ(TasksOf(database.Get()).size(), 2u);
+}
+
+// The program makes an update due: the running server marks its own stamp,
+// so that its next write cannot put the old one back; with no server to
+// reach, the program marks the file.
+TEST_F(UpdateManagerProxyTest, AnUpdateMarkedDueIsMarkedByTheServer) {
+  COperateConfig config;
+  config.SetUpdateInfoSink(
+      std::make_shared<CUpdateServerSink>([&]() -> IUnknown* { return static_cast<IUpdateManager*>(proxy.Get()); }));
+  config.MarkUpdateDue(AuCfgPath());
+  double last = -1;
+  ASSERT_EQ(manager->get_LastUpdateTime(&last), S_OK);
+  EXPECT_EQ(last, 0) << "the server holds the mark, not only its file";
+  EXPECT_EQ(ReadAuCfg(AuCfgPath()).value().lastUpdate, 0);
+  ASSERT_EQ(manager->Save(), S_OK);
+  EXPECT_EQ(ReadAuCfg(AuCfgPath()).value().lastUpdate, 0) << home.ReadFile("AuCfg.xml");
+
+  WriteAuCfgFile({path});
+  ASSERT_NE(ReadAuCfg(AuCfgPath()).value().lastUpdate, 0);
+  config.SetUpdateInfoSink(std::make_shared<CUpdateServerSink>([]() -> IUnknown* { return nullptr; }));
+  config.MarkUpdateDue(AuCfgPath());
+  EXPECT_EQ(ReadAuCfg(AuCfgPath()).value().lastUpdate, 0) << home.ReadFile("AuCfg.xml");
 }
 
 TEST(UpdateManagerProxyWithoutServer, CallsFailWithAText) {

@@ -10,6 +10,6 @@ ScheduleSave SaveUpdateSchedule(COperateConfig& config, const tagUpdateInfo& rec
   // An unchanged record is written again when an earlier write failed.
   if (!config.SetUpdateInfo(record)) return ScheduleSave::kNotWritten;
   if (!changed) return ScheduleSave::kUnchanged;
-  MarkUpdateDue(auCfg);
+  config.MarkUpdateDue(auCfg);
   return ScheduleSave::kSaved;
 }
