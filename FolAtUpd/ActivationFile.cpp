@@ -1,7 +1,9 @@
 #include "FolAtUpd/ActivationFile.h"
 
+#include "Platform/AtomicFile.h"
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -44,14 +46,12 @@ bool Write(const std::string& busName, const std::filesystem::path& program, std
     const std::string text = Text(busName, program);
     const std::filesystem::path file = PathFor(busName);
     std::filesystem::create_directories(file.parent_path());
-    const std::filesystem::path temporary = file.string() + ".new";
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out << text;
-      out.close();
-      if (!out) throw std::runtime_error("cannot write " + temporary.string());
-    }
-    std::filesystem::rename(temporary, file);
+    // The bus reads the file whenever a call names the server: it finds the
+    // old one or the new one, never a part, and the mode the user gave it.
+    errno = 0;
+    if (!Platform::ReplaceFileAtomically(file, text))
+      throw std::runtime_error("cannot write " + file.string() + ": " +
+                               std::error_code(errno ? errno : EIO, std::generic_category()).message());
     return true;
   } catch (const std::exception& failure) {
     error = failure.what();

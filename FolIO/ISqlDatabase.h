@@ -1,8 +1,9 @@
 #pragma once
 // The SQL layer of the data engine: one connection to one database file.
 //
-// Every database file (literature databases, the feed database, the system
-// data files) is an SQLite file in WAL mode, reached through ISqlDatabase.
+// Every database file of the program's own (literature databases, the feed
+// database) is an SQLite file in WAL mode, reached through ISqlDatabase; the
+// system data files are read as they are.
 // Texts are UTF-8. Values from outside reach SQL only as bound parameters:
 // each operation has a form that takes the values of the text's "?" marks,
 // in order (a text of several statements takes them statement after
@@ -59,10 +60,11 @@ constexpr HRESULT SQL_E_NOTADB = MakeHResult(0x800300FB);
 struct ISqlDatabase : IDispatch {
     static constexpr IID kIID = GuidLiteral("{C3CC7E94-BD5B-4439-B140-92ECBEE6042B}");
 
-    // Opens an existing database file for reading and writing. A missing
-    // file gives STG_E_FILENOTFOUND, a file that is not a database
-    // SQL_E_NOTADB; neither is created or changed. The files carry no
-    // password of their own: a non-empty password is E_INVALIDARG.
+    // Opens an existing database file for reading and writing and leaves its
+    // journal mode as it is (UseWriteAheadLog switches it). A missing file
+    // gives STG_E_FILENOTFOUND, a file that is not a database SQL_E_NOTADB;
+    // neither is created or changed. The files carry no password of their
+    // own: a non-empty password is E_INVALIDARG.
     virtual HRESULT Open(const std::string& fileName, const std::string& password) = 0;
     // Opens an existing file for reading only and leaves its journal mode
     // as it is, so a file in a folder without write access (the shipped
@@ -117,6 +119,13 @@ struct ISqlDatabase : IDispatch {
     // How long a statement waits for another connection's lock before it
     // fails (5000 ms when not set).
     virtual HRESULT SetBusyTimeout(std::int32_t milliseconds) = 0;
+    // Switches the open file to WAL for good (the mode is kept in the file),
+    // so that worker connections read while this one writes and a crash in
+    // the middle of a transaction leaves the last committed state. Only for
+    // a file of the program's own, once the caller knows it is one: another
+    // program's SQLite file opened to be looked at keeps its mode. S_FALSE
+    // on a connection that cannot write; outside a transaction only.
+    virtual HRESULT UseWriteAheadLog() = 0;
 };
 
 // A forward-only read of one query's rows.

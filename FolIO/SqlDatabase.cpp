@@ -138,11 +138,6 @@ HRESULT SqlDatabase::OpenConnection(const std::string& fileName, bool readOnly, 
             rc = SQLITE_NOTADB;
         if (rc != SQLITE_OK)
             return refuse(rc);
-        if (!readOnly && !sqlite3_db_readonly(db, "main")) {
-            rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK)
-                return refuse(rc);
-        }
         sqlite3_rollback_hook(
             db, [](void* self) { static_cast<SqlDatabase*>(self)->rolledBack_ = true; }, this);
         rc = FolIO::RegisterSqlFunctions(db);
@@ -235,6 +230,35 @@ HRESULT SqlDatabase::Interrupt()
 {
     if (sqlite3* db = db_.load())
         sqlite3_interrupt(db);
+    return S_OK;
+}
+
+HRESULT SqlDatabase::UseWriteAheadLog()
+{
+    std::lock_guard lock(mutex_);
+    sqlite3* db = Connection();
+    if (!db)
+        return E_UNEXPECTED;
+    if (readOnly_)
+        return S_FALSE;
+    // The pragma answers the mode the file is in afterwards, which is not
+    // WAL where the file system cannot share memory between connections.
+    std::string mode;
+    char* message = nullptr;
+    const int rc = sqlite3_exec(
+        db, "PRAGMA journal_mode=WAL",
+        [](void* answer, int, char** values, char**) {
+            *static_cast<std::string*>(answer) = values[0] ? values[0] : "";
+            return 0;
+        },
+        &mode, &message);
+    if (rc != SQLITE_OK) {
+        const std::string text = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+        return Fail(FolIO::HResultFromSqlite(rc), text + ": " + path_);
+    }
+    if (mode != "wal")
+        return Fail(E_FAIL, "the database stays in journal mode " + mode + ": " + path_);
     return S_OK;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // SqlDatabase: the `Database` class, one SQLite connection (ISqlDatabase).
 //
-// Opening switches the file to WAL, so the worker connections of loader
-// threads read while this one writes, and a crash or kill in the middle of
-// a transaction leaves the last committed state. The SQL functions MatchWord
-// and RemoveBlank are registered on every connection.
+// The program's own files are switched to WAL once opened
+// (UseWriteAheadLog), so the worker connections of loader threads read while
+// this one writes, and a crash or kill in the middle of a transaction leaves
+// the last committed state. The SQL functions MatchWord and RemoveBlank are
+// registered on every connection.
 
 #include "FolIO/FileTransaction.h"
 #include "FolIO/ISqlDatabase.h"
@@ -54,6 +55,7 @@ public:
     HRESULT OpenWorkerConnection(ISqlDatabase** worker) override;
     HRESULT Interrupt() override;
     HRESULT SetBusyTimeout(std::int32_t milliseconds) override;
+    HRESULT UseWriteAheadLog() override;
 
     HRESULT InterfaceSupportsErrorInfo(const IID& iid) override;
 

@@ -116,6 +116,9 @@ HRESULT CUserTable::Open(const std::string& path, const std::string& password)
             throw CComError(E_FAIL, "数据库文件已损坏：" + path);
         CComPtr<ISqlDatabase> database = MakeComObject<SqlDatabase>();
         ThrowIfFailed(database->Open(path, ""), ISqlDatabase::kIID);
+        // Known now to be a literature database: one of version 3 still
+        // writes a rollback journal.
+        ThrowIfFailed(database->UseWriteAheadLog(), ISqlDatabase::kIID);
         SqlConnection sql(database);
         std::string fileName;
         ThrowIfFailed(database->GetFileName(&fileName), ISqlDatabase::kIID);

@@ -96,6 +96,9 @@ HRESULT CRssManager::Open(const std::string& strFileName)
         ThrowIfFailed(m_pDatabase->ExecuteScalar(kFeedTablesCheck, &tables), ISqlDatabase::kIID);
         if (LeadingNumber(tables) != 3)
             ThrowIfFailed(E_FAIL, "不是RSS数据库文件：" + strFileName);
+        // The append thread writes through a connection of its own while
+        // the window reads; the file laid from the template is not WAL yet.
+        ThrowIfFailed(m_pDatabase->UseWriteAheadLog(), ISqlDatabase::kIID);
         const HRESULT hr = command_.Init(m_pDatabase);
         if (FAILED(hr)) {
             PublishComErrorInfo();

@@ -171,6 +171,23 @@ TEST(ActivationFileText, QuotesThePathSoThatItStartsTheSameProgram) {
   EXPECT_THROW(ActivationFile::Text("org.x", "/opt/a\nExec=/bin/sh"), std::invalid_argument);
 }
 
+// Registering again replaces the file whole and keeps the mode its owner
+// gave it; nothing is left beside it.
+TEST(ActivationFileWrite, AReplacedFileKeepsItsModeAndLeavesNothingBeside) {
+  TempProgramFolder home;
+  ScopedEnv data("XDG_DATA_HOME", (home.Path() / "data").c_str());
+  const std::filesystem::path file = ActivationFile::PathFor("org.x");
+  std::string error;
+  ASSERT_TRUE(ActivationFile::Write("org.x", "/opt/a/FolAtUpd", error)) << error;
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  ASSERT_TRUE(ActivationFile::Write("org.x", "/opt/b/FolAtUpd", error)) << error;
+  EXPECT_EQ(std::filesystem::status(file).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(home.ReadFile(std::filesystem::relative(file, home.Path())), ActivationFile::Text("org.x", "/opt/b/FolAtUpd"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1);
+}
+
 TEST_F(ServerProcessTest, WithoutABusTheServerEndsWithARecord) {
   ScopedEnv noBus{"DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (runtime.Path() / "none").string()).c_str()};
   Platform::CProcess server;

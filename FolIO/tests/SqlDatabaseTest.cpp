@@ -474,15 +474,48 @@ TEST(SqlDatabaseFileTest, FileThatIsNotADatabaseIsRefusedAndLeftUntouched)
     EXPECT_EQ(db->ExecuteScalar("SELECT 1", &ignored), E_UNEXPECTED);
 }
 
-TEST(SqlDatabaseFileTest, OpeningSwitchesTheFileToWal)
+// Another program's SQLite file opened through the engine keeps its journal
+// mode and every byte; only a file the caller switches becomes WAL.
+TEST(SqlDatabaseFileTest, OpenKeepsTheJournalModeUntilTheFileIsSwitched)
+{
+    Folivex::Test::TempProgramFolder folder;
+    const auto path = folder.Path() / "journal.sqlite";
+    MakeDatabaseFromSql(path, "PRAGMA journal_mode=DELETE; CREATE TABLE T(X); INSERT INTO T VALUES(1);");
+    const std::string bytes = FileBytes(path);
+    const auto modeOf = [](ISqlDatabase* db) {
+        std::string mode;
+        EXPECT_EQ(db->ExecuteScalar("PRAGMA journal_mode", &mode), S_OK);
+        return mode;
+    };
+    {
+        CComPtr<ISqlDatabase> db = OpenSqlDatabase(path);
+        std::string value;
+        EXPECT_EQ(db->ExecuteScalar("SELECT X FROM T", &value), S_OK);
+        EXPECT_EQ(modeOf(db), "delete");
+    }
+    EXPECT_EQ(FileBytes(path), bytes);
+    for (const char* side : {"-wal", "-shm"})
+        EXPECT_FALSE(std::filesystem::exists(path.string() + side)) << side;
+
+    CComPtr<ISqlDatabase> reader = MakeComObject<SqlDatabase>();
+    ASSERT_EQ(reader->OpenReadOnly(path.string()), S_OK);
+    EXPECT_EQ(reader->UseWriteAheadLog(), S_FALSE);
+    EXPECT_EQ(modeOf(reader), "delete");
+    reader->Close();
+
+    CComPtr<ISqlDatabase> db = OpenSqlDatabase(path);
+    ASSERT_EQ(db->BeginTrans(), S_OK);
+    EXPECT_TRUE(FAILED(db->UseWriteAheadLog())) << "inside a transaction";
+    ASSERT_EQ(db->RollbackTrans(), S_OK);
+    EXPECT_EQ(db->UseWriteAheadLog(), S_OK);
+    EXPECT_EQ(modeOf(db), "wal");
+}
+
+TEST(SqlDatabaseFileTest, TheFileNameIsTheFullPath)
 {
     Folivex::Test::TempProgramFolder folder;
     const auto path = folder.Path() / "journal.fvd";
-    MakeDatabaseFromSql(path, "PRAGMA journal_mode=DELETE; CREATE TABLE T(X);");
-    CComPtr<ISqlDatabase> db = OpenSqlDatabase(path);
-    std::string mode;
-    db->ExecuteScalar("PRAGMA journal_mode", &mode);
-    EXPECT_EQ(mode, "wal");
+    MakeDatabaseFromSql(path, "CREATE TABLE T(X);");
     std::string name;
     CComPtr<ISqlDatabase> relative = MakeComObject<SqlDatabase>();
     const auto cwd = std::filesystem::current_path();

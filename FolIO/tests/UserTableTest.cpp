@@ -116,6 +116,26 @@ TEST_F(UserTableTest, RefusesFilesThatAreNoLiteratureDatabase)
     }
 }
 
+// A literature database is switched to WAL at its open, one of version 3
+// too, which wrote a rollback journal.
+TEST_F(UserTableTest, ALiteratureDatabaseIsSwitchedToWalAtItsOpen)
+{
+    const auto old = home.Path() / "v3.fvd";
+    MakeVersion3Database(old);
+    const auto modeOf = [](IUserTable* database) {
+        CComPtr<IUnknown> connection;
+        EXPECT_EQ(database->GetConnection(&connection), S_OK);
+        return SqlConnection(connection.Get()).Scalar("PRAGMA journal_mode");
+    };
+    {
+        CComPtr<ISqlDatabase> plain = OpenSqlDatabase(old);
+        ASSERT_EQ(SqlConnection(plain).Scalar("PRAGMA journal_mode"), "delete");
+    }
+    auto opened = NewDatabaseObject();
+    ASSERT_EQ(opened->Open(old.string(), ""), S_OK);
+    EXPECT_EQ(modeOf(opened), "wal");
+}
+
 TEST_F(UserTableTest, NamedValuesAreTheColumnsOfSysinfoRows)
 {
     ASSERT_EQ(db->SetNamedValue("IMPORTPATH_PLUGIN", "12"), S_OK);

@@ -91,7 +91,7 @@ constexpr const char* kReadIdentity = "SELECT Content1 FROM Sysinfo WHERE SID='T
 constexpr const char* kWriteIdentity =
     "INSERT INTO Sysinfo(SID,Content1) VALUES('TID',?) ON CONFLICT(SID) DO UPDATE SET Content1=excluded.Content1";
 
-// Rolls the upgrade back unless it was committed, on every way out.
+// Rolls the transaction back unless it was committed, on every way out.
 class UpgradeTransaction {
 public:
     explicit UpgradeTransaction(ISqlDatabase* database) : database_(database) {}
@@ -163,6 +163,15 @@ bool RunStep(ISqlDatabase* connection, const UpgradeStep& step)
     return Succeeded(connection->Execute(step.sql));
 }
 
+// Inside an open transaction: false when the engine declined.
+bool WriteIdentityIfMissing(ISqlDatabase* connection)
+{
+    std::string identity;
+    if (!Succeeded(connection->ExecuteScalar(kReadIdentity, &identity)))
+        return false;
+    return TryParseGuid(identity) || Succeeded(connection->Execute(kWriteIdentity, {Variant(FormatGuid(NewGuid()))}));
+}
+
 } // namespace
 
 bool UpgradeDatabaseSchema(IUserTable* database)
@@ -184,12 +193,26 @@ bool UpgradeDatabaseSchema(ISqlDatabase* connection)
     for (const UpgradeStep& step : kUpgradeSteps)
         if (!RunStep(connection, step))
             return false;
-    std::string identity;
-    if (!Succeeded(connection->ExecuteScalar(kReadIdentity, &identity)))
-        return false;
-    if (!TryParseGuid(identity) && !Succeeded(connection->Execute(kWriteIdentity, {Variant(FormatGuid(NewGuid()))})))
+    if (!WriteIdentityIfMissing(connection))
         return false;
     if (!Succeeded(connection->Execute(kMarkVersion, {Variant(kCurrentSchemaVersion)})))
         return false;
     return Succeeded(transaction.Commit());
+}
+
+bool GiveDatabaseIdentity(IUserTable* database)
+{
+    if (!database)
+        ThrowIfFailed(E_POINTER, "no database");
+    CComPtr<IUnknown> unknown;
+    ThrowIfFailed(database->GetConnection(&unknown), IUserTable::kIID);
+    const SqlConnection sql(unknown.Get());
+    ISqlDatabase* connection = sql.Get();
+    // The write lock is taken before the look, so a program opening the
+    // same file at the same moment finds this identity instead of writing
+    // one of its own.
+    if (!Succeeded(connection->BeginTrans()))
+        return false;
+    UpgradeTransaction transaction(connection);
+    return WriteIdentityIfMissing(connection) && Succeeded(transaction.Commit());
 }

@@ -16,3 +16,8 @@ inline constexpr const char* kCurrentSchemaVersion = "4.0";
 bool UpgradeDatabaseSchema(IUserTable* database);
 // The same on the database's SQL connection.
 bool UpgradeDatabaseSchema(ISqlDatabase* connection);
+
+// Gives a database without a readable "TID" a new one, in a transaction of
+// its own; a database that has one is left as it is. False when the engine
+// declined; a failing engine call is rolled back and thrown as CComError.
+bool GiveDatabaseIdentity(IUserTable* database);

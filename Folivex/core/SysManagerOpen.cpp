@@ -126,6 +126,7 @@ public:
         ThrowIfFailed(database_->Open(path_, password), IUserTable::kIID);
         if (upgrade && !Upgrade())
             return kRefused;
+        GiveIdentity();
         RememberInHistory();
         ThrowIfFailed(database_->SetNamedValue(kPluginImportPath, ""), IUserTable::kIID);
         manager_.ReplaceDatabase(database_);
@@ -206,6 +207,21 @@ private:
         return true;
     }
 
+    // Record blocks are told to come from this database by its identity; one
+    // made without (an older template copied as it was) gets one now, after
+    // the upgrade, so a file whose upgrade failed or was declined keeps
+    // every byte. Another program that keeps the file busy delays it to a
+    // later open; the database is usable without.
+    void GiveIdentity() const
+    {
+        try {
+            GiveDatabaseIdentity(database_.Get());
+        } catch (const CComError& error) {
+            TraceLogPrintf(TraceLogLocation{"Folivex", __LINE__, "CSysManager::OpenDatabase", TraceLevel::Warning},
+                           "数据库%s没有写入标识：%s", path_.c_str(), error.what());
+        }
+    }
+
     // A copied file ("cp a.fvd b.fvd") keeps the identity of the one it was
     // copied from, and record blocks of the one would be taken for records
     // of the other: when the file this identity was last seen at is still
@@ -219,7 +235,8 @@ private:
         Platform::Profile profile(kProfileCompany, kProfileApplication);
         const std::string seenAt = profile.GetProfileString(kHistorySection, tid, "");
         std::error_code error;
-        if (!seenAt.empty() && !SamePathIgnoringCase(seenAt, path_)
+        // Letter case counts: "A.fvd" beside "a.fvd" is another file.
+        if (!seenAt.empty() && seenAt != path_
             && std::filesystem::is_regular_file(std::filesystem::u8path(seenAt), error)
             && !std::filesystem::equivalent(std::filesystem::u8path(seenAt), std::filesystem::u8path(path_), error)) {
             tid = FormatGuid(NewGuid());

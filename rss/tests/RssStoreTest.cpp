@@ -125,8 +125,11 @@ protected:
 
 TEST_F(RssStoreTest, OpensOneFeedDatabaseOnceAndRefusesAnythingElse)
 {
+    ASSERT_EQ(folder_.ReadFile("DB/RssTab.fvr").substr(18, 2), std::string("\x01\x01")) << "laid with a rollback journal";
     CComPtr<CRssManager> manager = OpenManager();
     EXPECT_EQ(manager->Open(Path()), E_FAIL);
+    // The append thread writes while the window reads: the file is WAL now.
+    EXPECT_EQ(folder_.ReadFile("DB/RssTab.fvr").substr(18, 2), std::string("\x02\x02"));
 
     // The opened manager hands out its download manager; one not opened has none.
     CComPtr<IRssDownManager> down;

@@ -1,5 +1,6 @@
 #include "Folivex/shell/database/FileUtilities.h"
 
+#include "FolIO/DatabaseFileCheck.h"
 #include "Platform/Process.h"
 #include "Platform/ProgramFolder.h"
 #include "SRC/Md5.h"
@@ -97,15 +98,23 @@ bool IsInside(const fs::path& file, const fs::path& folder)
 // made under another name and takes the target's place only when it is whole.
 bool BackupDatabaseFile(const fs::path& source, const fs::path& target)
 {
+    // Looked at as before every open: a file that is no literature database,
+    // or a damaged one, makes no backup that could be taken for a sound one.
+    const DatabaseFileState state = CDatabaseFileCheck::Examine(source.string());
+    if (state.kind == DatabaseFileState::kNotDatabase || state.kind == DatabaseFileState::kDamaged)
+        return false;
     const fs::path partial = target.string() + ".partial";
     std::error_code error;
     fs::remove(partial, error);
-    // Read-write, although nothing is written: a read-only connection to a
-    // WAL database leaves "-wal" and "-shm" files behind that it may not
-    // remove, and this one folds them back into the file when it closes.
+    // Read-only, so the backup never writes the source: a read-write
+    // connection closing as the file's last one folds a "-wal" file left by
+    // a killed program into it before the upgrade has even begun, and takes
+    // the write lock to do so. Of a file without "-wal" it may leave an empty
+    // "-wal" and a "-shm" beside it, which the open after the backup takes
+    // over.
     sqlite3* from = nullptr;
     sqlite3* to = nullptr;
-    bool copied = sqlite3_open_v2(source.c_str(), &from, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+    bool copied = sqlite3_open_v2(source.c_str(), &from, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
         && sqlite3_open_v2(partial.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
     if (copied) {
         sqlite3_backup* backup = sqlite3_backup_init(to, "main", from, "main");

@@ -1,11 +1,10 @@
 #include "Folivex/shell/setup/DesktopShortcuts.h"
 
+#include "Platform/AtomicFile.h"
+
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
-
-#include <unistd.h>
 
 namespace {
 
@@ -81,24 +80,13 @@ bool CDesktopShortcuts::Write(ShortcutPlace place) const { return WriteDesktopEn
 std::string WriteDesktopEntry(const std::filesystem::path& target, const std::filesystem::path& program) {
   std::error_code error;
   std::filesystem::create_directories(target.parent_path(), error);
-  std::filesystem::path temporary = target;
-  temporary += ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << DesktopEntryText(program);
-    if (!out.flush()) {
-      const std::string reason = std::error_code(errno ? errno : EIO, std::generic_category()).message();
-      std::filesystem::remove(temporary, error);
-      return reason;
-    }
-  }
-  std::filesystem::permissions(temporary, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add,
-                               error);
-  std::filesystem::rename(temporary, target, error);
-  if (!error) return {};
-  const std::string reason = error.message();
-  std::filesystem::remove(temporary, error);
-  return reason;
+  // A replaced shortcut keeps its mode; a desktop starts only an entry its
+  // owner may run.
+  errno = 0;
+  if (!Platform::ReplaceFileAtomically(target, DesktopEntryText(program)))
+    return std::error_code(errno ? errno : EIO, std::generic_category()).message();
+  std::filesystem::permissions(target, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add, error);
+  return {};
 }
 
 void CDesktopShortcuts::Remove(ShortcutPlace place) const {

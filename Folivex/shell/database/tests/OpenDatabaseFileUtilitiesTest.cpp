@@ -2,12 +2,15 @@
 // language, the portal program and the copy of an attachment folder.
 #include "Folivex/shell/database/FileUtilities.h"
 
+#include "Folivex/shell/database/tests/OpenDatabaseFixtures.h"
 #include "Platform/ProgramFolder.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -127,6 +130,63 @@ TEST(FileUtilities, FolderTreeIsCopiedWholeOrReportedAsFailed)
     };
     for (const Case& c : failures)
         EXPECT_FALSE(CopyFolderTree(c.source, c.target)) << c.label;
+}
+
+// The backup before an upgrade reads the source and never writes it: the
+// records a killed program left in its "-wal" file go into the backup while
+// the file and its "-wal" keep every byte; a file that is no sound
+// literature database makes no backup at all.
+TEST(FileUtilities, DatabaseBackupReadsTheSourceWithoutChangingIt)
+{
+    TempProgramFolder folder;
+    const fs::path backups = folder.Path() / "backup";
+    fs::create_directories(backups);
+    const auto killedWithRecordInWal = [](const fs::path& path) {
+        OpenDatabaseTest::MakeVersion4Database(path);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                                   "INSERT INTO Literature(Title) VALUES('只在日志里的记录')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        // The files as a killed program leaves them: its close would fold
+        // the "-wal" back into the file.
+        for (const char* suffix : {"", "-wal"})
+            fs::copy_file(path.string() + suffix, path.string() + ".kept" + suffix);
+        sqlite3_close(db);
+        for (const char* suffix : {"", "-wal"})
+            fs::rename(path.string() + ".kept" + suffix, path.string() + suffix);
+        fs::remove(path.string() + "-shm");
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        bool backedUp;
+    };
+    const Case cases[] = {
+        {"killed.fvd", killedWithRecordInWal, true},
+        {"empty.fvd", [](const fs::path& path) { std::ofstream(path).flush(); }, false},
+        {"text.fvd", [](const fs::path& path) { std::ofstream(path) << "TY  - JOUR\nER  - \n"; }, false},
+        {"damaged.fvd", OpenDatabaseTest::MakeDamagedDatabase, false},
+    };
+    for (const Case& c : cases) {
+        const fs::path path = folder.Path() / c.name;
+        c.make(path);
+        const std::string bytes = folder.ReadFile(c.name);
+        const std::string wal = fs::exists(path.string() + "-wal") ? folder.ReadFile(std::string(c.name) + "-wal") : "";
+
+        EXPECT_EQ(BackupDatabaseFiles(path.string(), backups.string()), c.backedUp) << c.name;
+        EXPECT_EQ(folder.ReadFile(c.name), bytes) << c.name << ": the source was changed";
+        if (!wal.empty()) {
+            EXPECT_EQ(folder.ReadFile(std::string(c.name) + "-wal"), wal) << c.name << ": its -wal was changed";
+        }
+        EXPECT_EQ(fs::exists(backups / c.name), c.backedUp) << c.name;
+        EXPECT_FALSE(fs::exists(backups / (std::string(c.name) + ".partial"))) << c.name;
+    }
+    EXPECT_EQ(OpenDatabaseTest::QueryText(backups / "killed.fvd",
+                                          "SELECT COUNT(*) FROM Literature WHERE Title='只在日志里的记录'"),
+              "1")
+        << "the backup holds the records of the -wal file";
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "Folivex/shell/database/RecentFiles.h"
 #include "Folivex/shell/database/tests/OpenDatabaseFixtures.h"
 #include "Platform/ClassRegistry.h"
+#include "Platform/ComBase.h"
 #include "Platform/PrivateProfile.h"
 
 #include <gtest/gtest.h>
@@ -280,6 +281,57 @@ TEST_F(OpenDatabaseTest, EachSwitchIsSignalledOnceAndRemembered)
     EXPECT_EQ(listeners.closing, 1);
 }
 
+// Every database opened gets an identity, but only once it is open for
+// good: a file that is refused, or whose upgrade is declined or fails,
+// keeps every byte; one that has a readable identity keeps it.
+TEST_F(OpenDatabaseTest, ADatabaseWithoutIdentityGetsOneOnlyOnceItIsOpened)
+{
+    struct Case {
+        const char* label;
+        bool oldSchema;
+        // The stored "TID"; nullopt for no row.
+        std::optional<std::string> tid;
+        const char* version;
+        bool upgradeAnswer;
+        int result;
+    };
+    const std::string kept = "{6F1C2D3E-4A5B-4C6D-8E9F-0A1B2C3D4E5F}";
+    const Case cases[] = {
+        {"current without a row", false, std::nullopt, "4.0", true, 1},
+        {"current with an empty one", false, "", "4.0", true, 1},
+        {"current with an unreadable one", false, "abc", "4.0", true, 1},
+        {"current with one", false, kept, "4.0", true, 1},
+        {"version 3, upgraded", true, "", "3.0", true, 1},
+        {"version 3, upgrade declined", true, "", "3.0", false, -2},
+        {"too new", false, std::nullopt, "5.0", true, -1},
+    };
+    for (const Case& c : cases) {
+        prompts_ = FakePrompts();
+        prompts_.upgradeAnswer = c.upgradeAnswer;
+        const fs::path path = c.oldSchema ? Old(std::string(c.label) + ".fvd") : Current(std::string(c.label) + ".fvd");
+        ExecSql(path, "DELETE FROM Sysinfo WHERE SID='TID'");
+        if (c.tid)
+            ExecSql(path, "INSERT INTO Sysinfo(SID,Content1) VALUES('TID','" + *c.tid + "')");
+        SetVersion(path, c.version);
+        const std::string before = DumpSchemaAndNamedValues(path);
+
+        ASSERT_EQ(OpenFile(path), c.result) << c.label;
+        const std::string tid = QueryText(path, "SELECT Content1 FROM Sysinfo WHERE SID='TID'").value_or("<none>");
+        if (c.result != 1) {
+            EXPECT_EQ(DumpSchemaAndNamedValues(path), before) << c.label;
+            continue;
+        }
+        if (c.tid == kept)
+            EXPECT_EQ(tid, kept) << c.label;
+        else
+            EXPECT_TRUE(TryParseGuid(tid)) << c.label << ": " << tid;
+        EXPECT_EQ(environment_.HistoryEntry(tid), path.string()) << c.label;
+        ASSERT_EQ(OpenFile(path), 1) << c.label;
+        EXPECT_EQ(QueryText(path, "SELECT Content1 FROM Sysinfo WHERE SID='TID'"), tid)
+            << c.label << ": kept at the next open";
+    }
+}
+
 // The identity that record blocks carry: a copied file gets one of its own,
 // so that the blocks of the one are refused by the other; a moved file keeps
 // its own, and so does the original.
@@ -303,6 +355,14 @@ TEST_F(OpenDatabaseTest, ACopiedFileGetsAnIdentityOfItsOwn)
     ASSERT_EQ(OpenFile(original), 1);
     EXPECT_EQ(tidOf(original), tid) << "the original keeps its identity";
     EXPECT_EQ(environment_.HistoryEntry(tid), original.string());
+
+    // A copy whose name differs only in letter case is another file too.
+    const fs::path otherCase = environment_.PathOf("ORIGINAL.fvd");
+    fs::copy_file(original, otherCase);
+    ASSERT_EQ(OpenFile(otherCase), 1);
+    EXPECT_NE(tidOf(otherCase), tid) << "the copy in other letter case took the original's identity";
+    ASSERT_EQ(OpenFile(original), 1);
+    EXPECT_EQ(tidOf(original), tid);
 
     const fs::path moved = environment_.PathOf("moved.fvd");
     ASSERT_EQ(OpenFile(copy), 1);

@@ -170,6 +170,7 @@ public:
     HRESULT OpenWorkerConnection(ISqlDatabase** w) override { return real_->OpenWorkerConnection(w); }
     HRESULT Interrupt() override { return real_->Interrupt(); }
     HRESULT SetBusyTimeout(std::int32_t ms) override { return real_->SetBusyTimeout(ms); }
+    HRESULT UseWriteAheadLog() override { return real_->UseWriteAheadLog(); }
 
 private:
     template<class Real>

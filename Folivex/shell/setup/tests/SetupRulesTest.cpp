@@ -307,6 +307,31 @@ TEST(DesktopShortcuts, EntriesInATemporaryXdgHomeAreValid) {
     }
   }
 
+  // A shortcut written again keeps the mode its owner gave it, with the run
+  // bit a desktop needs; nothing is left beside it.
+  {
+    namespace fs = std::filesystem;
+    CDesktopShortcuts again(folders, 1033, "/opt/folivex/Folivex");
+    const fs::path path = again.PathOf(ShortcutPlace::Desktop);
+    struct Mode {
+      fs::perms given;
+      fs::perms kept;
+    } modes[] = {
+        {fs::perms::owner_all, fs::perms::owner_all},
+        {fs::perms::owner_read | fs::perms::owner_write, fs::perms::owner_all},
+        {fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec,
+         fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec},
+    };
+    ASSERT_TRUE(again.Write(ShortcutPlace::Desktop));
+    for (const Mode& m : modes) {
+      fs::permissions(path, m.given);
+      ASSERT_TRUE(again.Write(ShortcutPlace::Desktop));
+      EXPECT_EQ(fs::status(path).permissions(), m.kept) << static_cast<int>(m.given);
+      EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), {}), 1);
+    }
+    again.Remove(ShortcutPlace::Desktop);
+  }
+
   // The autostart entry an older installation named after the program goes
   // with the autostart shortcut.
   CDesktopShortcuts shortcuts(folders, 2052, "/opt/folivex/FolivexBin");
