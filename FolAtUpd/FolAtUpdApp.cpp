@@ -123,6 +123,7 @@ bool CFolAtUpdApp::OnInit() {
   SetTopWindow(window_);
   SetExitOnFrameDelete(true);
   manager_->SetNoticeSink(window_);
+  manager_->SetMainProgram(&mainProgram_);
   // With its notices and signals in place: the rest of a pass a killed
   // server left.
   manager_->ResumeUnfinishedPass();

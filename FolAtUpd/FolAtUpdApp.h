@@ -15,6 +15,7 @@
 
 #include <wx/app.h>
 
+#include "FolAtUpd/MainProgramLink.h"
 #include "FolAtUpd/UpdateManager.h"
 #include "FolAtUpd/UpdateManagerServer.h"
 #include "Platform/KernelObjects.h"
@@ -30,6 +31,8 @@ class CFolAtUpdApp final : public wxApp {
   void Quit();
 
  private:
+  // Outlives the manager's runs, which tell it of records they filed.
+  CMainProgramLink mainProgram_;
   CComPtr<CUpdateManager> manager_;
   std::unique_ptr<CUpdateManagerServer> server_;
   CFakeWnd* window_ = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
-// What the server's popups ask of the main program: whether it runs, which
-// database it has open, and the calls of its automation object on the
-// session bus. Callers ask IsRunning first: a call to the bus name of a
+// What the server's popups and runs ask of the main program: whether it
+// runs, which database it has open, and the calls of its automation object
+// on the session bus. Callers ask IsRunning first: a call to the bus name of a
 // program that does not run could start it.
 
 #include <cstdint>
@@ -22,7 +22,8 @@ class IMainProgramLink {
 };
 
 // The running main program, reached over the session bus; a failed call is
-// dropped, as a popup has nobody to tell.
+// dropped, as a popup or a run has nobody to tell. Keeps no state: callable
+// from any thread.
 class CMainProgramLink final : public IMainProgramLink {
  public:
   bool IsRunning() override;

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "FolAtUpd/IUpdateManager.h"
+#include "FolAtUpd/MainProgramLink.h"
 #include "FolAtUpd/UpdateDB.h"
 #include "FolAtUpd/UpdateEvents.h"
 #include "FolAtUpd/UpdateNotice.h"
@@ -90,6 +91,10 @@ class CUpdateManager final
   // manager's runs.
   void SetNoticeSink(IUpdateNoticeSink* sink) { noticeSink_ = sink; }
   IUpdateNoticeSink* NoticeSink() const { return noticeSink_; }
+  // The main program, told when a run filed records into the database it
+  // has open (null: nobody is told); it outlives the manager's runs.
+  void SetMainProgram(IMainProgramLink* program) { mainProgram_ = program; }
+  IMainProgramLink* MainProgram() const { return mainProgram_; }
   std::int32_t OneCount() const { return oneCount_; }
   bool ShowUpdateTip() const { return showUpdateTip_; }
   IImportManage* ImportManage() const { return importManage_.Get(); }
@@ -206,6 +211,7 @@ class CUpdateManager final
 
   CWaitTimeThread::IClock* clock_ = nullptr;
   std::atomic<IUpdateNoticeSink*> noticeSink_{nullptr};
+  std::atomic<IMainProgramLink*> mainProgram_{nullptr};
   std::unique_ptr<CWaitTimeThread> timer_;
   // The scheduled runner reaches the manager through a link the manager
   // cuts when it goes, so the runner does not keep it alive.

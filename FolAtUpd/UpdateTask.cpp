@@ -15,6 +15,7 @@
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/IUserTable.h"
 #include "FolIO/plugin/TaskValues.h"
+#include "Platform/FileNames.h"
 #include "Platform/MemoryStream.h"
 #include "Platform/OleDate.h"
 #include "SRC/ComErrorInfo.h"
@@ -34,6 +35,20 @@ enum RowField : std::int32_t {
 };
 
 #define TASK_SITE TRACE_LOCATION(TraceLevel::Exception)
+
+// The main program lists a database's folders and records from its own
+// reading: when it has this file open, it reads the folder that received
+// records again, or its list stays as it was before the run.
+void TellMainProgram(IMainProgramLink* program, const std::string& file, IPluginTask& plugin) {
+  if (!program || !program->IsRunning()) return;
+  CComPtr<ILIFolder> folder;
+  ThrowIfFailed(plugin.GetTargetFolder(&folder), IPluginTask::kIID);
+  std::int32_t folderId = 0;
+  if (folder) ThrowIfFailed(folder->GetId(&folderId), ILIFolder::kIID);
+  if (folderId <= 0) return;
+  const std::string open = program->OpenDatabaseFile();
+  if (!open.empty() && Platform::SameFileName(open, file)) program->RefreshFolder(static_cast<std::uint32_t>(folderId));
+}
 
 }  // namespace
 
@@ -578,6 +593,7 @@ std::optional<std::int32_t> CUpdateTask::RunStrategy(CUpdateManager& owner, CUpd
     }
     return count;
   }
+  if (count > 0) TellMainProgram(owner.MainProgram(), entry.FileName(), *plugin);
   if (sink && (initiative || (count > 0 && owner.ShowUpdateTip()))) {
     notice.listNote = owner.TakeListNote();
     sink->ShowUpdateNotice(notice);

@@ -11,8 +11,10 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <ctime>
 #include <map>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -26,6 +28,7 @@
 #include "FolIO/ILIFolder.h"
 #include "FolIO/IRows.h"
 #include "FolIO/ISqlDatabase.h"
+#include "FolIO/ISharedSettings.h"
 #include "FolIO/plugin/IPluginTask.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
@@ -310,6 +313,7 @@ class ServedTaskTest : public FolAtUpdTest::UpdateServerFixture {
   ScopedEnv runtimeEnv{"XDG_RUNTIME_DIR", runtime.Path().c_str()};
   // The runtime folder named itself the program folder; the server's is home.
   ScopedEnv homeEnv{"FOLIVEX_HOME", home.Path().c_str()};
+  ScopedEnv settingsEnv{"FOLIVEX_SHARED_SETTINGS", (home.Path() / "SharedSettings.json").c_str()};
   Folivex::Test::PrivateBus bus;
   std::string path;
   std::int32_t folderId = 0;
@@ -439,6 +443,93 @@ TEST_F(ServedTaskTest, APassKilledAtRandomMomentsRunsEveryTaskOnce) {
   EXPECT_EQ(sql.Scalar("SELECT count(DISTINCT Title) FROM Literature WHERE Title LIKE '心衰文献%'"),
             std::to_string(kTasks))
       << "each task's own record is in the database";
+// The main program as the server finds it on the bus: its automation
+// object, which writes down the folders it is asked to refresh, and the
+// runs' finish signals, heard by a client of the server.
+class StandInMainProgram {
+ public:
+  StandInMainProgram() {
+    EXPECT_TRUE(program_.RequestName("org.folivex.Folivex"));
+    object_ = sdbus::createObject(program_.Get(), "/org/folivex/Folivex/FvManager");
+    object_->registerMethod("RefreshFolder").onInterface("org.folivex.Folivex.IFvManager").implementedAs(
+        [this](std::uint32_t folder) {
+          std::lock_guard guard(lock_);
+          refreshed_.push_back(folder);
+        });
+    object_->finishRegistration();
+    program_.StartEventLoop();
+    server_ = sdbus::createProxy(client_.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath);
+    server_->uponSignal("TaskFinish").onInterface("org.folivex.FolAtUpd._IUpdateManagerEvents").call(
+        [this](const std::string&, std::uint32_t, std::int32_t count) {
+          std::lock_guard guard(lock_);
+          finished_.push_back(count);
+          arrived_.notify_all();
+        });
+    server_->finishRegistration();
+    client_.StartEventLoop();
+  }
+  ~StandInMainProgram() {
+    client_.StopEventLoop();
+    program_.StopEventLoop();
+  }
+
+  // Runs the task now and waits for its finish: the records it imported
+  // (-1 when no finish came), and the folders the program was asked to
+  // refresh meanwhile.
+  std::pair<std::int32_t, std::vector<std::uint32_t>> Run(const std::string& path, std::uint32_t task) {
+    std::unique_lock guard(lock_);
+    finished_.clear();
+    refreshed_.clear();
+    guard.unlock();
+    server_->callMethod("UpdateTasks").onInterface("org.folivex.FolAtUpd.IUpdateManager").withArguments(
+        std::vector<sdbus::Struct<std::string, std::uint32_t>>{{path, task}});
+    guard.lock();
+    arrived_.wait_for(guard, std::chrono::seconds(60), [&] { return !finished_.empty(); });
+    return {finished_.empty() ? -1 : finished_.front(), refreshed_};
+  }
+
+ private:
+  Platform::DBusConnection program_;
+  Platform::DBusConnection client_;
+  std::unique_ptr<sdbus::IObject> object_;
+  std::unique_ptr<sdbus::IProxy> server_;
+  std::mutex lock_;
+  std::condition_variable arrived_;
+  std::vector<std::uint32_t> refreshed_;
+  std::vector<std::int32_t> finished_;
+};
+
+TEST_F(ServedTaskTest, ARunAsksTheMainProgramToRefreshTheFolderOnlyInTheDatabaseItHasOpen) {
+  ASSERT_NO_FATAL_FAILURE(Prepare(std::nullopt, std::chrono::system_clock::now()));
+  const std::string other = MakeDatabase("DB/other.fvd");
+  CComPtr<ISharedSettings> settings;
+  ASSERT_EQ(CreateInstance(CLSID_SharedSettings, &settings), S_OK);
+  Platform::CProcess server;
+  ASSERT_TRUE(StartAndWait(server));
+  StandInMainProgram program;
+  const std::vector<std::uint32_t> none;
+  const std::vector<std::uint32_t> taskFolder{static_cast<std::uint32_t>(folderId)};
+  struct Case {
+    const char* name;
+    bool running;
+    const std::string& open;
+    const std::vector<std::uint32_t>& refreshed;
+  } cases[] = {
+      {"the program has the task's database open", true, path, taskFolder},
+      {"the program has another database open", true, other, none},
+      {"the program does not run: its object is not called", false, path, none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Platform::CNamedMutex instance;
+    if (c.running) {
+      ASSERT_TRUE(instance.Create("Folivex4.0__Runing__"));
+    }
+    ASSERT_EQ(settings->SetOpenDatabase(c.open), S_OK);
+    const auto [count, refreshed] = program.Run(path, taskId);
+    ASSERT_GT(count, 0) << ServerLog(server);
+    EXPECT_EQ(refreshed, c.refreshed);
+  }
   Quit(server);
 }
 

@@ -20,6 +20,10 @@ void ImportResult::Add(ImportRecord record)
 
 void ImportResult::Warn(std::size_t line, ImportLoss loss, std::string message)
 {
+    if (warnings.size() >= kKeptWarnings) {
+        unlistedLosses += loss == ImportLoss::Lost;
+        return;
+    }
     warnings.push_back({line, loss, std::move(message)});
 }
 

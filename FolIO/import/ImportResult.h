@@ -49,7 +49,13 @@ struct ImportResult {
     RecordSink* sink = nullptr;
     // Every record read, kept here or handed to the sink.
     std::size_t read = 0;
+    // Past kKeptWarnings, a warning is counted instead of kept, so that a
+    // source with a problem on each of a million records holds no more
+    // memory than one with a few (the report names twenty at most).
+    static constexpr std::size_t kKeptWarnings = 1000;
     std::vector<ImportIssue> warnings;
+    // The warnings past kKeptWarnings that lost content.
+    std::size_t unlistedLosses = 0;
     std::optional<ImportIssue> error;
     // Records the filter found but could not take, each with a warning.
     std::size_t skipped = 0;

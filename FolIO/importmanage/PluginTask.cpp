@@ -35,7 +35,7 @@ bool IsTaskMode(std::int32_t mode)
 // The problems that cost data and the guesses the user is told of (the
 // code page of the file), as one text for the user; empty when the import
 // lost nothing and guessed nothing.
-std::string LossReport(std::size_t stored, const std::vector<ImportIssue>& issues)
+std::string LossReport(std::size_t stored, const std::vector<ImportIssue>& issues, std::size_t unlistedLosses)
 {
     std::vector<const ImportIssue*> losses;
     std::string told;
@@ -45,12 +45,13 @@ std::string LossReport(std::size_t stored, const std::vector<ImportIssue>& issue
         else if (issue.told)
             told += "\n" + issue.Text();
     }
-    if (losses.empty())
+    const std::size_t lost = losses.size() + unlistedLosses;
+    if (lost == 0)
         return told.empty() ? std::string() : "导入了" + std::to_string(stored) + "条题录。" + told;
-    std::string text = "导入了" + std::to_string(stored) + "条题录，有" + std::to_string(losses.size()) + "处内容没有导入：";
+    std::string text = "导入了" + std::to_string(stored) + "条题录，有" + std::to_string(lost) + "处内容没有导入：";
     for (std::size_t i = 0; i < losses.size() && i < kReportedIssues; ++i)
         text += "\n" + losses[i]->Text();
-    if (losses.size() > kReportedIssues)
+    if (lost > kReportedIssues)
         text += "\n……";
     return text + told;
 }
@@ -314,7 +315,7 @@ HRESULT PluginTask::RunImport(std::int32_t count, const ImportFilter* filter)
     }
     if (result.Failed())
         FailedRead(source, result);
-    return Stored(import.Commit(), std::move(result.warnings));
+    return Stored(import.Commit(), std::move(result.warnings), result.unlistedLosses);
 }
 
 HRESULT PluginTask::RunConfirmed(std::int32_t count, HWND owner)
@@ -342,7 +343,7 @@ HRESULT PluginTask::RunConfirmed(std::int32_t count, HWND owner)
     try {
         DatabaseImport import(ImportDatabase(), folder, manage_->Templates(), source.File(), cancel_);
         import.Store(result.records);
-        return Stored(import.Commit(), std::move(result.warnings));
+        return Stored(import.Commit(), std::move(result.warnings), result.unlistedLosses);
     } catch (const CComError& e) {
         if (e.Error() == E_ABORT)
             throw;
@@ -370,7 +371,7 @@ HRESULT PluginTask::RunSearch(IImportPlugin* search, std::int32_t count)
     return IsRecordUpdate() ? S_OK : StoreSet(records);
 }
 
-HRESULT PluginTask::Stored(ImportOutcome outcome, std::vector<ImportIssue> issues)
+HRESULT PluginTask::Stored(ImportOutcome outcome, std::vector<ImportIssue> issues, std::size_t unlistedLosses)
 {
     issues.insert(issues.end(), outcome.issues.begin(), outcome.issues.end());
     {
@@ -380,7 +381,7 @@ HRESULT PluginTask::Stored(ImportOutcome outcome, std::vector<ImportIssue> issue
         importedIds_.insert(importedIds_.end(), outcome.ids.begin(), outcome.ids.end());
         importedInRun_ = running_;
     }
-    const std::string report = LossReport(outcome.ids.size(), issues);
+    const std::string report = LossReport(outcome.ids.size(), issues, unlistedLosses);
     if (report.empty())
         return S_OK;
     SetLastErrorText("%s", report.c_str());

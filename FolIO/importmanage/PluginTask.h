@@ -70,8 +70,9 @@ private:
     bool NamesSource() const;
     HRESULT RunSearch(IImportPlugin* search, std::int32_t count);
     // Keeps the result of a committed import; S_FALSE when the source or
-    // the storing lost something (`issues`).
-    HRESULT Stored(ImportOutcome outcome, std::vector<ImportIssue> issues);
+    // the storing lost something (`issues`, and `unlistedLosses` more that
+    // the reading counted without keeping them).
+    HRESULT Stored(ImportOutcome outcome, std::vector<ImportIssue> issues, std::size_t unlistedLosses = 0);
     HRESULT StoreSet(IIORecordset* records);
     // The target folder, or folder 2 of the database when none is set.
     CComPtr<ILIFolder> ImportFolder() const;

@@ -6,6 +6,7 @@
 #include "FolIO/IUserTable.h"
 #include "FolIO/IdList.h"
 #include "Folivex/core/JournalFactorTable.h"
+#include "Folivex/core/LibraryMessages.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
@@ -209,6 +210,10 @@ HRESULT CFvManager::SelectFolder(ULONG dwFOID, ULONG dwLIID, VARIANT_BOOL bForce
 HRESULT CFvManager::RefreshFolder(ULONG dwFOID)
 {
     SendMessage(FolderTree(), WM_REFRESH_FOLDER, dwFOID, 0);
+    // The caller filed records into the folder behind the program's back
+    // (the auto-update server): the list runs its query again, or it keeps
+    // showing the folder as it was.
+    SendMessage(LiteratureList(), LibraryMessages::WM_RELOAD_LIST, 0, 0);
     return S_OK;
 }
 

@@ -209,6 +209,27 @@ TEST(ImportReaderTest, LongLinesAreCutAndCarriageReturnsEndLines)
     }
 }
 
+// A problem on every record keeps no more of them than a few would: a
+// million empty records before a real one are skipped and counted, and the
+// real one is read.
+TEST(ImportReaderTest, AMillionEmptyRecordsAreCountedNotKept)
+{
+    constexpr std::size_t kEmpty = 1000000;
+    std::string text;
+    for (std::size_t i = 0; i < kEmpty; ++i)
+        text += "TY  - \nER  - \n";
+    text += "TY  - JOUR\nTI  - Real\nER  - \n";
+    Folivex::Test::TempProgramFolder folder;
+    const ImportResult result = MakeImportReader(kRisFilterId)->ReadFile(folder.WriteFile("empty.ris", text));
+    ASSERT_FALSE(result.Failed()) << ImportTest::Describe(result);
+    ASSERT_EQ(result.records.size(), 1u);
+    EXPECT_EQ(result.records[0].Get("Title"), "Real");
+    EXPECT_EQ(result.records[0].line, 2 * kEmpty + 1);
+    EXPECT_EQ(result.skipped, kEmpty);
+    EXPECT_EQ(result.warnings.size(), ImportResult::kKeptWarnings);
+    EXPECT_EQ(result.unlistedLosses, 0u) << "an empty record loses nothing";
+}
+
 // Real files in every encoding the reader knows stream a chunk at a time:
 // the chunks decode to the text that decoding the whole file gives (with
 // the same guess reported), end at line ends, and a RIS reading of the file

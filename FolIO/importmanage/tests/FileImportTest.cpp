@@ -5,6 +5,7 @@
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/IdList.h"
 #include "FolIO/import/ImportFilterIds.h"
+#include "FolIO/import/ImportResult.h"
 #include "FolIO/importmanage/tests/ImportFixture.h"
 #include "FolIO/plugin/IIORecordset.h"
 #include "FolIO/plugin/TaskValues.h"
@@ -182,6 +183,24 @@ TEST_F(ImportFixture, PartlyBadSourceImportsTheGoodRecordsAndReportsTheRest)
     const std::string report = ErrorManager::GetErrorText();
     EXPECT_NE(report.find("导入了3条题录"), std::string::npos) << report;
     EXPECT_NE(report.find("第9行"), std::string::npos) << report;
+}
+
+// More losses than the reading keeps are all counted in the report, which
+// names the first of them.
+TEST_F(ImportFixture, LossesPastThoseKeptAreCountedInTheReport)
+{
+    constexpr std::size_t kRecords = FolIO::ImportResult::kKeptWarnings + 500;
+    std::string text;
+    for (std::size_t i = 1; i <= kRecords; ++i)
+        text += "TY  - JOUR\nTI  - Record " + std::to_string(i) + "\nER  - \nAU  - Stray, Line\n";
+    CComPtr<IPluginTask> task = TextTask(kRisFilterId.data(), text);
+    ASSERT_EQ(task->Run(kAllRecords), S_FALSE);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Literature"), std::to_string(kRecords));
+    const std::string report = ErrorManager::GetErrorText();
+    EXPECT_TRUE(report.starts_with("导入了" + std::to_string(kRecords) + "条题录，有" + std::to_string(kRecords) +
+                                   "处内容没有导入：\n第4行："))
+        << report.substr(0, 200);
+    EXPECT_TRUE(report.ends_with("\n……")) << report.substr(report.size() - 200);
 }
 
 // A file without a mark is read in a guessed code page; the result says

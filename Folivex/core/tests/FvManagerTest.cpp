@@ -10,6 +10,7 @@
 #include "FolIO/ISysTable.h"
 #include "FolIO/IUserTable.h"
 #include "Folivex/core/JournalFactorTable.h"
+#include "Folivex/core/LibraryMessages.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
@@ -140,6 +141,8 @@ using Selection = std::array<int, 3>;
 TEST_F(FvManagerTest, MethodsSendTheirMessagesToTheRegisteredWindows)
 {
     EXPECT_EQ(manager_->RefreshFolder(42), S_OK);
+    // Records filed by another process show in the list as well.
+    EXPECT_EQ(list_->Messages(), std::vector<UINT>{LibraryMessages::WM_RELOAD_LIST});
     EXPECT_EQ(manager_->SelectFolder(7, 12, VARIANT_TRUE), S_OK);
     EXPECT_EQ(manager_->SelectFolder(8, 0, VARIANT_FALSE), S_OK);
     ASSERT_EQ(tree_->received.size(), 3u);

@@ -31,6 +31,7 @@
 #include "FolIO/ui/IFolderChooser.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
+#include "Folivex/library/folders/ImportReport.h"
 #include "Folivex/onlinesearch/search/BrowserCookies.h"
 #include "Folivex/onlinesearch/search/BrowserImportText.h"
 #include "Folivex/onlinesearch/search/LIBrowserSearchFrmWnd.h"
@@ -134,6 +135,16 @@ void ShowNotice(IPluginTask* task) {
   CPluginContainView::ShowImportNotice(count, ids);
 }
 
+// An import that stored its records but left something out or cut it (a
+// page or a field longer than a field holds) answers S_FALSE with the
+// engine's account as the thread's last error text; the empty text for any
+// other answer, and for an S_FALSE that stored nothing.
+std::string LossAccount(HRESULT ran) { return ran == S_FALSE ? ErrorManager::GetErrorText() : std::string(); }
+
+void ShowLossAccount(wxWindow* owner, const std::string& account) {
+  if (!account.empty()) ShowMessageBox("", account, "", owner, kImportReportCaption, MB_OK | MB_ICONWARNING);
+}
+
 // "scheme://host[:port]" of a configured address followed by the path;
 // empty when the installation names no web address.
 std::string AddressOn(const std::string& configured, const char* path) {
@@ -231,11 +242,18 @@ void CLIBrowserSearchView::ImportThroughPlugin(int site, const std::string& text
       return;
   }
 
-  wxBusyCursor wait;
-  const HRESULT imported = search->ImportFromText(text);
-  ThrowIfFailed(imported);
-  if (imported != S_OK) return;
+  std::string account;
+  {
+    wxBusyCursor wait;
+    // An account of an earlier call must not pass for this import's.
+    ErrorManager::GetErrorManager().SetText({});
+    const HRESULT imported = search->ImportFromText(text);
+    ThrowIfFailed(imported);
+    account = LossAccount(imported);
+    if (imported != S_OK && account.empty()) return;
+  }
   ShowNotice(task.Get());
+  ShowLossAccount(this, account);
   if (fulltextDocument &&
       ElementChecked(GetWebView(), QueryHtmlElementPath(GetWebView(), fulltextDocument, "Id=downloadfulltext")))
     StartFulltextDownload(task.Get());
@@ -488,11 +506,18 @@ void CLIBrowserSearchView::ImportWebOfScienceExport(const std::string& exportTex
   ThrowIfFailed(task->PutValue(std::string(TaskValue::kSourceType), Variant::Integer(VT_INT, kSourceText)),
                 IPluginTask::kIID);
   ThrowIfFailed(task->PutValue(std::string(TaskValue::kContent), Variant(exportText)), IPluginTask::kIID);
-  wxBusyCursor wait;
-  // What the filter could not read is in its report; the notice says how
-  // many records came in.
-  if (const HRESULT hr = task->Run(-1); FAILED(hr))
-    TRACE_LOG(TraceLevel::Warning, "Web of Science export: the text filter read no records (0x%08X)",
-              static_cast<unsigned>(hr));
+  std::string account;
+  {
+    wxBusyCursor wait;
+    ErrorManager::GetErrorManager().SetText({});
+    // What the filter could not read is in its report; the notice says how
+    // many records came in.
+    const HRESULT hr = task->Run(-1);
+    if (FAILED(hr))
+      TRACE_LOG(TraceLevel::Warning, "Web of Science export: the text filter read no records (0x%08X)",
+                static_cast<unsigned>(hr));
+    account = LossAccount(hr);
+  }
   ShowNotice(task.Get());
+  ShowLossAccount(this, account);
 }

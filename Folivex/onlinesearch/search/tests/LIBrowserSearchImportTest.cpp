@@ -557,6 +557,25 @@ TEST_F(LIBrowserSearchImportTest, GooglePageAsLargeAsARecordFieldHoldsWhole) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(LIBrowserSearchImportTest, AGooglePageLongerThanAFieldHoldsIsStoredCutAndSaysSo) {
+  std::string filler;
+  for (int line = 0; line < 17; ++line) filler += std::string(64u << 10, 'x') + "\n";
+  google_.Page("/big", Html("Google Scholar", "<div id=\"gs_ccl\"><div class=\"gs_r\"><h3 class=\"gs_rt\">Item</h3>"
+                                              "</div></div><p>" + filler + "</p>"));
+  CLIBrowserSearchView* view = OpenSite(33, google_.Base() + "/big", folderId_, false);
+  ASSERT_TRUE(view);
+  ShownBoxes boxes;
+  view->ImportGoogleResult(false, "1");
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_EQ(notices_[0].count, 3);
+  const std::string first = Records(notices_[0].link)[0];
+  const std::size_t remark = first.find('|') + 1;
+  EXPECT_EQ(first.find("<body><div id=\"importids\" value=\"1\"></div>"), remark) << first.substr(0, 200);
+  EXPECT_EQ(first.find('|', remark) - remark, std::size_t{1} << 20) << "the page's first megabyte is kept";
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"导入了3条题录，有1处内容没有导入：“Remark”长于1MB，只导入了它的前1MB|导入"});
+  EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(LIBrowserSearchImportTest, NothingNewShowsTheNoticeWithoutRecords) {
   ScopedEnvironment empty("FOLIVEX_TEST_PLUGIN_STEER", "empty");
   CLIBrowserSearchView* view = OpenSite(31, pubmed_.Base() + "/pubmed/list", folderId_);
@@ -935,6 +954,23 @@ TEST_F(WebOfScienceImportTest, AnExportThatIsNoTaggedTextImportsNothing) {
   EXPECT_EQ(notices_[0].resource, 473);
   EXPECT_EQ(notices_[0].count, 0);
   EXPECT_TRUE(FolderEmpty(folderId_));
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(WebOfScienceImportTest, AFieldLongerThanAFieldHoldsIsStoredCutAndSaysSo) {
+  Replies(WosFirstReply(),
+          "FN Clarivate Analytics Web of Science\nVR 1.0\nPT J\nTI Long\nAB " + std::string((1u << 20) + 10, 'a') +
+              "\nER\n\nEF\n",
+          "text/plain; charset=utf-8");
+  CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/summary", folderId_);
+  ASSERT_TRUE(view);
+  ShownBoxes boxes;
+  bool cancel = false;
+  view->DisposalWebOfScienceBeforeNavigate("fromby=self", "", &cancel);
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_EQ(notices_[0].count, 1);
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_NE(boxes.texts[0].find("长于1MB，只导入了它的前1MB|导入"), std::string::npos) << boxes.texts[0];
   EXPECT_TRUE(Boxes().empty());
 }
 
