@@ -443,6 +443,9 @@ TEST_F(ServedTaskTest, APassKilledAtRandomMomentsRunsEveryTaskOnce) {
   EXPECT_EQ(sql.Scalar("SELECT count(DISTINCT Title) FROM Literature WHERE Title LIKE '心衰文献%'"),
             std::to_string(kTasks))
       << "each task's own record is in the database";
+  Quit(server);
+}
+
 // The main program as the server finds it on the bus: its automation
 // object, which writes down the folders it is asked to refresh, and the
 // runs' finish signals, heard by a client of the server.
