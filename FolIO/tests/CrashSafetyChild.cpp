@@ -102,7 +102,10 @@ int main(int argc, char** argv)
     if (argc != 3)
         return 2;
     CComPtr<SqlDatabase> db = MakeComObject<SqlDatabase>();
-    if (FAILED(db->Open(argv[1], "")))
+    // As the program opens its library: the log beside the file, then its
+    // first read.
+    if (FAILED(db->Open(argv[1], "")) || FAILED(db->UseWriteAheadLog()) ||
+        FAILED(db->Execute("SELECT count(*) FROM Literature")))
         return 1;
     if (std::strcmp(argv[2], "transaction") == 0)
         return WriteOneEndlessTransaction(db);
