@@ -128,6 +128,10 @@ void CRssFolderCommands::ForgetCutWithin(wxTreeItemId item)
 
 void CRssFolderCommands::OnNewGroup(bool beside)
 {
+    // An edit still open (a rename that a click on the selected item began)
+    // ends before the new group's naming takes the edited item over.
+    if (tree_.GetEditControl())
+        tree_.EndEditLabel(tree_.editedItem_, false);
     tree_.namingChannel_ = false;
     const wxTreeItemId selected = tree_.GetSelection();
     wxTreeItemId parent = tree_.GetRootItem();
@@ -154,6 +158,13 @@ void CRssFolderCommands::OnEndLabelEdit(wxTreeEvent& event)
 {
     if (event.IsEditCancelled() || !tree_.editedItem_.IsOk()) {
         tree_.newGroup_ = false;
+        // A channel's label comes back with the counts it has now: a fetch
+        // may have ended while the editor was open.
+        const FeedNode* node = tree_.FindNode(event.GetItem());
+        if (event.IsEditCancelled() && node && node->Kind == 1 && node->ChannelObject) {
+            tree_.SetItemText(event.GetItem(), Wx(CRssFolderView::CountedLabel(node->ChannelObject)));
+            return;
+        }
         event.Skip();
         return;
     }
@@ -391,7 +402,7 @@ void CRssFolderCommands::OnRssExport()
 {
     const wxTreeItemId selected = tree_.GetSelection();
     const bool named = selected.IsOk() && selected != tree_.GetRootItem();
-    const std::string name = named ? NameFromLabel(tree_.GetItemText(selected).utf8_string()) : std::string();
+    const std::string name = named ? tree_.NodeName(selected) : std::string();
     wxFileDialog dialog(&tree_, wxEmptyString, wxEmptyString, Wx(ExportFileName(name)), Wx("OPML文件(*.opml)|*.opml"),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)

@@ -452,7 +452,7 @@ wxTreeItemId CRssFolderView::ImportGroup(const std::string& title, wxTreeItemId 
     wxTreeItemIdValue cookie;
     for (wxTreeItemId child = GetFirstChild(under, cookie); child.IsOk(); child = GetNextChild(under, cookie)) {
         const FeedNode* node = FindNode(child);
-        if (node && node->Kind == 0 && Text(GetItemText(child)) == title)
+        if (node && node->Kind == 0 && NodeName(child) == title)
             return child;
     }
     CComPtr<IRssFolder> folder;
@@ -501,6 +501,18 @@ const FeedNode* CRssFolderView::FindNode(wxTreeItemId item) const
 {
     const auto found = item.IsOk() ? nodes_.find(item.GetID()) : nodes_.end();
     return found == nodes_.end() ? nullptr : &found->second;
+}
+
+std::string CRssFolderView::NodeName(wxTreeItemId item) const
+{
+    std::string name;
+    if (const FeedNode* node = FindNode(item)) {
+        if (node->FolderObject && SUCCEEDED(node->FolderObject->get_Name(&name)))
+            return name;
+        if (node->ChannelObject && SUCCEEDED(node->ChannelObject->get_Name(&name)))
+            return name;
+    }
+    return NameFromLabel(Text(GetItemText(item)));
 }
 
 wxWindow* CreateFeedFolderTree(wxWindow* parent, wxWindowID id, Platform::Profile profile)

@@ -67,6 +67,11 @@ public:
     IRssChannel* CurrentChannel() const { return m_pCurChannel; }
     // The data of an item; null for an item without.
     const FeedNode* FindNode(wxTreeItemId item) const;
+    // The name of a group or channel as the feed engine keeps it: a label is
+    // blank while its editor is open and a channel's carries counts. An item
+    // without an engine object (the root, a group still being named) is
+    // named by its label.
+    std::string NodeName(wxTreeItemId item) const;
 
 private:
     friend class CRssFolderCommands;

@@ -8,11 +8,12 @@
 
 namespace {
 
-std::string ChannelName(IRssChannel* channel)
+// OPML 2.0 names an outline by `text`; this program's own files name it by
+// `title`, which its reader takes first. Both are written, so that other
+// readers see the names too.
+void WriteText(IOutline* outline, const std::string& name)
 {
-    std::string name;
-    channel->get_Name(&name);
-    return name;
+    ThrowIfFailed(outline->put_Text(name), IOutline::kIID);
 }
 
 } // namespace
@@ -26,18 +27,12 @@ void CRssOpmlExport::Save(wxTreeItemId item, const std::string& path) const
     ThrowIfFailed(CreateInstance(RssLib::CLSID_OPML, &opml), IOPML::kIID);
     opml->put_Created(Variant::Date(OleDateNow()));
     opml->put_Title("导出的OPML文件");
+    // A channel's outline lies directly in the body.
+    const std::string name = tree_.NodeName(item);
     CComPtr<IOutline> outline;
-    if (node->Kind == 1) {
-        // One channel: its outline lies directly in the body.
-        ThrowIfFailed(opml->Append(Variant(ChannelName(node->ChannelObject)), &outline), IOPML::kIID);
-        FillChannelOutline(outline, node->ChannelObject);
-    } else {
-        ThrowIfFailed(opml->Append(Variant(tree_.GetItemText(item).utf8_string()), &outline), IOPML::kIID);
-        wxTreeItemIdValue cookie;
-        for (wxTreeItemId child = tree_.GetFirstChild(item, cookie); child.IsOk();
-             child = tree_.GetNextChild(item, cookie))
-            AddItem(child, outline);
-    }
+    ThrowIfFailed(opml->Append(Variant(name), &outline), IOPML::kIID);
+    WriteText(outline, name);
+    FillOutline(item, *node, outline);
     ThrowIfFailed(opml->Save(Variant(path)), IOPML::kIID);
 }
 
@@ -46,13 +41,19 @@ void CRssOpmlExport::AddItem(wxTreeItemId item, IOutline* parent) const
     const FeedNode* node = tree_.FindNode(item);
     if (!node)
         return;
+    const std::string name = tree_.NodeName(item);
     CComPtr<IOutline> outline;
-    if (node->Kind == 1) {
-        ThrowIfFailed(parent->Append(Variant(ChannelName(node->ChannelObject)), &outline), IOutline::kIID);
-        FillChannelOutline(outline, node->ChannelObject);
+    ThrowIfFailed(parent->Append(Variant(name), &outline), IOutline::kIID);
+    WriteText(outline, name);
+    FillOutline(item, *node, outline);
+}
+
+void CRssOpmlExport::FillOutline(wxTreeItemId item, const FeedNode& node, IOutline* outline) const
+{
+    if (node.Kind == 1) {
+        FillChannelOutline(outline, node.ChannelObject);
         return;
     }
-    ThrowIfFailed(parent->Append(Variant(tree_.GetItemText(item).utf8_string()), &outline), IOutline::kIID);
     wxTreeItemIdValue cookie;
     for (wxTreeItemId child = tree_.GetFirstChild(item, cookie); child.IsOk(); child = tree_.GetNextChild(item, cookie))
         AddItem(child, outline);

@@ -2,7 +2,7 @@
 // CRssOpmlExport: a node of the feed tree as an OPML file: a channel's
 // outline in the body, or a group's outline with every group and channel
 // below it, each channel with its addresses, description, interval and
-// limit.
+// limit. Groups and channels are named as the feed engine keeps them.
 
 #include <string>
 
@@ -12,6 +12,7 @@
 #include "rss/IRssChannel.h"
 
 class CRssFolderView;
+struct FeedNode;
 
 class CRssOpmlExport {
 public:
@@ -22,6 +23,8 @@ public:
 
 private:
     void AddItem(wxTreeItemId item, IOutline* parent) const;
+    // A channel's properties, or a group's children as outlines.
+    void FillOutline(wxTreeItemId item, const FeedNode& node, IOutline* outline) const;
     static void FillChannelOutline(IOutline* outline, IRssChannel* channel);
 
     const CRssFolderView& tree_;

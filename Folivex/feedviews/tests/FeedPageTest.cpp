@@ -454,6 +454,140 @@ TEST_F(FeedPageTest, ARefusedFeedShowsWhyInTheListsPlace)
     EXPECT_FALSE(SaveWindowScreenshot(frame_, "feed_refusal.png").empty());
 }
 
+// Runs what the tree queued for later (its editor's deferred work) and
+// what that queued in turn.
+void RunQueued(wxTreeCtrl* tree)
+{
+    for (int round = 0; round < 2; ++round) {
+        bool ran = false;
+        tree->CallAfter([&ran] { ran = true; });
+        ASSERT_TRUE(WaitFor([&] { return ran; }));
+    }
+}
+
+// The outlines as "title|text" lines, indented by depth.
+void OutlineNames(IOutlineCollection* outlines, int depth, std::vector<std::string>& lines)
+{
+    std::int32_t count = 0;
+    outlines->get_Count(&count);
+    for (std::int32_t i = 0; i < count; ++i) {
+        CComPtr<IOutline> outline;
+        ASSERT_EQ(outlines->get_Item(i, &outline), S_OK);
+        std::string title;
+        std::string text;
+        outline->get_Title(&title);
+        outline->get_Text(&text);
+        lines.push_back(std::string(2 * depth, ' ') + title + "|" + text);
+        CComPtr<IOutlineCollection> children;
+        ASSERT_EQ(outline->get_Outlines(&children), S_OK);
+        OutlineNames(children, depth + 1, lines);
+    }
+}
+
+// A label is blank while its editor is open; the file names the group as
+// the feed engine keeps it, by `title` and by `text` as OPML 2.0 asks.
+TEST_F(FeedPageTest, AGroupBeingRenamedGoesOutUnderItsName)
+{
+    OpenFrame();
+    const wxTreeItemId group = tree_->ImportGroup("医学新闻", tree_->GetRootItem());
+    const wxTreeItemId inner = tree_->ImportGroup("心脏", group);
+    OutlineInfo info;
+    info.Title = "Rubenerd";
+    info.XmlUrl = server_.BaseUrl() + "/feed.xml";
+    tree_->ImportChannel(info, inner);
+    tree_->SelectItem(group);
+    ASSERT_TRUE(tree_->EditLabel(group));
+    ASSERT_TRUE(WaitFor([&] { return Label(tree_, group).empty(); })) << "the label behind the editor";
+
+    const std::string file = (folder_.Path() / "导出.opml").string();
+    CRssOpmlExport(*tree_).Save(group, file);
+    CComPtr<IOPML> opml = MakeComObject<COPML>();
+    ASSERT_EQ(opml->Load(Variant(file)), S_OK);
+    CComPtr<IOutlineCollection> outlines;
+    ASSERT_EQ(opml->get_Outlines(&outlines), S_OK);
+    std::vector<std::string> lines;
+    OutlineNames(outlines, 0, lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"医学新闻|医学新闻", "  心脏|心脏", "    Rubenerd|Rubenerd"}));
+    tree_->EndEditLabel(group, true);
+}
+
+// The editor is made only once its start has been handled, and its item's
+// label is blanked then; an edit that ends first (its editor loses the
+// focus at once) keeps the label its end gave back.
+TEST_F(FeedPageTest, AnEditEndedBeforeItsEditorOpenedLeavesTheLabel)
+{
+    OpenFrame();
+    const wxTreeItemId group = tree_->ImportGroup("医学新闻", tree_->GetRootItem());
+    OutlineInfo info;
+    info.Title = "Rubenerd";
+    info.XmlUrl = server_.BaseUrl() + "/feed.xml";
+    tree_->ImportChannel(info, group);
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId channel = tree_->GetFirstChild(group, cookie);
+    // As a filled tree shows a channel: with its counts.
+    tree_->SetItemText(channel, "Rubenerd(0/0)");
+    for (const wxTreeItemId item : {group, channel})
+        for (const bool discard : {true, false}) {
+            const std::string label = Label(tree_, item);
+            tree_->SelectItem(item);
+            ASSERT_TRUE(tree_->EditLabel(item));
+            tree_->EndEditLabel(item, discard);
+            ASSERT_NO_FATAL_FAILURE(RunQueued(tree_));
+            EXPECT_EQ(Label(tree_, item), label) << "discarded " << discard;
+            EXPECT_EQ(tree_->GetEditControl(), nullptr);
+        }
+}
+
+// A click on the selected item starts the toolkit's rename a moment later,
+// which can fall after 新建下级频道组 opened its editor: on the group being
+// named, or before it on the item clicked. The group is still made in the
+// feed engine and every other label stays.
+TEST_F(FeedPageTest, ARenameStartedBesideANewGroupsNamingLeavesBothWhole)
+{
+    OpenFrame();
+    const wxTreeItemId root = tree_->GetRootItem();
+    struct Case {
+        const char* what;
+        bool renameFirst; // the rename's editor opened on the root before the command
+        const char* name;
+    };
+    for (const Case& c : {Case{"a rename of the group being named", false, "医学新闻"},
+                          Case{"an editor open on the root", true, "订阅"}}) {
+        tree_->SelectItem(root);
+        wxTextCtrl* first = c.renameFirst ? tree_->EditLabel(root) : nullptr;
+        ASSERT_TRUE(tree_->Execute(FeedViewRules::kNewChildGroup)) << c.what;
+        if (!first)
+            first = tree_->GetEditControl();
+        const wxTreeItemId group = tree_->GetSelection();
+        ASSERT_NE(group, root) << c.what;
+        if (!c.renameFirst)
+            tree_->EditLabel(group);
+        wxTextCtrl* editor = tree_->GetEditControl();
+        ASSERT_TRUE(editor) << c.what;
+        if (!c.renameFirst) {
+            EXPECT_EQ(editor, first) << c.what << ": one editor";
+        }
+        if (editor != first) {
+            // The toolkit ends an editor whose focus the next one took.
+            wxFocusEvent lost(wxEVT_KILL_FOCUS, first->GetId());
+            lost.SetEventObject(first);
+            first->GetEventHandler()->ProcessEvent(lost);
+        }
+        ASSERT_NO_FATAL_FAILURE(RunQueued(tree_));
+        ASSERT_TRUE(tree_->GetEditControl()) << c.what;
+        tree_->GetEditControl()->SetValue(wxString::FromUTF8(c.name));
+        tree_->EndEditLabel(group, false);
+        ASSERT_NO_FATAL_FAILURE(RunQueued(tree_));
+        EXPECT_EQ(Label(tree_, root), "RSS") << c.what;
+        EXPECT_EQ(Label(tree_, group), c.name) << c.what;
+        const FeedNode* node = tree_->FindNode(group);
+        ASSERT_TRUE(node && node->FolderObject) << c.what << ": the group is in the feed engine";
+        std::string kept;
+        node->FolderObject->get_Name(&kept);
+        EXPECT_EQ(kept, c.name) << c.what;
+    }
+}
+
 // The tree below `item` as indented names ("name/" for a group).
 void TreeLines(CRssFolderView* tree, wxTreeItemId item, int depth, std::vector<std::string>& lines)
 {

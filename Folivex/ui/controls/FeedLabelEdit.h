@@ -36,4 +36,6 @@ class CFeedLabelEditor {
   wxTreeItemId& editedItem_;
   bool& newItem_;
   std::string savedLabel_;
+  // Edits begun so far: the deferred blanking acts for the last one only.
+  unsigned edits_ = 0;
 };

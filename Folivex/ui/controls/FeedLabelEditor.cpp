@@ -10,16 +10,24 @@ CFeedLabelEditor::CFeedLabelEditor(wxTreeCtrl& tree, wxTreeItemId& editedItem, b
 }
 
 void CFeedLabelEditor::OnBeginLabelEdit(wxTreeEvent& event) {
-  if (!newItem_) editedItem_ = tree_.GetSelection();
-  if (!editedItem_.IsOk()) editedItem_ = event.GetItem();
+  // The item the editor opens on: after a refused name it opens again on
+  // the edited item, also when the click that ended the edit selected
+  // another one.
+  if (!newItem_ || !editedItem_.IsOk()) editedItem_ = event.GetItem();
   savedLabel_ = tree_.GetItemText(editedItem_).utf8_string();
   // The editor opens with the node's text once this handler returns: the
   // node carries the name alone until then, and nothing while it is open.
+  // An edit can end before the blanking runs (its editor loses the focus at
+  // once, its item is deleted): its end has given the label back, and an
+  // edit begun since blanks its own item.
   tree_.SetItemText(editedItem_, wxString::FromUTF8(FeedLabelEdit::EditText(savedLabel_)));
   const wxTreeItemId item = editedItem_;
-  tree_.CallAfter([this, item] {
-    if (wxTextCtrl* editor = tree_.GetEditControl()) editor->SetMaxLength(FeedLabelEdit::kMaxNameLength);
-    if (item.IsOk()) tree_.SetItemText(item, wxString());
+  const unsigned edit = ++edits_;
+  tree_.CallAfter([this, item, edit] {
+    wxTextCtrl* editor = tree_.GetEditControl();
+    if (edit != edits_ || !editor) return;
+    editor->SetMaxLength(FeedLabelEdit::kMaxNameLength);
+    tree_.SetItemText(item, wxString());
   });
   event.Allow();
 }

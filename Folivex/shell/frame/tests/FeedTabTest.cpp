@@ -7,11 +7,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <gtk/gtk.h>
 #include <wx/button.h>
+#include <wx/eventfilter.h>
 #include <wx/filedlg.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -66,6 +69,60 @@ wxTreeItemId ChildStartingWith(wxTreeCtrl* tree, wxTreeItemId parent, const std:
   return {};
 }
 
+// Whether the display shows the window: a click through the display lands
+// on it only then.
+bool Viewable(wxWindow* window) {
+  GdkWindow* shown = window->IsShownOnScreen() ? gtk_widget_get_window(window->GetHandle()) : nullptr;
+  return shown && gdk_window_is_viewable(shown);
+}
+
+// The widget that owns the display's window under the pointer; null over
+// another program's window.
+GtkWidget* PointedWidget() {
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+  GdkWindow* under = gdk_device_get_window_at_position(pointer, nullptr, nullptr);
+  gpointer owner = nullptr;
+  if (under) gdk_window_get_user_data(under, &owner);
+  return owner && GTK_IS_WIDGET(owner) ? GTK_WIDGET(owner) : nullptr;
+}
+
+bool UnderPointer(wxWindow* window) {
+  GtkWidget* pointed = PointedWidget();
+  return pointed && (pointed == window->GetHandle() || gtk_widget_is_ancestor(pointed, window->GetHandle()));
+}
+
+std::string WidgetUnderPointer() {
+  GtkWidget* pointed = PointedWidget();
+  return pointed ? std::string("the pointer over a ") + G_OBJECT_TYPE_NAME(pointed) : "the pointer over no window of the program";
+}
+
+// The mouse presses the program hands to its windows while it lives, and
+// whether one reached `target` or a window inside it.
+class PressWatch : public wxEventFilter {
+ public:
+  explicit PressWatch(wxWindow* target) : target_(target) { wxEvtHandler::AddFilter(this); }
+  ~PressWatch() override { wxEvtHandler::RemoveFilter(this); }
+  PressWatch(const PressWatch&) = delete;
+  PressWatch& operator=(const PressWatch&) = delete;
+
+  int FilterEvent(wxEvent& event) override {
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_LEFT_DOWN && type != wxEVT_RIGHT_DOWN) return Event_Skip;
+    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    seen_ += std::string(seen_.empty() ? "" : ", ") + wxString(window ? window->GetClassInfo()->GetClassName() : L"?").utf8_string();
+    for (; window; window = window->GetParent())
+      if (window == target_) reached_ = true;
+    return Event_Skip;
+  }
+  bool Reached() const { return reached_; }
+  std::string Seen() const { return seen_.empty() ? "no press reached the program" : "presses reached " + seen_; }
+
+ private:
+  wxWindow* target_;
+  bool reached_ = false;
+  std::string seen_;
+};
+
 void PressButton(wxDialog& dialog, int id) {
   wxWindow* button = dialog.FindWindow(id);
   ASSERT_TRUE(button) << id;
@@ -86,40 +143,84 @@ class FeedTabTest : public Folivex::Test::AppStartFixture {
 
   std::string FeedAddress() const { return server_.BaseUrl() + "/feed.xml"; }
 
-  // A click of the real mouse, through the display.
-  void ClickAt(wxPoint screen) {
+  // A click of the real mouse, through the display, on the point of
+  // `target` that `where` answers (screen coordinates; wxDefaultPosition
+  // while there is none). Windows settle their layout and scrolling over
+  // several passes of the event loop, and another window (the splash of the
+  // start) can stand over the point: the pointer goes to the point until
+  // the point held for a pass and the pointer is over the window. The click
+  // is done once the press has reached the program (for a native control,
+  // whose presses the toolkit does not hand on, once `landed`: what the
+  // click does).
+  void ClickAt(wxWindow* target, const std::function<wxPoint()>& where, const std::string& what,
+               wxMouseButton button = wxMOUSE_BTN_LEFT, const std::function<bool()>& landed = {}) {
     wxUIActionSimulator mouse;
-    mouse.MouseMove(screen);
-    Pause(100);
-    mouse.MouseClick();
-    Pause(200);
+    wxPoint at = wxDefaultPosition;
+    ASSERT_TRUE(Folivex::Test::WaitFor(
+        [&] {
+          const wxPoint now = Viewable(target) ? where() : wxDefaultPosition;
+          if (now == wxDefaultPosition || now != at) {
+            at = now;
+            if (now != wxDefaultPosition) mouse.MouseMove(now);
+            return false;
+          }
+          return UnderPointer(target);
+        },
+        what + " on the display, under the pointer", [&] { return WidgetUnderPointer(); }));
+    PressWatch presses(target);
+    mouse.MouseClick(button);
+    ASSERT_TRUE(Folivex::Test::WaitFor([&] { return landed ? landed() : presses.Reached(); }, "the press on " + what,
+                                       [&] { return presses.Seen() + "; " + TreeAndBoxes(); }));
   }
 
   void ClickRibbon(int command) {
-    const wxRect button = frame_->GetRibbon()->GetCommandScreenRect(command);
-    ASSERT_FALSE(button.IsEmpty()) << "the button " << command << " is not on the screen";
     ASSERT_TRUE(frame_->GetRibbon()->IsCommandEnabled(command)) << command;
-    ClickAt(button.GetPosition() + wxPoint(button.width / 2, button.height / 3));
+    ClickAt(
+        frame_->GetRibbon(),
+        [&] {
+          const wxRect button = frame_->GetRibbon()->GetCommandScreenRect(command);
+          return button.IsEmpty() ? wxDefaultPosition : button.GetPosition() + wxPoint(button.width / 2, button.height / 3);
+        },
+        "the ribbon's button " + std::to_string(command));
+  }
+
+  // Where the tree shows the item, on the screen, once it does.
+  wxPoint ItemPoint(wxTreeItemId item) {
+    tree_->EnsureVisible(item);
+    wxRect rect;
+    int flags = 0;
+    if (!tree_->GetBoundingRect(item, rect, true)) return wxDefaultPosition;
+    const wxPoint centre = rect.GetPosition() + rect.GetSize() / 2;
+    return tree_->HitTest(centre, flags) == item ? tree_->ClientToScreen(centre) : wxDefaultPosition;
   }
 
   void ClickItem(wxTreeItemId item) {
-    tree_->EnsureVisible(item);
-    Pause(100);
-    wxRect rect;
-    ASSERT_TRUE(tree_->GetBoundingRect(item, rect, true));
-    ClickAt(tree_->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
-    ASSERT_TRUE(DispatchUntil([&] { return tree_->GetSelection() == item; })) << Label(tree_, item);
+    ClickAt(tree_, [&] { return ItemPoint(item); }, "the item " + Label(tree_, item));
+    ASSERT_TRUE(Folivex::Test::WaitFor([&] { return tree_->GetSelection() == item; }, "the selection of " + Label(tree_, item),
+                                       [&] { return SelectionText(); }));
   }
 
-  void ClickRow(int row) {
+  void ClickRow(int row, const std::function<bool()>& landed) {
     CRssRecord* record = list_->GetRecord(row);
     ASSERT_TRUE(record);
     const wxDataViewItem item(record);
-    list_->EnsureVisible(item);
-    Pause(100);
-    const wxRect rect = list_->GetItemRect(item, list_->GetColumn(1));
-    ASSERT_FALSE(rect.IsEmpty());
-    ClickAt(list_->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+    ClickAt(
+        list_,
+        [&] {
+          list_->EnsureVisible(item);
+          const wxRect rect = list_->GetItemRect(item, list_->GetColumn(1));
+          wxDataViewItem hit;
+          wxDataViewColumn* column = nullptr;
+          const wxPoint centre = rect.GetPosition() + rect.GetSize() / 2;
+          if (!rect.IsEmpty()) list_->HitTest(centre, hit, column);
+          return hit == item ? list_->ClientToScreen(centre) : wxDefaultPosition;
+        },
+        "row " + std::to_string(row), wxMOUSE_BTN_LEFT, landed);
+  }
+
+  std::string SelectionText() const {
+    const wxTreeItemId selected = tree_->GetSelection();
+    return selected.IsOk() ? "the selection is " + Label(tree_, selected) : std::string("nothing is selected");
   }
 
   // Starts the program on the RSS tab with its tree filled.
@@ -132,23 +233,25 @@ class FeedTabTest : public Folivex::Test::AppStartFixture {
     list_ = FindDescendant<CRssList>(frame_);
     feedFrame_ = FindDescendant<CRssFrameWnd>(frame_);
     ASSERT_TRUE(tree_ && list_ && feedFrame_);
-    ASSERT_TRUE(DispatchUntil([&] {
-      return tree_->IsShownOnScreen() && tree_->GetRootItem().IsOk() && list_->IsShownOnScreen();
-    }));
-    Pause(300);
+    ASSERT_TRUE(Folivex::Test::WaitFor(
+        [&] { return tree_->IsShownOnScreen() && tree_->GetRootItem().IsOk() && list_->IsShownOnScreen(); },
+        "the feed tab's tree and list"));
   }
 
   // Types the name into the label editor a new group opened and presses
   // Enter; `group` is the named group under `parent`.
   void NameNewGroup(wxTreeItemId parent, const char* name, wxTreeItemId& group) {
-    ASSERT_TRUE(DispatchUntil([&] { return tree_->GetEditControl() != nullptr; })) << "no label editor";
+    ASSERT_TRUE(Folivex::Test::WaitFor([&] { return tree_->GetEditControl() != nullptr; }, "the new group's label editor",
+                                       [&] { return TreeAndBoxes(); }));
     tree_->GetEditControl()->SetValue(wxString::FromUTF8(name));
     wxUIActionSimulator keys;
     keys.Char(WXK_RETURN);
-    ASSERT_TRUE(DispatchUntil([&] {
-      group = ChildStartingWith(tree_, parent, name);
-      return group.IsOk() && tree_->GetEditControl() == nullptr;
-    })) << name;
+    ASSERT_TRUE(Folivex::Test::WaitFor(
+        [&] {
+          group = ChildStartingWith(tree_, parent, name);
+          return group.IsOk() && tree_->GetEditControl() == nullptr;
+        },
+        std::string("the group ") + name + " named, its editor closed", [&] { return TreeAndBoxes(); }));
   }
 
   // 收取 of the channel, then a click on the item in `row`, which is read.
@@ -157,8 +260,7 @@ class FeedTabTest : public Folivex::Test::AppStartFixture {
     ASSERT_NO_FATAL_FAILURE(ClickRibbon(CommandIds::kFeedReceive));
     ASSERT_TRUE(DispatchUntil([&] { return Label(tree_, channel) == "Rubenerd(10/10)"; })) << Label(tree_, channel);
     ASSERT_TRUE(DispatchUntil([&] { return list_->GetRowCount() == 11; })) << list_->GetRowCount();
-    ASSERT_NO_FATAL_FAILURE(ClickRow(row));
-    ASSERT_TRUE(DispatchUntil([&] { return Label(tree_, channel) == "Rubenerd(9/10)"; })) << Label(tree_, channel);
+    ASSERT_NO_FATAL_FAILURE(ClickRow(row, [&] { return Label(tree_, channel) == "Rubenerd(9/10)"; }));
   }
 
   // Imports the file into the group through 导入 and its 浏览 button,
@@ -180,14 +282,24 @@ class FeedTabTest : public Folivex::Test::AppStartFixture {
       PressButton(dialog, wxID_OK);
     });
     ASSERT_NO_FATAL_FAILURE(ClickRibbon(CommandIds::kFeedImport));
-    ASSERT_TRUE(DispatchUntil([&] { return import.Count() == 1 && !Boxes().empty() && Boxes().back() == "导入完成"; }))
-        << (Boxes().empty() ? std::string("no box") : Boxes().back());
+    ASSERT_TRUE(Folivex::Test::WaitFor(
+        [&] { return import.Count() == 1 && !Boxes().empty() && Boxes().back() == "导入完成"; }, "导入完成",
+        [&] { return "the dialog opened " + std::to_string(import.Count()) + " times; " + TreeAndBoxes(); }));
     EXPECT_EQ(chooser.Count(), 1);
     EXPECT_EQ(loaded, 1) << "the file's outlines were listed";
   }
 
   // The texts of the message boxes answered so far.
   std::vector<std::string>& Boxes() { return boxAnswerer_.texts; }
+
+  // What a wait that runs out saw: the tree, whether a label editor is
+  // open, and the boxes answered since the `from`th.
+  std::string TreeAndBoxes(std::size_t from = 0) {
+    std::string seen = "the tree " + Outline(tree_, tree_->GetRootItem()) +
+                       (tree_->GetEditControl() ? " (a label editor open)" : "") + "; the boxes:";
+    for (std::size_t i = from; i < Boxes().size(); ++i) seen += " [" + Boxes()[i] + "]";
+    return seen;
+  }
 
   // Focus and stacking as on a desktop: a label editor or a dialog that
   // loses its focus to nothing would show here.
@@ -210,13 +322,8 @@ TEST_F(FeedTabTest, AChannelIsAddedFetchedReadExportedImportedAndComesBackAfterA
   ASSERT_NO_FATAL_FAILURE(ClickItem(root));
   {
     MenuChoice menu("新建下级频道组");
-    wxRect rect;
-    ASSERT_TRUE(tree_->GetBoundingRect(root, rect, true));
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(tree_->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
-    Pause(100);
-    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
-    ASSERT_TRUE(DispatchUntil([&] { return menu.Chosen() == 1; })) << "the menu did not open";
+    ASSERT_NO_FATAL_FAILURE(ClickAt(tree_, [&] { return ItemPoint(root); }, "the root", wxMOUSE_BTN_RIGHT));
+    ASSERT_TRUE(Folivex::Test::WaitFor([&] { return menu.Chosen() == 1; }, "the root's menu"));
   }
   wxTreeItemId group;
   ASSERT_NO_FATAL_FAILURE(NameNewGroup(root, "医学新闻", group));
@@ -230,7 +337,10 @@ TEST_F(FeedTabTest, AChannelIsAddedFetchedReadExportedImportedAndComesBackAfterA
     });
     ASSERT_NO_FATAL_FAILURE(ClickItem(group));
     ASSERT_NO_FATAL_FAILURE(ClickRibbon(CommandIds::kFeedNewChannel));
-    ASSERT_TRUE(DispatchUntil([&] { return user.Count() == 1 && ChildStartingWith(tree_, group, "Rubenerd").IsOk(); }));
+    ASSERT_TRUE(Folivex::Test::WaitFor(
+        [&] { return user.Count() == 1 && ChildStartingWith(tree_, group, "Rubenerd").IsOk(); },
+        "the new channel's dialog answered and the channel in the group",
+        [&] { return "the dialog opened " + std::to_string(user.Count()) + " times; " + TreeAndBoxes(); }));
   }
   wxTreeItemId channel = ChildStartingWith(tree_, group, "Rubenerd");
 
@@ -260,28 +370,27 @@ TEST_F(FeedTabTest, AChannelIsAddedFetchedReadExportedImportedAndComesBackAfterA
     FileChooserUser chooser({exported}, FileChooserUser::Mode::kSave);
     ASSERT_NO_FATAL_FAILURE(ClickItem(group));
     ASSERT_NO_FATAL_FAILURE(ClickRibbon(CommandIds::kFeedExport));
-    ASSERT_TRUE(DispatchUntil([&] { return !Boxes().empty() && Boxes().back() == "导出完成"; }));
+    ASSERT_TRUE(Folivex::Test::WaitFor([&] { return !Boxes().empty() && Boxes().back() == "导出完成"; }, "导出完成",
+                                       [&] { return TreeAndBoxes(); }));
     EXPECT_EQ(chooser.Count(), 1);
   }
-  EXPECT_NE(ReadBytes(exported).find(FeedAddress()), std::string::npos) << ReadBytes(exported);
+  // The group and its channel by name and address, whatever the tree's
+  // labels showed at the time.
+  for (const std::string& part : {std::string("text=\"医学新闻\""), std::string("text=\"Rubenerd\""), FeedAddress()})
+    EXPECT_NE(ReadBytes(exported).find(part), std::string::npos) << part << " in " << ReadBytes(exported);
   ASSERT_NO_FATAL_FAILURE(ClickItem(group));
   ASSERT_NO_FATAL_FAILURE(ClickRibbon(CommandIds::kFeedDelete));
-  ASSERT_TRUE(DispatchUntil([&] { return !ChildStartingWith(tree_, root, "医学新闻").IsOk(); }));
+  ASSERT_TRUE(Folivex::Test::WaitFor([&] { return !ChildStartingWith(tree_, root, "医学新闻").IsOk(); },
+                                     "the group deleted", [&] { return TreeAndBoxes(); }));
   EXPECT_EQ(Boxes().back(), "确实要删除选中项吗？");
   EXPECT_EQ(list_->GetRowCount(), 0) << "the items of a deleted channel leave the list";
 
+  // The import is done when its box shows: the group is in the tree then.
   const std::size_t boxesBefore = Boxes().size();
   ASSERT_NO_FATAL_FAILURE(ImportThroughTheRibbon(subscriptions, exported, nullptr));
-  ASSERT_TRUE(Folivex::Test::WaitFor(
-      [&] {
-        group = ChildStartingWith(tree_, subscriptions, "医学新闻");
-        return group.IsOk();
-      },
-      "the imported group under 订阅", [&] {
-        std::string seen = "the tree " + Outline(tree_, tree_->GetRootItem()) + "; the boxes since the import:";
-        for (std::size_t i = boxesBefore; i < Boxes().size(); ++i) seen += " [" + Boxes()[i] + "]";
-        return seen;
-      }));
+  group = ChildStartingWith(tree_, subscriptions, "医学新闻");
+  ASSERT_TRUE(group.IsOk()) << "the imported group under 订阅; " << TreeAndBoxes(boxesBefore);
+  EXPECT_EQ(Label(tree_, root), "RSS");
   tree_->Expand(group);
   channel = ChildStartingWith(tree_, group, "Rubenerd");
   ASSERT_TRUE(channel.IsOk()) << "its channel too";

@@ -151,6 +151,38 @@ TEST_F(ControlsTest, ARenameArmedOnADeletedItemEditsNothing) {
   EXPECT_EQ(tree->GetEditControl(), nullptr);
 }
 
+// The rename a click on the selected item arms edits whatever item is
+// current when it fires: a press on another item first drops it.
+TEST_F(ControlsTest, APressOnAnotherItemDropsTheArmedRename) {
+  struct Tree : CLabelEditTree {
+    using CLabelEditTree::CLabelEditTree;
+    bool RenamePending() const { return m_renameTimer && m_renameTimer->IsRunning(); }
+  };
+  auto* tree = new Tree(frame_, wxID_ANY, wxDefaultPosition, wxSize(300, 250), wxTR_DEFAULT_STYLE | wxTR_EDIT_LABELS);
+  const wxTreeItemId root = tree->AddRoot("RSS");
+  const wxTreeItemId group = tree->AppendItem(root, wxString::FromUTF8("医学新闻"));
+  const wxTreeItemId channel = tree->AppendItem(root, "Rubenerd");
+  tree->SelectItem(group);
+  tree->SetFocus();
+  Pump();
+  const auto click = [&](wxTreeItemId item) {
+    wxRect label;
+    ASSERT_TRUE(tree->GetBoundingRect(item, label, true));
+    for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+      wxMouseEvent event(type);
+      event.SetPosition(label.GetPosition() + wxPoint(label.width / 2, label.height / 2));
+      event.SetEventObject(tree);
+      tree->GetEventHandler()->ProcessEvent(event);
+    }
+  };
+  ASSERT_NO_FATAL_FAILURE(click(group));
+  ASSERT_TRUE(tree->RenamePending()) << "a click on the selected item of the focused tree arms a rename";
+  ASSERT_NO_FATAL_FAILURE(click(channel));
+  EXPECT_EQ(tree->GetSelection(), channel);
+  EXPECT_FALSE(tree->RenamePending());
+  EXPECT_EQ(tree->GetEditControl(), nullptr);
+}
+
 }  // namespace
 
 namespace {
