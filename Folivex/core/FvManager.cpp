@@ -7,6 +7,7 @@
 #include "FolIO/IdList.h"
 #include "Folivex/core/JournalFactorTable.h"
 #include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/RecordsUpdated.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Platform/ClassRegistry.h"
@@ -208,7 +209,9 @@ HRESULT CFvManager::SelectFolder(ULONG dwFOID, ULONG dwLIID, VARIANT_BOOL bForce
 
 HRESULT CFvManager::RefreshFolder(ULONG dwFOID)
 {
-    SendMessage(FolderTree(), WM_REFRESH_FOLDER, dwFOID, 0);
+    // Its callers (the web capture, the auto-update server) have stored
+    // records there: the literature page shows them as after any import.
+    NotifyRecordsImported(static_cast<std::int32_t>(dwFOID));
     return S_OK;
 }
 

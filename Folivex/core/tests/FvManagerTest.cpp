@@ -144,7 +144,8 @@ TEST_F(FvManagerTest, MethodsSendTheirMessagesToTheRegisteredWindows)
     EXPECT_EQ(manager_->SelectFolder(8, 0, VARIANT_FALSE), S_OK);
     ASSERT_EQ(tree_->received.size(), 3u);
     EXPECT_EQ(tree_->received[0].message, WM_REFRESH_FOLDER);
-    EXPECT_EQ(tree_->received[0].wParam, 42u);
+    EXPECT_EQ(tree_->received[0].wParam, 0u) << "records stored into a folder";
+    EXPECT_EQ(tree_->received[0].lParam, 42);
     EXPECT_EQ(selections_, (std::vector<Selection>{{1, 12, 7}, {0, 0, 8}}));
 
     EXPECT_EQ(manager_->SelectLIRecord(12, VARIANT_TRUE), S_OK);

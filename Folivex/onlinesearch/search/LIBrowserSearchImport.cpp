@@ -29,6 +29,7 @@
 #include "FolIO/plugin/IPluginTask.h"
 #include "FolIO/plugin/TaskValues.h"
 #include "FolIO/ui/IFolderChooser.h"
+#include "Folivex/core/RecordsUpdated.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/onlinesearch/search/BrowserCookies.h"
@@ -235,6 +236,7 @@ void CLIBrowserSearchView::ImportThroughPlugin(int site, const std::string& text
   const HRESULT imported = search->ImportFromText(text);
   ThrowIfFailed(imported);
   if (imported != S_OK) return;
+  NotifyRecordsImported(task.Get());
   ShowNotice(task.Get());
   if (fulltextDocument &&
       ElementChecked(GetWebView(), QueryHtmlElementPath(GetWebView(), fulltextDocument, "Id=downloadfulltext")))
@@ -494,5 +496,6 @@ void CLIBrowserSearchView::ImportWebOfScienceExport(const std::string& exportTex
   if (const HRESULT hr = task->Run(-1); FAILED(hr))
     TRACE_LOG(TraceLevel::Warning, "Web of Science export: the text filter read no records (0x%08X)",
               static_cast<unsigned>(hr));
+  NotifyRecordsImported(task.Get());
   ShowNotice(task.Get());
 }
