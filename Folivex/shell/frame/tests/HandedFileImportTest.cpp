@@ -17,6 +17,7 @@
 #include "FolIO/ui/FolderChooserDlg.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/views/tests/LibraryViewsFixture.h"
+#include "tests/support/ModalWatchdog.h"
 
 namespace {
 
