@@ -54,18 +54,25 @@ CComPtr<ISharedSettings> Settings() {
   return settings;
 }
 
-// Tells the running main program to show the literature page's folder of
-// the last import; a program that does not run is not started for it. The
-// calls expect no answer: the capture runs on the user-interface thread of
-// a browser view, which is the main program's own when it captures, and the
-// program answers its bus calls on that thread.
-void ShowLastImport() {
+// Tells the running main program that records were stored into the folder
+// (its literature page shows them as after any import) and, for a clip,
+// to show the literature page's folder of the last import; a program that
+// does not run is not started for it. The calls expect no answer: the
+// capture runs on the user-interface thread of a browser view, which is the
+// main program's own when it captures, and the program answers its bus calls
+// on that thread.
+void TellProgramRecordsStored(std::int32_t folderId, bool showLastImport) {
   Platform::CNamedMutex running;
   if (!running.Open("Folivex4.0__Runing__")) return;
   try {
     Platform::DBusConnection connection;
     const auto proxy = sdbus::createProxy(connection.Get(), "org.folivex.Folivex", "/org/folivex/Folivex/FvManager");
     constexpr const char* kInterface = "org.folivex.Folivex.IFvManager";
+    auto refresh = proxy->createMethodCall(kInterface, "RefreshFolder");
+    refresh << static_cast<std::uint32_t>(folderId);
+    refresh.dontExpectReply();
+    proxy->callMethod(refresh);
+    if (!showLastImport) return;
     auto page = proxy->createMethodCall(kInterface, "SelectTabPage");
     page << sdbus::Variant(std::int32_t{0});
     page.dontExpectReply();
@@ -264,7 +271,7 @@ HRESULT CMenuIE::AppendToDB(const IHtmlPage* page, bool selection) {
         ThrowIfFailed(folder->GetId(&folderId), ILIFolder::kIID);
         ThrowIfFailed(settings->SetValue(kNetSaveFolder, Variant(static_cast<std::uint32_t>(folderId))),
                       ISharedSettings::kIID);
-        ShowLastImport();
+        TellProgramRecordsStored(folderId, true);
         return S_OK;
       },
       [&](const std::string& text, int clause) { return Caught("CMenuIE::AppendToDB", text, clause); });
@@ -315,10 +322,10 @@ HRESULT CMenuIE::ImportText(const std::string& text, const char* emptyText) {
   ThrowIfFailed(task->PutValue("__FS_Object", Variant(stream)), IPluginTask::kIID);
   ThrowIfFailed(task->RunWithWindow(-1, Platform::MessageWindow::FromWindow(Owner()), 1), IPluginTask::kIID);
   CComPtr<ILIFolder> target;
-  if (task->GetTargetFolder(&target) == S_OK && target) {
-    std::int32_t id = 0;
-    if (SUCCEEDED(target->GetId(&id)))
-      ThrowIfFailed(settings->SetValue(kNetImportFolder, Variant(static_cast<std::uint32_t>(id))), ISharedSettings::kIID);
-  }
+  std::int32_t id = 0;
+  if (task->GetTargetFolder(&target) == S_OK && target && SUCCEEDED(target->GetId(&id)))
+    ThrowIfFailed(settings->SetValue(kNetImportFolder, Variant(static_cast<std::uint32_t>(id))), ISharedSettings::kIID);
+  std::int32_t imported = 0;
+  if (SUCCEEDED(task->GetImportedCount(&imported)) && imported > 0) TellProgramRecordsStored(id, false);
   return S_OK;
 }

@@ -6,8 +6,8 @@
 #include "FolIO/IUserTable.h"
 #include "FolIO/IdList.h"
 #include "Folivex/core/JournalFactorTable.h"
-#include "Folivex/core/LibraryMessages.h"
 #include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/RecordsUpdated.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Platform/ClassRegistry.h"
@@ -209,11 +209,9 @@ HRESULT CFvManager::SelectFolder(ULONG dwFOID, ULONG dwLIID, VARIANT_BOOL bForce
 
 HRESULT CFvManager::RefreshFolder(ULONG dwFOID)
 {
-    SendMessage(FolderTree(), WM_REFRESH_FOLDER, dwFOID, 0);
-    // The caller filed records into the folder behind the program's back
-    // (the auto-update server): the list runs its query again, or it keeps
-    // showing the folder as it was.
-    SendMessage(LiteratureList(), LibraryMessages::WM_RELOAD_LIST, 0, 0);
+    // Its callers (the web capture, the auto-update server) have stored
+    // records there: the literature page shows them as after any import.
+    NotifyRecordsImported(static_cast<std::int32_t>(dwFOID));
     return S_OK;
 }
 

@@ -155,10 +155,9 @@ constexpr LRESULT kFolderPathRefused = -1;
 // the selected virtual node; nothing when no node is selected.
 constexpr UINT WM_GET_SELECTED_FOLDER_ID = WM_USER + 1107;
 
-// Imports, background tasks and the automation object, to the folder tree:
-// wParam a folder id: reload that folder's node (55: the saved search
-// strategies); wParam 0: lParam a folder id whose records are shown again
-// when it is the selected one.
+// To the folder tree: wParam a folder id: reload that folder's node (55:
+// the saved search strategies); wParam 0: records were stored into the
+// folder lParam (0: not known), sent by NotifyRecordsImported.
 constexpr UINT WM_REFRESH_FOLDER = WM_USER + 1108;
 
 // The automation object, the record editor's folder links and the local

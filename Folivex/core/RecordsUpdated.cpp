@@ -1,6 +1,9 @@
 #include "Folivex/core/RecordsUpdated.h"
 
+#include "FolIO/ILIFolder.h"
+#include "FolIO/plugin/IPluginTask.h"
 #include "Folivex/core/LibraryMessages.h"
+#include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/RecordViewMessages.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Platform/WindowMessages.h"
@@ -16,4 +19,18 @@ void NotifyRecordsUpdated(const std::vector<std::int32_t>& ids) {
       editor ? static_cast<std::int32_t>(SendMessage(editor, RecordViewMessages::WM_GET_SHOWN_RECORD_ID, 0, 0)) : 0;
   if (shown != 0 && std::find(ids.begin(), ids.end(), shown) != ids.end())
     SendMessage(GetRegisteredWindow(WindowNumbers::LIFrameWnd), RecordViewMessages::WM_RELOAD_RECORD, 0, 0);
+}
+
+void NotifyRecordsImported(std::int32_t folderId) {
+  SendMessage(GetRegisteredWindow(WindowNumbers::LIFolderView), WM_REFRESH_FOLDER, 0, folderId);
+}
+
+void NotifyRecordsImported(IPluginTask* task) {
+  // A task that stored nothing left "LastImportIDs" as it was.
+  std::int32_t imported = 0;
+  if (!task || FAILED(task->GetImportedCount(&imported)) || imported <= 0) return;
+  std::int32_t folderId = 0;
+  CComPtr<ILIFolder> folder;
+  if (task->GetTargetFolder(&folder) == S_OK && folder && FAILED(folder->GetId(&folderId))) folderId = 0;
+  NotifyRecordsImported(folderId);
 }

@@ -192,7 +192,7 @@ TEST_F(FvManagerBusTest, DbusSendFromAnotherProcessReachesTheWindows)
     EXPECT_EQ(DbusSend({method + "RefreshFolder", "uint32:42"}), 0);
     ASSERT_EQ(tree_.received.size(), 1u);
     EXPECT_EQ(tree_.received[0].message, WM_REFRESH_FOLDER);
-    EXPECT_EQ(tree_.received[0].wParam, 42u);
+    EXPECT_EQ(tree_.received[0].lParam, 42);
     EXPECT_EQ(uiThreads_, std::vector<std::thread::id>{std::this_thread::get_id()}) << "run on the UI thread";
 
     EXPECT_EQ(DbusSend({method + "SelectTabPage", "variant:string:0"}), 0);

@@ -10,7 +10,6 @@
 #include "FolIO/ISysTable.h"
 #include "FolIO/IUserTable.h"
 #include "Folivex/core/JournalFactorTable.h"
-#include "Folivex/core/LibraryMessages.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
@@ -141,13 +140,12 @@ using Selection = std::array<int, 3>;
 TEST_F(FvManagerTest, MethodsSendTheirMessagesToTheRegisteredWindows)
 {
     EXPECT_EQ(manager_->RefreshFolder(42), S_OK);
-    // Records filed by another process show in the list as well.
-    EXPECT_EQ(list_->Messages(), std::vector<UINT>{LibraryMessages::WM_RELOAD_LIST});
     EXPECT_EQ(manager_->SelectFolder(7, 12, VARIANT_TRUE), S_OK);
     EXPECT_EQ(manager_->SelectFolder(8, 0, VARIANT_FALSE), S_OK);
     ASSERT_EQ(tree_->received.size(), 3u);
     EXPECT_EQ(tree_->received[0].message, WM_REFRESH_FOLDER);
-    EXPECT_EQ(tree_->received[0].wParam, 42u);
+    EXPECT_EQ(tree_->received[0].wParam, 0u) << "records stored into a folder";
+    EXPECT_EQ(tree_->received[0].lParam, 42);
     EXPECT_EQ(selections_, (std::vector<Selection>{{1, 12, 7}, {0, 0, 8}}));
 
     EXPECT_EQ(manager_->SelectLIRecord(12, VARIANT_TRUE), S_OK);

@@ -14,6 +14,7 @@
 #include "Folivex/core/LibraryMessages.h"
 #include "Folivex/core/MainFrameServices.h"
 #include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/RecordsUpdated.h"
 #include "Folivex/core/RecordsetProvider.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/TipFlags.h"
@@ -519,15 +520,42 @@ void CLIFolderView::OnFolderImportRecord() {
 
 void CLIFolderView::ShowImportedRecords(const wxTreeItemId& item, IUserTable* database) {
   // The folder's node again (its subfolders and the new-record counts), then
-  // its records with the ones just imported ("LastImportIDs") selected and
-  // the first of them in the editor.
+  // its records.
   CatchAtSite(CATCH_SITE(this), [&] { RefreshFolderItem(item); });
+  SelectItem(item);
+  ShowLastImportIn(item, database);
+}
+
+void CLIFolderView::ShowLastImportIn(const wxTreeItemId& item, IUserTable* database) {
+  // The engine keeps the ids of what it just stored as "LastImportIDs".
   std::string stored;
   if (database) database->GetNamedValue("LastImportIDs", &stored);
   const std::vector<std::int32_t> ids = FolIO::ParseIdList(stored);
   if (CLIReportWnd* list = CLIReportWnd::GetRegistered(); list && !ids.empty()) list->SelectWhenLoaded(ids);
-  SelectItem(item);
   ShowNodeRecords(item, ids.empty() ? 0 : ids.front(), true);
+}
+
+void CLIFolderView::OnRecordsImported(std::int32_t folderId) {
+  // The user stays where he is: only a node whose list takes the new records
+  // in is shown again. Read before the folder's node is built again, which
+  // may take the shown item with it.
+  const FolderNodeData* shown = GetItemNodeData(shownItem_);
+  const bool listsThem = shown && ListsRecordsImportedInto(*shown, folderId);
+  const std::int32_t shownId = shown ? shown->id : 0;
+  const wxTreeItemId root = FindRootFolderItem();
+  const wxTreeItemId item = folderId != 0 && root.IsOk() ? FindItemById(folderId, root) : wxTreeItemId();
+  if (item.IsOk()) {
+    CatchAtSite(CATCH_SITE(this), [&] { RefreshFolderItem(item); });
+  } else {
+    RefreshNewCounts();
+    Refresh();
+  }
+  if (!listsThem) return;
+  if (!shownItem_.IsOk() && root.IsOk()) {
+    shownItem_ = FindItemById(shownId, root);
+    SelectShownItemQuietly();
+  }
+  if (shownItem_.IsOk()) ShowLastImportIn(shownItem_, CurrentDatabase().Get());
 }
 
 void CLIFolderView::OnExport() {
@@ -568,7 +596,9 @@ LRESULT CLIFolderView::OnImportDropDoc(const std::string* files) {
   const wxTreeItemId item = SelectedItem();
   const FolderNodeData* node = GetItemNodeData(item);
   if (!node) return 0;
-  const bool intoSelected = IsImportTargetFolder(Snapshot(item, -1));
+  // Held apart from the node: each import's notice may build the tree's
+  // nodes again.
+  const CComPtr<ILIFolder> target = IsImportTargetFolder(Snapshot(item, -1)) ? node->folder : nullptr;
   // The engine's task reads one file: each dropped file gets a task of its
   // own. A name that is no regular file (any more) is left out and named.
   std::vector<std::string> paths;
@@ -598,8 +628,10 @@ LRESULT CLIFolderView::OnImportDropDoc(const std::string* files) {
           if (!task) ThrowIfFailed(E_POINTER, "no import task");
           ThrowIfFailed(task->PutValue("__FS_FileName", Variant(path)), IPluginTask::kIID);
           ThrowIfFailed(task->SetMode(1), IPluginTask::kIID);
-          if (intoSelected) ThrowIfFailed(task->SetTargetFolder(node->folder.Get()), IPluginTask::kIID);
-          ThrowIfFailed(task->RunWithWindow(-1, Platform::MessageWindow::FromWindow(this), 0), IPluginTask::kIID);
+          if (target) ThrowIfFailed(task->SetTargetFolder(target.Get()), IPluginTask::kIID);
+          const HRESULT ran = task->RunWithWindow(-1, Platform::MessageWindow::FromWindow(this), 0);
+          NotifyRecordsImported(task.Get());
+          ThrowIfFailed(ran, IPluginTask::kIID);
           return 1;
         },
         LRESULT{0});

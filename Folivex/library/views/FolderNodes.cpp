@@ -203,6 +203,11 @@ ListShowRequest MakeNodeShowRequest(const FolderNodeData& node, std::int32_t sel
   return request;
 }
 
+bool ListsRecordsImportedInto(const FolderNodeData& node, std::int32_t folderId) {
+  if (node.IsSpecial()) return node.id == kLastImportNode || node.id == kModifiedNode;
+  return node.IsFolder() && (folderId == 0 || node.id == folderId);
+}
+
 std::int32_t SelectionValue(const FolderNodeData& node) {
   return node.kind == kStrategyNode ? kStrategyRemembered : node.id;
 }

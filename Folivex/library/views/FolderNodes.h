@@ -117,6 +117,11 @@ bool CanEditLabel(const FolderNodeData& node);
 // The request that asks the literature list for the node's records.
 ListShowRequest MakeNodeShowRequest(const FolderNodeData& node, std::int32_t selectRecord, bool force);
 
+// Whether the node's list takes in records just stored into the folder
+// `folderId` (0: not known): that folder's own node, the last import and the
+// recently changed records.
+bool ListsRecordsImportedInto(const FolderNodeData& node, std::int32_t folderId);
+
 // The value kept under "SelFolder", "ID" for the selected node: the code of a
 // virtual node, 2 for a strategy, else the folder id.
 std::int32_t SelectionValue(const FolderNodeData& node);

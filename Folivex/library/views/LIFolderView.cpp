@@ -216,16 +216,13 @@ LRESULT CLIFolderView::OnRefreshFolder(WPARAM wParam, LPARAM lParam) {
     CatchAtSite(CATCH_SITE_LOG_ONLY(), [&] { FillStrategyNodes(); });
     return 0;
   }
-  const wxTreeItemId root = FindRootFolderItem();
-  const wxTreeItemId item = root.IsOk() ? FindItemById(static_cast<std::int32_t>(wParam), root) : wxTreeItemId();
-  if (item.IsOk()) {
-    CatchAtSite(CATCH_SITE(this), [&] { RefreshFolderItem(item); });
+  if (wParam == 0) {
+    OnRecordsImported(static_cast<std::int32_t>(lParam));
     return 0;
   }
-  if (wParam != 0) return 0;
-  const wxTreeItemId selected = SelectedItem();
-  const FolderNodeData* node = GetItemNodeData(selected);
-  if (node && node->IsFolder() && node->id == static_cast<std::int32_t>(lParam)) ShowNodeRecords(selected, 0, true);
+  const wxTreeItemId root = FindRootFolderItem();
+  const wxTreeItemId item = root.IsOk() ? FindItemById(static_cast<std::int32_t>(wParam), root) : wxTreeItemId();
+  if (item.IsOk()) CatchAtSite(CATCH_SITE(this), [&] { RefreshFolderItem(item); });
   return 0;
 }
 

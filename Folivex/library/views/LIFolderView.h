@@ -196,6 +196,12 @@ class CLIFolderView : public CLabelEditTree {
   LRESULT OnImportDropDoc(const std::string* files);
   void OnFolderImportRecord();
   void ShowImportedRecords(const wxTreeItemId& item, IUserTable* database);
+  // Records were stored into the folder (0: not known) from elsewhere: its
+  // node is read again, and a shown node that lists them is shown again.
+  void OnRecordsImported(std::int32_t folderId);
+  // The node's records with the last import selected and the first of it in
+  // the record view.
+  void ShowLastImportIn(const wxTreeItemId& item, IUserTable* database);
   void OnFolderProperties();
 
   // The database commands.

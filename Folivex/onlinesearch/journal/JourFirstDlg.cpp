@@ -15,6 +15,7 @@
 #include "FolIO/plugin/TaskValues.h"
 #include "FolIO/ui/IFolderChooser.h"
 #include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/RecordsUpdated.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/onlinesearch/journal/ArticleListPage.h"
@@ -219,6 +220,7 @@ void CJourFirstDlg::SaveToLiter() {
       ShowMessageBox("", "对不起，导入失败！", "", this, "导入", MB_OK | MB_ICONWARNING);
       return;
     }
+    NotifyRecordsImported(task.Get());
     ShowMessageBox("", "成功导入 " + std::to_string(imported) + " 条数据！", "", this, "导入",
                    MB_OK | MB_ICONINFORMATION);
   });

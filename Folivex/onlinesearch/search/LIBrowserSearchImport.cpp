@@ -29,6 +29,7 @@
 #include "FolIO/plugin/IPluginTask.h"
 #include "FolIO/plugin/TaskValues.h"
 #include "FolIO/ui/IFolderChooser.h"
+#include "Folivex/core/RecordsUpdated.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/folders/ImportReport.h"
@@ -252,6 +253,7 @@ void CLIBrowserSearchView::ImportThroughPlugin(int site, const std::string& text
     account = LossAccount(imported);
     if (imported != S_OK && account.empty()) return;
   }
+  NotifyRecordsImported(task.Get());
   ShowNotice(task.Get());
   ShowLossAccount(this, account);
   if (fulltextDocument &&
@@ -518,6 +520,7 @@ void CLIBrowserSearchView::ImportWebOfScienceExport(const std::string& exportTex
                 static_cast<unsigned>(hr));
     account = LossAccount(hr);
   }
+  NotifyRecordsImported(task.Get());
   ShowNotice(task.Get());
   ShowLossAccount(this, account);
 }

@@ -2,10 +2,10 @@
 
 #include <wx/stattext.h>
 
-#include "FolIO/ILIFolder.h"
 #include "FolIO/plugin/IPluginTask.h"
 #include "Folivex/core/LibraryMessages.h"
 #include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/RecordsUpdated.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/views/FolderNodes.h"
 #include "Folivex/onlinesearch/search/LISearchTabsView.h"
@@ -106,11 +106,7 @@ LRESULT CPluginContainView::OnPluginImported() {
     if (search_) search_->get_Setting(&held);
     const CComQIPtr<IPluginTask> task(held.Get());
     if (!task) ThrowIfFailed(E_POINTER, "the page's search has no task");
-    CComPtr<ILIFolder> folder;
-    task->GetTargetFolder(&folder);
-    std::int32_t id = 0;
-    if (folder && SUCCEEDED(folder->GetId(&id)))
-      SendMessage(GetRegisteredWindow(WindowNumbers::LIFolderView), WM_REFRESH_FOLDER, 0, id);
+    NotifyRecordsImported(task.Get());
     std::string link;
     task->GetResultText(&link);
     std::int32_t count = 0;

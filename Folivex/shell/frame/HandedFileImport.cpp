@@ -6,9 +6,8 @@
 #include "FolIO/plugin/IPluginTask.h"
 #include "FolIO/plugin/TaskValues.h"
 #include "FolIO/ui/IFolderChooser.h"
-#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/RecordsUpdated.h"
 #include "Folivex/core/SysManager.h"
-#include "Folivex/core/WindowNumbers.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
@@ -39,11 +38,7 @@ void CHandedFileImport::ImportHandedFile(const std::string& fileName, std::strin
     // S_FALSE: the good records are in, the rest is reported as the last
     // error text, which the error below would not show.
     ThrowIfFailed(task->Run(kAllRecords));
-
-    std::int32_t folderId = 0;
-    ThrowIfFailed(folder->GetId(&folderId));
-    ::SendMessage(GetRegisteredWindow(WindowNumbers::LIFolderView), WM_REFRESH_FOLDER,
-                  static_cast<WPARAM>(folderId), 0);
+    NotifyRecordsImported(task.Get());
   });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The main frame's import of a file that a second start handed over: the user
 // picks the target folder, the engine imports the file there with the filter
-// the file name calls for, and the folder tree refreshes that folder.
+// the file name calls for, and the literature page is told of the records
+// stored there.
 
 #include "Folivex/shell/startup/HandedFile.h"
 

@@ -10,6 +10,7 @@
 #include "FolIO/plugin/TaskValues.h"
 #include "Folivex/core/LibraryMessages.h"
 #include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/RecordsUpdated.h"
 #include "Folivex/core/ReloadFactor.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
@@ -61,7 +62,9 @@ void CMainFrame::OnSpecialImport(const Variant& filterId) {
         SendMessage(GetRegisteredWindow(WindowNumbers::LIFolderView), LibraryMessages::WM_GET_SELECTED_NODE));
     if (node && node->folder) ThrowIfFailed(task->SetTargetFolder(node->folder));
     // The engine's import dialog takes over; a cancel is no failure.
-    ThrowIfFailed(task->RunWithWindow(kAllRecords, Platform::MessageWindow::FromWindow(this), 0));
+    const HRESULT ran = task->RunWithWindow(kAllRecords, Platform::MessageWindow::FromWindow(this), 0);
+    NotifyRecordsImported(task.Get());
+    ThrowIfFailed(ran);
   });
 }
 
@@ -98,7 +101,9 @@ void CMainFrame::InternetSearch(const Variant& pluginId) {
         ThrowIfFailed(task->SetTargetFolder(folder));
     } catch (const CComError&) {
     }
-    ThrowIfFailed(task->RunWithWindow(kAllRecords, Platform::MessageWindow::FromWindow(this), 0));
+    const HRESULT ran = task->RunWithWindow(kAllRecords, Platform::MessageWindow::FromWindow(this), 0);
+    NotifyRecordsImported(task.Get());
+    ThrowIfFailed(ran);
   });
 }
 

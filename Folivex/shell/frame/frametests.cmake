@@ -26,6 +26,7 @@ pkg_check_modules(FRAMETESTS_WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
 folivex_add_test(NAME frame_tools_gui_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/AnalyzePageTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/HandedFileImportTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/LiteratureTypeDlgTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/LocalSearchDlgTest.cpp
     ${CMAKE_SOURCE_DIR}/Folivex/tools/tests/ToolsDatabaseFixture.cpp

@@ -7,6 +7,7 @@
 #include "Folivex/core/IFvManager.h"
 #include "Folivex/core/LibraryMessages.h"
 #include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/RecordsUpdated.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Platform/ClassRegistry.h"
@@ -164,8 +165,8 @@ void CMainFrameTasks::FinishDownload(LPARAM result) {
   EndBackupThread(kFinishedWaitMs);
   const std::shared_ptr<BackupDownloadRequest> request = std::move(download_);
   if (!request) return;
-  SendMessage(GetRegisteredWindow(WindowNumbers::LIFolderView), WM_REFRESH_FOLDER,
-              static_cast<WPARAM>(request->folderId), 0);
+  // Whatever the result: a partial import keeps what it stored.
+  NotifyRecordsImported(request->folderId);
   if (result < 0) {
     if (request->stop == 0) ui_.ShowError(request->GetError(), true);
   } else if (const int imported = request->importedCount; imported != 0) {

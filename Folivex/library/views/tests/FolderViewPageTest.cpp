@@ -5,9 +5,12 @@
 
 #include "Folivex/library/views/tests/LibraryViewsFixture.h"
 
+#include "Folivex/core/RecordsUpdated.h"
 #include "Folivex/core/WindowNumbers.h"
 
 #include <wx/frame.h>
+
+#include <algorithm>
 
 namespace LibraryViewsTest {
 namespace {
@@ -97,6 +100,73 @@ TEST_F(FolderViewPage, VirtualNodesShowTheirRules) {
   const auto changes = pageFrame->Of(WM_RECORD_CHANGED);
   ASSERT_TRUE(changes.back().change);
   EXPECT_EQ(changes.back().change->kind, RecordChangeRequest::kNoRecord);
+}
+
+TEST_F(FolderViewPage, RecordsStoredFromElsewhereAreShownWhereTheListTakesThemIn) {
+  const std::int32_t target = AddFolder(3, "导入目录");
+  AddRecords(target, 4);
+  AddRecords(4, 3);
+  // The shown node, the folder the notice names (0: not known), whether the
+  // list shows the node again with the first new record current.
+  const struct {
+    const char* label;
+    std::int32_t shown;
+    std::int32_t named;
+    bool shownAgain;
+  } cases[] = {
+      {"the target folder, which listed nothing new so far", target, target, true},
+      {"the target folder, named as not known", target, 0, true},
+      {"the last import", kLastImportNode, target, true},
+      {"the recently changed records", kModifiedNode, target, true},
+      {"another folder", 4, target, false},
+      {"the last import, with the folder's node rebuilt below the root", kLastImportNode, 1, true},
+  };
+  ShowPage();
+  ASSERT_TRUE(DispatchUntil([&] { return tree->GetShownItem().IsOk(); }));
+  FakeWindow panel(WindowNumbers::LiteratureDlg);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    tree->SelectItem(Item(c.shown));
+    ASSERT_TRUE(DispatchUntil([&] { return tree->GetShownItem() == Item(c.shown); }));
+    ASSERT_TRUE(WaitForList());
+    ASSERT_TRUE(Drain());
+    const Ids before = ListedIds();
+    pageFrame->Forget();
+    panel.Forget();
+
+    // As an import stores them: the records, a subfolder made on the way,
+    // the ids kept as the last import; then the one notice.
+    const std::int32_t made = AddFolder(target, "子目录" + std::to_string(&c - cases));
+    const Ids added = AddRecords(target, 2);
+    ASSERT_EQ(db->SetNamedValue("LastImportIDs", std::to_string(added[0]) + "," + std::to_string(added[1])), S_OK);
+    NotifyRecordsImported(c.named);
+
+    EXPECT_TRUE(Item(made).IsOk() || c.named == 0) << "the folder's node was not read again";
+    EXPECT_EQ(tree->GetShownItem(), Item(c.shown));
+    EXPECT_EQ(tree->GetSelection(), Item(c.shown));
+    if (!c.shownAgain) {
+      ASSERT_TRUE(Drain());
+      EXPECT_EQ(ListedIds(), before);
+      EXPECT_TRUE(pageFrame->Of(WM_RECORD_CHANGED).empty());
+      continue;
+    }
+    ASSERT_TRUE(DispatchUntil([&] {
+      const auto changes = pageFrame->Of(WM_RECORD_CHANGED);
+      return !changes.empty() && changes.back().change && changes.back().change->recordId == added[0];
+    })) << "the record view was not given the first new record";
+    ASSERT_TRUE(WaitForList());
+    const Ids listed = ListedIds();
+    for (const std::int32_t id : added)
+      EXPECT_NE(std::find(listed.begin(), listed.end(), id), listed.end()) << id;
+    // Once the list's last word on the load has come: the new records
+    // selected, and the "所有" tab counting what the list holds.
+    ASSERT_TRUE(Drain());
+    EXPECT_EQ(list->GetSelectedRows().size(), 2u) << "the new records are selected";
+    std::optional<LPARAM> all;
+    for (const Received& r : panel.Of(WM_CATEGORY_COUNT))
+      if (r.wParam == 0) all = r.lParam;
+    EXPECT_EQ(all, std::optional<LPARAM>(static_cast<LPARAM>(listed.size())));
+  }
 }
 
 TEST_F(FolderViewPage, TheRememberedNodeIsSelectedAgainAndStoredOnClose) {

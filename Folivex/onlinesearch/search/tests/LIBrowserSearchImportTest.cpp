@@ -32,6 +32,7 @@
 #include "FolIO/IUserTable.h"
 #include "FolIO/tests/SqlFixtures.h"
 #include "FolIO/ui/FolderChooserDlg.h"
+#include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/onlinesearch/search/BrowserCookies.h"
@@ -234,6 +235,19 @@ class MainFrameStandIn : public Platform::MessageTarget {
   }
 };
 
+// Stands in for the folder tree: keeps the folders it is told records were
+// stored into.
+class FolderTreeStandIn : public Platform::MessageTarget {
+ public:
+  std::vector<LPARAM> imported;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_REFRESH_FOLDER && wParam == 0) imported.push_back(lParam);
+    return 0;
+  }
+};
+
 struct Notice {
   int resource = 0, count = 0;
   std::string link;
@@ -279,6 +293,7 @@ class LIBrowserSearchImportTest : public testing::Test {
     otherFolder_->GetId(&otherFolderId_);
 
     RegisterWindow(WindowNumbers::MainFrame, mainFrame_.GetSafeHwnd());
+    RegisterWindow(WindowNumbers::LIFolderView, tree_.GetSafeHwnd());
     CPluginContainView::SetImportNotice([this](int resource, int count, const std::string& link) {
       notices_.push_back({resource, count, link});
     });
@@ -371,6 +386,7 @@ class LIBrowserSearchImportTest : public testing::Test {
   CComPtr<ILIFolder> folder_, otherFolder_;
   std::int32_t folderId_ = 0, otherFolderId_ = 0;
   MainFrameStandIn mainFrame_;
+  FolderTreeStandIn tree_;
   std::vector<Notice> notices_;
   wxFrame* frame_ = nullptr;
   CLISearchMainWnd* page_ = nullptr;
@@ -410,6 +426,7 @@ TEST_F(LIBrowserSearchImportTest, PubmedTickedRecordsGoToTheTabsFolderWithTheNot
   const std::vector<std::string> records = Records(notices_[0].link);
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0], "插件题录一|123,456|" + In(folderId_)) << "the ids without the trailing comma";
+  EXPECT_EQ(tree_.imported, std::vector<LPARAM>{folderId_}) << "the literature page was not told";
   EXPECT_TRUE(mainFrame_.started.empty()) << "导入全文 was not ticked";
 
   // The page's own buttons, ticked records and "导入全文": the ids of what
@@ -585,6 +602,7 @@ TEST_F(LIBrowserSearchImportTest, NothingNewShowsTheNoticeWithoutRecords) {
   EXPECT_EQ(notices_[0].resource, 473);
   EXPECT_EQ(notices_[0].count, 0);
   EXPECT_EQ(notices_[0].link, "");
+  EXPECT_TRUE(tree_.imported.empty()) << "nothing was stored";
 }
 
 TEST_F(LIBrowserSearchImportTest, AFolderThatIsGoneIsChosenThroughThePlugIn) {
@@ -686,6 +704,7 @@ TEST_F(WebOfScienceImportTest, TheExportArrivesIntactInTheTabsFolder) {
     ASSERT_EQ(records.size(), 2u) << e.what;
     EXPECT_EQ(records[0], "肺癌的早期诊断||" + In(folderId_)) << e.what;
     EXPECT_EQ(records[1], "慢性阻塞性肺疾病||" + In(folderId_)) << e.what;
+    EXPECT_EQ(tree_.imported, std::vector<LPARAM>(before + 1, folderId_)) << "the literature page was not told";
   }
   // The form went to the application host as the program's own, with the
   // export options set; the export form to the export host.

@@ -252,7 +252,7 @@ TEST_F(LISearchMainWndTest, AnImportRefreshesTheFolderAndTellsTheCount) {
   Import(dynamic_cast<CPluginContainView*>(cnki->GetView(1)), {0});
   ASSERT_EQ(notices_.size(), 1u);
   EXPECT_EQ(notices_[0].resource, 473);
-  EXPECT_EQ(tree_.refreshed, std::vector<LPARAM>{folderId_}) << "refreshed all the same";
+  EXPECT_TRUE(tree_.refreshed.empty()) << "nothing was stored: the literature page stays as it is";
 }
 
 TEST_F(LISearchMainWndTest, TheFolderQueryAnswersFoldersOnlyWhenAsked) {

@@ -245,6 +245,11 @@ TEST_F(WebCaptureProgramTest, APageIsClippedAndItsCitationsImportedFromTheFeedRe
   ASSERT_TRUE(DispatchUntil([&] {
     return list->IsShownOnScreen() && list->GetItemCount() == 1 && list->GetRecordId(0) == std::stoi(lastImport);
   })) << "the literature page does not show the clip";
+  // The record view follows without a click.
+  auto* preview = FindDescendant<CFormatView>(frame);
+  ASSERT_TRUE(preview);
+  EXPECT_TRUE(DispatchUntil([&] { return preview->GetShownUrl().starts_with("folivex://local/NETID:"); }))
+      << "the record view stays on " << preview->GetShownUrl();
   Settle();
   Folivex::Test::SaveWindowScreenshot(frame, "web-capture-literature-page.png");
 
@@ -254,8 +259,6 @@ TEST_F(WebCaptureProgramTest, APageIsClippedAndItsCitationsImportedFromTheFeedRe
   wxRect row;
   ASSERT_TRUE(list->GetItemRect(0, row));
   ClickAt(list->ClientToScreen(row.GetPosition() + wxPoint(row.width / 2, row.height / 2)));
-  auto* preview = FindDescendant<CFormatView>(frame);
-  ASSERT_TRUE(preview);
   ASSERT_TRUE(DispatchUntil([&] {
     return preview->IsShownOnScreen() && preview->GetShownUrl().starts_with("folivex://local/NETID:");
   })) << "the clip's snapshot is not shown: " << preview->GetShownUrl();
@@ -342,6 +345,13 @@ TEST_F(WebCaptureProgramTest, APageIsClippedAndItsCitationsImportedFromTheFeedRe
   ASSERT_NO_FATAL_FAILURE(importSelection());
   ASSERT_TRUE(DispatchUntil([&] { return runs == 3 && CountIn(database.Get(), 2) == before + 1; }))
       << "the citation was not imported";
+  // The literature page, still on the last import, lists the citation in
+  // place of the clip.
+  std::string citation;
+  database->GetNamedValue("LastImportIDs", &citation);
+  ASSERT_NE(citation, lastImport);
+  EXPECT_TRUE(DispatchUntil([&] { return list->GetItemCount() == 1 && list->GetRecordId(0) == std::stoi(citation); }))
+      << "the list holds " << list->GetItemCount() << " rows, the first " << list->GetRecordId(0);
 
   // Uninstalled, the menu has no capture entries.
   ASSERT_NO_FATAL_FAILURE(PluginButton(frame, CSetupPluginDlg::kUninstallIEId, "成功卸载IE插件！"));

@@ -274,7 +274,8 @@ TEST_F(MainFrameTasksTest, BackupEndsReportByResultAndStopFlag) {
   tasks_->OnTaskFinished(kTaskBackupDownload, 0);
   ASSERT_FALSE(tree_.received.empty());
   EXPECT_EQ(tree_.received.back().message, WM_REFRESH_FOLDER);
-  EXPECT_EQ(tree_.received.back().wParam, 120u);
+  EXPECT_EQ(tree_.received.back().wParam, 0u) << "records stored into a folder";
+  EXPECT_EQ(tree_.received.back().lParam, 120);
   EXPECT_EQ(ui_.notices, (std::vector<std::string>{"502 7"}));
 }
 
