@@ -32,7 +32,7 @@ cmake_language(DEFER CALL add_dependencies folio_tests folio_settings_child)
 # settings the user stored with this engine (SharedSettingsProxySource).
 folivex_add_test(NAME download_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/DownloadTest.cpp
-  LIBS src_common FolIO folivex_test_support PkgConfig::JSONCPP
+  LIBS src_common FolIO folivex_test_support PkgConfig::JSONCPP PkgConfig::GIO
   LABELS net)
 set_tests_properties(download_tests PROPERTIES ENVIRONMENT_MODIFICATION
   "FOLIVEX_DOWNLOAD_PEER=set:${CMAKE_CURRENT_LIST_DIR}/tests/download_peer.py")

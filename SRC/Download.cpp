@@ -7,6 +7,7 @@
 #include "SRC/MultipartBody.h"
 #include "SRC/ParseURL.h"
 #include "SRC/ProxySettings.h"
+#include "SRC/SystemProxy.h"
 #include "SRC/ReplyHeaders.h"
 #include "SRC/StreamHelper.h"
 #include "SRC/TraceLog.h"
@@ -230,17 +231,23 @@ bool CDownload::OpenSession() {
   return true;
 }
 
-void CDownload::ApplyProxy(const ProxySettings& proxy) {
+void CDownload::ApplyProxy(const ProxySettings& proxy, const std::string& url) {
   CURL* curl = Handle(curl_);
   if (proxy.type == 0) {
     curl_easy_setopt(curl, CURLOPT_PROXY, "");  // also past proxy variables of the environment
   } else if (proxy.type == 2) {
     // ReadProxySettings checked the address and port.
     curl_easy_setopt(curl, CURLOPT_PROXY, ProxyUrl(proxy.server, proxy.port).c_str());
+  } else {
+    // The desktop's choice for this address, hosts it reaches directly
+    // included: libcurl's own reading of the environment stays out of it.
+    const std::string system = SystemProxyFor(url);
+    curl_easy_setopt(curl, CURLOPT_PROXY, system.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
   }
-  // Type 1 leaves libcurl to the environment's proxy variables. Credentials
-  // go only to a proxy in use, and only once it asks for them: libcurl
-  // answers the first 407 by sending the request again with them, once.
+  // Credentials go only to a proxy in use, and only once it asks for them:
+  // libcurl answers the first 407 by sending the request again with them,
+  // once.
   if (proxy.type != 0 && (!proxy.userName.empty() || !proxy.password.empty())) {
     curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxy.userName.c_str());
     curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxy.password.c_str());
@@ -295,7 +302,7 @@ bool CDownload::DownloadToStream(const std::string& url, IStream* target, const 
   curl_easy_reset(curl);
   curl_easy_setopt(curl, CURLOPT_URL, parts.GetUrl().c_str());
   curl_easy_setopt(curl, CURLOPT_USERAGENT, kAgent);
-  ApplyProxy(proxy_);
+  ApplyProxy(proxy_, parts.GetUrl());
 
   const bool post = postData && postLength > 0;
   if (post) {
@@ -547,7 +554,7 @@ int CDownload::HttpPostMultiFile(const std::string& url, const char* headerText,
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.bytes.data());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.bytes.size()));
-  ApplyProxy(proxy_);
+  ApplyProxy(proxy_, parts.GetUrl());
   HeaderList headers;
   Append(headers, "Accept: */*");
   Append(headers, "Connection: keep-alive");

@@ -8,7 +8,9 @@
 // object for one job on its own thread and runs one request at a time; the
 // object keeps one libcurl handle, so its keep-alive connections serve the
 // next request. Proxy settings come from the registered proxy source
-// (ProxySettings.h), as every program of the system uses the same proxy.
+// (ProxySettings.h), as every program of the system uses the same proxy;
+// "the system's setting" is asked of the desktop for each request's address
+// (SystemProxy.h).
 //
 // A failure returns false (a result other than 200 for the upload), writes a
 // trace record and leaves its text as the last error text
@@ -137,7 +139,8 @@ class CDownload {
  private:
   struct Transfer;
   bool OpenSession();
-  void ApplyProxy(const ProxySettings& proxy);
+  // The proxy for `url`.
+  void ApplyProxy(const ProxySettings& proxy, const std::string& url);
   // Runs one request on the handle; the options of the request are set.
   // Returns libcurl's result.
   int Perform(Transfer& transfer);

@@ -13,10 +13,12 @@ target_sources(src_common PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ProxySettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReplyHeaders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StreamHelper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SystemProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ThreadPoolEx.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UrlForLog.cpp
 )
 target_link_libraries(src_common PUBLIC PkgConfig::CURL PkgConfig::ZLIB ${CMAKE_DL_LIBS})
+target_link_libraries(src_common PRIVATE PkgConfig::GIO)
 
 list(APPEND SRC_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/GzipDecoderTest.cpp

@@ -18,6 +18,7 @@
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempProgramFolder.h"
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <json/json.h>
@@ -504,6 +505,69 @@ TEST_F(DownloadTest, ProxyTypesSeenByTheirPeers) {
   ASSERT_FALSE(CDownload().DownloadToStream("http://example.test/auth", stream));
   EXPECT_EQ(ErrorManager::GetErrorText(), "代理需要验证");
   EXPECT_EQ(Peer().Requests().size(), 6u);
+}
+
+// "使用系统的代理设置" asks GIO's default proxy resolver for each request's
+// address. Without a desktop, the one this machine has (libproxy's, from
+// glib-networking) reads the environment, the upper-case HTTP_PROXY too,
+// which libcurl by itself ignores for http: only through the resolver do
+// those requests reach the proxy.
+TEST_F(DownloadTest, TheSystemsSettingIsTheResolversProxyForEachRequest) {
+  ASSERT_STREQ(G_OBJECT_TYPE_NAME(g_proxy_resolver_get_default()), "GLibproxyResolver")
+      << "glib-networking's libproxy module answers from the environment without a desktop";
+  LoopbackHttpServer proxy;
+  std::vector<std::string> proxied;
+  const auto record = [&](const httplib::Request& request, httplib::Response& response) {
+    proxied.push_back(request.method + " " + request.path);
+    response.set_content("proxied", "application/octet-stream");
+  };
+  proxy.Get(R"(http://.*)", record);
+  proxy.Post(R"(http://.*)", record);
+  proxy.Start();
+  server_.Get("/direct", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("direct", "application/octet-stream");
+  });
+  server_.Post("/upload", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("direct", "text/plain");
+  });
+  server_.Start();
+  const std::string target = server_.BaseUrl() + "/direct";
+  ScopedEnv lower("http_proxy", nullptr);
+  ScopedEnv all("all_proxy", nullptr);
+  ScopedEnv allUpper("ALL_PROXY", nullptr);
+  ScopedEnv noProxy("no_proxy", nullptr);
+
+  const struct {
+    const char* label;
+    int type;
+    bool environmentProxy;    // HTTP_PROXY names the proxy
+    const char* directHosts;  // NO_PROXY
+    const char* expected;
+  } cases[] = {
+      {"the system's proxy", 1, true, nullptr, "proxied"},
+      {"a host the system reaches directly", 1, true, "127.0.0.1", "direct"},
+      {"no proxy in the system", 1, false, nullptr, "direct"},
+      {"direct connection chosen", 0, true, nullptr, "direct"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedEnv environment("HTTP_PROXY", c.environmentProxy ? proxy.BaseUrl().c_str() : nullptr);
+    ScopedEnv directHosts("NO_PROXY", c.directHosts);
+    SetProxy(c.type, "", 0, "", "");
+    proxied.clear();
+    auto stream = CMemoryStream::Create();
+    ASSERT_TRUE(CDownload().DownloadToStream(target, stream)) << ErrorManager::GetErrorText();
+    EXPECT_EQ(AsText(stream->Bytes()), c.expected);
+    char reply[16] = {};
+    int length = sizeof reply - 1;
+    EXPECT_EQ(CDownload().HttpPostMultiFile(server_.BaseUrl() + "/upload", nullptr, {{"a", "1"}}, {}, reply, &length),
+              200);
+    EXPECT_EQ(std::string(reply, length), c.expected) << "the upload goes the same way";
+    if (std::string_view(c.expected) == "proxied")
+      EXPECT_EQ(proxied, (std::vector<std::string>{"GET " + target, "POST " + server_.BaseUrl() + "/upload"}));
+    else
+      EXPECT_TRUE(proxied.empty()) << proxied.front();
+  }
 }
 
 std::string FromHex(const std::string& hex) {

@@ -17,6 +17,7 @@
 #include "Folivex/core/FvManagerServer.h"
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/SettingsRescue.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/UpdateManagerProxy.h"
 #include "Folivex/core/UpdateServerSink.h"
@@ -103,6 +104,26 @@ void ShowStartFailure(const std::string& text, const std::string& caption, std::
   ShowMessageBox("", text, "", nullptr, caption, flags);
 }
 
+// A settings file that no longer reads would end every start: each damaged
+// one is kept aside and the shipped defaults take its place, said in one
+// message. True when "userconfig.xml" was among them.
+bool RestoreDamagedSettings(const std::filesystem::path& programFolder) {
+  const auto now = std::chrono::system_clock::now();
+  std::string kept;
+  bool userConfig = false;
+  for (const char* name : {"Config.xml", "userconfig.xml"}) {
+    const auto copy =
+        SettingsRescue::RestoreIfDamaged(programFolder / name, SettingsRescue::ShippedDefaults(name), now);
+    if (!copy) continue;
+    kept += "\n" + copy->string();
+    userConfig = userConfig || std::string_view(name) == "userconfig.xml";
+  }
+  if (!kept.empty())
+    ShowMessageBox("", "设置文件已损坏，已恢复为默认设置。损坏的文件另存为：" + kept, "", nullptr, "消息",
+                   MB_OK | MB_ICONWARNING);
+  return userConfig;
+}
+
 SysManagerHooks MakeSysManagerHooks() {
   SysManagerHooks hooks;
   hooks.openFeedDatabase = OpenRssFeedDatabase;
@@ -156,11 +177,13 @@ bool CFolivexApp::InitInstance(const std::vector<std::string>& arguments) {
   SetXsltFolder(programFolder_ / "Xslt");
   WebProtocol().Register("folivex");
 
+  const bool userConfigRestored = RestoreDamagedSettings(programFolder_);
   const FolivexAppSplash::Settings splashSettings = FolivexAppSplash::ReadSettings(programFolder_);
   CWelcomeWindow splash;
   splash.SetInterval(splashSettings.interval);
   for (const WelcomeItem& item : splashSettings.items) splash.AddItem(item.path, item.kind);
-  if (FolivexAppFirstRun::TakeFirstRun(userConfig_)) {
+  // Restored settings are no first run: the guide is not shown again.
+  if (FolivexAppFirstRun::TakeFirstRun(userConfig_) && !userConfigRestored) {
     CGuideDlg guide;
     guide.ShowModal();
   } else if (splash.Show(CMainFrame::kTitle) && splash.GetWindow()) {

@@ -413,3 +413,60 @@ TEST_F(AppStartTest, AnUpgradeSticksAcrossStarts) {
   EXPECT_EQ(user.Count(), 1);
   Close();
 }
+
+// Settings files damaged beyond reading: each start keeps them aside as they
+// were, says so once, puts the shipped defaults in their place and goes on,
+// without the first-run guide.
+TEST_F(AppStartTest, DamagedSettingsAreKeptAsideAndTheDefaultsRestored) {
+  const struct {
+    const char* label;
+    std::string config;      // empty: left whole
+    std::string userConfig;  // empty: left whole
+  } cases[] = {
+      {"truncated", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<CONFIG>\n  <SETUP>\n    <PROXY TYPE=", ""},
+      // 重要 in GBK without a declaration, which is no UTF-8.
+      {"GBK without a declaration", "<CONFIG><A>\xD6\xD8\xD2\xAA</A></CONFIG>", ""},
+      {"binary, both files", std::string("\x89PNG\r\n\x1A\n\x00\x00\x00\rIHDR", 16),
+       std::string("\x00\xFF\x10\x80", 4)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    folder_.CopyFromBuild("Config.xml");
+    folder_.WriteFile("userconfig.xml", "<userconfig><FIRSTRUN>0</FIRSTRUN></userconfig>");
+    std::vector<std::pair<fs::path, std::string>> damaged;
+    for (const auto& [name, bytes] : {std::pair{"Config.xml", c.config}, std::pair{"userconfig.xml", c.userConfig}})
+      if (!bytes.empty()) damaged.emplace_back(folder_.WriteFile(name, bytes), bytes);
+
+    std::vector<std::string> messages;
+    Folivex::Test::OnModal<CMessageBox> box([&](CMessageBox& message) {
+      messages.push_back(message.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
+      message.EndModal(wxID_OK);
+    });
+    ASSERT_TRUE(Start()) << "the start failed";
+    Close();
+
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string lead = "设置文件已损坏，已恢复为默认设置。损坏的文件另存为：";
+    ASSERT_TRUE(messages[0].starts_with(lead)) << messages[0];
+    std::vector<fs::path> kept;
+    for (std::size_t at = lead.size(); at < messages[0].size();) {
+      ASSERT_EQ(messages[0][at], '\n') << messages[0];
+      const std::size_t end = std::min(messages[0].find('\n', at + 1), messages[0].size());
+      kept.emplace_back(messages[0].substr(at + 1, end - at - 1));
+      at = end;
+    }
+    ASSERT_EQ(kept.size(), damaged.size()) << messages[0];
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      const auto& [file, bytes] = damaged[i];
+      EXPECT_EQ(kept[i].parent_path(), file.parent_path());
+      EXPECT_TRUE(kept[i].filename().string().starts_with(file.filename().string() + ".damaged-")) << kept[i];
+      EXPECT_EQ(Folivex::Test::ReadBytes(kept[i]), bytes) << "the damaged bytes are kept as they were";
+    }
+    CXmlDocument config;
+    EXPECT_TRUE(config.Load(folder_.Path() / "Config.xml")) << "the defaults are back";
+    CXmlDocument userConfig;
+    ASSERT_TRUE(userConfig.Load(folder_.Path() / "userconfig.xml"));
+    EXPECT_TRUE(userConfig.SelectElement("FIRSTRUN")) << "a restored file is no first run";
+  }
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
