@@ -10,9 +10,11 @@
 //          over the whole database, as the dialog runs it (CBatchRun:
 //          ids gathered, then each record loaded, changed and stored in one
 //          transaction);
-//   plain  UPDATE Literature SET Title = replace(Title, 'a', 'A') over the
-//          rows that hold an "a", in one transaction, on a connection of its
-//          own.
+//   plain  the floor: one plain UPDATE writing what the batch writes to each
+//          record that holds an "a" (the replaced title, its emptied
+//          formatted companion and the modify time), in one transaction, on
+//          a connection of its own. Both sides change the same rows; a
+//          different count fails the run.
 // Resident memory is sampled every 5 ms during each side; its growth over
 // the level before the side started is reported. The summary prints the
 // medians, the machine's load and one line "batch/plain ratio: <median>".
@@ -91,7 +93,8 @@ long PlainReplace(const std::filesystem::path& path) {
   sqlite3* db = nullptr;
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  if (sqlite3_exec(db, "UPDATE Literature SET Title = replace(Title, 'a', 'A') WHERE instr(Title, 'a') > 0", nullptr,
+  if (sqlite3_exec(db, "UPDATE Literature SET Title=replace(Title,'a','A'),FmtTitle='',"
+                   "ModifyTime=julianday('now')-2415018.5 WHERE instr(Title,'a')>0", nullptr,
                    nullptr, nullptr) != SQLITE_OK)
     throw std::runtime_error(sqlite3_errmsg(db));
   const long changed = sqlite3_changes(db);

@@ -11,18 +11,26 @@
 // On a database of 100,000 records, each run on a fresh copy of it:
 //
 //   DeleteToBin   the 100,000 records of folder 2 into the recycle bin
-//                 through the engine, against one plain SQLite
-//                 transaction making the same rows (target: at most 2×)
+//                 through the engine, against its floor: one plain SQLite
+//                 transaction making the same rows with prepared
+//                 statements (target: at most 2×)
 //   PasteCut      a cut block of those 100,000 records pasted into an
 //                 empty folder, the pasted rows read into the list,
-//                 against one plain transaction moving the same rows
+//                 against its floor: one plain transaction moving the same
+//                 rows, then the list's own SELECT of the moved rows with
+//                 every column's text touched
 //
-// The summary gives the medians of the runs and the ratios.
+// Both sides of a run work on fresh copies of the same file, just copied
+// (warm: in the page cache); which side runs first alternates from run to
+// run. The summary gives the medians of the runs and one line
+// "<work>/plain warm ratio: <median>" per comparison, the median of the
+// runs' ratios.
 
 #include "FolIO/ILIFolder.h"
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/IUserTable.h"
 #include "Folivex/library/records/LIRecords.h"
+#include "Folivex/library/records/ListQuery.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
 #include "Platform/WindowMessages.h"
@@ -221,7 +229,19 @@ double PlainMove(const std::filesystem::path& path, const std::vector<std::int32
   }
   sqlite3_finalize(move);
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  // What the list then shows of the moved rows.
+  sqlite3_stmt* read = nullptr;
+  sqlite3_prepare_v2(db, ListQuerySql(FolderWhere(to)).c_str(), -1, &read, nullptr);
+  const int columns = sqlite3_column_count(read);
+  std::size_t checksum = 0;
+  std::size_t rows = 0;
+  for (; sqlite3_step(read) == SQLITE_ROW; ++rows)
+    for (int i = 0; i < columns; ++i)
+      if (const unsigned char* text = sqlite3_column_text(read, i)) checksum += text[0];
+  sqlite3_finalize(read);
+  benchmark::DoNotOptimize(checksum);
   const double seconds = Seconds(start);
+  if (rows != ids.size()) std::fprintf(stderr, "the plain move read %zu rows of %zu\n", rows, ids.size());
   sqlite3_close(db);
   return seconds;
 }
@@ -236,10 +256,13 @@ std::vector<std::int32_t> FolderIds(Session& session) {
 }
 
 void BM_DeleteToBin(benchmark::State& state) {
+  std::vector<std::int32_t> ids;
+  int run = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    const bool plainFirst = run++ % 2 == 1;
+    double plain = plainFirst ? PlainDeleteToBin(FreshCopy(kPart, "delete-plain.fvd"), ids) : 0;
     const auto copy = FreshCopy(kPart, "delete.fvd");
-    std::vector<std::int32_t> ids;
     double engine = 0;
     {
       Session session(copy);
@@ -253,7 +276,7 @@ void BM_DeleteToBin(benchmark::State& state) {
       engine = Seconds(start);
       state.PauseTiming();
     }
-    const double plain = PlainDeleteToBin(FreshCopy(kPart, "delete-plain.fvd"), ids);
+    if (!plainFirst) plain = PlainDeleteToBin(FreshCopy(kPart, "delete-plain.fvd"), ids);
     runs["delete 100,000 into the bin"].push_back(engine);
     runs["delete 100,000 into the bin (plain)"].push_back(plain);
     state.SetIterationTime(engine);
@@ -262,11 +285,16 @@ void BM_DeleteToBin(benchmark::State& state) {
 }
 
 void BM_PasteCut(benchmark::State& state) {
+  std::vector<std::int32_t> ids;
+  std::int32_t target = 0;
+  int run = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    // The rows and the new folder's id are those of the run before: every
+    // run starts from the same file.
+    const bool plainFirst = run++ % 2 == 1;
+    double plain = plainFirst ? PlainMove(FreshCopy(kPart, "paste-plain.fvd"), ids, target) : 0;
     const auto copy = FreshCopy(kPart, "paste.fvd");
-    std::vector<std::int32_t> ids;
-    std::int32_t target = 0;
     double engine = 0;
     {
       Session session(copy);
@@ -285,7 +313,7 @@ void BM_PasteCut(benchmark::State& state) {
       state.PauseTiming();
       if (session.list->GetShownCount() != kPart) std::fprintf(stderr, "pasted %d rows\n", session.list->GetShownCount());
     }
-    const double plain = PlainMove(FreshCopy(kPart, "paste-plain.fvd"), ids, target);
+    if (!plainFirst) plain = PlainMove(FreshCopy(kPart, "paste-plain.fvd"), ids, target);
     runs["paste 100,000 (cut)"].push_back(engine);
     runs["paste 100,000 (cut) (plain)"].push_back(plain);
     state.SetIterationTime(engine);
@@ -314,7 +342,10 @@ void PrintSummary(const std::string& loadAtStart) {
     const auto own = runs.find(name);
     const auto plain = runs.find(std::string(name) + " (plain)");
     if (own == runs.end() || plain == runs.end()) continue;
-    std::printf("%s/plain ratio: %.2f\n", name, Median(own->second) / Median(plain->second));
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < own->second.size() && i < plain->second.size(); ++i)
+      ratios.push_back(own->second[i] / plain->second[i]);
+    std::printf("%s/plain warm ratio: %.2f\n", name, Median(ratios));
   }
 }
 
