@@ -17,7 +17,8 @@
 //          different count fails the run.
 // Resident memory is sampled every 5 ms during each side; its growth over
 // the level before the side started is reported. The summary prints the
-// medians, the machine's load and one line "batch/plain ratio: <median>".
+// medians, the machine's load and one line "batch/plain warm ratio: <median>"
+// (warm: each copy just written, in the page cache).
 
 #include "FolIO/ILIRecord.h"
 #include "FolIO/IUserTable.h"
@@ -139,6 +140,6 @@ int main(int argc, char** argv) {
   std::printf("\nSummary: %ld records, median of %d runs, %s\n", records, runs, Bench::LoadText().c_str());
   std::printf("  batch replace  %8.0f ms  resident growth %6.1f MB\n", Bench::Median(batchMs), Bench::Median(batchMb));
   std::printf("  plain UPDATE   %8.0f ms  resident growth %6.1f MB\n", Bench::Median(plainMs), Bench::Median(plainMb));
-  Bench::PrintRatio("batch/plain", ratios);
+  Bench::PrintRatio("batch/plain warm", ratios);
   return 0;
 }
