@@ -13,8 +13,8 @@
 //   plain  the floor: one plain UPDATE writing what the batch writes to each
 //          record that holds an "a" (the replaced title, its emptied
 //          formatted companion and the modify time), in one transaction, on
-//          a connection of its own. Both sides change the same rows; a
-//          different count fails the run.
+//          a connection of its own in the engine's journal mode (WAL). Both
+//          sides change the same rows; a different count fails the run.
 // Resident memory is sampled every 5 ms during each side; its growth over
 // the level before the side started is reported. The summary prints the
 // medians, the machine's load and one line "batch/plain warm ratio: <median>"
@@ -93,6 +93,7 @@ long BatchReplace(const std::filesystem::path& path) {
 long PlainReplace(const std::filesystem::path& path) {
   sqlite3* db = nullptr;
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);  // as the engine writes
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   if (sqlite3_exec(db, "UPDATE Literature SET Title=replace(Title,'a','A'),FmtTitle='',"
                    "ModifyTime=julianday('now')-2415018.5 WHERE instr(Title,'a')>0", nullptr,
