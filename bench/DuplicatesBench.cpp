@@ -201,8 +201,10 @@ public:
             record.key.reserve(keyColumns);
             for (std::size_t i = 0; i < keyColumns; ++i)
                 record.key.push_back(KeyBytes(stmt, static_cast<int>(i + 4)));
-            if (!group.empty() && group.front().key != record.key)
-                groups.push_back(std::move(group)), group.clear();
+            if (!group.empty() && group.front().key != record.key) {
+                groups.push_back(std::move(group));
+                group.clear();
+            }
             group.push_back(std::move(record));
         }
         if (!group.empty())
