@@ -10,12 +10,15 @@
 //          over the whole database, as the dialog runs it (CBatchRun:
 //          ids gathered, then each record loaded, changed and stored in one
 //          transaction);
-//   plain  UPDATE Literature SET Title = replace(Title, 'a', 'A') over the
-//          rows that hold an "a", in one transaction, on a connection of its
-//          own.
+//   plain  the floor: one plain UPDATE writing what the batch writes to each
+//          record that holds an "a" (the replaced title, its emptied
+//          formatted companion and the modify time), in one transaction, on
+//          a connection of its own in the engine's journal mode (WAL). Both
+//          sides change the same rows; a different count fails the run.
 // Resident memory is sampled every 5 ms during each side; its growth over
 // the level before the side started is reported. The summary prints the
-// medians, the machine's load and one line "batch/plain ratio: <median>".
+// medians, the machine's load and one line "batch/plain warm ratio: <median>"
+// (warm: each copy just written, in the page cache).
 
 #include "FolIO/ILIRecord.h"
 #include "FolIO/IUserTable.h"
@@ -90,8 +93,10 @@ long BatchReplace(const std::filesystem::path& path) {
 long PlainReplace(const std::filesystem::path& path) {
   sqlite3* db = nullptr;
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);  // as the engine writes
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  if (sqlite3_exec(db, "UPDATE Literature SET Title = replace(Title, 'a', 'A') WHERE instr(Title, 'a') > 0", nullptr,
+  if (sqlite3_exec(db, "UPDATE Literature SET Title=replace(Title,'a','A'),FmtTitle='',"
+                   "ModifyTime=julianday('now')-2415018.5 WHERE instr(Title,'a')>0", nullptr,
                    nullptr, nullptr) != SQLITE_OK)
     throw std::runtime_error(sqlite3_errmsg(db));
   const long changed = sqlite3_changes(db);
@@ -136,6 +141,6 @@ int main(int argc, char** argv) {
   std::printf("\nSummary: %ld records, median of %d runs, %s\n", records, runs, Bench::LoadText().c_str());
   std::printf("  batch replace  %8.0f ms  resident growth %6.1f MB\n", Bench::Median(batchMs), Bench::Median(batchMb));
   std::printf("  plain UPDATE   %8.0f ms  resident growth %6.1f MB\n", Bench::Median(plainMs), Bench::Median(plainMb));
-  Bench::PrintRatio("batch/plain", ratios);
+  Bench::PrintRatio("batch/plain warm", ratios);
   return 0;
 }

@@ -2,9 +2,12 @@
 // stored bytes and as a gzip body, into a file. CDownload writes through a
 // CFileStream (and decodes gzip on the fly); the plain run is libcurl's
 // easy interface writing to a file descriptor (plus zlib's inflate for the
-// gzip body). The summary prints each median and the speed ratio, the
-// machine's load, the process's peak memory, which must not grow with the
-// body, and a line "download/plain <kind> ratio: <time ratio>" per body.
+// gzip body). The repetitions of the four benchmarks are interleaved at
+// random, so that a change of the machine's load falls on both sides; the
+// bodies are in memory before the first (warm). The summary prints each
+// median and the speed ratio, the machine's load, the process's peak memory,
+// which must not grow with the body, and a line
+// "download/plain warm <kind> ratio: <time ratio>" per body.
 
 #include "SRC/Download.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -21,6 +24,7 @@
 #include <random>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -196,7 +200,11 @@ class MedianReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> arguments(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + 1, interleave);
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
   GzipBody();  // made before any timing
   Server();
   rusage before{};
@@ -221,7 +229,7 @@ int main(int argc, char** argv) {
   for (const auto& [kind, mine, plain] : {std::tuple{"plain", "BM_CDownloadPlain", "BM_PlainCurlPlain"},
                                           std::tuple{"gzip", "BM_CDownloadGzip", "BM_PlainCurlGzip"}})
     if (m.count(mine) && m.count(plain) && m[plain] > 0)
-      std::printf("download/plain %s ratio: %.2f\n", kind, m[mine] / m[plain]);
+      std::printf("download/plain warm %s ratio: %.2f\n", kind, m[mine] / m[plain]);
   benchmark::Shutdown();
   return 0;
 }

@@ -1,5 +1,6 @@
 // How fast the duplicate search finds the planted duplicates of a large
-// library, beside plain SQLite running the same statement.
+// library, beside its floor: plain SQLite running the search's own grouping
+// statement over the same folded key and cutting its rows into groups.
 //
 //   duplicates_bench [--benchmark_filter=...]
 //
@@ -8,26 +9,30 @@
 // title, authors and year exactly, in other letter case, with ignored
 // symbols, or with a kept hyphen) are made once and kept in the build tree.
 //
-//   Search     five runs, each of the whole search (statement, rows, cut
-//              into groups) on the engine's connection and of the plain
-//              grouping statement on a plain SQLite connection (RemoveBlank
-//              registered alike): the rows of the live library whose key
-//              is among those "GROUP BY <key> HAVING COUNT(*)>1" finds,
-//              ordered by the key, every row stepped and every column read.
-//              Both connections stay open through the runs; which side
-//              runs first alternates. The first argument is the number of
+//   Search     the whole search (statement, rows, cut into groups) on the
+//              engine's connection beside the floor: the same statement
+//              (the rows of the live library whose key another record
+//              shares, grouped and ordered by the key, RemoveBlank
+//              registered alike) on a plain SQLite connection, every row
+//              read into plain C++ records and cut where the key's bytes
+//              change. Both connections stay open; each side runs once
+//              untimed first (warm: the file is in the page cache and both
+//              sides' groups are checked against the planted ones, a
+//              mismatch fails the benchmark), then five timed runs whose
+//              order alternates. The first argument is the number of
 //              records, the second the fields (1 Title, 3 Title, Author,
 //              PubYear), the third the fold mode (0 or 3). Counters: the
-//              search's and the plain statement's median milliseconds and
-//              the median of the runs' ratios (target: under 1 s at 100,000
-//              and a ratio within 1.3). The groups found are checked against
-//              the planted ones; a mismatch fails the benchmark.
-//   GroupBy    the bare "GROUP BY ... HAVING COUNT(*)>1" over the same key.
-//
-// The summary after the benchmarks prints the load and one line
-// "duplicates/plain <records>/<fields>/<fold> ratio: <median>" per search.
+//              search's and the floor's median milliseconds and the median
+//              of the runs' ratios (goal: under 1 s at 100,000 and a ratio
+//              within 1.3).
+//   GroupBy    the bare "GROUP BY ... HAVING COUNT(*)>1" over the same key
+//              and scope, for scale; no ratio.
 //   AutoRemove the automatic removal (latest kept) of every group found at
 //              100,000 into the recycle bin, on a fresh copy of the file.
+//
+// The summary after the benchmarks prints the load and one line
+// "duplicates/plain warm <records>/<fields>/<fold> ratio: <median>" per
+// search.
 
 #include "FolIO/FolderTree.h"
 #include "FolIO/IUserTable.h"
@@ -121,6 +126,31 @@ CComPtr<ISqlDatabase> OpenEngine(const std::filesystem::path& path)
     return CComPtr<ISqlDatabase>(database);
 }
 
+// A record as the floor keeps it: what the search keeps of a row, in
+// plain C++ types.
+struct PlainRecord {
+    std::int32_t id = 0;
+    std::string title;
+    double sortTime = 0;
+    double createTime = 0;
+    std::vector<std::string> key;
+};
+
+// A column's value as GROUP BY compares it: its type, then its bytes.
+std::string KeyBytes(sqlite3_stmt* stmt, int column)
+{
+    const int type = sqlite3_column_type(stmt, column);
+    std::string bytes(1, static_cast<char>('0' + type));
+    if (type == SQLITE_INTEGER)
+        bytes += std::to_string(sqlite3_column_int64(stmt, column));
+    else if (type == SQLITE_FLOAT)
+        bytes += std::to_string(sqlite3_column_double(stmt, column));
+    else if (type != SQLITE_NULL)
+        bytes.append(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
+                     static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+    return bytes;
+}
+
 // A plain connection of SQLite alone, open for a benchmark's runs.
 class PlainConnection {
 public:
@@ -133,7 +163,7 @@ public:
     PlainConnection(const PlainConnection&) = delete;
     PlainConnection& operator=(const PlainConnection&) = delete;
 
-    // Every row stepped, every column read.
+    // Every row stepped, every column read; the number of rows.
     long Run(const std::string& statement) const
     {
         sqlite3_stmt* stmt = nullptr;
@@ -151,6 +181,38 @@ public:
         return rows;
     }
 
+    // The search's statement (LIID, Title, ModifyTime, CreateTime, then
+    // the key's columns, ordered by the key) cut into groups of one key.
+    std::vector<std::vector<PlainRecord>> Groups(const std::string& statement, std::size_t keyColumns) const
+    {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db_, statement.c_str(), -1, &stmt, nullptr);
+        std::vector<std::vector<PlainRecord>> groups;
+        std::vector<PlainRecord> group;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            PlainRecord record;
+            record.id = sqlite3_column_int(stmt, 0);
+            if (const unsigned char* title = sqlite3_column_text(stmt, 1))
+                record.title.assign(reinterpret_cast<const char*>(title),
+                                    static_cast<std::size_t>(sqlite3_column_bytes(stmt, 1)));
+            const double modified = sqlite3_column_double(stmt, 2);
+            record.createTime = sqlite3_column_double(stmt, 3);
+            record.sortTime = modified != 0 ? modified : record.createTime;
+            record.key.reserve(keyColumns);
+            for (std::size_t i = 0; i < keyColumns; ++i)
+                record.key.push_back(KeyBytes(stmt, static_cast<int>(i + 4)));
+            if (!group.empty() && group.front().key != record.key) {
+                groups.push_back(std::move(group));
+                group.clear();
+            }
+            group.push_back(std::move(record));
+        }
+        if (!group.empty())
+            groups.push_back(std::move(group));
+        sqlite3_finalize(stmt);
+        return groups;
+    }
+
 private:
     sqlite3* db_ = nullptr;
 };
@@ -163,19 +225,16 @@ std::string Key(const std::vector<std::string>& fields, int fold)
     return key;
 }
 
-// The rows of the live library whose key more than one record has, in
-// the key's order: what the search reads, the plain way.
-std::string PlainGrouping(const std::vector<std::string>& fields, int fold)
+Partition AsPartition(const std::vector<std::vector<PlainRecord>>& groups)
 {
-    const std::string key = Key(fields, fold);
-    std::string filled;
-    for (const std::string& field : fields)
-        filled += (filled.empty() ? "(" : " OR ") + ("COALESCE(" + (fold ? "RemoveBlank(" + field + "," + std::to_string(fold) + ")" : field) + ",'')<>''");
-    filled += ")";
-    const std::string live = "LIID IN(SELECT LIID FROM FolderNexus WHERE FOID NOT IN(" + FolIO::RecycleBinTreeSql() + "))";
-    return "SELECT LIID,Title,ModifyTime,CreateTime," + key + " FROM Literature WHERE " + live + " AND " + filled +
-           " AND (" + key + ") IN (SELECT " + key + " FROM Literature WHERE " + live + " AND " + filled +
-           " GROUP BY " + key + " HAVING COUNT(*)>1) ORDER BY " + key;
+    Partition partition;
+    for (const auto& group : groups) {
+        std::set<std::int32_t> ids;
+        for (const PlainRecord& record : group)
+            ids.insert(record.id);
+        partition.insert(ids);
+    }
+    return partition;
 }
 
 // The summary's lines, in the order the searches ran.
@@ -187,6 +246,15 @@ std::vector<std::pair<std::string, std::vector<double>>>& SearchRatios()
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// The groups found against the planted ones; an error text, or "".
+std::string Mismatch(const char* side, const Partition& found, const Partition& planted)
+{
+    if (found == planted)
+        return {};
+    return std::string(side) + " found " + std::to_string(found.size()) + " groups, planted " +
+           std::to_string(planted.size());
+}
+
 void BM_Search(benchmark::State& state)
 {
     const long records = state.range(0);
@@ -196,59 +264,59 @@ void BM_Search(benchmark::State& state)
     const SqlConnection sql(OpenEngine(path));
     const PlainConnection plainSql(path);
     const CRepeatSearch search(fields, fold & 1, fold & 2);
-    const std::string plainStatement = PlainGrouping(fields, fold);
+    const std::string statement = search.Statement("");
+    std::vector<RepeatGroup> groups;
+    std::vector<std::vector<PlainRecord>> plainGroups;
+    const auto runSearch = [&] {
+        const auto start = Clock::now();
+        groups = search.Run(sql, "");
+        return Clock::now() - start;
+    };
+    const auto runPlain = [&] {
+        const auto start = Clock::now();
+        plainGroups = plainSql.Groups(statement, fields.size());
+        return Clock::now() - start;
+    };
+
+    runSearch();
+    runPlain();
+    const Partition planted = PlantedGroups(records, fold);
+    std::string error = Mismatch("the search", AsPartition(groups), planted);
+    if (error.empty())
+        error = Mismatch("the floor", AsPartition(plainGroups), planted);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    long rows = 0;
+    for (const RepeatGroup& group : groups)
+        rows += static_cast<long>(group.size());
+    state.counters["groups"] = static_cast<double>(groups.size());
+    state.counters["rows"] = static_cast<double>(rows);
+
     std::vector<double> ours;
     std::vector<double> plain;
     std::vector<double> ratios;
-    bool checked = false;
     int run = 0;
     for (auto _ : state) {
-        std::vector<RepeatGroup> groups;
-        long plainRows = 0;
         Clock::duration searchTime{}, plainTime{};
-        const auto runSearch = [&] {
-            const auto start = Clock::now();
-            groups = search.Run(sql, "");
-            searchTime = Clock::now() - start;
-        };
-        const auto runPlain = [&] {
-            const auto start = Clock::now();
-            plainRows = plainSql.Run(plainStatement);
-            plainTime = Clock::now() - start;
-        };
         if (run++ % 2 == 0) {
-            runSearch();
-            runPlain();
+            searchTime = runSearch();
+            plainTime = runPlain();
         } else {
-            runPlain();
-            runSearch();
+            plainTime = runPlain();
+            searchTime = runSearch();
         }
         state.SetIterationTime(std::chrono::duration<double>(searchTime).count());
         ours.push_back(Ms(searchTime));
         plain.push_back(Ms(plainTime));
         ratios.push_back(ours.back() / plain.back());
-        if (!checked) {
-            checked = true;
-            const Partition expected = PlantedGroups(records, fold);
-            if (AsPartition(groups) != expected) {
-                state.SkipWithError(("found " + std::to_string(groups.size()) + " groups, planted " +
-                                     std::to_string(expected.size()))
-                                        .c_str());
-                break;
-            }
-            long rows = 0;
-            for (const RepeatGroup& group : groups)
-                rows += static_cast<long>(group.size());
-            state.counters["groups"] = static_cast<double>(groups.size());
-            state.counters["rows"] = static_cast<double>(rows);
-            state.counters["plain_rows"] = static_cast<double>(plainRows);
-        }
     }
     state.counters["search_ms"] = Bench::Median(ours);
     state.counters["plain_ms"] = Bench::Median(plain);
     state.counters["ratio"] = Bench::Median(ratios);
-    SearchRatios().emplace_back("duplicates/plain " + std::to_string(records) + "/" + std::to_string(fields.size()) + "/" +
-                                    std::to_string(fold),
+    SearchRatios().emplace_back("duplicates/plain warm " + std::to_string(records) + "/" +
+                                    std::to_string(fields.size()) + "/" + std::to_string(fold),
                                 ratios);
 }
 
@@ -259,8 +327,9 @@ void BM_GroupBy(benchmark::State& state)
     const int fold = static_cast<int>(state.range(2));
     const auto path = Database(records);
     const std::string key = Key(fields, fold);
-    const std::string statement = "SELECT COUNT(*) FROM Literature WHERE LIID IN (SELECT LIID FROM FolderNexus WHERE "
-                                  "FOID<>99) GROUP BY " + key + " HAVING COUNT(*)>1";
+    const std::string statement = "SELECT COUNT(*) FROM Literature WHERE LIID IN(SELECT LIID FROM FolderNexus WHERE "
+                                  "FOID NOT IN(" + FolIO::RecycleBinTreeSql() + ")) GROUP BY " + key +
+                                  " HAVING COUNT(*)>1";
     const PlainConnection plainSql(path);
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -320,7 +389,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!SearchRatios().empty()) {
-        std::printf("\nSummary: duplicate search beside the plain grouping statement, median of each search's runs, %s\n",
+        std::printf("\nSummary: duplicate search beside plain SQLite running its statement and cutting the groups, warm, order alternated, median of each search's runs, %s\n",
                     Bench::LoadText().c_str());
         for (const auto& [name, ratios] : SearchRatios())
             Bench::PrintRatio(name.c_str(), ratios);

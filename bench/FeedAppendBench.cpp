@@ -4,12 +4,14 @@
 //
 // Each run stores a feed of 50,000 items without links into a new channel
 // of a fresh copy of the feed database template, through the real download
-// pipeline (a loopback server, the download manager's job, its append
-// thread), and, on another fresh copy, inserts the same 50,000 rows with
-// one prepared statement in one plain SQLite transaction. The two alternate
-// which goes first. The pipeline's figure also holds the download and the
-// parse; "parse only" gives their share. The summary prints each median and
-// the machine's load, and ends with "feed append/plain ratio: <ratio>".
+// pipeline (a loopback server, the download manager's job, its parse and
+// append thread). Its floor, on another fresh copy: the same bytes parsed
+// by the same reader, then the same 50,000 rows inserted with one prepared
+// statement in one plain SQLite transaction. The two alternate which goes
+// first; both are warm (the template and the feed in memory). "parse only"
+// gives the parse's share of both. The summary prints each median and the
+// machine's load, and ends with "feed append/plain warm ratio: <median>",
+// the median of the runs' pipeline/floor ratios.
 
 #include "Platform/OleDate.h"
 #include "rss/DownChannel.h"
@@ -116,13 +118,15 @@ double Pipeline(const std::string& url)
     return seconds;
 }
 
-double Plain(const CRssReader& reader)
+double Plain(const std::string& feed)
 {
     const fs::path path = FreshCopy("plain.fvr");
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
     sqlite3_exec(db, "PRAGMA journal_mode=WAL; INSERT INTO Channel(Name) VALUES('large');", nullptr, nullptr, nullptr);
     const auto start = Clock::now();
+    CRssReader reader;
+    reader.LoadBytes(feed);
     const double now = OleDateNow();
     sqlite3_stmt* insert = nullptr;
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -174,18 +178,22 @@ int main(int argc, char** argv)
     CDownChannel::SetTransferBounds({feed.size() + 1, std::chrono::seconds(600), 1, std::chrono::seconds(60)});
 
     std::map<std::string, std::vector<double>> times;
+    std::vector<double> ratios;
     for (int run = 0; run < runs; ++run) {
         const auto parseStart = Clock::now();
         CRssReader reader;
         reader.LoadBytes(feed);
         times["parse only"].push_back(std::chrono::duration<double>(Clock::now() - parseStart).count());
+        auto& pipeline = times["download, parse, append"];
+        auto& plain = times["parse, plain INSERT"];
         if (run % 2 == 0) {
-            times["download, parse, append"].push_back(Pipeline(server.BaseUrl() + "/large"));
-            times["plain INSERT, one transaction"].push_back(Plain(reader));
+            pipeline.push_back(Pipeline(server.BaseUrl() + "/large"));
+            plain.push_back(Plain(feed));
         } else {
-            times["plain INSERT, one transaction"].push_back(Plain(reader));
-            times["download, parse, append"].push_back(Pipeline(server.BaseUrl() + "/large"));
+            plain.push_back(Plain(feed));
+            pipeline.push_back(Pipeline(server.BaseUrl() + "/large"));
         }
+        ratios.push_back(pipeline.back() / plain.back());
     }
     server.Stop();
 
@@ -195,8 +203,6 @@ int main(int argc, char** argv)
     std::printf("%-32s %12s\n", "work", "median ms");
     for (const auto& [name, values] : times)
         std::printf("%-32s %12.1f\n", name.c_str(), Median(values) * 1e3);
-    const double append = Median(times["download, parse, append"]) - Median(times["parse only"]);
-    std::printf("append (pipeline less parse)    %12.1f\n", append * 1e3);
-    std::printf("feed append/plain ratio: %.2f\n", append / Median(times["plain INSERT, one transaction"]));
+    std::printf("feed append/plain warm ratio: %.2f\n", Median(ratios));
     return 0;
 }

@@ -13,7 +13,9 @@
 // After the benchmarks, the two reads run side by side: both connections
 // opened once and kept open, five runs whose order alternates, each side
 // timed (wall and whole-process CPU). The summary prints the medians, the
-// machine's load and "list-read/plain ratio: <median>".
+// machine's load and "list-read/plain warm ratio: <median>" (warm: both
+// connections open, the file in the page cache). The floor: the same
+// SELECT through the plain SQLite API into the same row sink.
 
 #include "FolIO/SqlDatabase.h"
 #include "bench/DatabaseGenerator.h"
@@ -205,7 +207,7 @@ int CompareReads(long records)
                 Bench::Median(engineCpu));
     std::printf("  plain SQLite                %8.0f ms  cpu %8.0f ms\n", Bench::Median(plainMs),
                 Bench::Median(plainCpu));
-    Bench::PrintRatio("list-read/plain", ratios);
+    Bench::PrintRatio("list-read/plain warm", ratios);
     return 0;
 }
 

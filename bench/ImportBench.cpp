@@ -15,7 +15,8 @@
 //   ris-authors  the reader on the record of 100,000 authors against the
 //                plain split above.
 // The summary prints the medians, the machine's load and one line
-// "<name>/plain ratio: <median>" per comparison.
+// "<name>/plain warm ratio: <median>" per comparison (warm: the texts are
+// made in memory before the runs).
 
 #include "FolIO/import/RalFormat.h"
 #include "FolIO/import/RisReader.h"
@@ -270,8 +271,8 @@ void PrintSummary()
             return names;
         },
         [] { return static_cast<long>(SplitAuthorsPlain(ManyAuthorsText())); });
-    Bench::PrintRatio("ris-read/plain", read);
-    Bench::PrintRatio("ris-authors/plain", authors);
+    Bench::PrintRatio("ris-read/plain warm", read);
+    Bench::PrintRatio("ris-authors/plain warm", authors);
 }
 
 } // namespace

@@ -11,18 +11,26 @@
 // On a database of 100,000 records, each run on a fresh copy of it:
 //
 //   DeleteToBin   the 100,000 records of folder 2 into the recycle bin
-//                 through the engine, against one plain SQLite
-//                 transaction making the same rows (target: at most 2×)
+//                 through the engine, against its floor: one plain SQLite
+//                 transaction making the same rows with the engine's own
+//                 statements over a bound id array (target: at most 2×)
 //   PasteCut      a cut block of those 100,000 records pasted into an
 //                 empty folder, the pasted rows read into the list,
-//                 against one plain transaction moving the same rows
+//                 against its floor: one plain transaction moving the same
+//                 rows with the engine's statements, then the list's own
+//                 SELECT of the moved rows with every column's text touched
 //
-// The summary gives the medians of the runs and the ratios.
+// Both sides of a run work on fresh copies of the same file, just copied
+// (warm: in the page cache), in the engine's journal mode (WAL); which side
+// runs first alternates from run to run. The summary gives the medians of
+// the runs and one line "<work>/plain warm ratio: <median>" per comparison,
+// the median of the runs' ratios.
 
 #include "FolIO/ILIFolder.h"
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/IUserTable.h"
 #include "Folivex/library/records/LIRecords.h"
+#include "Folivex/library/records/ListQuery.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
 #include "Platform/WindowMessages.h"
@@ -180,48 +188,79 @@ void BM_RemoveRows(benchmark::State& state) {
   }
 }
 
-// The same rows as the engine's deletion into the recycle bin: each record
-// leaves folder 2 and lies in folder 99, remembering where it came from.
+// The ids as the JSON array the engine binds.
+std::string JsonIds(const std::vector<std::int32_t>& ids) {
+  std::string text = "[";
+  for (const std::int32_t id : ids) text += (text.size() > 1 ? "," : "") + std::to_string(id);
+  return text + "]";
+}
+
+// Runs one statement with its texts bound in order.
+void Execute(sqlite3* db, const char* sql, const std::vector<std::string>& texts) {
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    sqlite3_bind_text(stmt, static_cast<int>(i + 1), texts[i].data(), static_cast<int>(texts[i].size()), SQLITE_STATIC);
+  if (sqlite3_step(stmt) != SQLITE_DONE) std::fprintf(stderr, "%s: %s\n", sql, sqlite3_errmsg(db));
+  sqlite3_finalize(stmt);
+}
+
+// The same rows as the engine's deletion into the recycle bin, with its
+// statements: each record leaves folder 2 and lies in folder 99,
+// remembering where it came from.
 double PlainDeleteToBin(const std::filesystem::path& path, const std::vector<std::int32_t>& ids) {
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);  // as the engine writes
   const auto start = Clock::now();
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_stmt* remove = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO FolderNexus(FOID,LIID,FromFOID) VALUES(99,?,2)", -1, &insert, nullptr);
-  sqlite3_prepare_v2(db, "DELETE FROM FolderNexus WHERE FOID=2 AND LIID=?", -1, &remove, nullptr);
-  for (const std::int32_t id : ids) {
-    for (sqlite3_stmt* stmt : {insert, remove}) {
-      sqlite3_bind_int(stmt, 1, id);
-      sqlite3_step(stmt);
-      sqlite3_reset(stmt);
-    }
-  }
-  sqlite3_finalize(insert);
-  sqlite3_finalize(remove);
+  const std::string records = JsonIds(ids);
+  Execute(db,
+          "INSERT INTO FolderNexus(FOID,LIID,FromFOID) SELECT DISTINCT 99,n.LIID,n.FOID FROM FolderNexus n "
+          "WHERE n.LIID IN (SELECT value FROM json_each(?1)) AND n.FOID IN (SELECT value FROM json_each(?2)) "
+          "AND NOT EXISTS(SELECT 1 FROM FolderNexus b WHERE b.FOID=99 AND b.LIID=n.LIID AND b.FromFOID=n.FOID)",
+          {records, "[2]"});
+  Execute(db,
+          "DELETE FROM FolderNexus WHERE LIID IN (SELECT value FROM json_each(?1)) "
+          "AND FOID IN (SELECT value FROM json_each(?2))",
+          {records, "[2]"});
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   const double seconds = Seconds(start);
   sqlite3_close(db);
   return seconds;
 }
 
+// The engine's move with its statements (out of folder 2, into `to`), then
+// what the list shows of the moved rows.
 double PlainMove(const std::filesystem::path& path, const std::vector<std::int32_t>& ids, std::int32_t to) {
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);  // as the engine writes
   const auto start = Clock::now();
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  sqlite3_stmt* move = nullptr;
-  sqlite3_prepare_v2(db, "UPDATE FolderNexus SET FOID=? WHERE FOID=2 AND LIID=?", -1, &move, nullptr);
-  for (const std::int32_t id : ids) {
-    sqlite3_bind_int(move, 1, to);
-    sqlite3_bind_int(move, 2, id);
-    sqlite3_step(move);
-    sqlite3_reset(move);
-  }
-  sqlite3_finalize(move);
+  const std::string records = JsonIds(ids);
+  const std::string target = std::to_string(to);
+  Execute(db,
+          "DELETE FROM FolderNexus WHERE LIID IN (SELECT value FROM json_each(?1)) "
+          "AND FOID IN (SELECT value FROM json_each(?2))",
+          {records, "[2]"});
+  Execute(db,
+          "INSERT INTO FolderNexus(FOID,LIID) SELECT ?1,value FROM json_each(?2) "
+          "WHERE NOT EXISTS(SELECT 1 FROM FolderNexus WHERE FOID=?1 AND LIID=value) ORDER BY key",
+          {target, records});
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_stmt* read = nullptr;
+  sqlite3_prepare_v2(db, ListQuerySql(FolderWhere(to)).c_str(), -1, &read, nullptr);
+  const int columns = sqlite3_column_count(read);
+  std::size_t checksum = 0;
+  std::size_t rows = 0;
+  for (; sqlite3_step(read) == SQLITE_ROW; ++rows)
+    for (int i = 0; i < columns; ++i)
+      if (const unsigned char* text = sqlite3_column_text(read, i)) checksum += text[0];
+  sqlite3_finalize(read);
+  benchmark::DoNotOptimize(checksum);
   const double seconds = Seconds(start);
+  if (rows != ids.size()) std::fprintf(stderr, "the plain move read %zu rows of %zu\n", rows, ids.size());
   sqlite3_close(db);
   return seconds;
 }
@@ -236,10 +275,13 @@ std::vector<std::int32_t> FolderIds(Session& session) {
 }
 
 void BM_DeleteToBin(benchmark::State& state) {
+  std::vector<std::int32_t> ids;
+  int run = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    const bool plainFirst = run++ % 2 == 1;
+    double plain = plainFirst ? PlainDeleteToBin(FreshCopy(kPart, "delete-plain.fvd"), ids) : 0;
     const auto copy = FreshCopy(kPart, "delete.fvd");
-    std::vector<std::int32_t> ids;
     double engine = 0;
     {
       Session session(copy);
@@ -253,7 +295,7 @@ void BM_DeleteToBin(benchmark::State& state) {
       engine = Seconds(start);
       state.PauseTiming();
     }
-    const double plain = PlainDeleteToBin(FreshCopy(kPart, "delete-plain.fvd"), ids);
+    if (!plainFirst) plain = PlainDeleteToBin(FreshCopy(kPart, "delete-plain.fvd"), ids);
     runs["delete 100,000 into the bin"].push_back(engine);
     runs["delete 100,000 into the bin (plain)"].push_back(plain);
     state.SetIterationTime(engine);
@@ -262,11 +304,16 @@ void BM_DeleteToBin(benchmark::State& state) {
 }
 
 void BM_PasteCut(benchmark::State& state) {
+  std::vector<std::int32_t> ids;
+  std::int32_t target = 0;
+  int run = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    // The rows and the new folder's id are those of the run before: every
+    // run starts from the same file.
+    const bool plainFirst = run++ % 2 == 1;
+    double plain = plainFirst ? PlainMove(FreshCopy(kPart, "paste-plain.fvd"), ids, target) : 0;
     const auto copy = FreshCopy(kPart, "paste.fvd");
-    std::vector<std::int32_t> ids;
-    std::int32_t target = 0;
     double engine = 0;
     {
       Session session(copy);
@@ -285,7 +332,7 @@ void BM_PasteCut(benchmark::State& state) {
       state.PauseTiming();
       if (session.list->GetShownCount() != kPart) std::fprintf(stderr, "pasted %d rows\n", session.list->GetShownCount());
     }
-    const double plain = PlainMove(FreshCopy(kPart, "paste-plain.fvd"), ids, target);
+    if (!plainFirst) plain = PlainMove(FreshCopy(kPart, "paste-plain.fvd"), ids, target);
     runs["paste 100,000 (cut)"].push_back(engine);
     runs["paste 100,000 (cut) (plain)"].push_back(plain);
     state.SetIterationTime(engine);
@@ -314,7 +361,10 @@ void PrintSummary(const std::string& loadAtStart) {
     const auto own = runs.find(name);
     const auto plain = runs.find(std::string(name) + " (plain)");
     if (own == runs.end() || plain == runs.end()) continue;
-    std::printf("%s/plain ratio: %.2f\n", name, Median(own->second) / Median(plain->second));
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < own->second.size() && i < plain->second.size(); ++i)
+      ratios.push_back(own->second[i] / plain->second[i]);
+    std::printf("%s/plain warm ratio: %.2f\n", name, Median(ratios));
   }
 }
 

@@ -16,7 +16,8 @@
 // figures are medians of the runs: the ratio engine/plain (target 1.2) and
 // the time from the settings to the first 20 hits shown by the list's
 // record set. The summary ends with one line
-// "local search/plain <records>/<search> ratio: <median>" per case.
+// "local search/plain warm <records>/<search> ratio: <median>" per case
+// (warm: both connections open and the file in the page cache).
 
 #include "FolIO/ITemplates.h"
 #include "FolIO/IUserTable.h"
@@ -270,7 +271,7 @@ void PrintSummary(const std::string& loadAtStart)
                     Median(r.firstRows) * 1e3);
     }
     for (const auto& [key, r] : runs)
-        Bench::PrintRatio(("local search/plain " + std::to_string(key.first) + "/" + std::to_string(key.second)).c_str(),
+        Bench::PrintRatio(("local search/plain warm " + std::to_string(key.first) + "/" + std::to_string(key.second)).c_str(),
                           Ratios(r));
 }
 

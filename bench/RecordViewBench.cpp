@@ -9,7 +9,8 @@
 // After the benchmarks, the two run side by side: 500 pages a side, five
 // runs whose order alternates, the sheet compiled once for each side
 // beforehand. The summary prints the medians, the machine's load and
-// "record-page/plain ratio: <median>".
+// "record-page/plain warm ratio: <median>" (warm: each side made a page
+// before the runs).
 #include <benchmark/benchmark.h>
 
 #include <clocale>
@@ -193,7 +194,7 @@ int ComparePages() {
               Bench::Median(schemeMs) * 1e3 / kPages);
   std::printf("  plain libxslt  %8.1f ms  %6.1f us a page\n", Bench::Median(plainMs),
               Bench::Median(plainMs) * 1e3 / kPages);
-  Bench::PrintRatio("record-page/plain", ratios);
+  Bench::PrintRatio("record-page/plain warm", ratios);
   return 0;
 }
 

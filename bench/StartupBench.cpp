@@ -6,8 +6,11 @@
 // resident memory then. Beside each start of the program runs the floor of
 // the same work, in alternating order: a bare window of the same toolkit
 // whose list shows the folder's rows as plain SQLite reads them with the
-// program's own list query. This program prints the medians of both, their
-// ratio and the machine's load.
+// program's own list query. This program prints the medians of both, the
+// lines "painted program/floor cold ratio: <median>" and "first rows
+// program/floor cold ratio: <median>" (cold: every start a new process on a
+// newly laid program folder; the database file may be in the page cache)
+// and the machine's load.
 //
 //   startup_bench [records=100000] [starts=5]
 #include <fcntl.h>
@@ -316,8 +319,8 @@ int Measure(const fs::path& self, long records, int starts) {
   if (program.painted.empty()) return 1;
   PrintMedians("program", records, program);
   PrintMedians("floor", records, floor);
-  Bench::PrintRatio("painted program/floor", paintRatios);
-  if (!rowRatios.empty()) Bench::PrintRatio("first rows program/floor", rowRatios);
+  Bench::PrintRatio("painted program/floor cold", paintRatios);
+  if (!rowRatios.empty()) Bench::PrintRatio("first rows program/floor cold", rowRatios);
   std::printf("%s\n", Bench::LoadText().c_str());
   return 0;
 }

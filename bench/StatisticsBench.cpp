@@ -4,15 +4,19 @@
 //   statistics_bench [--benchmark_filter=...]
 //
 // Counting: the six dimensions of the basic analysis over the whole library
-// and over a folder that holds half of it, each run the engine's counting
-// (AnalyzeCounter: the group-by, splitting at ";", one count per distinct
-// value of a record) followed by plain SQLite running the same six GROUP BY
-// statements and reading every row. The chart's LoadItems over 100,000
-// record ids (the count over a bound id list and the chart's order and
-// scale) against the plain GROUP BY over the same ids. Writing a 200-row
-// picture of the chart (drawing it and writing the BMP). Five runs each;
-// the summary prints medians and the engine/plain ratio of each run's pair,
-// and ends with a line "statistics/plain <case> ratio: <median>" per case.
+// (its live records) and over a folder that holds half of it, the engine's
+// counting (AnalyzeCounter: the group-by, splitting at ";", one count per
+// distinct value of a record) against its floor: plain SQLite running the
+// same six GROUP BY statements over the same records, every row's value
+// split at ";" and counted in a hash map by plain C++, the values sorted.
+// The chart's LoadItems over 100,000 record ids (the count over a bound id
+// list and the chart's order and scale) against the same floor over the
+// same ids, sorted by count. Both sides must find the same number of
+// values. Five runs each whose order alternates, connections open and the
+// file in the page cache (warm). Writing a 200-row picture of the chart
+// (drawing it and writing the BMP) has no floor. The summary prints medians
+// and the engine/plain ratio of each run's pair, and ends with a line
+// "statistics/plain warm <case> ratio: <median>" per compared case.
 //
 // Databases of generated records are made once and kept in the build tree;
 // the 1,000,000-record one takes minutes to make. The picture needs a
@@ -41,7 +45,10 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -106,21 +113,40 @@ sqlite3* OpenPlain(const std::filesystem::path& path)
     return db;
 }
 
-// One GROUP BY statement with an optional bound id array, every row read.
-std::size_t PlainGroupBy(sqlite3* db, const std::string& sql, const std::string& bound)
+using Counts = std::vector<std::pair<std::string, int>>;
+
+// One "SELECT COUNT(x),x ... GROUP BY x" statement with an optional bound id
+// array: each row's value split at ";", each part (blanks trimmed) counted
+// once a row with the row's count; the parts and their counts.
+Counts PlainCount(sqlite3* db, const std::string& sql, const std::string& bound)
 {
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
     if (!bound.empty())
         sqlite3_bind_text(statement, 1, bound.c_str(), static_cast<int>(bound.size()), SQLITE_STATIC);
-    std::size_t bytes = 0;
+    std::unordered_map<std::string, int> counts;
+    std::vector<std::string_view> parts;
     while (sqlite3_step(statement) == SQLITE_ROW) {
-        bytes += static_cast<std::size_t>(sqlite3_column_int(statement, 0));
-        const unsigned char* text = sqlite3_column_text(statement, 1);
-        bytes += text ? static_cast<std::size_t>(sqlite3_column_bytes(statement, 1)) : 0;
+        const int count = sqlite3_column_int(statement, 0);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+        if (!text)
+            continue;
+        const std::string_view value(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, 1)));
+        parts.clear();
+        for (std::size_t start = 0; start <= value.size();) {
+            const std::size_t end = std::min(value.find(';', start), value.size());
+            std::string_view part = value.substr(start, end - start);
+            part.remove_prefix(std::min(part.find_first_not_of(" \t"), part.size()));
+            part.remove_suffix(part.size() - (part.find_last_not_of(" \t") + 1));
+            if (!part.empty() && std::find(parts.begin(), parts.end(), part) == parts.end())
+                parts.push_back(part);
+            start = end + 1;
+        }
+        for (const std::string_view part : parts)
+            counts[std::string(part)] += count;
     }
     sqlite3_finalize(statement);
-    return bytes;
+    return {std::make_move_iterator(counts.begin()), std::make_move_iterator(counts.end())};
 }
 
 std::string Array(const Ids& ids) { return FolIO::IdArray(ids).StringValue(); }
@@ -142,27 +168,43 @@ void BM_CountSixDimensions(benchmark::State& state)
     const Ids scope = half ? Ids{library.halfFolder} : Ids{};
     sqlite3* plain = OpenPlain(library.path);
     Runs& figures = runs[std::to_string(records) + (half ? " half folder" : " whole library")];
+    int run = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
+        double engine = 0;
         std::size_t values = 0;
-        for (const Analyze::StatisticsDimension& dimension : Analyze::kDimensions)
-            values += counter.CountDimension(dimension, scope, {}).size();
-        const double engine = Seconds(start);
+        std::size_t plainValues = 0;
+        const auto runEngine = [&] {
+            const auto start = Clock::now();
+            for (const Analyze::StatisticsDimension& dimension : Analyze::kDimensions)
+                values += counter.CountDimension(dimension, scope, {}).size();
+            engine = Seconds(start);
+        };
+        const auto runPlain = [&] {
+            const auto start = Clock::now();
+            for (const Analyze::StatisticsDimension& dimension : Analyze::kDimensions) {
+                const std::string column = dimension.column;
+                std::string statement = "SELECT COUNT(" + column + ")," + column + " FROM Literature WHERE " +
+                                        column + "!='' AND " + column + " NOT NULL AND LIID IN (";
+                statement += half ? "SELECT LIID FROM FolderNexus WHERE FOID IN (SELECT value FROM json_each(?))"
+                                  : FolIO::LiveRecordsSql();
+                Counts counts = PlainCount(plain, statement + ") GROUP BY " + column, half ? Array(scope) : "");
+                std::sort(counts.begin(), counts.end());
+                plainValues += counts.size();
+            }
+            figures.plain.push_back(Seconds(start));
+        };
+        if (run++ % 2 == 0) {
+            runEngine();
+            runPlain();
+        } else {
+            runPlain();
+            runEngine();
+        }
         state.SetIterationTime(engine);
         figures.engine.push_back(engine);
         figures.values = values;
-
-        const auto plainStart = Clock::now();
-        for (const Analyze::StatisticsDimension& dimension : Analyze::kDimensions) {
-            const std::string column = dimension.column;
-            std::string statement = "SELECT COUNT(" + column + ")," + column + " FROM Literature WHERE " + column +
-                                    "!='' AND " + column + " NOT NULL";
-            if (half)
-                statement += " AND LIID IN (SELECT LIID FROM FolderNexus WHERE FOID IN (SELECT value FROM "
-                             "json_each(?)))";
-            benchmark::DoNotOptimize(PlainGroupBy(plain, statement + " GROUP BY " + column, half ? Array(scope) : ""));
-        }
-        figures.plain.push_back(Seconds(plainStart));
+        if (plainValues != values)
+            state.SkipWithError("the floor counted other values");
     }
     sqlite3_close(plain);
     state.counters["values"] = static_cast<double>(figures.values);
@@ -181,7 +223,22 @@ void BM_ChartLoadItems(benchmark::State& state)
     sqlite3* plain = OpenPlain(library.path);
     Runs& figures = runs["chart LoadItems, 100000 ids (作者)"];
     const Analyze::StatisticsDimension& author = *Analyze::DimensionByField(16);
+    int run = 0;
     for (auto _ : state) {
+        std::size_t plainValues = 0;
+        const auto runPlain = [&] {
+            const auto start = Clock::now();
+            Counts counts = PlainCount(plain,
+                                       "SELECT COUNT(Author),Author FROM Literature WHERE ROWID IN (SELECT value "
+                                       "FROM json_each(?)) AND Author!='' AND Author NOT NULL GROUP BY Author",
+                                       Array(ids));
+            std::sort(counts.begin(), counts.end(),
+                      [](const auto& a, const auto& b) { return a.second != b.second ? a.second > b.second : a.first < b.first; });
+            plainValues = counts.size();
+            figures.plain.push_back(Seconds(start));
+        };
+        if (run++ % 2 == 1)
+            runPlain();
         const auto start = Clock::now();
         Analyze::DimensionResults counted = counter.CountRecords(author, ids, {});
         std::vector<Analyze::ChartItem> items;
@@ -195,13 +252,10 @@ void BM_ChartLoadItems(benchmark::State& state)
         state.SetIterationTime(engine);
         figures.engine.push_back(engine);
         figures.values = model.Items().size();
-
-        const auto plainStart = Clock::now();
-        benchmark::DoNotOptimize(PlainGroupBy(plain,
-                                              "SELECT COUNT(Author),Author FROM Literature WHERE ROWID IN (SELECT value "
-                                              "FROM json_each(?)) AND Author!='' AND Author NOT NULL GROUP BY Author",
-                                              Array(ids)));
-        figures.plain.push_back(Seconds(plainStart));
+        if (run % 2 == 1)
+            runPlain();
+        if (plainValues != counted.size())
+            state.SkipWithError("the floor counted other values");
     }
     sqlite3_close(plain);
 }
@@ -254,7 +308,8 @@ void PrintSummary(const std::string& loadAtStart)
         std::vector<double> ratios;
         for (std::size_t i = 0; i < r.engine.size() && i < r.plain.size(); ++i)
             ratios.push_back(r.engine[i] / r.plain[i]);
-        std::printf("statistics/plain %s ratio: %.2f\n", name.c_str(), Median(ratios));
+        if (!ratios.empty())
+            std::printf("statistics/plain warm %s ratio: %.2f\n", name.c_str(), Median(ratios));
     }
 }
 

@@ -1,5 +1,6 @@
 # The statistics page: counting six dimensions and the chart's load against
-# plain SQLite reading the same GROUP BY rows, and writing a chart picture.
+# plain SQLite reading the same GROUP BY rows and plain C++ splitting and
+# counting their values, and writing a chart picture.
 # Not run by the tests; the picture needs a display (xvfb-run).
 add_executable(statistics_bench ${CMAKE_CURRENT_LIST_DIR}/StatisticsBench.cpp ${CMAKE_CURRENT_LIST_DIR}/DatabaseGenerator.cpp)
 target_link_libraries(statistics_bench PRIVATE folivex_tools_ui benchmark::benchmark PkgConfig::SQLITE3)
