@@ -208,6 +208,12 @@ void CDownChannel::AppendItems(ISqlDatabase* database)
     // first, the newest gets the highest id, which the trim below keeps and
     // the list shows first.
     auto item = items.rbegin();
+    // Asked before any transaction: the channel answers under the feed
+    // manager's lock, which a window thread may hold while it waits to write
+    // (a property saved during the fetch); asked inside, each waited for the
+    // other until the window's write failed as locked.
+    ULONG itemMax = 0;
+    const bool trimmed = SUCCEEDED(channel_->get_ItemMax(&itemMax)) && itemMax > 0;
     for (;;) {
         // Each batch is a transaction of its own, so another writer (the
         // user marking an item read) waits a moment at most. A stop ends the
@@ -225,9 +231,8 @@ void CDownChannel::AppendItems(ISqlDatabase* database)
         }
         const bool last = item == items.rend() || cancelled_;
         if (last) {
-            ULONG itemMax = 0;
             // 0 keeps every item.
-            if (inserted_ + batch > 0 && SUCCEEDED(channel_->get_ItemMax(&itemMax)) && itemMax > 0)
+            if (inserted_ + batch > 0 && trimmed)
                 db.Execute("DELETE FROM Item WHERE ITID IN(SELECT ITID FROM Item WHERE CNID=? ORDER BY ITID DESC "
                            "LIMIT ?, 2147483647);",
                            {id, static_cast<std::int32_t>(itemMax)});
