@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
@@ -628,6 +629,48 @@ TEST_F(RssDownloadTest, StopDuringALargeAppendReturnsAtOnceAndKeepsWholeBatches)
     ASSERT_EQ(manager_->Database()->Execute("DROP TRIGGER slow"), S_OK);
     EXPECT_EQ(Fetch(channel), 20000 - stored);
     EXPECT_EQ(Stored(), 20000);
+}
+
+// A channel's property saved while a fetch stores its items (the user's
+// 频道属性 during a download): the save waits for the fetch's write, and the
+// fetch, whose last batch trims to the channel's item limit, does not wait
+// for the save's hold on the feed manager in turn.
+TEST_F(RssDownloadTest, APropertySavedWhileAFetchStoresItsItemsIsKept)
+{
+    CComPtr<IRssChannel> channel = Channel("saved", Url("/feed/saved"));
+    // One batch, each row slow: the fetch's one transaction stays open a
+    // while.
+    Serve("saved", LinklessFeed(200));
+    ASSERT_EQ(manager_->Database()->Execute(
+                  "CREATE TRIGGER slow AFTER INSERT ON Item BEGIN SELECT count(*) FROM (WITH RECURSIVE "
+                  "c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c WHERE x<20000) SELECT x FROM c); END;"),
+              S_OK);
+    // However loaded the machine, the save outwaits the fetch's write.
+    ASSERT_EQ(manager_->Database()->SetBusyTimeout(120000), S_OK);
+    std::string fileName;
+    manager_->Database()->GetFileName(&fileName);
+    sqlite3* probe = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(fileName.c_str(), &probe, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const auto fetchWrites = [&] {
+        const int rc = sqlite3_exec(probe, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            sqlite3_exec(probe, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc == SQLITE_BUSY;
+    };
+
+    ASSERT_EQ(down_->Start(VARIANT_FALSE), S_OK);
+    ASSERT_EQ(down_->AddChannel(channel), S_OK);
+    bool during = false;
+    while (!(during = fetchWrites()) && !events_->WaitFinished(1, 0s))
+        std::this_thread::yield();
+    sqlite3_close(probe);
+    EXPECT_EQ(channel->put_ItemMax(150), S_OK);
+    ASSERT_TRUE(events_->WaitFinished(1));
+    EXPECT_TRUE(during) << "the fetch had ended before the save: nothing was shown";
+    std::string stored;
+    const int id = static_cast<int>(Id(channel));
+    manager_->Database()->ExecuteScalar(FormatSql("SELECT ItemMax FROM Channel WHERE ROWID=%d", id), &stored);
+    EXPECT_EQ(stored, "150");
 }
 
 TEST_F(RssDownloadTest, AnotherConnectionMarksAnItemReadWhileALargeFeedIsStored)
