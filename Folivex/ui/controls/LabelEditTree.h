@@ -9,11 +9,6 @@ class CLabelEditTree : public wxTreeCtrl {
  public:
   using wxTreeCtrl::wxTreeCtrl;
 
-  // A click on the selected item arms the toolkit's rename timer, which
-  // nothing stops when that item is deleted before it fires (a click and
-  // then 删除): it then asks to edit no item at all. Such a rename has
-  // nothing left to name.
-  //
   // The toolkit keeps one label editor. The same timer firing while a
   // command's editor is open would make a second one, and the first one's
   // end (when its focus goes) would then reach the tree in the middle of
@@ -39,15 +34,27 @@ class CLabelEditTree : public wxTreeCtrl {
   void OnPress(wxMouseEvent& event) {
     event.Skip();
     int flags = 0;
-    if (m_renameTimer && m_renameTimer->IsRunning() && HitTest(event.GetPosition(), flags) != GetFocusedItem())
-      m_renameTimer->Stop();
+    pressed_ = HitTest(event.GetPosition(), flags);
+    if (m_renameTimer && m_renameTimer->IsRunning() && pressed_ != GetFocusedItem()) m_renameTimer->Stop();
   }
-  // Binds the handler as the tree is made (its constructors are the
-  // toolkit's); it runs before the toolkit's own.
+  // Nor does the toolkit stop it when that item is deleted before it fires
+  // (a click and then 删除): the rename then went to the item that became
+  // current, the parent or the root. Such a rename has nothing left to name.
+  void OnDelete(wxTreeEvent& event) {
+    event.Skip();
+    if (m_renameTimer && m_renameTimer->IsRunning() && event.GetItem() == pressed_) m_renameTimer->Stop();
+  }
+  // Binds the handlers as the tree is made (its constructors are the
+  // toolkit's); they run before the toolkit's own.
   struct PressBinding {
-    explicit PressBinding(CLabelEditTree* tree) { tree->Bind(wxEVT_LEFT_DOWN, &CLabelEditTree::OnPress, tree); }
+    explicit PressBinding(CLabelEditTree* tree) {
+      tree->Bind(wxEVT_LEFT_DOWN, &CLabelEditTree::OnPress, tree);
+      tree->Bind(wxEVT_TREE_DELETE_ITEM, &CLabelEditTree::OnDelete, tree);
+    }
   };
 
+  // The item of the last press, for which a rename may be armed.
+  wxTreeItemId pressed_;
   // The item of the editor last opened; meaningful while GetEditControl()
   // answers one.
   wxTreeItemId editing_;

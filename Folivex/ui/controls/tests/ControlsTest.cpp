@@ -28,6 +28,7 @@
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComPtr.h"
 #include "Platform/MessageWindow.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -40,14 +41,29 @@ void Pump() {
   }
 }
 
-// Waits up to two seconds for the condition, giving the toolkit its turn.
+// Waits for the condition, giving the toolkit its turn, until the tests'
+// shared deadline.
 template <class Condition>
 bool WaitFor(Condition condition) {
-  for (int i = 0; i < 200 && !condition(); ++i) {
-    wxYield();
-    wxMilliSleep(10);
+  return Folivex::Test::DispatchUntil(condition);
+}
+
+// The tree with its armed rename in view.
+struct RenameTree : CLabelEditTree {
+  using CLabelEditTree::CLabelEditTree;
+  bool RenamePending() const { return m_renameTimer && m_renameTimer->IsRunning(); }
+};
+
+// A press and release in the middle of the item's label.
+void ClickLabel(wxTreeCtrl* tree, wxTreeItemId item) {
+  wxRect label;
+  ASSERT_TRUE(tree->GetBoundingRect(item, label, true));
+  for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+    wxMouseEvent event(type);
+    event.SetPosition(label.GetPosition() + wxPoint(label.width / 2, label.height / 2));
+    event.SetEventObject(tree);
+    tree->GetEventHandler()->ProcessEvent(event);
   }
-  return condition();
 }
 
 class ControlsTest : public testing::Test {
@@ -131,53 +147,36 @@ TEST_F(ControlsTest, FeedTreeLabelEditing) {
 // A click on the selected item arms a rename that fires after the item has
 // been deleted (click, then 删除): nothing is edited and no check fails.
 TEST_F(ControlsTest, ARenameArmedOnADeletedItemEditsNothing) {
-  auto* tree = new CLabelEditTree(frame_, wxID_ANY, wxDefaultPosition, wxSize(300, 250),
-                                  wxTR_DEFAULT_STYLE | wxTR_EDIT_LABELS);
+  auto* tree = new RenameTree(frame_, wxID_ANY, wxDefaultPosition, wxSize(300, 250),
+                              wxTR_DEFAULT_STYLE | wxTR_EDIT_LABELS);
   const wxTreeItemId root = tree->AddRoot("RSS");
   const wxTreeItemId channel = tree->AppendItem(root, wxString::FromUTF8("医学新闻"));
   tree->SelectItem(channel);
+  tree->SetFocus();
   Pump();
-  wxRect label;
-  ASSERT_TRUE(tree->GetBoundingRect(channel, label, true));
-  for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-    wxMouseEvent click(type);
-    click.SetPosition(label.GetPosition() + wxPoint(label.width / 2, label.height / 2));
-    click.SetEventObject(tree);
-    tree->GetEventHandler()->ProcessEvent(click);
-  }
+  ASSERT_NO_FATAL_FAILURE(ClickLabel(tree, channel));
+  ASSERT_TRUE(tree->RenamePending()) << "a click on the selected item of the focused tree arms a rename";
   tree->Delete(channel);
-  const wxLongLong until = wxGetLocalTimeMillis() + 1500;
-  while (wxGetLocalTimeMillis() < until) Pump();
+  // Dropped with the item, or run out: either way it has had its say.
+  ASSERT_TRUE(WaitFor([&] { return !tree->RenamePending(); }));
+  Pump();
   EXPECT_EQ(tree->GetEditControl(), nullptr);
 }
 
 // The rename a click on the selected item arms edits whatever item is
 // current when it fires: a press on another item first drops it.
 TEST_F(ControlsTest, APressOnAnotherItemDropsTheArmedRename) {
-  struct Tree : CLabelEditTree {
-    using CLabelEditTree::CLabelEditTree;
-    bool RenamePending() const { return m_renameTimer && m_renameTimer->IsRunning(); }
-  };
-  auto* tree = new Tree(frame_, wxID_ANY, wxDefaultPosition, wxSize(300, 250), wxTR_DEFAULT_STYLE | wxTR_EDIT_LABELS);
+  auto* tree =
+      new RenameTree(frame_, wxID_ANY, wxDefaultPosition, wxSize(300, 250), wxTR_DEFAULT_STYLE | wxTR_EDIT_LABELS);
   const wxTreeItemId root = tree->AddRoot("RSS");
   const wxTreeItemId group = tree->AppendItem(root, wxString::FromUTF8("医学新闻"));
   const wxTreeItemId channel = tree->AppendItem(root, "Rubenerd");
   tree->SelectItem(group);
   tree->SetFocus();
   Pump();
-  const auto click = [&](wxTreeItemId item) {
-    wxRect label;
-    ASSERT_TRUE(tree->GetBoundingRect(item, label, true));
-    for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-      wxMouseEvent event(type);
-      event.SetPosition(label.GetPosition() + wxPoint(label.width / 2, label.height / 2));
-      event.SetEventObject(tree);
-      tree->GetEventHandler()->ProcessEvent(event);
-    }
-  };
-  ASSERT_NO_FATAL_FAILURE(click(group));
+  ASSERT_NO_FATAL_FAILURE(ClickLabel(tree, group));
   ASSERT_TRUE(tree->RenamePending()) << "a click on the selected item of the focused tree arms a rename";
-  ASSERT_NO_FATAL_FAILURE(click(channel));
+  ASSERT_NO_FATAL_FAILURE(ClickLabel(tree, channel));
   EXPECT_EQ(tree->GetSelection(), channel);
   EXPECT_FALSE(tree->RenamePending());
   EXPECT_EQ(tree->GetEditControl(), nullptr);
