@@ -3,6 +3,8 @@
 #include <set>
 #include <optional>
 
+#include <gtk/gtk.h>
+
 #include "Folivex/core/IRecordEditorState.h"
 #include "Folivex/core/LibraryMessages.h"
 #include "Folivex/core/OperateConfig.h"
@@ -132,6 +134,17 @@ CLIReportWnd::CLIReportWnd(wxWindow* parent, wxWindowID id, Platform::Profile pr
     CallAfter([this, column] { AfterHeaderResized(column); });
   });
   Bind(wxEVT_SIZE, &CLIReportWnd::OnSizeFit, this);
+  // The vertical bar's coming or going changes the rows' width; the list's
+  // size event can come before the toolkit counts the bar's place, and none
+  // follows. The bar's own map and unmap say when it has.
+  if (GTK_IS_SCROLLED_WINDOW(GetHandle()))
+    for (const char* signal : {"map", "unmap"})
+      g_signal_connect(gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(GetHandle())), signal,
+                       G_CALLBACK(+[](GtkWidget*, gpointer self) {
+                         auto* list = static_cast<CLIReportWnd*>(self);
+                         list->CallAfter([list] { list->FitToClientWidth(); });
+                       }),
+                       this);
   Bind(wxEVT_LIST_BEGIN_DRAG, &CLIReportWnd::OnBeginDragEvent, this);
   if (wxWindow* rows = RowsWindow()) {
     rows->Bind(wxEVT_LEFT_DOWN, &CLIReportWnd::OnItemClick, this);
@@ -152,6 +165,8 @@ CLIReportWnd::CLIReportWnd(wxWindow* parent, wxWindowID id, Platform::Profile pr
 
 CLIReportWnd::~CLIReportWnd() {
   printControl_.reset();
+  if (GTK_IS_SCROLLED_WINDOW(GetHandle()))
+    g_signal_handlers_disconnect_by_data(gtk_scrolled_window_get_vscrollbar(GTK_SCROLLED_WINDOW(GetHandle())), this);
   // The toolkit still reports on its rows while it takes them down: no
   // handler of this object may run then.
   Unbind(wxEVT_LIST_ITEM_FOCUSED, &CLIReportWnd::OnFocused, this);

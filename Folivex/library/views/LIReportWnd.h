@@ -129,6 +129,8 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   // fourth) was resized, or the list itself.
   void AfterHeaderResized(std::optional<int> column);
   void OnSizeFit(wxSizeEvent& event);
+  // Fits the columns to the rows' width when it is not the one they fill.
+  void FitToClientWidth();
   // A column's width as the user set it: without what the last fit added.
   int UserColumnWidth(int column) const;
   void OnListDblClick(int row, int column);

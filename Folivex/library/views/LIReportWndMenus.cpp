@@ -281,6 +281,10 @@ void CLIReportWnd::OnSizeFit(wxSizeEvent& event) {
   // when the vertical scroll bar comes or goes (its own place narrows the
   // client area). Fitted before the list lays its rows out for the new
   // width, so the old, wider columns never bring a horizontal bar meanwhile.
+  FitToClientWidth();
+}
+
+void CLIReportWnd::FitToClientWidth() {
   if (GetClientSize().x != fittedWidth_) AfterHeaderResized(std::nullopt);
 }
 
