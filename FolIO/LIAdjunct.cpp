@@ -35,6 +35,15 @@ std::string KeepFile(const FolIO::AttachmentStore& store, const Variant& data, c
     throw CComError(E_INVALIDARG, "附件数据不是文件或数据流");
 }
 
+constexpr const char* kInsertRow = "INSERT INTO Adjunct(TableID,LIID,Title,Link,Describe,Tag) VALUES(1,?,?,?,?,?)";
+
+void CheckKind(std::int32_t tag)
+{
+    const std::int32_t kind = tag & kAdjunctKindMask;
+    if (kind < kAdjunctFullText || kind > kAdjunctPicture)
+        throw CComError(E_INVALIDARG, "附件类型无效：" + std::to_string(tag));
+}
+
 } // namespace
 
 CLIAdjunct::CLIAdjunct(CUserTable* database, AdjunctRecord row) : database_(database), row_(std::move(row)) {}
@@ -55,9 +64,7 @@ std::vector<CComPtr<CLIAdjunct>> CLIAdjunct::LoadOf(CUserTable* database, std::i
 CComPtr<CLIAdjunct> CLIAdjunct::Add(CUserTable* database, std::int32_t liid, const std::string& title,
                                     const Variant& data, const std::string& fileName, std::int32_t tag)
 {
-    const std::int32_t kind = tag & kAdjunctKindMask;
-    if (kind < kAdjunctFullText || kind > kAdjunctPicture)
-        throw CComError(E_INVALIDARG, "附件类型无效：" + std::to_string(tag));
+    CheckKind(tag);
     auto lock = database->Lock();
     const SqlConnection& sql = database->Sql();
     if (sql.Scalar("SELECT EXISTS(SELECT 1 FROM Literature WHERE LIID=?)", {Variant(liid)}) != "1")
@@ -72,8 +79,7 @@ CComPtr<CLIAdjunct> CLIAdjunct::Add(CUserTable* database, std::int32_t liid, con
     else
         throw CComError(E_INVALIDARG, "附件链接必须是文本");
     try {
-        sql.Execute("INSERT INTO Adjunct(TableID,LIID,Title,Link,Describe,Tag) VALUES(1,?,?,?,'',?)",
-                    {Variant(liid), Variant(title), Variant(row.link), Variant(row.tag)});
+        sql.Execute(kInsertRow, {Variant(liid), Variant(title), Variant(row.link), Variant(std::string()), Variant(row.tag)});
         row.adid = static_cast<std::int32_t>(sql.LastInsertId());
     } catch (...) {
         if (tag & kAdjunctSaveToDB)
@@ -83,6 +89,18 @@ CComPtr<CLIAdjunct> CLIAdjunct::Add(CUserTable* database, std::int32_t liid, con
     if (tag & kAdjunctSaveToDB)
         store.RemoveUnlessCommitted(sql, row.link);
     return MakeComObject<CLIAdjunct>(database, std::move(row));
+}
+
+std::int32_t CLIAdjunct::AddLinkRow(CUserTable* database, std::int32_t liid, const std::string& title,
+                                    const std::string& link, const std::string& describe, std::int32_t tag)
+{
+    CheckKind(tag);
+    if (tag & kAdjunctSaveToDB)
+        throw CComError(E_INVALIDARG, "附件的文件要由Add保存");
+    const SqlConnection& sql = database->Sql();
+    sql.Execute(kInsertRow,
+                {Variant(liid), Variant(title), Variant(link), Variant(describe), Variant(tag & ~kAdjunctKeptCopy)});
+    return static_cast<std::int32_t>(sql.LastInsertId());
 }
 
 std::string CLIAdjunct::Link() const

@@ -30,6 +30,13 @@ public:
     static CComPtr<CLIAdjunct> Add(CUserTable* database, std::int32_t liid, const std::string& title,
                                    const Variant& data, const std::string& fileName, std::int32_t tag);
 
+    // Writes the row of an attachment that stays a link (no kept file) of a
+    // record the caller holds under the database's lock, and returns its
+    // ADID: Add without the check of the record and the object, for an
+    // import's thousands of links.
+    static std::int32_t AddLinkRow(CUserTable* database, std::int32_t liid, const std::string& title,
+                                   const std::string& link, const std::string& describe, std::int32_t tag);
+
     HRESULT GetId(std::int32_t* id) override;
     HRESULT GetTitle(std::string* title) override;
     HRESULT PutTitle(const std::string& title) override;

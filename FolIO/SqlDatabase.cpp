@@ -430,7 +430,7 @@ HRESULT SqlDatabase::RunScript(sqlite3* db, const std::string& sql, const SqlPar
         failure = FolIO::Prepare(db, &tail, end, statement);
         if (failure.hr != S_OK || !statement)
             continue;
-        failure = FolIO::Bind(statement.Get(), params, next);
+        failure = FolIO::Bind(statement.Get(), params, next, FolIO::BindValues::Borrow);
         if (failure.hr != S_OK)
             continue;
         // Values left over once the last statement is bound: refused before
@@ -463,7 +463,7 @@ HRESULT SqlDatabase::RunScript(sqlite3* db, const std::string& sql, const SqlPar
 
 HRESULT SqlDatabase::RunSingle(sqlite3* db, const std::string& sql, const SqlParams& params, SqlStatement& statement)
 {
-    if (const HRESULT hr = PrepareSingle(db, sql, params, false, statement); FAILED(hr))
+    if (const HRESULT hr = PrepareSingle(db, sql, params, false, FolIO::BindValues::Borrow, statement); FAILED(hr))
         return hr;
     SqlFailure failure;
     int rc = SQLITE_ROW;
@@ -503,7 +503,7 @@ HRESULT SqlDatabase::PrepareChecked(sqlite3* db, const std::string& sql, bool se
 }
 
 HRESULT SqlDatabase::PrepareSingle(sqlite3* db, const std::string& sql, const SqlParams& params, bool selectOnly,
-                                   SqlStatement& statement)
+                                   FolIO::BindValues values, SqlStatement& statement)
 {
     // Stored texts are never kept: their guard belongs to the prepare.
     if (!selectOnly && !statement)
@@ -513,7 +513,7 @@ HRESULT SqlDatabase::PrepareSingle(sqlite3* db, const std::string& sql, const Sq
             return hr;
     }
     std::size_t next = 0;
-    const SqlFailure failure = FolIO::Bind(statement.Get(), params, next);
+    const SqlFailure failure = FolIO::Bind(statement.Get(), params, next, values);
     if (failure.hr != S_OK)
         return Fail(failure);
     if (next != params.size())
@@ -536,7 +536,7 @@ HRESULT SqlDatabase::ExecuteScalar(const std::string& sql, const SqlParams& para
         return E_UNEXPECTED;
     return FolIO::EngineCall(kSource, [&]() -> HRESULT {
         Borrowed kept(cache_, sql);
-        if (const HRESULT hr = PrepareSingle(db, sql, params, false, kept.statement); FAILED(hr))
+        if (const HRESULT hr = PrepareSingle(db, sql, params, false, FolIO::BindValues::Borrow, kept.statement); FAILED(hr))
             return hr;
         sqlite3_stmt* statement = kept.statement.Get();
         SqlFailure failure;
@@ -577,7 +577,7 @@ HRESULT SqlDatabase::RunQuery(const std::string& sql, const SqlParams& params, b
         return E_UNEXPECTED;
     return FolIO::EngineCall(kSource, [&]() -> HRESULT {
         SqlStatement statement;
-        if (const HRESULT hr = PrepareSingle(db, sql, params, selectOnly, statement); FAILED(hr))
+        if (const HRESULT hr = PrepareSingle(db, sql, params, selectOnly, FolIO::BindValues::Copy, statement); FAILED(hr))
             return hr;
         // Stored texts are never kept: their guard belongs to the prepare.
         CComPtr<FolIO::SqlRecordset> result =
@@ -623,7 +623,7 @@ HRESULT SqlDatabase::ExecuteForEach(const std::string& sql, const SqlParams& par
         return E_UNEXPECTED;
     return FolIO::EngineCall(kSource, [&]() -> HRESULT {
         Borrowed kept(cache_, sql);
-        if (const HRESULT hr = PrepareSingle(db, sql, params, false, kept.statement); FAILED(hr))
+        if (const HRESULT hr = PrepareSingle(db, sql, params, false, FolIO::BindValues::Borrow, kept.statement); FAILED(hr))
             return hr;
         sqlite3_stmt* stmt = kept.statement.Get();
         // One pair of arrays for the whole query: rows cost no allocation

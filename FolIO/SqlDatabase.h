@@ -81,9 +81,10 @@ private:
     // Prepares exactly one statement, refusing a text that holds more.
     HRESULT PrepareChecked(sqlite3* db, const std::string& sql, bool selectOnly, FolIO::SqlStatement& statement);
     // Takes a kept statement (unless one is given) or prepares one, and
-    // binds it.
+    // binds it. `values`: Borrow only where the statement is run and reset
+    // before the params go.
     HRESULT PrepareSingle(sqlite3* db, const std::string& sql, const SqlParams& params, bool selectOnly,
-                          FolIO::SqlStatement& statement);
+                          FolIO::BindValues values, FolIO::SqlStatement& statement);
     // Runs a fixed statement of the layer itself (BEGIN, SAVEPOINT ...).
     HRESULT RunControl(sqlite3* db, const std::string& sql, const char* source);
     // The transaction ended without BeginTrans's levels ending (SQLite

@@ -26,10 +26,12 @@ SqlStatement SqlStatementCache::Take(const std::string& sql)
 {
     std::lock_guard lock(mutex_);
     for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
-        if (entry->first == sql) {
-            SqlStatement statement = std::move(entry->second);
-            entries_.erase(entry);
-            return statement;
+        if (entry->second && entry->first == sql) {
+            // The entry stays, empty, at the front for the statement's
+            // return: a statement run for every record of an import costs
+            // no entry made and dropped each time.
+            entries_.splice(entries_.begin(), entries_, entry);
+            return std::move(entry->second);
         }
     }
     return {};
@@ -42,6 +44,13 @@ void SqlStatementCache::Put(const std::string& sql, SqlStatement statement)
     sqlite3_reset(statement.Get());
     sqlite3_clear_bindings(statement.Get());
     std::lock_guard lock(mutex_);
+    for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
+        if (!entry->second && entry->first == sql) {
+            entry->second = std::move(statement);
+            entries_.splice(entries_.begin(), entries_, entry);
+            return;
+        }
+    }
     entries_.emplace_front(sql, std::move(statement));
     if (entries_.size() > kCapacity)
         entries_.pop_back();
@@ -110,8 +119,9 @@ bool IsDateColumn(sqlite3_stmt* stmt, int column)
     return upper.find("DATE") != std::string::npos || upper.find("TIME") != std::string::npos;
 }
 
-int BindOne(sqlite3_stmt* stmt, int index, const Variant& value)
+int BindOne(sqlite3_stmt* stmt, int index, const Variant& value, BindValues values)
 {
+    const auto keep = values == BindValues::Copy ? SQLITE_TRANSIENT : SQLITE_STATIC;
     const VARTYPE vt = value.Type();
     switch (vt) {
     case VT_EMPTY:
@@ -147,13 +157,13 @@ int BindOne(sqlite3_stmt* stmt, int index, const Variant& value)
     }
     case VT_BSTR: {
         const std::string& text = value.StringValue();
-        return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        return sqlite3_bind_text64(stmt, index, text.data(), text.size(), keep, SQLITE_UTF8);
     }
     case VT_ARRAY | VT_UI1: {
         const std::vector<std::uint8_t>& bytes = value.Bytes();
         // A zero-length blob, not NULL, for an empty array.
         return sqlite3_bind_blob64(stmt, index, bytes.empty() ? "" : static_cast<const void*>(bytes.data()),
-                                   bytes.size(), SQLITE_TRANSIENT);
+                                   bytes.size(), keep);
     }
     default:
         return SQLITE_MISMATCH;
@@ -177,13 +187,13 @@ int Step(sqlite3_stmt* stmt, SqlFailure& failure)
     return Guarded(sqlite3_db_handle(stmt), failure, [&] { return sqlite3_step(stmt); });
 }
 
-SqlFailure Bind(sqlite3_stmt* stmt, const SqlParams& params, std::size_t& next)
+SqlFailure Bind(sqlite3_stmt* stmt, const SqlParams& params, std::size_t& next, BindValues values)
 {
     const int marks = sqlite3_bind_parameter_count(stmt);
     for (int index = 1; index <= marks; ++index, ++next) {
         if (next >= params.size())
             return {E_INVALIDARG, "the statement has more \"?\" marks than values were given"};
-        const int rc = BindOne(stmt, index, params[next]);
+        const int rc = BindOne(stmt, index, params[next], values);
         if (rc == SQLITE_MISMATCH)
             return {E_INVALIDARG, "value " + std::to_string(next + 1) + " has a type SQL cannot take"};
         if (rc != SQLITE_OK)

@@ -72,10 +72,16 @@ SqlFailure Prepare(sqlite3* db, const char** tail, const char* end, SqlStatement
 // the error code with `failure` filled.
 int Step(sqlite3_stmt* stmt, SqlFailure& failure);
 
+// Whether SQLite copies the texts and bytes bound. A statement run to its
+// end and reset while its values still live may borrow them: an import
+// binds a couple of kilobytes a record, and copying each one again cost as
+// much as storing it.
+enum class BindValues { Copy, Borrow };
+
 // Binds the statement's "?" marks to params[next...] and advances `next`.
 // E_INVALIDARG when there are fewer values than marks or a value has a type
 // SQL cannot take.
-SqlFailure Bind(sqlite3_stmt* stmt, const SqlParams& params, std::size_t& next);
+SqlFailure Bind(sqlite3_stmt* stmt, const SqlParams& params, std::size_t& next, BindValues values = BindValues::Copy);
 
 // The column of the current row as a Variant (see ISqlRecordset).
 Variant ColumnValue(sqlite3_stmt* stmt, int column);

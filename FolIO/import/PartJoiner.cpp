@@ -99,6 +99,14 @@ bool PartJoiner::Add(std::string& text, std::string_view value, Join join)
         parts_.clear();
         scanned_ = 0;
     }
+    // A short text (a record's few authors or keywords) is read through:
+    // cheaper than keeping its parts, which pays only for long ones.
+    if (scanned_ == 0 && text.size() <= kReadThrough) {
+        if (!text.empty() && HasPart(text, value, SeparatorOf(join)))
+            return false;
+        Append(text, value, join);
+        return true;
+    }
     // Parts that ended since the last join; the last part of the text may
     // still grow (a Words join), so it is compared as it stands.
     const std::string_view separator = SeparatorOf(join);

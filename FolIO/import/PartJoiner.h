@@ -39,6 +39,9 @@ private:
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
     };
 
+    // Texts up to this many bytes are searched instead of kept in parts_.
+    static constexpr std::size_t kReadThrough = 1024;
+
     // The parts of the text before `scanned_`, each ended by a separator.
     std::unordered_set<std::string, Hash, std::equal_to<>> parts_;
     std::size_t scanned_ = 0;

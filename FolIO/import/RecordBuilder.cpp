@@ -49,8 +49,10 @@ std::string_view CleanDoi(std::string_view value)
 
 const TagRule* FindRule(const TagRule* begin, const TagRule* end, std::string_view tag)
 {
+    // Every tag line of a source looks here: the first letter rules out
+    // nearly every rule before texts are compared.
     for (const TagRule* rule = begin; rule != end; ++rule)
-        if (rule->tag == tag)
+        if (rule->tag.size() == tag.size() && (tag.empty() || rule->tag.front() == tag.front()) && rule->tag == tag)
             return rule;
     return nullptr;
 }
@@ -58,6 +60,8 @@ const TagRule* FindRule(const TagRule* begin, const TagRule* end, std::string_vi
 void RecordBuilder::Begin(std::size_t line)
 {
     record_ = ImportRecord();
+    // Room for the fields of a full journal article at once.
+    record_.fields.reserve(24);
     record_.line = line;
     fallbacks_.clear();
     typeCodes_.clear();

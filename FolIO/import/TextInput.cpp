@@ -516,34 +516,60 @@ bool LineReader::Next(std::string_view* line)
 {
     if (position_ >= text_.size())
         return false;
-    const std::size_t end = text_.find_first_of("\r\n", position_);
-    if (end == std::string_view::npos) {
-        *line = text_.substr(position_);
-        position_ = text_.size();
-    } else {
-        *line = text_.substr(position_, end - position_);
-        position_ = end + (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? 2 : 1);
+    // The next "\n" is looked for once and kept: a "\r" before it ends the
+    // line first, and a text of "\r" ends alone does not search on to its
+    // end for every line.
+    if (newline_ < position_ || newline_ == std::string_view::npos) {
+        const void* found = std::memchr(text_.data() + position_, '\n', text_.size() - position_);
+        newline_ = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data()) : text_.size();
     }
+    const void* cr = std::memchr(text_.data() + position_, '\r', newline_ - position_);
+    const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text_.data()) : newline_;
+    *line = text_.substr(position_, end - position_);
+    if (end == text_.size())
+        position_ = end;
+    else
+        position_ = end + (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? 2 : 1);
     ++number_;
     return true;
 }
 
 std::string_view Trim(std::string_view text)
 {
-    // Chinese exports pad with no-break and ideographic spaces as well.
-    constexpr std::string_view kBlanks[] = {" ", "\t", "\r", "\n", "\xC2\xA0", "\xE3\x80\x80"};
-    for (bool trimmed = true; trimmed && !text.empty();) {
-        trimmed = false;
-        for (std::string_view blank : kBlanks) {
-            if (text.starts_with(blank)) {
-                text.remove_prefix(blank.size());
-                trimmed = true;
-            }
-            if (text.ends_with(blank)) {
-                text.remove_suffix(blank.size());
-                trimmed = true;
-            }
+    // Chinese exports pad with no-break and ideographic spaces as well. Every
+    // field of an import passes here: a blank is told by its first byte
+    // before it is compared.
+    const auto blankAt = [](std::string_view rest) -> std::size_t {
+        switch (static_cast<unsigned char>(rest.front())) {
+        case ' ':
+        case '\t':
+        case '\r':
+        case '\n':
+            return 1;
+        case 0xC2:
+            return rest.starts_with("\xC2\xA0") ? 2 : 0;
+        case 0xE3:
+            return rest.starts_with("\xE3\x80\x80") ? 3 : 0;
+        default:
+            return 0;
         }
+    };
+    while (!text.empty()) {
+        const std::size_t blank = blankAt(text);
+        if (!blank)
+            break;
+        text.remove_prefix(blank);
+    }
+    while (!text.empty()) {
+        const unsigned char last = static_cast<unsigned char>(text.back());
+        if (last == ' ' || last == '\t' || last == '\r' || last == '\n')
+            text.remove_suffix(1);
+        else if (last == 0xA0 && text.ends_with("\xC2\xA0"))
+            text.remove_suffix(2);
+        else if (last == 0x80 && text.ends_with("\xE3\x80\x80"))
+            text.remove_suffix(3);
+        else
+            break;
     }
     return text;
 }

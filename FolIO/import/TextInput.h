@@ -59,6 +59,8 @@ private:
     std::string_view text_;
     std::size_t position_ = 0;
     std::size_t number_ = 0;
+    // Where the next "\n" from an earlier line's search is (npos: none yet).
+    std::size_t newline_ = std::string_view::npos;
 };
 
 // The text without blanks, tabs, line ends, no-break and ideographic spaces

@@ -1,6 +1,7 @@
 #include "FolIO/importmanage/RecordInserter.h"
 
 #include "FolIO/IdList.h"
+#include "FolIO/LIAdjunct.h"
 #include "FolIO/LiteratureFields.h"
 #include "FolIO/UserTable.h"
 #include "FolIO/import/TextInput.h"
@@ -216,13 +217,12 @@ std::int32_t RecordInserter::InsertRow(ImportRecord& record, std::vector<ImportI
             slots_[at] = Variant::Date(now_);
             columns.set(at);
         }
-    SqlParams params;
-    params.reserve(columns.count());
+    params_.clear();
     for (std::size_t at = 0; at < plan.columns.size(); ++at)
         if (columns.test(at))
-            params.push_back(std::move(slots_[at]));
+            params_.push_back(std::move(slots_[at]));
     const SqlConnection& sql = database_.Sql();
-    sql.Execute(InsertText(columns), params);
+    sql.Execute(InsertText(columns), params_);
     return static_cast<std::int32_t>(sql.LastInsertId());
 }
 
@@ -243,11 +243,11 @@ const std::string& RecordInserter::InsertText(const ColumnSet& columns)
     return it->second;
 }
 
-void RecordInserter::InsertNote(std::int32_t liid, const ImportNote& note)
+void RecordInserter::InsertNote(std::int32_t liid, ImportNote& note)
 {
     const SqlConnection& sql = database_.Sql();
     sql.Execute("INSERT INTO Note(LIID,Content,FmtContent) VALUES(?,?,?)",
-                {Variant(liid), Variant(note.content), Variant(note.fmtContent)});
+                {Variant(liid), Variant(std::move(note.content)), Variant(std::move(note.fmtContent))});
     sql.Execute("UPDATE Literature SET NOID=? WHERE LIID=?",
                 {Variant(static_cast<long long>(sql.LastInsertId())), Variant(liid)});
 }
@@ -257,9 +257,16 @@ void RecordInserter::InsertAttachments(std::int32_t liid, const ImportRecord& re
     for (const ImportAttachment& attachment : record.attachments) {
         try {
             std::int32_t tag = attachment.tag & ~kAdjunctSaveToDB;
+            const bool keep = (attachment.tag & kAdjunctSaveToDB) && IsSourceFile(attachment.link);
+            if (!keep && !attachment.hasData) {
+                // A link (most attachments of a file: the record's web
+                // address) is one row, written without an object of its own.
+                CLIAdjunct::AddLinkRow(&database_, liid, AttachmentTitle(attachment), attachment.link,
+                                       attachment.describe, tag);
+                continue;
+            }
             Variant data(attachment.link);
             std::string fileName;
-            const bool keep = (attachment.tag & kAdjunctSaveToDB) && IsSourceFile(attachment.link);
             if (keep)
                 tag |= kAdjunctSaveToDB;
             if (attachment.hasData) {

@@ -24,6 +24,7 @@
 // line; the rest of the record is stored.
 
 #include "FolIO/ILIFolder.h"
+#include "FolIO/ISqlDatabase.h"
 #include "FolIO/ITemplates.h"
 #include "FolIO/import/ImportResult.h"
 #include "Platform/Variant.h"
@@ -51,8 +52,8 @@ public:
     RecordInserter(CUserTable& database, ILIFolder* target, ITemplates* templates,
                    std::filesystem::path sourceFile);
 
-    // Stores the record and returns its LIID. The record's field values are
-    // moved into the database.
+    // Stores the record and returns its LIID. The record's field values and
+    // note are moved into the database.
     std::int32_t Insert(ImportRecord& record, std::vector<ImportIssue>& issues);
     // Writes the folder links still collected. Call before committing.
     void Flush();
@@ -69,7 +70,7 @@ private:
 
     std::int32_t InsertRow(ImportRecord& record, std::vector<ImportIssue>& issues);
     const std::string& InsertText(const ColumnSet& columns);
-    void InsertNote(std::int32_t liid, const ImportNote& note);
+    void InsertNote(std::int32_t liid, ImportNote& note);
     void InsertAttachments(std::int32_t liid, const ImportRecord& record, std::vector<ImportIssue>& issues);
     // The folder of a chain of names below the target, made when missing.
     std::int32_t FolderOf(const std::vector<std::string>& path);
@@ -87,6 +88,8 @@ private:
     // A value for each importable column, by its place; only the filled
     // ones of the record at hand are read.
     std::vector<Variant> slots_;
+    // The values of the insert at hand, kept for the next record's.
+    SqlParams params_;
     std::vector<std::pair<std::int32_t, std::int32_t>> links_;
     std::vector<std::filesystem::path> keptFiles_;
 };
