@@ -70,6 +70,21 @@ Side Measure(Work&& work)
     return side;
 }
 
+// Runs the two sides of run number `run` in the order of that run: `a`
+// first in even runs, `b` first in odd ones, so that neither side always
+// finds the caches as the other left them.
+template <typename A, typename B>
+void Alternate(int run, A&& a, B&& b)
+{
+    if (run % 2 == 0) {
+        a();
+        b();
+    } else {
+        b();
+        a();
+    }
+}
+
 inline double Median(std::vector<double> values)
 {
     if (values.empty())
