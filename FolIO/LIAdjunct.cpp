@@ -95,11 +95,9 @@ std::int32_t CLIAdjunct::AddLinkRow(CUserTable* database, std::int32_t liid, con
                                     const std::string& link, const std::string& describe, std::int32_t tag)
 {
     CheckKind(tag);
-    if (tag & kAdjunctSaveToDB)
-        throw CComError(E_INVALIDARG, "附件的文件要由Add保存");
     const SqlConnection& sql = database->Sql();
-    sql.Execute(kInsertRow,
-                {Variant(liid), Variant(title), Variant(link), Variant(describe), Variant(tag & ~kAdjunctKeptCopy)});
+    sql.Execute(kInsertRow, {Variant(liid), Variant(title), Variant(link), Variant(describe),
+                             Variant(tag & ~(kAdjunctKeptCopy | kAdjunctSaveToDB))});
     return static_cast<std::int32_t>(sql.LastInsertId());
 }
 

@@ -30,10 +30,10 @@ public:
     static CComPtr<CLIAdjunct> Add(CUserTable* database, std::int32_t liid, const std::string& title,
                                    const Variant& data, const std::string& fileName, std::int32_t tag);
 
-    // Writes the row of an attachment that stays a link (no kept file) of a
-    // record the caller holds under the database's lock, and returns its
-    // ADID: Add without the check of the record and the object, for an
-    // import's thousands of links.
+    // Writes the row of an attachment that stays a link (no kept file: the
+    // tag's keeping bits are dropped) of a record the caller holds under the
+    // database's lock, and returns its ADID: Add without the check of the
+    // record and the object, for an import's thousands of links.
     static std::int32_t AddLinkRow(CUserTable* database, std::int32_t liid, const std::string& title,
                                    const std::string& link, const std::string& describe, std::int32_t tag);
 

@@ -499,6 +499,27 @@ TEST_F(ImportFixture, RalRecordsKeepTheirFoldersNotesAndCarriedFiles)
     EXPECT_FALSE(std::filesystem::exists(kept / "passwd"));
 }
 
+TEST_F(ImportFixture, LinkAttachmentsKeepTitleDescriptionAndKind)
+{
+    // A link with its own title and description (a backup), and RIS web
+    // addresses, which take the address as their title.
+    const std::string ral = "<RAL><Records><Record ID=\"1\"><Title>Pages</Title>"
+                            "<Adjunct Tag=\"32771\"><Title>出版社页面</Title><Link>https://example.org/a</Link>"
+                            "<Describe>开放获取</Describe></Adjunct></Record></Records></RAL>";
+    CComPtr<IPluginTask> backup = TextTask(kRalFilterId.data(), ral);
+    ASSERT_TRUE(SUCCEEDED(backup->Run(kAllRecords))) << ErrorManager::GetErrorText();
+    CComPtr<IPluginTask> ris = TextTask(kRisFilterId.data(),
+                                        "TY  - JOUR\r\nTI  - Links\r\nUR  - https://example.org/b; "
+                                        "https://example.org/c\r\nER  - \r\n");
+    ASSERT_TRUE(SUCCEEDED(ris->Run(kAllRecords))) << ErrorManager::GetErrorText();
+
+    EXPECT_EQ(Scalar("SELECT group_concat(Literature.Title||'|'||Adjunct.Title||'|'||Link||'|'||Describe||'|'||Tag, "
+                     "' / ') FROM (SELECT * FROM Adjunct ORDER BY ADID) AS Adjunct JOIN Literature USING(LIID)"),
+              "Pages|出版社页面|https://example.org/a|开放获取|3 / "
+              "Links|https://example.org/b|https://example.org/b||3 / "
+              "Links|https://example.org/c|https://example.org/c||3");
+}
+
 TEST_F(ImportFixture, ADroppedDocumentIsKeptAsItsRecordsFullText)
 {
     const std::filesystem::path document = home.Path() / "综述.docx";
