@@ -117,13 +117,9 @@ int main(int argc, char** argv) {
     const auto batchCopy = FreshCopy(source, "batch-run.fvd");
     const auto plainCopy = FreshCopy(source, "plain-run.fvd");
     Bench::Side batch, plain;
-    if (r % 2 == 0) {
-      batch = Bench::Measure([&] { return BatchReplace(batchCopy); });
-      plain = Bench::Measure([&] { return PlainReplace(plainCopy); });
-    } else {
-      plain = Bench::Measure([&] { return PlainReplace(plainCopy); });
-      batch = Bench::Measure([&] { return BatchReplace(batchCopy); });
-    }
+    Bench::Alternate(
+        r, [&] { batch = Bench::Measure([&] { return BatchReplace(batchCopy); }); },
+        [&] { plain = Bench::Measure([&] { return PlainReplace(plainCopy); }); });
     if (batch.count != plain.count) {
       std::fprintf(stderr, "run %d: the batch replace changed %ld records, plain SQLite %ld\n", r, batch.count,
                    plain.count);

@@ -300,13 +300,8 @@ void BM_Search(benchmark::State& state)
     int run = 0;
     for (auto _ : state) {
         Clock::duration searchTime{}, plainTime{};
-        if (run++ % 2 == 0) {
-            searchTime = runSearch();
-            plainTime = runPlain();
-        } else {
-            plainTime = runPlain();
-            searchTime = runSearch();
-        }
+        Bench::Alternate(
+            run++, [&] { searchTime = runSearch(); }, [&] { plainTime = runPlain(); });
         state.SetIterationTime(std::chrono::duration<double>(searchTime).count());
         ours.push_back(Ms(searchTime));
         plain.push_back(Ms(plainTime));

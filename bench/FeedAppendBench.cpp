@@ -19,6 +19,7 @@
 #include "rss/RssFolder.h"
 #include "rss/RssManager.h"
 #include "rss/RssReader.h"
+#include "bench/Summary.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <httplib.h>
@@ -186,13 +187,9 @@ int main(int argc, char** argv)
         times["parse only"].push_back(std::chrono::duration<double>(Clock::now() - parseStart).count());
         auto& pipeline = times["download, parse, append"];
         auto& plain = times["parse, plain INSERT"];
-        if (run % 2 == 0) {
-            pipeline.push_back(Pipeline(server.BaseUrl() + "/large"));
-            plain.push_back(Plain(feed));
-        } else {
-            plain.push_back(Plain(feed));
-            pipeline.push_back(Pipeline(server.BaseUrl() + "/large"));
-        }
+        Bench::Alternate(
+            run, [&] { pipeline.push_back(Pipeline(server.BaseUrl() + "/large")); },
+            [&] { plain.push_back(Plain(feed)); });
         ratios.push_back(pipeline.back() / plain.back());
     }
     server.Stop();

@@ -179,13 +179,8 @@ int CompareReads(long records)
         const auto engine = [&] { return ReadEngine(worker.Get(), engineSink); };
         const auto plain = [&] { return ReadPlain(db, plainSink); };
         Bench::Side e, p;
-        if (run % 2 == 0) {
-            e = Bench::Measure(engine);
-            p = Bench::Measure(plain);
-        } else {
-            p = Bench::Measure(plain);
-            e = Bench::Measure(engine);
-        }
+        Bench::Alternate(
+            run, [&] { e = Bench::Measure(engine); }, [&] { p = Bench::Measure(plain); });
         if (e.count != records || p.count != records || engineSink.bytes != plainSink.bytes) {
             std::fprintf(stderr, "run %d: the engine read %ld rows, plain SQLite %ld; the values differ\n", run,
                          e.count, p.count);

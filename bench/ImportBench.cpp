@@ -229,13 +229,8 @@ std::vector<double> Compare(const char* name, long expected, Reader&& reader, Pl
     std::vector<double> readerMs, plainMs, readerCpu, plainCpu, ratios;
     for (int run = 0; run < 5; ++run) {
         Bench::Side a, b;
-        if (run % 2 == 0) {
-            a = Bench::Measure(reader);
-            b = Bench::Measure(plain);
-        } else {
-            b = Bench::Measure(plain);
-            a = Bench::Measure(reader);
-        }
+        Bench::Alternate(
+            run, [&] { a = Bench::Measure(reader); }, [&] { b = Bench::Measure(plain); });
         if (a.count != expected || b.count != expected) {
             std::fprintf(stderr, "%s run %d: the reader gave %ld, the plain split %ld, not %ld\n", name, run, a.count,
                          b.count, expected);

@@ -35,6 +35,7 @@
 #include "Platform/ComError.h"
 #include "Platform/WindowMessages.h"
 #include "bench/DatabaseGenerator.h"
+#include "bench/Summary.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -279,12 +280,11 @@ void BM_DeleteToBin(benchmark::State& state) {
   int run = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const bool plainFirst = run++ % 2 == 1;
-    double plain = plainFirst ? PlainDeleteToBin(FreshCopy(kPart, "delete-plain.fvd"), ids) : 0;
-    const auto copy = FreshCopy(kPart, "delete.fvd");
+    double plain = 0;
     double engine = 0;
-    {
-      Session session(copy);
+    const auto runPlain = [&] { plain = PlainDeleteToBin(FreshCopy(kPart, "delete-plain.fvd"), ids); };
+    const auto runEngine = [&] {
+      Session session(FreshCopy(kPart, "delete.fvd"));
       ids = FolderIds(session);
       std::string text;
       for (const std::int32_t id : ids) text += std::to_string(id) + ",";
@@ -294,8 +294,8 @@ void BM_DeleteToBin(benchmark::State& state) {
       ThrowIfFailed(session.database->DeleteRecords(text, kFolder, kDeleteToRecycleBin));
       engine = Seconds(start);
       state.PauseTiming();
-    }
-    if (!plainFirst) plain = PlainDeleteToBin(FreshCopy(kPart, "delete-plain.fvd"), ids);
+    };
+    Bench::Alternate(run++, runEngine, runPlain);
     runs["delete 100,000 into the bin"].push_back(engine);
     runs["delete 100,000 into the bin (plain)"].push_back(plain);
     state.SetIterationTime(engine);
@@ -311,12 +311,11 @@ void BM_PasteCut(benchmark::State& state) {
     state.PauseTiming();
     // The rows and the new folder's id are those of the run before: every
     // run starts from the same file.
-    const bool plainFirst = run++ % 2 == 1;
-    double plain = plainFirst ? PlainMove(FreshCopy(kPart, "paste-plain.fvd"), ids, target) : 0;
-    const auto copy = FreshCopy(kPart, "paste.fvd");
+    double plain = 0;
     double engine = 0;
-    {
-      Session session(copy);
+    const auto runPlain = [&] { plain = PlainMove(FreshCopy(kPart, "paste-plain.fvd"), ids, target); };
+    const auto runEngine = [&] {
+      Session session(FreshCopy(kPart, "paste.fvd"));
       CComPtr<ILIFolder> root, folder;
       ThrowIfFailed(session.database->GetFolder(1, &root));
       ThrowIfFailed(root->AddChildFolder("目标", &folder));
@@ -331,8 +330,8 @@ void BM_PasteCut(benchmark::State& state) {
       engine = Seconds(start);
       state.PauseTiming();
       if (session.list->GetShownCount() != kPart) std::fprintf(stderr, "pasted %d rows\n", session.list->GetShownCount());
-    }
-    if (!plainFirst) plain = PlainMove(FreshCopy(kPart, "paste-plain.fvd"), ids, target);
+    };
+    Bench::Alternate(run++, runEngine, runPlain);
     runs["paste 100,000 (cut)"].push_back(engine);
     runs["paste 100,000 (cut) (plain)"].push_back(plain);
     state.SetIterationTime(engine);

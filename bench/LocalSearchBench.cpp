@@ -231,13 +231,7 @@ void BM_LocalSearch(benchmark::State& state)
             plainIds = PlainSearch(plain, planned.Query);
             figures.plain.push_back(Seconds(start));
         };
-        if (run++ % 2 == 0) {
-            runEngine();
-            runPlain();
-        } else {
-            runPlain();
-            runEngine();
-        }
+        Bench::Alternate(run++, runEngine, runPlain);
         state.SetIterationTime(engine);
         figures.engine.push_back(engine);
         figures.firstRows.push_back(firstRows);

@@ -359,19 +359,6 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-// Runs the two sides of a comparison in the order the run's number gives.
-template <typename First, typename Second>
-void Alternate(std::size_t run, First&& first, Second&& second)
-{
-    if (run % 2 == 0) {
-        first();
-        second();
-    } else {
-        second();
-        first();
-    }
-}
-
 // Five first loads, each into a fresh list on a newly opened database,
 // beside a plain read on a newly opened connection and a plain read that
 // keeps its texts in fresh memory; the three in an order that turns from
@@ -438,8 +425,8 @@ void BM_FullLoad(benchmark::State& state)
     for (auto _ : state) {
         BusyThreads others(busy);
         double seconds = 0;
-        Alternate(
-            run++,
+        Bench::Alternate(
+            static_cast<long>(run++),
             [&] {
                 const auto start = Clock::now();
                 session.LoadFolder();

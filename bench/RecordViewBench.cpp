@@ -172,13 +172,8 @@ int ComparePages() {
     const auto scheme = [&] { return pages(SchemePage); };
     const auto plain = [&] { return pages([&] { return sheet.Page(); }); };
     Bench::Side a, b;
-    if (run % 2 == 0) {
-      a = Bench::Measure(scheme);
-      b = Bench::Measure(plain);
-    } else {
-      b = Bench::Measure(plain);
-      a = Bench::Measure(scheme);
-    }
+    Bench::Alternate(
+        run, [&] { a = Bench::Measure(scheme); }, [&] { b = Bench::Measure(plain); });
     if (a.count != kPages || b.count != kPages) {
       std::fprintf(stderr, "run %d: %ld pages through the scheme, %ld plain\n", run, a.count, b.count);
       return 1;

@@ -301,12 +301,12 @@ int Measure(const fs::path& self, long records, int starts) {
     // A folder of its own each time: the database as generated, nothing a
     // previous start left. The floor goes first in every other round.
     std::optional<StartResult> results[2];
-    for (int turn = 0; turn < 2; ++turn) {
-      const bool floorTurn = (turn == 0) == (i % 2 == 0);
+    const auto start = [&](bool floorTurn) {
       const fs::path folder = LayProgramFolder(database);
       results[floorTurn ? 1 : 0] = RunStart(self, folder, floorTurn ? "--floor" : "--start");
       fs::remove_all(folder);
-    }
+    };
+    Bench::Alternate(i, [&] { start(true); }, [&] { start(false); });
     if (!results[0] || !results[1]) {
       std::printf("round %d failed (%s)\n", i + 1, results[0] ? "floor" : "program");
       continue;

@@ -30,6 +30,7 @@
 #include "Folivex/tools/statistics/AnalyzeCounter.h"
 #include "Platform/ComObject.h"
 #include "bench/DatabaseGenerator.h"
+#include "bench/Summary.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -193,13 +194,7 @@ void BM_CountSixDimensions(benchmark::State& state)
             }
             figures.plain.push_back(Seconds(start));
         };
-        if (run++ % 2 == 0) {
-            runEngine();
-            runPlain();
-        } else {
-            runPlain();
-            runEngine();
-        }
+        Bench::Alternate(run++, runEngine, runPlain);
         state.SetIterationTime(engine);
         figures.engine.push_back(engine);
         figures.values = values;
@@ -237,24 +232,25 @@ void BM_ChartLoadItems(benchmark::State& state)
             plainValues = counts.size();
             figures.plain.push_back(Seconds(start));
         };
-        if (run++ % 2 == 1)
-            runPlain();
-        const auto start = Clock::now();
-        Analyze::DimensionResults counted = counter.CountRecords(author, ids, {});
-        std::vector<Analyze::ChartItem> items;
-        items.reserve(counted.size());
-        for (Analyze::DimensionResult& result : counted)
-            items.push_back({std::move(result.value), result.count});
-        Analyze::AnalyzeChartModel model;
-        model.SetItems(std::move(items), false);
-        model.Refresh();
-        const double engine = Seconds(start);
-        state.SetIterationTime(engine);
-        figures.engine.push_back(engine);
-        figures.values = model.Items().size();
-        if (run % 2 == 1)
-            runPlain();
-        if (plainValues != counted.size())
+        std::size_t counted = 0;
+        const auto runEngine = [&] {
+            const auto start = Clock::now();
+            Analyze::DimensionResults results = counter.CountRecords(author, ids, {});
+            counted = results.size();
+            std::vector<Analyze::ChartItem> items;
+            items.reserve(results.size());
+            for (Analyze::DimensionResult& result : results)
+                items.push_back({std::move(result.value), result.count});
+            Analyze::AnalyzeChartModel model;
+            model.SetItems(std::move(items), false);
+            model.Refresh();
+            const double engine = Seconds(start);
+            state.SetIterationTime(engine);
+            figures.engine.push_back(engine);
+            figures.values = model.Items().size();
+        };
+        Bench::Alternate(run++, runEngine, runPlain);
+        if (plainValues != counted)
             state.SkipWithError("the floor counted other values");
     }
     sqlite3_close(plain);

@@ -74,7 +74,7 @@ Side Measure(Work&& work)
 // first in even runs, `b` first in odd ones, so that neither side always
 // finds the caches as the other left them.
 template <typename A, typename B>
-void Alternate(int run, A&& a, B&& b)
+void Alternate(long run, A&& a, B&& b)
 {
     if (run % 2 == 0) {
         a();
