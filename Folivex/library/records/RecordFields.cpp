@@ -10,7 +10,10 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -365,22 +368,58 @@ int LiteratureRowCompare(const LiteratureRow& a, const LiteratureRow& b, int fie
     return ComparePinyin(x, y);
 }
 
-void SortRows(std::vector<LiteratureRow*>& rows, std::span<const RowSortKey> keys)
+namespace {
+
+// Runs part(begin, end) over [0, count) split into `parts` ranges, one
+// thread each but the first, which runs on the caller's; the first exception
+// of any part is thrown once all have ended.
+template<class Part>
+void InParts(std::size_t count, std::size_t parts, Part&& part)
+{
+    std::vector<std::exception_ptr> failures(parts);
+    const auto run = [&](std::size_t i) {
+        try {
+            part(count * i / parts, count * (i + 1) / parts);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 1; i < parts; ++i)
+            threads.emplace_back(run, i);
+        run(0);
+    }
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
+} // namespace
+
+void SortRows(std::vector<LiteratureRow*>& rows, std::span<const RowSortKey> keys, std::size_t rowsPerPart)
 {
     if (keys.empty() || rows.size() < 2)
         return;
+    // A large list is keyed and sorted in parts on several cores, and the
+    // sorted parts merged: a million rows take over a second on one core.
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t parts =
+        std::clamp<std::size_t>(rows.size() / std::max<std::size_t>(rowsPerPart, 1), 1, std::min<std::size_t>(cores, 4));
     std::vector<SortEntry> entries(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        SortEntry& entry = entries[i];
-        entry.row = rows[i];
-        KeyWriter writer(entry);
-        for (const RowSortKey& key : keys) {
-            if (writer.Full())
-                break;
-            writer.SetDescending(!key.ascending);
-            WriteKey(writer, *entry.row, key.fieldId);
+    InParts(rows.size(), parts, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            SortEntry& entry = entries[i];
+            entry.row = rows[i];
+            KeyWriter writer(entry);
+            for (const RowSortKey& key : keys) {
+                if (writer.Full())
+                    break;
+                writer.SetDescending(!key.ascending);
+                WriteKey(writer, *entry.row, key.fieldId);
+            }
         }
-    }
+    });
     const auto fullOrder = [&](const SortEntry& a, const SortEntry& b) {
         for (const RowSortKey& key : keys) {
             const int order = LiteratureRowCompare(*a.row, *b.row, key.fieldId);
@@ -389,7 +428,7 @@ void SortRows(std::vector<LiteratureRow*>& rows, std::span<const RowSortKey> key
         }
         return false;
     };
-    std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+    const auto less = [&](const SortEntry& a, const SortEntry& b) {
         const std::size_t common = std::min(a.length, b.length);
         if (const int order = std::memcmp(a.key, b.key, common); order != 0)
             return order < 0;
@@ -398,7 +437,22 @@ void SortRows(std::vector<LiteratureRow*>& rows, std::span<const RowSortKey> key
         // The same bytes end the same keys in both, so both are complete or
         // neither is.
         return a.truncated && fullOrder(a, b);
+    };
+    InParts(entries.size(), parts, [&](std::size_t begin, std::size_t end) {
+        std::sort(entries.begin() + static_cast<std::ptrdiff_t>(begin), entries.begin() + static_cast<std::ptrdiff_t>(end),
+                  less);
     });
+    // Sorted runs of ever more parts, merged two by two.
+    for (std::size_t width = 1; width < parts; width *= 2) {
+        const std::size_t merges = (parts + 2 * width - 1) / (2 * width);
+        InParts(merges, merges, [&](std::size_t merge, std::size_t) {
+            const auto at = [&](std::size_t part) {
+                return entries.begin() + static_cast<std::ptrdiff_t>(entries.size() * std::min(part, parts) / parts);
+            };
+            const std::size_t first = merge * 2 * width;
+            std::inplace_merge(at(first), at(first + width), at(first + 2 * width), less);
+        });
+    }
     for (std::size_t i = 0; i < rows.size(); ++i)
         rows[i] = entries[i].row;
 }

@@ -56,11 +56,16 @@ struct RowSortKey {
     bool ascending = true;
 };
 
+// A list sorts in parts of this many rows at least, each on a core of its
+// own (four at most), the sorted parts then merged.
+inline constexpr std::size_t kSortRowsPerPart = 150000;
+
 // Sorts by the keys, the first deciding first; rows equal by every key end
 // up in no particular order. A million rows sort in well under a second: the
 // first two keys are compared through keys computed once per row, which for
 // texts hold the pinyin order of their first six characters.
-void SortRows(std::vector<LiteratureRow*>& rows, std::span<const RowSortKey> keys);
+void SortRows(std::vector<LiteratureRow*>& rows, std::span<const RowSortKey> keys,
+              std::size_t rowsPerPart = kSortRowsPerPart);
 
 // The in-memory search text: found in a text when it occurs in it with only
 // the ASCII letters A-Z taken for their lower-case forms (FindStringNoCase).

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -240,19 +241,26 @@ TEST(RowOrder, SortKeysAgreeWithThePinyinComparison)
     }
     const std::vector<std::vector<RowSortKey>> keySets = {
         {{7, true}}, {{7, false}}, {{0, true}, {7, false}}, {{2, false}, {0, true}, {7, true}}, {{7, true}, {0, false}}};
+    // One part, and parts sorted on several cores and merged (three and
+    // four of them where the machine has the cores).
+    const std::size_t partSizes[] = {kSortRowsPerPart, 1000, 700};
     for (const auto& keys : keySets) {
-        SortRows(list, keys);
-        for (std::size_t i = 1; i < list.size(); ++i) {
-            int order = 0;
-            for (const RowSortKey& key : keys) {
-                order = LiteratureRowCompare(*list[i - 1], *list[i], key.fieldId);
-                if (order != 0) {
-                    order = key.ascending ? order : -order;
-                    break;
+        for (const std::size_t rowsPerPart : partSizes) {
+            std::shuffle(list.begin(), list.end(), random);
+            SortRows(list, keys, rowsPerPart);
+            for (std::size_t i = 1; i < list.size(); ++i) {
+                int order = 0;
+                for (const RowSortKey& key : keys) {
+                    order = LiteratureRowCompare(*list[i - 1], *list[i], key.fieldId);
+                    if (order != 0) {
+                        order = key.ascending ? order : -order;
+                        break;
+                    }
                 }
+                ASSERT_LE(order, 0) << "rows " << i - 1 << " and " << i << ": " << Text(*list[i - 1], 7) << " / "
+                                    << Text(*list[i], 7) << " (parts of " << rowsPerPart << ")";
             }
-            ASSERT_LE(order, 0) << "rows " << i - 1 << " and " << i << ": " << Text(*list[i - 1], 7) << " / "
-                                << Text(*list[i], 7);
+            ASSERT_EQ(std::set<LiteratureRow*>(list.begin(), list.end()).size(), 3000u);
         }
     }
 }
