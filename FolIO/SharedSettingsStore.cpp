@@ -1,5 +1,6 @@
 #include "FolIO/SharedSettingsStore.h"
 
+#include "Platform/AtomicFile.h"
 #include "Platform/ComError.h"
 
 #include <json/reader.h>
@@ -156,24 +157,9 @@ void SharedSettingsStore::Write(const Json::Value& document) const
     builder["indentation"] = "  ";
     const std::string text = Json::writeString(builder, document) + "\n";
 
-    std::string pattern = path_.string() + ".XXXXXX";
-    FileDescriptor file(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (file.Get() < 0)
+    // A new file is the owner's alone: it may hold the proxy password.
+    if (!Platform::ReplaceFileAtomically(path_, text, Platform::kUserOnlyFileMode))
         ThrowFileError(path_, "无法写入共享设置文件");
-    auto removePartial = std::unique_ptr<std::string, void (*)(std::string*)>(
-        &pattern, [](std::string* p) { ::unlink(p->c_str()); });
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(file.Get(), text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ThrowFileError(path_, "无法写入共享设置文件");
-        written += static_cast<std::size_t>(n);
-    }
-    if (::fsync(file.Get()) != 0 || ::rename(pattern.c_str(), path_.c_str()) != 0)
-        ThrowFileError(path_, "无法写入共享设置文件");
-    (void)removePartial.release();
 }
 
 } // namespace FolIO

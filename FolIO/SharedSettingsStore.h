@@ -9,7 +9,8 @@
 // process reads the file again when it changed since its last read.
 //
 // The file may hold the proxy password; it is created readable by its owner
-// only, in a folder only the owner can enter.
+// only, in a folder only the owner can enter, and a replacement keeps the
+// mode the file has.
 
 #include <json/value.h>
 

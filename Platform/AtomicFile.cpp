@@ -32,9 +32,9 @@ std::filesystem::path FolderOf(const std::filesystem::path& file) {
 // group as far as it may. A set-user or set-group bit stays only where the
 // owner and group stayed too: it would otherwise grant this process's
 // rights.
-mode_t TakeOwnerAndMode(int fd, const std::filesystem::path& target) {
+mode_t TakeOwnerAndMode(int fd, const std::filesystem::path& target, mode_t newFileMode) {
   struct stat old {};
-  if (::stat(target.c_str(), &old) != 0) return 0666 & ~CurrentUmask();
+  if (::stat(target.c_str(), &old) != 0) return newFileMode & ~CurrentUmask();
   mode_t mode = old.st_mode & 07777;
   struct stat now {};
   if (::fstat(fd, &now) != 0) return mode & ~(S_ISUID | S_ISGID);
@@ -56,7 +56,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-CFileReplacement::CFileReplacement(std::filesystem::path target) : target_(std::move(target)) {
+CFileReplacement::CFileReplacement(std::filesystem::path target, mode_t newFileMode)
+    : target_(std::move(target)), newFileMode_(newFileMode) {
   std::string pattern = (FolderOf(target_) / ("." + target_.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) return;
@@ -74,7 +75,7 @@ bool CFileReplacement::Commit() {
   // and owner go on whatever file stands there now.
   const int fd = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;
-  bool ok = ::fchmod(fd, TakeOwnerAndMode(fd, target_)) == 0;
+  bool ok = ::fchmod(fd, TakeOwnerAndMode(fd, target_, newFileMode_)) == 0;
   ok = ok && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   ok = ok && ::rename(temporary_.c_str(), target_.c_str()) == 0;
@@ -89,18 +90,19 @@ bool CFileReplacement::Commit() {
   return true;
 }
 
-bool ReplaceFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
+bool ReplaceFileAtomically(const std::filesystem::path& target, std::string_view bytes, mode_t newFileMode) {
   return ReplaceFileThrough(target, [&](const std::filesystem::path& temporary) {
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
     const bool written = WriteAll(fd, bytes);
     return ::close(fd) == 0 && written;
-  });
+  }, newFileMode);
 }
 
 bool ReplaceFileThrough(const std::filesystem::path& target,
-                        const std::function<bool(const std::filesystem::path& temporary)>& write) {
-  CFileReplacement replacement(target);
+                        const std::function<bool(const std::filesystem::path& temporary)>& write,
+                        mode_t newFileMode) {
+  CFileReplacement replacement(target, newFileMode);
   return replacement.Ready() && write(replacement.Temporary()) && replacement.Commit();
 }
 

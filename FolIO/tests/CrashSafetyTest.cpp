@@ -17,6 +17,8 @@
 
 namespace {
 
+using FolIO::Test::RunSqliteProgram;
+
 // Starts the child on the database, waits until it has reported `steps`
 // steps and kills it with SIGKILL.
 void KillChildAfter(const std::filesystem::path& database, const char* mode, int steps)
@@ -43,25 +45,6 @@ void KillChildAfter(const std::filesystem::path& database, const char* mode, int
     close(pipeFds[0]);
     ASSERT_EQ(seen, steps) << "the child ended before it was killed";
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-}
-
-// The sqlite3 command-line program on the database: its exit status. It
-// locks with record locks and waits for no lock: a locked database fails
-// its statement at once.
-int RunSqliteProgram(const std::filesystem::path& database, const std::string& sql)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        execlp("sqlite3", "sqlite3", database.c_str(), sql.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
 }
 
 class CrashSafetyTest : public ::testing::Test {

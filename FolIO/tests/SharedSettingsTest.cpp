@@ -131,6 +131,12 @@ TEST_F(SharedSettingsTest, ProxySettingsDefaultToTheSystemsAndAreKeptForTheOwner
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(file_.parent_path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // The owner's own choice of mode stays with the file.
+    ASSERT_EQ(::chmod(file_.c_str(), 0640), 0);
+    ASSERT_EQ(proxy->SetPassword("另一个秘密"), S_OK);
+    ASSERT_EQ(::stat(file_.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
 TEST_F(SharedSettingsTest, TwoProcessesSeeEachOthersValues)

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -46,6 +50,33 @@ CComPtr<ISqlDatabase> OpenSqlDatabase(const std::filesystem::path& path)
     if (FAILED(hr))
         ThrowIfFailed(hr, ISqlDatabase::kIID);
     return db;
+}
+
+int RunSqliteProgram(const std::filesystem::path& database, const std::string& sql, std::string* output)
+{
+    int said[2];
+    if (pipe2(said, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(said[1], STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        execlp("sqlite3", "sqlite3", database.c_str(), sql.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(said[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t got; (got = read(said[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    close(said[0]);
+    if (output)
+        *output = text;
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 std::string FileBytes(const std::filesystem::path& path)

@@ -22,6 +22,12 @@ void MakeDatabaseFromSql(const std::filesystem::path& path, const std::string& s
 // Opens a database file through the engine; fails the test when it cannot.
 CComPtr<ISqlDatabase> OpenSqlDatabase(const std::filesystem::path& path);
 
+// The sqlite3 command-line program, another process, run on the database:
+// its exit status, -1 when it did not run to its end. It locks with record
+// locks and waits for no lock: a locked database fails its statement at once.
+// `output` gets what it wrote on its standard output.
+int RunSqliteProgram(const std::filesystem::path& database, const std::string& sql, std::string* output = nullptr);
+
 // The whole content of a file, for checking that nothing touched it.
 std::string FileBytes(const std::filesystem::path& path);
 

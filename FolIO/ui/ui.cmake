@@ -30,6 +30,7 @@ folivex_add_test(NAME folio_ui_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/DialogTestSupport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/FolderChooserTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/EngineDialogsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/FileDialogLocksTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../export/tests/ExportTestFixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../export/tests/StoredRecords.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../tests/UserTableFixture.cpp

@@ -21,7 +21,8 @@ class CProxyPasswordStore {
   bool Write(std::string_view password) const;
 };
 
-// Replaces the file by one that only the user may read, holding `bytes`; an
-// empty text removes it. False when it cannot be written: the old file
-// stays as it was. Every secret of the user's own is kept this way.
+// Replaces the file whole by one holding `bytes`; a new file only the user
+// may read, an existing one keeps its mode. An empty text removes it. False
+// when it cannot be written: the old file stays as it was. Every secret of
+// the user's own is kept this way.
 bool WriteUserOnlyFile(const std::filesystem::path& path, std::string_view bytes);

@@ -16,15 +16,13 @@
 #include "Folivex/core/WindowNumbers.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
+#include "Platform/FileNames.h"
 #include "Platform/Guid.h"
 #include "Platform/PrivateProfile.h"
 #include "Platform/Profile.h"
 #include "Platform/ProgramFolder.h"
 #include "Platform/WindowMessages.h"
 #include "SRC/TraceLog.h"
-
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
 #include <cctype>
 #include <filesystem>
@@ -79,11 +77,6 @@ long LeadingNumber(const std::string& text)
     long value = 0;
     std::from_chars(text.data() + at, text.data() + text.size(), value);
     return value;
-}
-
-bool SamePathIgnoringCase(const std::string& a, const std::string& b)
-{
-    return icu::UnicodeString::fromUTF8(a).caseCompare(icu::UnicodeString::fromUTF8(b), U_FOLD_CASE_DEFAULT) == 0;
 }
 
 std::string NamedValue(IUserTable* database, const std::string& name)
@@ -186,7 +179,7 @@ private:
         const auto serial = Platform::ProgramPath(kSerialFile);
         const std::string marked =
             GetPrivateProfileString(kUpdateSection, kUpdatePathKey, "", kUpdatePathBuffer, serial);
-        silentUpgrade_ = !marked.empty() && SamePathIgnoringCase(marked, path_);
+        silentUpgrade_ = !marked.empty() && Platform::SameFileName(marked, path_);
         *upgrade = true;
         if (silentUpgrade_)
             return true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -46,12 +47,38 @@ TEST_F(AtomicFileTest, TheReplacementKeepsTheReplacedFilesMode) {
   }
 }
 
-TEST_F(AtomicFileTest, ANewFileGetsTheModeOfTheUsersNewFiles) {
-  const mode_t previous = ::umask(027);
-  const bool replaced = Platform::ReplaceFileAtomically(folder_ / "new.txt", "text");
-  ::umask(previous);
-  ASSERT_TRUE(replaced);
-  EXPECT_EQ(ModeOf(folder_ / "new.txt"), 0640u);
+// A new file gets the mode its writer asks for, less the umask; a file that
+// stands there keeps its own, whatever the writer asks for new ones.
+TEST_F(AtomicFileTest, ANewFileGetsTheAskedModeAndAnExistingOneKeepsItsOwn) {
+  struct Case {
+    const char* what;
+    mode_t asked;
+    std::optional<mode_t> existing;
+    mode_t umask;
+    mode_t expected;
+  };
+  const Case cases[] = {
+      {"a new file of the user's", Platform::kNewFileMode, std::nullopt, 027, 0640},
+      {"a new private file", Platform::kUserOnlyFileMode, std::nullopt, 022, 0600},
+      {"a new private file, no umask", Platform::kUserOnlyFileMode, std::nullopt, 0, 0600},
+      {"a private writer replacing a shared file", Platform::kUserOnlyFileMode, 0644, 022, 0644},
+      {"a private writer replacing a group's file", Platform::kUserOnlyFileMode, 0640, 077, 0640},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = folder_ / "file.txt";
+    fs::remove(file);
+    if (c.existing) {
+      std::ofstream(file) << "old";
+      ASSERT_EQ(::chmod(file.c_str(), *c.existing), 0);
+    }
+    const mode_t previous = ::umask(c.umask);
+    const bool replaced = Platform::ReplaceFileAtomically(file, "text", c.asked);
+    ::umask(previous);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(Platform::ReadFileBytes(file), "text");
+    EXPECT_EQ(ModeOf(file), c.expected) << std::oct << ModeOf(file);
+  }
 }
 
 // A writer that fails, or a folder that is not there, leaves the old file

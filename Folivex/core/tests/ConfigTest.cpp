@@ -412,6 +412,11 @@ TEST_F(ConfigTest, ProxyPasswordIsKeptOutOfTheSharedFile) {
   struct stat st {};
   ASSERT_EQ(stat(CProxyPasswordStore::GetPath().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // The user's own choice of mode stays with the file.
+  ASSERT_EQ(chmod(CProxyPasswordStore::GetPath().c_str(), 0640), 0);
+  ASSERT_TRUE(CProxyPasswordStore().Write(proxy.Password));
+  ASSERT_EQ(stat(CProxyPasswordStore::GetPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
 
   tagProxyInfo reread;
   Reload()->GetProxyInfo(reread);

@@ -234,6 +234,37 @@ TEST_F(UpdateManagerProxyTest, DatabasesAndTasksMakeTheRoundTrip) {
   EXPECT_TRUE(HearWithin("OnRemoveDB " + second));
 }
 
+// "a.fvd" and "A.fvd" side by side are two databases over the bus too: each
+// one's tasks are its own, and removing the one by its name leaves the other.
+TEST_F(UpdateManagerProxyTest, NamesThatDifferInLetterCaseAreTwoDatabases) {
+  const std::string lower = MakeDatabase("库/a.fvd", {{kSearchTaskType, "心衰", 1}});
+  const std::string upper = MakeDatabase("库/A.fvd");
+  for (const std::string& name : {lower, upper}) {
+    CComPtr<IUpdateDB> added;
+    ASSERT_EQ(proxy->AddDB(name, &added), S_OK) << name;
+  }
+  const auto titlesOf = [&](const std::string& name) {
+    CComPtr<IUpdateDB> found;
+    EXPECT_EQ(proxy->FindDB(name, &found), S_OK) << name;
+    std::vector<std::string> titles;
+    if (!found) return titles;
+    for (const CComPtr<IUpdateTask>& task : TasksOf(found.Get())) {
+      std::string title;
+      task->get_Title(&title);
+      titles.push_back(title);
+    }
+    return titles;
+  };
+  EXPECT_EQ(titlesOf(lower), std::vector<std::string>{"心衰"});
+  EXPECT_EQ(titlesOf(upper), std::vector<std::string>{});
+
+  ASSERT_EQ(proxy->RemoveDB(Variant(upper)), S_OK);
+  CComPtr<IUpdateDB> kept;
+  EXPECT_EQ(proxy->FindDB(lower, &kept), S_OK) << "removing A.fvd removed a.fvd";
+  CComPtr<IUpdateDB> removed;
+  EXPECT_EQ(proxy->FindDB(upper, &removed), S_FALSE);
+}
+
 TEST_F(UpdateManagerProxyTest, ARunsEventsArriveOnTheUserInterfaceThread) {
   // A task of the engine's test plug-in, stored through the proxy.
   CComPtr<IUserTable> database;

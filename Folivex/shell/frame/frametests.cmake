@@ -112,3 +112,22 @@ target_compile_definitions(frame_record_update_gui_tests PRIVATE
   UPDATE_TEST_PLUGIN_DIR="${FOLIVEX_TEST_OUTPUT_DIRECTORY}/update-plugins")
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_record_update_gui_tests
   folio_user_template folivex_data update_test_plugins)
+
+# The program on a database, in a process of its own that the test starts
+# and kills after its file dialog read the database's folder and another
+# program read the database.
+add_executable(folivex_durability_child
+  ${CMAKE_CURRENT_LIST_DIR}/tests/DurableDatabaseChild.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/EventWait.cpp)
+set_target_properties(folivex_durability_child PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FOLIVEX_TEST_OUTPUT_DIRECTORY})
+target_link_libraries(folivex_durability_child PRIVATE folivex_shell_ui folivex_test_support PkgConfig::FOLIVEX_TEST_X11)
+folivex_add_test(NAME program_durability_gui_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/DurableDatabaseTest.cpp
+    ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
+  LIBS FolIO folivex_test_support PkgConfig::SQLITE3
+  LABELS gui)
+target_compile_definitions(program_durability_gui_tests PRIVATE
+  DURABILITY_CHILD="$<TARGET_FILE:folivex_durability_child>")
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies program_durability_gui_tests
+  folivex_durability_child folio_user_template folivex_data)

@@ -181,22 +181,36 @@ TEST_F(OpenDatabaseTest, PasswordIsCheckedByTheEngineWithThreeTries)
     EXPECT_EQ(prompts_.passwordDialogs, 0);
 }
 
-TEST_F(OpenDatabaseTest, InstallerMarkUpgradesSilentlyAndIsCleared)
+// The installer's mark names one file: another spelling of its name marks
+// it too, a name in another letter case is another file, asked about as
+// usual, and the mark stays for its own file.
+TEST_F(OpenDatabaseTest, InstallerMarkUpgradesItsFileSilentlyAndIsCleared)
 {
-    const fs::path old = Old("Marked.fvd");
-    std::string marked = old.string();
-    std::transform(marked.begin(), marked.end(), marked.begin(), [](unsigned char c) { return std::toupper(c); });
+    struct Case {
+        const char* label;
+        std::function<std::string(const fs::path&)> mark;
+        bool silent;
+    };
+    const Case cases[] = {
+        {"Marked", [](const fs::path& file) { return file.string(); }, true},
+        {"Spelled", [](const fs::path& file) { return (file.parent_path() / "." / file.filename()).string(); }, true},
+        {"Cased",
+         [](const fs::path& file) { return (file.parent_path() / "CASED.fvd").string(); },
+         false},
+    };
     const fs::path serial = environment_.PathOf("Serial.ini");
-    ASSERT_TRUE(WritePrivateProfileString("UpdateDB", "DBPath", marked, serial));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path old = Old(std::string(c.label) + ".fvd");
+        const std::string marked = c.mark(old);
+        ASSERT_TRUE(WritePrivateProfileString("UpdateDB", "DBPath", marked, serial));
+        prompts_ = FakePrompts();
 
-    EXPECT_EQ(OpenFile(old), 1);
-    EXPECT_TRUE(prompts_.upgradeQuestions.empty());
-    EXPECT_EQ(QueryText(old, "SELECT Content1 FROM Sysinfo WHERE SID='Version'"), "4.0");
-    EXPECT_EQ(GetPrivateProfileString("UpdateDB", "DBPath", "<missing>", serial), "");
-
-    // Another old database is asked about as usual.
-    EXPECT_EQ(OpenFile(Old("other.fvd")), 1);
-    EXPECT_EQ(prompts_.upgradeQuestions.size(), 1u);
+        EXPECT_EQ(OpenFile(old), 1);
+        EXPECT_EQ(prompts_.upgradeQuestions.empty(), c.silent);
+        EXPECT_EQ(QueryText(old, "SELECT Content1 FROM Sysinfo WHERE SID='Version'"), "4.0");
+        EXPECT_EQ(GetPrivateProfileString("UpdateDB", "DBPath", "<missing>", serial), c.silent ? "" : marked);
+    }
 }
 
 TEST_F(OpenDatabaseTest, FileThatIsNoDatabaseKeepsTheCurrentOneWithoutAWord)

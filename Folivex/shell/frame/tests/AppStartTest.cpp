@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <wx/app.h>
+#include <wx/clipbrd.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 
@@ -25,6 +26,10 @@
 #include "Folivex/shell/database/UpdateDBDlg.h"
 #include "Folivex/shell/database/tests/OpenDatabaseFixtures.h"
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
+#include "Folivex/shell/frame/tests/LiteraturePageSteps.h"
+#include "Folivex/core/ClipboardFormats.h"
+#include "Folivex/library/views/LIReportWnd.h"
+#include "FolIO/ILIRecord.h"
 #include "Folivex/shell/frame/tests/StartEnvironment.h"
 #include "Folivex/ui/CheckDBPasswordDlg.h"
 #include "Folivex/ui/MessageBox.h"
@@ -124,6 +129,67 @@ TEST_F(AppStartTest, FailingStartShowsItsTextAndEnds) {
 }
 
 }  // namespace
+
+// The first start makes the default database as 新建数据库 makes one, with
+// an identity of its own: a record of 我的题录 copied and pasted on 临时题录
+// is filed there, with no box saying the database has no identity.
+TEST_F(AppStartTest, OnTheFirstStartARecordCopiedIntoTheTemporaryFolderIsFiled) {
+  constexpr std::int32_t kMyRecords = 2;
+  constexpr std::int32_t kTemporary = 3;
+  ASSERT_FALSE(fs::exists(folder_.Path() / "DB" / "Reference.fvd")) << "not a first start";
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  CLIFolderView* tree = Folivex::Test::FolderTree(frame);
+  ASSERT_TRUE(tree);
+  const FolderNodeData* mine = tree->GetItemNodeData(tree->FindItemByIdFromRoot(kMyRecords));
+  ASSERT_TRUE(mine && mine->folder);
+  // A new database has no record: one as an import leaves it.
+  CComPtr<ILIRecord> record;
+  ASSERT_EQ(mine->folder->NewRecord(&record), S_OK);
+  ASSERT_EQ(record->PutField(Variant(std::int32_t{7}), Variant(std::string("复制到临时题录的题录"))), S_OK);
+  ASSERT_EQ(record->Save(), S_OK);
+  Variant id;
+  ASSERT_EQ(record->GetField(Variant(std::int32_t{0}), &id), S_OK);
+  const auto liid = static_cast<std::int32_t>(id.IntValue());
+
+  std::vector<std::string> boxes;
+  Folivex::Test::OnModal<CMessageBox> box([&](CMessageBox& message) {
+    boxes.push_back(message.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
+    message.EndModal(IDOK);
+  });
+  CLIReportWnd* list = CLIReportWnd::GetRegistered();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(Folivex::Test::ShowFolder(kMyRecords, liid));
+  ASSERT_TRUE(Folivex::Test::WaitFor([&] { return list->GetSelectedRows().size() == 1; }, "the record selected"));
+  ASSERT_TRUE(list->OnCommand(CommandIds::kCopy));
+  {
+    wxClipboardLocker clipboard;
+    ASSERT_TRUE(!!clipboard && wxTheClipboard->IsSupported(wxDataFormat(kLiDataDragDropFormat)))
+        << "the copy put no records on the clipboard";
+  }
+  tree->SelectItem(tree->FindItemByIdFromRoot(kTemporary));
+  ASSERT_TRUE(Folivex::Test::WaitFor(
+      [&] {
+        const FolderNodeData* selected = tree->GetSelectedNodeData();
+        return selected && selected->id == kTemporary;
+      },
+      "临时题录 selected"));
+  ASSERT_TRUE(tree->DoCommand(CommandIds::kPaste));
+
+  CComPtr<IUnknown> unknown;
+  ASSERT_EQ(GetSysManager()->GetDatabase()->GetConnection(&unknown), S_OK);
+  SqlConnection sql(unknown.Get());
+  const auto filed = [&] {
+    return sql.Scalar("SELECT COUNT(*) FROM FolderNexus n JOIN Literature l ON l.LIID=n.LIID"
+                      " WHERE n.FOID=? AND l.Title='复制到临时题录的题录'",
+                      {Variant(kTemporary)}) == "1";
+  };
+  ASSERT_TRUE(Folivex::Test::WaitFor([&] { return filed() || !boxes.empty(); }, "the record filed in 临时题录"));
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_TRUE(filed());
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
 
 // A second start handed a RIS file over: the user picks a folder and the
 // records land there; any other file is refused with a message.
