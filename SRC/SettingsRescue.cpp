@@ -1,9 +1,12 @@
-#include "Folivex/core/SettingsRescue.h"
+#include "SRC/SettingsRescue.h"
 
 #include <ctime>
+#include <map>
 #include <string>
 #include <system_error>
+#include <tuple>
 
+#include "Platform/FileBytes.h"
 #include "SRC/XmlHelper.h"
 
 namespace SettingsRescue {
@@ -44,6 +47,56 @@ std::string_view Text(const unsigned char (&bytes)[N]) {
   return {reinterpret_cast<const char*>(bytes), N};
 }
 
+// An element's place among its parent's children: its name, its "NAME" (or
+// "name") attribute, and how many such came before it.
+using ChildKey = std::tuple<std::string, std::string, int>;
+
+std::string NameAttribute(xmlNodePtr node) {
+  for (const char* attribute : {"NAME", "name"})
+    if (xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(attribute))) {
+      std::string text(reinterpret_cast<const char*>(value));
+      xmlFree(value);
+      return text;
+    }
+  return {};
+}
+
+std::map<ChildKey, xmlNodePtr> ElementChildren(xmlNodePtr parent) {
+  std::map<ChildKey, xmlNodePtr> children;
+  std::map<std::pair<std::string, std::string>, int> seen;
+  for (xmlNodePtr child = parent->children; child; child = child->next) {
+    if (child->type != XML_ELEMENT_NODE) continue;
+    std::pair<std::string, std::string> name{reinterpret_cast<const char*>(child->name), NameAttribute(child)};
+    const int order = seen[name]++;
+    children.emplace(ChildKey{name.first, name.second, order}, child);
+  }
+  return children;
+}
+
+// Adds to `user` what `defaults` has below it; true when anything was added.
+bool MergeElement(xmlNodePtr user, xmlNodePtr defaults) {
+  bool changed = false;
+  for (xmlAttrPtr attribute = defaults->properties; attribute; attribute = attribute->next) {
+    if (xmlHasProp(user, attribute->name)) continue;
+    xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute));
+    xmlSetProp(user, attribute->name, value);
+    xmlFree(value);
+    changed = true;
+  }
+  const std::map<ChildKey, xmlNodePtr> userChildren = ElementChildren(user);
+  for (const auto& [key, child] : ElementChildren(defaults)) {
+    if (const auto found = userChildren.find(key); found != userChildren.end()) {
+      changed = MergeElement(found->second, child) || changed;
+      continue;
+    }
+    if (xmlNodePtr copy = xmlDocCopyNode(child, user->doc, 1)) {
+      xmlAddChild(user, copy);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
 }  // namespace
 
 std::string_view ShippedDefaults(std::string_view fileName) {
@@ -63,6 +116,29 @@ std::optional<std::filesystem::path> RestoreIfDamaged(const std::filesystem::pat
     return std::nullopt;
   }
   return kept;
+}
+
+std::optional<std::string> MergeDefaults(std::string_view user, std::string_view defaults) {
+  const XmlDocPtr userDocument = ReadXmlText(user);
+  const XmlDocPtr defaultDocument = ReadXmlText(defaults);
+  if (!userDocument || !defaultDocument) return std::nullopt;
+  xmlNodePtr userRoot = xmlDocGetRootElement(userDocument.get());
+  xmlNodePtr defaultRoot = xmlDocGetRootElement(defaultDocument.get());
+  if (!userRoot || !defaultRoot || xmlStrcmp(userRoot->name, defaultRoot->name) != 0) return std::nullopt;
+  if (!MergeElement(userRoot, defaultRoot)) return std::nullopt;
+  return DumpXmlDocument(userDocument.get());
+}
+
+bool LayOrMergeDefaults(const std::filesystem::path& file, std::string_view defaults) {
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) {
+    std::filesystem::create_directories(file.parent_path(), error);
+    return WriteXmlFile(file, defaults);
+  }
+  const std::optional<std::string> bytes = Platform::ReadFileBytes(file);
+  if (!bytes) return false;
+  const std::optional<std::string> merged = MergeDefaults(*bytes, defaults);
+  return !merged || WriteXmlFile(file, *merged);
 }
 
 }  // namespace SettingsRescue
