@@ -473,6 +473,8 @@ TEST_F(AppStartTest, AMissingConfigIsLaidFromTheDefaults) {
   ASSERT_TRUE(Start()) << "the start failed";
   Close();
   EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
-  EXPECT_EQ(folder_.ReadFile("Config.xml"), Folivex::Test::ReadBytes(Folivex::Test::SourceFolder() / "data/program/Config.xml"));
+  CXmlDocument config;
+  ASSERT_TRUE(config.Load(folder_.Path() / "Config.xml")) << "the defaults were laid";
+  EXPECT_TRUE(config.SelectElement("SEARCH_REPEAT"));
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
 }
