@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +12,8 @@
 #include "FolAtUpd/FakeWnd.h"
 #include "FolAtUpd/UpdateManagerBus.h"
 #include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
+#include "SRC/SettingsRescue.h"
 #include "SRC/TraceLog.h"
 
 namespace {
@@ -92,6 +95,12 @@ std::optional<int> CServerInstance::Start(const std::vector<std::string>& argume
 
 bool CFolAtUpdApp::OnInit() {
   manager_ = MakeComObject<CUpdateManager>();
+  // A damaged "Config.xml" would leave the server without its schedule: it
+  // is kept aside and the defaults restored, as the program does at start.
+  if (const auto kept = SettingsRescue::RestoreIfDamaged(Platform::SettingsPath("Config.xml"),
+                                                         SettingsRescue::ShippedDefaults("Config.xml"),
+                                                         std::chrono::system_clock::now()))
+    SERVER_TRACE(TraceLevel::Warning, "设置文件已损坏，已恢复为默认设置。损坏的文件另存为：%s", kept->c_str());
   // A manager that cannot load its settings or databases still serves.
   if (const HRESULT hr = manager_->Init(); FAILED(hr))
     SERVER_TRACE(TraceLevel::Error, "自动更新管理器初始化失败：0x%08X", static_cast<unsigned>(hr));

@@ -9,6 +9,7 @@
 #include "Platform/FileNames.h"
 #include "Platform/OleDate.h"
 #include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 #include "FolIO/ITaskRunner.h"
 #include "SRC/ComErrorInfo.h"
 #include "SRC/TraceLog.h"
@@ -123,7 +124,7 @@ void CUpdateManager::Run() {
 }
 
 void CUpdateManager::LoadConfig() {
-  const std::optional<UpdateSchedule> schedule = ReadUpdateConfig(programFolder_ / "Config.xml");
+  const std::optional<UpdateSchedule> schedule = ReadUpdateConfig(Platform::SettingsPath("Config.xml"));
   if (!schedule) return;
   useAutoUpdate_ = schedule->use;
   cycle_ = schedule->cycle;
@@ -136,8 +137,8 @@ void CUpdateManager::LoadConfig() {
 HRESULT CUpdateManager::Load() {
   LoadConfig();
   std::lock_guard guard(lock_);
-  const std::filesystem::path defaultDatabase = programFolder_ / "DB" / "Reference.fvd";
-  const std::filesystem::path auCfg = programFolder_ / "AuCfg.xml";
+  const std::filesystem::path defaultDatabase = Platform::DataPath("DB/Reference.fvd");
+  const std::filesystem::path auCfg = Platform::SettingsPath("AuCfg.xml");
   bool defaultListed = false;
   const std::size_t servedBefore = databases_.size();
   loading_ = true;
@@ -195,7 +196,7 @@ void CUpdateManager::WriteOwnChanges(bool passEnded) {
 }
 
 void CUpdateManager::WriteList(bool passEnded) {
-  const std::filesystem::path auCfg = programFolder_ / "AuCfg.xml";
+  const std::filesystem::path auCfg = Platform::SettingsPath("AuCfg.xml");
   // The damaged file could not be moved at Load: it is not written over.
   if (holdList_ && damagedAside_.empty()) {
     damagedAside_ = SetAuCfgAside(auCfg, FormatOleDate(LocalOleDate(Now()), "%Y%m%d-%H%M%S").value_or("0"));

@@ -5,6 +5,7 @@
 #include "FolIO/IUserTable.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 
 #include <charconv>
 #include <system_error>
@@ -258,7 +259,7 @@ HRESULT SharedSettings::GetFallbackDatabase(IUnknown** database)
         return E_POINTER;
     *database = nullptr;
     return EngineCall(kSource, [&] {
-        const std::string path = Platform::ProgramPath("DB\\Reference.fvd").string();
+        const std::string path = Platform::DataPath("DB\\Reference.fvd").string();
         if (!FileExists(path))
             throw CComError(STG_E_FILENOTFOUND, "文件未找到：" + path, kSource);
         return HandOut(OpenDatabase(path), database);

@@ -10,7 +10,7 @@
 #include "Perioscan/PerioscanWindows.h"
 #include "Perioscan/PluginCollection.h"
 #include "Platform/ClassRegistry.h"
-#include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 #include "SRC/TraceLog.h"
 
 #include <filesystem>
@@ -41,7 +41,7 @@ PLUGIN_EXPORT int GetPlugins(IPluginCollection** out)
     static const bool windows = (Perioscan::InstallSearchWindows(), true);
     (void)windows;
     std::error_code ignored;
-    std::filesystem::create_directories(Platform::GetProgramFolder() / "DownLoad", ignored);
+    std::filesystem::create_directories(Platform::CachePath("DownLoad"), ignored);
     auto collection = MakeComObject<Perioscan::PluginCollection>();
     if (registered)
         collection->Append(MakeComObject<Perioscan::PerioscanPlugin>().Get());

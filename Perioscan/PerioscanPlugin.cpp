@@ -9,9 +9,12 @@
 #include "Perioscan/PolicyStream.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/Guid.h"
+#include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 #include "FolIO/plugin/XmlNodeObject.h"
 
 #include <filesystem>
+#include <system_error>
 
 namespace Perioscan {
 
@@ -25,12 +28,25 @@ HRESULT Answer(VARIANT_BOOL* flag, VARIANT_BOOL value)
     return S_OK;
 }
 
+// The search history beside the plug-in in a program folder that runs in
+// place; an installed one is read-only, and the history goes to the same
+// place in the user's settings folder.
+std::filesystem::path HistoryPath(const std::filesystem::path& pluginFolder)
+{
+    if (Platform::RunsInPlace(Platform::GetProgramFolder()))
+        return pluginFolder / kHistoryFile;
+    const std::filesystem::path folder = Platform::SettingsPath(pluginFolder.filename().string());
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return folder / kHistoryFile;
+}
+
 } // namespace
 
 PerioscanPlugin::~PerioscanPlugin()
 {
     if (history_ && !folder_.empty())
-        history_->Save((std::filesystem::path(folder_) / kHistoryFile).string());
+        history_->Save(HistoryPath(folder_).string());
 }
 
 std::string PerioscanPlugin::Folder() const
@@ -48,7 +64,7 @@ CComPtr<ISearchHistory> PerioscanPlugin::SearchHistory()
     if (FAILED(CreateInstance(CLSID_SearchHistory, &history)) || !history)
         return {};
     history->RegisterSettingClass(kHistoryKind, FormatGuid(CLSID_NSearchSetting));
-    history->Load((std::filesystem::path(folder_) / kHistoryFile).string());
+    history->Load(HistoryPath(folder_).string());
     history_ = history;
     return history_;
 }

@@ -20,13 +20,15 @@ std::filesystem::path GetProgramFolder() {
   return GetExecutablePath().parent_path();
 }
 
-std::filesystem::path ProgramPath(std::string_view relative) {
+std::filesystem::path RelativeDataPath(std::string_view relative) {
   std::string rel(relative);
   for (char& c : rel)
     if (c == '\\') c = '/';
   while (!rel.empty() && rel.front() == '/') rel.erase(rel.begin());
-  return GetProgramFolder() / rel;
+  return rel;
 }
+
+std::filesystem::path ProgramPath(std::string_view relative) { return GetProgramFolder() / RelativeDataPath(relative); }
 
 std::string GetExecutableBaseName() { return GetExecutablePath().stem().string(); }
 

@@ -15,6 +15,8 @@ std::filesystem::path GetProgramFolder();
 // relative path are taken as separators, so the Windows-style names of the
 // data files ("DB\Reference.fvd") can be used as they are.
 std::filesystem::path ProgramPath(std::string_view relative);
+// The relative path alone, with '/' separators and no leading one.
+std::filesystem::path RelativeDataPath(std::string_view relative);
 
 // The running program's file name without folder and extension ("Folivex").
 std::string GetExecutableBaseName();

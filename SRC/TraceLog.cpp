@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 #include "SRC/TraceLogHolder.h"
 #include "SRC/Utf16Lenient_p.h"
 
@@ -236,12 +237,17 @@ bool CTraceLog::OpenFile() {
   openAttempted_ = true;
 
   const LocalNow now = ReadLocalNow();
-  const fs::path folder = Platform::GetProgramFolder() / "Log";
+  const fs::path folder = Platform::StatePath("Log");
   const std::string baseName = Platform::GetExecutableBaseName();
   PurgeOldLogs(folder, baseName, now.seconds);
 
-  // Only the Log folder itself is made: a program folder that is missing is
-  // not this logger's to create.
+  // Only the Log folder itself is made in a program folder that runs in
+  // place: one that is missing is not this logger's to create. The user's
+  // state folder is made as any first write makes it.
+  if (!Platform::RunsInPlace(Platform::GetProgramFolder())) {
+    std::error_code error;
+    fs::create_directories(folder.parent_path(), error);
+  }
   mkdir(folder.c_str(), 0755);
   char name[64];
   std::snprintf(name, sizeof name, "_%04d-%02d-%02d_%d.log", now.tm.tm_year + 1900, now.tm.tm_mon + 1,

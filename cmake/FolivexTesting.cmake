@@ -12,6 +12,8 @@
 # side instead of one after another; the tests are named <name>_<i>of<n>.
 enable_testing()
 set(FOLIVEX_TEST_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+# Test programs run in place too: what they write stays in the build tree.
+file(WRITE ${FOLIVEX_TEST_OUTPUT_DIRECTORY}/folivex-in-place "")
 # The tests' own code is built for debugging (-Og, debug info kept), the code
 # under test as the build type says: optimising the large test bodies cost
 # over half of a cold build's compiler time.

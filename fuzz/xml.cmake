@@ -6,3 +6,6 @@ folivex_add_fuzzer(NAME xml_document SOURCES ${CMAKE_CURRENT_LIST_DIR}/XmlDocume
   DICT ${CMAKE_CURRENT_LIST_DIR}/dict/xml.dict SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/xml)
 folivex_add_fuzzer(NAME dom SOURCES ${CMAKE_CURRENT_LIST_DIR}/DomFuzz.cpp LIBS src_common
   SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/xml)
+# A user's settings file merged with a later version's defaults.
+folivex_add_fuzzer(NAME settings_merge SOURCES ${CMAKE_CURRENT_LIST_DIR}/SettingsMergeFuzz.cpp LIBS src_common
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/settings_merge)

@@ -8,6 +8,7 @@
 #include "Platform/ComError.h"
 #include "Platform/KernelObjects.h"
 #include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 #include "SRC/CatchSite.h"
 #include "SRC/ErrorManager.h"
 #include "SRC/TraceLog.h"
@@ -156,7 +157,7 @@ bool CSysManager::RunInit(const std::function<void()>& pumpSplash)
     };
 
     m_programFolder = Platform::GetProgramFolder();
-    if (!GetOperateConfig().Load(m_programFolder / "Config.xml"))
+    if (!GetOperateConfig().Load(Platform::SettingsPath("Config.xml")))
         return false;
     if (!CheckStylesheet())
         return false;
@@ -285,7 +286,7 @@ bool CSysManager::OpenFeedDatabase()
     if (!Create(__LINE__, SysManagerClasses::RssManager, m_pRssManager,
                 "m_pRssManager.CreateInstance(RssLib::CLSID_RssManager)", "无法创建RssManager对象"))
         return false;
-    const auto feedDatabase = m_programFolder / "DB" / "RssTab.fvr";
+    const auto feedDatabase = Platform::DataPath("DB/RssTab.fvr");
     if (SUCCEEDED(OpenFeed(m_pRssManager, feedDatabase)))
         return true;
     TakeErrorInfo();

@@ -20,7 +20,7 @@
 #include "Platform/Guid.h"
 #include "Platform/PrivateProfile.h"
 #include "Platform/Profile.h"
-#include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 #include "Platform/WindowMessages.h"
 #include "SRC/TraceLog.h"
 
@@ -176,7 +176,7 @@ private:
             Warn("打开文件失败：不能打开版本号是" + version + "的数据库。", "版本兼容问题");
             return false;
         }
-        const auto serial = Platform::ProgramPath(kSerialFile);
+        const auto serial = Platform::SettingsPath(kSerialFile);
         const std::string marked =
             GetPrivateProfileString(kUpdateSection, kUpdatePathKey, "", kUpdatePathBuffer, serial);
         silentUpgrade_ = !marked.empty() && Platform::SameFileName(marked, path_);
@@ -196,7 +196,7 @@ private:
             return false;
         }
         if (silentUpgrade_)
-            WritePrivateProfileString(kUpdateSection, kUpdatePathKey, "", Platform::ProgramPath(kSerialFile));
+            WritePrivateProfileString(kUpdateSection, kUpdatePathKey, "", Platform::SettingsPath(kSerialFile));
         return true;
     }
 

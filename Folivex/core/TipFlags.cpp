@@ -1,6 +1,6 @@
 #include "Folivex/core/TipFlags.h"
 
-#include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 #include "SRC/XmlDocument.h"
 
 #include <string>
@@ -17,7 +17,7 @@ void MarkTipClicked(std::string_view tipName) {
     group = "BROWSER";
 
   CXmlDocument doc;
-  if (!doc.Load(Platform::ProgramPath("userconfig.xml"))) return;
+  if (!doc.Load(Platform::SettingsPath("userconfig.xml"))) return;
   CElement item = doc.SelectElement("TipWnd/" + group + "/Item[name='" + std::string(tipName) + "']");
   if (item.IsNull() || item.GetAttribute("Clicked") != "FALSE") return;
   item.SetAttribute("Clicked", "TRUE");

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 #include "SRC/Utility.h"
 
 namespace {
@@ -31,7 +31,7 @@ CUseHabit& CUseHabit::Instance() {
   std::unique_ptr<CUseHabit>& instance = Holder();
   // The record belongs to the program folder in use: a process that starts
   // the program again on another folder (the tests do) gets that folder's.
-  std::filesystem::path path = Platform::ProgramPath("UseHabit.xml");
+  std::filesystem::path path = Platform::SettingsPath("UseHabit.xml");
   if (!instance || instance->path_ != path) instance = std::make_unique<CUseHabit>(std::move(path), GetTimeStamp);
   return *instance;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 #include "tests/support/TempProgramFolder.h"
 #include "Platform/TextCodec.h"
 
@@ -36,7 +37,7 @@ inline std::string LocalDateText(int daysAgo = 0) {
 }
 
 inline std::filesystem::path LogFilePath(int processId) {
-  return Platform::GetProgramFolder() / "Log" /
+  return Platform::StatePath("Log") /
          (Platform::GetExecutableBaseName() + "_" + LocalDateText() + "_" + std::to_string(processId) + ".log");
 }
 

@@ -12,7 +12,7 @@
 #include "Folivex/onlinesearch/journal/JournalSetDlg.h"
 #include "Folivex/ui/CommandRouting.h"
 #include "Folivex/ui/MessageBox.h"
-#include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 #include "SRC/TraceLog.h"
 #include "SRC/XmlHelper.h"
 
@@ -86,7 +86,7 @@ LRESULT CJournalFirstFolderView::OnMessage(UINT message, WPARAM wParam, LPARAM) 
 }
 
 std::filesystem::path CJournalFirstFolderView::UserConfigPath() const {
-  return Platform::ProgramPath("userconfig.xml");
+  return Platform::SettingsPath("userconfig.xml");
 }
 
 void CJournalFirstFolderView::StartWorker(DownloadStopFlag stop, std::function<Reply()> work,
@@ -108,7 +108,7 @@ void CJournalFirstFolderView::OnBuildTimer(wxTimerEvent&) {
 }
 
 void CJournalFirstFolderView::BuildTree() {
-  const std::filesystem::path listPath = Platform::ProgramPath("JournalList.xml");
+  const std::filesystem::path listPath = Platform::CachePath("JournalList.xml");
   if (std::optional<JournalList> list = ReadJournalListFile(listPath)) {
     FillTree(*list);
     return;
@@ -139,8 +139,8 @@ void CJournalFirstFolderView::OnListArrived(Reply reply) {
                "。下次打开本页时将重新获取。");
     return;
   }
-  if (!WriteXmlFile(Platform::ProgramPath("JournalList.xml"), *reply.bytes))
-    TRACE_LOG(TraceLevel::Warning, "无法保存期刊列表 %s", Platform::ProgramPath("JournalList.xml").c_str());
+  if (!WriteXmlFile(Platform::CachePath("JournalList.xml"), *reply.bytes))
+    TRACE_LOG(TraceLevel::Warning, "无法保存期刊列表 %s", Platform::CachePath("JournalList.xml").c_str());
   FillTree(*list);
 }
 

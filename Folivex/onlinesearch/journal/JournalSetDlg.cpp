@@ -7,7 +7,7 @@
 
 #include "Folivex/onlinesearch/journal/JournalBookmarks.h"
 #include "Folivex/ui/MessageBox.h"
-#include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ std::int32_t CJournalSetDlg::ItemId(const wxTreeItemId& item) const {
 
 void CJournalSetDlg::Fill() {
   const wxTreeItemId root = tree_->AddRoot("期刊列表", -1, -1, new IdData(0));
-  if (std::optional<JournalList> list = ReadJournalListFile(Platform::ProgramPath("JournalList.xml")))
+  if (std::optional<JournalList> list = ReadJournalListFile(Platform::CachePath("JournalList.xml")))
     journals_ = std::move(*list);
   std::map<std::int32_t, wxTreeItemId> items;
   for (const JournalBranch& branch : journals_) {
@@ -79,7 +79,7 @@ void CJournalSetDlg::Fill() {
   }
   tree_->Expand(root);
 
-  CJournalBookmarks bookmarks(Platform::ProgramPath("userconfig.xml"));
+  CJournalBookmarks bookmarks(Platform::SettingsPath("userconfig.xml"));
   bookmarks.Load();
   for (const JournalBookmark& bookmark : bookmarks.Items()) {
     list_->Append(wxString::FromUTF8(bookmark.name), reinterpret_cast<void*>(static_cast<intptr_t>(bookmark.id)));
@@ -123,7 +123,7 @@ bool CJournalSetDlg::WriteBookmarks() {
   for (unsigned index = 0; index < list_->GetCount(); ++index)
     items.push_back({static_cast<std::int32_t>(reinterpret_cast<intptr_t>(list_->GetClientData(index))),
                      list_->GetString(index).utf8_string()});
-  CJournalBookmarks bookmarks(Platform::ProgramPath("userconfig.xml"));
+  CJournalBookmarks bookmarks(Platform::SettingsPath("userconfig.xml"));
   if (bookmarks.Load() && bookmarks.Save(items)) return true;
   ShowMessageBox("", "无法保存文件“" + bookmarks.Path().string() + "”，收藏没有改变。", "", this, kCaptionNotice,
                  MB_OK | MB_ICONWARNING);

@@ -9,7 +9,7 @@
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/SysManager.h"
 #include "Platform/ComError.h"
-#include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 #include "SRC/VariantToString.h"
 #include "SRC/XmlDocument.h"
 
@@ -119,7 +119,7 @@ void CLIFrameRecordChange::ShowRecord(ILIRecord* record, std::int32_t recordId) 
 void CLIFrameRecordChange::CheckLiteratureShow(std::int32_t recordId) {
   if (!literatureShowPending.exchange(false)) return;
   CXmlDocument config;
-  if (!config.Load(Platform::ProgramPath("userconfig.xml"))) return;
+  if (!config.Load(Platform::SettingsPath("userconfig.xml"))) return;
   const CElement show = config.SelectElement("LITERATURESHOW");
   if (show && show.GetText() == "1") {
     if (!webPageShown_) panes_.ShowPane(1);

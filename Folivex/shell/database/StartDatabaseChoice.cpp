@@ -5,6 +5,7 @@
 #include "Folivex/shell/database/OpenDatabase.h"
 #include "Platform/ComError.h"
 #include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 #include "SRC/CatchSite.h"
 
 #include <cctype>
@@ -67,7 +68,7 @@ int CStartDatabaseChoice::ChooseDatabase()
         if (const int result = OpenFirstEntries(*list); result != kFailed)
             return result;
 
-    const std::string defaultDatabase = Platform::ProgramPath(kDefaultDatabase).string();
+    const std::string defaultDatabase = Platform::DataPath(kDefaultDatabase).string();
     const int opened = FileExists(defaultDatabase) ? sysManager_.OpenDatabase(defaultDatabase) : 0;
     if (opened == 1) {
         lists_.RecentFileList().Add(defaultDatabase);

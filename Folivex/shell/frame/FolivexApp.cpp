@@ -17,7 +17,7 @@
 #include "Folivex/core/FvManagerServer.h"
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/PrivateMessages.h"
-#include "Folivex/core/SettingsRescue.h"
+#include "SRC/SettingsRescue.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/UpdateManagerProxy.h"
 #include "Folivex/core/UpdateServerSink.h"
@@ -56,6 +56,7 @@
 #include "Platform/MessageWindow.h"
 #include "Platform/Process.h"
 #include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 #include "SRC/CatchSite.h"
 #include "SRC/ErrorManager.h"
 #include "SRC/TraceLog.h"
@@ -106,17 +107,23 @@ void ShowStartFailure(const std::string& text, const std::string& caption, std::
 
 // A settings file that no longer reads would end every start: each damaged
 // one is kept aside and the shipped defaults take its place, said in one
-// message. True when "userconfig.xml" was among them.
-bool RestoreDamagedSettings(const std::filesystem::path& programFolder) {
+// message. A missing one is laid from the defaults (the first start of an
+// installed program), and one of an earlier version gains the new keys.
+// True when "userconfig.xml" was restored.
+bool PrepareSettings(const std::filesystem::path& settingsFolder) {
   const auto now = std::chrono::system_clock::now();
   std::string kept;
   bool userConfig = false;
   for (const char* name : {"Config.xml", "userconfig.xml"}) {
-    const auto copy =
-        SettingsRescue::RestoreIfDamaged(programFolder / name, SettingsRescue::ShippedDefaults(name), now);
-    if (!copy) continue;
-    kept += "\n" + copy->string();
-    userConfig = userConfig || std::string_view(name) == "userconfig.xml";
+    const std::string_view defaults = SettingsRescue::ShippedDefaults(name);
+    const std::filesystem::path file = settingsFolder / name;
+    if (const auto copy = SettingsRescue::RestoreIfDamaged(file, defaults, now)) {
+      kept += "\n" + copy->string();
+      userConfig = userConfig || std::string_view(name) == "userconfig.xml";
+    }
+    if (!SettingsRescue::LayOrMergeDefaults(file, defaults))
+      TraceLogPrintf(TraceLogLocation{"Folivex", __LINE__, "PrepareSettings", TraceLevel::Warning},
+                     "无法写入设置文件 %s", file.c_str());
   }
   if (!kept.empty())
     ShowMessageBox("", "设置文件已损坏，已恢复为默认设置。损坏的文件另存为：" + kept, "", nullptr, "消息",
@@ -143,7 +150,7 @@ SysManagerHooks MakeSysManagerHooks() {
 CFolivexApp* GetFolivexApp() { return theApp; }
 
 CFolivexApp::CFolivexApp()
-    : programFolder_(Platform::GetProgramFolder()), userConfig_(programFolder_ / "userconfig.xml") {
+    : programFolder_(Platform::GetProgramFolder()), userConfig_(Platform::SettingsPath("userconfig.xml")) {
   theApp = this;
 }
 
@@ -177,7 +184,7 @@ bool CFolivexApp::InitInstance(const std::vector<std::string>& arguments) {
   SetXsltFolder(programFolder_ / "Xslt");
   WebProtocol().Register("folivex");
 
-  const bool userConfigRestored = RestoreDamagedSettings(programFolder_);
+  const bool userConfigRestored = PrepareSettings(Platform::UserFolderPath(Platform::UserFolder::kSettings));
   const FolivexAppSplash::Settings splashSettings = FolivexAppSplash::ReadSettings(programFolder_);
   CWelcomeWindow splash;
   splash.SetInterval(splashSettings.interval);
@@ -262,8 +269,8 @@ bool CFolivexApp::Init(CWelcomeWindow& splash) {
   // An installation ships both databases empty; this program folder is laid
   // by the build, so a missing one is made from its template here. The feed
   // database's own recovery warns of damage, which a first start is not.
-  LayDefaultDatabase(programFolder_ / "DB" / "Reference.fvd", programFolder_ / "NewUserTab.fvt");
-  LayFromTemplate(programFolder_ / "DB" / "RssTab.fvr", programFolder_ / "NewRssTab.fvr");
+  LayDefaultDatabase(Platform::DataPath("DB/Reference.fvd"), programFolder_ / "NewUserTab.fvt");
+  LayFromTemplate(Platform::DataPath("DB/RssTab.fvr"), programFolder_ / "NewRssTab.fvr");
 
   RibbonTheme::SetCurrentTheme(
       AppProfile().GetProfileInt(RibbonTheme::kProfileSection, RibbonTheme::kProfileEntry, RibbonTheme::kDefaultTheme));

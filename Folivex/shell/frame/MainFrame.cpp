@@ -46,7 +46,7 @@
 #include "Folivex/ui/RibbonTheme.h"
 #include "Folivex/ui/SplitterWnd.h"
 #include "Platform/Process.h"
-#include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ bool CMainFrame::OnCreate() {
   LoadQuickAccessControls();
   CreateTips();
   CreateUsageRecord();
-  if (const int stored = MainFrameViewState::Load(Platform::ProgramPath("userconfig.xml")).tabId; stored != 0)
+  if (const int stored = MainFrameViewState::Load(Platform::SettingsPath("userconfig.xml")).tabId; stored != 0)
     currentTabId_ = stored;
   SelectStoredTab();
   SaveUsageRecord();
@@ -186,7 +186,7 @@ void CMainFrame::SetPlacement(const WindowRect& rect) {
 
 void CMainFrame::LoadQuickAccessControls() {
   quickAccess_->SetQuickAccessControls(
-      MainFrameViewState::Load(Platform::ProgramPath("userconfig.xml")).quickAccess);
+      MainFrameViewState::Load(Platform::SettingsPath("userconfig.xml")).quickAccess);
 }
 
 void CMainFrame::SelectStoredTab() {
@@ -429,7 +429,7 @@ void CMainFrame::StoreViewState() {
   WindowPlacement::Save(profile, WindowPlacement::kMainFrameSection, GetPlacement());
   const bool secondRecordTab =
       SendMessage(GetRegisteredWindow(WindowNumbers::LowRightTabsView), TCM_GETCURSEL) == 1;
-  MainFrameViewState::Save(Platform::ProgramPath("userconfig.xml"), currentTabId_,
+  MainFrameViewState::Save(Platform::SettingsPath("userconfig.xml"), currentTabId_,
                            quickAccess_->GetQuickAccessControls(), secondRecordTab);
 }
 

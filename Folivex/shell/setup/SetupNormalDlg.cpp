@@ -17,12 +17,13 @@
 #include "Platform/MessageWindow.h"
 #include "Platform/PrivateProfile.h"
 #include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 
 namespace {
 
 constexpr ShortcutPlace kPlaces[] = {ShortcutPlace::Autostart, ShortcutPlace::Desktop, ShortcutPlace::Applications};
 
-std::filesystem::path PortalIni() { return Platform::ProgramPath("DawnLeaflet.ini"); }
+std::filesystem::path PortalIni() { return Platform::SettingsPath("DawnLeaflet.ini"); }
 
 ShortcutFolders Folders() {
   const wxString desktop = wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Desktop);

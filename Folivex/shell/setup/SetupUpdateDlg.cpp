@@ -13,7 +13,7 @@
 #include "Folivex/shell/setup/SetupPageRules.h"
 #include "Folivex/shell/setup/UpdateSchedule.h"
 #include "Folivex/ui/MessageBox.h"
-#include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 #include "SRC/CatchSite.h"
 
 namespace {
@@ -108,6 +108,6 @@ CSetupPage::SaveResult CSetupUpdateDlg::Save() {
   record.ShowTip = showTip_->GetValue();
   ScheduleSave saved = ScheduleSave::kSaved;
   CatchAtSite(CatchSite{TraceLogLocation{"UpdateSet", 247, "CSetupUpdateDlg::Save", TraceLevel::Exception}, this},
-              [&] { saved = SaveUpdateSchedule(GetOperateConfig(), record, Platform::ProgramPath("AuCfg.xml")); });
+              [&] { saved = SaveUpdateSchedule(GetOperateConfig(), record, Platform::SettingsPath("AuCfg.xml")); });
   return saved == ScheduleSave::kNotWritten ? SaveResult::kNotWritten : SaveResult::kStored;
 }

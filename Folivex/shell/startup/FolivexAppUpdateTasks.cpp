@@ -23,6 +23,7 @@
 #include "Platform/MemoryStream.h"
 #include "Platform/PrivateProfile.h"
 #include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 #include "SRC/CatchSite.h"
 #include "SRC/DomDocument.h"
 #include "SRC/TraceLog.h"
@@ -45,7 +46,7 @@ constexpr const char* kGatherUserId = "11826064718225870612";
 constexpr const char* kSplashPictures[] = {"Private/Face/startup1.bmp", "Private/Face/Welcome.bmp",
                                            "face/Welcome.bmp"};
 
-std::filesystem::path DefaultDatabasePath() { return Platform::ProgramPath("DB/Reference.fvd"); }
+std::filesystem::path DefaultDatabasePath() { return Platform::DataPath("DB/Reference.fvd"); }
 
 // The engine's open switches a file to WAL and writes into it, so the
 // default database is looked at first, as every database the user opens is.
@@ -128,7 +129,7 @@ std::filesystem::path FindSplashPicture() {
 }
 
 void RegisterDefaultDatabase() {
-  RegisterAuCfgDatabase(Platform::ProgramPath("AuCfg.xml"), DefaultDatabasePath().string());
+  RegisterAuCfgDatabase(Platform::SettingsPath("AuCfg.xml"), DefaultDatabasePath().string());
 }
 
 using SettingValues = std::vector<std::pair<const char*, std::string>>;

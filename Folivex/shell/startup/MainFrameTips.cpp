@@ -24,6 +24,7 @@
 #include "Folivex/ui/FeatureTips.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 #include "SRC/Utility.h"
 
 namespace {
@@ -104,7 +105,7 @@ void CMainFrame::ShowFeatureTip(CXmlDocument& document, const char* group, CTipD
 
 void CMainFrame::ShowTabTip() {
   CXmlDocument document;
-  if (!document.Load(Platform::ProgramPath("userconfig.xml"))) return;
+  if (!document.Load(Platform::SettingsPath("userconfig.xml"))) return;
   const int tab = GetCurRibbonTabId();
   if (tab == RibbonLayout::kFirstTab + 1)
     ShowFeatureTip(document, FeatureTips::kSearchGroup, GetTip(FeatureTips::kSearchTip), FeatureTips::kSearchTip);
@@ -118,7 +119,7 @@ void CMainFrame::ShowBrowserTip(std::function<std::optional<ScreenRect>()> ancho
   // made last.
   browserTipAnchor_ = std::move(anchor);
   CXmlDocument document;
-  if (!document.Load(Platform::ProgramPath("userconfig.xml"))) return;
+  if (!document.Load(Platform::SettingsPath("userconfig.xml"))) return;
   if (CTipDlg* search = GetTip(FeatureTips::kSearchTip); search->IsAlive()) search->Hide();
   ShowFeatureTip(document, FeatureTips::kBrowserGroup, GetTip(FeatureTips::kBrowserTip), FeatureTips::kBrowserTip);
 }

@@ -10,7 +10,7 @@
 #include "Folivex/ui/FeatureTips.h"
 #include "Folivex/ui/ProgramFileLookup.h"
 #include "Folivex/ui/controls/HyperLink.h"
-#include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 #include "SRC/XmlDocument.h"
 
 namespace {
@@ -120,6 +120,6 @@ void CTipDlg::OnLinkClicked() {
   timer_.Stop();
   Hide();
   CXmlDocument userConfig;
-  if (!userConfig.Load(Platform::ProgramPath("userconfig.xml"))) return;
+  if (!userConfig.Load(Platform::SettingsPath("userconfig.xml"))) return;
   if (FeatureTips::MarkTipDismissed(userConfig, picture_)) userConfig.Save();
 }

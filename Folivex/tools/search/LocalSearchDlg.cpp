@@ -41,7 +41,7 @@
 #include "Platform/ClassRegistry.h"
 #include "Platform/Guid.h"
 #include "Platform/OleDate.h"
-#include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 #include "SRC/CatchSite.h"
 
 namespace {
@@ -115,7 +115,7 @@ CLocalSearchDlg::CLocalSearchDlg(wxWindow* parent, tagSearchPolicy* policy)
   // Without the history component the dialog has no history.
   if (SUCCEEDED(CreateInstance(CLSID_SearchHistory, &history_)) &&
       (FAILED(history_->RegisterSettingClass(kLocalSearchKind, FormatGuid(CLSID_LocalSearchSetting))) ||
-       FAILED(history_->Load((Platform::GetProgramFolder() / kHistoryFile).string()))))
+       FAILED(history_->Load(Platform::SettingsPath(kHistoryFile).string()))))
     history_ = nullptr;
   BuildControls();
   InitConditionGrid();
@@ -130,7 +130,7 @@ CLocalSearchDlg::~CLocalSearchDlg() {
   wait_.reset();
   if (history_) {
     try {
-      history_->Save((Platform::GetProgramFolder() / kHistoryFile).string());
+      history_->Save(Platform::SettingsPath(kHistoryFile).string());
     } catch (...) {
       char text[256];
       SetUnknownExceptionText(text, sizeof text);
@@ -614,7 +614,7 @@ void CLocalSearchDlg::AddHistoryEntry(int count, int firstYear, int lastYear) {
     // Adding writes the list; a file that cannot be written is said once.
     if (history_->Add(entry.Get()) == STG_E_WRITEFAULT && !historyFailureSaid_) {
       historyFailureSaid_ = true;
-      ShowMessageBox("", "无法保存检索历史，文件不能写入：\n" + (Platform::GetProgramFolder() / kHistoryFile).string(), "",
+      ShowMessageBox("", "无法保存检索历史，文件不能写入：\n" + Platform::SettingsPath(kHistoryFile).string(), "",
                      this, kCaptionError, MB_OK | MB_ICONERROR);
     }
   } catch (const std::exception&) {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <system_error>
 
-#include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 
 namespace Analyze {
 namespace {
@@ -25,7 +25,7 @@ AnalyzeSettings ToAnalyzeSettings(const StoredAnalyzeSettings& stored) {
   return settings;
 }
 
-std::filesystem::path AnalyzeSettingsFile::DefaultPath() { return Platform::ProgramPath("userconfig.xml"); }
+std::filesystem::path AnalyzeSettingsFile::DefaultPath() { return Platform::SettingsPath("userconfig.xml"); }
 
 bool AnalyzeSettingsFile::Load(const std::filesystem::path& path) {
   std::error_code error;

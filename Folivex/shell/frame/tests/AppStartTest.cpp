@@ -33,6 +33,7 @@
 #include "Folivex/shell/frame/tests/StartEnvironment.h"
 #include "Folivex/ui/CheckDBPasswordDlg.h"
 #include "Folivex/ui/MessageBox.h"
+#include "Folivex/ui/tests/MessageBoxAnswerer.h"
 #include "Folivex/ui/CommandIds.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
@@ -452,15 +453,11 @@ TEST_F(AppStartTest, FailedAddinRegistrationIsNotMarkedAsDone) {
 TEST_F(AppStartTest, AnUnwritableUsageRecordIsSaidOnce) {
   const fs::path usage = folder_.Path() / "UseHabit.xml";
   fs::create_directories(usage);  // a folder where the file is written
-  std::vector<std::string> messages;
-  Folivex::Test::OnModal<CMessageBox> box([&](CMessageBox& message) {
-    messages.push_back(message.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
-    message.EndModal(wxID_OK);
-  });
+  Folivex::Test::MessageBoxAnswerer boxes;
   ASSERT_TRUE(Start()) << "the start failed";
   Close();
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "无法保存使用记录，文件不能写入：\n" + usage.string());
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_EQ(boxes.texts[0], "无法保存使用记录，文件不能写入：\n" + usage.string());
 }
 
 // A file marked "2.0" that already holds what the upgrade makes:
@@ -503,13 +500,10 @@ TEST_F(AppStartTest, DamagedSettingsAreKeptAsideAndTheDefaultsRestored) {
     for (const auto& [name, bytes] : {std::pair{"Config.xml", c.config}, std::pair{"userconfig.xml", c.userConfig}})
       if (!bytes.empty()) damaged.emplace_back(folder_.WriteFile(name, bytes), bytes);
 
-    std::vector<std::string> messages;
-    Folivex::Test::OnModal<CMessageBox> box([&](CMessageBox& message) {
-      messages.push_back(message.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
-      message.EndModal(wxID_OK);
-    });
+    Folivex::Test::MessageBoxAnswerer boxes;
     ASSERT_TRUE(Start()) << "the start failed";
     Close();
+    const std::vector<std::string>& messages = boxes.texts;
 
     ASSERT_EQ(messages.size(), 1u);
     const std::string lead = "设置文件已损坏，已恢复为默认设置。损坏的文件另存为：";
@@ -534,5 +528,19 @@ TEST_F(AppStartTest, DamagedSettingsAreKeptAsideAndTheDefaultsRestored) {
     ASSERT_TRUE(userConfig.Load(folder_.Path() / "userconfig.xml"));
     EXPECT_TRUE(userConfig.SelectElement("FIRSTRUN")) << "a restored file is no first run";
   }
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+// A missing "Config.xml" (a first start in the user's folders) is laid from
+// the shipped defaults and the start goes on, saying nothing.
+TEST_F(AppStartTest, AMissingConfigIsLaidFromTheDefaults) {
+  fs::remove(folder_.Path() / "Config.xml");
+  Folivex::Test::MessageBoxAnswerer boxes;
+  ASSERT_TRUE(Start()) << "the start failed";
+  Close();
+  EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+  CXmlDocument config;
+  ASSERT_TRUE(config.Load(folder_.Path() / "Config.xml")) << "the defaults were laid";
+  EXPECT_TRUE(config.SelectElement("SEARCH_REPEAT"));
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
 }

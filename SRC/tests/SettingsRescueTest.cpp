@@ -1,4 +1,4 @@
-#include "Folivex/core/SettingsRescue.h"
+#include "SRC/SettingsRescue.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +92,69 @@ TEST(SettingsRescueTest, AnEarlierKeptFileIsNotOverwritten) {
   EXPECT_EQ(kept->filename(), "userconfig.xml.damaged-20260305-140709-2");
   EXPECT_EQ(ReadBytes(*kept), "second");
   EXPECT_EQ(ReadBytes(earlier), "first");
+}
+
+TEST(SettingsRescueTest, ALaterVersionsKeysAreAddedAndTheUsersValuesKept) {
+  const std::string_view defaults =
+      "<CONFIG><PROXY TYPE=\"0\" IP=\"\" PORT=\"0\"/><UPDATE USE=\"TRUE\"/><NEW_KEY>1</NEW_KEY>"
+      "<FIELDLIST><FIELD NAME=\"Title\" WIDTH=\"320\"/><FIELD NAME=\"DOI\" WIDTH=\"80\"/></FIELDLIST>"
+      "<TipWnd><Item name=\"A\" Clicked=\"FALSE\"/><Item name=\"B\" Clicked=\"FALSE\"/></TipWnd></CONFIG>";
+  const struct {
+    const char* label;
+    const char* user;
+    const char* merged;  // nullptr: nothing to add
+  } cases[] = {
+      {"an older file gains the new keys, values kept",
+       "<CONFIG><PROXY TYPE=\"2\" IP=\"10.0.0.1\"/><UPDATE USE=\"FALSE\"/>"
+       "<FIELDLIST><FIELD NAME=\"Title\" WIDTH=\"99\"/></FIELDLIST>"
+       "<TipWnd><Item name=\"B\" Clicked=\"TRUE\"/></TipWnd><MINE>x</MINE></CONFIG>",
+       "<CONFIG><PROXY TYPE=\"2\" IP=\"10.0.0.1\" PORT=\"0\"/><UPDATE USE=\"FALSE\"/>"
+       "<FIELDLIST><FIELD NAME=\"Title\" WIDTH=\"99\"/><FIELD NAME=\"DOI\" WIDTH=\"80\"/></FIELDLIST>"
+       "<TipWnd><Item name=\"B\" Clicked=\"TRUE\"/><Item name=\"A\" Clicked=\"FALSE\"/></TipWnd>"
+       "<MINE>x</MINE><NEW_KEY>1</NEW_KEY></CONFIG>"},
+      {"text values stay, a missing attribute is added", "<CONFIG><PROXY TYPE=\"1\" IP=\"h\" PORT=\"8\"/>"
+       "<UPDATE USE=\"TRUE\"/><NEW_KEY>7</NEW_KEY><FIELDLIST><FIELD NAME=\"Title\" WIDTH=\"1\"/>"
+       "<FIELD NAME=\"DOI\" WIDTH=\"2\"/></FIELDLIST><TipWnd><Item name=\"A\"/><Item name=\"B\"/></TipWnd></CONFIG>",
+       "<CONFIG><PROXY TYPE=\"1\" IP=\"h\" PORT=\"8\"/><UPDATE USE=\"TRUE\"/><NEW_KEY>7</NEW_KEY>"
+       "<FIELDLIST><FIELD NAME=\"Title\" WIDTH=\"1\"/><FIELD NAME=\"DOI\" WIDTH=\"2\"/></FIELDLIST>"
+       "<TipWnd><Item name=\"A\" Clicked=\"FALSE\"/><Item name=\"B\" Clicked=\"FALSE\"/></TipWnd></CONFIG>"},
+      {"the defaults themselves", nullptr, nullptr},
+      {"another root is left alone", "<userconfig/>", nullptr},
+      {"damaged is left to the rescue", "<CONFIG><PRO", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string user = c.user ? c.user : std::string(defaults);
+    const std::optional<std::string> merged = SettingsRescue::MergeDefaults(user, defaults);
+    if (!c.merged) {
+      EXPECT_FALSE(merged) << *merged;
+      continue;
+    }
+    ASSERT_TRUE(merged);
+    const std::optional<std::string> expected = SettingsRescue::MergeDefaults(c.merged, "<CONFIG><X/></CONFIG>");
+    ASSERT_TRUE(expected);  // the same text written the same way, with one key more
+    const std::optional<std::string> written = SettingsRescue::MergeDefaults(*merged, "<CONFIG><X/></CONFIG>");
+    EXPECT_EQ(written, expected);
+  }
+}
+
+TEST(SettingsRescueTest, AMissingFileIsLaidAndAnUpToDateOneNotWritten) {
+  TempProgramFolder folder;
+  const std::string_view defaults = SettingsRescue::ShippedDefaults("userconfig.xml");
+  const fs::path file = folder.Path() / "user" / "folivex" / "userconfig.xml";
+  ASSERT_TRUE(SettingsRescue::LayOrMergeDefaults(file, defaults));
+  EXPECT_EQ(ReadBytes(file), defaults);
+
+  const auto written = fs::last_write_time(file);
+  fs::last_write_time(file, written - std::chrono::hours(1));
+  ASSERT_TRUE(SettingsRescue::LayOrMergeDefaults(file, defaults));
+  EXPECT_EQ(fs::last_write_time(file), written - std::chrono::hours(1)) << "nothing to add, nothing written";
+
+  const fs::path older = folder.WriteFile("userconfig.xml", "<userconfig><TABRIBBONID>12</TABRIBBONID></userconfig>");
+  ASSERT_TRUE(SettingsRescue::LayOrMergeDefaults(older, defaults));
+  const std::string merged = ReadBytes(older);
+  EXPECT_NE(merged.find("<TABRIBBONID>12</TABRIBBONID>"), std::string::npos) << merged;
+  EXPECT_NE(merged.find("QuickAccessControl"), std::string::npos) << merged;
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#include "Platform/UserFolders.h"
+
+#include "Platform/ProgramFolder.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+
+namespace Platform {
+
+namespace {
+
+std::filesystem::path HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
+  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+  return "/";
+}
+
+// The base directory of a kind: a relative value is invalid and ignored.
+std::filesystem::path BaseFolder(UserFolder kind) {
+  struct Base {
+    const char* variable;
+    const char* belowHome;
+  };
+  static constexpr Base kBases[] = {{"XDG_CONFIG_HOME", ".config"},
+                                    {"XDG_DATA_HOME", ".local/share"},
+                                    {"XDG_STATE_HOME", ".local/state"},
+                                    {"XDG_CACHE_HOME", ".cache"}};
+  const Base& base = kBases[static_cast<int>(kind)];
+  if (const char* value = std::getenv(base.variable); value && *value == '/') return value;
+  return HomeFolder() / base.belowHome;
+}
+
+bool NamedByEnvironment(const std::filesystem::path& programFolder) {
+  const char* home = std::getenv("FOLIVEX_HOME");
+  return home && *home && GetProgramFolder().lexically_normal() == programFolder.lexically_normal();
+}
+
+}  // namespace
+
+bool RunsInPlace(const std::filesystem::path& programFolder) {
+  // A folder named through FOLIVEX_HOME is used as it stands, as it always was.
+  if (NamedByEnvironment(programFolder)) return true;
+  std::error_code error;
+  return access(programFolder.c_str(), W_OK) == 0 &&
+         std::filesystem::is_regular_file(programFolder / kInPlaceMarker, error);
+}
+
+std::filesystem::path UserFolderPath(UserFolder kind) { return UserFolderPath(kind, GetProgramFolder()); }
+
+std::filesystem::path UserFolderPath(UserFolder kind, const std::filesystem::path& programFolder) {
+  if (RunsInPlace(programFolder)) return programFolder;
+  return BaseFolder(kind) / "folivex";
+}
+
+std::filesystem::path UserPath(UserFolder kind, std::string_view relative) {
+  return UserFolderPath(kind) / RelativeDataPath(relative);
+}
+
+}  // namespace Platform

@@ -1,0 +1,48 @@
+#pragma once
+// Where each file of the user's own lives. An installed program folder is
+// read-only and shared by every user of the machine: settings, history,
+// databases, logs and caches live in the user's folders of the desktop's base
+// directories, each under "folivex", with the relative names they have in the
+// program folder ("DB/Reference.fvd", "Log", "userconfig.xml"). A program
+// folder that runs in place (the build tree, or one FOLIVEX_HOME names) keeps
+// all of them in itself, as before.
+
+#include <filesystem>
+#include <string_view>
+
+namespace Platform {
+
+enum class UserFolder {
+  kSettings,  // settings and history: $XDG_CONFIG_HOME/folivex (~/.config/folivex)
+  kData,      // databases and their attachment folders: $XDG_DATA_HOME/folivex (~/.local/share/folivex)
+  kState,     // logs: $XDG_STATE_HOME/folivex (~/.local/state/folivex)
+  kCache,     // downloads that can be fetched again: $XDG_CACHE_HOME/folivex (~/.cache/folivex)
+};
+
+// The file whose presence in a writable program folder makes it run in place.
+inline constexpr const char* kInPlaceMarker = "folivex-in-place";
+
+// Whether `programFolder` keeps the user's files itself: FOLIVEX_HOME names
+// it, or it can be written and holds the marker.
+bool RunsInPlace(const std::filesystem::path& programFolder);
+
+// The folder of one kind for the running program: the program folder when it
+// runs in place, else the user's base directory of that kind (its variable
+// when it holds an absolute path, else the default below HOME) with
+// "folivex" below it. The folder is not created.
+std::filesystem::path UserFolderPath(UserFolder kind);
+std::filesystem::path UserFolderPath(UserFolder kind, const std::filesystem::path& programFolder);
+
+// A relative path (backslashes taken as separators, as in ProgramPath) in the
+// folder of its kind.
+std::filesystem::path UserPath(UserFolder kind, std::string_view relative);
+
+// The kinds of the files the program keeps, by their relative names.
+inline std::filesystem::path SettingsPath(std::string_view relative) {
+  return UserPath(UserFolder::kSettings, relative);
+}
+inline std::filesystem::path DataPath(std::string_view relative) { return UserPath(UserFolder::kData, relative); }
+inline std::filesystem::path StatePath(std::string_view relative) { return UserPath(UserFolder::kState, relative); }
+inline std::filesystem::path CachePath(std::string_view relative) { return UserPath(UserFolder::kCache, relative); }
+
+}  // namespace Platform

@@ -1,0 +1,72 @@
+#include "Platform/UserFolders.h"
+
+#include "tests/support/TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace Platform;
+using Folivex::Test::ScopedEnv;
+using Folivex::Test::TempProgramFolder;
+
+namespace {
+
+struct Row {
+  const char* label;
+  bool marker;           // the program folder holds the in-place marker
+  bool variablesSet;     // the base-directory variables name folders
+  const char* settings;  // expected, relative to the program folder ("=") or to the test's home
+  const char* data;
+  const char* state;
+  const char* cache;
+};
+
+}  // namespace
+
+TEST(UserFolders, InPlaceOrInTheUsersBaseDirectories) {
+  const Row rows[] = {
+      {"in place, variables unset", true, false, "=", "=", "=", "="},
+      {"in place, variables set", true, true, "=", "=", "=", "="},
+      {"installed, variables unset", false, false, "home/.config/folivex", "home/.local/share/folivex",
+       "home/.local/state/folivex", "home/.cache/folivex"},
+      {"installed, variables set", false, true, "xdg/config/folivex", "xdg/data/folivex", "xdg/state/folivex",
+       "xdg/cache/folivex"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    TempProgramFolder program;
+    TempProgramFolder user;
+    ScopedEnv unsetHome("FOLIVEX_HOME", nullptr);
+    if (row.marker) program.WriteFile(kInPlaceMarker, "");
+    const std::string base = (user.Path() / "xdg").string();
+    ScopedEnv home("HOME", (user.Path() / "home").c_str());
+    ScopedEnv config("XDG_CONFIG_HOME", row.variablesSet ? (base + "/config").c_str() : nullptr);
+    ScopedEnv data("XDG_DATA_HOME", row.variablesSet ? (base + "/data").c_str() : nullptr);
+    ScopedEnv state("XDG_STATE_HOME", row.variablesSet ? (base + "/state").c_str() : nullptr);
+    ScopedEnv cache("XDG_CACHE_HOME", row.variablesSet ? (base + "/cache").c_str() : nullptr);
+
+    const auto expected = [&](const char* where) {
+      return std::string_view(where) == "=" ? program.Path() : user.Path() / where;
+    };
+    EXPECT_EQ(RunsInPlace(program.Path()), row.marker);
+    EXPECT_EQ(UserFolderPath(UserFolder::kSettings, program.Path()), expected(row.settings));
+    EXPECT_EQ(UserFolderPath(UserFolder::kData, program.Path()), expected(row.data));
+    EXPECT_EQ(UserFolderPath(UserFolder::kState, program.Path()), expected(row.state));
+    EXPECT_EQ(UserFolderPath(UserFolder::kCache, program.Path()), expected(row.cache));
+  }
+}
+
+TEST(UserFolders, RelativeVariablesAreIgnoredAndFolivexHomeRunsInPlace) {
+  TempProgramFolder user;
+  TempProgramFolder program;  // named by FOLIVEX_HOME, without a marker
+  ScopedEnv home("HOME", user.Path().c_str());
+  ScopedEnv config("XDG_CONFIG_HOME", "relative/config");
+  EXPECT_TRUE(RunsInPlace(program.Path()));
+  EXPECT_EQ(SettingsPath("\\DB\\Reference.fvd"), program.Path() / "DB" / "Reference.fvd");
+
+  ScopedEnv unset("FOLIVEX_HOME", nullptr);
+  EXPECT_FALSE(RunsInPlace(program.Path()));
+  EXPECT_EQ(UserFolderPath(UserFolder::kSettings, program.Path()), user.Path() / ".config" / "folivex");
+  EXPECT_FALSE(RunsInPlace(program.Path() / "missing"));
+  program.WriteFile(kInPlaceMarker, "");
+  EXPECT_TRUE(RunsInPlace(program.Path()));
+}
