@@ -517,7 +517,7 @@ void CDownloadThreadDlg::ExpectLoad(const std::string& step)
 void CDownloadThreadDlg::AbandonPages()
 {
     // A page given up on may never end (a site that streams it forever):
-    // stopping the view leaves its transfer running, a new page ends it.
+    // an empty page in its place ends its load.
     for (CDHTMLCtrl* control : {static_cast<CDHTMLCtrl*>(post_), static_cast<CDHTMLCtrl*>(result_)})
         if (control)
             control->Navigate("about:blank");

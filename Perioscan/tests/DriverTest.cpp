@@ -352,7 +352,9 @@ TEST_F(PerioscanDriverTest, ASiteThatNeverAnswersKeepsThePageBusyUntilItsDeadlin
 }
 
 // The site sends its search page forever: once the page's deadline failed
-// the search, the views leave it and the site's transfer ends.
+// the search, the views leave it. A browser that reads on takes all the
+// site sends; one that left it lets the connection fill up, and the site's
+// write fails after its own time-out.
 TEST_F(PerioscanDriverTest, AnEndlessPageGivenUpOnIsNoLongerLoaded)
 {
     std::atomic<bool> streaming{false};
@@ -360,7 +362,7 @@ TEST_F(PerioscanDriverTest, AnEndlessPageGivenUpOnIsNoLongerLoaded)
     Folivex::Test::LoopbackHttpServer endless;
     endless.Get("/asp/advanced.asp", [&](const httplib::Request&, httplib::Response& response) {
         response.set_chunked_content_provider("text/html", [&](std::size_t offset, httplib::DataSink& sink) {
-            const std::string piece = offset == 0 ? "<html><body>" : std::string(1024, 'x') + "\n";
+            const std::string piece = offset == 0 ? "<html><body>" : std::string(8192, 'x') + "\n";
             streaming = true;
             if (!sink.write(piece.data(), piece.size())) {
                 ended = true;
@@ -377,7 +379,7 @@ TEST_F(PerioscanDriverTest, AnEndlessPageGivenUpOnIsNoLongerLoaded)
     EXPECT_TRUE(SearchFails(*search));
     EXPECT_TRUE(streaming.load()) << "the site was never asked";
     EXPECT_EQ(FailureText(*search), SiteFailureText(endless.BaseUrl(), kSiteTimeoutText));
-    EXPECT_TRUE(Wait([&] { return ended.load(); })) << "the page is still being loaded";
+    EXPECT_TRUE(Wait([&] { return ended.load(); })) << "the page is still being read";
     search->Destroy();
 }
 
