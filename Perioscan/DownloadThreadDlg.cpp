@@ -56,6 +56,19 @@ std::string SiteAddress()
     return site;
 }
 
+} // namespace
+
+std::string SiteFailureText(const std::string& site, const std::string& cause)
+{
+    std::string name = site;
+    for (const char* scheme : {"http://", "https://"})
+        if (name.starts_with(scheme))
+            name.erase(0, std::char_traits<char>::length(scheme));
+    return "对不起，从期刊网站“" + name + "”下载失败：" + (cause.empty() ? kSiteUnreadableText : cause) + "。请重试。";
+}
+
+namespace {
+
 // Whether the views may go to `url`: the site itself (same scheme, host and
 // port) or "about:blank".
 bool OnSite(const std::string& url, const std::string& site)
@@ -276,7 +289,7 @@ void CCoordinatorPost::OnExportFields(int generation, const std::string& body)
     dialog_.DownloadExport(generation, body);
 }
 
-void CCoordinatorPost::OnExportAnswer(int generation, bool ok, const std::string& bytes)
+void CCoordinatorPost::OnExportAnswer(int generation, bool ok, const std::string& bytes, const std::string& error)
 {
     if (!search_ || generation != generation_)
         return;
@@ -292,39 +305,41 @@ void CCoordinatorPost::OnExportAnswer(int generation, bool ok, const std::string
         return;
     }
     if (!ok) {
-        Fail(step + ": the download failed");
+        Fail(step + ": the download failed", error);
         return;
     }
     if (bytes.empty()) {
-        Fail(step + ": an empty answer");
+        Fail(step + ": an empty answer", kExportUnreadableText);
         return;
     }
     const std::optional<std::string> text = DecodeExportAnswer(bytes);
     if (!text) {
-        Fail(step + ": an answer in no known encoding");
+        Fail(step + ": an answer in no known encoding", kExportUnreadableText);
         return;
     }
     CComPtr<IIORecordset> records;
     std::int32_t count = 0;
     if (FAILED(ImportText(search_->Task(), FolIO::kPeriodicalTextFilterId, *text, records)) || !records ||
         FAILED(records->get_Count(&count)) || count <= 0) {
-        Fail(step + ": the answer held no records");
+        Fail(step + ": the answer held no records", kExportUnreadableText);
         return;
     }
     search_->OnPageRecords(exportPage_, records.Get());
 }
 
-void CCoordinatorPost::Fail(const std::string& step)
+void CCoordinatorPost::Fail(const std::string& step, const std::string& cause)
 {
     if (!search_)
         return;
     TRACE_LOG(TraceLevel::Warning, "Perioscan: %s; the search stops here", step.c_str());
+    if (dialog_.ExpectingLoad())
+        dialog_.AbandonPages();
     dialog_.LoadArrived();
     dialog_.ResultControl().Forget();
     ++generation_;
     state_ = kIdle;
     if (PerioscanSearch* search = search_)
-        search->OnDriverFailed();
+        search->OnDriverFailed(SiteFailureText(dialog_.Site(), cause));
 }
 
 void CCoordinatorPost::Stop()
@@ -450,7 +465,7 @@ CDownloadThreadDlg::CDownloadThreadDlg(std::string site)
         KeepToSite(*result_);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         if (!loadStep_.empty())
-            coordinator_.Fail(loadStep_ + ": the page did not finish loading in time");
+            coordinator_.Fail(loadStep_ + ": the page did not finish loading in time", kSiteTimeoutText);
     });
 }
 
@@ -479,7 +494,7 @@ void CDownloadThreadDlg::KeepToSite(CDHTMLCtrl& control)
         // to move: either would load another place, so the search ends.
         event.Veto();
         TRACE_LOG(TraceLevel::Warning, "Perioscan: refused a page of another place: %s", UrlForLog(url).c_str());
-        CallAfter([this] { coordinator_.Fail("a page led to another place"); });
+        CallAfter([this] { coordinator_.Fail("a page led to another place", kSiteLeftText); });
     });
     control.GetWebView()->Bind(wxEVT_WEBVIEW_ERROR, [this](wxWebViewEvent& event) {
         event.Skip();
@@ -488,7 +503,7 @@ void CDownloadThreadDlg::KeepToSite(CDHTMLCtrl& control)
         const std::string step = loadStep_;
         CallAfter([this, step] {
             if (loadStep_ == step)
-                coordinator_.Fail(step + ": the page could not be loaded");
+                coordinator_.Fail(step + ": the page could not be loaded", kSiteLoadFailedText);
         });
     });
 }
@@ -497,6 +512,15 @@ void CDownloadThreadDlg::ExpectLoad(const std::string& step)
 {
     loadStep_ = step;
     loadTimer_.StartOnce(static_cast<int>(GetDriverWaits().pageLoad.count()));
+}
+
+void CDownloadThreadDlg::AbandonPages()
+{
+    // A page given up on may never end (a site that streams it forever):
+    // an empty page in its place ends its load.
+    for (CDHTMLCtrl* control : {static_cast<CDHTMLCtrl*>(post_), static_cast<CDHTMLCtrl*>(result_)})
+        if (control)
+            control->Navigate("about:blank");
 }
 
 void CDownloadThreadDlg::LoadArrived()
@@ -522,9 +546,9 @@ void CDownloadThreadDlg::DownloadExport(int generation, std::string body)
         std::string answer(bytes.begin(), bytes.end());
         if (!wxTheApp || stop->load())
             return;
-        wxTheApp->CallAfter([alive, generation, ok, answer = std::move(answer)] {
+        wxTheApp->CallAfter([alive, generation, ok, answer = std::move(answer), error = download.GetErrorText()] {
             if (const std::shared_ptr<CDownloadThreadDlg*> dialog = alive.lock())
-                (*dialog)->coordinator_.OnExportAnswer(generation, ok, answer);
+                (*dialog)->coordinator_.OnExportAnswer(generation, ok, answer, error);
         });
     });
 }

@@ -55,6 +55,15 @@ inline constexpr const char* kResultPath = "/asp/psosearch.asp";
 inline constexpr const char* kExportPagePath = "/asp/visitdown.asp";
 inline constexpr const char* kExportDownloadPath = "/asp/downtl.asp";
 
+// Why a search failed, as the user reads it after the site's name.
+inline constexpr char kSiteUnreadableText[] = "网站的网页内容无法识别";
+inline constexpr char kSiteLoadFailedText[] = "无法打开网站的网页";
+inline constexpr char kSiteTimeoutText[] = "网站的网页在规定的时间内没有打开";
+inline constexpr char kSiteLeftText[] = "网站的网页转到了其他网站";
+inline constexpr char kExportUnreadableText[] = "网站导出的题录无法识别";
+// The failure text of a search: the site by its address, and the cause.
+std::string SiteFailureText(const std::string& site, const std::string& cause);
+
 // How long the driver waits and how much it takes; tests shorten them.
 struct DriverWaits {
     // A page still not loaded when a download would have given up on the
@@ -101,9 +110,10 @@ public:
     // generation is an export given up on).
     void OnExportFields(int generation, const std::string& body);
     // The export download's answer, back on the user-interface thread.
-    void OnExportAnswer(int generation, bool ok, const std::string& bytes);
-    // Ends the step that could not go on.
-    void Fail(const std::string& step);
+    void OnExportAnswer(int generation, bool ok, const std::string& bytes, const std::string& error);
+    // Ends the step that could not go on: `step` for the trace log, `cause`
+    // for the user (one of the texts below, or a download's error text).
+    void Fail(const std::string& step, const std::string& cause = kSiteUnreadableText);
     void Stop();
 
     int Generation() const { return generation_; }
@@ -182,6 +192,8 @@ public:
     void ExpectLoad(const std::string& step);
     void LoadArrived();
     bool ExpectingLoad() const { return !loadStep_.empty(); }
+    // Both views leave the pages they load for an empty one.
+    void AbandonPages();
     // Posts the export body to the export download on a worker thread; the
     // answer comes back to the coordinator on the user-interface thread.
     void DownloadExport(int generation, std::string body);

@@ -407,12 +407,13 @@ void PerioscanSearch::OnPageRecords(int page, IIORecordset* records)
     ContinueAfterPage();
 }
 
-void PerioscanSearch::OnDriverFailed()
+void PerioscanSearch::OnDriverFailed(const std::string& text)
 {
     bool collecting = false;
     {
         std::lock_guard lock(mutex_);
         collecting = collectAll_;
+        failureText_ = text;
     }
     PostMessage(HostPage(), WM_PLUGIN_BUSY, 0, -1);
     if (collecting) {
@@ -884,6 +885,15 @@ HRESULT PerioscanSearch::Advise(_IOnlineSearchEvents* sink, DWORD* cookie)
     std::lock_guard lock(mutex_);
     *cookie = ++lastCookie_;
     sinks_[*cookie] = sink;
+    return S_OK;
+}
+
+HRESULT PerioscanSearch::GetFailureText(std::string* text)
+{
+    if (!text)
+        return E_POINTER;
+    std::lock_guard lock(mutex_);
+    *text = failureText_;
     return S_OK;
 }
 

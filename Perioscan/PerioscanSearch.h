@@ -66,7 +66,7 @@ struct SearchWaits {
 void SetSearchWaits(const SearchWaits& waits);
 SearchWaits GetSearchWaits();
 
-class PerioscanSearch final : public CComObjectRoot<IOnlineSearch> {
+class PerioscanSearch final : public CComObjectRoot<IOnlineSearch, IOnlineSearchFailure> {
 public:
     PerioscanSearch();
     ~PerioscanSearch() override;
@@ -79,9 +79,10 @@ public:
     void OnPageRecords(int page, IIORecordset* records);
     // The driver could not go on (a page without its element, a page that
     // did not load, a failed export): the host page leaves its busy state
-    // and reports the failure; a collection ends without importing, as one
+    // and reports the failure, with `text` (the site and the cause) as the
+    // search's failure text; a collection ends without importing, as one
     // that runs out of time. Another page or search may follow.
-    void OnDriverFailed();
+    void OnDriverFailed(const std::string& text);
     // The search's setting, for the driver to read the expression and years.
     IPluginTask* Task() const;
 
@@ -142,6 +143,8 @@ public:
     HRESULT ImportSelected(HWND parent, const std::string& key) override;
     HRESULT Advise(_IOnlineSearchEvents* sink, DWORD* cookie) override;
     HRESULT Unadvise(DWORD cookie) override;
+    // The text of the driver's last failure.
+    HRESULT GetFailureText(std::string* text) override;
 
     // Fires DoSearch to every sink (the search form's search button).
     void FireDoSearch(std::int32_t code, std::int32_t param);
@@ -180,6 +183,7 @@ private:
     bool finished_ = false;
     bool started_ = false;
     bool uiObjects_ = false;
+    std::string failureText_;
     std::map<DWORD, _IOnlineSearchEvents*> sinks_;
     DWORD lastCookie_ = 0;
     HWND searchWindow_;

@@ -37,6 +37,8 @@ constexpr char kUploadFunction[] = "CDownload::HttpPostMultiFile";
 // Each read hands over up to this much; a larger buffer costs memory per
 // object and gains nothing measurable on loopback.
 constexpr long kReceiveBuffer = 128 * 1024;
+// libcurl refuses a reply whose header block grows past this many bytes.
+constexpr long kLibcurlHeaderBlockBound = 300 * 1024;
 
 // The last failure of this thread, for GetWinInetErrorText(-1).
 thread_local CURLcode tLastCode = CURLE_OK;
@@ -454,19 +456,29 @@ std::string CDownload::FailureText(const Transfer& transfer, int code) const {
   curl_easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &connectCode);
   if (connectCode == 407)
     return GetHttpStatusText(407);
+  curl_off_t connected = 0;
+  curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);
   if (code == CURLE_OPERATION_TIMEDOUT) {
     // One code for three bounds: libcurl's backstop behind the deadline,
     // the connect time-out before anything was connected, else the minimum
     // speed.
     if (Clock::now() - transfer.started >= deadline_)
       return kDownloadDeadlineText;
-    curl_off_t connected = 0;
-    curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);
     return connected == 0 ? kDownloadConnectTimeoutText : kDownloadTooSlowText;
   }
-  // libcurl refuses a header line past its bound as "out of memory".
+  // libcurl refuses a header line past its bound as "out of memory" and a
+  // header block past its bound as a failed receive.
   if (code == CURLE_OUT_OF_MEMORY && !transfer.headers.Complete())
     return kDownloadHeaderTooLongText;
+  long headerBytes = 0;
+  curl_easy_getinfo(curl, CURLINFO_HEADER_SIZE, &headerBytes);
+  if (code == CURLE_RECV_ERROR && !transfer.headers.Complete() && headerBytes >= kLibcurlHeaderBlockBound)
+    return kDownloadHeaderTooLongText;
+  // A peer that answered in another protocol: libcurl reads its bytes as a
+  // reply older than HTTP/1.0 and refuses it as an unsupported protocol,
+  // which otherwise stands for an address of another scheme.
+  if (code == CURLE_UNSUPPORTED_PROTOCOL && connected > 0 && transfer.headers.Status() == 0)
+    return kDownloadNotHttpText;
   return DownloadErrorText(code);
 }
 

@@ -15,6 +15,7 @@ inline constexpr char kDownloadConnectTimeoutText[] = "连接服务器超时";
 inline constexpr char kDownloadStalledText[] = "等待服务器的数据超时";
 inline constexpr char kDownloadBodyStalledText[] = "服务器中途停止发送数据，下载的数据不完整";
 inline constexpr char kDownloadHeaderTooLongText[] = "服务器返回的头信息过长";
+inline constexpr char kDownloadNotHttpText[] = "服务器的应答不是HTTP应答，无法识别";
 inline constexpr char kDownloadAbortedText[] = "用户中止下载";
 
 // The text for one of libcurl's result codes (a CURLcode); a code without a

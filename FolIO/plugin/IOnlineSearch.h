@@ -20,7 +20,7 @@ struct IOnlineSearch;
 // cannot change.
 //
 // Plug-in to page, posted: wParam 1 busy, 0 idle; lParam -1 the download
-// failed.
+// failed (the page asks a search with IOnlineSearchFailure why).
 constexpr UINT WM_PLUGIN_BUSY = WM_USER + 156;
 // Plug-in to page, posted: the chosen records were imported through the
 // search's task (wParam 0, lParam 0).
@@ -123,4 +123,14 @@ struct IOnlineSearch : IDispatch {
     // cookie; Unadvise of an unknown cookie answers E_INVALIDARG.
     virtual HRESULT Advise(_IOnlineSearchEvents* sink, DWORD* cookie) = 0;
     virtual HRESULT Unadvise(DWORD cookie) = 0;
+};
+
+// A search that can say why its last download failed. Optional: the page
+// shows a plug-in's text when it gives one, else its own general text.
+struct IOnlineSearchFailure : IUnknown {
+    static constexpr IID kIID = GuidLiteral("{6EA70E19-34A9-463D-A66E-3D45BF23C5A7}");
+
+    // The user's text of the last failure, in Chinese, naming the site and
+    // the cause; empty when the search gives none.
+    virtual HRESULT GetFailureText(std::string* text) = 0;
 };

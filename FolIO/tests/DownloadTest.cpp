@@ -677,6 +677,8 @@ TEST_F(DownloadTest, HostilePeersEndWithinTheirBoundsAndTheirTexts) {
       {"trickle below the minimum speed", Peer().Url("/trickle?200"),
        [](CDownload& d) { d.SetMinSpeed(1000, 1s); }, kDownloadTooSlowText, 1000},
       {"200 KB header line", Peer().Url("/long-header"), none, kDownloadHeaderTooLongText, 0},
+      {"19 MB of header lines", Peer().Url("/many-headers"), none, kDownloadHeaderTooLongText, 0},
+      {"a reply of another protocol", Peer().Url("/not-http"), none, kDownloadNotHttpText, 0},
       {"redirect loop", server_.BaseUrl() + "/loop", none, "服务器转向的次数过多", 0},
       {"redirect to file:", server_.BaseUrl() + "/to-file", none, DownloadErrorText(1), 0},
       {"redirect to gopher:", server_.BaseUrl() + "/to-gopher", none, DownloadErrorText(1), 0},

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A loopback peer for the HTTP client's tests: replies that a library
 server does not give (writes split into single bytes, bodies that stall,
-trickle, stop short or never end, compression bombs, huge header lines), a
+trickle, stop short or never end, compression bombs, huge header lines,
+header blocks that never end, another protocol's greeting), a
 proxy that asks for credentials, and TLS with a self-signed certificate.
 
 Usage: download_peer.py <record file> [<certificate folder>]. With a folder
@@ -153,6 +154,20 @@ class Handler(socketserver.StreamRequestHandler):
         if path == "/long-header":
             self.reply("200 OK", [("X-Long", "h" * 200 * 1024), ("Content-Length", 2)], b"ok")
             return True
+        if path == "/many-headers":
+            # 19 MB of short header lines that never end their block.
+            self.send(b"HTTP/1.1 200 OK\r\n")
+            lines = 2048  # 64 KB a write
+            try:
+                for first in range(0, 19 * 1024 * 1024 // 32, lines):
+                    self.send(b"".join(b"X-H%08d: %016d\r\n" % (i, i) for i in range(first, first + lines)))
+            except OSError:
+                pass  # the client gave up on the block
+            return False
+        if path == "/not-http":
+            # Another protocol's greeting where an HTTP reply belongs.
+            self.send(b"SSH-2.0-OpenSSH_9.2\r\nProtocol mismatch.\r\n")
+            return False
         if path == "/cut":
             self.reply("200 OK", [("Content-Length", 100)], b"0123456789")
             return False

@@ -6,6 +6,7 @@
 #include "Perioscan/DownloadThreadDlg.h"
 #include "Perioscan/NSearchSetting.h"
 #include "Perioscan/UiThread.h"
+#include "SRC/DownloadErrorText.h"
 #include "Perioscan/tests/FixtureSite.h"
 #include "Perioscan/tests/SearchFixture.h"
 #include "tests/support/EventWait.h"
@@ -70,6 +71,13 @@ std::vector<WPARAM> PagesShown(const Recorder& list)
 bool Wait(const std::function<bool()>& done)
 {
     return Folivex::Test::DispatchUntil(done);
+}
+
+std::string FailureText(PerioscanSearch& search)
+{
+    std::string text;
+    search.GetFailureText(&text);
+    return text;
 }
 
 int Failures(const Recorder& page)
@@ -269,6 +277,7 @@ TEST_F(PerioscanDriverTest, AMissingElementEndsTheStepWithAFailureAndALaterSearc
         site.exportNo = c.exportNo;
         pages.Set(site);
         EXPECT_TRUE(SearchFails(*search));
+        EXPECT_EQ(FailureText(*search), SiteFailureText(pages.Base(), kSiteUnreadableText));
     }
     pages.Set(SiteSettings());
     EXPECT_TRUE(SearchFirstPage(*search));
@@ -286,6 +295,7 @@ TEST_F(PerioscanDriverTest, ADeadServerADrippingPageAndADrippingExportEachEndWit
     }
     PointSiteTo(dead);
     EXPECT_TRUE(SearchFails(*search));
+    EXPECT_EQ(FailureText(*search), SiteFailureText(dead, kSiteLoadFailedText));
     PointSiteTo(pages.Base());
 
     SiteSettings site;
@@ -297,6 +307,8 @@ TEST_F(PerioscanDriverTest, ADeadServerADrippingPageAndADrippingExportEachEndWit
     site.dripExport = true;
     pages.Set(site);
     EXPECT_TRUE(SearchFails(*search));
+    // The export download's own text names the cause.
+    EXPECT_EQ(FailureText(*search), SiteFailureText(pages.Base(), kDownloadDeadlineText));
 
     pages.Set(SiteSettings());
     EXPECT_TRUE(SearchFirstPage(*search));
@@ -335,6 +347,39 @@ TEST_F(PerioscanDriverTest, ASiteThatNeverAnswersKeepsThePageBusyUntilItsDeadlin
         if (message.message == WM_PLUGIN_BUSY)
             busy.emplace_back(message.wParam, message.lParam);
     EXPECT_EQ(busy, (std::vector<std::pair<WPARAM, LPARAM>>{{1, 0}, {0, -1}}));
+    EXPECT_EQ(FailureText(*search), SiteFailureText(silent.BaseUrl(), kSiteTimeoutText));
+    search->Destroy();
+}
+
+// The site sends its search page forever: once the page's deadline failed
+// the search, the views leave it. A browser that reads on takes all the
+// site sends; one that left it lets the connection fill up, and the site's
+// write fails after its own time-out.
+TEST_F(PerioscanDriverTest, AnEndlessPageGivenUpOnIsNoLongerLoaded)
+{
+    std::atomic<bool> streaming{false};
+    std::atomic<bool> ended{false};
+    Folivex::Test::LoopbackHttpServer endless;
+    endless.Get("/asp/advanced.asp", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("text/html", [&](std::size_t offset, httplib::DataSink& sink) {
+            const std::string piece = offset == 0 ? "<html><body>" : std::string(8192, 'x') + "\n";
+            streaming = true;
+            if (!sink.write(piece.data(), piece.size())) {
+                ended = true;
+                return false;
+            }
+            // A page that trickles on, not one that fills the memory.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return true;
+        }, [&](bool) { ended = true; });
+    });
+    endless.Start();
+    PointSiteTo(endless.BaseUrl());
+    const CComPtr<PerioscanSearch> search = NewSearch(SearchTask().Get());
+    EXPECT_TRUE(SearchFails(*search));
+    EXPECT_TRUE(streaming.load()) << "the site was never asked";
+    EXPECT_EQ(FailureText(*search), SiteFailureText(endless.BaseUrl(), kSiteTimeoutText));
+    EXPECT_TRUE(Wait([&] { return ended.load(); })) << "the page is still being read";
     search->Destroy();
 }
 

@@ -129,8 +129,16 @@ private:
                                       }};
 };
 
-class OnlineSearch final : public CComObjectRoot<IOnlineSearch> {
+class OnlineSearch final : public CComObjectRoot<IOnlineSearch, IOnlineSearchFailure> {
 public:
+    HRESULT GetFailureText(std::string* text) override
+    {
+        if (!text)
+            return E_POINTER;
+        *text = Steer() == "fail-why" ? kFailureText : "";
+        return S_OK;
+    }
+
     ~OnlineSearch() override
     {
         StopWorker();
@@ -249,7 +257,7 @@ public:
         const HWND page = result_->Page();
         PostMessage(page, WM_PLUGIN_BUSY, 1, 0);
         const std::string steer = Steer();
-        if (steer == "fail")
+        if (steer == "fail" || steer == "fail-why")
             PostMessage(page, WM_PLUGIN_BUSY, 0, -1);
         else if (steer == "slow")
             StartWorker(Platform::MessageWindow::FromWindow(result_.get()));

@@ -14,7 +14,7 @@
 //
 // The task value "__TestPlugin__" of the form's task steers the searches
 // started from it: "fail" fails the download (WM_PLUGIN_BUSY with lParam
-// -1), "empty" imports nothing, "slow" lists the records from a thread of
+// -1), "fail-why" too, saying why (kFailureText), "empty" imports nothing, "slow" lists the records from a thread of
 // its own after a while, "nowindow" makes no result window. "__TestPlugin_Folder__" answers ImportSelected: a
 // folder id is chosen (and remembered under the key), "cancel" cancels. A task
 // without these values takes them from FOLIVEX_TEST_PLUGIN_STEER and
@@ -22,6 +22,9 @@
 // nothing (it imports the three records, the text as the first's remark).
 
 #include "FolIO/plugin/IOnlineSearch.h"
+
+// What a search steered "fail-why" says of its failure.
+inline constexpr char kFailureText[] = "对不起，测试网站没有应答。请重试。";
 
 // A new search object of the plug-in, with a reference for the caller, or
 // null where the test wants the plug-in to give none. Each search file the

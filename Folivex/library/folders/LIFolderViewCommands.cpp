@@ -540,10 +540,16 @@ void CLIFolderView::OnRecordsImported(std::int32_t folderId) {
   // in is shown again. Read before the folder's node is built again, which
   // may take the shown item with it.
   const FolderNodeData* shown = GetItemNodeData(shownItem_);
-  const bool listsThem = shown && ListsRecordsImportedInto(*shown, folderId);
   const std::int32_t shownId = shown ? shown->id : 0;
   const wxTreeItemId root = FindRootFolderItem();
   const wxTreeItemId item = folderId != 0 && root.IsOk() ? FindItemById(folderId, root) : wxTreeItemId();
+  // A record's own folder path stores it in a subfolder of the folder
+  // named, made on the way or there already.
+  bool belowNamed = false;
+  if (item.IsOk() && shown && shown->IsFolder())
+    for (wxTreeItemId at = GetItemParent(shownItem_); at.IsOk() && !belowNamed; at = GetItemParent(at))
+      belowNamed = at == item;
+  const bool listsThem = shown && (belowNamed || ListsRecordsImportedInto(*shown, folderId));
   if (item.IsOk()) {
     CatchAtSite(CATCH_SITE(this), [&] { RefreshFolderItem(item); });
   } else {

@@ -332,7 +332,9 @@ void CLIReportWnd::OnChangeCount() {
     Refresh();
     if (rows == 0) {
       currentRow_ = -1;
-      ShowRecordAt(-1, true, true);
+      // Every load starts from no rows: the record view keeps its record
+      // (and its pane) until the load ends without any.
+      if (IsLoaded()) ShowRecordAt(-1, true, true);
       return;
     }
     if (restore_ < 0) return;

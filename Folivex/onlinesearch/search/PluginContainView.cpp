@@ -96,7 +96,11 @@ LRESULT CPluginContainView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
 
 LRESULT CPluginContainView::OnPluginBusy(WPARAM wParam, LPARAM lParam) {
   if (auto* tabs = dynamic_cast<CLISearchTabsView*>(GetParent())) tabs->SetTabBusy(this, wParam != 0);
-  if (lParam == -1) ShowMessageBox("", "对不起，下载失败，请重试。", "", this, "下载失败", MB_OK | MB_ICONWARNING);
+  if (lParam != -1) return 0;
+  // A plug-in that can say which site failed and why says it.
+  std::string text;
+  if (const CComQIPtr<IOnlineSearchFailure> failure(search_.Get()); failure) failure->GetFailureText(&text);
+  ShowMessageBox("", text.empty() ? "对不起，下载失败，请重试。" : text, "", this, "下载失败", MB_OK | MB_ICONWARNING);
   return 0;
 }
 

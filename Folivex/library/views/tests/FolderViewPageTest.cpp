@@ -106,20 +106,26 @@ TEST_F(FolderViewPage, RecordsStoredFromElsewhereAreShownWhereTheListTakesThemIn
   const std::int32_t target = AddFolder(3, "导入目录");
   AddRecords(target, 4);
   AddRecords(4, 3);
-  // The shown node, the folder the notice names (0: not known), whether the
-  // list shows the node again with the first new record current.
+  // Where the records' own folder path puts them, below the folder named.
+  const std::int32_t byPath = AddFolder(AddFolder(target, "按路径"), "第二层");
+  AddRecords(byPath, 1);
+  // The shown node, the folder the notice names (0: not known), the folder
+  // the records go to (0: the one named), whether the list shows the node
+  // again with the first new record current.
   const struct {
     const char* label;
     std::int32_t shown;
     std::int32_t named;
+    std::int32_t storedIn;
     bool shownAgain;
   } cases[] = {
-      {"the target folder, which listed nothing new so far", target, target, true},
-      {"the target folder, named as not known", target, 0, true},
-      {"the last import", kLastImportNode, target, true},
-      {"the recently changed records", kModifiedNode, target, true},
-      {"another folder", 4, target, false},
-      {"the last import, with the folder's node rebuilt below the root", kLastImportNode, 1, true},
+      {"the target folder, which listed nothing new so far", target, target, 0, true},
+      {"the target folder, named as not known", target, 0, 0, true},
+      {"the last import", kLastImportNode, target, 0, true},
+      {"the recently changed records", kModifiedNode, target, 0, true},
+      {"another folder", 4, target, 0, false},
+      {"the last import, with the folder's node rebuilt below the root", kLastImportNode, 1, 0, true},
+      {"a folder two levels below the target, which a record's path names", byPath, target, byPath, true},
   };
   ShowPage();
   ASSERT_TRUE(DispatchUntil([&] { return tree->GetShownItem().IsOk(); }));
@@ -137,7 +143,7 @@ TEST_F(FolderViewPage, RecordsStoredFromElsewhereAreShownWhereTheListTakesThemIn
     // As an import stores them: the records, a subfolder made on the way,
     // the ids kept as the last import; then the one notice.
     const std::int32_t made = AddFolder(target, "子目录" + std::to_string(&c - cases));
-    const Ids added = AddRecords(target, 2);
+    const Ids added = AddRecords(c.storedIn != 0 ? c.storedIn : target, 2);
     ASSERT_EQ(db->SetNamedValue("LastImportIDs", std::to_string(added[0]) + "," + std::to_string(added[1])), S_OK);
     NotifyRecordsImported(c.named);
 

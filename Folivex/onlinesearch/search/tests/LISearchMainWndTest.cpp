@@ -15,6 +15,7 @@
 
 #include "FolIO/ILIFolder.h"
 #include "FolIO/IUserTable.h"
+#include "FolIO/importmanage/testplugin/TestOnlineSearch.h"
 #include "FolIO/plugin/IPluginTask.h"
 #include "Folivex/core/LibraryMessages.h"
 #include "Folivex/core/PrivateMessages.h"
@@ -274,11 +275,21 @@ TEST_F(LISearchMainWndTest, AFailedDownloadSaysSo) {
                        box.GetTitle().utf8_string());
     box.EndModal(wxID_OK);
   });
+  // A plug-in that says nothing of the cause gets the general text, one
+  // that says it gets its own.
+  const struct {
+    const char* steer;
+    std::string text;
+  } cases[] = {{"fail", "对不起，下载失败，请重试。"}, {"fail-why", kFailureText}};
   CLISearchTabsView* pubmed = page_->GetSearchPage(1);
-  Search(pubmed, "x", "fail");
-  ASSERT_TRUE(DispatchUntil([&] { return !shown.empty(); }));
-  EXPECT_EQ(shown[0], std::make_pair(std::string("对不起，下载失败，请重试。"), std::string("下载失败")));
-  EXPECT_TRUE(Idle(pubmed, 1));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.steer);
+    shown.clear();
+    Search(pubmed, "x", c.steer);
+    ASSERT_TRUE(DispatchUntil([&] { return !shown.empty(); }));
+    EXPECT_EQ(shown[0], std::make_pair(c.text, std::string("下载失败")));
+    EXPECT_TRUE(Idle(pubmed, pubmed->GetTabCount() - 1));
+  }
 }
 
 TEST_F(LISearchMainWndTest, ADatabaseSwitchClosesTheResultTabsAndRebindsTheTasks) {

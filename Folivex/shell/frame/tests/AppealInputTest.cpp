@@ -2,7 +2,8 @@
 // 手工填写 on the ribbon tab 全文求助 opens the input dialog, whose standard
 // page stores the record typed in and whose quick page has the search
 // plug-ins store the records of PubMed ids and record links; each submits
-// to the fake service on 127.0.0.1, which records the exact form text, and
+// to the fake service on 127.0.0.1, which the shipped configuration reaches
+// through "folivexcfg.ini" alone and which records the exact form text, and
 // the request list shows the new requests.
 #include <gtest/gtest.h>
 
@@ -74,13 +75,14 @@ class AppealInputTest : public LibraryViewsTest::LibraryViewsFixture {
   void SetUp() override {
     ASSERT_TRUE(manager.IsRunning()) << manager.Error();
     LibraryViewsFixture::SetUp();
-    std::string config = home.ReadFile("Config.xml");
-    config.replace(config.find("<APPEAL_INFO HOST=\"\"/>"), 22, "<APPEAL_INFO HOST=\"appeal\"/>");
-    home.WriteFile("Config.xml", config);
+    // The configuration as shipped, which names no host of the service:
+    // every request goes where "folivexcfg.ini" alone says.
+    ASSERT_NE(home.ReadFile("Config.xml").find("<APPEAL_INFO HOST=\"\"/>"), std::string::npos);
     COperateConfigHolder::Reset();
     ASSERT_TRUE(GetOperateConfig().Load(home.Path() / "Config.xml"));
     home.WriteFile("folivexcfg.ini",
                    service.IniText() + "CnkiHost=cnki.test\nWanfangHost=wanfang.test\nPerioscanHost=perio.test\n");
+    ASSERT_TRUE(AppealSettings::Read().hostConfigured) << "the service file's addresses name no host";
     home.WriteFile("userconfig.xml", "<userconfig><FIRSTRUN>0</FIRSTRUN></userconfig>");
     std::filesystem::create_directories(home.Path() / "Plugins");
     std::filesystem::copy_file(APPEAL_SEARCH_PUBMED, home.Path() / "Plugins" / "PubMed.ipm");

@@ -346,12 +346,15 @@ TEST_F(WebCaptureProgramTest, APageIsClippedAndItsCitationsImportedFromTheFeedRe
   ASSERT_TRUE(DispatchUntil([&] { return runs == 3 && CountIn(database.Get(), 2) == before + 1; }))
       << "the citation was not imported";
   // The literature page, still on the last import, lists the citation in
-  // place of the clip.
+  // place of the clip, and the record view, hidden with its page, shows it.
   std::string citation;
   database->GetNamedValue("LastImportIDs", &citation);
   ASSERT_NE(citation, lastImport);
-  EXPECT_TRUE(DispatchUntil([&] { return list->GetItemCount() == 1 && list->GetRecordId(0) == std::stoi(citation); }))
-      << "the list holds " << list->GetItemCount() << " rows, the first " << list->GetRecordId(0);
+  EXPECT_TRUE(DispatchUntil([&] {
+    return list->GetItemCount() == 1 && list->GetRecordId(0) == std::stoi(citation) &&
+           preview->GetShownUrl().starts_with("folivex://local/Literature?");
+  })) << "the list holds " << list->GetItemCount() << " rows, the first " << list->GetRecordId(0)
+      << ", the record view shows " << preview->GetShownUrl();
 
   // Uninstalled, the menu has no capture entries.
   ASSERT_NO_FATAL_FAILURE(PluginButton(frame, CSetupPluginDlg::kUninstallIEId, "成功卸载IE插件！"));
