@@ -39,6 +39,7 @@
 #include "SRC/tests/TraceLogTestSupport.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WaitDeadline.h"
 
 namespace {
 
@@ -125,17 +126,14 @@ TEST_F(ServerProcessTest, StartsAtTheSameMomentLeaveOneServer) {
   for (auto& start : starts) ASSERT_TRUE(start.Start(FOLATUPD_PROGRAM, {}));
   // The two that lost end on their own, however slowly a loaded machine
   // starts them; the winner stays.
-  int ended = 0;
-  const auto until = std::chrono::steady_clock::now() + 20s;
-  do {
-    std::this_thread::sleep_for(100ms);
-    ended = static_cast<int>(std::count_if(std::begin(starts), std::end(starts),
-                                           [](Platform::CProcess& start) { return !start.IsRunning(); }));
-  } while (ended < 2 && std::chrono::steady_clock::now() < until);
+  const auto ended = [&] {
+    return std::count_if(std::begin(starts), std::end(starts),
+                         [](Platform::CProcess& start) { return !start.IsRunning(); });
+  };
+  Folivex::Test::PollUntil([&] { return ended() >= 2; });
+  // and the third stays.
   std::this_thread::sleep_for(500ms);
-  ended = static_cast<int>(std::count_if(std::begin(starts), std::end(starts),
-                                         [](Platform::CProcess& start) { return !start.IsRunning(); }));
-  EXPECT_EQ(ended, 2);
+  EXPECT_EQ(ended(), 2);
   EXPECT_EQ(AppName(), "自动更新服务程序");
   Quit();
   for (auto& start : starts) EXPECT_TRUE(start.Wait(20000ms));
@@ -157,9 +155,7 @@ TEST_F(ServerProcessTest, RegistrationLetsACallStartTheServer) {
   // Quit answers at once: the bus started the server, so only its instance
   // tells when it has ended, and a switch given before that would only meet
   // the running server.
-  const auto until = std::chrono::steady_clock::now() + 20s;
-  while (Platform::CNamedMutex().Open("FolAtUpd2.0__Runing__") && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(100ms);
+  Folivex::Test::PollUntil([] { return !Platform::CNamedMutex().Open("FolAtUpd2.0__Runing__"); });
 
   Platform::CProcess unregistering;
   ASSERT_TRUE(unregistering.Start(FOLATUPD_PROGRAM, {"/UnregServer"}));
@@ -371,7 +367,7 @@ TEST_F(ServedTaskTest, AClientThatGoesAwayMidRunLeavesTheRunAndTheServerGoingOn)
     bool found = false;
     sdbus::Struct<std::int32_t, std::string, std::string, std::string, bool, double, std::int32_t, bool, std::int32_t>
         fields;
-    const auto until = std::chrono::steady_clock::now() + 30s;
+    const auto until = std::chrono::steady_clock::now() + Folivex::Test::WaitDeadline();
     do {
       proxy->callMethod("FindTask").onInterface(kManagerInterface).withArguments(path, taskId).storeResultsTo(found,
                                                                                                             fields);
@@ -417,20 +413,18 @@ TEST_F(ServedTaskTest, APassKilledAtRandomMomentsRunsEveryTaskOnce) {
     }
     // Waits for the runs or for the pass's end, whichever comes first.
     const int after = std::uniform_int_distribution<int>(historyRows(), kTasks)(random);
-    const auto until = std::chrono::steady_clock::now() + 60s;
-    while (historyRows() < after && passUnderWay() && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(1ms);
+    Folivex::Test::PollUntil([&] { return historyRows() >= after || !passUnderWay(); });
     ASSERT_TRUE(historyRows() >= after || !passUnderWay())
-        << "after 60 s " << historyRows() << " of " << after << " runs were recorded\n" << ServerLog(server);
+        << "after " << Folivex::Test::WaitDeadline().count() << " s " << historyRows() << " of " << after << " runs were recorded\n" << ServerLog(server);
     ASSERT_EQ(::kill(server.Id(), SIGKILL), 0);
     ASSERT_TRUE(server.Wait(20000ms));
   }
 
   Platform::CProcess server;
   ASSERT_TRUE(StartAndWait(server));
-  const auto until = std::chrono::steady_clock::now() + 60s;
-  while (passUnderWay() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
-  EXPECT_FALSE(passUnderWay()) << "the pass did not end after 60 s\n" << ServerLog(server);
+  Folivex::Test::PollUntil([&] { return !passUnderWay(); });
+  EXPECT_FALSE(passUnderWay()) << "the pass did not end after " << Folivex::Test::WaitDeadline().count() << " s\n"
+                               << ServerLog(server);
   std::map<std::string, int> runs;
   sql.ForEach("SELECT a.UPID, count(h.UPID) FROM AutoUpdate a LEFT JOIN AtUpdHistory h ON h.UPID=a.UPID "
               "GROUP BY a.UPID",

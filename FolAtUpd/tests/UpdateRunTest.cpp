@@ -22,6 +22,7 @@
 #include "Platform/ComError.h"
 #include "Platform/MemoryStream.h"
 #include "Platform/OleDate.h"
+#include "tests/support/WaitDeadline.h"
 
 namespace FolAtUpdTest {
 namespace {
@@ -227,16 +228,16 @@ class UpdateRunTest : public UpdateServerFixture {
     task->get_LastTime(&value);
     return value;
   }
-  // Waits (at most 30 s) until "AuCfg.xml" names no pass under way.
+  // Waits until "AuCfg.xml" names no pass under way.
   AuCfgContent WaitForPassEnd() const {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    std::optional<AuCfgContent> content = ReadAuCfg(AuCfgPath());
-    while ((!content || content->passStart != 0) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(1ms);
+    std::optional<AuCfgContent> content;
+    Folivex::Test::PollUntil([&] {
       content = ReadAuCfg(AuCfgPath());
-    }
+      return content && content->passStart == 0;
+    });
     EXPECT_TRUE(content && content->passStart == 0)
-        << "after 30 s the file still names a pass under way: " << home.ReadFile("AuCfg.xml");
+        << "after " << Folivex::Test::WaitDeadline().count()
+        << " s the file still names a pass under way: " << home.ReadFile("AuCfg.xml");
     return content.value_or(AuCfgContent{});
   }
   void RunNow(IUpdateTask* task) {

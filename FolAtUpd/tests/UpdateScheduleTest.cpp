@@ -11,6 +11,7 @@
 #include "FolAtUpd/UpdateSchedule.h"
 #include "FolAtUpd/tests/UpdateTestSupport.h"
 #include "Platform/OleDate.h"
+#include "tests/support/WaitDeadline.h"
 
 namespace FolAtUpdTest {
 namespace {
@@ -230,9 +231,7 @@ TEST_F(ScheduleManagerTest, AFiringStartsOnePassAndWaitsForTheNextDay) {
   EXPECT_EQ(Due(), Local(2024, 5, 8, 12, 1));
 
   clock->Set(Local(2024, 5, 8, 12, 1));
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (Due() != Local(2024, 5, 9, 9, 0) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(1ms);
+  Folivex::Test::PollUntil([&] { return Due() == Local(2024, 5, 9, 9, 0); });
   EXPECT_EQ(Due(), Local(2024, 5, 9, 9, 0));
   double last = 0;
   manager->get_LastUpdateTime(&last);
@@ -275,12 +274,11 @@ TEST_F(ScheduleManagerTest, AnUpdateMarkedDueStartsAPassAMinuteLater) {
   EXPECT_EQ(ReadAuCfg(AuCfgPath()).value().lastUpdate, 0);
 
   clock->Set(Local(2024, 5, 7, 8, 1));
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
   double stamped = 0;
-  while (stamped == 0 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(1ms);
+  Folivex::Test::PollUntil([&] {
     stamped = ReadAuCfg(AuCfgPath()).value_or(AuCfgContent{}).lastUpdate;
-  }
+    return stamped != 0;
+  });
   EXPECT_EQ(FromLocalOleDate(stamped), Local(2024, 5, 7, 8, 1)) << home.ReadFile("AuCfg.xml");
 }
 

@@ -14,6 +14,7 @@
 
 #include "FolIO/TaskPool.h"
 #include "FolIO/TaskQueue.h"
+#include "tests/support/WaitDeadline.h"
 
 namespace {
 
@@ -129,11 +130,7 @@ std::int32_t StateOf(ITaskRunner* runner) {
 // A pool that has ended its workers reports not running; the state is read
 // until then, since the last worker ends just after its last task.
 bool PoolEnds(ITaskRunner* pool) {
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (StateOf(pool) != 0)
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    else std::this_thread::sleep_for(1ms);
-  return true;
+  return Folivex::Test::PollUntil([&] { return StateOf(pool) == 0; });
 }
 
 TEST(TaskPoolTest, TwoThreadsRunFourTasksNeverMoreThanTwoAtOnceThenStopRunning) {

@@ -3,6 +3,7 @@
 #include "SRC/BackgroundTasks.h"
 #include "SRC/FreeFileDownload.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WaitDeadline.h"
 
 #include <gtest/gtest.h>
 #include <wx/init.h>
@@ -113,11 +114,10 @@ class FulltextDownloadManagerTest : public ::testing::Test {
 
   // Runs posted messages until the frame got `count` finished messages.
   void WaitForFinished(int count) {
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (frame_.finished < count && std::chrono::steady_clock::now() < end) {
+    Folivex::Test::PollUntil([&] {
       Platform::DispatchPendingMessages();
-      std::this_thread::sleep_for(2ms);
-    }
+      return frame_.finished >= count;
+    });
     // Anything more would arrive now.
     std::this_thread::sleep_for(50ms);
     Platform::DispatchPendingMessages();

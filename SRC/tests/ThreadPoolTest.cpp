@@ -1,6 +1,7 @@
 #include "SRC/ThreadPoolEx.h"
 #include "SRC/RunObject.h"
 #include "SRC/tests/TraceLogTestSupport.h"
+#include "tests/support/WaitDeadline.h"
 
 #include <gtest/gtest.h>
 
@@ -76,11 +77,7 @@ class JournalItem final : public IRunObject {
   std::atomic<int>* destroyed_;
 };
 
-void WaitFor(const std::function<bool()>& condition) {
-  const auto end = std::chrono::steady_clock::now() + 10s;
-  while (!condition() && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(1ms);
-}
+void WaitFor(const std::function<bool()>& condition) { Folivex::Test::PollUntil(condition); }
 
 TEST(CThreadPoolEx, StopOfAPoolNeverStartedOnlyDropsItsQueue) {
   std::vector<std::string> journal;

@@ -19,6 +19,7 @@
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WordAddinStandIn.h"
+#include "tests/support/WaitDeadline.h"
 
 namespace {
 
@@ -89,9 +90,7 @@ class PeerProcess {
     EXPECT_TRUE(process_.Start(WORD_ADDIN_PEER, {std::to_string(validity), std::to_string(count),
                                                  std::to_string(answer), log.string()}))
         << process_.Error();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (Log().find("ready") == std::string::npos && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Folivex::Test::PollUntil([&] { return Log().find("ready") != std::string::npos; });
   }
   ~PeerProcess() {
     ::kill(process_.Id(), SIGTERM);

@@ -29,6 +29,7 @@
 #include "rss/RssReader.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WaitDeadline.h"
 
 namespace {
 
@@ -610,9 +611,7 @@ TEST_F(RssDownloadTest, StopDuringALargeAppendReturnsAtOnceAndKeepsWholeBatches)
         manager_->Database()->ExecuteScalar(count, &value);
         return std::atoi(value.c_str());
     };
-    const auto limit = std::chrono::steady_clock::now() + 20s;
-    while (Stored() == 0 && std::chrono::steady_clock::now() < limit)
-        std::this_thread::yield();
+    Folivex::Test::PollUntil([&] { return Stored() > 0; });
     ASSERT_GT(Stored(), 0);
 
     const auto start = std::chrono::steady_clock::now();
@@ -687,11 +686,10 @@ TEST_F(RssDownloadTest, AnotherConnectionMarksAnItemReadWhileALargeFeedIsStored)
     ASSERT_EQ(down_->Start(VARIANT_FALSE), S_OK);
     ASSERT_EQ(down_->AddChannel(channel), S_OK);
     std::string first;
-    const auto limit = std::chrono::steady_clock::now() + 20s;
-    while (first.empty() && std::chrono::steady_clock::now() < limit) {
+    Folivex::Test::PollUntil([&] {
         user->ExecuteScalar(FormatSql("SELECT min(ITID) FROM Item WHERE CNID=%d", id), &first);
-        std::this_thread::yield();
-    }
+        return !first.empty();
+    });
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(user->Execute("UPDATE Item SET State=1 WHERE ITID=?", {Variant(first)}), S_OK);
     ASSERT_TRUE(events_->WaitFinished(1));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rss/WaitTimeThread.h"
+#include "tests/support/WaitDeadline.h"
 
 namespace {
 
@@ -111,10 +112,8 @@ TEST(WaitTimeThreadTest, FirstFiringTwoSecondsAfterStartThenEverySixtySeconds)
     ASSERT_TRUE(recorder.WaitFor(3));
     // The due time left is the next absolute instant, set by the thread once
     // the callback has returned.
-    const auto limit = std::chrono::steady_clock::now() + 10s;
-    while (CWaitTimeThread::FromFileTime(timer.DueTime()) != clock.Start() + 182s &&
-           std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(1ms);
+    Folivex::Test::PollUntil(
+        [&] { return CWaitTimeThread::FromFileTime(timer.DueTime()) == clock.Start() + 182s; });
     timer.Stop();
     EXPECT_EQ(recorder.firings(), (std::vector<std::chrono::seconds>{2s, 62s, 122s}));
     EXPECT_EQ(CWaitTimeThread::FromFileTime(timer.DueTime()), clock.Start() + 182s);

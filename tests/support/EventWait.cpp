@@ -5,19 +5,9 @@
 #include <wx/app.h>
 #include <wx/utils.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace Folivex::Test {
-
-std::chrono::seconds WaitDeadline() {
-  if (const char* text = std::getenv("FOLIVEX_TEST_WAIT_SECONDS")) {
-    char* end = nullptr;
-    const long seconds = std::strtol(text, &end, 10);
-    if (end != text && *end == '\0' && seconds > 0) return std::chrono::seconds(seconds);
-  }
-  return std::chrono::minutes(4);
-}
 
 namespace {
 

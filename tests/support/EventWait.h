@@ -2,14 +2,14 @@
 // Waiting in window tests: the test's own thread runs the event loop while
 // it waits, so the windows under test paint, load and answer meanwhile.
 //
-// Every wait for an event has the same deadline, set here once: generous,
-// since a loaded machine stretches a page load or a window's mapping many
-// times over, so that a wait that runs out names a fault of the program,
-// not the machine's load.
+// Every wait for an event has the same deadline (tests/support/WaitDeadline.h):
+// a loaded machine stretches a page load or a window's mapping many times over.
 
 #include <chrono>
 #include <functional>
 #include <string>
+
+#include "tests/support/WaitDeadline.h"
 
 // Declared only: a file may include X11's headers before GoogleTest's, whose
 // macros (None, Bool) break them.
@@ -18,10 +18,6 @@ class AssertionResult;
 }  // namespace testing
 
 namespace Folivex::Test {
-
-// The deadline of each wait: FOLIVEX_TEST_WAIT_SECONDS, else four minutes
-// (a 20 MB page took two in a browser view beside a full test run).
-std::chrono::seconds WaitDeadline();
 
 // Dispatches events until `done` answers true; false when the deadline
 // passed first.
