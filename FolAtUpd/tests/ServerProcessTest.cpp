@@ -459,7 +459,7 @@ TEST_F(ServedTaskTest, APassKilledAtRandomMomentsRunsEveryTaskOnce) {
 // edit under way when it was killed may or may not be), no task ran twice,
 // every task of the pass ran, and the records of every run are there.
 TEST_F(ServedTaskTest, TheProgramAndTheServerKilledAtRandomMomentsLoseNothingAndRunNoTaskTwice) {
-  constexpr int kTasks = 8;
+  constexpr int kTasks = 100;
   constexpr int kKills = 20;
   ASSERT_NO_FATAL_FAILURE(Prepare(std::nullopt, std::chrono::system_clock::now() - 48h, kTasks));
   const unsigned seed = std::random_device{}();
@@ -489,6 +489,12 @@ TEST_F(ServedTaskTest, TheProgramAndTheServerKilledAtRandomMomentsLoseNothingAnd
       server = std::make_unique<Platform::CProcess>();
       ASSERT_TRUE(StartAndWait(*server));
     }
+    if (!program) {
+      program = std::make_unique<Platform::CProcess>();
+      ASSERT_TRUE(program->Start(FOLATUPD_PROGRAM_WRITER,
+                                 {home.Path().string(), path, std::to_string(folderId), journal.string(),
+                                  std::to_string(seed + static_cast<unsigned>(round))}));
+    }
     if (!passStarted) {
       Platform::DBusConnection client;
       const auto proxy = sdbus::createProxy(client.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath);
@@ -496,35 +502,41 @@ TEST_F(ServedTaskTest, TheProgramAndTheServerKilledAtRandomMomentsLoseNothingAnd
       ASSERT_TRUE(passUnderWay()) << "the pass was not stamped as under way";
       passStarted = true;
     }
-    if (!program) {
-      program = std::make_unique<Platform::CProcess>();
-      ASSERT_TRUE(program->Start(FOLATUPD_PROGRAM_WRITER,
-                                 {home.Path().string(), path, std::to_string(folderId), journal.string(),
-                                  std::to_string(seed + static_cast<unsigned>(round))}));
-    }
-    const int victims = std::uniform_int_distribution<int>(1, 3)(random);  // 1 server, 2 program, 3 both
-    // The moment: a random number of the server's runs recorded (or the
-    // pass's end) and of the program's steps stored.
-    const int runsAfter = std::uniform_int_distribution<int>(historyRows(), kTasks)(random);
+    // 1 the server, 2 the program, 3 both; the server always while the
+    // pass goes on, so that most of its kills come in the middle of it.
+    const int victims = passUnderWay() ? 1 + 2 * std::uniform_int_distribution<int>(0, 1)(random)
+                                       : std::uniform_int_distribution<int>(1, 3)(random);
+    // The moment: a few more of the server's runs recorded (or the pass's
+    // end) and a random number of the program's steps stored.
+    const int runsAfter = std::min(kTasks, historyRows() + std::uniform_int_distribution<int>(1, 10)(random));
     const int stepsAfter = journalLines() + std::uniform_int_distribution<int>(1, 40)(random);
-    const auto reached = [&] {
-      const bool runs = !(victims & 1) || historyRows() >= runsAfter || !passUnderWay();
-      const bool steps = !(victims & 2) || journalLines() >= stepsAfter;
-      return runs && steps;
+    // Each victim is killed at its own moment.
+    const auto serverMoment = [&] { return historyRows() >= runsAfter || !passUnderWay(); };
+    const auto programMoment = [&] { return journalLines() >= stepsAfter; };
+    const auto end = [&](std::unique_ptr<Platform::CProcess>& victim) {
+      ASSERT_EQ(::kill(victim->Id(), SIGKILL), 0);
+      ASSERT_TRUE(victim->Wait(20000ms));
+      victim.reset();
     };
+    bool serverDue = victims & 1, programDue = victims & 2;
     const auto until = std::chrono::steady_clock::now() + 60s;
-    while (!reached() && program->IsRunning() && std::chrono::steady_clock::now() < until)
+    while ((serverDue || programDue) && std::chrono::steady_clock::now() < until) {
+      if (serverDue && serverMoment()) {
+        ASSERT_NO_FATAL_FAILURE(end(server));
+        serverDue = false;
+      }
+      if (programDue && programMoment()) {
+        ASSERT_NO_FATAL_FAILURE(end(program));
+        programDue = false;
+      }
+      ASSERT_TRUE(!program || program->IsRunning())
+          << "the program ended by itself: " << program->ExitCode().value_or(-1);
       std::this_thread::sleep_for(1ms);
-    ASSERT_TRUE(program->IsRunning()) << "the program ended by itself: " << program->ExitCode().value_or(-1);
-    ASSERT_TRUE(reached()) << "after 60 s: " << historyRows() << " of " << runsAfter << " runs, " << journalLines()
-                           << " of " << stepsAfter << " steps\n"
-                           << ServerLog(*server);
-    for (auto* victim : {victims & 1 ? &server : nullptr, victims & 2 ? &program : nullptr}) {
-      if (!victim) continue;
-      ASSERT_EQ(::kill((*victim)->Id(), SIGKILL), 0);
-      ASSERT_TRUE((*victim)->Wait(20000ms));
-      victim->reset();
     }
+    ASSERT_FALSE(serverDue || programDue)
+        << "after 60 s: " << historyRows() << " of " << runsAfter << " runs, " << journalLines() << " of "
+        << stepsAfter << " steps\n"
+        << (server ? ServerLog(*server) : std::string());
   }
   if (program) {
     ASSERT_EQ(::kill(program->Id(), SIGKILL), 0);
