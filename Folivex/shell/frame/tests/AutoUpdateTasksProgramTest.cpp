@@ -15,6 +15,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -405,9 +407,28 @@ TEST_F(AutoUpdateTasksProgramTest, ASaveTheServerDoesNotAnswerFailsInAMessageWhi
     ~Resume() { kill(pid, SIGCONT); }
   } resume{pid};
   told.clear();
-  ClickOn(store);
-  ASSERT_TRUE(DispatchUntil([&] { return !told.empty(); })) << "nothing said; pressed: " << saving;
+  // The press is handled in a running event loop, as the program's main
+  // loop handles it (a test's wait dispatches through yields, inside which
+  // a call cannot yield again).
+  {
+    wxGUIEventLoop loop;
+    wxTimer said;
+    said.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      if (!told.empty()) loop.ScheduleExit();
+    });
+    said.Start(20);
+    wxTimer deadline;
+    deadline.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.ScheduleExit(); });
+    deadline.StartOnce(static_cast<int>(std::chrono::milliseconds(WaitDeadline()).count()));
+    wxTheApp->CallAfter([&] {
+      wxUIActionSimulator mouse;
+      mouse.MouseMove(store->GetScreenRect().GetPosition() + wxPoint(8, 8));
+      mouse.MouseClick();
+    });
+    loop.Run();
+  }
   ticks.Stop();
+  ASSERT_FALSE(told.empty()) << "nothing said; pressed: " << saving;
   EXPECT_TRUE(ranWhileSaving) << "the window ran none of its events while the save waited";
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told.front().rfind("错误|保存自动更新任务失败！", 0), 0u) << told.front();
