@@ -364,13 +364,16 @@ HRESULT CUpdateManager::ResumeUnfinishedPass() {
   std::lock_guard guard(lock_);
   if (passStart_ <= 0) return S_FALSE;
   return RunComMethod(MANAGER_SITE, [&] {
+    // A millisecond's slack for the stamp's trip through its text.
+    const double since = passStart_ - 1.0 / 86400000;
     for (const CComPtr<CUpdateDB>& entry : databases_) {
       for (const CComPtr<CUpdateTask>& task : entry->Tasks()) {
         task->ResetForPass();
         Variant last;
-        // A millisecond's slack for the stamp's trip through its text.
-        if (SUCCEEDED(task->get_LastTime(&last)) && last.Type() == VT_DATE &&
-            last.DoubleValue() >= passStart_ - 1.0 / 86400000)
+        // A run whose strategy was edited meanwhile keeps the edit's last
+        // time, not its own: its history row tells that it ran.
+        if ((SUCCEEDED(task->get_LastTime(&last)) && last.Type() == VT_DATE && last.DoubleValue() >= since) ||
+            task->RanSince(*entry, since))
           task->MarkTaken();
       }
     }

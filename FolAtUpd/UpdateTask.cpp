@@ -502,6 +502,21 @@ void CUpdateTask::StoreRunResult(CUpdateDB& entry, const RunStart& start, double
   RememberStored();
 }
 
+bool CUpdateTask::RanSince(CUpdateDB& entry, double since) try {
+  CComPtr<IUnknown> database;
+  ThrowIfFailed(entry.get_Database(&database), IUpdateDB::kIID);
+  CComPtr<IUserTable> userTable;
+  ThrowIfFailed(database->QueryInterface(IUserTable::kIID, reinterpret_cast<void**>(&userTable)), IUserTable::kIID);
+  CComPtr<IUnknown> connection;
+  ThrowIfFailed(userTable->GetConnection(&connection), IUserTable::kIID);
+  const SqlConnection sql(connection.Get());
+  return sql.Scalar("SELECT count(*) FROM AtUpdHistory WHERE UPID=? AND UpdateTime>=?",
+                    {Field(kId), Variant(since)}) != "0";
+} catch (const CComError&) {
+  // Unreadable: the last time alone decides, as before there was a history.
+  return false;
+}
+
 std::optional<std::int32_t> CUpdateTask::RunStrategy(CUpdateManager& owner, CUpdateDB& entry, const RunStart& start,
                                                      double runTime, HRESULT& result) {
   std::vector<std::uint8_t> bytes;

@@ -76,6 +76,10 @@ class CUpdateTask final : public CComObjectRoot<IUpdateTaskCalls, ITaskCalls, IS
   // A new scheduled pass: a task that neither runs nor waits may be chosen
   // again and counts as started by the schedule.
   void ResetForPass();
+  // Whether the task has a run stored at or after `since` (a local date):
+  // its history row, also when its last time was kept because its strategy
+  // changed while it ran. False when the history cannot be read.
+  bool RanSince(CUpdateDB& entry, double since);
 
   // A local time of this computer as the search site's local time (the
   // site is in America/New_York); dates that do not convert stay as they

@@ -16,6 +16,9 @@
 
 namespace {
 
+// How long a look waits for another program's lock: the engine's own wait.
+constexpr int kBusyWait = 5000;
+
 struct CloseConnection {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 };
@@ -212,6 +215,10 @@ private:
         db_.reset(opened);
         if (rc != SQLITE_OK)
             return Failed(rc);
+        // Another program that opens the file after a crash holds it while
+        // it recovers the "-wal": the look waits for it as the engine's own
+        // connections do, instead of taking the lock for damage.
+        sqlite3_busy_timeout(opened, kBusyWait);
 
         const std::optional<FileVersion> version = VersionOf(path_);
         if (!version || !SoundFiles::Instance().Contains(*version)) {

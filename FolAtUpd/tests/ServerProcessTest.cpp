@@ -1,8 +1,9 @@
 // The server program in processes of its own, on a bus and a kernel-object
 // folder of the test's own: single instance, switches, start event,
 // activation by a call to its name, Quit, no bus; its schedule with no
-// client connected, a client that goes away while its run goes on, and a
-// pass whose server is killed again and again.
+// client connected, a client that goes away while its run goes on, a pass
+// whose server is killed again and again, and the main program and the
+// server killed while both write one database.
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,13 @@
 #include <algorithm>
 #include <condition_variable>
 #include <ctime>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "FolAtUpd/ActivationFile.h"
@@ -438,6 +443,188 @@ TEST_F(ServedTaskTest, APassKilledAtRandomMomentsRunsEveryTaskOnce) {
             std::to_string(kTasks))
       << "each task's own record is in the database";
   Quit(server);
+}
+
+// The main program (a child that writes through the program's engine:
+// records, new tasks, new strategies of tasks) and the server in a pass
+// write one database; the program, the server or both are killed at a
+// random moment, twenty times over, and started again. Once the pass has
+// ended: every record, task and strategy the program stored is there (an
+// edit under way when it was killed may or may not be), no task ran twice,
+// every task of the pass ran, and the records of every run are there.
+TEST_F(ServedTaskTest, TheProgramAndTheServerKilledAtRandomMomentsLoseNothingAndRunNoTaskTwice) {
+  constexpr int kTasks = 100;
+  constexpr int kKills = 20;
+  ASSERT_NO_FATAL_FAILURE(Prepare(std::nullopt, std::chrono::system_clock::now() - 48h, kTasks));
+  const unsigned seed = std::random_device{}();
+  std::cout << "seed " << seed << std::endl;
+  SCOPED_TRACE(testing::Message() << "seed " << seed);
+  std::mt19937 random(seed);
+  const std::filesystem::path journal = home.Path() / "program-journal.txt";
+  const CComPtr<IUserTable> database = Open();
+  CComPtr<IUnknown> connection;
+  ThrowIfFailed(database->GetConnection(&connection));
+  const SqlConnection sql(connection.Get());
+  const std::string lastInitialTask = sql.Scalar("SELECT max(UPID) FROM AutoUpdate");
+  const auto historyRows = [&] { return std::stoi(sql.Scalar("SELECT count(*) FROM AtUpdHistory")); };
+  const auto passUnderWay = [&] {
+    const std::optional<AuCfgContent> listed = ReadAuCfg(AuCfgPath());
+    return !listed || listed->passStart != 0;
+  };
+  const auto journalLines = [&] {
+    std::ifstream in(journal);
+    return static_cast<int>(std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
+  };
+
+  std::unique_ptr<Platform::CProcess> server, program;
+  bool passStarted = false;
+  for (int round = 0; round < kKills; ++round) {
+    if (!server) {
+      server = std::make_unique<Platform::CProcess>();
+      ASSERT_TRUE(StartAndWait(*server));
+    }
+    if (!program) {
+      program = std::make_unique<Platform::CProcess>();
+      ASSERT_TRUE(program->Start(FOLATUPD_PROGRAM_WRITER,
+                                 {home.Path().string(), path, std::to_string(folderId), journal.string(),
+                                  std::to_string(seed + static_cast<unsigned>(round))}));
+    }
+    if (!passStarted) {
+      Platform::DBusConnection client;
+      const auto proxy = sdbus::createProxy(client.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath);
+      proxy->callMethod("Start").onInterface(kManagerInterface);
+      ASSERT_TRUE(passUnderWay()) << "the pass was not stamped as under way";
+      passStarted = true;
+    }
+    // 1 the server, 2 the program, 3 both; the server always while the
+    // pass goes on, so that most of its kills come in the middle of it.
+    const int victims = passUnderWay() ? 1 + 2 * std::uniform_int_distribution<int>(0, 1)(random)
+                                       : std::uniform_int_distribution<int>(1, 3)(random);
+    // The moment: a few more of the server's runs recorded (or the pass's
+    // end) and a random number of the program's steps stored.
+    const int runsAfter = std::min(kTasks, historyRows() + std::uniform_int_distribution<int>(1, 10)(random));
+    const int stepsAfter = journalLines() + std::uniform_int_distribution<int>(1, 40)(random);
+    // Each victim is killed at its own moment.
+    const auto serverMoment = [&] { return historyRows() >= runsAfter || !passUnderWay(); };
+    const auto programMoment = [&] { return journalLines() >= stepsAfter; };
+    const auto end = [&](std::unique_ptr<Platform::CProcess>& victim) {
+      ASSERT_EQ(::kill(victim->Id(), SIGKILL), 0);
+      ASSERT_TRUE(victim->Wait(20000ms));
+      victim.reset();
+    };
+    bool serverDue = victims & 1, programDue = victims & 2;
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while ((serverDue || programDue) && std::chrono::steady_clock::now() < until) {
+      if (serverDue && serverMoment()) {
+        ASSERT_NO_FATAL_FAILURE(end(server));
+        serverDue = false;
+      }
+      if (programDue && programMoment()) {
+        ASSERT_NO_FATAL_FAILURE(end(program));
+        programDue = false;
+      }
+      ASSERT_TRUE(!program || program->IsRunning())
+          << "the program ended by itself: " << program->ExitCode().value_or(-1);
+      std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_FALSE(serverDue || programDue)
+        << "after 60 s: " << historyRows() << " of " << runsAfter << " runs, " << journalLines() << " of "
+        << stepsAfter << " steps\n"
+        << (server ? ServerLog(*server) : std::string());
+  }
+  if (program) {
+    ASSERT_EQ(::kill(program->Id(), SIGKILL), 0);
+    ASSERT_TRUE(program->Wait(20000ms));
+  }
+  if (!server) {
+    server = std::make_unique<Platform::CProcess>();
+    ASSERT_TRUE(StartAndWait(*server));
+  }
+  const auto until = std::chrono::steady_clock::now() + 60s;
+  while (passUnderWay() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
+  EXPECT_FALSE(passUnderWay()) << "the pass did not end after 60 s\n" << ServerLog(*server);
+
+  // What the program noted as stored, and each task's strategy as it must
+  // stand: the last one stored, or one begun after it.
+  std::vector<std::string> records;
+  std::map<std::string, std::set<std::string>> strategies;
+  std::map<std::string, std::string> stored;
+  std::ifstream lines(journal);
+  for (std::string kind, task, title; lines >> kind;) {
+    if (kind == "R") {
+      lines >> title;
+      records.push_back(title);
+      continue;
+    }
+    lines >> task >> title;
+    if (kind == "S?") {
+      strategies[task].insert(title);
+      continue;
+    }
+    strategies[task] = {title};
+    stored[task] = title;
+  }
+  const auto edits = std::count_if(stored.begin(), stored.end(),
+                                   [&](const auto& task) { return std::stoi(task.first) <= std::stoi(lastInitialTask); });
+  ASSERT_TRUE(!records.empty() && edits > 0 && static_cast<std::size_t>(edits) < stored.size())
+      << "the program stored " << records.size() << " records, " << stored.size() << " tasks and strategies";
+  for (const std::string& title : records)
+    EXPECT_EQ(sql.Scalar("SELECT count(*) FROM Literature WHERE Title=?", {Variant(title)}), "1")
+        << "record " << title;
+  CComPtr<IImportManage> importManage;
+  ThrowIfFailed(CreateInstance(CLSID_ImportManage, &importManage));
+  ThrowIfFailed(importManage->SetProgramFolder(home.Path().string()));
+  CComPtr<IUnknownCollection> rows;
+  ThrowIfFailed(database->GetAutoUpdateRows(&rows));
+  std::int32_t count = 0;
+  rows->get_Count(&count);
+  std::map<std::string, std::string> searched;  // each task's title, from its stored strategy
+  for (std::int32_t at = 0; at < count; ++at) {
+    CComPtr<IUnknown> item;
+    ThrowIfFailed(rows->get_Item(at, &item));
+    const CComQIPtr<IAutoUpdateRow> row(item.Get());
+    ASSERT_TRUE(row);
+    Variant id, policy;
+    ThrowIfFailed(row->GetField(0, &id));
+    ThrowIfFailed(row->GetField(6, &policy));
+    const CComPtr<CMemoryStream> bytes = CMemoryStream::Create(policy.Bytes());
+    CComPtr<IPluginTask> plugin;
+    ThrowIfFailed(importManage->CreateTask(Variant(CComPtr<IUnknown>(bytes.Get())), database.Get(), &plugin));
+    Variant title;
+    ThrowIfFailed(plugin->GetValue("__DefField_Title__", &title));
+    searched[std::to_string(id.IntValue())] = title.Type() == VT_BSTR ? title.StringValue() : std::string();
+  }
+  for (const auto& [task, titles] : strategies) {
+    if (!stored.contains(task)) continue;
+    ASSERT_TRUE(searched.contains(task)) << "task " << task << " is gone";
+    EXPECT_TRUE(titles.contains(searched[task]))
+        << "task " << task << " searches " << searched[task] << ", stored last: " << stored[task];
+  }
+  std::map<std::string, int> runs;
+  sql.ForEach("SELECT a.UPID, count(h.UPID) FROM AutoUpdate a LEFT JOIN AtUpdHistory h ON h.UPID=a.UPID "
+              "GROUP BY a.UPID",
+              {}, [&](int, const char* const* values, const int*) {
+                runs[values[0]] = std::stoi(values[1]);
+                return 1;
+              });
+  for (const auto& [task, ran] : runs) {
+    EXPECT_LE(ran, 1) << "history rows of task " << task;
+    if (std::stoi(task) <= std::stoi(lastInitialTask)) {
+      EXPECT_EQ(ran, 1) << "task " << task << " of the pass";
+    }
+  }
+  std::vector<std::string> filed;
+  sql.ForEach("SELECT UpdateIDs FROM AtUpdHistory", {}, [&](int, const char* const* values, const int*) {
+    filed.push_back(values[0] ? values[0] : "");
+    return 1;
+  });
+  for (const std::string& ids : filed) {
+    if (ids.empty()) continue;
+    EXPECT_EQ(sql.Scalar("SELECT count(*) FROM Literature WHERE LIID IN (" + ids + ")"),
+              std::to_string(1 + std::count(ids.begin(), ids.end(), ',')))
+        << "the records of run " << ids;
+  }
+  Quit(*server);
 }
 
 // The main program as the server finds it on the bus: its automation

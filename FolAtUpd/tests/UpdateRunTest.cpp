@@ -502,22 +502,31 @@ TEST_F(UpdateRunTest, APassIsStampedAsTheLastOneWhenItEnds) {
   EXPECT_EQ(manager->ResumeUnfinishedPass(), S_FALSE);
 }
 
-// The server was killed during a pass: of its tasks, the one that ran in it
-// is not run again, the others run once, and the pass is then stamped.
+// The server was killed during a pass: of its tasks, those that ran in it
+// are not run again (also the one whose run kept the last time of a
+// strategy saved while it ran: its history row tells), the others run
+// once, and the pass is then stamped.
 TEST_F(UpdateRunTest, TheRestOfAnUnfinishedPassRunsOnceAtTheNextStart) {
   const double passStart = ParseOleDateText("2024-05-13 09:00:00").value();
   Serve({{.title = "已运行", .lastTime = passStart + 1.0 / 1440},
          {.title = "上一轮", .lastTime = passStart - 7},
-         {.title = "从未运行"}},
+         {.title = "从未运行"},
+         {.title = "运行时改了策略"}},
         "2024-05-13 09:00:00");
+  CComPtr<IUpdateHistoryRow> ran;
+  ASSERT_EQ(database->NewUpdateHistoryRow(&ran), S_OK);
+  ASSERT_EQ(ran->PutField(1, Variant(Id(tasks.at(3).Get()))), S_OK);
+  ASSERT_EQ(ran->PutField(2, Variant::Date(passStart + 2.0 / 1440)), S_OK);
+  ASSERT_EQ(ran->Save(), S_OK);
   double last = 0;
   manager->get_LastUpdateTime(&last);
   EXPECT_EQ(last, passStart) << "the schedule counts from the pass under way";
   ASSERT_EQ(manager->ResumeUnfinishedPass(), S_OK);
   EXPECT_EQ(WaitForPassEnd().lastUpdate, passStart);
   const auto heard = listener->WaitFor(Line("TaskChangeState", tasks.at(2).Get(), 3));
-  for (std::size_t i = 0; i < 3; ++i)
-    EXPECT_EQ(std::count(heard.begin(), heard.end(), Line("TaskChangeState", tasks[i].Get(), 2)), i == 0 ? 0 : 1)
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), Line("TaskChangeState", tasks[i].Get(), 2)),
+              i == 0 || i == 3 ? 0 : 1)
         << "runs of task " << i;
   EXPECT_EQ(manager->ResumeUnfinishedPass(), S_FALSE);
 }

@@ -14,6 +14,7 @@
 #include "Platform/DBusError.h"
 #include "Platform/FileNames.h"
 #include "Platform/MemoryStream.h"
+#include "Platform/ResponsiveWait.h"
 #include "Platform/WindowMessages.h"
 
 #include <deque>
@@ -122,10 +123,10 @@ class UpdateServerClient final
 
 namespace {
 
-// Runs a call on the server; a failure answers its code with its text as
-// the thread's error info.
+// Runs a call; a failure answers its code with its text as the thread's
+// error info.
 template <class Call>
-HRESULT Serve(Call call) {
+HRESULT Answer(Call call) {
   try {
     call();
     return S_OK;
@@ -136,6 +137,14 @@ HRESULT Serve(Call call) {
     SetErrorInfo(error.Text());
     return error.Error();
   }
+}
+
+// Runs a call on the server. Made on the user-interface thread, it leaves
+// the windows painting and the program's events flowing while the server
+// takes its time (up to the call's time-out when it never answers).
+template <class Call>
+HRESULT Serve(Call call) {
+  return Answer([&] { Platform::RunKeepingWindowsResponsive(call); });
 }
 
 UpdateServerClient& Connected(const std::shared_ptr<UpdateServerClient>& client) {
@@ -194,7 +203,7 @@ class CUpdateTaskProxy final : public CComObjectRoot<IUpdateTask, ISupportErrorI
   }
   HRESULT put_Policy(IStream* policy) override {
     if (!policy) return E_INVALIDARG;
-    return Serve([&] {
+    return Answer([&] {
       std::vector<std::uint8_t> bytes;
       ThrowIfFailed(policy->Seek(0, STREAM_SEEK_SET, nullptr), IStream::kIID);
       std::uint8_t chunk[4096];

@@ -11,8 +11,10 @@
 //
 // The server's signals arrive on the connection's thread and are handed to
 // the user-interface thread, which calls the sinks (IUpdateManagerEvents).
-// Calls may be made from any thread. A failed call answers the server's
-// result code and leaves its text as the thread's error info.
+// Calls may be made from any thread; on the user-interface thread the
+// windows paint and the program's events run while a call waits for the
+// server (the user's input waits for its answer). A failed call answers
+// the server's result code and leaves its text as the thread's error info.
 
 #include <chrono>
 #include "Folivex/core/IAppManager.h"

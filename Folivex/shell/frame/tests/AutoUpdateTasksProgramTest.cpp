@@ -4,15 +4,21 @@
 // saved, run from its menu with its pictures following the server, its run
 // in 更新日志 and the run's records in the literature list, the current
 // search of the CNKI search page added through the name and folder dialog,
-// the task deleted, and the server's start at logon. The engine's test
-// plug-in stands in for the CNKI plug-in, in both programs.
+// the task deleted, and the server's start at logon; a save while the
+// server does not answer. The engine's test plug-in stands in for the CNKI
+// plug-in, in both programs.
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 
+#include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include "FolAtUpd/IUpdateManager.h"
@@ -342,6 +348,94 @@ TEST_F(AutoUpdateTasksProgramTest, ABranchWithoutItsPlugInSaysWhichIsMissing) {
   Settle();
   EXPECT_EQ(told, std::vector<std::string>{"提示|本机没有安装“PubMed检索”插件。"});
   EXPECT_EQ(tasks->GetCurrentTaskId(), 0);
+}
+
+// 保存 while the server is stopped (a signal holds it, as a hung server):
+// the window goes on painting and running its events while the save waits,
+// the failure comes in Chinese in a box captioned 错误 once the call gives
+// up, and no task appears.
+TEST_F(AutoUpdateTasksProgramTest, ASaveTheServerDoesNotAnswerFailsInAMessageWhileTheWindowRuns) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  std::vector<std::string> told;
+  OnModal<CMessageBox> boxes([&](CMessageBox& box) {
+    told.push_back(box.GetTitle().utf8_string() + "|" +
+                   box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
+    box.EndModal(IDOK);
+  });
+  CMainFrame* frame = nullptr;
+  CAutoUpdateTasks* tasks = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartOnTheSearchTree(frame, tasks));
+  CLISearchMainWnd* page = tree_->GetSearchWindow();
+  ASSERT_TRUE(page);
+  Settle();
+  tree_->Expand(tree_->FindItemByData(50));
+  ASSERT_TRUE(DispatchUntil([&] { return tasks->TasksLoaded(); })) << (told.empty() ? "" : told.back());
+  const CComQIPtr<IAppManager> server(GetSysManager()->GetUpdateManager(false));
+  ASSERT_TRUE(server);
+  std::int32_t pid = 0;
+  ASSERT_EQ(server->GetProcessId(&pid), S_OK);
+  ASSERT_GT(pid, 0);
+  ASSERT_NE(pid, getpid());
+  const wxTreeItemId cnki = tree_->FindItemByData(52);
+  ASSERT_NO_FATAL_FAILURE(ClickItem(cnki));
+  CLISearchTabsView* updates = page->GetUpdatePage(kCnkiSite);
+  ASSERT_TRUE(DispatchUntil([&] { return page->GetShownPage() == updates && updates->IsShownOnScreen(); }));
+  CPluginContainView* strategyView = page->GetUpdateView(kCnkiSite);
+  auto* box = dynamic_cast<wxTextCtrl*>(strategyView->FindWindow("Strategy"));
+  wxWindow* store = strategyView->FindWindow("Store");
+  ASSERT_TRUE(box && store);
+  box->ChangeValue("heart failure");
+
+  // The window's own events go on while the save waits: a timer's ticks
+  // between the press and the failure's box.
+  bool saving = false;
+  bool ranWhileSaving = false;
+  store->Bind(wxEVT_BUTTON, [&](wxCommandEvent& event) {
+    saving = true;
+    event.Skip();
+  });
+  wxTimer ticks;
+  ticks.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    bool boxUp = false;
+    for (wxWindow* window : wxTopLevelWindows) boxUp = boxUp || dynamic_cast<CMessageBox*>(window);
+    if (saving && !boxUp) ranWhileSaving = true;
+  });
+  ticks.Start(20);
+  ASSERT_EQ(kill(pid, SIGSTOP), 0);
+  struct Resume {
+    pid_t pid;
+    ~Resume() { kill(pid, SIGCONT); }
+  } resume{pid};
+  told.clear();
+  // The press is handled in a running event loop, as the program's main
+  // loop handles it (a test's wait dispatches through yields, inside which
+  // a call cannot yield again).
+  {
+    wxGUIEventLoop loop;
+    wxTimer said;
+    said.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      if (!told.empty()) loop.ScheduleExit();
+    });
+    said.Start(20);
+    wxTimer deadline;
+    deadline.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.ScheduleExit(); });
+    deadline.StartOnce(static_cast<int>(std::chrono::milliseconds(WaitDeadline()).count()));
+    wxTheApp->CallAfter([&] {
+      wxUIActionSimulator mouse;
+      mouse.MouseMove(store->GetScreenRect().GetPosition() + wxPoint(8, 8));
+      mouse.MouseClick();
+    });
+    loop.Run();
+  }
+  ticks.Stop();
+  ASSERT_FALSE(told.empty()) << "nothing said; pressed: " << saving;
+  EXPECT_TRUE(ranWhileSaving) << "the window ran none of its events while the save waited";
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told.front().rfind("错误|保存自动更新任务失败！", 0), 0u) << told.front();
+  EXPECT_TRUE(Children(cnki).empty());
+  EXPECT_EQ(tasks->GetCurrentTaskId(), 0);
+  ASSERT_EQ(kill(pid, SIGCONT), 0);
+  Close();
 }
 
 }  // namespace

@@ -3,24 +3,31 @@
 // plug-in's form, 检索 with the plug-in's own site driver against the fixture
 // site on 127.0.0.1, the count, page 3, two ticks, a target folder through
 // "...", 导入 (the rows turn yellow, the records are in that folder's
-// literature list), and 历史 bringing the search back into the form.
+// literature list), and 历史 bringing the search back into the form; and a
+// record's Perioscan手动更新, whose candidate the user picks.
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
+#include <wx/msgdlg.h>
 #include <wx/renderer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <set>
 
 #include "FolIO/ICollections.h"
 #include "FolIO/ILIFolder.h"
 #include "FolIO/ILIRecord.h"
 #include "FolIO/IUserTable.h"
+#include "FolIO/importmanage/ui/RecordChooserDlg.h"
 #include "FolIO/ui/FolderChooserDlg.h"
+#include "Folivex/core/ListCommandIds.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/library/views/LIFolderView.h"
 #include "Folivex/library/views/LIReportWnd.h"
@@ -33,6 +40,7 @@
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
 #include "Folivex/shell/frame/tests/LiteraturePageSteps.h"
 #include "Folivex/shell/tasks/PopupNotice.h"
+#include "Folivex/ui/MessageBox.h"
 #include "Perioscan/tests/FixtureSite.h"
 #include "tests/support/ChooserFolderPick.h"
 #include "tests/support/WindowManager.h"
@@ -343,6 +351,105 @@ TEST_F(PerioscanProgramTest, SearchPageTicksImportAndHistoryFromTheRibbon) {
   Settle();
   Folivex::Test::SaveWindowScreenshot(frame_, "perioscan-program-library.png");
 
+  EXPECT_EQ(StrayWindows(), std::vector<std::string>{});
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+// Perioscan手动更新 on a record: the update form searches the site for the
+// record's title, the user picks the fourth of the candidates, and that one,
+// not the first, is what the record keeps.
+TEST_F(PerioscanProgramTest, ManualUpdateStoresTheCandidateTheUserPicked) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  frame_ = Start();
+  ASSERT_TRUE(frame_) << "the start failed";
+  IUserTable* database = GetSysManager()->GetDatabase();
+  CComPtr<ILIFolder> root, folder;
+  ASSERT_EQ(database->GetFolder(2, &root), S_OK);
+  ASSERT_EQ(root->AddChildFolder("待更新", &folder), S_OK);
+  std::int32_t folderId = 0;
+  folder->GetId(&folderId);
+  CComPtr<ILIRecord> record;
+  ASSERT_EQ(folder->NewRecord(&record), S_OK);
+  ASSERT_EQ(record->PutField(Variant(std::string("Title")), Variant(std::string(kTerm))), S_OK);
+  ASSERT_EQ(record->Save(), S_OK);
+  Variant liid;
+  record->GetField(Variant(std::int32_t{0}), &liid);
+  const auto id = static_cast<std::int32_t>(liid.IntValue());
+  CLIFolderView* folderTree = Folivex::Test::FolderTree(frame_);
+  ASSERT_TRUE(folderTree);
+  folderTree->OnRefresh();
+  ASSERT_TRUE(Folivex::Test::ShowFolder(folderId, id));
+  CLIReportWnd* list = CLIReportWnd::GetRegistered();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(DispatchUntil([&] { return list->GetItemCount() == 1 && list->GetSelectedItemCount() == 1; }))
+      << list->GetItemCount() << " rows";
+
+  // The form searches with the record's title; the candidate list offers
+  // the site's first page, and the user picks 标题4.
+  std::vector<std::string> candidates;
+  std::vector<std::string> said;
+  int forms = 0;
+  OnModal<wxDialog> user([&](wxDialog& dialog) {
+    auto click = [&](wxWindow* button) {
+      ASSERT_TRUE(button);
+      wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+      event.SetEventObject(button);
+      button->GetEventHandler()->ProcessEvent(event);
+    };
+    if (wxWindow* form = wxWindow::FindWindowByName("CPerioscanSearchDlg", &dialog)) {
+      ++forms;
+      click(Named<wxButton>(form, "1"));
+      return;
+    }
+    if (auto* box = dynamic_cast<CMessageBox*>(&dialog)) {
+      wxWindow* text = box->FindWindow(CMessageBox::kTextId);
+      said.push_back(box->GetTitle().utf8_string() + "|" + (text ? text->GetLabel().utf8_string() : std::string()));
+      box->EndModal(IDOK);
+      return;
+    }
+    if (auto* message = dynamic_cast<wxMessageDialogBase*>(&dialog)) {
+      said.push_back(message->GetTitle().utf8_string() + "|" + message->GetMessage().utf8_string());
+      dialog.EndModal(wxID_OK);
+      return;
+    }
+    auto* chooser = dynamic_cast<FolIO::RecordChooserDlg*>(&dialog);
+    if (!chooser) return;
+    wxListCtrl* rows = Folivex::Test::FindDescendant<wxListCtrl>(chooser);
+    ASSERT_TRUE(rows);
+    for (long row = 0; row < rows->GetItemCount(); ++row) candidates.push_back(rows->GetItemText(row, 0).utf8_string());
+    const auto picked = std::find(candidates.begin(), candidates.end(), Perioscan::Test::SiteTitle(4));
+    ASSERT_NE(picked, candidates.end());
+    rows->SetItemState(picked - candidates.begin(), wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    chooser->UpdateWindowUI();
+    click(chooser->FindWindow(wxID_OK));
+  });
+  // The command runs from a running event loop, as a menu choice does in
+  // the program's main loop: the update's waits let the driver's pages load
+  // through it.
+  {
+    wxGUIEventLoop loop;
+    wxTheApp->CallAfter([&] {
+      list->OnCommand(ListCommandIds::kPerioscanUpdate);
+      loop.Exit();
+    });
+    loop.Run();
+  }
+  auto stored = [&] {
+    CComPtr<ILIRecord> now;
+    Variant title;
+    if (database->GetRecord(id, nullptr, &now) == S_OK && now) now->GetField(Variant(std::string("Title")), &title);
+    return title.Type() == VT_BSTR ? title.StringValue() : std::string();
+  };
+  // The update runs its windows in the command's own loops: it has ended.
+  EXPECT_EQ(stored(), Perioscan::Test::SiteTitle(4))
+      << "said: " << ::testing::PrintToString(said) << "; offered: " << ::testing::PrintToString(candidates)
+      << "; searched: " << ::testing::PrintToString(site_.Log().expressions);
+  EXPECT_EQ(forms, 1);
+  EXPECT_EQ(said, std::vector<std::string>{});
+  EXPECT_GT(candidates.size(), 4u) << "fewer candidates than the test picks among";
+  EXPECT_TRUE(DispatchUntil([&] { return DownloadWindows() == 0; })) << "the update kept its browser views";
   EXPECT_EQ(StrayWindows(), std::vector<std::string>{});
   Close();
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
