@@ -39,6 +39,7 @@ add_library(folivex_ui_ui STATIC
   ${_ui}/BitmapHandling.cpp
   ${_ui}/CaptureMenu.cpp
   ${_ui}/CheckDBPasswordDlg.cpp
+  ${_ui}/CommandStateWatch.cpp
   ${_ui}/ContainView.cpp
   ${_ui}/DatabasePassword_p.cpp
   ${_ui}/DialogCentring.cpp
