@@ -1,5 +1,6 @@
 #include "Folivex/ui/CommandStateWatch.h"
 
+#include <wx/app.h>
 #include <wx/event.h>
 
 #include "Folivex/ui/CommandRouting.h"
@@ -17,4 +18,10 @@ bool CommandStateWatch::IsQuiet(wxEventType type) {
 int CommandStateWatch::FilterEvent(wxEvent& event) {
   if (!IsQuiet(event.GetEventType())) CommandRouting::StatesChanged();
   return Event_Skip;
+}
+
+void CommandStateWatch::SourceChanged() {
+  CommandRouting::StatesChanged();
+  // A signal handler wakes no idle time of its own.
+  wxWakeUpIdle();
 }

@@ -24,4 +24,9 @@ class CommandStateWatch : public wxEventFilter {
 
   // Whether an event of this type leaves every command's state as it was.
   static bool IsQuiet(wxEventType type);
+
+  // For a state source that changes outside the toolkit's events (a signal
+  // of the display or of a page, a direct call): a new state generation,
+  // and an idle time that asks the states again.
+  static void SourceChanged();
 };

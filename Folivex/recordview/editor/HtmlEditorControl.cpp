@@ -8,6 +8,7 @@
 #include "Folivex/recordview/editor/EditorFindDialog.h"
 #include "Folivex/recordview/editor/EditorPageValues.h"
 #include "Folivex/recordview/pages/LiveObjectTable.h"
+#include "Folivex/ui/CommandStateWatch.h"
 #include "Platform/ComError.h"
 #include "SRC/PageScript.h"
 #include "SRC/WxStringUtf8.h"
@@ -56,8 +57,14 @@ CHtmlEditorControl::CHtmlEditorControl(wxWindow* parent, wxWindowID id)
   AddExternalMethod("OnLoadComplete", [this](const std::vector<std::string>& arguments) {
     DeliverPageCall("OnLoadComplete", arguments);
   });
-  // Each input of the page: the page now holds changes.
-  AddExternalMethod("OnModified", [this](const std::vector<std::string>&) { modified_ = true; });
+  // Each input of the page: the page now holds changes. The page's calls
+  // come as the browser's signals, outside the toolkit's events: the save
+  // command's state is asked again.
+  AddExternalMethod("OnModified", [this](const std::vector<std::string>&) {
+    if (modified_) return;
+    modified_ = true;
+    CommandStateWatch::SourceChanged();
+  });
   AddExternalMethod("OnCommandStates", [this](const std::vector<std::string>& arguments) {
     if (!arguments.empty()) TakeCommandStates(arguments.front());
   });
@@ -226,6 +233,7 @@ void CHtmlEditorControl::TakeCommandStates(const std::string& report) {
   }
   commandStates_ = std::move(states);
   needsHanhua_ = answer["needsHanhua"].isBool() && answer["needsHanhua"].asBool();
+  CommandStateWatch::SourceChanged();
 }
 
 void CHtmlEditorControl::FindReplace() {
