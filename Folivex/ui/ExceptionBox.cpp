@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/thread.h>
 
+#include "Folivex/ui/EngineProblems.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Platform/WindowMessages.h"
 #include "SRC/CatchSite.h"
@@ -65,7 +66,7 @@ void ShowExceptionBox(const std::string& text, wxWindow* owner) {
 std::string ExceptionBoxText(const std::string& text) {
   // "Exception:" or "Exception[0x80004005]:" before the problem.
   constexpr std::string_view kPrefix = "Exception";
-  if (text.rfind(kPrefix, 0) != 0) return text;
+  if (text.rfind(kPrefix, 0) != 0) return EngineProblem(text).text;
   std::size_t at = kPrefix.size();
   if (at < text.size() && text[at] == '[') {
     const std::size_t close = text.find("]:", at);
@@ -74,5 +75,5 @@ std::string ExceptionBoxText(const std::string& text) {
   }
   if (at >= text.size() || text[at] != ':') return text;
   const std::string problem = text.substr(at + 1);
-  return problem.empty() ? std::string(kUnknownFailureText) : problem;
+  return problem.empty() ? std::string(kUnknownFailureText) : EngineProblem(problem).text;
 }

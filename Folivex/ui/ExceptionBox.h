@@ -29,5 +29,6 @@ void ShowExceptionBox(const std::string& text, wxWindow* owner);
 inline constexpr const char* kExceptionBoxCaption = "错误";
 inline constexpr const char* kUnknownFailureText = "发生了未知错误";
 // What the box says for a failure text: the problem without the log's
-// "Exception:" or "Exception[0x...]:" before it.
+// "Exception:" or "Exception[0x...]:" before it, a database engine's problem
+// in the user's words (EngineProblems.h).
 std::string ExceptionBoxText(const std::string& text);

@@ -10,6 +10,7 @@ add_library(folivex_ui STATIC
   ${_ui}/AdItems.cpp
   ${_ui}/BitmapRegion.cpp
   ${_ui}/CommandRouting.cpp
+  ${_ui}/EngineProblems.cpp
   ${_ui}/ExternalOpener.cpp
   ${_ui}/FadeSchedule.cpp
   ${_ui}/FeatureTips.cpp
@@ -98,6 +99,7 @@ folivex_add_test(NAME ui_tests
     ${_ui}/tests/AdItemsTest.cpp
     ${_ui}/tests/BitmapRegionTest.cpp
     ${_ui}/tests/CommandRoutingTest.cpp
+    ${_ui}/tests/EngineProblemsTest.cpp
     ${_ui}/tests/ExternalOpenerTest.cpp
     ${_ui}/tests/FeatureTipsTest.cpp
     ${_ui}/tests/MessageBoxLogicTest.cpp

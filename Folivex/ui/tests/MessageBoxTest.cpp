@@ -230,7 +230,7 @@ TEST(ExceptionBoxText, ShowsTheProblemWithoutTheLogsPrefix) {
     const char* shown;
   } cases[] = {
       {"Exception:timeout", "timeout"},
-      {"Exception[0x80004005]:no such table: x", "no such table: x"},
+      {"Exception[0x80004005]:no such table: x", "没有“x”这个表"},
       {"Exception[0x80004005]:", "发生了未知错误"},
       {"Exception:", "发生了未知错误"},
       {"打开文件失败", "打开文件失败"},
@@ -250,7 +250,8 @@ TEST_F(ExceptionBoxTest, MainLoopGoesOnAfterTheProgramsOwnFailures) {
     bool goesOn;
     const char* shown;
   } cases[] = {
-      {"engine error", [] { throw CComError(E_FAIL, "database is locked"); }, true, "database is locked"},
+      {"engine error", [] { throw CComError(E_FAIL, "database is locked"); }, true,
+       "数据库正被其他操作使用，请稍后再试"},
       {"standard exception", [] { throw std::runtime_error("bad record"); }, true, "bad record"},
       {"no standard type", [] { throw 42; }, false, nullptr},
   };
