@@ -12,10 +12,11 @@
 // newly laid program folder; the database file may be in the page cache)
 // and the machine's load.
 //
-// "idle" measures the program at rest instead: once its list shows rows and
-// its record editor a record, the whole process's processor time over the
-// next 10 s, as a share of one core. An idle program asks nothing of its
-// database or its pages; the program exits 1 when the share is 1 % or more.
+// "idle" measures the program at rest instead: once its list has loaded
+// every record and its record editor shows one, marked read, the whole
+// process's processor time over the next 10 s, as a share of one core, and
+// the threads it went to. An idle program asks nothing of its database or
+// its pages; the program exits 1 when the share is 1 % or more.
 //
 //   startup_bench [records=100000] [starts=5]
 //   startup_bench idle [records=100000]
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -176,6 +178,13 @@ class IdleWatch : public wxApp {
     return nullptr;
   }
 
+  static bool MarkedRead(CLIReportWnd& list, std::int32_t liid) {
+    const LiteratureRow* row = list.FindLoadedRow(liid);
+    if (!row) return false;
+    const auto guard = list.Lock();
+    return row->ReadStatus != 0;
+  }
+
   void Poll() {
     CMainFrame* frame = app_.GetMainFrame();
     CLIReportWnd* list = CLIReportWnd::GetRegistered();
@@ -185,7 +194,10 @@ class IdleWatch : public wxApp {
       list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
       focused_ = true;
     }
-    if (!shown) {
+    // The start is over once the list has loaded every record (it shows
+    // its first rows long before), the editor shows its record and that
+    // record has been marked read (the reading mark's delay after showing).
+    if (!shown || !list->IsLoaded() || !MarkedRead(*list, editor->GetCurrentRecordId())) {
       if (SinceProcessStart() > 180000) {
         std::printf("no record shown\n");
         std::fflush(stdout);
@@ -197,11 +209,41 @@ class IdleWatch : public wxApp {
     // of the measure.
     poll_.Stop();
     cpuBefore_ = Bench::ProcessCpuMs();
+    threadsBefore_ = ThreadTicks();
     measure_.StartOnce(10000);
+  }
+
+  // The processor ticks of the process's threads by name, from
+  // /proc/self/task/<tid>/stat (user and system time).
+  static std::map<std::string, long> ThreadTicks() {
+    std::map<std::string, long> ticks;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+      std::ifstream stat(task.path() / "stat");
+      std::string line;
+      std::getline(stat, line);
+      const std::size_t open = line.find('('), close = line.rfind(')');
+      if (open == std::string::npos || close == std::string::npos) continue;
+      std::istringstream rest(line.substr(close + 2));
+      std::string field;
+      long utime = 0, stime = 0;
+      for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::atol(field.c_str());
+        if (i == 15) stime = std::atol(field.c_str());
+      }
+      ticks[line.substr(open + 1, close - open - 1)] += utime + stime;
+    }
+    return ticks;
   }
 
   void Report() {
     const double share = (Bench::ProcessCpuMs() - cpuBefore_) / 10000.0 * 100.0;
+    // Where the time went, by thread: a busy main thread is the program's
+    // own polling; the others are the toolkit's or a task's.
+    const long perSecond = sysconf(_SC_CLK_TCK);
+    for (const auto& [name, ticks] : ThreadTicks()) {
+      const long spent = ticks - threadsBefore_[name];
+      if (spent > 0) std::printf("thread %s %.0f\n", name.c_str(), spent * 1000.0 / perSecond);
+    }
     std::printf("idle %.2f\n", share);
     std::fflush(stdout);
     if (CMainFrame* frame = app_.GetMainFrame()) frame->Close(true);
@@ -212,6 +254,7 @@ class IdleWatch : public wxApp {
   wxTimer measure_;
   bool focused_ = false;
   double cpuBefore_ = 0;
+  std::map<std::string, long> threadsBefore_;
 };
 
 // The floor, in the child process: a plain window whose virtual list shows
@@ -294,6 +337,8 @@ fs::path LayProgramFolder(const fs::path& database) {
 struct StartResult {
   double painted = -1, rows = -1, idle = -1;
   long resident = 0;
+  // "<thread name> <ms>" for each thread that used the processor while idle.
+  std::vector<std::string> threads;
 };
 
 std::optional<StartResult> RunStart(const fs::path& self, const fs::path& folder, const char* mode) {
@@ -338,11 +383,15 @@ std::optional<StartResult> RunStart(const fs::path& self, const fs::path& folder
 
   StartResult result;
   std::istringstream lines(text);
-  for (std::string name; lines >> name;) {
-    if (name == "painted") lines >> result.painted;
-    else if (name == "rows") lines >> result.rows;
-    else if (name == "resident") lines >> result.resident;
-    else if (name == "idle") lines >> result.idle;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string name;
+    words >> name;
+    if (name == "painted") words >> result.painted;
+    else if (name == "rows") words >> result.rows;
+    else if (name == "resident") words >> result.resident;
+    else if (name == "idle") words >> result.idle;
+    else if (name == "thread") result.threads.push_back(line.substr(name.size() + 1));
   }
   if (result.painted < 0 && result.idle < 0) return std::nullopt;
   return result;
@@ -420,6 +469,7 @@ int MeasureIdle(const fs::path& self, long records) {
   }
   std::printf("idle program, %ld records, a record in the editor: %.2f %% of a core over 10 s\n", records,
               result->idle);
+  for (const std::string& thread : result->threads) std::printf("  thread %s ms\n", thread.c_str());
   std::printf("%s\n", Bench::LoadText().c_str());
   return result->idle < 1.0 ? 0 : 1;
 }
