@@ -14,7 +14,14 @@ inline constexpr const char* kDone = "引文数据更新完成！";
 inline constexpr const char* kDoneCaption = "完成";
 inline constexpr const char* kErrorCaption = "错误";
 inline constexpr const char* kOpenFailed = "打开文件失败，请检查文件是否存在";
+// Files that are there but are no document the tool can read.
+inline constexpr const char* kNotDocx = "不是有效的Word文档（.docx）";
+inline constexpr const char* kTooLarge = "文档内容过大，不是有效的Word文档（.docx）";
+inline constexpr const char* kUnsafeNames = "文档中有不安全的文件名，不是有效的Word文档（.docx）";
+inline constexpr const char* kDamaged = "文档已损坏，不是有效的Word文档（.docx）";
 inline constexpr const char* kNoFields = "未得到文件中的域";
+// The document was read, but none of its fields could be converted.
+inline constexpr const char* kNothingConverted = "没有可以转换的域";
 inline constexpr const char* kBinaryDoc = "不支持.doc格式的文档，请先另存为.docx格式后再升级";
 // The conversion stopped on an error: nothing was written.
 inline constexpr const char* kConvertFailed = "升级引文数据时出错，文件没有保存";

@@ -93,7 +93,7 @@ void CCiteUpgradeToolDlg::OnBnClickedOk(wxCommandEvent&) {
   const std::string target = U(target_->GetValue());
   if (NeedsReplaceQuestion(source, target) &&
       ShowMessage(CiteUpgradeTexts::kReplaceQuestion, CiteUpgradeTexts::kReplaceCaption,
-                  wxYES_NO | wxICON_QUESTION) != wxID_YES)
+                  wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) != wxID_YES)
     return;
   status_->SetLabel(W(CiteUpgradeTexts::kWorking));
   status_->Update();

@@ -41,8 +41,12 @@ CDocxDocument::OpenResult CDocxDocument::Open(const std::filesystem::path& path)
   switch (package_.Open(path)) {
     case CDocxPackage::OpenResult::kOk: break;
     case CDocxPackage::OpenResult::kBinaryDoc: return OpenResult::kBinaryDoc;
-    case CDocxPackage::OpenResult::kNoDocument: return OpenResult::kUnreadable;
+    case CDocxPackage::OpenResult::kNoDocument: return OpenResult::kNotPackage;
     case CDocxPackage::OpenResult::kUnreadable: return OpenResult::kUnreadable;
+    case CDocxPackage::OpenResult::kNotPackage: return OpenResult::kNotPackage;
+    case CDocxPackage::OpenResult::kTooLarge: return OpenResult::kTooLarge;
+    case CDocxPackage::OpenResult::kUnsafeNames: return OpenResult::kUnsafeNames;
+    case CDocxPackage::OpenResult::kDamaged: return OpenResult::kDamaged;
   }
   doc_ = ReadXmlText(package_.MainPart());
   // The word processor writes no document type declaration; one in the main

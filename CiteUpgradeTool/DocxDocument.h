@@ -21,7 +21,11 @@ class CDocxDocument : public IDocFields {
  public:
   enum class OpenResult {
     kOk,
-    kUnreadable,  // see CDocxPackage
+    kUnreadable,   // these five: see CDocxPackage
+    kNotPackage,
+    kTooLarge,
+    kUnsafeNames,
+    kDamaged,
     kBinaryDoc,
     kNoFields,    // the main story is missing or does not parse
   };

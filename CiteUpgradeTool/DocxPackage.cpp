@@ -75,9 +75,11 @@ ZipPtr OpenArchive(const std::string& bytes) {
   return ZipPtr(archive);
 }
 
-// The entry's bytes; nullopt when it cannot be read or unpacks to more than
-// `limit` bytes, whatever size the directory claims.
-std::optional<std::string> ReadEntry(zip_t* archive, zip_uint64_t index, std::size_t limit) {
+// The entry's bytes; nullopt when it cannot be read (`tooLarge` false) or
+// unpacks to more than `limit` bytes, whatever size the directory claims
+// (`tooLarge` true).
+std::optional<std::string> ReadEntry(zip_t* archive, zip_uint64_t index, std::size_t limit, bool& tooLarge) {
+  tooLarge = false;
   std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive, index, 0));
   if (!file) return std::nullopt;
   std::string bytes;
@@ -87,7 +89,10 @@ std::optional<std::string> ReadEntry(zip_t* archive, zip_uint64_t index, std::si
     if (n < 0) return std::nullopt;
     if (n == 0) break;
     bytes.append(block, static_cast<size_t>(n));
-    if (bytes.size() > limit) return std::nullopt;
+    if (bytes.size() > limit) {
+      tooLarge = true;
+      return std::nullopt;
+    }
   }
   return bytes;
 }
@@ -128,22 +133,26 @@ CDocxPackage::OpenResult CDocxPackage::Open(const fs::path& path) {
   mainPart_.clear();
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return OpenResult::kUnreadable;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size > kMaxPackageSize) return OpenResult::kTooLarge;
   std::optional<std::string> bytes = ReadCapped(path, kMaxPackageSize);
   if (!bytes) return OpenResult::kUnreadable;
   if (std::string_view(*bytes).starts_with(kCompoundFileMagic)) return OpenResult::kBinaryDoc;
   bytes_ = std::move(*bytes);
   ZipPtr archive = OpenArchive(bytes_);
-  if (!archive) return OpenResult::kUnreadable;
+  if (!archive) return OpenResult::kNotPackage;
   const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
   std::optional<zip_uint64_t> main;
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-    if (!name || IsUnsafeName(name)) return OpenResult::kUnreadable;
+    if (!name) return OpenResult::kNotPackage;
+    if (IsUnsafeName(name)) return OpenResult::kUnsafeNames;
     if (!main && name == kMainPartName) main = static_cast<zip_uint64_t>(i);
   }
   if (!main) return OpenResult::kNoDocument;
-  std::optional<std::string> part = ReadEntry(archive.get(), *main, kMaxMainPartSize);
-  if (!part) return OpenResult::kUnreadable;
+  bool tooLarge = false;
+  std::optional<std::string> part = ReadEntry(archive.get(), *main, kMaxMainPartSize, tooLarge);
+  if (!part) return tooLarge ? OpenResult::kTooLarge : OpenResult::kDamaged;
   mainPart_ = std::move(*part);
   mainIndex_ = static_cast<std::size_t>(*main);
   return OpenResult::kOk;

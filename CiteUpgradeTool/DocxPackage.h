@@ -17,9 +17,13 @@ class CDocxPackage {
  public:
   enum class OpenResult {
     kOk,
-    kUnreadable,  // missing, unreadable, not a zip, too big, or unsafe entry names
-    kBinaryDoc,   // the word processor's binary format, which is no package
-    kNoDocument,  // a zip without a main story
+    kUnreadable,   // missing or unreadable
+    kNotPackage,   // not a zip, or a zip cut short
+    kTooLarge,     // the file or its main story beyond the limits below
+    kUnsafeNames,  // entry names that would leave the package's folder
+    kDamaged,      // the main story's packed bytes do not unpack
+    kBinaryDoc,    // the word processor's binary format, which is no package
+    kNoDocument,   // a zip without a main story
   };
 
   // A package larger than this is not read: documents keep their pictures in

@@ -12,7 +12,14 @@
 // newly laid program folder; the database file may be in the page cache)
 // and the machine's load.
 //
+// "idle" measures the program at rest instead: once its list has loaded
+// every record and its record editor shows one, marked read, the whole
+// process's processor time over the next 10 s, as a share of one core, and
+// the threads it went to. An idle program asks nothing of its database or
+// its pages; the program exits 1 when the share is 1 % or more.
+//
 //   startup_bench [records=100000] [starts=5]
+//   startup_bench idle [records=100000]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -24,6 +31,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -37,8 +45,12 @@
 #include <wx/toplevel.h>
 
 #include "Folivex/library/records/ListQuery.h"
+#include "Folivex/library/views/LIReportWnd.h"
 #include "Folivex/library/views/ReportControl.h"
+#include "Folivex/recordview/editor/EditHtmView.h"
+#include "Folivex/recordview/editor/EditHtmController.h"
 #include "Folivex/shell/frame/FolivexApp.h"
+#include "Folivex/shell/frame/MainFrame.h"
 #include "Folivex/ui/AssertTrace.h"
 #include "bench/DatabaseGenerator.h"
 #include "bench/Summary.h"
@@ -136,6 +148,115 @@ class StartWatch : public PaintWatch {
   CFolivexApp app_;
 };
 
+// The idle measure, in the child process: the program's start as above,
+// then the first record of the list shown in the editor, then 10 s in
+// which nothing happens.
+class IdleWatch : public wxApp {
+ public:
+  bool OnInit() override {
+    if (!app_.InitInstance({})) {
+      std::printf("failed\n");
+      return false;
+    }
+    SetExitOnFrameDelete(true);
+    poll_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); });
+    poll_.Start(100);
+    measure_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Report(); });
+    return true;
+  }
+
+  int OnExit() override {
+    app_.ExitInstance();
+    return wxApp::OnExit();
+  }
+
+ private:
+  static CEditHtmView* FindEditor(wxWindow* window) {
+    if (auto* editor = dynamic_cast<CEditHtmView*>(window)) return editor;
+    for (wxWindow* child : window->GetChildren())
+      if (CEditHtmView* editor = FindEditor(child)) return editor;
+    return nullptr;
+  }
+
+  static bool MarkedRead(CLIReportWnd& list, std::int32_t liid) {
+    const LiteratureRow* row = list.FindLoadedRow(liid);
+    if (!row) return false;
+    const auto guard = list.Lock();
+    return row->ReadStatus != 0;
+  }
+
+  void Poll() {
+    CMainFrame* frame = app_.GetMainFrame();
+    CLIReportWnd* list = CLIReportWnd::GetRegistered();
+    CEditHtmView* editor = frame ? FindEditor(frame) : nullptr;
+    const bool shown = editor && editor->GetCurrentRecordId() != 0 && !editor->Controller().GetBookmarks().empty();
+    if (!shown && list && list->GetItemCount() > 0 && !focused_) {
+      list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+      focused_ = true;
+    }
+    // The start is over once the list has loaded every record (it shows
+    // its first rows long before), the editor shows its record and that
+    // record has been marked read (the reading mark's delay after showing).
+    if (!shown || !list->IsLoaded() || !MarkedRead(*list, editor->GetCurrentRecordId())) {
+      if (SinceProcessStart() > 180000) {
+        std::printf("no record shown\n");
+        std::fflush(stdout);
+        if (frame) frame->Close(true);
+      }
+      return;
+    }
+    // From here on nothing of this program wakes the process but the end
+    // of the measure.
+    poll_.Stop();
+    cpuBefore_ = Bench::ProcessCpuMs();
+    threadsBefore_ = ThreadTicks();
+    measure_.StartOnce(10000);
+  }
+
+  // The processor ticks of the process's threads by name, from
+  // /proc/self/task/<tid>/stat (user and system time).
+  static std::map<std::string, long> ThreadTicks() {
+    std::map<std::string, long> ticks;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+      std::ifstream stat(task.path() / "stat");
+      std::string line;
+      std::getline(stat, line);
+      const std::size_t open = line.find('('), close = line.rfind(')');
+      if (open == std::string::npos || close == std::string::npos) continue;
+      std::istringstream rest(line.substr(close + 2));
+      std::string field;
+      long utime = 0, stime = 0;
+      for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::atol(field.c_str());
+        if (i == 15) stime = std::atol(field.c_str());
+      }
+      ticks[line.substr(open + 1, close - open - 1)] += utime + stime;
+    }
+    return ticks;
+  }
+
+  void Report() {
+    const double share = (Bench::ProcessCpuMs() - cpuBefore_) / 10000.0 * 100.0;
+    // Where the time went, by thread: a busy main thread is the program's
+    // own polling; the others are the toolkit's or a task's.
+    const long perSecond = sysconf(_SC_CLK_TCK);
+    for (const auto& [name, ticks] : ThreadTicks()) {
+      const long spent = ticks - threadsBefore_[name];
+      if (spent > 0) std::printf("thread %s %.0f\n", name.c_str(), spent * 1000.0 / perSecond);
+    }
+    std::printf("idle %.2f\n", share);
+    std::fflush(stdout);
+    if (CMainFrame* frame = app_.GetMainFrame()) frame->Close(true);
+  }
+
+  CFolivexApp app_;
+  wxTimer poll_;
+  wxTimer measure_;
+  bool focused_ = false;
+  double cpuBefore_ = 0;
+  std::map<std::string, long> threadsBefore_;
+};
+
 // The floor, in the child process: a plain window whose virtual list shows
 // the titles of the default database's folder 2 (the generated records'
 // folder), every row of the program's list query stepped by plain SQLite
@@ -214,8 +335,10 @@ fs::path LayProgramFolder(const fs::path& database) {
 }
 
 struct StartResult {
-  double painted = -1, rows = -1;
+  double painted = -1, rows = -1, idle = -1;
   long resident = 0;
+  // "<thread name> <ms>" for each thread that used the processor while idle.
+  std::vector<std::string> threads;
 };
 
 std::optional<StartResult> RunStart(const fs::path& self, const fs::path& folder, const char* mode) {
@@ -260,12 +383,17 @@ std::optional<StartResult> RunStart(const fs::path& self, const fs::path& folder
 
   StartResult result;
   std::istringstream lines(text);
-  for (std::string name; lines >> name;) {
-    if (name == "painted") lines >> result.painted;
-    else if (name == "rows") lines >> result.rows;
-    else if (name == "resident") lines >> result.resident;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string name;
+    words >> name;
+    if (name == "painted") words >> result.painted;
+    else if (name == "rows") words >> result.rows;
+    else if (name == "resident") words >> result.resident;
+    else if (name == "idle") words >> result.idle;
+    else if (name == "thread") result.threads.push_back(line.substr(name.size() + 1));
   }
-  if (result.painted < 0) return std::nullopt;
+  if (result.painted < 0 && result.idle < 0) return std::nullopt;
   return result;
 }
 
@@ -325,6 +453,27 @@ int Measure(const fs::path& self, long records, int starts) {
   return 0;
 }
 
+// One start of the program left idle on the generated database.
+int MeasureIdle(const fs::path& self, long records) {
+  const fs::path database = fs::path(FOLIVEX_BENCH_DATA) / ("startup-" + std::to_string(records) + ".fvd");
+  if (!fs::exists(database)) {
+    fs::create_directories(database.parent_path());
+    Bench::MakeLiteratureDatabase(FOLIVEX_USER_TEMPLATE, database, records);
+  }
+  const fs::path folder = LayProgramFolder(database);
+  const std::optional<StartResult> result = RunStart(self, folder, "--idle");
+  fs::remove_all(folder);
+  if (!result || result->idle < 0) {
+    std::printf("the idle program could not be measured\n");
+    return 1;
+  }
+  std::printf("idle program, %ld records, a record in the editor: %.2f %% of a core over 10 s\n", records,
+              result->idle);
+  for (const std::string& thread : result->threads) std::printf("  thread %s ms\n", thread.c_str());
+  std::printf("%s\n", Bench::LoadText().c_str());
+  return result->idle < 1.0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -334,6 +483,13 @@ int main(int argc, char** argv) {
     wxApp::SetInstance(new StartWatch());
     return wxEntry(argc, argv);
   }
+  if (argc > 1 && std::string(argv[1]) == "--idle") {
+    InstallAssertTrace();
+    wxApp::SetInstance(new IdleWatch());
+    return wxEntry(argc, argv);
+  }
+  if (argc > 1 && std::string(argv[1]) == "idle")
+    return MeasureIdle(fs::canonical("/proc/self/exe"), argc > 2 ? std::atol(argv[2]) : 100000);
   if (argc > 1 && std::string(argv[1]) == "--floor") {
     wxApp::SetInstance(new FloorWatch());
     return wxEntry(argc, argv);

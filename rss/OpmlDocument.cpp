@@ -125,8 +125,11 @@ HRESULT AppendOutline(const std::shared_ptr<OpmlDocument>& document, xmlNodePtr 
     case VT_EMPTY:
     case VT_BSTR:
         element = NewOutline(parentElement);
-        if (vOutline.Type() == VT_BSTR)
+        // OPML 2.0 requires `text`; readers that know only `title` find it too.
+        if (vOutline.Type() == VT_BSTR) {
             SetXmlText(element, "@title", vOutline.StringValue());
+            SetXmlText(element, "@text", vOutline.StringValue());
+        }
         break;
     case VT_DISPATCH:
     case VT_UNKNOWN: {

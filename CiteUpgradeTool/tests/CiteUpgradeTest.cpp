@@ -63,13 +63,14 @@ TEST_F(CiteUpgradeTest, TheConvertedCopyKeepsEveryOtherPartAndTheResultText) {
   EXPECT_TRUE(data[0].starts_with("<BmFvNotes tag=\"BmFolivex2008\"><BmFvNote dbid=\"{")) << data[0];
 }
 
-TEST_F(CiteUpgradeTest, ADocumentWithoutOldFieldsIsCopiedByteForByte) {
+// Nothing to upgrade is said as such, and no copy is written.
+TEST_F(CiteUpgradeTest, ADocumentWithoutOldFieldsIsSaidToHaveNone) {
   const fs::path source = Source(Para(Field(" PAGE ", "1") + TextRun("text")));
   const fs::path target = folder_.Path() / "copy.docx";
   const CiteUpgradeOutcome outcome = CCiteUpgrade().Run(source, target);
-  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.error, "没有可以转换的域");
   EXPECT_EQ(outcome.report, "处理完成\n共更新 0 个Word域");
-  EXPECT_EQ(ReadBytes(target), ReadBytes(source));
+  EXPECT_FALSE(fs::exists(target));
 }
 
 TEST_F(CiteUpgradeTest, InPlaceTheSourceIsReplacedWhole) {
@@ -105,6 +106,13 @@ TEST_F(CiteUpgradeTest, DocumentsThatCannotBeConvertedAreReportedAndNothingIsWri
   };
   const std::vector<Case> cases = {
       {"missing", [&] { return folder_.Path() / "none.docx"; }, CiteUpgradeTexts::kOpenFailed},
+      {"not a zip", [&] { return folder_.WriteFile("text.docx", "plain text"); }, "不是有效的Word文档（.docx）"},
+      {"zip cut short", [&] { fs::path p = Source(Citation()); fs::resize_file(p, fs::file_size(p) / 2); return p; },
+       "不是有效的Word文档（.docx）"},
+      {"entry leaving its folder",
+       [&] { fs::path p = folder_.Path() / "slip.docx"; auto parts = DocxParts("<w:document/>");
+             parts.push_back({"../../x", "x"}); WriteZip(p, parts); return p; },
+       CiteUpgradeTexts::kUnsafeNames},
       {"binary format", [&] { return folder_.WriteFile("old.docx", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "rest"); },
        CiteUpgradeTexts::kBinaryDoc},
       {"main story broken", [&] { fs::path p = folder_.Path() / "b.docx"; WriteZip(p, DocxParts("<w:document>")); return p; },

@@ -30,6 +30,8 @@ using Dlg = CCiteUpgradeToolDlg;
 struct Shown {
   std::string caption;
   std::string text;
+  // A question whose default answer is No.
+  bool noDefault = false;
 };
 
 void Press(wxWindow& dialog, int id) {
@@ -78,7 +80,8 @@ class CiteUpgradeToolDlgTest : public testing::Test {
       auto* box = ModalUp<wxGenericMessageDialog>("answered");
       if (!box) return;
       box->SetName("answered");
-      shown_.push_back({box->GetTitle().utf8_string(), box->GetMessage().utf8_string()});
+      shown_.push_back({box->GetTitle().utf8_string(), box->GetMessage().utf8_string(),
+                        (box->GetMessageDialogStyle() & wxNO_DEFAULT) != 0});
       box->EndModal(box->HasFlag(wxYES_NO) || (box->GetMessageDialogStyle() & wxYES_NO) ? wxID_YES : wxID_OK);
     });
     watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -151,6 +154,7 @@ TEST_F(CiteUpgradeToolDlgTest, ConvertsAChosenDocumentAndAsksBeforeReplacing) {
   EXPECT_EQ(shown_[0].text, "引文数据更新完成！");
   EXPECT_EQ(shown_[1].caption, "替换文件");
   EXPECT_EQ(shown_[1].text, "另存文件已经存在，是否要替换掉存在的文件？");
+  EXPECT_TRUE(shown_[1].noDefault) << "Enter keeps the file that is there";
   EXPECT_EQ(shown_[2].caption, "完成");
   EXPECT_EQ(shown_[3].caption, "错误");
   EXPECT_EQ(shown_[3].text, "打开文件失败，请检查文件是否存在");

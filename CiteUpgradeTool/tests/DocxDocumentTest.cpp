@@ -194,11 +194,12 @@ TEST_F(DocxDocumentTest, BadPackagesAreRefusedWithTheirReason) {
   const std::vector<Case> cases = {
       {"missing file", [&] { return folder_.Path() / "none.docx"; }, R::kUnreadable},
       {"a folder", [&] { return folder_.Path(); }, R::kUnreadable},
-      {"not a zip", [&] { return file("plain text, no package"); }, R::kUnreadable},
+      {"not a zip", [&] { return file("plain text, no package"); }, R::kNotPackage},
+      {"zip cut short", [&] { fs::path p = zip(DocxParts(DocumentXml(""))); fs::resize_file(p, fs::file_size(p) / 2); return p; }, R::kNotPackage},
       {"binary document", [&] { return file(std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0')); }, R::kBinaryDoc},
-      {"zip that is no document", [&] { return zip({{"readme.txt", "x"}}); }, R::kUnreadable},
-      {"entry leaving its folder", [&] { auto p = DocxParts(DocumentXml("")); p.push_back({"../x", "x"}); return zip(p); }, R::kUnreadable},
-      {"absolute entry", [&] { auto p = DocxParts(DocumentXml("")); p.push_back({"/etc/x", "x"}); return zip(p); }, R::kUnreadable},
+      {"zip that is no document", [&] { return zip({{"readme.txt", "x"}}); }, R::kNotPackage},
+      {"entry leaving its folder", [&] { auto p = DocxParts(DocumentXml("")); p.push_back({"../x", "x"}); return zip(p); }, R::kUnsafeNames},
+      {"absolute entry", [&] { auto p = DocxParts(DocumentXml("")); p.push_back({"/etc/x", "x"}); return zip(p); }, R::kUnsafeNames},
       {"empty main story", [&] { return zip(DocxParts("")); }, R::kNoFields},
       {"main story not well-formed", [&] { return zip(DocxParts("<w:document><w:body>")); }, R::kNoFields},
       {"entity bomb", [&] { return zip(DocxParts(bomb)); }, R::kNoFields},
@@ -218,7 +219,7 @@ TEST_F(DocxDocumentTest, AMainStoryThatUnpacksBeyondItsLimitIsNotRead) {
   WriteZip(path, DocxParts(huge));
   huge = {};
   EXPECT_LT(fs::file_size(path), 10u << 20);
-  EXPECT_EQ(document_.Open(path), CDocxDocument::OpenResult::kUnreadable);
+  EXPECT_EQ(document_.Open(path), CDocxDocument::OpenResult::kTooLarge);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The record editor's page script. The program calls the global functions
 // below by name; the page calls the program through window.external
 // (OnLoadComplete, OnModified, InitTemplate, ChangeTemplate, SetBookmark,
-// LeftPopMenu, PopMenu, InsertItem, OpenFolder, KeyDown). The record's items
+// LeftPopMenu, PopMenu, InsertItem, OpenFolder, KeyDown, OnCommandStates).
+// The record's items
 // are named by their ids (the _FID of the page's XML): the program changes
 // its record data first and then tells the page which item changed, so the
 // two never disagree.
@@ -292,6 +293,43 @@
     call('SetBookmark', JSON.stringify(ids));
   }
 
+  // --- command states ------------------------------------------------------------
+
+  // The editing commands whose state the program's toolbar shows. The page
+  // tells the program their states whenever they may have changed, so the
+  // program never has to ask the page while it is idle.
+  var reportedCommands = ['copy', 'cut', 'paste', 'undo', 'delete', 'superscript', 'subscript', 'bold',
+                          'underline', 'italic', 'fontName', 'fontSize', 'foreColor'];
+  var lastReport = '';
+  var reportPending = false;
+
+  function commandStatus(command) {
+    var s = {};
+    try { s.supported = document.queryCommandSupported(command); } catch (e) { s.supported = false; }
+    try { s.enabled = document.queryCommandEnabled(command); } catch (e) { s.enabled = false; }
+    try { s.checked = document.queryCommandState(command); } catch (e) { s.checked = false; }
+    try { s.value = String(document.queryCommandValue(command) || ''); } catch (e) { s.value = ''; }
+    return s;
+  }
+  function reportStates() {
+    reportPending = false;
+    var report = { commands: {}, needsHanhua: false };
+    reportedCommands.forEach(function (command) { report.commands[command] = commandStatus(command); });
+    try { report.needsHanhua = typeof window.IsNeedHanhua === 'function' && !!window.IsNeedHanhua(); } catch (e) {}
+    var text = JSON.stringify(report);
+    // An unchanged state is not sent again.
+    if (text === lastReport) return;
+    lastReport = text;
+    call('OnCommandStates', text);
+  }
+  // Many changes in a row (typing, a translation) make one report.
+  function scheduleReport() {
+    if (reportPending) return;
+    reportPending = true;
+    setTimeout(reportStates, 0);
+  }
+  window.ReportCommandStates = scheduleReport;
+
   function start() {
     var record = document.getElementById('fv-record');
     if (!record) return;
@@ -359,10 +397,16 @@
       var item = target.classList.contains('fv-item') ? target.getAttribute('data-fid') : '';
       call('PopMenu', list.getAttribute('data-fid'), item);
     });
+    ['selectionchange', 'input', 'focusin', 'focusout', 'keyup', 'mouseup'].forEach(function (name) {
+      document.addEventListener(name, scheduleReport, true);
+    });
+    new MutationObserver(scheduleReport).observe(record, { childList: true, subtree: true, characterData: true,
+                                                           attributes: true });
     refreshRows();
     call('InitTemplate', record.getAttribute('data-template'));
     sendBookmarks();
     call('OnLoadComplete');
+    reportStates();
   }
 
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);

@@ -99,13 +99,18 @@ bool IsTreeCommandEnabled(int command, const FeedSelection& s)
     case kNewChildGroup:
     case kRefresh:
         return true;
+    // The root holds every group: an import goes under it, an export takes
+    // them all.
+    case kImport:
+    case kExport:
+        return s.any;
+    // The root has no folder of its own to hold a channel, no sibling and
+    // no name to change.
     case kNewChannel:
     case kNewSiblingGroup:
     case kRename:
     case kDelete:
     case kCut:
-    case kImport:
-    case kExport:
         return belowRoot;
     case kProperties:
         return s.any && s.channel;

@@ -24,6 +24,7 @@ constexpr Range kRanges[] = {
 };
 
 int activeView = 0;
+std::uint64_t stateGeneration = 1;
 
 // The windows asked in turn: the active view, then the range owner when it is
 // another window; each only while something is registered under it.
@@ -76,11 +77,25 @@ bool IsEnabled(int commandId, const Chain& chain) {
   return false;
 }
 
-bool Execute(int commandId, const Chain& chain) {
+namespace {
+
+bool Carry(int commandId, const Chain& chain) {
   for (int window : WindowsInOrder(commandId, chain))
     if (CallOr(chain.sendCommand, false, window, commandId)) return true;
   if (CallOr(chain.frameExecute, false, commandId)) return true;
   return CallOr(chain.applicationExecute, false, commandId);
 }
+
+}  // namespace
+
+bool Execute(int commandId, const Chain& chain) {
+  const bool carried = Carry(commandId, chain);
+  StatesChanged();
+  return carried;
+}
+
+std::uint64_t StateGeneration() { return stateGeneration; }
+
+void StatesChanged() { ++stateGeneration; }
 
 }  // namespace CommandRouting

@@ -17,6 +17,7 @@
 // out command wParam (1 when done, 0 to let the frame's table have it), and
 // WM_UPDATE_COMMAND_UI asks whether command wParam is enabled.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -63,7 +64,18 @@ struct Chain {
 Chain RegisteredWindowChain();
 
 bool IsEnabled(int commandId, const Chain& chain);
-// False when nobody carried the command out.
+// False when nobody carried the command out. A command carried out may have
+// changed any command's state (StatesChanged).
 bool Execute(int commandId, const Chain& chain);
+
+// Whether states asked before may have changed since. What a command's
+// state depends on (a selection, the focus, the clipboard, the database,
+// the record page's report, a task's end) changes only as an event
+// arrives: CommandStateWatch (CommandStateWatch.h) counts such events, and
+// a command carried out counts. A state worked out under one generation
+// may be kept until the next, so that an idle program asks no window, no
+// database and no page. User-interface thread only.
+std::uint64_t StateGeneration();
+void StatesChanged();
 
 }  // namespace CommandRouting

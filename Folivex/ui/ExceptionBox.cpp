@@ -1,10 +1,12 @@
 #include "Folivex/ui/ExceptionBox.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include <wx/app.h>
 #include <wx/thread.h>
 
+#include "Folivex/ui/EngineProblems.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Platform/WindowMessages.h"
 #include "SRC/CatchSite.h"
@@ -57,6 +59,21 @@ void ShowExceptionBox(const std::string& text, wxWindow* owner) {
     wxTheApp->CallAfter([text] { ShowExceptionBox(text, nullptr); });
     return;
   }
-  const std::string caption = owner ? "Exception" : wxTheApp->GetAppDisplayName().utf8_string();
-  ShowMessageBox("", text, "", owner, caption, MB_OK | MB_ICONERROR);
+  const std::string caption = owner ? kExceptionBoxCaption : wxTheApp->GetAppDisplayName().utf8_string();
+  ShowMessageBox("", ExceptionBoxText(text), "", owner, caption, MB_OK | MB_ICONERROR);
+}
+
+std::string ExceptionBoxText(const std::string& text) {
+  // "Exception:" or "Exception[0x80004005]:" before the problem.
+  constexpr std::string_view kPrefix = "Exception";
+  if (text.rfind(kPrefix, 0) != 0) return EngineProblem(text).text;
+  std::size_t at = kPrefix.size();
+  if (at < text.size() && text[at] == '[') {
+    const std::size_t close = text.find("]:", at);
+    if (close == std::string::npos) return text;
+    at = close + 1;
+  }
+  if (at >= text.size() || text[at] != ':') return text;
+  const std::string problem = text.substr(at + 1);
+  return problem.empty() ? std::string(kUnknownFailureText) : EngineProblem(problem).text;
 }

@@ -10,6 +10,7 @@ add_library(folivex_ui STATIC
   ${_ui}/AdItems.cpp
   ${_ui}/BitmapRegion.cpp
   ${_ui}/CommandRouting.cpp
+  ${_ui}/EngineProblems.cpp
   ${_ui}/ExternalOpener.cpp
   ${_ui}/FadeSchedule.cpp
   ${_ui}/FeatureTips.cpp
@@ -39,6 +40,7 @@ add_library(folivex_ui_ui STATIC
   ${_ui}/BitmapHandling.cpp
   ${_ui}/CaptureMenu.cpp
   ${_ui}/CheckDBPasswordDlg.cpp
+  ${_ui}/CommandStateWatch.cpp
   ${_ui}/ContainView.cpp
   ${_ui}/DatabasePassword_p.cpp
   ${_ui}/DialogCentring.cpp
@@ -97,6 +99,7 @@ folivex_add_test(NAME ui_tests
     ${_ui}/tests/AdItemsTest.cpp
     ${_ui}/tests/BitmapRegionTest.cpp
     ${_ui}/tests/CommandRoutingTest.cpp
+    ${_ui}/tests/EngineProblemsTest.cpp
     ${_ui}/tests/ExternalOpenerTest.cpp
     ${_ui}/tests/FeatureTipsTest.cpp
     ${_ui}/tests/MessageBoxLogicTest.cpp

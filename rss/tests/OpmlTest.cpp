@@ -192,6 +192,10 @@ TEST(Opml, AppendAndOutlineProperties)
     titled->get_IntervalTime(&value);
     EXPECT_EQ(value, 30u);
 
+    // Named as OPML 2.0 requires, and as older readers look for it.
+    ASSERT_EQ(titled->get_Text(&text), S_OK);
+    EXPECT_EQ(text, "标题");
+
     CComPtr<IOutline> child;
     ASSERT_EQ(titled->Append(Variant("child"), &child), S_OK);
     CComPtr<IOutline> parent;

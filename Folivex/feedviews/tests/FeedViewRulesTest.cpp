@@ -102,6 +102,10 @@ TEST(FeedViewRulesTest, FetchAndStopFollowTheFetchingState)
     EXPECT_FALSE(IsTreeCommandEnabled(kStopFetch, root));
     EXPECT_FALSE(IsTreeCommandEnabled(kRename, root));
     EXPECT_FALSE(IsTreeCommandEnabled(kDelete, root));
+    EXPECT_FALSE(IsTreeCommandEnabled(kNewChannel, root)) << "the root holds no channel";
+    EXPECT_TRUE(IsTreeCommandEnabled(kImport, root));
+    EXPECT_TRUE(IsTreeCommandEnabled(kExport, root));
+    EXPECT_FALSE(IsTreeCommandEnabled(kImport, FeedSelection{})) << "nothing selected";
     root.idleChannelBelow = false;
     root.fetchingChannelBelow = true;
     EXPECT_FALSE(IsTreeCommandEnabled(kFetch, root));

@@ -253,8 +253,8 @@ FolderNodeSnapshot CLIFolderView::Snapshot(const wxTreeItemId& item, int command
   n.hasParentItem = parent.IsOk() && parent != GetRootItem();
   if (!node->IsFolder()) return n;
   CatchAtSite(CATCH_SITE_LOG_ONLY(), [&] {
-    n.below5 = IsFolderBelow(node->folder.Get(), kFavouritesFolder);
-    n.below99 = IsFolderBelow(node->folder.Get(), kRecycleBinFolder);
+    n.below5 = ItemIsBelowFolder(item, kFavouritesFolder);
+    n.below99 = ItemIsBelowFolder(item, kRecycleBinFolder);
     n.order = OrderOf(node->folder.Get());
     if (const FolderNodeData* parentNode = GetItemNodeData(parent); parentNode && parentNode->IsFolder())
       n.parentChildCount = static_cast<std::int32_t>(ChildFolders(parentNode->folder.Get()).size());
@@ -269,7 +269,25 @@ FolderNodeSnapshot CLIFolderView::Snapshot(const wxTreeItemId& item, int command
   return n;
 }
 
-CommandState CLIFolderView::UpdateCommand(int id) { return FolderCommandState(id, Snapshot(SelectedItem(), id)); }
+CommandState CLIFolderView::UpdateCommand(int id) {
+  const wxTreeItemId item = SelectedItem();
+  const std::uint64_t generation = CommandRouting::StateGeneration();
+  if (keptStates_.generation != generation || keptStates_.item != item) keptStates_ = {generation, item, {}};
+  if (const auto kept = keptStates_.states.find(id); kept != keptStates_.states.end()) return kept->second;
+  // Each command's snapshot asks only what that command needs: the analysis
+  // command's asks the frame, whose chain asks this tree again.
+  const CommandState state = FolderCommandState(id, Snapshot(item, id));
+  keptStates_.states[id] = state;
+  return state;
+}
+
+bool CLIFolderView::ItemIsBelowFolder(const wxTreeItemId& item, std::int32_t folderId) const {
+  for (wxTreeItemId parent = GetItemParent(item); parent.IsOk() && parent != GetRootItem();
+       parent = GetItemParent(parent))
+    if (const FolderNodeData* node = GetItemNodeData(parent); node && node->IsFolder() && node->id == folderId)
+      return true;
+  return false;
+}
 
 bool CLIFolderView::DoCommand(int id) {
   using namespace FolderCommand;

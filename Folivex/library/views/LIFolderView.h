@@ -115,7 +115,13 @@ class CLIFolderView : public CLabelEditTree {
   // What the enabling rules read about an item; `command` (0 for every
   // field) spares the engine the questions only other commands need.
   FolderNodeSnapshot Snapshot(const wxTreeItemId& item, int command = 0) const;
+  // The state of a command over the selected node. The frame asks for every
+  // command at idle time: a state, which asks the engine, is kept for the
+  // state generation it was worked out in (CommandRouting::StateGeneration).
   CommandState UpdateCommand(int id);
+  // Whether the item lies below the folder `folderId`, read from the tree's
+  // own items.
+  bool ItemIsBelowFolder(const wxTreeItemId& item, std::int32_t folderId) const;
   bool DoCommand(int id);
   // The context menu of the node at a point of the tree, shown there.
   void OnRClick(const wxPoint& point);
@@ -295,6 +301,13 @@ class CLIFolderView : public CLabelEditTree {
   wxTreeItemId dropHighlight_;
   // The paste state's view of the clipboard, the list's too.
   ClipboardOffers& clipboard_ = ClipboardOffers::Shared();
+  // The states worked out for the selected item in one state generation.
+  struct KeptStates {
+    std::uint64_t generation = 0;
+    wxTreeItemId item;
+    std::map<int, CommandState> states;
+  };
+  KeptStates keptStates_;
 
   Platform::Profile profile_;
   CFolderNodeList nodes_;

@@ -242,8 +242,11 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   bool quietFocus_ = false;
   // The record to focus again once a sort has ended; -1 none.
   std::int32_t refocusAfterSort_ = -1;
-  // The snapshot of this update pass; dropped when the pass ends.
+  // The snapshot the states are read from; dropped when a command runs.
   std::optional<ListStateSnapshot> snapshot_;
+  // The state generation the snapshot was taken in
+  // (CommandRouting::StateGeneration).
+  std::uint64_t snapshotGeneration_ = 0;
   // The paste state's view of the clipboard, the folder tree's too.
   ClipboardOffers& clipboard_ = ClipboardOffers::Shared();
   // The literature-type entries of the open context menu.

@@ -143,10 +143,11 @@ LRESULT CLIReportWnd::OnUpdateCommand(int commandId) {
   const auto state = CatchAtSite(
       CATCH_SITE_LOG_ONLY(),
       [&]() -> std::optional<bool> {
-        if (!snapshot_) {
+        // One snapshot serves every question until something happens that
+        // may change a state; an idle program takes none.
+        if (!snapshot_ || snapshotGeneration_ != CommandRouting::StateGeneration()) {
           snapshot_ = TakeSnapshot();
-          // One snapshot serves the whole update pass of the frame.
-          CallAfter([this] { snapshot_.reset(); });
+          snapshotGeneration_ = CommandRouting::StateGeneration();
         }
         return ListCommandStates::IsEnabled(commandId, *snapshot_);
       },

@@ -21,8 +21,6 @@ namespace {
 using namespace EditorCommandRules;
 
 constexpr const char* kCaptionMessage = "消息";
-// How long the page's answer about a command's state is kept.
-constexpr std::chrono::milliseconds kPageAnswerLife{500};
 
 IHtmlEditorControl* Control(IEditorCommandsHost& host) { return host.GetControl(); }
 
@@ -66,6 +64,7 @@ bool CEditorCommands::IsOwnCommand(int id) {
 
 bool CEditorCommands::OnCommand(int id) {
   if (!IsOwnCommand(id)) return false;
+  binFolder_.reset();
   // The toolbar asks the page for its states when idle, and a click can be
   // served inside that wait for the page's answer: the command would find
   // the page busy, so it runs once the wait is over.
@@ -75,9 +74,6 @@ bool CEditorCommands::OnCommand(int id) {
     });
     return true;
   }
-  // A command changes what the page answers.
-  statuses_.clear();
-  needsHanhua_.reset();
   if (id >= kDisplayFieldFirst && id <= kDisplayFieldLast) {
     OnDisplayField(id - kDisplayFieldFirst);
     return true;
@@ -231,11 +227,17 @@ EditorCommandRules::RecordPlace CEditorCommands::Place() {
   CComPtr<ILIFolder> folder;
   if (SUCCEEDED(record->GetFolder(&folder)) && folder) {
     place.hasFolder = true;
-    std::int32_t id = 0;
-    VARIANT_BOOL below = VARIANT_FALSE;
-    place.inRecycleBin = (SUCCEEDED(folder->GetId(&id)) && id == kRecycleBinFolder) ||
+    // The toolbar asks at every idle moment and the folder's place is a
+    // walk up the database's tree: it is looked up once for each folder.
+    if (!binFolder_ || binFolder_->first.Get() != folder.Get()) {
+      std::int32_t id = 0;
+      VARIANT_BOOL below = VARIANT_FALSE;
+      const bool inBin = (SUCCEEDED(folder->GetId(&id)) && id == kRecycleBinFolder) ||
                          (SUCCEEDED(folder->IsChildOf(Variant(std::int32_t{kRecycleBinFolder}), &below)) &&
                           below != VARIANT_FALSE);
+      binFolder_.emplace(folder, inBin);
+    }
+    place.inRecycleBin = binFolder_->second;
   }
   Variant type;
   if (SUCCEEDED(record->GetField(Variant(std::int32_t{6}), &type)) && type.Type() == VT_BSTR)
@@ -255,7 +257,7 @@ EditorCommandState CEditorCommands::EditingState(int id) {
   IHtmlEditorControl* control = Control(host_);
   if (!control || !host_.GetCurrentRecord()) return EditorCommandState{};
   return CatchAtSite(CATCH_SITE_LOG_ONLY(), [&] {
-    const EditorCommandStatus status = PageStatus(std::string(*StatusCommandOf(id)));
+    const EditorCommandStatus status = control->QueryCommandStatus(std::string(*StatusCommandOf(id)));
     if (FindEditingCommand(id)->argument == EditingCommand::kColour) {
       // The colour shown is the one of the selection.
       if (const std::optional<std::uint32_t> colour = ParseColourStatus(status.value)) colour_ = *colour;
@@ -303,36 +305,9 @@ bool CEditorCommands::RunEditingCommand(int id) {
   }, true);
 }
 
-EditorCommandStatus CEditorCommands::PageStatus(const std::string& command) {
-  const auto now = std::chrono::steady_clock::now();
-  const auto kept = statuses_.find(command);
-  const bool pageBusy = askingPage_ || Control(host_)->IsRunningScript();
-  if (kept != statuses_.end() && (pageBusy || now - kept->second.at < kPageAnswerLife)) return kept->second.value;
-  if (pageBusy) return {};
-  askingPage_ = true;
-  const EditorCommandStatus status = CatchAtSite(CATCH_SITE_LOG_ONLY(), [&] {
-    return Control(host_)->QueryCommandStatus(command);
-  }, EditorCommandStatus{});
-  askingPage_ = false;
-  statuses_[command] = {now, status};
-  return status;
-}
-
 bool CEditorCommands::PageNeedsHanhua() {
   IHtmlEditorControl* control = Control(host_);
-  if (!control) return false;
-  const auto now = std::chrono::steady_clock::now();
-  const bool pageBusy = askingPage_ || control->IsRunningScript();
-  if (needsHanhua_ && (pageBusy || now - needsHanhua_->at < kPageAnswerLife)) return needsHanhua_->value;
-  if (pageBusy) return false;
-  askingPage_ = true;
-  const bool needs = CatchAtSite(CATCH_SITE_LOG_ONLY(), [&] {
-    const Json::Value answer = control->CallScript0("IsNeedHanhua");
-    return answer.isBool() && answer.asBool();
-  }, false);
-  askingPage_ = false;
-  needsHanhua_ = PageAnswer<bool>{now, needs};
-  return needs;
+  return control && control->NeedsHanhua();
 }
 
 int CEditorCommands::CollectElements(const char* source) {

@@ -11,15 +11,16 @@
 // a window (message boxes, dialogs, the page frame's prompt, the view's
 // state) goes through IEditorCommandsHost, which tests replace.
 
-#include <chrono>
 #include <cstdint>
 #include <map>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "FolIO/ILIFolder.h"
 #include "Folivex/recordview/commands/EditorCommandRules.h"
 #include "Folivex/recordview/commands/EditorMenus.h"
 #include "Folivex/recordview/commands/IEditorCommands.h"
@@ -63,25 +64,14 @@ class CEditorCommands final : public IEditorCommands {
   bool RunEditingCommand(int id);
   // Collects the page's elements for a translation: their number.
   int CollectElements(const char* source);
-  // What the page says about a command's state and whether it holds English
-  // text. The toolbar asks at every idle moment and each answer runs the
-  // page's script: an answer is kept for a short while, and a question
-  // asked while the page answers another gets the last answer.
-  EditorCommandStatus PageStatus(const std::string& command);
   bool PageNeedsHanhua();
 
   IEditorCommandsHost& host_;
   CTranslateDictionary& translation_;
   CEditorMenus menus_;
   std::uint32_t colour_ = 0xFF0000;
-  template <class T>
-  struct PageAnswer {
-    std::chrono::steady_clock::time_point at;
-    T value;
-  };
-  std::map<std::string, PageAnswer<EditorCommandStatus>> statuses_;
-  std::optional<PageAnswer<bool>> needsHanhua_;
-  bool askingPage_ = false;
+  // The record's folder and whether it lies in the recycle bin.
+  std::optional<std::pair<CComPtr<ILIFolder>, bool>> binFolder_;
   // Work held for after a script's wait is dropped once this object is gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

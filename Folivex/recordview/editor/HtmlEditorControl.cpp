@@ -8,6 +8,7 @@
 #include "Folivex/recordview/editor/EditorFindDialog.h"
 #include "Folivex/recordview/editor/EditorPageValues.h"
 #include "Folivex/recordview/pages/LiveObjectTable.h"
+#include "Folivex/ui/CommandStateWatch.h"
 #include "Platform/ComError.h"
 #include "SRC/PageScript.h"
 #include "SRC/WxStringUtf8.h"
@@ -56,8 +57,17 @@ CHtmlEditorControl::CHtmlEditorControl(wxWindow* parent, wxWindowID id)
   AddExternalMethod("OnLoadComplete", [this](const std::vector<std::string>& arguments) {
     DeliverPageCall("OnLoadComplete", arguments);
   });
-  // Each input of the page: the page now holds changes.
-  AddExternalMethod("OnModified", [this](const std::vector<std::string>&) { modified_ = true; });
+  // Each input of the page: the page now holds changes. The page's calls
+  // come as the browser's signals, outside the toolkit's events: the save
+  // command's state is asked again.
+  AddExternalMethod("OnModified", [this](const std::vector<std::string>&) {
+    if (modified_) return;
+    modified_ = true;
+    CommandStateWatch::SourceChanged();
+  });
+  AddExternalMethod("OnCommandStates", [this](const std::vector<std::string>& arguments) {
+    if (!arguments.empty()) TakeCommandStates(arguments.front());
+  });
   for (const char* name : kExternalCalls) {
     const std::string method = name;
     AddExternalMethod(method, [this, method](const std::vector<std::string>& arguments) {
@@ -82,6 +92,8 @@ void CHtmlEditorControl::OnPageCall(const std::string& method, const std::vector
 void CHtmlEditorControl::Navigate(const std::string& url) {
   address_ = url;
   modified_ = false;
+  commandStates_.clear();
+  needsHanhua_ = false;
   if (!GetWebView()) throw CComError(E_FAIL, "编辑控件没有浏览器");
   CDHTMLCtrl::Navigate(wxString::FromUTF8(url));
 }
@@ -195,21 +207,33 @@ bool CHtmlEditorControl::ExecCommand(const std::string& command, const Json::Val
 }
 
 EditorCommandStatus CHtmlEditorControl::QueryCommandStatus(const std::string& command) {
-  const std::string quoted = WriteJson(Json::Value(command));
-  const std::string script =
-      "(function () { var c = " + quoted + "; var s = {};"
-      " try { s.supported = document.queryCommandSupported(c); } catch (e) { s.supported = false; }"
-      " try { s.enabled = document.queryCommandEnabled(c); } catch (e) { s.enabled = false; }"
-      " try { s.checked = document.queryCommandState(c); } catch (e) { s.checked = false; }"
-      " try { s.value = String(document.queryCommandValue(c) || ''); } catch (e) { s.value = ''; }"
-      " return JSON.stringify(s); })()";
-  const Json::Value answer = ReadJson(RunPageScript(script));
-  EditorCommandStatus status;
-  status.supported = answer["supported"].asBool();
-  status.enabled = answer["enabled"].asBool();
-  status.checked = answer["checked"].asBool();
-  status.value = answer["value"].isString() ? answer["value"].asString() : std::string();
-  return status;
+  const auto found = commandStates_.find(command);
+  return found == commandStates_.end() ? EditorCommandStatus{} : found->second;
+}
+
+void CHtmlEditorControl::TakeCommandStates(const std::string& report) {
+  // A report that cannot be read leaves the states as they were.
+  Json::Value answer;
+  try {
+    answer = ReadJson(report);
+  } catch (const CComError&) {
+    return;
+  }
+  if (!answer.isObject() || !answer["commands"].isObject()) return;
+  std::map<std::string, EditorCommandStatus> states;
+  const Json::Value& commands = answer["commands"];
+  for (const std::string& name : commands.getMemberNames()) {
+    const Json::Value& entry = commands[name];
+    if (!entry.isObject()) continue;
+    EditorCommandStatus& status = states[name];
+    status.supported = entry["supported"].isBool() && entry["supported"].asBool();
+    status.enabled = entry["enabled"].isBool() && entry["enabled"].asBool();
+    status.checked = entry["checked"].isBool() && entry["checked"].asBool();
+    status.value = entry["value"].isString() ? entry["value"].asString() : std::string();
+  }
+  commandStates_ = std::move(states);
+  needsHanhua_ = answer["needsHanhua"].isBool() && answer["needsHanhua"].asBool();
+  CommandStateWatch::SourceChanged();
 }
 
 void CHtmlEditorControl::FindReplace() {

@@ -11,6 +11,7 @@
 // the page in a nested event loop, which a browser callback must not run.
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ class CHtmlEditorControl : public CDHTMLCtrl, public IHtmlEditorControl {
   CEditorDataObject* GetDataObject() override { return data_.Get(); }
   bool ExecCommand(const std::string& command, const Json::Value& value = Json::Value()) override;
   EditorCommandStatus QueryCommandStatus(const std::string& command) override;
+  bool NeedsHanhua() override { return needsHanhua_; }
   wxWebView* GetBrowser() override { return GetWebView(); }
   bool IsRunningScript() const override { return scriptsRunning_ > 0; }
   void RunAfterScripts(std::function<void()> work) override;
@@ -50,10 +52,15 @@ class CHtmlEditorControl : public CDHTMLCtrl, public IHtmlEditorControl {
   void OnPageCall(const std::string& method, const std::vector<std::string>& arguments);
   void DeliverPageCall(const std::string& method, const std::vector<std::string>& arguments);
   void ServeHeldCalls();
+  void TakeCommandStates(const std::string& report);
 
   CComPtr<CEditorDataObject> data_;
   IHtmlEditorExternal* external_ = nullptr;
   bool modified_ = false;
+  // The page's last report of its commands' states; nothing before the
+  // first report and after a navigation.
+  std::map<std::string, EditorCommandStatus> commandStates_;
+  bool needsHanhua_ = false;
   int scriptsRunning_ = 0;
   // Page calls and commands that arrived while a script waited, in order.
   std::vector<std::function<void()>> heldCalls_;

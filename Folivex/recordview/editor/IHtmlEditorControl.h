@@ -105,7 +105,12 @@ class IHtmlEditorControl {
   // "superscript", "fontName", "fontSize", "foreColor", "copy", ...); false
   // when the page refused it.
   virtual bool ExecCommand(const std::string& command, const Json::Value& value = Json::Value()) = 0;
+  // The state of an editing command and whether the page holds English
+  // text to translate, as the page last reported them: the page reports
+  // whenever its selection, content or focus changes, so these run no
+  // script and may be asked at every idle moment.
   virtual EditorCommandStatus QueryCommandStatus(const std::string& command) = 0;
+  virtual bool NeedsHanhua() = 0;
 
   // The browser showing the page; null for a control without one.
   virtual wxWebView* GetBrowser() = 0;

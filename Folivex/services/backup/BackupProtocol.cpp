@@ -28,6 +28,12 @@ std::uint32_t NumberMember(const Json::Value& object, const char* name) {
   return value.isUInt() ? value.asUInt() : 0;
 }
 
+// A file's size may pass 4 GiB.
+std::uint64_t SizeMember(const Json::Value& object, const char* name) {
+  const Json::Value& value = object[name];
+  return value.isUInt64() ? value.asUInt64() : 0;
+}
+
 }  // namespace
 
 std::string GetBackupSalt() {
@@ -105,7 +111,7 @@ std::vector<BackupEntry> ReadBackupEntries(const Json::Value& data) {
     BackupEntry entry;
     entry.id = NumberMember(element, "id");
     entry.name = TextMember(element, "name");
-    entry.size = NumberMember(element, "size");
+    entry.size = SizeMember(element, "size");
     entry.md5 = TextMember(element, "md5");
     entry.date = TextMember(element, "date_create");
     entry.url = TextMember(element, "url");

@@ -30,7 +30,7 @@ std::string MakeBackupDeleteBody(const std::string& userId, std::uint32_t fileId
 struct BackupEntry {
   std::uint32_t id = 0;
   std::string name;
-  std::uint32_t size = 0;
+  std::uint64_t size = 0;
   std::string md5;
   std::string date;
   std::string url;

@@ -90,7 +90,7 @@ struct BackupDownloadRequest : BackupRequestBase {
   // The backup to restore, as the list gave it.
   std::string url;
   std::string md5;
-  std::uint32_t size = 0;
+  std::uint64_t size = 0;
   // The folder the records are imported into.
   std::uint32_t folderId = 0;
   CComPtr<IUserTable> database;

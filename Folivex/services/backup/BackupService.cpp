@@ -182,7 +182,7 @@ bool IsBackupDownloadAllowed(const BackupSettings& settings, const std::string& 
 }
 
 bool DownloadBackupFile(const BackupSettings& settings, const std::string& url, const std::string& md5,
-                        std::uint32_t size, const std::string& path, const DownloadStopFlag& stop,
+                        std::uint64_t size, const std::string& path, const DownloadStopFlag& stop,
                         std::string& error) {
   std::error_code ec;
   std::filesystem::remove(path, ec);
@@ -193,7 +193,7 @@ bool DownloadBackupFile(const BackupSettings& settings, const std::string& url, 
     return false;
   };
   CDownload download(stop);
-  download.SetMaxBodyBytes(std::uint64_t{size} + kBackupDownloadMargin);
+  download.SetMaxBodyBytes(size + kBackupDownloadMargin);
   download.SetDeadline(settings.fileDeadline);
   // Each hop of a redirect must stay on the backup hosts: the file is
   // imported into the user's database.

@@ -73,7 +73,7 @@ bool IsBackupDownloadAllowed(const BackupSettings& settings, const std::string& 
 // digits, checks the file against it. On failure no file is left and
 // `error` gets the text.
 bool DownloadBackupFile(const BackupSettings& settings, const std::string& url, const std::string& md5,
-                        std::uint32_t size, const std::string& path, const DownloadStopFlag& stop,
+                        std::uint64_t size, const std::string& path, const DownloadStopFlag& stop,
                         std::string& error);
 
 // A folder of its own for one task's temporary file, readable only by the

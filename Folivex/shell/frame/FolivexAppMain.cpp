@@ -1,5 +1,6 @@
 // The Folivex program: the application object runs inside wxWidgets' own.
 #include <clocale>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ int main(int argc, char** argv) {
   // Before wxWidgets starts: in the C locale Chinese narrow strings become
   // empty.
   std::setlocale(LC_ALL, "C.UTF-8");
+  // The program speaks Chinese whatever the system's language: the
+  // toolkit's own dialogs (the file chooser's places and columns) take
+  // their texts from the message catalogues by this list, which the C.UTF-8
+  // locale above leaves in force.
+  setenv("LANGUAGE", "zh_CN:zh", 1);
   DrawWebPagesWithoutCompositing();
   InstallAssertTrace();
   wxApp::SetInstance(new CFolivexWxApp());

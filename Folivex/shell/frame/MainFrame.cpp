@@ -41,6 +41,7 @@
 #include "Folivex/tools/search/LocalSearchDlg.h"
 #include "Folivex/ui/CommandIds.h"
 #include "Folivex/ui/CommandRouting.h"
+#include "Folivex/ui/CommandStateWatch.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Folivex/ui/ModalDialogCount.h"
 #include "Folivex/ui/RibbonTheme.h"
@@ -325,6 +326,9 @@ void CMainFrame::OpenDatabaseFile(const std::string& path) {
 }
 
 void CMainFrame::UpdateCommands() {
+  // Events that arrive while the states are asked start a new generation,
+  // which the next idle time asks again.
+  updatedGeneration_ = CommandRouting::StateGeneration();
   const CommandRouting::Chain chain = Chain();
   for (int id : ribbon_->GetCommands()) ribbon_->EnableCommand(id, CommandRouting::IsEnabled(id, chain));
   for (int id : quickAccess_->GetCommands()) {
@@ -379,7 +383,9 @@ int CMainFrame::MenuItemCommand(int menuItemId) const {
 
 void CMainFrame::OnIdle(wxIdleEvent& event) {
   event.Skip();
-  UpdateCommands();
+  // Nothing a state depends on changes without an event: an idle program
+  // asks nobody.
+  if (updatedGeneration_ != CommandRouting::StateGeneration()) UpdateCommands();
 }
 
 void CMainFrame::OnMenuCommand(wxCommandEvent& event) {
@@ -387,7 +393,21 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event) {
   if (!ExecuteCommand(command != 0 ? command : event.GetId())) event.Skip();
 }
 
-void CMainFrame::OnRibbonButton(wxRibbonButtonBarEvent& event) { ExecuteCommand(event.GetId()); }
+namespace {
+
+// The bar shows the hovered button's tip as its own; a click takes the tip
+// away (the command may open a dialog or move the focus, and the tip would
+// stay over it). The next hover brings it back.
+void HideButtonTip(wxRibbonButtonBarEvent& event) {
+  if (wxRibbonButtonBar* bar = event.GetBar()) bar->UnsetToolTip();
+}
+
+}  // namespace
+
+void CMainFrame::OnRibbonButton(wxRibbonButtonBarEvent& event) {
+  HideButtonTip(event);
+  ExecuteCommand(event.GetId());
+}
 
 void CMainFrame::OnCharHook(wxKeyEvent& event) {
   FrameKeys::Key key;
@@ -412,6 +432,7 @@ void CMainFrame::OnCharHook(wxKeyEvent& event) {
 }
 
 void CMainFrame::OnRibbonDropdown(wxRibbonButtonBarEvent& event) {
+  HideButtonTip(event);
   std::unique_ptr<wxMenu> menu = MakeDropdownMenu(event.GetId());
   if (menu->GetMenuItemCount() > 0) event.PopupMenu(menu.get());
 }
@@ -433,18 +454,25 @@ void CMainFrame::StoreViewState() {
                            quickAccess_->GetQuickAccessControls(), secondRecordTab);
 }
 
-void CMainFrame::SaveChangedRecord() {
+bool CMainFrame::SaveChangedRecord(bool mayCancel) {
   // The editor's save command is enabled exactly while its page holds
-  // changes. Closing goes on whatever the answer.
+  // changes.
   constexpr int kSaveRecordCommand = 5100;
   const HWND editor = GetRegisteredWindow(WindowNumbers::EditHtmView);
-  if (!editor || SendMessage(editor, WM_UPDATE_COMMAND_UI, kSaveRecordCommand) != kCommandEnabled) return;
-  if (ShowMessageBox({}, "题录文件已经改变，是否保存？", {}, this, kCaptionMessage, MB_YESNO | MB_ICONQUESTION) == IDYES)
-    SendMessage(editor, WM_COMMAND, kSaveRecordCommand);
+  if (!editor || SendMessage(editor, WM_UPDATE_COMMAND_UI, kSaveRecordCommand) != kCommandEnabled) return true;
+  const int answer = ShowMessageBox({}, "题录文件已经改变，是否保存？", {}, this, kCaptionMessage,
+                                    (mayCancel ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONQUESTION);
+  if (answer == IDCANCEL && mayCancel) return false;
+  if (answer == IDYES) SendMessage(editor, WM_COMMAND, kSaveRecordCommand);
+  return true;
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
-  SaveChangedRecord();
+  // 取消 keeps the program open with the record as it is.
+  if (!SaveChangedRecord(event.CanVeto())) {
+    event.Veto();
+    return;
+  }
   if (OnQueryStopTasks() == 0 && event.CanVeto()) {
     event.Veto();
     return;

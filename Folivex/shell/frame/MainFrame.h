@@ -30,6 +30,7 @@
 #include "Folivex/shell/frame/WindowPlacement.h"
 #include "Folivex/shell/tasks/MainFrameTasks.h"
 #include "Folivex/ui/CommandRouting.h"
+#include "Folivex/ui/CommandStateWatch.h"
 #include "Platform/MessageWindow.h"
 #include "Platform/Variant.h"
 
@@ -84,7 +85,9 @@ class CMainFrame : public wxFrame, public IMainFrameServices, private IMainFrame
   void SetCommandText(int commandId, const std::string& text) override;
   void NewDatabase() override;
   void OpenDatabaseFile(const std::string& path) override;
-  // Enables and disables the ribbon's and the bars' commands (idle time).
+  // Enables and disables the ribbon's and the bars' commands, asking their
+  // owners. Idle time does it only when a state may have changed since
+  // (CommandRouting::StateGeneration).
   void UpdateCommands();
   // The menu of a drop-down control: the recent databases of 5203, the
   // fixed lists of 1244 and 5008, and the menu "菜单" (0). Menu items
@@ -178,8 +181,9 @@ class CMainFrame : public wxFrame, public IMainFrameServices, private IMainFrame
   void OnUndo();
 
   void OnClose(wxCloseEvent& event);
-  // Offers the record editor's unsaved changes for saving.
-  void SaveChangedRecord();
+  // Offers the record editor's unsaved changes for saving; false when the
+  // user cancelled the close (offered only where it may be cancelled).
+  bool SaveChangedRecord(bool mayCancel);
   void OnIdle(wxIdleEvent& event);
   void OnMenuCommand(wxCommandEvent& event);
   void OnRibbonButton(wxRibbonButtonBarEvent& event);
@@ -219,5 +223,7 @@ class CMainFrame : public wxFrame, public IMainFrameServices, private IMainFrame
   mutable bool wordChannelOpen_ = false;
   mutable std::chrono::steady_clock::time_point wordChannelChecked_;
   ListenerToken databaseClosing_;
+  std::unique_ptr<CommandStateWatch> stateWatch_ = std::make_unique<CommandStateWatch>();
+  std::uint64_t updatedGeneration_ = 0;
   bool usageWriteReported_ = false;
 };

@@ -33,12 +33,14 @@
 #include "Folivex/tools/search/SearchRecordXml.h"
 #include "Folivex/tools/search/UnknownExceptionText.h"
 #include "Folivex/tools/search/YearEdit.h"
+#include "Folivex/ui/EngineProblems.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Folivex/ui/QueryCancel.h"
 #include "Folivex/ui/WaitBox.h"
 #include "Folivex/ui/controls/CheckComboBox.h"
 #include "Folivex/ui/controls/DateBox.h"
 #include "Platform/ClassRegistry.h"
+#include "Platform/ComError.h"
 #include "Platform/Guid.h"
 #include "Platform/OleDate.h"
 #include "Platform/UserFolders.h"
@@ -97,6 +99,20 @@ void PushItems(CCheckComboBox& box, const std::vector<SearchListItem>& items) {
 
 int Message(wxWindow* owner, const std::string& text, const char* caption, std::uint32_t flags) {
   return ShowMessageBox("", text, "", owner, caption, flags);
+}
+
+
+// The failure of the search's statement, being handled: an engine's
+// complaint about the statement's own words, in expression mode, is about
+// the words the user typed, and says so.
+[[noreturn]] void ThrowSearchFailure(const LocalSearchValues& values) {
+  try {
+    throw;
+  } catch (const CComError& error) {
+    const EngineProblemWords words = EngineProblem(error.Description());
+    if (!values.ExpressionMode || values.Expression.empty() || !words.inStatement) throw;
+    throw CComError(error.Error(), "检索表达式有误：" + words.text, error.Source(), error.Guid());
+  }
 }
 
 }  // namespace
@@ -508,7 +524,7 @@ bool CLocalSearchDlg::DoSearch() {
     Message(this, refused.what(), kCaptionNotice, MB_OK | MB_ICONWARNING);
     return false;
   } catch (...) {
-    if (!cancel.Cancelled()) throw;
+    if (!cancel.Cancelled()) ThrowSearchFailure(values);
     wait_.reset();
     ShowAgain();
     return false;

@@ -190,7 +190,7 @@ class ExceptionBoxTest : public testing::Test {
   ModalWatchdog watchdog_;
 };
 
-TEST_F(ExceptionBoxTest, OpensOverTheOwnerCaptionedException) {
+TEST_F(ExceptionBoxTest, OpensOverTheOwnerInTheUsersWords) {
   auto* owner = new wxFrame(nullptr, wxID_ANY, "owner");
   owner->Show();
   std::string caption, text;
@@ -201,9 +201,9 @@ TEST_F(ExceptionBoxTest, OpensOverTheOwnerCaptionedException) {
     parent = box.GetParent();
     Click(box, IDOK);
   });
-  TraceExceptionHandler("Exception:disk full", owner);
-  EXPECT_EQ(caption, "Exception");
-  EXPECT_EQ(text, "Exception:disk full");
+  TraceExceptionHandler("Exception[0x80004005]:磁盘已满", owner);
+  EXPECT_EQ(caption, "错误");
+  EXPECT_EQ(text, "磁盘已满") << "the code stays in the log";
   EXPECT_EQ(parent, owner);
   owner->Destroy();
   EXPECT_FALSE(watchdog_.Fired());
@@ -224,6 +224,22 @@ TEST_F(ExceptionBoxTest, WorkerFailureShowsTheApplicationsBoxLater) {
   EXPECT_FALSE(watchdog_.Fired());
 }
 
+TEST(ExceptionBoxText, ShowsTheProblemWithoutTheLogsPrefix) {
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"Exception:timeout", "timeout"},
+      {"Exception[0x80004005]:no such table: x", "没有“x”这个表"},
+      {"Exception[0x80004005]:", "发生了未知错误"},
+      {"Exception:", "发生了未知错误"},
+      {"打开文件失败", "打开文件失败"},
+      {"Exception[0x8000", "Exception[0x8000"},
+      {"Exceptions happen", "Exceptions happen"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExceptionBoxText(c.text), c.shown) << c.text;
+}
+
 // A failure that escapes an event handler reaches the main loop's catch:
 // the program's own kinds are shown and the program goes on, anything else
 // ends the loop without a box.
@@ -234,8 +250,9 @@ TEST_F(ExceptionBoxTest, MainLoopGoesOnAfterTheProgramsOwnFailures) {
     bool goesOn;
     const char* shown;
   } cases[] = {
-      {"engine error", [] { throw CComError(E_FAIL, "database is locked"); }, true, "database is locked"},
-      {"standard exception", [] { throw std::runtime_error("bad record"); }, true, "Exception:bad record"},
+      {"engine error", [] { throw CComError(E_FAIL, "database is locked"); }, true,
+       "数据库正被其他操作使用，请稍后再试"},
+      {"standard exception", [] { throw std::runtime_error("bad record"); }, true, "bad record"},
       {"no standard type", [] { throw 42; }, false, nullptr},
   };
   for (const auto& c : cases) {

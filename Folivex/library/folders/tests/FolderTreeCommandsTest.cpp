@@ -117,6 +117,15 @@ class FolderTreeCommands : public LibraryViewsFixture {
     tree->SelectItem(Item(id));
     ASSERT_TRUE(Drain());
   }
+  // Empties the clipboard and waits until the tree's view of it, over the
+  // selected folder, says so.
+  void EmptyClipboard() {
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->Clear();
+    wxTheClipboard->Close();
+    ASSERT_TRUE(DispatchUntil([&] { return tree->UpdateCommand(kPaste) == CommandState::kDisabled; }))
+        << "something on the clipboard";
+  }
   bool Run(int command) {
     const bool done = tree->DoCommand(command);
     EXPECT_TRUE(Drain());
@@ -351,6 +360,17 @@ TEST_F(FolderTreeCommands, ForeignMalformedAndStaleFolderBlocksAreRefused) {
                                "不能粘贴：目标文件夹和源文件夹相同，或者是其子文件夹。",
                            }));
   EXPECT_EQ(tree->GetItemParent(Item(a)), Item(2)) << "nothing moved";
+}
+
+// A folder cut in the tree: 粘贴 over it comes on by itself, from the
+// clipboard's own change, with no other event to ask the state again (a
+// paste there is refused with its message, as above).
+TEST_F(FolderTreeCommands, PasteFollowsAFolderCutOnTheClipboard) {
+  Select(a);
+  EmptyClipboard();
+  ASSERT_TRUE(Run(kCut));
+  EXPECT_TRUE(DispatchUntil([&] { return tree->UpdateCommand(kPaste) == CommandState::kEnabled; }))
+      << "粘贴 stayed grey after the cut";
 }
 
 class FolderTreeRecords : public FolderTreeCommands {
@@ -788,6 +808,7 @@ TEST_F(FolderTreeCommands, AttributeSheetOfTheRootAndOfAFolder) {
 
 TEST_F(FolderTreeCommands, TheContextMenuOfAFolder) {
   Select(a);
+  EmptyClipboard();
   const std::unique_ptr<wxMenu> menu = MakeFolderTreeMenu(ChooseFolderMenu(tree->Snapshot(Item(a))));
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->GetMenuItemCount(), 15u);

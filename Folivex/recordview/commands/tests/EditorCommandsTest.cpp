@@ -201,26 +201,22 @@ TEST_F(EditorCommandsTest, EditingCommandsRunOnThePage) {
   EXPECT_FALSE(State(kBold).enabled);
 }
 
-// The toolbar asks for its states while idle, also inside a page script's
-// wait: the page is not asked then, and what it answered last stays.
-TEST_F(EditorCommandsTest, ABusyPageIsNotAskedForStates) {
+// The toolbar asks for its states at every idle moment: they are the page's
+// last report, and asking never runs the page's script, also while another
+// script waits for its answer.
+TEST_F(EditorCommandsTest, StatesAreThePagesLastReport) {
   host_.record = RecordIn(AddFolder(2, "A"));
   control_.statuses["bold"] = {true, true, false, ""};
-  control_.answers["IsNeedHanhua"] = [](const Json::Value&) { return Json::Value(true); };
-  control_.runningScript = true;
+  control_.needsHanhua = true;
+  for (const bool running : {false, true}) {
+    control_.runningScript = running;
+    EXPECT_TRUE(State(kBold).enabled);
+    EXPECT_TRUE(State(kTitleHanhua).enabled);
+  }
+  control_.statuses["bold"].enabled = false;
+  control_.needsHanhua = false;
   EXPECT_FALSE(State(kBold).enabled);
   EXPECT_FALSE(State(kTitleHanhua).enabled);
-  EXPECT_TRUE(control_.calls.empty());
-
-  control_.runningScript = false;
-  EXPECT_TRUE(State(kBold).enabled);
-  EXPECT_TRUE(State(kTitleHanhua).enabled);
-  control_.runningScript = true;
-  control_.calls.clear();
-  control_.statuses["bold"].enabled = false;
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  EXPECT_TRUE(State(kBold).enabled);
-  EXPECT_TRUE(State(kTitleHanhua).enabled);
   EXPECT_TRUE(control_.calls.empty());
 }
 
@@ -230,12 +226,10 @@ TEST_F(EditorCommandsTest, PageInsertionsAndTranslationStates) {
   commands_.OnCommand(kInsertLink);
   EXPECT_EQ(control_.calls, (std::vector<std::string>{"InsertCorrelatedFile()", "InsertLink()"}));
 
-  control_.answers["IsNeedHanhua"] = [](const Json::Value&) { return Json::Value(true); };
+  control_.needsHanhua = true;
   EXPECT_TRUE(State(kTitleHanhua).enabled);
   EXPECT_EQ(host_.prompts[kTitleHanhua], "汉化");
-  // The page's answer is read as a boolean.
-  control_.answers["IsNeedHanhua"] = [](const Json::Value&) { return Json::Value("yes"); };
-  commands_.OnCommand(kInsertLink);
+  control_.needsHanhua = false;
   EXPECT_FALSE(State(kTitleTrans).enabled);
   host_.webMode = true;
   const EditorCommandState web = State(kTitleTrans);

@@ -58,14 +58,18 @@ class FakeEditorControl : public IHtmlEditorControl {
     const auto found = statuses.find(command);
     return found == statuses.end() ? EditorCommandStatus{} : found->second;
   }
+  bool NeedsHanhua() override { return needsHanhua; }
   wxWebView* GetBrowser() override { return nullptr; }
   bool IsRunningScript() const override { return runningScript; }
 
   bool modified = false;
   bool runningScript = false;
+  // What the page last reported.
+  bool needsHanhua = false;
   std::vector<std::string> calls;
   std::vector<std::string> executed;
   std::map<std::string, std::function<Json::Value(const Json::Value&)>> answers;
+  // The page's last report of its commands' states.
   std::map<std::string, EditorCommandStatus> statuses;
 
  private:

@@ -62,6 +62,7 @@ class FakeControl final : public IHtmlEditorControl {
   CEditorDataObject* GetDataObject() override { return data.Get(); }
   bool ExecCommand(const std::string&, const Json::Value&) override { return true; }
   EditorCommandStatus QueryCommandStatus(const std::string&) override { return {}; }
+  bool NeedsHanhua() override { return false; }
   wxWebView* GetBrowser() override { return nullptr; }
 
   // The page's value of the field named `sid`.

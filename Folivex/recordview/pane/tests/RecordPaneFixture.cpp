@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/splitter.h>
@@ -43,6 +44,9 @@ BoxAnswerer::BoxAnswerer(int answer) {
         if (wxWindow* label = dialog->FindWindow(CMessageBox::kTextId)) text = label->GetLabel().utf8_string();
         texts.push_back(text);
         captions.push_back(dialog->GetTitle().utf8_string());
+        buttons.clear();
+        for (wxWindow* child : dialog->GetChildren())
+          if (auto* button = dynamic_cast<wxButton*>(child)) buttons.push_back(button->GetLabel().utf8_string());
         dialog->EndModal(answer);
       }
   });

@@ -35,6 +35,8 @@ class BoxAnswerer {
 
   std::vector<std::string> texts;
   std::vector<std::string> captions;
+  // The labels of the last box's buttons.
+  std::vector<std::string> buttons;
 
  private:
   wxTimer timer_;

@@ -101,7 +101,7 @@ TEST(BackupProtocolTest, EntriesTakeOnlyMembersOfTheirKind) {
   EXPECT_EQ(odd.id, 0u);
   EXPECT_EQ(odd.name, "");
   EXPECT_EQ(odd.memo, "");
-  EXPECT_EQ(odd.size, 0u);
+  EXPECT_EQ(odd.size, 4294967296u) << "a backup over 4 GiB keeps its size";
   EXPECT_EQ(odd.md5 + odd.date + odd.url, "");
   EXPECT_EQ(reply.entries[2].id, 4294967295u);
   EXPECT_EQ(reply.entries[2].size, 0u);
@@ -126,6 +126,7 @@ TEST(BackupProtocolTest, FileSizeTable) {
       {1073741824, "1.0 G"},
       {3221225472ull, "3.0 G"},
       {4294967295ull, "4.0 G"},
+      {5368709120ull, "5.0 G"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatFileSize(c.size), c.text) << c.size;
 }
@@ -319,9 +320,9 @@ class BackupDownloadTest : public BackupServiceTest {
   bool Download(std::uint32_t id, const std::string& md5, std::string& error, const DownloadStopFlag& stop = nullptr) {
     std::filesystem::create_directories(folder_.Path() / "tmp");
     const auto backups = service_.Backups();
-    std::uint32_t size = 0;
+    std::uint64_t size = 0;
     for (const auto& b : backups)
-      if (b.id == id) size = static_cast<std::uint32_t>(b.bytes.size());
+      if (b.id == id) size = b.bytes.size();
     return DownloadBackupFile(settings_, service_.FileUrl(id), md5, size, Target(), stop, error);
   }
 };

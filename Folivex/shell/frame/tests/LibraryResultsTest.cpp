@@ -3,7 +3,7 @@
 // what it stored and says so; a file that is no record file, told in
 // Chinese; a record's web link in "全文和附件", listed and deleted; and
 // "新建", after which the caret and the keyboard are in the new record's
-// title.
+// title; and Alt+F4 over a changed record, which may be cancelled.
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
@@ -13,6 +13,7 @@
 #include <wx/webview.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include "FolIO/IClassLabel.h"
@@ -51,6 +52,7 @@ using Folivex::Test::FindDescendant;
 using Folivex::Test::FolderTree;
 using Folivex::Test::OnModal;
 using Folivex::Test::ShowFolder;
+using Folivex::Test::WaitFor;
 
 struct ShownBox {
   std::string caption;
@@ -241,6 +243,83 @@ TEST_F(LibraryResultsTest, NewPutsTheCaretIntoTheTitle) {
   Folivex::Test::SaveWindowScreenshot(frame, "new-record-title.png");
   // The new record is not kept.
   OnModal<CMessageBox> keep([](CMessageBox& box) { box.EndModal(box.FindWindow(IDNO) ? IDNO : IDOK); });
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+// Real key events on the display, sent by xdotool to the window that has
+// the keyboard; its exit status.
+int TypeKeys(const std::string& keys) { return std::system(("xdotool " + keys).c_str()); }
+
+// What the record page shows in 标题.
+std::string PageTitle(CHtmlEditorControl* control) {
+  try {
+    return control->RunPageScript(
+        "(function () { var rows = document.querySelectorAll('tr.fv-row');"
+        " for (var i = 0; i < rows.length; ++i) if (rows[i].getAttribute('data-sid') === 'Title') {"
+        " var e = rows[i].querySelector('.fv-edit'); return e ? e.innerText : ''; } return ''; })()");
+  } catch (const CComError&) {
+    return "(the page did not answer)";
+  }
+}
+
+// Alt+F4, as the window manager carries it out, over a changed record: the
+// program asks 是 / 否 / 取消, and 取消 keeps it open with the change in the
+// page and nothing stored.
+TEST_F(LibraryResultsTest, AltF4OverAChangedRecordMayBeCancelled) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  CLIFolderView* tree = FolderTree(frame);
+  ASSERT_TRUE(tree);
+  const FolderNodeData* target = tree->GetSelectedNodeData();
+  ASSERT_TRUE(target && target->kind == kFolderNode);
+  std::int32_t liid = 0;
+  ASSERT_NO_FATAL_FAILURE(AddLinkedRecord(target->folder, "Kept trial", "https://example.invalid/kept",
+                                          "https://example.invalid/kept", kAdjunctLink, liid));
+  ASSERT_TRUE(ShowFolder(target->id, liid));
+  auto* editor = FindDescendant<CEditHtmView>(frame);
+  ASSERT_TRUE(editor);
+  auto* control = dynamic_cast<CHtmlEditorControl*>(editor->GetControl());
+  ASSERT_TRUE(control);
+  ASSERT_TRUE(WaitFor([&] { return editor->GetCurrentRecordId() == liid && PageTitle(control) == "Kept trial"; },
+                      "the record in the editor"));
+  control->GetBrowser()->SetFocus();
+  control->RunPageScript(
+      "(function () { FindtoField('Title'); document.execCommand('insertText', false, ' changed'); return 1; })()");
+  ASSERT_TRUE(DispatchUntil([&] { return frame->IsActive(); }));
+  ASSERT_TRUE(WaitFor([&] { return editor->IsModified(); }, "the change in the page"));
+  const std::string changed = PageTitle(control);
+  ASSERT_EQ(changed, "Kept trial changed");
+
+  std::vector<std::string> buttons;
+  std::string text;
+  {
+    OnModal<CMessageBox> cancel([&](CMessageBox& box) {
+      if (wxWindow* label = box.FindWindow(CMessageBox::kTextId)) text = label->GetLabel().utf8_string();
+      for (wxWindow* child : box.GetChildren())
+        if (auto* button = dynamic_cast<wxButton*>(child)) buttons.push_back(button->GetLabel().utf8_string());
+      box.EndModal(IDCANCEL);
+    });
+    ASSERT_EQ(TypeKeys("key alt+F4"), 0);
+    ASSERT_TRUE(WaitFor([&] { return cancel.Count() == 1; }, "the close question"));
+    Pause(300);
+  }
+  EXPECT_EQ(text, "题录文件已经改变，是否保存？");
+  ASSERT_EQ(buttons.size(), 3u);
+  EXPECT_EQ(buttons[0].rfind("是", 0), 0u) << buttons[0];
+  EXPECT_EQ(buttons[1].rfind("否", 0), 0u) << buttons[1];
+  EXPECT_EQ(buttons[2].rfind("取消", 0), 0u) << buttons[2];
+  EXPECT_EQ(app_->GetMainFrame(), frame) << "the program closed";
+  EXPECT_TRUE(frame->IsShown());
+  EXPECT_TRUE(editor->IsModified());
+  EXPECT_EQ(PageTitle(control), changed);
+  CComPtr<ILIRecord> stored;
+  ASSERT_EQ(GetSysManager()->GetDatabase()->GetRecord(liid, nullptr, &stored), S_OK);
+  Variant title;
+  ASSERT_EQ(stored->GetField(Variant(std::int32_t{7}), &title), S_OK);
+  EXPECT_EQ(title.StringValue(), "Kept trial") << "stored although cancelled";
+  OnModal<CMessageBox> drop([](CMessageBox& box) { box.EndModal(IDNO); });
   Close();
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
 }

@@ -25,10 +25,12 @@
 #include "Folivex/tools/search/LocalSearchSetting.h"
 #include "Folivex/tools/search/SearchPolicies.h"
 #include "Folivex/ui/CommandIds.h"
+#include "Folivex/ui/ExceptionBox.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Folivex/ui/WaitBox.h"
 #include "Folivex/ui/controls/DateBox.h"
 #include "Platform/MessageWindow.h"
+#include "SRC/CatchSite.h"
 #include "tests/support/ModalWatchdog.h"
 
 namespace {
@@ -195,6 +197,34 @@ TEST_F(LocalSearchDlgTest, ANeverEndingExpressionIsCancelledFromItsBox) {
   EXPECT_EQ(box.Count(), 0) << "a cancel says nothing";
   for (wxWindow* window : wxTopLevelWindows)
     EXPECT_FALSE(window->FindWindow(CWaitBox::kCancelId) && window->IsShown()) << "the wait box is gone";
+}
+
+// An expression the engine cannot run is said in the user's words, in the
+// exception box over the dialog, which comes back usable.
+TEST_F(LocalSearchDlgTest, AnExpressionWithAnUnknownFieldIsSaidInChinese) {
+  ModalWatchdog watchdog;
+  ASSERT_TRUE(InstallTraceExceptionHandler());
+  std::vector<std::string> captions, texts;
+  OnModal<CMessageBox> box([&](CMessageBox& message) {
+    captions.push_back(message.GetTitle().utf8_string());
+    texts.push_back(message.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
+    SaveScreenshot(frame, "local-search-expression-error.png");
+    message.EndModal(IDOK);
+  });
+  bool usable = false;
+  OnModal<CLocalSearchDlg> user([&](CLocalSearchDlg& dialog) {
+    static_cast<wxCheckBox*>(dialog.FindWindow(CLocalSearchDlg::kExpressionMode))->SetValue(true);
+    static_cast<wxTextCtrl*>(dialog.FindWindow(CLocalSearchDlg::kExpression))->ChangeValue("zzqxw = 1");
+    dialog.OnSearch();
+    usable = dialog.IsShown() && dialog.IsEnabled() && mainFrame->IsEnabled();
+    dialog.EndModal(wxID_CANCEL);
+  });
+  EXPECT_TRUE(mainFrame->ExecuteCommand(CommandIds::kAdvancedSearch));
+  SetTraceExceptionHandler(nullptr);
+  EXPECT_FALSE(watchdog.Fired());
+  EXPECT_EQ(texts, std::vector<std::string>{"检索表达式有误：没有“zzqxw”这个字段"});
+  EXPECT_EQ(captions, std::vector<std::string>{"错误"});
+  EXPECT_TRUE(usable);
 }
 
 TEST_F(LocalSearchDlgTest, StrategyLayoutAndHiddenRun) {

@@ -164,6 +164,34 @@ TEST_F(MainFrameTest, CommandsAreDisabledUntilTheirWindowRegisters) {
   EXPECT_FALSE(frame_->IsCommandEnabled(11207)) << "past the full-text range: nobody has it";
 }
 
+// Idle time asks the windows for their states only after something
+// happened that may change one: an idle program asks nobody.
+TEST_F(MainFrameTest, IdleTimeAsksOnlyAfterAnEvent) {
+  FakeWindow list(frame_, WindowNumbers::LIReportWnd);
+  const auto idle = [] {
+    for (int i = 0; i < 5; ++i) wxTheApp->ProcessIdle();
+  };
+  CommandRouting::StatesChanged();
+  idle();
+  const int asked = list.Count(WM_UPDATE_COMMAND_UI);
+  EXPECT_GT(asked, 0) << "asked once after the change";
+  idle();
+  EXPECT_EQ(list.Count(WM_UPDATE_COMMAND_UI), asked) << "nothing happened since";
+  // A key, a click, a posted call: any event but painting and idle time.
+  bool served = false;
+  wxTheApp->CallAfter([&] { served = true; });
+  ASSERT_TRUE(DispatchUntil([&] { return served; }));
+  idle();
+  EXPECT_GT(list.Count(WM_UPDATE_COMMAND_UI), asked);
+  // The pointer passing over a window changes no state.
+  const int afterCall = list.Count(WM_UPDATE_COMMAND_UI);
+  wxMouseEvent motion(wxEVT_MOTION);
+  motion.SetEventObject(frame_);
+  frame_->GetEventHandler()->ProcessEvent(motion);
+  idle();
+  EXPECT_EQ(list.Count(WM_UPDATE_COMMAND_UI), afterCall);
+}
+
 TEST_F(MainFrameTest, KeysRunCommandsOfTheActiveViewOnly) {
   // A view that takes every command but the disabled ones, as the list
   // takes its edit commands.

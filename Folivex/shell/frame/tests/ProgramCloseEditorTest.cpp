@@ -1,11 +1,12 @@
-// Closing the program's main frame while the record editor holds a changed
-// record: the frame asks, and the answer decides whether the change is
-// stored.
+// The program's main frame over the record editor: closing it while the
+// editor holds a changed record (the frame asks, and the answer decides
+// whether the change is stored or the program stays).
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
+
 
 #include "Folivex/core/ListCommandIds.h"
 #include "Folivex/core/PrivateMessages.h"
@@ -19,21 +20,12 @@ namespace {
 
 using namespace RecordPaneTest;
 
-// Closing the program's main frame while the editor holds a change: the
-// frame asks, Yes stores the change and No drops it; the program closes
-// either way.
-TEST_F(EditorPage, ClosingTheProgramAsksAboutTheChangedRecord) {
-  const std::int32_t folder = AddFolder(1, "心血管");
-  const Ids ids = AddRecords(folder, 2);
-  home.WriteFile("userconfig.xml", "<userconfig><FIRSTRUN>0</FIRSTRUN></userconfig>");
-  const struct {
-    const char* label;
-    int answer;
-    bool stored;
-  } cases[] = {{"Yes", IDYES, true}, {"No", IDNO, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    auto* mainFrame = new CMainFrame;
+class ProgramEditor : public EditorPage {
+ protected:
+  // The main frame over the fixture database, its list showing `folder`
+  // with `record` in the editor.
+  void OpenMainFrame(CMainFrame*& mainFrame, std::int32_t folder, std::int32_t record) {
+    mainFrame = new CMainFrame;
     ASSERT_TRUE(mainFrame->LoadFrame());
     mainFrame->SetSize(1200, 860);
     mainFrame->Show();
@@ -49,7 +41,7 @@ TEST_F(EditorPage, ClosingTheProgramAsksAboutTheChangedRecord) {
     show.kind = ListShowRequest::kNode;
     show.tab = -1;
     show.notifyWindow = nullptr;
-    show.selectRecord = ids[1];
+    show.selectRecord = record;
     show.nodeCode = folder;
     ASSERT_EQ(SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), WM_SHOW_RECORDS,
                           reinterpret_cast<WPARAM>(&show)),
@@ -57,16 +49,50 @@ TEST_F(EditorPage, ClosingTheProgramAsksAboutTheChangedRecord) {
     // The frame's timers keep its queue busy: the page is waited for, not
     // the queue.
     ASSERT_TRUE(DispatchUntil([&] {
-      return editor->GetCurrentRecordId() == ids[1] && !editor->Controller().GetBookmarks().empty();
+      return editor->GetCurrentRecordId() == record && !editor->Controller().GetBookmarks().empty();
     }));
+  }
+};
+
+// Closing the program's main frame while the editor holds a change: the
+// frame asks, Yes stores the change and No drops it, and the program
+// closes; Cancel keeps the program open with the change still in the page.
+TEST_F(ProgramEditor, ClosingTheProgramAsksAboutTheChangedRecord) {
+  const std::int32_t folder = AddFolder(1, "心血管");
+  const Ids ids = AddRecords(folder, 2);
+  home.WriteFile("userconfig.xml", "<userconfig><FIRSTRUN>0</FIRSTRUN></userconfig>");
+  const struct {
+    const char* label;
+    int answer;
+    bool stored;
+  } cases[] = {{"Yes", IDYES, true}, {"No", IDNO, false}, {"Cancel", IDCANCEL, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    CMainFrame* mainFrame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenMainFrame(mainFrame, folder, ids[1]));
     const std::string before = Title(ids[1]);
     const std::string typed = std::string("Closed with ") + c.label;
     TypeTitle(typed);
     {
       BoxAnswerer answer(c.answer);
-      EXPECT_TRUE(mainFrame->Close());
+      EXPECT_EQ(mainFrame->Close(), c.answer != IDCANCEL);
       EXPECT_EQ(answer.texts, std::vector<std::string>{"题录文件已经改变，是否保存？"});
       EXPECT_EQ(answer.captions, std::vector<std::string>{"消息"});
+      ASSERT_EQ(answer.buttons.size(), 3u);
+      EXPECT_EQ(answer.buttons[0].rfind("是", 0), 0u) << answer.buttons[0];
+      EXPECT_EQ(answer.buttons[1].rfind("否", 0), 0u) << answer.buttons[1];
+      EXPECT_EQ(answer.buttons[2].rfind("取消", 0), 0u) << answer.buttons[2];
+    }
+    if (c.answer == IDCANCEL) {
+      // Still open, the record as the user left it: changed in the page,
+      // not stored.
+      EXPECT_TRUE(mainFrame->IsShown());
+      EXPECT_NE(GetRegisteredWindow(WindowNumbers::EditHtmView), nullptr);
+      EXPECT_TRUE(editor->IsModified());
+      EXPECT_EQ(PageTitle(), typed);
+      EXPECT_EQ(Title(ids[1]), before);
+      BoxAnswerer answer(IDNO);
+      EXPECT_TRUE(mainFrame->Close());
     }
     ASSERT_TRUE(DispatchUntil([&] { return !GetRegisteredWindow(WindowNumbers::EditHtmView); }));
     list = nullptr;
