@@ -120,17 +120,14 @@ struct SaveAsProposal {
 };
 std::optional<SaveAsProposal> ProposeSaveAs(std::string_view path);
 
-// The splitter's columns. The list pane keeps 100 pixels: it is set to
-// that when it is narrower, and set again whenever it grew after that; at
-// exactly 100 nothing changes. The preview pane takes the window's width
-// less 105 (the list and the bar). A splitter with a collapsed pane, or
-// one 105 pixels wide or less, is left alone.
+// The splitter's columns. The list pane keeps at least 100 pixels: it is
+// set to that when it is narrower. A wider list, as the default split or
+// the user's drag left it, stays: held at 100 once widened, it stayed a
+// strip beside the preview at every window size. The preview pane then
+// takes the window's width less 105 (the list and the bar). A splitter with
+// a collapsed pane, or one 105 pixels wide or less, is left alone.
 inline constexpr int kListColumnWidth = 100;
-struct ColumnFit {
-  bool setColumns = false;
-  bool widened = false;  // the list had to be widened once
-};
-ColumnFit FitListColumn(bool collapsed, int splitterWidth, int listWidth, bool widened);
+bool ListColumnNeedsWidening(bool collapsed, int splitterWidth, int listWidth);
 int PreviewColumnWidth(int windowWidth);
 
 }  // namespace AdjunctRules

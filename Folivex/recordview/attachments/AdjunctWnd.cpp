@@ -193,10 +193,9 @@ void CAdjunctWnd::OnSize(wxSizeEvent&) {
 }
 
 void CAdjunctWnd::FitColumns() {
-  const ColumnFit fit = FitListColumn(splitter_->IsCollapsed() || !splitter_->IsSplit(),
-                                      splitter_->GetClientSize().x, list_->GetClientSize().x, listWidened_);
-  listWidened_ = fit.widened;
-  if (fit.setColumns) SetColumnSizes();
+  if (ListColumnNeedsWidening(splitter_->IsCollapsed() || !splitter_->IsSplit(), splitter_->GetClientSize().x,
+                              list_->GetClientSize().x))
+    SetColumnSizes();
 }
 
 void CAdjunctWnd::SetColumnSizes() {

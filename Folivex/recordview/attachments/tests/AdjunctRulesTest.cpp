@@ -168,23 +168,18 @@ TEST(AdjunctRules, ListColumnKeepsItsWidth) {
     bool collapsed;
     int splitterWidth;
     int listWidth;
-    bool widenedBefore;
-    bool setColumns;
-    bool widened;
+    bool widen;
   } cases[] = {
-      {"a narrow list is widened", false, 800, 40, false, true, true},
-      {"a wide list never widened stays", false, 1000, 250, false, false, false},
-      {"a list that grew after a widening is set again", false, 1000, 250, true, true, true},
-      {"exactly 100: nothing", false, 1000, 100, true, false, true},
-      {"a collapsed pane: nothing", true, 1000, 40, false, false, false},
-      {"a splitter of 105 pixels: nothing", false, 105, 40, false, false, false},
-      {"a splitter of 106 pixels", false, 106, 40, false, true, true},
+      {"a narrow list is widened", false, 800, 40, true},
+      {"a wider list stays as it is", false, 1000, 250, false},
+      {"exactly 100: nothing", false, 1000, 100, false},
+      {"a collapsed pane: nothing", true, 1000, 40, false},
+      {"a splitter of 105 pixels: nothing", false, 105, 40, false},
+      {"a splitter of 106 pixels", false, 106, 40, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const ColumnFit fit = FitListColumn(c.collapsed, c.splitterWidth, c.listWidth, c.widenedBefore);
-    EXPECT_EQ(fit.setColumns, c.setColumns);
-    EXPECT_EQ(fit.widened, c.widened);
+    EXPECT_EQ(ListColumnNeedsWidening(c.collapsed, c.splitterWidth, c.listWidth), c.widen);
   }
   EXPECT_EQ(PreviewColumnWidth(1000), 895);
   EXPECT_EQ(PreviewColumnWidth(106), 1);
