@@ -2,7 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -10,6 +9,7 @@
 #include "Folivex/feedviews/DialogPlacement.h"
 #include "Folivex/feedviews/RssFolderView.h"
 #include "Folivex/ui/ExceptionBox.h"
+#include "Folivex/ui/MessageBox.h"
 #include "Folivex/ui/MessageBoxLogic.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
@@ -95,7 +95,7 @@ bool CImportRssDlg::LoadFile(const std::string& path)
         return false;
     }
     if (outlines.empty()) {
-        wxMessageBox(Wx("您所指定的文件中不含RSS条目或文件格式不对！"), Wx("消息"), wxOK | wxICON_INFORMATION, this);
+        ShowMessageBox("", "您所指定的文件中不含RSS条目或文件格式不对！", "", this, "消息", MB_OK | MB_ICONINFORMATION);
         return false;
     }
     for (OutlineRow& outline : outlines) {
@@ -164,8 +164,8 @@ bool CImportRssDlg::ReadyToImport()
         return false;
     }
     if (rows_.empty()) {
-        wxMessageBox(Wx(typed.empty() ? "请选择要导入的文件" : "请重新选择要导入的文件"), Wx("消息"),
-                     wxOK | wxICON_WARNING, this);
+        ShowMessageBox("", typed.empty() ? "请选择要导入的文件" : "请重新选择要导入的文件", "", this, "消息",
+                       MB_OK | MB_ICONWARNING);
         return false;
     }
     return true;

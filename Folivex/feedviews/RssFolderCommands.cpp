@@ -1,7 +1,6 @@
 #include "Folivex/feedviews/RssFolderCommands.h"
 
 #include <wx/filedlg.h>
-#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
 #include "Folivex/core/PrivateMessages.h"
@@ -13,6 +12,7 @@
 #include "Folivex/feedviews/RssFolderView.h"
 #include "Folivex/feedviews/RssOpmlExport.h"
 #include "Folivex/ui/ExceptionBox.h"
+#include "Folivex/ui/MessageBox.h"
 #include "Platform/ComError.h"
 #include "SRC/TraceLog.h"
 
@@ -192,8 +192,7 @@ void CRssFolderCommands::OnEndLabelEdit(wxTreeEvent& event)
     if (const std::string message = LabelEditMessage(outcome); !message.empty()) {
         const bool empty = outcome == LabelEdit::kEmptyName;
         tree_.SetItemText(item, empty ? typed : Wx(state.name));
-        wxMessageBox(Wx(message), Wx(empty ? "错误" : "消息"), wxOK | (empty ? wxICON_ERROR : wxICON_INFORMATION),
-                     &tree_);
+        ShowMessageBox("", message, "", &tree_, empty ? "错误" : "消息", MB_OK | (empty ? MB_ICONERROR : MB_ICONINFORMATION));
         CRssFolderView* tree = &tree_;
         tree_.CallAfter([tree, item] { tree->EditLabel(item); });
         return;
@@ -283,7 +282,7 @@ void CRssFolderCommands::OnProperties()
 void CRssFolderCommands::OnDelete()
 {
     const wxTreeItemId item = tree_.GetSelection();
-    if (wxMessageBox(Wx("确实要删除选中项吗？"), Wx("消息"), wxYES_NO | wxICON_QUESTION, &tree_) != wxYES)
+    if (ShowMessageBox("", "确实要删除选中项吗？", "", &tree_, "消息", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     const FeedNode node = tree_.Node(item);
     const HRESULT hr = node.Kind == 1 ? node.ChannelObject->Delete()
@@ -415,7 +414,7 @@ void CRssFolderCommands::OnRssExport()
         ShowExceptionBox(error.Description(), &tree_);
         return;
     }
-    wxMessageBox(Wx("导出完成"), Wx("消息"), wxOK | wxICON_INFORMATION, &tree_);
+    ShowMessageBox("", "导出完成", "", &tree_, "消息", MB_OK | MB_ICONINFORMATION);
 }
 
 void CRssFolderCommands::OnRssImport()
@@ -423,5 +422,5 @@ void CRssFolderCommands::OnRssImport()
     tree_.namingChannel_ = false;
     CImportRssDlg dialog(&tree_, &tree_);
     if (dialog.ShowModal() == wxID_OK)
-        wxMessageBox(Wx("导入完成"), Wx("消息"), wxOK | wxICON_INFORMATION, &tree_);
+        ShowMessageBox("", "导入完成", "", &tree_, "消息", MB_OK | MB_ICONINFORMATION);
 }
