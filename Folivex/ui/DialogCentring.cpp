@@ -63,6 +63,8 @@ int CDialogCentring::Enter(wxDialog* dialog) {
   // A dialog that placed itself (centred on a window, or where its rules
   // put it) keeps its place; one nobody placed stands at the corner, and one
   // centred on a pane half off its window or at the screen's edge.
-  if (dialog->GetPosition() == wxPoint(0, 0) || CentredOnPane(dialog)) CentreOverOwner(dialog, dialog->GetParent());
+  // Nobody placed it: the toolkit reports its default place, (-1, -1).
+  const wxPoint at = dialog->GetPosition();
+  if ((at.x <= 0 && at.y <= 0) || CentredOnPane(dialog)) CentreOverOwner(dialog, dialog->GetParent());
   return wxID_NONE;
 }

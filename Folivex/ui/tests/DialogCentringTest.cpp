@@ -50,6 +50,14 @@ TEST(DialogCentring, ADialogCentredOnAPaneStandsOverItsWindow) {
   EXPECT_LE(std::abs(Centre(shown).x - middle.x), 2) << shown.x << "," << shown.y;
   EXPECT_LE(std::abs(Centre(shown).y - middle.y), 2) << shown.x << "," << shown.y;
 
+  // One nobody placed (the folder chooser): the same.
+  {
+    wxDialog dialog(pane, wxID_ANY, "not placed", wxDefaultPosition, wxSize(360, 440));
+    dialog.ShowModal();
+  }
+  EXPECT_LE(std::abs(Centre(shown).x - middle.x), 2) << shown.x << "," << shown.y;
+  EXPECT_LE(std::abs(Centre(shown).y - middle.y), 2) << shown.x << "," << shown.y;
+
   // A pane that is not shown (a page in waiting) as the owner: the same.
   auto* hidden = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(120, 80));
   hidden->Hide();
