@@ -187,6 +187,11 @@ bool ListColumnNeedsWidening(bool collapsed, int splitterWidth, int listWidth) {
   return !collapsed && splitterWidth > kListColumnWidth + 5 && listWidth < kListColumnWidth;
 }
 
+int FirstSashPosition(int splitterWidth, int sash) {
+  if (sash != kDefaultPreviewWidth || splitterWidth >= kDefaultPreviewWidth + kDefaultListWidth + 5) return sash;
+  return splitterWidth * kDefaultPreviewWidth / (kDefaultPreviewWidth + kDefaultListWidth);
+}
+
 int PreviewColumnWidth(int windowWidth) { return std::max(windowWidth - (kListColumnWidth + 5), 1); }
 
 }  // namespace AdjunctRules

@@ -128,6 +128,13 @@ std::optional<SaveAsProposal> ProposeSaveAs(std::string_view path);
 // a collapsed pane, or one 105 pixels wide or less, is left alone.
 inline constexpr int kListColumnWidth = 100;
 bool ListColumnNeedsWidening(bool collapsed, int splitterWidth, int listWidth);
+// Where the bar goes when the window first shows: the default split gives
+// the preview 700 pixels and the list 300; in a narrower window the preview
+// kept its 700 and the list was a strip, so the two share the width in that
+// proportion. A split the user made (any other place) stays.
+inline constexpr int kDefaultPreviewWidth = 700;
+inline constexpr int kDefaultListWidth = 300;
+int FirstSashPosition(int splitterWidth, int sash);
 int PreviewColumnWidth(int windowWidth);
 
 }  // namespace AdjunctRules

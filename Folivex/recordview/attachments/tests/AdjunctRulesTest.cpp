@@ -181,6 +181,11 @@ TEST(AdjunctRules, ListColumnKeepsItsWidth) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(ListColumnNeedsWidening(c.collapsed, c.splitterWidth, c.listWidth), c.widen);
   }
+  // The first showing shares a narrow window 700 to 300; a wide one, or a
+  // split the user made, is left.
+  EXPECT_EQ(FirstSashPosition(835, 700), 584);
+  EXPECT_EQ(FirstSashPosition(1005, 700), 700);
+  EXPECT_EQ(FirstSashPosition(835, 500), 500);
   EXPECT_EQ(PreviewColumnWidth(1000), 895);
   EXPECT_EQ(PreviewColumnWidth(106), 1);
   EXPECT_EQ(PreviewColumnWidth(0), 1);

@@ -552,10 +552,11 @@ TEST_F(AdjunctTab, TheListPaneKeepsItsWidth) {
   Drain();
   auto* splitter = dynamic_cast<wxSplitterWindow*>(rows->GetParent());
   ASSERT_NE(splitter, nullptr);
-  // At the frame's size the default 700 pixels of preview leave the list
-  // more than 100: nothing is changed.
-  ASSERT_EQ(splitter->GetSashPosition(), 700);
-  ASSERT_GT(rows->GetClientSize().x, 100);
+  // The default split (700 pixels of preview, 300 of list) as the window's
+  // width allows it, in that proportion when narrower.
+  const int first = splitter->GetClientSize().x;
+  EXPECT_EQ(splitter->GetSashPosition(), first >= 1005 ? 700 : first * 7 / 10) << first;
+  ASSERT_GT(rows->GetClientSize().x, 200);
 
   // Too narrow for the list: it is widened to 100 pixels. A wider window
   // gives the list the room, not the preview: it is no strip.
