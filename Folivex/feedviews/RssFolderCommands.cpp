@@ -1,6 +1,7 @@
 #include "Folivex/feedviews/RssFolderCommands.h"
 
 #include <wx/filedlg.h>
+#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
 #include "Folivex/core/PrivateMessages.h"
@@ -282,7 +283,7 @@ void CRssFolderCommands::OnProperties()
 void CRssFolderCommands::OnDelete()
 {
     const wxTreeItemId item = tree_.GetSelection();
-    if (ShowMessageBox("", "确实要删除选中项吗？", "", &tree_, "消息", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (wxMessageBox(Wx("确实要删除选中项吗？"), Wx("消息"), wxYES_NO | wxICON_QUESTION, &tree_) != wxYES)
         return;
     const FeedNode node = tree_.Node(item);
     const HRESULT hr = node.Kind == 1 ? node.ChannelObject->Delete()
