@@ -17,6 +17,7 @@
 #include "Platform/ProgramFolder.h"
 #include "SRC/VariantToString.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -61,6 +62,8 @@ constexpr int kPagingSpacing = 10;
 constexpr int kReducedListTop = 14;
 constexpr int kListHeight = 270;
 constexpr int kMargin = 8;
+// A list cell's or caption's room beside its text.
+constexpr int kCellMargin = 16;
 
 wxString W(std::string_view text)
 {
@@ -140,6 +143,8 @@ void CPerioscanResultDlg::CreateControls()
     previous_ = new wxButton(this, wxID_ANY, W("上一页"));
     named(previous_, "8024");
     pageBox_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, FromDIP(wxSize(40, -1)));
+    // Room for a five-digit page number beside the box's own frame.
+    pageBox_->SetInitialSize(pageBox_->GetSizeFromTextSize(pageBox_->GetTextExtent("00000").x));
     named(pageBox_, "1004");
     go_ = new wxButton(this, wxID_ANY, W("跳转"));
     named(go_, "8023");
@@ -204,7 +209,7 @@ void CPerioscanResultDlg::Init()
     else
         list_->EnableCheckBoxes();
     for (int column = reduced_ ? kSerialColumn : kCheckColumn; column <= kYearColumn; ++column)
-        list_->AppendColumn(W(kColumns[column].caption), wxLIST_FORMAT_LEFT, FromDIP(kColumns[column].width));
+        list_->AppendColumn(W(kColumns[column].caption), wxLIST_FORMAT_LEFT, LeastColumnWidth(column));
     paint_.Apply(*list_);
     if (GetParent())
         SetSize(GetParent()->GetClientSize());
@@ -311,9 +316,28 @@ void CPerioscanResultDlg::ShowPage(int page)
         if (!reduced_)
             ShowTick(row, entry->chosen && !entry->imported);
     }
+    FitSerialColumn();
     PaintRows();
     detail_->Clear();
     PostMessage(hostPage_, WM_PLUGIN_BUSY, 0, 0);
+}
+
+void CPerioscanResultDlg::FitSerialColumn()
+{
+    // The page's last serial is its widest; a column narrower than it cut
+    // numbers of four digits.
+    const int column = reduced_ ? 0 : kSerialColumn;
+    const long last = list_->GetItemCount() - 1;
+    const wxString widest = last >= 0 ? list_->GetItemText(last, column) : wxString();
+    list_->SetColumnWidth(column, std::max(LeastColumnWidth(kSerialColumn),
+                                           list_->GetTextExtent(widest).x + FromDIP(kCellMargin)));
+}
+
+int CPerioscanResultDlg::LeastColumnWidth(int column) const
+{
+    // Never narrower than the caption ("选择" was cut at 30).
+    return std::max(FromDIP(kColumns[column].width),
+                    list_->GetTextExtent(W(kColumns[column].caption)).x + FromDIP(kCellMargin));
 }
 
 void CPerioscanResultDlg::PaintRows()

@@ -69,6 +69,8 @@ private:
     void OnCheckAllPages();
     void OnImport();
     int PageBoxNumber() const;
+    void FitSerialColumn();
+    int LeastColumnWidth(int column) const;
     void PaintRows();
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -56,8 +56,20 @@ void PutTermsIntoRows(const std::vector<SearchTerm>& terms, const std::vector<Se
             logic.SetText(std::string(LogicWordByName(term.logic).code != 0 ? LogicWordByName(term.logic).shown
                                                                               : LogicWordByName("AND").shown));
     }
-    for (; row < rows.size(); ++row)
+    // The rows left offer the fields no term names, in the list's order: a
+    // term's field left in its default row as well showed twice (刊名 of a
+    // record update).
+    std::size_t next = 0;
+    const auto named = [&](const SearchField& field) {
+        return std::any_of(terms.begin(), terms.end(), [&](const SearchTerm& term) { return term.field == field.id; });
+    };
+    for (; row < rows.size(); ++row) {
+        while (next < fields.size() && named(fields[next]))
+            ++next;
+        if (next < fields.size())
+            rows[row].Item(CTermRecord::kField).SetText(fields[next++].name);
         rows[row].Item(CTermRecord::kTerm).SetText(std::string());
+    }
 }
 
 std::vector<SearchTerm> TermsFromRows(const std::vector<CTermRecord>& rows, const std::vector<SearchField>& fields)

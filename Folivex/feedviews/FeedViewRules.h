@@ -20,6 +20,8 @@ std::string NameFromLabel(std::string_view label);
 // "%d年%d月%d日 %02d:%02d" of an OLE date; "未知" for one that does not
 // convert.
 std::string FormatItemTime(double date);
+// The widest text FormatItemTime writes, for sizing the columns that show it.
+inline constexpr const char* kWidestItemTime = "8888年12月28日 88:88";
 // The publication text: the time, or "未知" for a date of 0 or less.
 std::string FormatPublishedTime(double date);
 // The day group of a received date against the local date `today` (both

@@ -2,7 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -10,6 +9,7 @@
 #include "Folivex/feedviews/DialogPlacement.h"
 #include "Folivex/feedviews/RssFolderView.h"
 #include "Folivex/ui/ExceptionBox.h"
+#include "Folivex/ui/MessageBox.h"
 #include "Folivex/ui/MessageBoxLogic.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
@@ -55,9 +55,13 @@ CImportRssDlg::CImportRssDlg(wxWindow* parent, CRssFolderView* tree)
 void CImportRssDlg::OnCharHook(wxKeyEvent& event)
 {
     // Enter closes the dialog only on its buttons.
+    // Enter in the path box reads the file typed there.
     const int key = event.GetKeyCode();
-    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !dynamic_cast<wxButton*>(FindFocus()))
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !dynamic_cast<wxButton*>(FindFocus())) {
+        if (FindFocus() == path_ && path_->GetValue().utf8_string() != loadedPath_)
+            LoadFile(path_->GetValue().utf8_string());
         return;
+    }
     event.Skip();
 }
 
@@ -75,6 +79,7 @@ bool CImportRssDlg::LoadFile(const std::string& path)
     rows_.clear();
     ticks_.clear();
     path_->SetValue(Wx(path));
+    loadedPath_ = path;
     std::vector<OutlineRow> outlines;
     try {
         CComPtr<IOPML> opml;
@@ -90,7 +95,7 @@ bool CImportRssDlg::LoadFile(const std::string& path)
         return false;
     }
     if (outlines.empty()) {
-        wxMessageBox(Wx("您所指定的文件中不含RSS条目或文件格式不对！"), Wx("消息"), wxOK | wxICON_INFORMATION, this);
+        ShowMessageBox("", "您所指定的文件中不含RSS条目或文件格式不对！", "", this, "消息", MB_OK | MB_ICONINFORMATION);
         return false;
     }
     for (OutlineRow& outline : outlines) {
@@ -149,15 +154,29 @@ void CImportRssDlg::ImportRow(std::size_t row, wxTreeItemId parent)
             ImportRow(child, group);
 }
 
+bool CImportRssDlg::ReadyToImport()
+{
+    // A path typed over the list's file is read first, so that what is
+    // imported is the file the box names; its outlines are shown to be ticked.
+    const std::string typed = path_->GetValue().utf8_string();
+    if (!typed.empty() && typed != loadedPath_) {
+        LoadFile(typed);
+        return false;
+    }
+    if (rows_.empty()) {
+        ShowMessageBox("", typed.empty() ? "请选择要导入的文件" : "请重新选择要导入的文件", "", this, "消息",
+                       MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    return true;
+}
+
 bool CImportRssDlg::ImportTicked()
 {
     ClearSessionAnswer("ChannelExist");
     ClearSessionAnswer("ChannelGroupExist");
-    if (rows_.empty()) {
-        wxMessageBox(Wx(path_->GetValue().IsEmpty() ? "请选择要导入的文件" : "请重新选择要导入的文件"), Wx("消息"),
-                     wxOK | wxICON_WARNING, this);
+    if (!ReadyToImport())
         return false;
-    }
     for (std::size_t row = 0; row < rows_.size(); ++row)
         if (ticks_[row].parent == -1)
             ImportRow(row, wxTreeItemId());
@@ -166,10 +185,8 @@ bool CImportRssDlg::ImportTicked()
 
 void CImportRssDlg::OnOk(wxCommandEvent&)
 {
-    if (rows_.empty()) {
-        ImportTicked();
+    if (!ReadyToImport())
         return;
-    }
     // Hiding a modal dialog ends it here, with Cancel: the dialog is only
     // disabled while the outlines are imported, so it still ends with OK.
     Disable();

@@ -32,7 +32,8 @@ public:
     // Reads the file into the list; false (with the program's message) when
     // it yields no outlines.
     bool LoadFile(const std::string& path);
-    // The import of OK, without closing: false when there is nothing to import.
+    // The import of OK, without closing: false when there is nothing to
+    // import yet (a path typed in the box is read into the list instead).
     bool ImportTicked();
     wxTreeListCtrl* Report() const { return report_; }
 
@@ -47,11 +48,16 @@ private:
     void OnOk(wxCommandEvent& event);
     void OnChecked(wxTreeListEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    // False, with the file read or the program's message, when the list is
+    // not yet the ticked outlines of the file the path box names.
+    bool ReadyToImport();
     void ImportRow(std::size_t row, wxTreeItemId parent);
     int RowOf(wxTreeListItem item) const;
 
     CRssFolderView* tree_;
     wxTextCtrl* path_;
+    // The file the list was read from (even when it yielded nothing).
+    std::string loadedPath_;
     wxTreeListCtrl* report_;
     std::vector<Row> rows_;
     std::vector<FeedViewRules::TickNode> ticks_;

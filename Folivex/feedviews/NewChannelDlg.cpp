@@ -1,7 +1,6 @@
 #include "Folivex/feedviews/NewChannelDlg.h"
 
 #include <wx/button.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -10,6 +9,7 @@
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/feedviews/RssFolderView.h"
 #include "Folivex/feedviews/FeedViewRules.h"
+#include "Folivex/ui/MessageBox.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ void CNewChannelDlg::OnOk(wxCommandEvent&)
     auto* tree = dynamic_cast<CRssFolderView*>(GetParent());
     const std::string refusal = Check(title, address, tree && !title.empty() && tree->IsChannelNameUsed(title));
     if (!refusal.empty()) {
-        wxMessageBox(wxString::FromUTF8(refusal), wxString::FromUTF8("消息"), wxOK | wxICON_INFORMATION, this);
+        ShowMessageBox("", refusal, "", this, "消息", MB_OK | MB_ICONINFORMATION);
         (refusal == "频道名称已经存在，请重新命名。" || title.empty() ? titleBox_ : addressBox_)->SetFocus();
         return;
     }

@@ -13,6 +13,7 @@
 #include "Folivex/feedviews/RssFolderView.h"
 #include "Folivex/feedviews/RssOpmlExport.h"
 #include "Folivex/ui/ExceptionBox.h"
+#include "Folivex/ui/MessageBox.h"
 #include "Platform/ComError.h"
 #include "SRC/TraceLog.h"
 
@@ -192,8 +193,7 @@ void CRssFolderCommands::OnEndLabelEdit(wxTreeEvent& event)
     if (const std::string message = LabelEditMessage(outcome); !message.empty()) {
         const bool empty = outcome == LabelEdit::kEmptyName;
         tree_.SetItemText(item, empty ? typed : Wx(state.name));
-        wxMessageBox(Wx(message), Wx(empty ? "错误" : "消息"), wxOK | (empty ? wxICON_ERROR : wxICON_INFORMATION),
-                     &tree_);
+        ShowMessageBox("", message, "", &tree_, empty ? "错误" : "消息", MB_OK | (empty ? MB_ICONERROR : MB_ICONINFORMATION));
         CRssFolderView* tree = &tree_;
         tree_.CallAfter([tree, item] { tree->EditLabel(item); });
         return;
@@ -415,7 +415,7 @@ void CRssFolderCommands::OnRssExport()
         ShowExceptionBox(error.Description(), &tree_);
         return;
     }
-    wxMessageBox(Wx("导出完成"), Wx("消息"), wxOK | wxICON_INFORMATION, &tree_);
+    ShowMessageBox("", "导出完成", "", &tree_, "消息", MB_OK | MB_ICONINFORMATION);
 }
 
 void CRssFolderCommands::OnRssImport()
@@ -423,5 +423,5 @@ void CRssFolderCommands::OnRssImport()
     tree_.namingChannel_ = false;
     CImportRssDlg dialog(&tree_, &tree_);
     if (dialog.ShowModal() == wxID_OK)
-        wxMessageBox(Wx("导入完成"), Wx("消息"), wxOK | wxICON_INFORMATION, &tree_);
+        ShowMessageBox("", "导入完成", "", &tree_, "消息", MB_OK | MB_ICONINFORMATION);
 }

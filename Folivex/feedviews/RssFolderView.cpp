@@ -6,7 +6,6 @@
 #include <wx/artprov.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
@@ -426,7 +425,7 @@ void CRssFolderView::ImportChannel(const OutlineInfo& info, wxTreeItemId parent)
     const HRESULT hr = group.FolderObject->AppendChannel(info.Title, info.XmlUrl, &channel);
     if (hr == RssLib::RSS_E_DUPLICATE) {
         if (namingChannel_)
-            wxMessageBox(Wx("RSS地址已经存在，添加未能成功。"), Wx("警告"), wxOK | wxICON_WARNING, this);
+            ShowMessageBox("", "RSS地址已经存在，添加未能成功。", "", this, "警告", MB_OK | MB_ICONWARNING);
         else
             ShowMessageBox("ChannelExist", "RSS地址 " + info.XmlUrl + " 已经存在，添加未能成功。", "", this, "提示",
                            MB_OK | MB_ICONINFORMATION | MB_DONT_ASK_AGAIN);

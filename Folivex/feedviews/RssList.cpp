@@ -222,8 +222,11 @@ CRssList::CRssList(wxWindow* parent, wxWindowID id)
     AssociateModel(model_.get());
     AppendTextColumn("", 0, wxDATAVIEW_CELL_INERT, 35, wxALIGN_CENTER);
     AppendTextColumn(Wx("主题"), 1, wxDATAVIEW_CELL_INERT, 360, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_SORTABLE);
-    AppendTextColumn(Wx("接收时间"), 2, wxDATAVIEW_CELL_INERT, 160, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
-    AppendTextColumn(Wx("发布时间"), 3, wxDATAVIEW_CELL_INERT, 160, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
+    // The time columns hold the widest time the list writes, in the font it
+    // is drawn with, with the cell's margins.
+    const int timeWidth = std::max(160, GetTextExtent(Wx(FeedViewRules::kWidestItemTime)).x + FromDIP(kTimeMargin));
+    AppendTextColumn(Wx("接收时间"), 2, wxDATAVIEW_CELL_INERT, timeWidth, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
+    AppendTextColumn(Wx("发布时间"), 3, wxDATAVIEW_CELL_INERT, timeWidth, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
     AppendTextColumn(Wx("日期"), 4, wxDATAVIEW_CELL_INERT, 1)->SetHidden(true);
     Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CRssList::OnSelection, this);
     Bind(wxEVT_DATAVIEW_ITEM_CONTEXT_MENU, &CRssList::OnContextMenu, this);

@@ -41,6 +41,8 @@ struct CRssRecord {
 class CRssList : public wxDataViewCtrl {
 public:
     enum Command : int { kMarkRead = 1282, kMarkUnread = 33211, kMarkAllRead = 33214, kDelete = 1276 };
+    // A time column's room beside its text (both sides of the cell).
+    static constexpr int kTimeMargin = 24;
 
     CRssList(wxWindow* parent, wxWindowID id);
     ~CRssList() override;

@@ -28,10 +28,11 @@ wxPoint CentredOver(const wxSize& size, const wxWindow* over) {
 
 // Whether the dialog stands where centring on its owner itself put it: a
 // maker's CentreOnParent, which for an owner inside a window (a pane)
-// centres on the pane.
+// centres on the pane. A hidden pane (a page not shown) keeps a place at
+// its window's corner, and the dialog stood over the ribbon there.
 bool CentredOnPane(const wxDialog* dialog) {
   const wxWindow* owner = dialog->GetParent();
-  if (!owner || owner->IsTopLevel() || !owner->IsShownOnScreen()) return false;
+  if (!owner || owner->IsTopLevel()) return false;
   const wxPoint centred = CentredOver(dialog->GetSize(), owner);
   const wxPoint at = dialog->GetPosition();
   return std::abs(at.x - centred.x) <= 2 && std::abs(at.y - centred.y) <= 2;
@@ -62,6 +63,8 @@ int CDialogCentring::Enter(wxDialog* dialog) {
   // A dialog that placed itself (centred on a window, or where its rules
   // put it) keeps its place; one nobody placed stands at the corner, and one
   // centred on a pane half off its window or at the screen's edge.
-  if (dialog->GetPosition() == wxPoint(0, 0) || CentredOnPane(dialog)) CentreOverOwner(dialog, dialog->GetParent());
+  // Nobody placed it: the toolkit reports its default place, (-1, -1).
+  const wxPoint at = dialog->GetPosition();
+  if ((at.x <= 0 && at.y <= 0) || CentredOnPane(dialog)) CentreOverOwner(dialog, dialog->GetParent());
   return wxID_NONE;
 }

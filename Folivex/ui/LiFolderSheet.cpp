@@ -6,7 +6,9 @@
 #include <wx/sizer.h>
 
 CLiFolderSheet::CLiFolderSheet(wxWindow* parent) {
-  Create(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+  // Named by its command: an empty caption left the window manager's title
+  // bar blank.
+  Create(parent, wxID_ANY, wxString::FromUTF8("属性"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
   page_ = new CAttribPage(GetBookCtrl());
   GetBookCtrl()->AddPage(page_, wxString::FromUTF8("属性"), true);
   CreateButtons(wxOK | wxCANCEL);

@@ -8,5 +8,6 @@
 class wxToolBar;
 
 // The item at `position` (tools, separators and spaces counted alike); an
-// empty rectangle when the bar is not on screen or has no such item.
+// empty rectangle when the bar is not on screen, has no such item or shows
+// it only in its overflow menu.
 wxRect ToolbarItemScreenRect(const wxToolBar* bar, int position);

@@ -83,8 +83,9 @@ TEST(TermListTest, RowsGoToTermsAndBack)
     EXPECT_EQ(rows[1].Item(CTermRecord::kLogic).Text(), "与");
 
     PutTermsIntoRows({{"", "K", "肝癌"}, {"OR", "T", "肝肿瘤"}, {"NOT", "X", "儿童"}}, fields, rows);
+    // The rows left offer the fields no term names.
     const char* expected[][3] = {{"", "关键词", "肝癌"}, {"或", "题名", "肝肿瘤"}, {"非", "", "儿童"},
-                                 {"与", "作者", ""},   {"与", "机构", ""}};
+                                 {"与", "刊名", ""},   {"与", "作者", ""}};
     for (std::size_t row = 0; row < rows.size(); ++row)
         for (int column = 0; column < CTermRecord::kColumnCount; ++column)
             EXPECT_EQ(rows[row].Item(column).Text(), expected[row][column]) << row << ',' << column;
@@ -92,7 +93,15 @@ TEST(TermListTest, RowsGoToTermsAndBack)
     rows[1].Item(CTermRecord::kTerm).SetText("  \t ");
     rows[3].Item(CTermRecord::kTerm).SetText(" 中华 ");
     const std::vector<SearchTerm> terms = TermsFromRows(rows, fields);
-    EXPECT_EQ(terms, (std::vector<SearchTerm>{{"", "K", "肝癌"}, {"NOT", "", "儿童"}, {"AND", "A", "中华"}}));
+    EXPECT_EQ(terms, (std::vector<SearchTerm>{{"", "K", "肝癌"}, {"NOT", "", "儿童"}, {"AND", "J", "中华"}}));
+
+    // A record update's title and journal: the journal shows once.
+    rows = TermRowsFor(fields);
+    PutTermsIntoRows({{"", "T", "标题"}, {"AND", "J", "中华医学杂志"}}, fields, rows);
+    std::vector<std::string> shown;
+    for (const CTermRecord& row : rows)
+        shown.push_back(row.Item(CTermRecord::kField).Text());
+    EXPECT_EQ(shown, (std::vector<std::string>{"题名", "刊名", "关键词", "作者", "机构"}));
 }
 
 TEST(TermListTest, YearsAreOrderedAndUnreadableOnesFallBack)

@@ -79,6 +79,23 @@ TEST_F(ResultDlgTest, EveryAnnouncedPageCanBeReachedFromThePageBox)
     search->Destroy();
 }
 
+TEST_F(ResultDlgTest, SerialsOfFourDigitsPagesAndCaptionsAreShownWhole)
+{
+    const CComPtr<PerioscanSearch> search = SearchWithResults(1237);
+    GoTo("124");
+    ASSERT_EQ(Serials().back(), 1237);
+    EXPECT_GT(List()->GetColumnWidth(1), List()->GetTextExtent("1237").x + 8);
+    for (int column = 0; column < List()->GetColumnCount(); ++column) {
+        wxListItem caption;
+        caption.SetMask(wxLIST_MASK_TEXT);
+        List()->GetColumn(column, caption);
+        EXPECT_GT(List()->GetColumnWidth(column), List()->GetTextExtent(caption.GetText()).x + 8) << caption.GetText();
+    }
+    auto* box = Named<wxTextCtrl>("1004");
+    EXPECT_GE(box->GetSize().x, box->GetSizeFromTextSize(box->GetTextExtent("1237").x).x);
+    search->Destroy();
+}
+
 TEST_F(ResultDlgTest, AClickedRowShowsItsFieldsUnderTheirCaptions)
 {
     const CComPtr<PerioscanSearch> search = SearchWithResults(25);

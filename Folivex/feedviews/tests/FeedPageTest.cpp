@@ -201,6 +201,17 @@ TEST_F(FeedPageTest, AChannelIsFetchedReadImportedAndComesBackAfterARestart)
         EXPECT_TRUE(attr.GetBold()) << "unread";
     }
 
+    // The times are shown whole, however wide the font draws them.
+    for (unsigned column : {2u, 3u}) {
+        const int width = list_->GetColumn(column)->GetWidth();
+        for (int row : {1, 2}) {
+            wxVariant value;
+            list_->GetModel()->GetValue(value, wxDataViewItem(list_->GetRecord(row)), column);
+            EXPECT_LE(list_->GetTextExtent(value.GetString()).x + list_->FromDIP(16), width)
+                << value.GetString().utf8_string();
+        }
+    }
+
     // "上一条" stops at the first item; "下一条" reads the second, and the count drops.
     EXPECT_FALSE(feedFrame_->GetCurrentView()->IsCommandEnabled(CRssView::kPrevious));
     wxWebView* browser = feedFrame_->GetCurrentView()->GetBrowser();
@@ -645,6 +656,38 @@ TEST_F(FeedPageTest, AnImportMergesIntoGroupsOfTheSameNameAndSkipsRefusedAddress
     TreeLines(tree_, tree_->GetRootItem(), 0, lines);
     EXPECT_EQ(lines, (std::vector<std::string>{"新闻/", "  医学/", "    已有", "    柳叶刀", "  科技/",
                                                "    http://tech/rss"}));
+    EXPECT_FALSE(watchdog.Fired());
+}
+
+// The path box is read as typed: a file named there is listed before it is
+// imported, also over the list of a file read before.
+TEST_F(FeedPageTest, AnImportTakesThePathTypedInItsBox)
+{
+    Folivex::Test::ModalWatchdog watchdog;
+    OpenFrame();
+    const auto opml = [&](const char* name, const char* group) {
+        return folder_.WriteFile(name, std::string("<?xml version=\"1.0\"?><opml version=\"2.0\"><body><outline text=\"") +
+                                           group + "\"><outline text=\"柳叶刀\" xmlUrl=\"http://lancet/rss\"/>"
+                                           "</outline></body></opml>").string();
+    };
+    const std::string chosen = opml("chosen.opml", "选过的");
+    const std::string typed = opml("typed.opml", "键入的");
+    tree_->SelectItem(tree_->GetRootItem());
+    {
+        CImportRssDlg dialog(tree_, tree_);
+        ASSERT_TRUE(dialog.LoadFile(chosen));
+        auto* path = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CImportRssDlg::kPathId));
+        ASSERT_TRUE(path);
+        path->SetValue(wxString::FromUTF8(typed));
+        EXPECT_FALSE(dialog.ImportTicked()) << "the typed file is listed first";
+        const wxTreeListItem first = dialog.Report()->GetFirstItem();
+        ASSERT_TRUE(first.IsOk());
+        EXPECT_EQ(dialog.Report()->GetItemText(first).utf8_string(), "键入的");
+        ASSERT_TRUE(dialog.ImportTicked());
+    }
+    std::vector<std::string> lines;
+    TreeLines(tree_, tree_->GetRootItem(), 0, lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"键入的/", "  柳叶刀"}));
     EXPECT_FALSE(watchdog.Fired());
 }
 

@@ -183,10 +183,13 @@ std::optional<SaveAsProposal> ProposeSaveAs(std::string_view path) {
   return proposal;
 }
 
-ColumnFit FitListColumn(bool collapsed, int splitterWidth, int listWidth, bool widened) {
-  if (collapsed || splitterWidth <= kListColumnWidth + 5) return {false, widened};
-  if (listWidth < kListColumnWidth) return {true, true};
-  return {listWidth > kListColumnWidth && widened, widened};
+bool ListColumnNeedsWidening(bool collapsed, int splitterWidth, int listWidth) {
+  return !collapsed && splitterWidth > kListColumnWidth + 5 && listWidth < kListColumnWidth;
+}
+
+int FirstSashPosition(int splitterWidth, int sash) {
+  if (sash != kDefaultPreviewWidth || splitterWidth >= kDefaultPreviewWidth + kDefaultListWidth + 5) return sash;
+  return splitterWidth * kDefaultPreviewWidth / (kDefaultPreviewWidth + kDefaultListWidth);
 }
 
 int PreviewColumnWidth(int windowWidth) { return std::max(windowWidth - (kListColumnWidth + 5), 1); }

@@ -120,17 +120,21 @@ struct SaveAsProposal {
 };
 std::optional<SaveAsProposal> ProposeSaveAs(std::string_view path);
 
-// The splitter's columns. The list pane keeps 100 pixels: it is set to
-// that when it is narrower, and set again whenever it grew after that; at
-// exactly 100 nothing changes. The preview pane takes the window's width
-// less 105 (the list and the bar). A splitter with a collapsed pane, or
-// one 105 pixels wide or less, is left alone.
+// The splitter's columns. The list pane keeps at least 100 pixels: it is
+// set to that when it is narrower. A wider list, as the default split or
+// the user's drag left it, stays: held at 100 once widened, it stayed a
+// strip beside the preview at every window size. The preview pane then
+// takes the window's width less 105 (the list and the bar). A splitter with
+// a collapsed pane, or one 105 pixels wide or less, is left alone.
 inline constexpr int kListColumnWidth = 100;
-struct ColumnFit {
-  bool setColumns = false;
-  bool widened = false;  // the list had to be widened once
-};
-ColumnFit FitListColumn(bool collapsed, int splitterWidth, int listWidth, bool widened);
+bool ListColumnNeedsWidening(bool collapsed, int splitterWidth, int listWidth);
+// Where the bar goes when the window first shows: the default split gives
+// the preview 700 pixels and the list 300; in a narrower window the preview
+// kept its 700 and the list was a strip, so the two share the width in that
+// proportion. A split the user made (any other place) stays.
+inline constexpr int kDefaultPreviewWidth = 700;
+inline constexpr int kDefaultListWidth = 300;
+int FirstSashPosition(int splitterWidth, int sash);
 int PreviewColumnWidth(int windowWidth);
 
 }  // namespace AdjunctRules

@@ -107,6 +107,11 @@ CAdjunctWnd::CAdjunctWnd(wxWindow* parent, wxWindowID id)
   Bind(wxEVT_TOOL, &CAdjunctWnd::OnCommand, this);
   Bind(wxEVT_CHAR_HOOK, &CAdjunctWnd::OnCharHook, this);
   Bind(wxEVT_SIZE, &CAdjunctWnd::OnSize, this);
+  // A tab shown at the size it had hidden gets no size event.
+  Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+    event.Skip();
+    if (event.IsShown() && !firstSplitMade_) CallAfter(&CAdjunctWnd::FitColumns);
+  });
   // The toolkit sizes the panes after the window: after a resize the list's
   // own new width is checked as well. A drag of the bar is the user's.
   list_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
@@ -193,10 +198,15 @@ void CAdjunctWnd::OnSize(wxSizeEvent&) {
 }
 
 void CAdjunctWnd::FitColumns() {
-  const ColumnFit fit = FitListColumn(splitter_->IsCollapsed() || !splitter_->IsSplit(),
-                                      splitter_->GetClientSize().x, list_->GetClientSize().x, listWidened_);
-  listWidened_ = fit.widened;
-  if (fit.setColumns) SetColumnSizes();
+  if (!firstSplitMade_ && IsShownOnScreen() && splitter_->IsSplit() && !splitter_->IsCollapsed() &&
+      splitter_->GetClientSize().x > 0) {
+    firstSplitMade_ = true;
+    const int sash = FirstSashPosition(splitter_->GetClientSize().x, splitter_->GetSashPosition());
+    if (sash != splitter_->GetSashPosition()) splitter_->SetSashPosition(sash);
+  }
+  if (ListColumnNeedsWidening(splitter_->IsCollapsed() || !splitter_->IsSplit(), splitter_->GetClientSize().x,
+                              list_->GetClientSize().x))
+    SetColumnSizes();
 }
 
 void CAdjunctWnd::SetColumnSizes() {

@@ -69,8 +69,8 @@ class CAdjunctWnd : public wxPanel {
   CAdjunctList* list_ = nullptr;
   // The page the preview pane shows.
   std::string shownPage_;
-  // The list pane had to be widened once: it is held at its width since.
-  bool listWidened_ = false;
+  // The split of the first showing was made (FirstSashPosition).
+  bool firstSplitMade_ = false;
   // The window was resized: the columns are fitted when the list has its
   // new width.
   bool fitDue_ = false;

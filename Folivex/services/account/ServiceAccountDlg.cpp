@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "Folivex/ui/DialogCentring.h"
 #include "Folivex/ui/MessageBox.h"
 
 CServiceAccountDlg::CServiceAccountDlg(wxWindow* parent, const ServiceAccountValue& proposal, bool refused)
@@ -33,7 +34,9 @@ CServiceAccountDlg::CServiceAccountDlg(wxWindow* parent, const ServiceAccountVal
   buttons->Realize();
   top->Add(buttons, 0, wxALL | wxALIGN_CENTER, 8);
   SetSizerAndFit(top);
-  CentreOnParent();
+  // Over the middle of the owner's window: the owner a command hands in is
+  // often a pane, and the dialog stood over the ribbon at the window's corner.
+  CentreOverOwner(this, parent);
   Bind(wxEVT_BUTTON, &CServiceAccountDlg::OnOK, this, wxID_OK);
   (proposal.userId.empty() ? userId_ : password_)->SetFocus();
 }

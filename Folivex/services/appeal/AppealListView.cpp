@@ -1,5 +1,7 @@
 #include "Folivex/services/appeal/AppealListView.h"
 
+#include <algorithm>
+
 #include "Folivex/services/appeal/AppealWindows_p.h"
 #include "Folivex/services/appeal/AppealInputDlg.h"
 
@@ -76,8 +78,12 @@ CAppealListView::CAppealListView(wxWindow* parent, wxWindowID id)
   AddImages(images_);
   report_ = new wxListView(this, kReportId, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxBORDER_NONE);
   report_->SetImageList(&images_, wxIMAGE_LIST_SMALL);
-  for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
-    report_->InsertColumn(i, wxString::FromUTF8(kColumns[i].title), wxLIST_FORMAT_LEFT, kColumns[i].width);
+  // A column is never narrower than its caption ("出版年" was cut at 40).
+  for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
+    const wxString title = wxString::FromUTF8(kColumns[i].title);
+    report_->InsertColumn(i, title, wxLIST_FORMAT_LEFT,
+                          std::max(kColumns[i].width, report_->GetTextExtent(title).x + report_->FromDIP(20)));
+  }
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(report_, 1, wxEXPAND);
   SetSizer(sizer);

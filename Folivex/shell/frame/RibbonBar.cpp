@@ -59,6 +59,20 @@ CRibbonBar::CRibbonBar(wxWindow* parent) : wxRibbonBar(parent, wxID_ANY, wxDefau
   Build();
   ToggleAdvancedGroups();
   Realize();
+  // A group the bar had no room for opens as a popup that borrows the
+  // group's buttons. Left open while the window grew, its buttons came back
+  // after the group had been laid out again, hidden, and the group stayed
+  // empty: it is closed first.
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    CloseGroupPopups();
+    event.Skip();
+  });
+}
+
+void CRibbonBar::CloseGroupPopups() {
+  for (const TabPanels& tab : tabs_)
+    for (wxRibbonPanel* panel : tab.panels)
+      if (panel->GetExpandedPanel()) panel->HideExpanded();
 }
 
 void CRibbonBar::Build() {

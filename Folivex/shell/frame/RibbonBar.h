@@ -61,6 +61,7 @@ class CRibbonBar : public wxRibbonBar {
   };
 
   void Build();
+  void CloseGroupPopups();
   void SetCollapseCaption(const char* caption);
   wxRibbonPanel* FindPanel(int tabId, std::size_t index) const;
 

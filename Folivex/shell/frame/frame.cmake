@@ -66,6 +66,7 @@ list(APPEND SHELL_GUI_TEST_SOURCES
   ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/AppRestartPlacementTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/FeedTabTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/RibbonGroupPopupTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/RibbonPaintTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SearchOrderSettingsTest.cpp
 )

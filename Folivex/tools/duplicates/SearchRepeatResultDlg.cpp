@@ -171,11 +171,13 @@ void CSearchRepeatResultDlg::OnBnClickedDelete() {
   }
   const std::vector<std::int32_t> ids = removal_.CheckedIds(checked_);
   const std::string count = std::to_string(ids.size());
+  // The question on a line of its own, what follows from it below: on one
+  // line the box ran across half the screen.
   const std::string question =
       flags_.deleteToRecycle
-          ? "确实要把选中的" + count + "篇文献放入回收站吗？它们的笔记和附件随之放入回收站，" +
+          ? "确实要把选中的" + count + "篇文献放入回收站吗？\n它们的笔记和附件随之放入回收站，" +
                 "它们所在的文件夹和标签转给每组保留的文献。"
-          : "确实要彻底删除选中的" + count + "篇文献吗？它们的笔记和附件随之删除，" +
+          : "确实要彻底删除选中的" + count + "篇文献吗？\n它们的笔记和附件随之删除，" +
                 "它们所在的文件夹和标签转给每组保留的文献。";
   if (ShowMessageBox("", question, "", this, kCaptionNotice, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   Remove(ids, "正在删除文献，请稍候……", false);

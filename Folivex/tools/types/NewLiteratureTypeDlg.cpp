@@ -22,7 +22,10 @@ CNewLiteratureTypeDlg::CNewLiteratureTypeDlg(wxWindow* parent, const std::string
   top->Add(new wxStaticText(this, wxID_ANY, U("请输入文献类型名称：")), 0, wxALL, 10);
   top->Add(edit_, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
   auto* buttons = new wxStdDialogButtonSizer;
-  buttons->AddButton(new wxButton(this, wxID_OK, U("确定")));
+  auto* ok = new wxButton(this, wxID_OK, U("确定"));
+  // Enter in the name box answers 确定.
+  ok->SetDefault();
+  buttons->AddButton(ok);
   buttons->AddButton(new wxButton(this, wxID_CANCEL, U("取消")));
   buttons->Realize();
   top->Add(buttons, 0, wxEXPAND | wxALL, 10);

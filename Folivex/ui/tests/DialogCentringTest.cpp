@@ -21,9 +21,9 @@ namespace {
 wxPoint Centre(const wxRect& rect) { return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2); }
 
 // A dialog whose owner is a narrow pane at the left edge of its window, as
-// the folder tree is, centred on that owner by its maker: it stands over the
-// middle of the window, not half off it at the screen's edge. One its maker
-// put elsewhere stays there.
+// the folder tree is, or a pane not shown, centred on that owner by its
+// maker: it stands over the middle of the window, not half off it at the
+// screen's edge or at its corner. One its maker put elsewhere stays there.
 TEST(DialogCentring, ADialogCentredOnAPaneStandsOverItsWindow) {
   CDialogCentring::Instance();
   ModalWatchdog watchdog;
@@ -47,6 +47,25 @@ TEST(DialogCentring, ADialogCentredOnAPaneStandsOverItsWindow) {
     dialog.ShowModal();
   }
   const wxPoint middle = Centre(frame->GetScreenRect());
+  EXPECT_LE(std::abs(Centre(shown).x - middle.x), 2) << shown.x << "," << shown.y;
+  EXPECT_LE(std::abs(Centre(shown).y - middle.y), 2) << shown.x << "," << shown.y;
+
+  // One nobody placed (the folder chooser): the same.
+  {
+    wxDialog dialog(pane, wxID_ANY, "not placed", wxDefaultPosition, wxSize(360, 440));
+    dialog.ShowModal();
+  }
+  EXPECT_LE(std::abs(Centre(shown).x - middle.x), 2) << shown.x << "," << shown.y;
+  EXPECT_LE(std::abs(Centre(shown).y - middle.y), 2) << shown.x << "," << shown.y;
+
+  // A pane that is not shown (a page in waiting) as the owner: the same.
+  auto* hidden = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(120, 80));
+  hidden->Hide();
+  {
+    wxDialog dialog(hidden, wxID_ANY, "centred on a hidden pane", wxDefaultPosition, wxSize(300, 200));
+    dialog.CentreOnParent();
+    dialog.ShowModal();
+  }
   EXPECT_LE(std::abs(Centre(shown).x - middle.x), 2) << shown.x << "," << shown.y;
   EXPECT_LE(std::abs(Centre(shown).y - middle.y), 2) << shown.x << "," << shown.y;
 

@@ -771,6 +771,7 @@ TEST_F(FolderTreeCommands, AttributeSheetOfTheRootAndOfAFolder) {
   {
   Folivex::Test::OnModal<CLiFolderSheet> user([&](CLiFolderSheet& sheet) {
     CAttribPage& page = sheet.GetPage();
+    EXPECT_EQ(sheet.GetTitle().utf8_string(), "属性");
     EXPECT_EQ(page.m_strName, "目录名称：  我的文献库");
     EXPECT_TRUE(page.m_bRoot);
     EXPECT_TRUE(page.FindWindow(CAttribPage::kFindTargetId)->IsShown());

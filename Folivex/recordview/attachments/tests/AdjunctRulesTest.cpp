@@ -168,24 +168,24 @@ TEST(AdjunctRules, ListColumnKeepsItsWidth) {
     bool collapsed;
     int splitterWidth;
     int listWidth;
-    bool widenedBefore;
-    bool setColumns;
-    bool widened;
+    bool widen;
   } cases[] = {
-      {"a narrow list is widened", false, 800, 40, false, true, true},
-      {"a wide list never widened stays", false, 1000, 250, false, false, false},
-      {"a list that grew after a widening is set again", false, 1000, 250, true, true, true},
-      {"exactly 100: nothing", false, 1000, 100, true, false, true},
-      {"a collapsed pane: nothing", true, 1000, 40, false, false, false},
-      {"a splitter of 105 pixels: nothing", false, 105, 40, false, false, false},
-      {"a splitter of 106 pixels", false, 106, 40, false, true, true},
+      {"a narrow list is widened", false, 800, 40, true},
+      {"a wider list stays as it is", false, 1000, 250, false},
+      {"exactly 100: nothing", false, 1000, 100, false},
+      {"a collapsed pane: nothing", true, 1000, 40, false},
+      {"a splitter of 105 pixels: nothing", false, 105, 40, false},
+      {"a splitter of 106 pixels", false, 106, 40, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const ColumnFit fit = FitListColumn(c.collapsed, c.splitterWidth, c.listWidth, c.widenedBefore);
-    EXPECT_EQ(fit.setColumns, c.setColumns);
-    EXPECT_EQ(fit.widened, c.widened);
+    EXPECT_EQ(ListColumnNeedsWidening(c.collapsed, c.splitterWidth, c.listWidth), c.widen);
   }
+  // The first showing shares a narrow window 700 to 300; a wide one, or a
+  // split the user made, is left.
+  EXPECT_EQ(FirstSashPosition(835, 700), 584);
+  EXPECT_EQ(FirstSashPosition(1005, 700), 700);
+  EXPECT_EQ(FirstSashPosition(835, 500), 500);
   EXPECT_EQ(PreviewColumnWidth(1000), 895);
   EXPECT_EQ(PreviewColumnWidth(106), 1);
   EXPECT_EQ(PreviewColumnWidth(0), 1);

@@ -552,20 +552,25 @@ TEST_F(AdjunctTab, TheListPaneKeepsItsWidth) {
   Drain();
   auto* splitter = dynamic_cast<wxSplitterWindow*>(rows->GetParent());
   ASSERT_NE(splitter, nullptr);
-  // At the frame's size the default 700 pixels of preview leave the list
-  // more than 100: nothing is changed.
-  ASSERT_EQ(splitter->GetSashPosition(), 700);
-  ASSERT_GT(rows->GetClientSize().x, 100);
+  // The default split (700 pixels of preview, 300 of list) as the window's
+  // width allows it, in that proportion when narrower.
+  const int first = splitter->GetClientSize().x;
+  EXPECT_EQ(splitter->GetSashPosition(), first >= 1005 ? 700 : first * 7 / 10) << first;
+  ASSERT_GT(rows->GetClientSize().x, 200);
 
-  for (const int width : {900, 1180}) {
-    SCOPED_TRACE(width);
-    frame->SetSize(wxSize(width, 760));
-    ASSERT_TRUE(DispatchUntil([&] { return frame->GetSize().x == width; }));
-    Drain();
-    EXPECT_EQ(splitter->GetSashPosition(), attachments->GetClientSize().x - 105);
-    EXPECT_LE(std::abs(splitter->GetClientSize().x - splitter->GetSashPosition() -
-                       splitter->GetSashSize() - 100), 5);
-  }
+  // Too narrow for the list: it is widened to 100 pixels. A wider window
+  // gives the list the room, not the preview: it is no strip.
+  frame->SetSize(wxSize(900, 760));
+  ASSERT_TRUE(DispatchUntil([&] { return frame->GetSize().x == 900; }));
+  Drain();
+  EXPECT_EQ(splitter->GetSashPosition(), attachments->GetClientSize().x - 105);
+  EXPECT_LE(std::abs(splitter->GetClientSize().x - splitter->GetSashPosition() - splitter->GetSashSize() - 100), 5);
+  const int narrow = splitter->GetSashPosition();
+  frame->SetSize(wxSize(1180, 760));
+  ASSERT_TRUE(DispatchUntil([&] { return frame->GetSize().x == 1180; }));
+  Drain();
+  EXPECT_EQ(splitter->GetSashPosition(), narrow);
+  EXPECT_GT(rows->GetClientSize().x, 300);
 
   const auto pump = [&](int milliseconds) {
     Folivex::Test::DispatchFor(std::chrono::milliseconds(milliseconds));
@@ -586,10 +591,11 @@ TEST_F(AdjunctTab, TheListPaneKeepsItsWidth) {
   pump(200);
   Drain();
   EXPECT_EQ(splitter->GetSashPosition(), fitted - 200);
+  // The user's split outlives a resize that leaves the list its 100 pixels.
   frame->SetSize(wxSize(1100, 760));
   ASSERT_TRUE(DispatchUntil([&] { return frame->GetSize().x == 1100; }));
   Drain();
-  EXPECT_EQ(splitter->GetSashPosition(), attachments->GetClientSize().x - 105);
+  EXPECT_EQ(splitter->GetSashPosition(), fitted - 200);
 }
 
 }  // namespace

@@ -297,6 +297,13 @@ TEST_F(RecordPane, TheFrameIsBuiltQuietlyAndItsTipsPointAtItsTools) {
   }
   EXPECT_LE(translate.GetRight(), bar->FindControl(CLIFrameWnd::kEditFontBox)->GetScreenRect().GetLeft());
   EXPECT_GE(note.GetLeft(), bar->FindControl(CLIFrameWnd::kEditSizeBox)->GetScreenRect().GetRight());
+
+  // Too narrow for every tool: "插入笔记" lies in the bar's overflow menu,
+  // and its tip points at nothing rather than where the tool last stood.
+  frame->SetSize(wxSize(700, 400));
+  EXPECT_TRUE(DispatchUntil([&] { return page->GetTipAnchorRect2().IsEmpty(); }))
+      << page->GetTipAnchorRect2().x << " of a bar " << bar->GetScreenRect().GetRight() << " in a frame "
+      << frame->GetSize().x;
 }
 
 }  // namespace

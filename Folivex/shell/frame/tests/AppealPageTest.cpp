@@ -136,6 +136,14 @@ TEST_F(AppealPageTest, RequestsGoFromTheLibraryToTheListAndTheirFullTextsComeBac
   ASSERT_TRUE(DispatchUntil([&] { return view->IsShownOnScreen(); }));
   ASSERT_EQ(view->GetList().Rows().size(), 2u);
   SaveScreenshot(mainFrame, "appeal-list.png");
+  // Every caption is shown whole.
+  wxListView* report = view->GetReport();
+  for (int column = 0; column < report->GetColumnCount(); ++column) {
+    wxListItem item;
+    item.SetMask(wxLIST_MASK_TEXT);
+    report->GetColumn(column, item);
+    EXPECT_GT(report->GetColumnWidth(column), report->GetTextExtent(item.GetText()).x + 8) << item.GetText();
+  }
 
   // The service delivers the first; the background refresh shows it and the
   // corner notice comes.

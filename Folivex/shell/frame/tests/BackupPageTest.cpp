@@ -4,6 +4,8 @@
 // restores, and the list dialog closes while its list is still on the way.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/listctrl.h>
@@ -78,6 +80,14 @@ class BackupPageTest : public LibraryViewsTest::LibraryViewsFixture {
   // The account dialog of the first service command.
   OnModal<CServiceAccountDlg> Account() {
     return OnModal<CServiceAccountDlg>([](CServiceAccountDlg& dialog) {
+      // Over the middle of its owner's window, not at its corner.
+      if (wxWindow* owner = dialog.GetParent() ? wxGetTopLevelParent(dialog.GetParent()) : nullptr;
+          owner && owner->IsShownOnScreen()) {
+        const wxRect window = owner->GetScreenRect();
+        const wxRect box = dialog.GetScreenRect();
+        EXPECT_LE(std::abs(window.x + window.width / 2 - (box.x + box.width / 2)), 2) << box.x;
+        EXPECT_LE(std::abs(window.y + window.height / 2 - (box.y + box.height / 2)), 2) << box.y;
+      }
       static_cast<wxTextCtrl*>(dialog.FindWindow(CServiceAccountDlg::kUserIdId))->SetValue("reader");
       static_cast<wxTextCtrl*>(dialog.FindWindow(CServiceAccountDlg::kPasswordId))->SetValue("secret");
       Press(&dialog, wxID_OK);

@@ -241,8 +241,11 @@ TEST_F(LiteratureTypeDlgTest, SwitchingAsksAndDeletingConvertsTheRecords) {
       auto* edit = wxDynamicCast(dialog.FindWindow(CNewLiteratureTypeDlg::kNameId), wxTextCtrl);
       edit->SetValue("   ");
       dialog.OnOK();
+      // Enter in the name box, as a user ends the name.
       edit->SetValue(wxString::FromUTF8(" 临床指南 "));
-      dialog.OnOK();
+      edit->SetFocus();
+      ASSERT_TRUE(DispatchUntil([&] { return wxWindow::FindFocus() == edit; }));
+      wxUIActionSimulator().Char(WXK_RETURN);
     });
   });
   const auto choose = [](wxChoice* types, const char* name) {

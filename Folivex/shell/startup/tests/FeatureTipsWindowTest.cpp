@@ -360,6 +360,10 @@ TEST_F(MainFrameTipsTest, ToolbarTipsPointAtTheLiteratureFrameWhileItIsShown) {
   CLIFrameWnd* literature = FindLiteratureFrame();
   ASSERT_TRUE(literature);
   ASSERT_TRUE(DispatchUntil([&] { return literature->IsShownOnScreen(); }));
+  // A tool the editing bar has no room for points at nothing: the window is
+  // made wide enough for "翻译".
+  frame_->SetSize(wxSize(1280, 700));
+  ASSERT_TRUE(DispatchUntil([&] { return !literature->GetTipAnchorRect1().IsEmpty(); }));
   CTipDlg* tip = frame_->GetTip(FeatureTips::kLiteratureTip);
   frame_->ShowTabTip();
   ASSERT_TRUE(tip->IsShown());
