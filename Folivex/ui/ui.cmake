@@ -53,6 +53,7 @@ add_library(folivex_ui_ui STATIC
   ${_ui}/ModalDialogCount.cpp
   ${_ui}/ModifyDBPasswordDlg.cpp
   ${_ui}/PlaceholderPage.cpp
+  ${_ui}/PaintOver.cpp
   ${_ui}/ReportColours.cpp
   ${_ui}/RightAdWnd.cpp
   ${_ui}/SetDBPasswordDlg.cpp

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <wx/control.h>
+#include <wx/dc.h>
+#include <wx/settings.h>
+
 #include "FolIO/ILIFolder.h"
 #include "FolIO/IRows.h"
 #include "FolIO/IUserTable.h"
@@ -10,6 +14,7 @@
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/onlinesearch/autoupdate/AutoUpdateTables.h"
+#include "Folivex/ui/PaintOver.h"
 #include "Folivex/ui/ReportColours.h"
 #include "Folivex/ui/RibbonTheme.h"
 #include "Platform/ComError.h"
@@ -24,6 +29,11 @@ struct ColumnSpec {
 };
 constexpr ColumnSpec kColumns[CAtUpdHistoryList::kColumnCount] = {
     {"更新时间", 100}, {"更新策略", 200}, {"更新文献数量", 80}, {"更新文献保存路径", 150}};
+
+// The report control's colour of a link.
+const wxColour kLinkColour(0, 0, 255);
+// The room the list leaves at each side of a cell's text.
+constexpr int kCellMargin = 4;
 
 // The history's columns by their position in a run's row.
 enum HistoryField { kUpdateTime = 2, kPolicy = 3, kUpdCount = 4, kFolderId = 5, kUpdateIds = 6 };
@@ -45,7 +55,11 @@ CAtUpdHistoryList::CAtUpdHistoryList(wxWindow* parent, wxWindowID id)
   OnSetTheme(RibbonTheme::CurrentTheme());
   for (int column = 0; column < kColumnCount; ++column)
     AppendColumn(wxString::FromUTF8(kColumns[column].caption), wxLIST_FORMAT_LEFT, kColumns[column].width);
-  if (wxWindow* rows = RowsWindow()) rows->Bind(wxEVT_LEFT_UP, &CAtUpdHistoryList::OnLeftUp, this);
+  if (wxWindow* rows = RowsWindow()) {
+    rows->Bind(wxEVT_LEFT_UP, &CAtUpdHistoryList::OnLeftUp, this);
+    rows->Bind(wxEVT_MOTION, &CAtUpdHistoryList::OnMotion, this);
+    PaintOver(rows, [this](wxDC& dc) { DrawLinks(dc); });
+  }
   Bind(wxEVT_LIST_COL_CLICK, &CAtUpdHistoryList::OnColumnClick, this);
 }
 
@@ -135,11 +149,10 @@ void CAtUpdHistoryList::Populate() {
   Freeze();
   DeleteAllItems();
   const wxColour text = ReportColour(paint_.GetTextColor());
-  wxFont linkFont = GetFont();
-  linkFont.SetUnderlined(true);
   for (std::size_t at = 0; at < rows_.size(); ++at) {
     const long row = InsertItem(static_cast<long>(at), wxString::FromUTF8(rows_[at].cells[0]));
-    for (int column = 1; column < kColumnCount; ++column)
+    // The folder is drawn over the rows as a link (DrawLinks).
+    for (int column = 1; column < kFolderColumn; ++column)
       SetItem(row, column, wxString::FromUTF8(rows_[at].cells[column]));
     SetItemBackgroundColour(row, ReportColour(paint_.GetRowBackColor(static_cast<int>(at))));
     SetItemTextColour(row, text);
@@ -163,15 +176,58 @@ int CAtUpdHistoryList::ColumnAt(int x) const {
   return -1;
 }
 
-void CAtUpdHistoryList::OnLeftUp(wxMouseEvent& event) {
-  event.Skip();
+std::string CAtUpdHistoryList::GetCellText(long row, int column) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= rows_.size() || column < 0 || column >= kColumnCount) return {};
+  return rows_[static_cast<std::size_t>(row)].cells[column];
+}
+
+bool CAtUpdHistoryList::IsLink(long row, int column) const {
+  return column == kFolderColumn && !GetCellText(row, column).empty();
+}
+
+std::pair<long, int> CAtUpdHistoryList::CellAt(const wxPoint& point) const {
   int flags = 0;
-  const long row = HitTest(event.GetPosition(), flags);
-  if (row == wxNOT_FOUND || !(flags & wxLIST_HITTEST_ONITEM)) return;
+  const long row = HitTest(point, flags);
+  if (row == wxNOT_FOUND || !(flags & wxLIST_HITTEST_ONITEM)) return {wxNOT_FOUND, -1};
   // The rows' window scrolls sideways under the columns.
   int x = 0, y = 0;
-  CalcUnscrolledPosition(event.GetPosition().x, event.GetPosition().y, &x, &y);
-  OnClickPath(row, ColumnAt(x));
+  CalcUnscrolledPosition(point.x, point.y, &x, &y);
+  return {row, ColumnAt(x)};
+}
+
+void CAtUpdHistoryList::OnLeftUp(wxMouseEvent& event) {
+  event.Skip();
+  const auto [row, column] = CellAt(event.GetPosition());
+  if (row != wxNOT_FOUND) OnClickPath(row, column);
+}
+
+void CAtUpdHistoryList::OnMotion(wxMouseEvent& event) {
+  event.Skip();
+  const auto [row, column] = CellAt(event.GetPosition());
+  if (wxWindow* rows = RowsWindow()) rows->SetCursor(IsLink(row, column) ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
+}
+
+void CAtUpdHistoryList::DrawLinks(wxDC& dc) const {
+  const wxWindow* rows = RowsWindow();
+  if (!rows) return;
+  wxFont font = GetFont();
+  font.SetUnderlined(true);
+  dc.SetFont(font);
+  const long count = GetItemCount();
+  const long last = std::min(count, GetTopItem() + GetCountPerPage() + 1);
+  for (long row = std::max(0L, GetTopItem()); row < last; ++row) {
+    wxRect cell;
+    if (!IsLink(row, kFolderColumn) || !GetSubItemRect(row, kFolderColumn, cell)) continue;
+    cell.SetPosition(rows->ScreenToClient(ClientToScreen(cell.GetPosition())));
+    const bool selected = GetItemState(row, wxLIST_STATE_SELECTED) != 0;
+    dc.SetTextForeground(selected ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT) : kLinkColour);
+    const wxString caption = wxControl::Ellipsize(wxString::FromUTF8(GetCellText(row, kFolderColumn)), dc,
+                                                  wxELLIPSIZE_END, cell.width - 2 * kCellMargin);
+    const wxSize extent = dc.GetTextExtent(caption);
+    dc.SetClippingRegion(cell);
+    dc.DrawText(caption, cell.x + kCellMargin, cell.y + (cell.height - extent.y) / 2);
+    dc.DestroyClippingRegion();
+  }
 }
 
 void CAtUpdHistoryList::OnClickPath(long row, int column) {

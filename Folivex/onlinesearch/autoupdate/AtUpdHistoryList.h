@@ -2,11 +2,14 @@
 // CAtUpdHistoryList (window 35): the runs of one auto-update task, one row
 // each with its time, strategy, count and target folder, in the "更新日志"
 // tab of a site's auto-update pages. A click on a run's folder shows the
-// records that run brought in the literature list. CAtUpdHistoryListView is
-// the tab's view that holds it.
+// records that run brought in the literature list; the folder is drawn as a
+// link (the list draws nothing in that column: one cell of a row cannot take
+// a font of its own there). CAtUpdHistoryListView is the tab's view that
+// holds it.
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/listctrl.h>
@@ -38,6 +41,10 @@ class CAtUpdHistoryList : public wxListCtrl {
   void OnClickPath(long row, int column);
 
   const std::vector<RowLink>& GetHistoryRowLink() const { return links_; }
+  // What the cell (row, column) shows, in the shown order.
+  std::string GetCellText(long row, int column) const;
+  // The cell is drawn as a link: a run's folder that still exists.
+  bool IsLink(long row, int column) const;
   // The column under x in the rows' window; -1 past the last.
   int ColumnAt(int x) const;
   const CReportListPaintManager& GetPaintManager() const { return paint_; }
@@ -53,6 +60,11 @@ class CAtUpdHistoryList : public wxListCtrl {
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void Populate();
   void OnLeftUp(wxMouseEvent& event);
+  void OnMotion(wxMouseEvent& event);
+  // The (row, column) under a point of the rows' window; column -1 off the
+  // columns, row wxNOT_FOUND off the rows.
+  std::pair<long, int> CellAt(const wxPoint& point) const;
+  void DrawLinks(wxDC& dc) const;
   void OnColumnClick(wxListEvent& event);
 
   std::vector<Row> rows_;

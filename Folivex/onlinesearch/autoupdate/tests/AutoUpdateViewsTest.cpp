@@ -25,6 +25,7 @@
 #include "tests/support/EventWait.h"
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WindowScreenshot.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ class AutoUpdateViewsTest : public testing::Test {
   LRESULT Load(WPARAM task) {
     return SendMessage(Platform::MessageWindow::FromWindow(view_->GetList()), WM_LOAD_UPDATE_HISTORY, task, 0);
   }
-  std::string Cell(long row, int column) const { return view_->GetList()->GetItemText(row, column).utf8_string(); }
+  std::string Cell(long row, int column) const { return view_->GetList()->GetCellText(row, column); }
 
   Folivex::Test::TempProgramFolder home_;
   CComPtr<IUserTable> db_;
@@ -166,6 +167,75 @@ TEST_F(AutoUpdateViewsTest, HistoryShowsEachRunOnceAndOnlyTheFolderCellLeadsToIt
   EXPECT_EQ(Load(static_cast<WPARAM>(-5)), -1);
   EXPECT_EQ(Load(9), 0);
   EXPECT_EQ(history->GetItemCount(), 0) << "a task without runs: an empty list";
+}
+
+TEST_F(AutoUpdateViewsTest, OnlyAnExistingFolderIsDrawnAndActsAsALink) {
+  StandIn mainFrame(WindowNumbers::MainFrame);
+  StandIn list(WindowNumbers::LIReportWnd);
+  AddRun(7, Variant(folderId_), "11,12");
+  AddRun(7, Variant(std::int32_t{4242}), "21");  // its folder was deleted
+  ASSERT_EQ(Load(7), 0);
+  CAtUpdHistoryList* history = view_->GetList();
+  wxWindow* rows = history->RowsWindow();
+  ASSERT_TRUE(rows);
+
+  // The pixels of each cell: the link's blue only in the existing folder's
+  // cell, with its underline (a long run of that blue in one pixel row).
+  const wxImage image = Folivex::Test::CaptureWindow(rows);
+  ASSERT_TRUE(image.IsOk());
+  Folivex::Test::SaveWindowScreenshot(history, "auto-update-history-link.png");
+  auto cellRect = [&](long row, int column) {
+    wxRect cell;
+    EXPECT_TRUE(history->GetSubItemRect(row, column, cell));
+    cell.SetPosition(rows->ScreenToClient(history->ClientToScreen(cell.GetPosition())));
+    return cell.Intersect(wxRect(image.GetSize()));
+  };
+  auto longestBlueRun = [&](const wxRect& cell) {
+    int longest = 0;
+    for (int y = cell.GetTop(); y <= cell.GetBottom(); ++y) {
+      int run = 0;
+      for (int x = cell.GetLeft(); x <= cell.GetRight(); ++x) {
+        const int b = image.GetBlue(x, y);
+        const bool blue = b > image.GetRed(x, y) + 60 && b > image.GetGreen(x, y) + 60;
+        run = blue ? run + 1 : 0;
+        longest = std::max(longest, run);
+      }
+    }
+    return longest;
+  };
+  const struct {
+    long row;
+    int column;
+    bool link;
+  } cells[] = {{0, 0, false}, {0, 1, false}, {0, 2, false}, {0, 3, true}, {1, 0, false}, {1, 3, false}};
+  for (const auto& cell : cells) {
+    SCOPED_TRACE(testing::Message() << "row " << cell.row << " column " << cell.column);
+    EXPECT_EQ(history->IsLink(cell.row, cell.column), cell.link);
+    if (cell.link)
+      EXPECT_GT(longestBlueRun(cellRect(cell.row, cell.column)), 20) << "an underlined blue caption";
+    else
+      EXPECT_EQ(longestBlueRun(cellRect(cell.row, cell.column)), 0);
+  }
+
+  // The mouse over each cell and a click there, as the rows' window gets them.
+  auto mouse = [&](wxEventType type, long row, int column) {
+    const wxRect cell = cellRect(row, column);
+    wxMouseEvent event(type);
+    event.SetPosition(wxPoint(cell.x + 6, cell.y + cell.height / 2));
+    event.SetEventObject(rows);
+    rows->GetEventHandler()->ProcessEvent(event);
+  };
+  mouse(wxEVT_MOTION, 0, CAtUpdHistoryList::kFolderColumn);
+  EXPECT_TRUE(rows->GetCursor().IsOk()) << "the hand over the link";
+  mouse(wxEVT_MOTION, 0, CAtUpdHistoryList::kTimeColumn);
+  EXPECT_FALSE(rows->GetCursor().IsOk());
+  mouse(wxEVT_LEFT_UP, 0, CAtUpdHistoryList::kTimeColumn);
+  EXPECT_TRUE(list.shown.empty()) << "a click on the time does nothing";
+  mouse(wxEVT_LEFT_UP, 0, CAtUpdHistoryList::kFolderColumn);
+  ASSERT_EQ(list.shown.size(), 1u);
+  EXPECT_EQ(list.shown[0].idList, "11,12");
+  ASSERT_FALSE(mainFrame.messages.empty());
+  EXPECT_EQ(mainFrame.messages.front(), (std::pair<UINT, WPARAM>{WM_SELECT_RIBBON_TAB, 11}));
 }
 
 TEST_F(AutoUpdateViewsTest, HistorySortsItsRowsWithTheirLinks) {
