@@ -195,7 +195,7 @@ TEST_F(RecordUpdatePageTest, AnUpdateOfTheEditorsRecordStaysThroughItsNextSave) 
   ASSERT_FALSE(ticked.empty());
   ASSERT_NE(ticked, before);
   ASSERT_EQ(Stored("Title", liid), ticked);
-  ASSERT_TRUE(DispatchUntil([&] { return Shown(editor, "Title") == ticked; }))
+  EXPECT_TRUE(DispatchUntil([&] { return Shown(editor, "Title") == ticked; }))
       << "the editor shows " << Shown(editor, "Title");
 
   // 卷 typed as the page's own input, then the ribbon's 保存.
