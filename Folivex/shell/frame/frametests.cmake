@@ -98,14 +98,18 @@ folivex_add_test(NAME shell_desktop_gui_tests
 set_property(TEST shell_desktop_gui_tests APPEND PROPERTY ENVIRONMENT LANG=C.UTF-8)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies shell_desktop_gui_tests Folivex)
 
-# The record update in the main frame, with the update's test search plug-ins.
+# The record update in the main frame, with the update's test search
+# plug-ins and the record editor's page.
 folivex_add_test(NAME frame_record_update_gui_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/tests/RecordUpdatePageTest.cpp
+    ${CMAKE_SOURCE_DIR}/Folivex/recordview/pages/tests/PageTestSupport.cpp
+    ${CMAKE_SOURCE_DIR}/Folivex/recordview/pane/tests/RecordPaneFixture.cpp
     ${CMAKE_SOURCE_DIR}/Folivex/library/views/tests/LibraryViewsFixture.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
-  LIBS folivex_shell_ui folivex_test_support PkgConfig::SQLITE3 PkgConfig::FOLIVEX_TEST_X11
+  LIBS folivex_shell_ui folivex_test_support PkgConfig::SQLITE3 PkgConfig::LIBZIP PkgConfig::FRAMETESTS_WEBKIT
+    PkgConfig::FOLIVEX_TEST_X11
   LABELS gui webview
   TIMEOUT 300)
 target_compile_definitions(frame_record_update_gui_tests PRIVATE

@@ -1,7 +1,8 @@
 // The record update in the whole program: "自动更新" on two chosen records
 // of the literature list runs in the background with the test search
 // plug-ins, ends in "更新列表", and the ticked candidates become the records'
-// fields, which the list then shows.
+// fields, which the list then shows, and the record editor when it holds one
+// of them.
 #include <gtest/gtest.h>
 
 #include <wx/listctrl.h>
@@ -13,10 +14,13 @@
 #include "Folivex/core/ListCommandIds.h"
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/core/PrivateMessages.h"
-#include "Folivex/library/views/tests/LibraryViewsFixture.h"
+#include "Folivex/recordview/editor/EditHtmView.h"
+#include "Folivex/recordview/editor/HtmlEditorControl.h"
+#include "Folivex/recordview/pane/tests/RecordPaneFixture.h"
 #include "Folivex/services/update/DownloadRepeatResult.h"
 #include "Folivex/shell/frame/MainFrame.h"
 #include "Folivex/shell/tasks/WorkTipBox.h"
+#include "Folivex/ui/CommandIds.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Platform/MessageWindow.h"
 #include "tests/support/ModalWatchdog.h"
@@ -26,10 +30,11 @@ namespace {
 
 using Folivex::Test::OnModal;
 
-class RecordUpdatePageTest : public LibraryViewsTest::LibraryViewsFixture {
+class RecordUpdatePageTest : public RecordPaneTest::RecordPaneFixture {
  protected:
   void SetUp() override {
-    LibraryViewsFixture::SetUp();
+    RecordPaneFixture::SetUp();
+    InstallPages();
     ASSERT_TRUE(windowManager.IsRunning()) << windowManager.Error();
     home.WriteFile("userconfig.xml", "<userconfig><FIRSTRUN>0</FIRSTRUN></userconfig>");
     std::filesystem::create_directories(home.Path() / "Plugins");
@@ -55,7 +60,7 @@ class RecordUpdatePageTest : public LibraryViewsTest::LibraryViewsFixture {
     if (mainFrame) mainFrame->Destroy();
     wxYield();
     list = nullptr;
-    LibraryViewsFixture::TearDown();
+    RecordPaneFixture::TearDown();
   }
   void ShowFolder(std::int32_t folder) {
     ListShowRequest request;
@@ -84,6 +89,18 @@ class RecordUpdatePageTest : public LibraryViewsTest::LibraryViewsFixture {
     for (long row = 0; row < list->GetItemCount(); ++row) titles.push_back(list->GetItemText(row, column).utf8_string());
     std::sort(titles.begin(), titles.end());
     return titles;
+  }
+
+  std::string Stored(const char* column, std::int32_t liid) const {
+    return Scalar(std::string("SELECT IFNULL(") + column + ",'') FROM Literature WHERE LIID=" + std::to_string(liid));
+  }
+  // The editor's page: a script's answer, and a field's text as shown.
+  std::string RunScript(CEditHtmView* editor, const std::string& body) const {
+    return static_cast<CHtmlEditorControl*>(editor->GetControl())->RunPageScript("(function () { " + body + " })()");
+  }
+  std::string Shown(CEditHtmView* editor, const std::string& field) const {
+    return RunScript(editor, "var e = document.querySelector('tr[data-sid=\"" + field +
+                                 "\"] .fv-edit'); return e ? e.textContent : '';");
   }
 
   Folivex::Test::WindowManager windowManager;
@@ -140,6 +157,56 @@ TEST_F(RecordUpdatePageTest, AutoUpdateEndsInTheListOfCandidatesAndStoresTheTick
   std::sort(expected.begin(), expected.end());
   EXPECT_TRUE(DispatchUntil([&] { return ListedTitles() == expected; }));
   EXPECT_EQ(ListedTitles(), expected);
+  EXPECT_FALSE(watchdog.Fired());
+}
+
+// A web update of the record open in the editor, then a field typed there
+// and 保存: the record keeps the update and gains the typed field, instead
+// of the editor writing its older copy back over the update.
+TEST_F(RecordUpdatePageTest, AnUpdateOfTheEditorsRecordStaysThroughItsNextSave) {
+  Folivex::Test::ModalWatchdog watchdog;
+  const std::int32_t folder = AddFolder(2, "更新夹");
+  const std::int32_t liid = AddRecords(folder, 1).front();
+  ShowFolder(folder);
+  auto* editor = RecordPaneTest::FindDescendant<CEditHtmView>(mainFrame);
+  ASSERT_NE(editor, nullptr);
+  MakeCurrent(liid);
+  const std::string before = Stored("Title", liid);
+  ASSERT_TRUE(DispatchUntil([&] {
+    return editor->GetCurrentRecordId() == liid && !editor->Controller().GetBookmarks().empty() &&
+           Shown(editor, "Title") == before;
+  })) << "the editor shows record " << editor->GetCurrentRecordId() << " titled " << Shown(editor, "Title");
+
+  OnModal<CWorkTipBox> tip([](CWorkTipBox& box) { box.EndModal(wxID_OK); });
+  std::string ticked;
+  OnModal<CDownloadRepeatResult> result([&](CDownloadRepeatResult& dialog) {
+    const auto& rows = dialog.Rows();
+    ASSERT_GE(rows.size(), 2u);
+    ASSERT_EQ(rows[1].kind, CDownloadRepeatResult::Row::kCandidate);
+    dialog.SetTicked(1, true);
+    ticked = rows[1].cells[2];
+    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+    click.SetEventObject(dialog.FindWindow(wxID_OK));
+    dialog.FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(click);
+  });
+  list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  ASSERT_TRUE(list->OnCommand(ListCommandIds::kAutoUpdate));
+  ASSERT_TRUE(DispatchUntil([&] { return result.Count() == 1; }));
+  ASSERT_FALSE(ticked.empty());
+  ASSERT_NE(ticked, before);
+  ASSERT_EQ(Stored("Title", liid), ticked);
+  EXPECT_TRUE(DispatchUntil([&] { return Shown(editor, "Title") == ticked; }))
+      << "the editor shows " << Shown(editor, "Title");
+
+  // 卷 typed as the page's own input, then the ribbon's 保存.
+  RunScript(editor,
+            "var e = document.querySelector('tr[data-sid=\"Vol\"] .fv-edit'); e.focus();"
+            " document.execCommand('selectAll'); document.execCommand('insertText', false, '12'); return 'done';");
+  ASSERT_TRUE(DispatchUntil([&] { return editor->IsModified(); }));
+  ASSERT_TRUE(DispatchUntil([&] { return mainFrame->IsCommandEnabled(CommandIds::kSaveRecord); }));
+  ASSERT_TRUE(mainFrame->ExecuteCommand(CommandIds::kSaveRecord));
+  ASSERT_TRUE(DispatchUntil([&] { return Stored("Vol", liid) == "12"; })) << "卷 is " << Stored("Vol", liid);
+  EXPECT_EQ(Stored("Title", liid), ticked);
   EXPECT_FALSE(watchdog.Fired());
 }
 
