@@ -50,6 +50,21 @@ void TellMainProgram(IMainProgramLink* program, const std::string& file, IPlugin
   if (!open.empty() && Platform::SameFileName(open, file)) program->RefreshFolder(static_cast<std::uint32_t>(folderId));
 }
 
+// The served database's engine object, and the connection it writes through.
+CComPtr<IUserTable> UserTableOf(CUpdateDB& entry) {
+  CComPtr<IUnknown> database;
+  ThrowIfFailed(entry.get_Database(&database), IUpdateDB::kIID);
+  CComPtr<IUserTable> userTable;
+  ThrowIfFailed(database->QueryInterface(IUserTable::kIID, reinterpret_cast<void**>(&userTable)), IUserTable::kIID);
+  return userTable;
+}
+
+SqlConnection ConnectionOf(CUpdateDB& entry) {
+  CComPtr<IUnknown> connection;
+  ThrowIfFailed(UserTableOf(entry)->GetConnection(&connection), IUserTable::kIID);
+  return SqlConnection(connection.Get());
+}
+
 }  // namespace
 
 void CUpdateTask::Attach(CUpdateManager* owner, CUpdateDB* entry, IAutoUpdateRow* row) {
@@ -460,13 +475,7 @@ CUpdateTask::RunStart CUpdateTask::ReadRunStart() {
 
 void CUpdateTask::StoreRunResult(CUpdateDB& entry, const RunStart& start, double runTime, const Variant& policy,
                                  IUpdateHistoryRow* history) {
-  CComPtr<IUnknown> database;
-  ThrowIfFailed(entry.get_Database(&database), IUpdateDB::kIID);
-  CComPtr<IUserTable> userTable;
-  ThrowIfFailed(database->QueryInterface(IUserTable::kIID, reinterpret_cast<void**>(&userTable)), IUserTable::kIID);
-  CComPtr<IUnknown> connection;
-  ThrowIfFailed(userTable->GetConnection(&connection), IUserTable::kIID);
-  const SqlConnection sql(connection.Get());
+  const SqlConnection sql = ConnectionOf(entry);
 
   std::lock_guard guard(lock_);
   if (!row_) return;
@@ -503,13 +512,7 @@ void CUpdateTask::StoreRunResult(CUpdateDB& entry, const RunStart& start, double
 }
 
 bool CUpdateTask::RanSince(CUpdateDB& entry, double since) try {
-  CComPtr<IUnknown> database;
-  ThrowIfFailed(entry.get_Database(&database), IUpdateDB::kIID);
-  CComPtr<IUserTable> userTable;
-  ThrowIfFailed(database->QueryInterface(IUserTable::kIID, reinterpret_cast<void**>(&userTable)), IUserTable::kIID);
-  CComPtr<IUnknown> connection;
-  ThrowIfFailed(userTable->GetConnection(&connection), IUserTable::kIID);
-  const SqlConnection sql(connection.Get());
+  const SqlConnection sql = ConnectionOf(entry);
   return sql.Scalar("SELECT count(*) FROM AtUpdHistory WHERE UPID=? AND UpdateTime>=?",
                     {Field(kId), Variant(since)}) != "0";
 } catch (const CComError&) {
@@ -522,10 +525,7 @@ std::optional<std::int32_t> CUpdateTask::RunStrategy(CUpdateManager& owner, CUpd
   std::vector<std::uint8_t> bytes;
   if (start.policy.Type() == (VT_ARRAY | VT_UI1)) bytes = start.policy.Bytes();
   const CComPtr<CMemoryStream> policy = CMemoryStream::Create(std::move(bytes));
-  CComPtr<IUnknown> database;
-  ThrowIfFailed(entry.get_Database(&database), IUpdateDB::kIID);
-  CComPtr<IUserTable> userTable;
-  ThrowIfFailed(database->QueryInterface(IUserTable::kIID, reinterpret_cast<void**>(&userTable)), IUserTable::kIID);
+  const CComPtr<IUserTable> userTable = UserTableOf(entry);
   if (!owner.ImportManage()) throw CComError(E_FAIL, "The data engine's import manager is not there");
   CComPtr<IPluginTask> plugin;
   ThrowIfFailed(owner.ImportManage()->CreateTask(Variant(CComPtr<IUnknown>(policy.Get())), userTable.Get(), &plugin),
@@ -619,10 +619,7 @@ std::optional<std::int32_t> CUpdateTask::RunStrategy(CUpdateManager& owner, CUpd
 CComPtr<IUpdateHistoryRow> CUpdateTask::NewHistoryRow(CUpdateDB& entry, IPluginTask& plugin, ISearchSetting* setting,
                                                       double runTime, std::int32_t count,
                                                       const std::string& resultText) {
-  CComPtr<IUnknown> database;
-  ThrowIfFailed(entry.get_Database(&database), IUpdateDB::kIID);
-  CComPtr<IUserTable> userTable;
-  ThrowIfFailed(database->QueryInterface(IUserTable::kIID, reinterpret_cast<void**>(&userTable)), IUserTable::kIID);
+  const CComPtr<IUserTable> userTable = UserTableOf(entry);
   CComPtr<IUpdateHistoryRow> row;
   ThrowIfFailed(userTable->NewUpdateHistoryRow(&row), IUserTable::kIID);
   ThrowIfFailed(row->PutField(1, Field(kId)), IUpdateHistoryRow::kIID);
