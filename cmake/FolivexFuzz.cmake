@@ -60,3 +60,7 @@ function(folivex_add_fuzzer)
   endforeach()
   file(WRITE ${CMAKE_BINARY_DIR}/fuzz/${F_NAME}.args "${_args}")
 endfunction()
+
+# The targets' seed runs keep what they write (the trace log) beside them,
+# as the tests' programs do, not in the user's folders.
+file(WRITE ${CMAKE_BINARY_DIR}/fuzz/folivex-in-place "")
