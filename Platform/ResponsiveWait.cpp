@@ -34,7 +34,7 @@ void RunKeepingWindowsResponsive(const std::function<void()>& work) {
     loop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
     // A yield that leaves out some events runs none of the program's own
     // queue (posted messages, calls after): they are run here.
-    if (wxTheApp) wxTheApp->ProcessPendingEvents();
+    if (wxAppConsole* app = wxAppConsole::GetInstance()) app->ProcessPendingEvents();
   }
   worker.join();
   answer.get();
