@@ -51,21 +51,16 @@ constexpr std::array kPlain{
     PlainProblem{"out of memory", "内存不足", false},
 };
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-bool EndsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 }  // namespace
 
 EngineProblemWords EngineProblem(std::string_view problem) {
   for (const PlainProblem& plain : kPlain)
     if (problem == plain.engine) return {std::string(plain.user), plain.inStatement};
   for (const NamedProblem& named : kNamed) {
-    if (!StartsWith(problem, named.prefix) || !EndsWith(problem, named.suffix)) continue;
+    if (!problem.starts_with(named.prefix) || !problem.ends_with(named.suffix)) continue;
+    if (problem.size() <= named.prefix.size() + named.suffix.size()) continue;
     const std::string_view name =
         problem.substr(named.prefix.size(), problem.size() - named.prefix.size() - named.suffix.size());
-    if (name.empty()) continue;
     return {std::string(named.before) + Quoted(name) + std::string(named.after), named.inStatement};
   }
   return {std::string(problem), false};
