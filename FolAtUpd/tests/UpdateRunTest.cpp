@@ -57,16 +57,18 @@ class RunListener final : public CComObjectRoot<IUpdateManagerEvents>, public IU
   }
   void ShowSwiftleafNotice(const SwiftleafNotice& notice) override { ShowUpdateNotice(notice); }
 
-  // Waits (at most 30 s) until a line was heard `times` times; the lines so far.
+  // Waits (up to the tests' deadline) until a line was heard `times` times;
+  // the lines so far.
   std::vector<std::string> WaitFor(const std::string& line, std::ptrdiff_t times = 1) {
     std::unique_lock guard(lock_);
-    changed_.wait_for(guard, 30s, [&] { return std::count(heard.begin(), heard.end(), line) >= times; });
+    changed_.wait_for(guard, Folivex::Test::WaitDeadline(),
+                      [&] { return std::count(heard.begin(), heard.end(), line) >= times; });
     return heard;
   }
-  // Waits (at most 30 s) until `count` notices came.
+  // Waits (up to the tests' deadline) until `count` notices came.
   void WaitForNotice(std::size_t count = 1) {
     std::unique_lock guard(lock_);
-    changed_.wait_for(guard, 30s, [&] { return notices.size() >= count; });
+    changed_.wait_for(guard, Folivex::Test::WaitDeadline(), [&] { return notices.size() >= count; });
   }
   void HoldNotices(bool hold) {
     std::lock_guard guard(lock_);
@@ -534,7 +536,7 @@ TEST_F(UpdateRunTest, TheRestOfAnUnfinishedPassRunsOnceAtTheNextStart) {
 // The server started from a list it could not read: the first notice
 // says where the list was kept, the next ones do not.
 TEST_F(UpdateRunTest, TheFirstNoticeNamesTheKeptDamagedList) {
-  Serve({{}});
+  Serve({{.title = "第一个"}, {.title = "第二个"}});
   TearDown();
   manager = nullptr;
   const std::string whole = home.ReadFile("AuCfg.xml");
@@ -546,17 +548,19 @@ TEST_F(UpdateRunTest, TheFirstNoticeNamesTheKeptDamagedList) {
   manager->SetNoticeSink(listener.Get());
   const std::filesystem::path aside = manager->DamagedListAside();
   ASSERT_FALSE(aside.empty());
-  CComPtr<IUpdateTask> task;
-  ASSERT_EQ(manager->FindTask(path, static_cast<std::uint32_t>(Id(tasks.at(0).Get())), &task), S_OK);
-  ASSERT_TRUE(task);
-  for (int run = 0; run < 2; ++run) {
-    RunNow(task);
-    listener->WaitForNotice(static_cast<std::size_t>(run + 1));
-    ASSERT_EQ(listener->Notices().size(), static_cast<std::size_t>(run + 1));
-    // The queue takes the task again only once its run has ended.
-    listener->WaitFor(Line("TaskChangeState", task.Get(), 3), run + 1);
-  }
+  // Two tasks in one request: the queue runs them one after the other, each
+  // with its notice (the same task asked again at its end event could still
+  // be the queue's running one, which it skips).
+  CComPtr<IUpdateTask> first, second;
+  ASSERT_EQ(manager->FindTask(path, static_cast<std::uint32_t>(Id(tasks.at(0).Get())), &first), S_OK);
+  ASSERT_EQ(manager->FindTask(path, static_cast<std::uint32_t>(Id(tasks.at(1).Get())), &second), S_OK);
+  ASSERT_TRUE(first && second);
+  IUpdateTask* const both[] = {first.Get(), second.Get()};
+  ASSERT_EQ(manager->UpdateTasks(both, 2), S_OK);
+  listener->WaitForNotice(2);
   const auto notices = listener->Notices();
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[0].title, "第一个");
   EXPECT_NE(notices[0].listNote.find(aside.string()), std::string::npos) << notices[0].listNote;
   EXPECT_TRUE(notices[1].listNote.empty());
 }
