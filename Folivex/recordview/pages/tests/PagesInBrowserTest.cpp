@@ -71,10 +71,12 @@ class PagesInBrowser : public ::testing::Test {
   }
 
   // Loads the address and waits until the page has finished.
+  // Waits for the completion of this address: the last page's own load (a
+  // form it sent, a link it followed) can still complete after the request.
   bool Load(const std::string& url) {
     loaded.urls.clear();
     view->Navigate(wxString::FromUTF8(url));
-    return DispatchUntil([&] { return !loaded.urls.empty(); });
+    return DispatchUntil([&] { return std::find(loaded.urls.begin(), loaded.urls.end(), url) != loaded.urls.end(); });
   }
   std::string Title() const { return view->GetWebView()->GetCurrentTitle().utf8_string(); }
   std::string Url() const {
