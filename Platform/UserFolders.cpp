@@ -59,4 +59,23 @@ std::filesystem::path UserPath(UserFolder kind, std::string_view relative) {
   return UserFolderPath(kind) / RelativeDataPath(relative);
 }
 
+std::filesystem::path UserCopy::ForReading() const {
+  std::error_code error;
+  return std::filesystem::exists(user, error) ? user : shipped;
+}
+
+bool UserCopy::MakeUserFile() const {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(user, error)) return true;
+  std::filesystem::create_directories(user.parent_path(), error);
+  return std::filesystem::copy_file(shipped, user, error);
+}
+
+UserCopy UserCopyOf(std::string_view relative) { return UserCopyOf(relative, GetProgramFolder()); }
+
+UserCopy UserCopyOf(std::string_view relative, const std::filesystem::path& programFolder) {
+  const std::filesystem::path name = RelativeDataPath(relative);
+  return {programFolder / name, UserFolderPath(UserFolder::kSettings, programFolder) / name};
+}
+
 }  // namespace Platform
