@@ -56,7 +56,12 @@ std::filesystem::path UserFolderPath(UserFolder kind, const std::filesystem::pat
 }
 
 std::filesystem::path UserPath(UserFolder kind, std::string_view relative) {
-  return UserFolderPath(kind) / RelativeDataPath(relative);
+  return UserPath(kind, relative, GetProgramFolder());
+}
+
+std::filesystem::path UserPath(UserFolder kind, std::string_view relative,
+                               const std::filesystem::path& programFolder) {
+  return UserFolderPath(kind, programFolder) / RelativeDataPath(relative);
 }
 
 std::filesystem::path UserCopy::ForReading() const {
@@ -74,8 +79,7 @@ bool UserCopy::MakeUserFile() const {
 UserCopy UserCopyOf(std::string_view relative) { return UserCopyOf(relative, GetProgramFolder()); }
 
 UserCopy UserCopyOf(std::string_view relative, const std::filesystem::path& programFolder) {
-  const std::filesystem::path name = RelativeDataPath(relative);
-  return {programFolder / name, UserFolderPath(UserFolder::kSettings, programFolder) / name};
+  return {programFolder / RelativeDataPath(relative), UserPath(UserFolder::kSettings, relative, programFolder)};
 }
 
 }  // namespace Platform

@@ -36,6 +36,8 @@ std::filesystem::path UserFolderPath(UserFolder kind, const std::filesystem::pat
 // A relative path (backslashes taken as separators, as in ProgramPath) in the
 // folder of its kind.
 std::filesystem::path UserPath(UserFolder kind, std::string_view relative);
+std::filesystem::path UserPath(UserFolder kind, std::string_view relative,
+                               const std::filesystem::path& programFolder);
 
 // The kinds of the files the program keeps, by their relative names.
 inline std::filesystem::path SettingsPath(std::string_view relative) {
