@@ -6,7 +6,8 @@
 // ("_CurCitFormat_"), a name, and a listed mark that puts it into the short
 // format lists of the program. The formats are defined by files in the
 // program folder's "CitFormats" folder (one XML file per format), which
-// LoadFormats reads.
+// LoadFormats reads; a format whose listed mark the user changed is read from
+// the user's copy of its file.
 
 #include "Platform/ComBase.h"
 #include "Platform/Variant.h"
@@ -87,8 +88,8 @@ struct ICitManager : IUnknown {
     // S_OK with its id, or S_FALSE and GUID_NULL when the user cancelled.
     virtual HRESULT ChooseFormat(std::int32_t scope, GUID* chosen) = 0;
     // The dialog that lists the formats (a CitManagerMode); changed listed
-    // marks are kept in the formats' files. S_OK after OK, S_FALSE after
-    // cancel.
+    // marks are kept in the user's copies of the formats' files. S_OK after
+    // OK, S_FALSE after cancel.
     virtual HRESULT ShowManager(std::int32_t mode) = 0;
 
     // One record in a format (CitFormatFlags) as VT_BSTR; VT_EMPTY, with

@@ -14,7 +14,7 @@
 #include "Perioscan/PluginMessageBox.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/Guid.h"
-#include "Platform/ProgramFolder.h"
+#include "Platform/UserFolders.h"
 #include "SRC/VariantToString.h"
 
 #include <algorithm>
@@ -381,7 +381,7 @@ void CPerioscanResultDlg::ShowDetail(int serial)
         CComPtr<ITemplates> templates;
         CComPtr<ITemplate> journalArticle;
         if (SUCCEEDED(CreateInstance(CLSID_Templates, &templates)) && templates &&
-            SUCCEEDED(templates->Load(Variant(Platform::ProgramPath("Template.xml").string()))) &&
+            SUCCEEDED(templates->Load(Variant(Platform::UserCopyOf("Template.xml").ForReading().string()))) &&
             templates->GetTemplate(Variant(FormatGuid(kJournalArticleType)), &journalArticle) == S_OK && journalArticle) {
             std::int32_t count = 0;
             journalArticle->GetFieldCount(&count);

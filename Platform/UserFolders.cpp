@@ -56,7 +56,30 @@ std::filesystem::path UserFolderPath(UserFolder kind, const std::filesystem::pat
 }
 
 std::filesystem::path UserPath(UserFolder kind, std::string_view relative) {
-  return UserFolderPath(kind) / RelativeDataPath(relative);
+  return UserPath(kind, relative, GetProgramFolder());
+}
+
+std::filesystem::path UserPath(UserFolder kind, std::string_view relative,
+                               const std::filesystem::path& programFolder) {
+  return UserFolderPath(kind, programFolder) / RelativeDataPath(relative);
+}
+
+std::filesystem::path UserCopy::ForReading() const {
+  std::error_code error;
+  return std::filesystem::exists(user, error) ? user : shipped;
+}
+
+bool UserCopy::MakeUserFile() const {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(user, error)) return true;
+  std::filesystem::create_directories(user.parent_path(), error);
+  return std::filesystem::copy_file(shipped, user, error);
+}
+
+UserCopy UserCopyOf(std::string_view relative) { return UserCopyOf(relative, GetProgramFolder()); }
+
+UserCopy UserCopyOf(std::string_view relative, const std::filesystem::path& programFolder) {
+  return {programFolder / RelativeDataPath(relative), UserPath(UserFolder::kSettings, relative, programFolder)};
 }
 
 }  // namespace Platform

@@ -36,6 +36,8 @@ std::filesystem::path UserFolderPath(UserFolder kind, const std::filesystem::pat
 // A relative path (backslashes taken as separators, as in ProgramPath) in the
 // folder of its kind.
 std::filesystem::path UserPath(UserFolder kind, std::string_view relative);
+std::filesystem::path UserPath(UserFolder kind, std::string_view relative,
+                               const std::filesystem::path& programFolder);
 
 // The kinds of the files the program keeps, by their relative names.
 inline std::filesystem::path SettingsPath(std::string_view relative) {
@@ -44,5 +46,24 @@ inline std::filesystem::path SettingsPath(std::string_view relative) {
 inline std::filesystem::path DataPath(std::string_view relative) { return UserPath(UserFolder::kData, relative); }
 inline std::filesystem::path StatePath(std::string_view relative) { return UserPath(UserFolder::kState, relative); }
 inline std::filesystem::path CachePath(std::string_view relative) { return UserPath(UserFolder::kCache, relative); }
+
+// A file or folder the program ships and the user may change (the literature
+// types "Template.xml", the citation formats of "CitFormats"). The shipped
+// one is never written: a change goes to the user's copy in the settings
+// folder, under the same relative name, which is read in its place from then
+// on. Running in place, both are the same path.
+struct UserCopy {
+  std::filesystem::path shipped;
+  std::filesystem::path user;
+
+  // The user's copy when it exists, else the shipped one.
+  std::filesystem::path ForReading() const;
+  // Makes the user's copy of a shipped file before a change of a part of it:
+  // copies the shipped file when the user has none, creating its folder.
+  // True when the user's copy is there afterwards.
+  bool MakeUserFile() const;
+};
+UserCopy UserCopyOf(std::string_view relative);
+UserCopy UserCopyOf(std::string_view relative, const std::filesystem::path& programFolder);
 
 }  // namespace Platform

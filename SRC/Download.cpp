@@ -113,6 +113,24 @@ int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
   return -1;
 }
 
+// Whether two addresses reach the same server: scheme, host and port.
+bool SameServer(const std::string& a, const std::string& b) {
+  CParseURL first, second;
+  return first.Parse(a) && second.Parse(b) && first.GetServiceType() == second.GetServiceType() &&
+         strcasecmp(first.GetServer().c_str(), second.GetServer().c_str()) == 0 && first.GetPort() == second.GetPort();
+}
+
+// The request's own headers less those that carry the user's credentials
+// for its server, which a redirect to another server does not get (as
+// libcurl leaves them out of the redirects it follows itself).
+HeaderList WithoutCredentials(const curl_slist* headers) {
+  HeaderList kept;
+  for (const curl_slist* line = headers; line; line = line->next)
+    if (strncasecmp(line->data, "Authorization:", 14) != 0 && strncasecmp(line->data, "Cookie:", 7) != 0)
+      Append(kept, line->data);
+  return kept;
+}
+
 }  // namespace
 
 // One request's state, shared with libcurl's callbacks.
@@ -123,6 +141,8 @@ struct CDownload::Transfer {
 
   CDownload& owner;
   const char* function;
+  // The request's header lines (the caller keeps them).
+  const curl_slist* requestHeaders = nullptr;
   // Takes the body of a 200 or 206 reply; false when it cannot.
   std::function<bool(const std::uint8_t*, std::size_t)> bodySink;
   // Called once when the body of the final reply begins; false refuses it
@@ -263,7 +283,12 @@ int CDownload::Perform(Transfer& transfer) {
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, followRedirects_ ? 1L : 0L);
+  // In the system's setting every address gets the desktop's own answer (a
+  // host it reaches directly, a proxy configuration file's choice): libcurl
+  // would keep the first address's proxy through the redirects it follows,
+  // so there they are followed here.
+  const bool followHere = followRedirects_ && proxy_.type == 1;
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, followRedirects_ && !followHere ? 1L : 0L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout_.count()));
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBuffer);
@@ -284,7 +309,34 @@ int CDownload::Perform(Transfer& transfer) {
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
   transfer.started = transfer.lastActivity = Clock::now();
-  const CURLcode code = curl_easy_perform(curl);
+  CURLcode code = curl_easy_perform(curl);
+  HeaderList redirectHeaders;
+  for (int hop = 0; followHere && code == CURLE_OK; ++hop) {
+    long status = 0;
+    char* location = nullptr;
+    char* current = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+    curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &current);
+    if (status / 100 != 3 || !location)
+      break;
+    if (hop == kMaxRedirects) {
+      code = CURLE_TOO_MANY_REDIRECTS;
+      break;
+    }
+    const std::string next = location;
+    if (!redirectHeaders && !SameServer(current ? current : "", next)) {
+      redirectHeaders = WithoutCredentials(transfer.requestHeaders);
+      curl_easy_setopt(curl, CURLOPT_HTTPHEADER, redirectHeaders.get());
+    }
+    curl_easy_setopt(curl, CURLOPT_URL, next.c_str());
+    // A post answered by 301, 302 or 303 is asked for again by GET, as
+    // libcurl and the browsers do; 307 and 308 repeat it.
+    if (status == 301 || status == 302 || status == 303)
+      curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    ApplyProxy(proxy_, next);
+    code = curl_easy_perform(curl);
+  }
   if (code != CURLE_OK)
     tLastCode = code;
   return code;
@@ -338,6 +390,7 @@ bool CDownload::DownloadToStream(const std::string& url, IStream* target, const 
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
 
   Transfer transfer(*this, kDownloadFunction);
+  transfer.requestHeaders = headers.get();
   std::optional<CGzipDecoder> gzip;
   std::int64_t total = -1;
   std::uint64_t delivered = 0;
@@ -578,6 +631,7 @@ int CDownload::HttpPostMultiFile(const std::string& url, const char* headerText,
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
 
   Transfer transfer(*this, kUploadFunction);
+  transfer.requestHeaders = headers.get();
   int stored = 0;
   transfer.bodyStart = [](const CReplyHeaders&) { return true; };
   transfer.bodySink = [&](const std::uint8_t* data, std::size_t size) {

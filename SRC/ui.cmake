@@ -22,3 +22,10 @@ target_sources(src_common PRIVATE
 )
 # The bridge's messages are JSON.
 target_link_libraries(src_common PRIVATE PkgConfig::JSONCPP)
+
+# The web views' requests and the system's proxy: a program of its own, as
+# WebKit's network process takes the environment of the first view's start.
+folivex_add_test(NAME webview_proxy_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/WebViewProxyTest.cpp
+  LIBS src_ui folivex_test_support PkgConfig::WEBKIT2GTK
+  LABELS gui webview net)

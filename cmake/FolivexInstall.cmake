@@ -13,14 +13,16 @@
 set(FOLIVEX_INSTALL_PROGRAM_FOLDER lib/folivex)
 install(DIRECTORY ${FOLIVEX_PROGRAM_FOLDER}/ DESTINATION ${FOLIVEX_INSTALL_PROGRAM_FOLDER} USE_SOURCE_PERMISSIONS
   PATTERN folivex-in-place EXCLUDE
-  # The user's files of a run in place; the shipped settings come from the
-  # source tree below, as a run in place may have changed the build's copy.
-  REGEX "/(DB|Log|DownLoad)$" EXCLUDE
-  REGEX "/(Config|userconfig|JournalList|HistoryList|UseHabit|AuCfg)\\.xml$" EXCLUDE
+  # The user's files of a run in place; the shipped settings, literature
+  # types and citation formats come from the source tree below, as a run in
+  # place may have changed the build's copy.
+  REGEX "/(DB|Log|DownLoad|CitFormats)$" EXCLUDE
+  REGEX "/(Config|userconfig|Template|JournalList|HistoryList|UseHabit|AuCfg)\\.xml$" EXCLUDE
   REGEX "/(Serial|DawnLeaflet)\\.ini$" EXCLUDE
   REGEX "\\.damaged-[0-9-]+$" EXCLUDE)
 install(FILES ${CMAKE_SOURCE_DIR}/data/program/Config.xml ${CMAKE_SOURCE_DIR}/data/program/userconfig.xml
-  DESTINATION ${FOLIVEX_INSTALL_PROGRAM_FOLDER})
+  ${CMAKE_SOURCE_DIR}/data/program/Template.xml DESTINATION ${FOLIVEX_INSTALL_PROGRAM_FOLDER})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/program/CitFormats DESTINATION ${FOLIVEX_INSTALL_PROGRAM_FOLDER})
 install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/folivex.svg DESTINATION share/icons/hicolor/scalable/apps)
 
 # The files that name the installed programs are written with the prefix

@@ -8,10 +8,12 @@
 #include "FolIO/citation/ICitFormatDialogs.h"
 #include "FolIO/export/RecordSnapshot.h"
 #include "Platform/ClassRegistry.h"
+#include "Platform/UserFolders.h"
 #include "SRC/TraceLog.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace FolIO {
@@ -19,6 +21,7 @@ namespace FolIO {
 namespace {
 
 constexpr const char* kSource = "CitManager";
+constexpr const char* kFormatFolder = "CitFormats";
 
 // The built-in formats come first, in the order the program lists them.
 int BuiltInRank(const GUID& id)
@@ -32,14 +35,20 @@ int BuiltInRank(const GUID& id)
     return 3;
 }
 
-std::vector<std::filesystem::path> DefinitionFiles(const std::filesystem::path& folder)
+// The shipped definitions, each in the user's copy where the user has one,
+// by file name.
+std::vector<std::filesystem::path> DefinitionFiles(const Platform::UserCopy& folders)
 {
+    std::map<std::filesystem::path, std::filesystem::path> byName;
+    for (const auto& folder : {folders.shipped, folders.user}) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            if (entry.path().extension() == ".xml")
+                byName[entry.path().filename()] = entry.path();
+    }
     std::vector<std::filesystem::path> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.path().extension() == ".xml")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
+    for (auto& [name, file] : byName)
+        files.push_back(std::move(file));
     return files;
 }
 
@@ -66,10 +75,10 @@ HRESULT CitManager::LoadFormats(const std::string& programFolder, ITemplates* te
 {
     return EngineCall(kSource, [&]() -> HRESULT {
         TemplateCaptions captions(templates);
-        const std::filesystem::path folder = std::filesystem::path(programFolder) / "CitFormats";
+        const Platform::UserCopy folders = Platform::UserCopyOf(kFormatFolder, programFolder);
         std::vector<CComPtr<CitFormat>> formats;
         std::set<GUID> ids;
-        for (const auto& file : DefinitionFiles(folder)) {
+        for (const auto& file : DefinitionFiles(folders)) {
             try {
                 auto style = std::make_shared<CitationStyle>(LoadCitationStyle(file));
                 if (!ids.insert(style->id).second) {
@@ -82,7 +91,7 @@ HRESULT CitManager::LoadFormats(const std::string& programFolder, ITemplates* te
             }
         }
         if (formats.empty()) {
-            TRACE_LOG(TraceLevel::Error, "“%s”中没有可用的著录格式", folder.c_str());
+            TRACE_LOG(TraceLevel::Error, "“%s”中没有可用的著录格式", folders.shipped.c_str());
             return S_FALSE;
         }
         std::stable_sort(formats.begin(), formats.end(), [](const auto& a, const auto& b) {
@@ -91,6 +100,7 @@ HRESULT CitManager::LoadFormats(const std::string& programFolder, ITemplates* te
         });
         formats_ = std::move(formats);
         captions_ = std::move(captions);
+        programFolder_ = programFolder;
         return S_OK;
     });
 }
@@ -159,9 +169,13 @@ HRESULT CitManager::ShowManager(std::int32_t mode)
             CitationStyle& style = *formats_[i]->Style();
             if (style.listed == listed[i])
                 continue;
-            if (!SaveListedMark(style.file, listed[i]))
-                throw CComError(STG_E_WRITEFAULT, "无法保存著录格式文件“" + style.file.string() + "”");
+            const std::filesystem::path target =
+                Platform::UserCopyOf(std::string(kFormatFolder) + "/" + style.file.filename().string(), programFolder_)
+                    .user;
+            if (!SaveListedMark(style.file, target, listed[i]))
+                throw CComError(STG_E_WRITEFAULT, "无法保存著录格式文件“" + target.string() + "”");
             style.listed = listed[i];
+            style.file = target;
         }
         return S_OK;
     });

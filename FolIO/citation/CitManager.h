@@ -1,6 +1,7 @@
 #pragma once
 // CitManager: the citation formats of the program folder's "CitFormats"
-// folder (ICitManager.h), and the references they make of records.
+// folder, each read from the user's copy where the user changed it
+// (ICitManager.h), and the references they make of records.
 
 #include "FolIO/ICitManager.h"
 #include "FolIO/citation/CitFormat.h"
@@ -28,6 +29,7 @@ private:
 
     std::vector<CComPtr<CitFormat>> formats_;
     TemplateCaptions captions_;
+    std::string programFolder_;
 };
 
 } // namespace FolIO

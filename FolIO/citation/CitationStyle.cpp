@@ -193,7 +193,7 @@ CitationStyle LoadCitationStyle(const std::filesystem::path& file)
     return style;
 }
 
-bool SaveListedMark(const std::filesystem::path& file, bool listed)
+bool SaveListedMark(const std::filesystem::path& file, const std::filesystem::path& target, bool listed)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error))
@@ -205,7 +205,8 @@ bool SaveListedMark(const std::filesystem::path& file, bool listed)
     if (!root || root.GetName() != "CITFORMAT")
         return false;
     root.SetAttribute("LISTED", listed ? "true" : "false");
-    return document.SaveAs(file);
+    std::filesystem::create_directories(target.parent_path(), error);
+    return document.SaveAs(target);
 }
 
 } // namespace FolIO

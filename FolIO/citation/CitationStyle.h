@@ -1,6 +1,6 @@
 #pragma once
-// A citation format's definition, read from its file in the program
-// folder's "CitFormats" folder. One XML file per format:
+// A citation format's definition, read from its file in the "CitFormats"
+// folder (the shipped one or the user's copy). One XML file per format:
 //
 //   <CITFORMAT ID="{GUID}" NAME="Vancouver" LISTED="true" NUMBER="%d. ">
 //     <AUTHORS FORM="SURNAME_INITIALS" MAX="6" KEEP="6" SEPARATOR=", "
@@ -85,8 +85,10 @@ struct CitationStyle {
 // format throws CComError naming the file and what is wrong with it.
 CitationStyle LoadCitationStyle(const std::filesystem::path& file);
 
-// Writes the listed mark into a definition file, leaving the rest as it
-// was; the old file stays whole when writing fails. False then.
-bool SaveListedMark(const std::filesystem::path& file, bool listed);
+// Writes a definition file with the listed mark changed and the rest as
+// it was in `file` to `target` (the same file, or the user's copy of a
+// shipped one, whose folder is made); the old target stays whole when
+// writing fails. False then.
+bool SaveListedMark(const std::filesystem::path& file, const std::filesystem::path& target, bool listed);
 
 } // namespace FolIO

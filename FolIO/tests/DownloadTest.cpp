@@ -431,29 +431,43 @@ TEST_F(DownloadTest, RedirectsOnlyToWebAddressesAndNotForEver) {
     response.set_redirect("file:///etc/passwd");
   });
   server_.Start();
-  CDownload download;
-  auto target = CMemoryStream::Create();
-  // The limit is exactly kMaxRedirects: that many are followed, one more is not.
-  ASSERT_TRUE(download.DownloadToStream(server_.BaseUrl() + "/hop/" + std::to_string(CDownload::kMaxRedirects), target));
-  EXPECT_EQ(AsText(target->Bytes()), "arrived");
-  EXPECT_EQ(download.GetRedirectUrl(), server_.BaseUrl() + "/hop/0");
-  EXPECT_EQ(hops, CDownload::kMaxRedirects + 1);
+  // libcurl follows the redirects with a proxy of the user's, the download
+  // itself where the system's setting asks for each address (with none in
+  // this environment).
+  ScopedEnv lower("http_proxy", nullptr);
+  ScopedEnv upper("HTTP_PROXY", nullptr);
+  ScopedEnv all("all_proxy", nullptr);
+  ScopedEnv allUpper("ALL_PROXY", nullptr);
+  for (const int type : {0, 1}) {
+    SCOPED_TRACE(type == 0 ? "direct connection" : "the system's setting");
+    SetProxy(type, "", 0, "", "");
+    hops = 0;
+    CDownload download;
+    auto target = CMemoryStream::Create();
+    // The limit is exactly kMaxRedirects: that many are followed, one more is not.
+    ASSERT_TRUE(download.DownloadToStream(server_.BaseUrl() + "/hop/" + std::to_string(CDownload::kMaxRedirects), target));
+    EXPECT_EQ(AsText(target->Bytes()), "arrived");
+    EXPECT_EQ(download.GetRedirectUrl(), server_.BaseUrl() + "/hop/0");
+    EXPECT_EQ(hops, CDownload::kMaxRedirects + 1);
 
-  hops = 0;
-  target = CMemoryStream::Create();
-  EXPECT_FALSE(download.DownloadToStream(server_.BaseUrl() + "/hop/" + std::to_string(CDownload::kMaxRedirects + 1), target));
-  EXPECT_EQ(ErrorManager::GetErrorText(), "服务器转向的次数过多");
-  EXPECT_EQ(hops, CDownload::kMaxRedirects + 1) << "the last redirect is not followed";
-  EXPECT_TRUE(target->Bytes().empty());
+    hops = 0;
+    target = CMemoryStream::Create();
+    EXPECT_FALSE(download.DownloadToStream(server_.BaseUrl() + "/hop/" + std::to_string(CDownload::kMaxRedirects + 1), target));
+    EXPECT_EQ(ErrorManager::GetErrorText(), "服务器转向的次数过多");
+    EXPECT_EQ(hops, CDownload::kMaxRedirects + 1) << "the last redirect is not followed";
+    EXPECT_TRUE(target->Bytes().empty());
 
-  // A redirect to a local file is refused: nothing of the file is read.
-  EXPECT_FALSE(download.DownloadToStream(server_.BaseUrl() + "/to-file", target));
-  EXPECT_EQ(download.GetRedirectUrl(), "file:///etc/passwd");
-  EXPECT_EQ(ErrorManager::GetErrorText(), DownloadErrorText(1));
-  EXPECT_TRUE(target->Bytes().empty());
+    // A redirect to a local file is refused: nothing of the file is read.
+    EXPECT_FALSE(download.DownloadToStream(server_.BaseUrl() + "/to-file", target));
+    EXPECT_EQ(download.GetRedirectUrl(), "file:///etc/passwd");
+    EXPECT_EQ(ErrorManager::GetErrorText(), DownloadErrorText(1));
+    EXPECT_TRUE(target->Bytes().empty());
+  }
 
   // Other schemes are refused before anything happens, with no text.
   SetLastErrorText("%s", "nothing yet");
+  CDownload download;
+  auto target = CMemoryStream::Create();
   for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "not a url"})
     EXPECT_FALSE(download.DownloadToStream(url, target)) << url;
   EXPECT_EQ(ErrorManager::GetErrorText(), "nothing yet");
@@ -568,6 +582,46 @@ TEST_F(DownloadTest, TheSystemsSettingIsTheResolversProxyForEachRequest) {
     else
       EXPECT_TRUE(proxied.empty()) << proxied.front();
   }
+}
+
+// A redirect's address gets the desktop's answer of its own: the first,
+// proxied server sends the request on to a host the system reaches directly,
+// which is asked directly and without the first server's credentials.
+TEST_F(DownloadTest, TheSystemsSettingIsAskedAgainForEachRedirect) {
+  LoopbackHttpServer proxy;
+  std::vector<std::string> proxied;
+  proxy.Get(R"(http://.*)", [&](const httplib::Request& request, httplib::Response& response) {
+    proxied.push_back(request.path + " " + request.get_header_value("Authorization"));
+    if (request.path == "http://example.test/start")
+      response.set_redirect(server_.BaseUrl() + "/end", 302);
+    else
+      response.set_content("proxied", "text/plain");
+  });
+  proxy.Start();
+  std::vector<std::string> direct;
+  server_.Get("/end", [&](const httplib::Request& request, httplib::Response& response) {
+    direct.push_back(request.path + " " + request.get_header_value("Authorization") + " " +
+                     request.get_header_value("Referer"));
+    response.set_content("direct", "text/plain");
+  });
+  server_.Start();
+  ScopedEnv lower("http_proxy", nullptr);
+  ScopedEnv all("all_proxy", nullptr);
+  ScopedEnv allUpper("ALL_PROXY", nullptr);
+  ScopedEnv noProxy("no_proxy", nullptr);
+  ScopedEnv environment("HTTP_PROXY", proxy.BaseUrl().c_str());
+  ScopedEnv directHosts("NO_PROXY", "127.0.0.1");
+  SetProxy(1, "", 0, "", "");
+
+  auto stream = CMemoryStream::Create();
+  std::string replyHeaders;
+  ASSERT_TRUE(CDownload().DownloadWithHeaders("http://example.test/start",
+                                              "Authorization: Basic dXNlcjpwdw==\r\nReferer: http://example.test/\r\n",
+                                              nullptr, 0, stream.Get(), replyHeaders))
+      << ErrorManager::GetErrorText();
+  EXPECT_EQ(AsText(stream->Bytes()), "direct");
+  EXPECT_EQ(proxied, (std::vector<std::string>{"http://example.test/start Basic dXNlcjpwdw=="}));
+  EXPECT_EQ(direct, (std::vector<std::string>{"/end  http://example.test/"}));
 }
 
 std::string FromHex(const std::string& hex) {

@@ -110,6 +110,8 @@ std::unique_ptr<CSysManager>& Holder()
 
 CSysManager::CSysManager() = default;
 
+CSysManager::CSysManager(std::filesystem::path programFolder) : fixedProgramFolder_(std::move(programFolder)) {}
+
 CSysManager::~CSysManager()
 {
     closingListeners_.Clear();
@@ -156,8 +158,8 @@ bool CSysManager::RunInit(const std::function<void()>& pumpSplash)
             pumpSplash();
     };
 
-    m_programFolder = Platform::GetProgramFolder();
-    if (!GetOperateConfig().Load(Platform::SettingsPath("Config.xml")))
+    m_programFolder = fixedProgramFolder_.empty() ? Platform::GetProgramFolder() : fixedProgramFolder_;
+    if (!GetOperateConfig().Load(Platform::UserPath(Platform::UserFolder::kSettings, "Config.xml", m_programFolder)))
         return false;
     if (!CheckStylesheet())
         return false;
@@ -220,7 +222,7 @@ bool CSysManager::LoadTemplates()
     if (!Create(__LINE__, CLSID_Templates, m_pTemplates, "m_pTemplates.CreateInstance(__uuidof(Templates))",
                 "无法创建Templates对象"))
         return false;
-    const auto file = m_programFolder / "Template.xml";
+    const auto file = TemplateFile().ForReading();
     if (!FileExists(file))
         return Fail(__LINE__, file.string() + "文件未找到！");
     ThrowIfFailed(m_pTemplates->Load(Variant(file.string())), ITemplates::kIID);
@@ -286,7 +288,7 @@ bool CSysManager::OpenFeedDatabase()
     if (!Create(__LINE__, SysManagerClasses::RssManager, m_pRssManager,
                 "m_pRssManager.CreateInstance(RssLib::CLSID_RssManager)", "无法创建RssManager对象"))
         return false;
-    const auto feedDatabase = Platform::DataPath("DB/RssTab.fvr");
+    const auto feedDatabase = Platform::UserPath(Platform::UserFolder::kData, "DB/RssTab.fvr", m_programFolder);
     if (SUCCEEDED(OpenFeed(m_pRssManager, feedDatabase)))
         return true;
     TakeErrorInfo();
@@ -414,18 +416,34 @@ IUnknown* CSysManager::GetUpdateManager(bool start)
     return nullptr;
 }
 
-std::filesystem::path CSysManager::TemplateFile() const
+std::filesystem::path CSysManager::ProgramFolder() const
 {
     // Before Init (windows shown on their own, as in tests) the program
     // folder is where the process says it is, never the current folder.
-    return (m_programFolder.empty() ? Platform::GetProgramFolder() : m_programFolder) / "Template.xml";
+    if (!m_programFolder.empty())
+        return m_programFolder;
+    return fixedProgramFolder_.empty() ? Platform::GetProgramFolder() : fixedProgramFolder_;
+}
+
+Platform::UserCopy CSysManager::TemplateFile() const
+{
+    return Platform::UserCopyOf("Template.xml", ProgramFolder());
+}
+
+HRESULT CSysManager::WriteTemplates() const
+{
+    if (!m_pTemplates)
+        return E_POINTER;
+    const std::filesystem::path target = TemplateFile().user;
+    std::error_code error;
+    std::filesystem::create_directories(target.parent_path(), error);
+    return m_pTemplates->Save(Variant(target.string()));
 }
 
 bool CSysManager::ReloadTemplates()
 {
     try {
-        ThrowIfFailed(m_pTemplates ? m_pTemplates->Save(Variant(TemplateFile().string())) : E_POINTER,
-                      ITemplates::kIID);
+        ThrowIfFailed(WriteTemplates(), ITemplates::kIID);
         return true;
     } catch (const CComError&) {
         return false;
@@ -439,9 +457,7 @@ bool CSysManager::SaveTemplates()
     return CatchAtSite(
         CATCH_SITE_LOG_ONLY(),
         [&] {
-            ThrowIfFailed(m_pTemplates ? m_pTemplates->Save(Variant(TemplateFile().string()))
-                                       : E_POINTER,
-                          ITemplates::kIID);
+            ThrowIfFailed(WriteTemplates(), ITemplates::kIID);
             return true;
         },
         false);

@@ -24,6 +24,7 @@
 #include "FolIO/IUserTable.h"
 #include "Folivex/core/Delegate.h"
 #include "Platform/ComPtr.h"
+#include "Platform/UserFolders.h"
 
 #include <filesystem>
 #include <functional>
@@ -76,6 +77,8 @@ HRESULT OpenRssFeedDatabase(IUnknown* rssManager, const std::string& path);
 class CSysManager {
 public:
     CSysManager();
+    // A manager of another program folder than the running program's.
+    explicit CSysManager(std::filesystem::path programFolder);
     virtual ~CSysManager();
     CSysManager(const CSysManager&) = delete;
     CSysManager& operator=(const CSysManager&) = delete;
@@ -123,9 +126,10 @@ public:
     IUnknown* GetUpdateManager(bool start);
     bool IsUpdateServerRunning() const;
 
-    // Write the template collection with its changes to "Template.xml" in
-    // the program folder. ReloadTemplates drops the reason of a failure,
-    // SaveTemplates logs it.
+    // Write the template collection with its changes to the user's copy of
+    // "Template.xml", which start-up reads in place of the shipped one once
+    // it exists. ReloadTemplates drops the reason of a failure, SaveTemplates
+    // logs it.
     bool ReloadTemplates();
     bool SaveTemplates();
 
@@ -147,7 +151,9 @@ private:
     bool CheckStylesheet();
     bool LoadSystemData();
     bool LoadTemplates();
-    std::filesystem::path TemplateFile() const;
+    std::filesystem::path ProgramFolder() const;
+    Platform::UserCopy TemplateFile() const;
+    HRESULT WriteTemplates() const;
     bool CreateCitManager();
     bool CreateImportManage();
     bool CreateExportManage();
@@ -160,6 +166,8 @@ private:
     IOpenDatabasePrompts* openPrompts_ = nullptr;
     mutable std::mutex databaseLock_;
     CComPtr<IUserTable> m_pUserTable;
+    // Empty: the running program's folder.
+    std::filesystem::path fixedProgramFolder_;
     std::filesystem::path m_programFolder;
     CComPtr<IUnknown> m_pUpdateManager;
     CComPtr<IUnknown> m_pFvManager;

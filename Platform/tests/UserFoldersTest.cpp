@@ -70,3 +70,37 @@ TEST(UserFolders, RelativeVariablesAreIgnoredAndFolivexHomeRunsInPlace) {
   program.WriteFile(kInPlaceMarker, "");
   EXPECT_TRUE(RunsInPlace(program.Path()));
 }
+
+TEST(UserFolders, AShippedFileIsReadFromTheUsersCopyOnceThereIsOne) {
+  TempProgramFolder program;
+  TempProgramFolder user;
+  ScopedEnv unsetHome("FOLIVEX_HOME", nullptr);
+  ScopedEnv config("XDG_CONFIG_HOME", user.Path().c_str());
+  program.WriteFile("CitFormats/Vancouver.xml", "shipped");
+
+  const UserCopy copy = UserCopyOf("CitFormats\\Vancouver.xml", program.Path());
+  EXPECT_EQ(copy.shipped, program.Path() / "CitFormats" / "Vancouver.xml");
+  EXPECT_EQ(copy.user, user.Path() / "folivex" / "CitFormats" / "Vancouver.xml");
+  EXPECT_EQ(copy.ForReading(), copy.shipped);
+
+  ASSERT_TRUE(copy.MakeUserFile());
+  EXPECT_EQ(user.ReadFile("folivex/CitFormats/Vancouver.xml"), "shipped");
+  EXPECT_EQ(copy.ForReading(), copy.user);
+
+  // A copy the user changed is kept when asked again; the shipped file is
+  // never touched.
+  user.WriteFile("folivex/CitFormats/Vancouver.xml", "changed");
+  program.WriteFile("CitFormats/Vancouver.xml", "a later version");
+  ASSERT_TRUE(copy.MakeUserFile());
+  EXPECT_EQ(user.ReadFile("folivex/CitFormats/Vancouver.xml"), "changed");
+  EXPECT_EQ(program.ReadFile("CitFormats/Vancouver.xml"), "a later version");
+
+  EXPECT_FALSE(UserCopyOf("CitFormats/Missing.xml", program.Path()).MakeUserFile());
+  EXPECT_FALSE(std::filesystem::exists(user.Path() / "folivex" / "CitFormats" / "Missing.xml"));
+
+  // In place, the user's copy is the shipped file itself.
+  program.WriteFile(kInPlaceMarker, "");
+  const UserCopy inPlace = UserCopyOf("Template.xml", program.Path());
+  EXPECT_EQ(inPlace.user, inPlace.shipped);
+  EXPECT_EQ(inPlace.shipped, program.Path() / "Template.xml");
+}

@@ -247,4 +247,53 @@ TEST_F(CitManagerTest, AMarkThatCannotBeSavedIsNotTaken)
     EXPECT_EQ(listed, VARIANT_TRUE);
 }
 
+// An installed program folder is never written: a changed mark goes to the
+// user's copy of that format's file, which is read in place of the shipped
+// one from then on.
+TEST_F(CitManagerTest, InstalledAChangedMarkIsKeptInTheUsersCopy)
+{
+    UseScriptedDialogs();
+    Folivex::Test::ScopedEnv inPlace("FOLIVEX_HOME", nullptr);
+    Folivex::Test::ScopedEnv config("XDG_CONFIG_HOME", (home.Path() / "config").c_str());
+    const auto shipped = home.Path() / "CitFormats/Vancouver.xml";
+    const auto userCopy = home.Path() / "config/folivex/CitFormats/Vancouver.xml";
+    const std::string shippedBytes = Folivex::Test::ReadBytes(shipped);
+    const auto load = [&] {
+        CComPtr<CitManager> installed = MakeComObject<CitManager>();
+        EXPECT_EQ(installed->LoadFormats(home.Path().string(), templates.Get()), S_OK);
+        return installed;
+    };
+    const auto vancouverListed = [](CitManager* from) {
+        CComPtr<ICitFormat> vancouver;
+        EXPECT_EQ(from->GetFormatById(kVancouver, &vancouver), S_OK);
+        VARIANT_BOOL listed = VARIANT_FALSE;
+        if (vancouver)
+            vancouver->IsListed(&listed);
+        return listed == VARIANT_TRUE;
+    };
+
+    CComPtr<CitManager> installed = load();
+    ASSERT_TRUE(vancouverListed(installed.Get())) << "the shipped file is read while the user has no copy";
+    CComPtr<ICitFormats> all;
+    ASSERT_EQ(installed->GetFormats(&all), S_OK);
+    const std::vector<std::string> names = Names(all.Get());
+
+    Script().manage = [](ICitFormats*, bool, std::vector<bool>* listed) {
+        listed->at(4) = false; // Vancouver
+        return S_OK;
+    };
+    ASSERT_EQ(installed->ShowManager(kManagerEdit), S_OK);
+    EXPECT_FALSE(LoadCitationStyle(userCopy).listed);
+    EXPECT_EQ(Folivex::Test::ReadBytes(shipped), shippedBytes);
+    EXPECT_FALSE(std::filesystem::exists(home.Path() / "config/folivex/CitFormats/Concise.xml"))
+        << "only the changed format has a copy";
+
+    CComPtr<CitManager> restarted = load();
+    EXPECT_FALSE(vancouverListed(restarted.Get())) << "the user's copy is read in place of the shipped file";
+    CComPtr<ICitFormats> again;
+    ASSERT_EQ(restarted->GetFormats(&again), S_OK);
+    EXPECT_EQ(Names(again.Get()), names) << "a format with a copy is listed once";
+    EXPECT_EQ(Folivex::Test::ReadBytes(shipped), shippedBytes);
+}
+
 } // namespace

@@ -107,14 +107,14 @@ TEST(CitationStyleTest, ListedMarkIsWrittenBackAndNothingElseChanges)
     const auto file = home.Path() / "Vancouver.xml";
     std::filesystem::copy_file(Shipped("Vancouver.xml"), file, std::filesystem::copy_options::overwrite_existing);
     const CitationStyle before = LoadCitationStyle(file);
-    ASSERT_TRUE(SaveListedMark(file, false));
+    ASSERT_TRUE(SaveListedMark(file, file, false));
     const CitationStyle after = LoadCitationStyle(file);
     EXPECT_FALSE(after.listed);
     EXPECT_EQ(after.id, before.id);
     EXPECT_EQ(after.name, before.name);
     EXPECT_EQ(after.layouts.size(), before.layouts.size());
     EXPECT_EQ(after.authors.etAlChinese, before.authors.etAlChinese);
-    EXPECT_FALSE(SaveListedMark(home.Path() / "missing.xml", true));
+    EXPECT_FALSE(SaveListedMark(home.Path() / "missing.xml", home.Path() / "missing.xml", true));
 }
 
 } // namespace

@@ -520,4 +520,43 @@ TEST_F(SysManagerTest, TemplatesAreWrittenToTheProgramFolder)
     EXPECT_NE(folder_.ReadFile("Template.xml").find("NAME=\"题名\""), std::string::npos);
 }
 
+// An installed program folder is never written: the first change of a
+// literature type makes the user's copy, which the next start reads.
+TEST_F(SysManagerTest, InstalledTemplatesAreSavedToAndReadFromTheUsersCopy)
+{
+    TempProgramFolder user;
+    ScopedEnv inPlace("FOLIVEX_HOME", nullptr);
+    ScopedEnv config("XDG_CONFIG_HOME", (user.Path() / "config").c_str());
+    ScopedEnv data("XDG_DATA_HOME", (user.Path() / "data").c_str());
+    user.WriteFile("config/folivex/Config.xml", folder_.ReadFile("Config.xml"));
+    const std::string shipped = folder_.ReadFile("Template.xml");
+    const auto caption = [](CSysManager& manager) {
+        CComPtr<ITemplateField> title;
+        std::string text;
+        EXPECT_EQ(manager.m_pCurTemplate->GetField(Variant("Title"), &title), S_OK);
+        if (title)
+            title->GetCaption(&text);
+        return std::make_pair(title, text);
+    };
+
+    std::string shippedCaption;
+    {
+        CSysManager manager(folder_.Path());
+        manager.SetHooks(Hooks());
+        ASSERT_TRUE(manager.Init()) << ErrorManager::GetErrorText();
+        auto [title, text] = caption(manager);
+        shippedCaption = text;
+        ASSERT_EQ(title->SetCaption("文献题名"), S_OK);
+        ASSERT_TRUE(manager.SaveTemplates()) << ErrorManager::GetErrorText();
+    }
+    EXPECT_EQ(folder_.ReadFile("Template.xml"), shipped);
+    EXPECT_NE(user.ReadFile("config/folivex/Template.xml").find("NAME=\"文献题名\""), std::string::npos);
+
+    CSysManager restarted(folder_.Path());
+    restarted.SetHooks(Hooks());
+    ASSERT_TRUE(restarted.Init()) << ErrorManager::GetErrorText();
+    EXPECT_NE(shippedCaption, "文献题名");
+    EXPECT_EQ(caption(restarted).second, "文献题名");
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "Folivex/ui/ProgramFileLookup.h"
 #include "Platform/PrivateProfile.h"
+#include "Platform/UserFolders.h"
 
 namespace FolivexAppSplash {
 namespace {
@@ -28,6 +29,18 @@ bool IsProgram(const std::filesystem::path& path) { return access(path.c_str(), 
 
 std::string LogoKey(int number) { return "logo" + std::to_string(number); }
 
+// The splash's settings file, spelt as it is found. The splash keeps its
+// state in it ("current", "FirstRun"): in the user's copy, as an installed
+// program folder is read-only and shared by the machine's users.
+Platform::UserCopy SettingsFile(const std::filesystem::path& programFolder) {
+  const std::filesystem::path found = FindFileIgnoringCase(programFolder, "Private\\fvxbanner.ini");
+  return Platform::UserCopyOf(found.lexically_relative(programFolder).string(), programFolder);
+}
+
+void WriteState(const Platform::UserCopy& file, const char* section, const char* key, const std::string& value) {
+  if (file.MakeUserFile()) WritePrivateProfileString(section, key, value, file.user);
+}
+
 void AddLogo(Settings& settings, const std::filesystem::path& programFolder, const std::string& value) {
   if (value.empty()) return;
   const std::filesystem::path path = FindFileIgnoringCase(programFolder, value);
@@ -42,7 +55,8 @@ void AddLogo(Settings& settings, const std::filesystem::path& programFolder, con
 
 Settings ReadSettings(const std::filesystem::path& programFolder) {
   Settings settings;
-  const std::filesystem::path file = FindFileIgnoringCase(programFolder, "Private\\fvxbanner.ini");
+  const Platform::UserCopy settingsFile = SettingsFile(programFolder);
+  const std::filesystem::path file = settingsFile.ForReading();
   if (!IsFile(file)) {
     const std::filesystem::path welcome = FindFileIgnoringCase(programFolder, "Face\\Welcome.bmp");
     if (IsFile(welcome)) settings.items.push_back({welcome, kWelcomePicture});
@@ -56,7 +70,7 @@ Settings ReadSettings(const std::filesystem::path& programFolder) {
 
   if (GetPrivateProfileInt("Video", "FirstRun", 0, file) != 0) {
     settings.runFilm = true;
-    WritePrivateProfileString("Video", "FirstRun", "0", file);
+    WriteState(settingsFile, "Video", "FirstRun", "0");
   }
   settings.filmInterval = GetPrivateProfileInt("Video", "Interval", -1, file);
   const std::string film = GetPrivateProfileString("Video", "Path", "", kNameBuffer, file);
@@ -79,7 +93,7 @@ Settings ReadSettings(const std::filesystem::path& programFolder) {
     if (logos.contains(current))
       AddLogo(settings, programFolder, GetPrivateProfileString("Splash", LogoKey(current), "", kNameBuffer, file));
     const int next = current >= count ? 1 : current + 1;
-    WritePrivateProfileString("Splash", "current", std::to_string(next), file);
+    WriteState(settingsFile, "Splash", "current", std::to_string(next));
   } else {
     for (int number : logos)
       AddLogo(settings, programFolder, GetPrivateProfileString("Splash", LogoKey(number), "", kNameBuffer, file));

@@ -142,7 +142,7 @@ std::optional<std::string> AppendTaskRow(IUserTable* database, const char* plugi
   const std::string programFolder = Platform::GetProgramFolder().string();
   CComPtr<ITemplates> templates;
   ThrowIfFailed(CreateInstance(CLSID_Templates, &templates), ITemplates::kIID);
-  ThrowIfFailed(templates->Load(Variant((Platform::GetProgramFolder() / "Template.xml").string())), ITemplates::kIID);
+  ThrowIfFailed(templates->Load(Variant(Platform::UserCopyOf("Template.xml").ForReading().string())), ITemplates::kIID);
   CComPtr<IImportManage> manage;
   ThrowIfFailed(CreateInstance(CLSID_ImportManage, &manage), IImportManage::kIID);
   ThrowIfFailed(manage->SetProgramFolder(programFolder), IImportManage::kIID);

@@ -53,6 +53,32 @@ TEST_F(AppSplashTest, LoopModeShowsOnePictureAndMovesOn) {
   EXPECT_EQ(GetPrivateProfileString("Splash", "current", "", Ini()), "2");
 }
 
+// An installed program folder is read-only and shared: the loop's place and
+// the film's first-run mark go to the user's copy of the file, which is read
+// from then on.
+TEST_F(AppSplashTest, InstalledTheSplashKeepsItsPlaceInTheUsersCopy) {
+  TempProgramFolder user;
+  Folivex::Test::ScopedEnv inPlace("FOLIVEX_HOME", nullptr);
+  Folivex::Test::ScopedEnv config("XDG_CONFIG_HOME", user.Path().c_str());
+  const std::string shipped =
+      "[Splash]\ncount=2\nMode=loop\ncurrent=1\nlogo1=Face\\a.bmp\nlogo2=Face\\b.bmp\n[Video]\nFirstRun=1\n";
+  folder_.WriteFile("private/FVXBANNER.INI", shipped);
+  for (const char* name : {"Face/a.bmp", "Face/b.bmp"}) folder_.WriteFile(name, "BM");
+
+  const auto first = FolivexAppSplash::ReadSettings(folder_.Path());
+  EXPECT_EQ(Names(first), (std::vector<std::string>{"Face/a.bmp"}));
+  EXPECT_TRUE(first.runFilm);
+  const fs::path copy = user.Path() / "folivex/private/FVXBANNER.INI";
+  EXPECT_EQ(GetPrivateProfileString("Splash", "current", "", copy), "2");
+  EXPECT_EQ(GetPrivateProfileString("Video", "FirstRun", "", copy), "0");
+  EXPECT_EQ(GetPrivateProfileString("Splash", "logo2", "", copy), "Face\\b.bmp");
+
+  const auto second = FolivexAppSplash::ReadSettings(folder_.Path());
+  EXPECT_EQ(Names(second), (std::vector<std::string>{"Face/b.bmp"}));
+  EXPECT_FALSE(second.runFilm);
+  EXPECT_EQ(folder_.ReadFile("private/FVXBANNER.INI"), shipped);
+}
+
 // "count" is read from the file as it stands: a huge one must not make the
 // start walk through billions of keys.
 TEST_F(AppSplashTest, HugeCountTakesOnlyTheLogosThatExist) {
