@@ -263,6 +263,86 @@ std::string PageTitle(CHtmlEditorControl* control) {
   }
 }
 
+// Real keys typed after "新建": at once, before the new record's page is
+// there; at once again, over the page of the record stored before; and once
+// the page is there. Each time 标题 gets them whole and in order, no other
+// window gets a key, and 保存 is enabled and stores them.
+TEST_F(LibraryResultsTest, KeysTypedAfterNewReachTheTitle) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  CLIReportWnd* list = CLIReportWnd::GetRegistered();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(DispatchUntil([&] { return list->IsShownOnScreen() && frame->IsActive(); }));
+  auto* editor = FindDescendant<CEditHtmView>(frame);
+  ASSERT_TRUE(editor);
+  auto* control = dynamic_cast<CHtmlEditorControl*>(editor->GetControl());
+  ASSERT_TRUE(control);
+  CComPtr<IUnknown> connection;
+  ASSERT_EQ(GetSysManager()->GetDatabase()->GetConnection(&connection), S_OK);
+  const CComPtr<ISqlDatabase> sql = connection.QueryInterface<ISqlDatabase>();
+  ASSERT_TRUE(sql);
+  const auto storedTitles = [&] {
+    std::string titles;
+    sql->ExecuteScalar("SELECT IFNULL(group_concat(Title, ','), '') FROM (SELECT Title FROM Literature ORDER BY LIID)",
+                       &titles);
+    return titles;
+  };
+  const std::string before = storedTitles();
+  // The user works in the list before asking for a new record.
+  list->SetFocus();
+  ASSERT_TRUE(WaitFor([&] { return frame->IsCommandEnabled(ListCommandIds::kNewRecord); }, "新建 enabled"));
+
+  struct KeysElsewhere : wxEventFilter {
+    explicit KeysElsewhere(wxWindow* page) : page(page) { wxEvtHandler::AddFilter(this); }
+    ~KeysElsewhere() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+      const wxEventType type = event.GetEventType();
+      if ((type == wxEVT_KEY_DOWN || type == wxEVT_CHAR) && event.GetEventObject() != page) ++count;
+      return Event_Skip;
+    }
+    wxWindow* page;
+    int count = 0;
+  } elsewhere(control->GetBrowser());
+  const auto titleHasCaret = [&] {
+    try {
+      return control->RunPageScript("(function () { var e = document.activeElement; var r = e && e.closest('tr');"
+                                    " return r ? r.getAttribute('data-sid') : ''; })()") == "Title";
+    } catch (const CComError&) {
+      return false;
+    }
+  };
+  const struct {
+    const char* when;
+    bool pageFirst;
+    const char* keys;
+  } cases[] = {
+      {"at once", false, "abc"},
+      {"at once over a stored record's page", false, "xyz"},
+      {"once the page is there", true, "late"},
+  };
+  std::string stored = before;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    ASSERT_TRUE(frame->ExecuteCommand(ListCommandIds::kNewRecord));
+    if (c.pageFirst) {
+      // The record before keeps its page, with the caret in its 标题, until
+      // the new one's is there.
+      ASSERT_TRUE(WaitFor([&] { return PageTitle(control).empty() && titleHasCaret(); }, "the caret in an empty 标题"));
+    }
+    ASSERT_EQ(TypeKeys(std::string("type ") + c.keys), 0);
+    EXPECT_TRUE(WaitFor([&] { return PageTitle(control) == c.keys; }, std::string("标题 ") + c.keys,
+                        [&] { return "标题 " + PageTitle(control); }));
+    ASSERT_TRUE(WaitFor([&] { return frame->IsCommandEnabled(CommandIds::kSaveRecord); }, "保存 enabled"));
+    EXPECT_EQ(elsewhere.count, 0) << "keys went to another window";
+    ASSERT_TRUE(frame->ExecuteCommand(CommandIds::kSaveRecord));
+    stored += (stored.empty() ? "" : ",") + std::string(c.keys);
+    EXPECT_TRUE(WaitFor([&] { return storedTitles() == stored; }, "the titles " + stored, storedTitles));
+  }
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
 // Alt+F4, as the window manager carries it out, over a changed record: the
 // program asks 是 / 否 / 取消, and 取消 keeps it open with the change in the
 // page and nothing stored.
