@@ -33,6 +33,7 @@
 #include "Folivex/recordview/editor/EditHtmView.h"
 #include "Folivex/recordview/editor/HtmlEditorControl.h"
 #include "Folivex/recordview/pane/LowRightTabsView.h"
+#include "Folivex/shell/frame/RibbonBar.h"
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
 #include "Folivex/shell/frame/tests/LiteraturePageSteps.h"
 #include "Folivex/tools/labels/CheckList.h"
@@ -263,7 +264,7 @@ std::string PageTitle(CHtmlEditorControl* control) {
   }
 }
 
-// Real keys typed after "新建": at once, before the new record's page is
+// Real keys typed after a click on "新建": at once, before the new record's page is
 // there; at once again, over the page of the record stored before; and once
 // the page is there. Each time 标题 gets them whole and in order, no other
 // window gets a key, and 保存 is enabled and stores them.
@@ -324,13 +325,22 @@ TEST_F(LibraryResultsTest, KeysTypedAfterNewReachTheTitle) {
   std::string stored = before;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.when);
-    ASSERT_TRUE(frame->ExecuteCommand(ListCommandIds::kNewRecord));
+    const wxRect button = frame->GetRibbon()->GetCommandScreenRect(CommandIds::kNewRecord);
+    ASSERT_FALSE(button.IsEmpty()) << "新建 is not on the ribbon";
+    const wxPoint centre = button.GetPosition() + button.GetSize() / 2;
+    const std::string click = "mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y) + " click 1";
+    const std::string type = std::string(" type ") + c.keys;
     if (c.pageFirst) {
+      ASSERT_EQ(TypeKeys(click), 0);
       // The record before keeps its page, with the caret in its 标题, until
       // the new one's is there.
       ASSERT_TRUE(WaitFor([&] { return PageTitle(control).empty() && titleHasCaret(); }, "the caret in an empty 标题"));
+      ASSERT_EQ(TypeKeys(type), 0);
+    } else {
+      // Click and keys are all on the display before the program sees the
+      // click.
+      ASSERT_EQ(TypeKeys(click + type), 0);
     }
-    ASSERT_EQ(TypeKeys(std::string("type ") + c.keys), 0);
     EXPECT_TRUE(WaitFor([&] { return PageTitle(control) == c.keys; }, std::string("标题 ") + c.keys,
                         [&] { return "标题 " + PageTitle(control); }));
     ASSERT_TRUE(WaitFor([&] { return frame->IsCommandEnabled(CommandIds::kSaveRecord); }, "保存 enabled"));
