@@ -3,7 +3,8 @@
 // what it stored and says so; a file that is no record file, told in
 // Chinese; a record's web link in "全文和附件", listed and deleted; and
 // "新建", after which the caret and the keyboard are in the new record's
-// title; and Alt+F4 over a changed record, which may be cancelled.
+// title, which gets the keys typed at once; and Alt+F4 over a changed
+// record, which may be cancelled.
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
