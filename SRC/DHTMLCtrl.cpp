@@ -13,6 +13,7 @@
 #include <wx/webview.h>
 
 #include "SRC/BridgeMessage.h"
+#include "SRC/PageKeyboard.h"
 #include "SRC/RandomToken.h"
 #include "SRC/TraceLog.h"
 #include "SRC/WebPageOpen.h"
@@ -226,11 +227,14 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 
 }  // namespace
 
+CDHTMLCtrl::CDHTMLCtrl() = default;
+
 CDHTMLCtrl::CDHTMLCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size) {
   Create(parent, id, pos, size);
 }
 
 CDHTMLCtrl::~CDHTMLCtrl() {
+  keyboard_.reset();
   if (!view_) return;
   auto* native = static_cast<WebKitWebView*>(view_->GetNativeBackend());
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(native);
@@ -246,6 +250,7 @@ bool CDHTMLCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
   view_ = wxWebView::New(this, wxID_ANY, wxString());
   if (!view_) return false;
   WatchNavigationActions();
+  keyboard_ = std::make_unique<CPageKeyboard>(view_);
   creationLoad_ = true;
   g_signal_connect(view_->GetNativeBackend(), "script-dialog", G_CALLBACK(OnScriptDialog), nullptr);
   // A load the page started (a link, a refresh) gets the options of its
@@ -304,6 +309,14 @@ bool CDHTMLCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
   SetSizer(sizer);
   ApplyOptions();
   return true;
+}
+
+void CDHTMLCtrl::HoldKeys() {
+  if (keyboard_) keyboard_->Hold();
+}
+
+void CDHTMLCtrl::ReleaseKeys() {
+  if (keyboard_) keyboard_->Release();
 }
 
 bool CDHTMLCtrl::CreateFromStatic(int controlId, wxWindow* parent) {

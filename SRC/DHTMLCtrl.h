@@ -26,6 +26,7 @@
 #include <functional>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -34,6 +35,7 @@
 
 #include "SRC/WebPagePolicy.h"
 
+class CPageKeyboard;
 class wxWebView;
 class wxWebViewEvent;
 
@@ -55,7 +57,7 @@ class CDHTMLCtrl : public wxPanel {
   using ExternalMethod = std::function<void(const std::vector<std::string>& arguments)>;
   using ExternalValue = std::variant<std::string, int>;
 
-  CDHTMLCtrl() = default;
+  CDHTMLCtrl();
   explicit CDHTMLCtrl(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
                       const wxSize& size = wxDefaultSize);
   ~CDHTMLCtrl() override;
@@ -104,6 +106,11 @@ class CDHTMLCtrl : public wxPanel {
   // resolve there); the encoding comes from the page.
   void ShowPage(const std::string& html, const wxString& baseUrl);
   wxWebView* GetWebView() const { return view_; }
+  // Keys aimed at the page are kept from HoldKeys on (a page the owner asked
+  // for is loading) and given to it, in the order typed, by ReleaseKeys or a
+  // failed load. A focus given to the view reaches the page's browser.
+  void HoldKeys();
+  void ReleaseKeys();
   // The address of the page the view shows now (its top frame).
   std::string CurrentUrl() const;
 
@@ -123,6 +130,7 @@ class CDHTMLCtrl : public wxPanel {
   void OnScriptMessage(const std::string& text);
 
   wxWebView* view_ = nullptr;
+  std::unique_ptr<CPageKeyboard> keyboard_;
   IDHTMLCtrlSink* sink_ = nullptr;
   bool keepDefaultDownload_ = false;
   bool showScrollBars_ = false;

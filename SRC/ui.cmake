@@ -5,6 +5,7 @@ pkg_check_modules(WEBKIT2GTK REQUIRED IMPORTED_TARGET webkit2gtk-4.0)
 
 add_library(src_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DHTMLCtrl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageKeyboard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageScript.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WebPageOpen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageElements.cpp

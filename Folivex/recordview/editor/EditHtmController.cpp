@@ -106,6 +106,7 @@ void CEditHtmController::ForgetPage() {
 }
 
 void CEditHtmController::ShowBlank() {
+  host_.ReleasePageKeys();
   CatchAtSite(CATCH_SITE(errorOwner_), [&] {
     current_ = nullptr;
     Navigate(BlankPage());
@@ -120,15 +121,26 @@ void CEditHtmController::LoadRecord(ILIRecord* record, bool defer) {
   }
   pendingRecord_ = nullptr;
   pending_ = false;
-  CatchAtSite(CATCH_SITE(errorOwner_), [&] {
-    if (record) {
-      LoadRecordData(record);
-      Navigate(BuildEditRecordUrl(Control().GetDataObject()));
-    } else if (current_) {
-      current_ = nullptr;
-      Navigate(BlankPage());
-    }
-  });
+  const bool loading = CatchAtSite(
+      CATCH_SITE(errorOwner_),
+      [&] {
+        if (record) {
+          // The user types a new record's title right after "新建", before
+          // its page is there; the caret is put into 标题 when it is.
+          if (IsNewRecord(record)) host_.HoldPageKeys();
+          LoadRecordData(record);
+          Navigate(BuildEditRecordUrl(Control().GetDataObject()));
+          return true;
+        }
+        if (current_) {
+          current_ = nullptr;
+          Navigate(BlankPage());
+        }
+        return false;
+      },
+      false);
+  // Only the record page ends a hold: the blank page runs no script.
+  if (!loading) host_.ReleasePageKeys();
 }
 
 void CEditHtmController::OnShown() {
@@ -157,6 +169,10 @@ void CEditHtmController::OnLoadComplete() {
       host_.FocusPage();
       Control().CallScript1("FindtoField", "Title");
     }
+  });
+  // The keys typed while the page loaded go where the caret is now.
+  host_.ReleasePageKeys();
+  CatchAtSite(CATCH_SITE(errorOwner_), [&] {
     tagReadMark mark;
     GetOperateConfig().GetReadMark(mark);
     const ReadMarkPlan plan = PlanReadMark(mark.MarkTime);

@@ -57,6 +57,11 @@ class IEditHtmViewHost {
   // Gives the page the keyboard: a new record's first keys go to its title,
   // not to the list the user clicked "新建" over.
   virtual void FocusPage() {}
+  // The keys the user types while a new record's page loads: the page takes
+  // the keyboard at once and keeps them until ReleasePageKeys gives them to
+  // it, in the order typed.
+  virtual void HoldPageKeys() {}
+  virtual void ReleasePageKeys() {}
 };
 
 class CEditHtmController {

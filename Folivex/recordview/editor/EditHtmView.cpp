@@ -227,6 +227,15 @@ void CEditHtmView::FocusPage() {
   if (wxWebView* browser = control_ ? control_->GetBrowser() : nullptr) browser->SetFocus();
 }
 
+void CEditHtmView::HoldPageKeys() {
+  FocusPage();
+  if (control_) control_->HoldKeys();
+}
+
+void CEditHtmView::ReleasePageKeys() {
+  if (control_) control_->ReleaseKeys();
+}
+
 void CEditHtmView::StopReadMarkTimer() { readMarkTimer_.Stop(); }
 
 void CEditHtmView::SetCurrentRecordId(std::int32_t id) {

@@ -133,6 +133,8 @@ class CEditHtmView : public wxPanel,
   void ShowDisplayFieldMenu() override;
   std::function<std::optional<std::string>(const std::string&)> AttachmentFileKeeper() override;
   void FocusPage() override;
+  void HoldPageKeys() override;
+  void ReleasePageKeys() override;
 
   // IHtmlEditorExternal
   void OnLoadComplete() override;

@@ -110,8 +110,16 @@ class FakeHost final : public IEditHtmViewHost {
   void SetDisplayFieldMenu(const EditorCommandRules::DisplayFieldMenu& value) override { menu = value; }
   void ShowDisplayFieldMenu() override {}
   std::function<std::optional<std::string>(const std::string&)> AttachmentFileKeeper() override { return keeper; }
+  void HoldPageKeys() override {
+    if (journal) journal->push_back("hold keys");
+  }
+  void ReleasePageKeys() override {
+    if (journal) journal->push_back("release keys");
+  }
 
   std::function<std::optional<std::string>(const std::string&)> keeper;
+  // Where the holds of the page's keys are written (among the page's calls).
+  std::vector<std::string>* journal = nullptr;
   int answer = 6;
   int asked = 0;
   int timer = 0;
@@ -604,6 +612,37 @@ TEST_F(EditorTest, ReadingMarks) {
   Variant status;
   ASSERT_EQ(record->GetField(Variant(std::int32_t{1}), &status), S_OK);
   EXPECT_EQ(status.ToInt32(), 1);
+}
+
+// The keys typed while a new record's page loads are held until the caret
+// is in its title; whatever comes instead of that page lets them go.
+TEST_F(EditorTest, TheKeysOfANewRecordsPageWaitForItsTitle) {
+  host.journal = &control.calls;
+  const std::int32_t stored = NewRecord(2, "Stored");
+  const struct {
+    const char* what;
+    std::function<void()> then;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"its page is there", [&] { controller.OnLoadComplete(); },
+       {"hold keys", "FindtoField[\"Title\"]", "release keys"}},
+      {"no record instead", [&] { controller.LoadRecord(nullptr, false); }, {"hold keys", "release keys"}},
+      {"the database closes", [&] { controller.OnDatabaseClosing(); }, {"hold keys", "release keys"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    controller.LoadRecord(Record(stored), false);
+    controller.OnLoadComplete();
+    control.calls.clear();
+    CComPtr<ILIRecord> record = NewUnsaved(2);
+    controller.LoadRecord(record, false);
+    c.then();
+    EXPECT_EQ(control.calls, c.calls);
+  }
+  // A stored record's page holds nothing.
+  control.calls.clear();
+  controller.LoadRecord(Record(stored), false);
+  EXPECT_TRUE(std::find(control.calls.begin(), control.calls.end(), "hold keys") == control.calls.end());
 }
 
 TEST_F(EditorTest, AWaitingRecordIsReplacedAndShownWhenTheViewIsShown) {

@@ -3,7 +3,8 @@
 // what it stored and says so; a file that is no record file, told in
 // Chinese; a record's web link in "全文和附件", listed and deleted; and
 // "新建", after which the caret and the keyboard are in the new record's
-// title; and Alt+F4 over a changed record, which may be cancelled.
+// title, which gets the keys typed at once; and Alt+F4 over a changed
+// record, which may be cancelled.
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
@@ -33,6 +34,7 @@
 #include "Folivex/recordview/editor/EditHtmView.h"
 #include "Folivex/recordview/editor/HtmlEditorControl.h"
 #include "Folivex/recordview/pane/LowRightTabsView.h"
+#include "Folivex/shell/frame/RibbonBar.h"
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
 #include "Folivex/shell/frame/tests/LiteraturePageSteps.h"
 #include "Folivex/tools/labels/CheckList.h"
@@ -261,6 +263,95 @@ std::string PageTitle(CHtmlEditorControl* control) {
   } catch (const CComError&) {
     return "(the page did not answer)";
   }
+}
+
+// Real keys typed after a click on "新建": at once, before the new record's page is
+// there; at once again, over the page of the record stored before; and once
+// the page is there. Each time 标题 gets them whole and in order, no other
+// window gets a key, and 保存 is enabled and stores them.
+TEST_F(LibraryResultsTest, KeysTypedAfterNewReachTheTitle) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  CLIReportWnd* list = CLIReportWnd::GetRegistered();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(DispatchUntil([&] { return list->IsShownOnScreen() && frame->IsActive(); }));
+  auto* editor = FindDescendant<CEditHtmView>(frame);
+  ASSERT_TRUE(editor);
+  auto* control = dynamic_cast<CHtmlEditorControl*>(editor->GetControl());
+  ASSERT_TRUE(control);
+  CComPtr<IUnknown> connection;
+  ASSERT_EQ(GetSysManager()->GetDatabase()->GetConnection(&connection), S_OK);
+  const CComPtr<ISqlDatabase> sql = connection.QueryInterface<ISqlDatabase>();
+  ASSERT_TRUE(sql);
+  const auto storedTitles = [&] {
+    std::string titles;
+    sql->ExecuteScalar("SELECT IFNULL(group_concat(Title, ','), '') FROM (SELECT Title FROM Literature ORDER BY LIID)",
+                       &titles);
+    return titles;
+  };
+  const std::string before = storedTitles();
+  // The user works in the list before asking for a new record.
+  list->SetFocus();
+  ASSERT_TRUE(WaitFor([&] { return frame->IsCommandEnabled(ListCommandIds::kNewRecord); }, "新建 enabled"));
+
+  struct KeysElsewhere : wxEventFilter {
+    explicit KeysElsewhere(wxWindow* page) : page(page) { wxEvtHandler::AddFilter(this); }
+    ~KeysElsewhere() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+      const wxEventType type = event.GetEventType();
+      if ((type == wxEVT_KEY_DOWN || type == wxEVT_CHAR) && event.GetEventObject() != page) ++count;
+      return Event_Skip;
+    }
+    wxWindow* page;
+    int count = 0;
+  } elsewhere(control->GetBrowser());
+  const auto titleHasCaret = [&] {
+    try {
+      return control->RunPageScript("(function () { var e = document.activeElement; var r = e && e.closest('tr');"
+                                    " return r ? r.getAttribute('data-sid') : ''; })()") == "Title";
+    } catch (const CComError&) {
+      return false;
+    }
+  };
+  const struct {
+    const char* when;
+    bool pageFirst;
+    const char* keys;
+  } cases[] = {
+      {"at once", false, "abc"},
+      {"at once over a stored record's page", false, "xyz"},
+      {"once the page is there", true, "late"},
+  };
+  std::string stored = before;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    const wxRect button = frame->GetRibbon()->GetCommandScreenRect(CommandIds::kNewRecord);
+    ASSERT_FALSE(button.IsEmpty()) << "新建 is not on the ribbon";
+    const wxPoint centre = button.GetPosition() + button.GetSize() / 2;
+    const std::string click = "mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y) + " click 1";
+    const std::string type = std::string(" type ") + c.keys;
+    if (c.pageFirst) {
+      ASSERT_EQ(TypeKeys(click), 0);
+      // The record before keeps its page, with the caret in its 标题, until
+      // the new one's is there.
+      ASSERT_TRUE(WaitFor([&] { return PageTitle(control).empty() && titleHasCaret(); }, "the caret in an empty 标题"));
+      ASSERT_EQ(TypeKeys(type), 0);
+    } else {
+      // Click and keys are all on the display before the program sees the
+      // click.
+      ASSERT_EQ(TypeKeys(click + type), 0);
+    }
+    EXPECT_TRUE(WaitFor([&] { return PageTitle(control) == c.keys; }, std::string("标题 ") + c.keys,
+                        [&] { return "标题 " + PageTitle(control); }));
+    ASSERT_TRUE(WaitFor([&] { return frame->IsCommandEnabled(CommandIds::kSaveRecord); }, "保存 enabled"));
+    EXPECT_EQ(elsewhere.count, 0) << "keys went to another window";
+    ASSERT_TRUE(frame->ExecuteCommand(CommandIds::kSaveRecord));
+    stored += (stored.empty() ? "" : ",") + std::string(c.keys);
+    EXPECT_TRUE(WaitFor([&] { return storedTitles() == stored; }, "the titles " + stored, storedTitles));
+  }
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
 }
 
 // Alt+F4, as the window manager carries it out, over a changed record: the
