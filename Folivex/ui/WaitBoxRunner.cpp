@@ -1,5 +1,7 @@
 #include "Folivex/ui/WaitBoxRunner.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -9,10 +11,10 @@ namespace {
 
 constexpr int kDelayMs = 500;
 
-}  // namespace
-
+// Work that reports progress shows `progressText` of its count instead of
+// `text`.
 EngineWorkRunner WaitBoxRunner(wxWindow* owner, std::string text,
-                               std::function<std::string(std::int64_t done)> progressText) {
+                               std::function<std::string(std::int64_t done)> progressText = {}) {
   return [owner, text = std::move(text), progressText = std::move(progressText)](const EngineWork& work) {
     CWaitBox wait(owner, true, kDelayMs);
     wait.SetText(text);
@@ -23,6 +25,8 @@ EngineWorkRunner WaitBoxRunner(wxWindow* owner, std::string text,
     wait.Close();
   };
 }
+
+}  // namespace
 
 EngineWorkRunner ExportWaitBox(wxWindow* owner) { return WaitBoxRunner(owner, "正在导出题录，请稍候……"); }
 
