@@ -11,11 +11,11 @@
 // callback lives on the caller's stack: the engine holds no reference to it
 // beyond the call.
 
+#include "FolIO/EngineWork.h"
 #include "Platform/ComBase.h"
 #include "Platform/Variant.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class CDomDocument;
@@ -67,8 +67,6 @@ struct IClientConnector : IUnknown {
     virtual HRESULT GetRecordset(std::int32_t kind, ILIRecordCollection** records, CDomDocument* xml) = 0;
 };
 
-using ExportWriteRunner = std::function<void(const std::function<void()>& write)>;
-
 struct IExportManage : IUnknown {
     static constexpr IID kIID = GuidLiteral("{EB966FC4-54AD-4098-9C40-EC0FD480052D}");
 
@@ -86,11 +84,10 @@ struct IExportManage : IUnknown {
     // as the thread's error info, when the export could not be done (no
     // partial file is left then).
     virtual HRESULT Export(IClientConnector* provider, IUserTable* database) = 0;
-    // Export, with the writing of the file handed to `runner` (on a worker
-    // behind a wait box, say), which runs it once and rethrows what it
-    // threw; the dialog and the questions to `provider` stay on the calling
-    // thread. An empty runner writes on the calling thread.
-    virtual HRESULT ExportWith(IClientConnector* provider, IUserTable* database, const ExportWriteRunner& runner)
+    // Export, with the writing of the file handed to `runner` (work that
+    // cannot be cancelled); the dialog and the questions to `provider` stay
+    // on the calling thread. An empty runner writes on the calling thread.
+    virtual HRESULT ExportWith(IClientConnector* provider, IUserTable* database, const EngineWorkRunner& runner)
     {
         return runner ? E_NOTIMPL : Export(provider, database);
     }

@@ -66,7 +66,7 @@ HRESULT ExportManage::Export(IClientConnector* provider, IUserTable* database)
     return ExportWith(provider, database, {});
 }
 
-HRESULT ExportManage::ExportWith(IClientConnector* provider, IUserTable* database, const ExportWriteRunner& runner)
+HRESULT ExportManage::ExportWith(IClientConnector* provider, IUserTable* database, const EngineWorkRunner& runner)
 {
     if (!provider || !database)
         return E_POINTER;
@@ -89,7 +89,7 @@ HRESULT ExportManage::ExportWith(IClientConnector* provider, IUserTable* databas
 }
 
 HRESULT ExportManage::ExportTo(IClientConnector* provider, IUserTable* database, const ExportChoice& choice,
-                               const ExportWriteRunner& runner)
+                               const EngineWorkRunner& runner)
 {
     if (!provider || !database)
         return E_POINTER;
@@ -127,7 +127,7 @@ HRESULT ExportManage::ExportTo(IClientConnector* provider, IUserTable* database,
             ThrowIfFailed(plugin->Export(database, Variant(choice.path), &written), IExportPlugin::kIID);
         };
         if (runner)
-            runner(write);
+            runner(EngineWork{[&](const EngineWork::Progress&) { write(); }, {}});
         else
             write();
         return S_OK;

@@ -20,13 +20,13 @@ public:
     HRESULT SetCitManager(ICitManager* citManager) override;
     HRESULT GetFormats(IUnknownCollection** plugins) override;
     HRESULT Export(IClientConnector* provider, IUserTable* database) override;
-    HRESULT ExportWith(IClientConnector* provider, IUserTable* database, const ExportWriteRunner& runner) override;
+    HRESULT ExportWith(IClientConnector* provider, IUserTable* database, const EngineWorkRunner& runner) override;
 
     // What Export does once the user has chosen: asks the provider for its
     // records and lets the chosen plug-in write them (through `runner` when
     // given). S_FALSE when the provider names no records.
     HRESULT ExportTo(IClientConnector* provider, IUserTable* database, const ExportChoice& choice,
-                     const ExportWriteRunner& runner = {});
+                     const EngineWorkRunner& runner = {});
 
 private:
     IExportPlugin* Find(const GUID& id) const;

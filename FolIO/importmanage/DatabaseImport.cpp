@@ -83,8 +83,13 @@ void ImportBatches::Take(ImportRecord record)
 
 void ImportBatches::Flush()
 {
+    if (batch_.empty())
+        return;
     import_.Store(batch_);
+    stored_ += static_cast<std::int64_t>(batch_.size());
     batch_.clear();
+    if (progress_)
+        progress_(stored_);
 }
 
 } // namespace FolIO

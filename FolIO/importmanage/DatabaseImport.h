@@ -12,6 +12,7 @@
 // (ImportBatches), so that an import holds a batch of records at a time
 // and not the whole source.
 
+#include "FolIO/EngineWork.h"
 #include "FolIO/ILIFolder.h"
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/ITemplates.h"
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace FolIO {
@@ -67,11 +69,15 @@ private:
 
 // Collects the records a reader finishes and stores them a batch at a time;
 // up to `limit` records (all when negative), the rest are passed over.
+// `progress`, when given, hears the count stored after each batch.
 class ImportBatches final : public RecordSink {
 public:
     static constexpr std::size_t kBatch = 1000;
 
-    ImportBatches(DatabaseImport& import, std::int32_t limit) : import_(import), limit_(limit) {}
+    ImportBatches(DatabaseImport& import, std::int32_t limit, EngineWork::Progress progress = {})
+        : import_(import), limit_(limit), progress_(std::move(progress))
+    {
+    }
 
     void Take(ImportRecord record) override;
     // Stores what is left of the last batch.
@@ -80,7 +86,9 @@ public:
 private:
     DatabaseImport& import_;
     std::int32_t limit_;
+    EngineWork::Progress progress_;
     std::int64_t taken_ = 0;
+    std::int64_t stored_ = 0;
     std::vector<ImportRecord> batch_;
 };
 

@@ -251,13 +251,24 @@ HRESULT PluginTask::PreviewRecords(std::int32_t count, IIORecordset* records, st
 
 HRESULT PluginTask::RunWithWindow(std::int32_t count, HWND owner, std::int32_t flag)
 {
+    return RunWithWindowWith(count, owner, flag, {});
+}
+
+HRESULT PluginTask::RunWithWindowWith(std::int32_t count, HWND owner, std::int32_t flag,
+                                      const EngineWorkRunner& runner)
+{
     if (!search_ && NamesSource() && flag == kRunConfirmRecords)
         return EngineCall(kSource, [&] {
             RunScope scope(*this);
             return RunConfirmed(count, owner);
         });
-    if (search_ || NamesSource())
+    if (search_)
         return Run(count);
+    if (NamesSource())
+        return EngineCall(kSource, [&] {
+            RunScope scope(*this);
+            return RunImport(count, filter_, runner);
+        });
     return EngineCall(kSource, [&] {
         const auto filters = MakeUnknownCollection();
         for (const CComPtr<ImportFilter>& filter : manage_->Filters())
@@ -271,7 +282,7 @@ HRESULT PluginTask::RunWithWindow(std::int32_t count, HWND owner, std::int32_t f
         PutValue(std::string(TaskValue::kSourceType), Variant(kSourceFile));
         PutValue(std::string(TaskValue::kFileName), Variant(file));
         RunScope scope(*this);
-        return RunImport(count, chosen == GUID_NULL ? filter_ : manage_->FilterOf(chosen));
+        return RunImport(count, chosen == GUID_NULL ? filter_ : manage_->FilterOf(chosen), runner);
     });
 }
 
@@ -292,30 +303,39 @@ HRESULT PluginTask::Run(std::int32_t count)
     });
 }
 
-HRESULT PluginTask::RunImport(std::int32_t count, const ImportFilter* filter)
+HRESULT PluginTask::RunImport(std::int32_t count, const ImportFilter* filter, const EngineWorkRunner& runner)
 {
     const ImportSource source = [&] {
         std::lock_guard lock(mutex_);
         return ImportSource::FromValues(values_);
     }();
+    ImportResult result;
+    ImportOutcome outcome;
     // The source is stored while it is read, in batches inside the one
     // transaction: an import holds a batch of records, not the file.
-    DatabaseImport import(ImportDatabase(), ImportFolder(), manage_->Templates(), source.File(), cancel_);
-    ImportBatches batches(import, count);
-    ImportResult result;
-    result.sink = &batches;
-    try {
-        source.Read(filter, manage_->Filters(), result);
-        if (!result.Failed())
-            batches.Flush();
-    } catch (const CComError& e) {
-        if (e.Error() == E_ABORT)
-            throw;
-        throw CComError(e.Error(), source.Name() + "无法导入，没有导入任何题录：" + e.Text());
-    }
-    if (result.Failed())
-        FailedRead(source, result);
-    return Stored(import.Commit(), std::move(result.warnings), result.unlistedLosses);
+    const auto work = [&](const EngineWork::Progress& progress) {
+        DatabaseImport import(ImportDatabase(), ImportFolder(), manage_->Templates(), source.File(), cancel_);
+        ImportBatches batches(import, count, progress);
+        result.sink = &batches;
+        try {
+            source.Read(filter, manage_->Filters(), result);
+            if (!result.Failed())
+                batches.Flush();
+        } catch (const CComError& e) {
+            if (e.Error() == E_ABORT)
+                throw;
+            throw CComError(e.Error(), source.Name() + "无法导入，没有导入任何题录：" + e.Text());
+        }
+        result.sink = nullptr;
+        if (result.Failed())
+            FailedRead(source, result);
+        outcome = import.Commit();
+    };
+    if (runner)
+        runner(EngineWork{work, [this] { Cancel(); }});
+    else
+        work({});
+    return Stored(std::move(outcome), std::move(result.warnings), result.unlistedLosses);
 }
 
 HRESULT PluginTask::RunConfirmed(std::int32_t count, HWND owner)

@@ -45,6 +45,8 @@ public:
     HRESULT SavePolicy(IStream* stream) override;
     HRESULT PreviewRecords(std::int32_t count, IIORecordset* records, std::int32_t flag) override;
     HRESULT RunWithWindow(std::int32_t count, HWND owner, std::int32_t flag) override;
+    HRESULT RunWithWindowWith(std::int32_t count, HWND owner, std::int32_t flag,
+                              const EngineWorkRunner& runner) override;
     HRESULT Run(std::int32_t count) override;
     HRESULT GetResultRecords(std::int32_t count, IIORecordset** records) override;
     HRESULT ImportRecords(IIORecordset* records) override;
@@ -62,7 +64,7 @@ private:
     // A run from start to end: what the plug-in imports during it adds up.
     class RunScope;
 
-    HRESULT RunImport(std::int32_t count, const ImportFilter* filter);
+    HRESULT RunImport(std::int32_t count, const ImportFilter* filter, const EngineWorkRunner& runner = {});
     // Reads the whole source, shows its records and stores them when the
     // user says so.
     HRESULT RunConfirmed(std::int32_t count, HWND owner);

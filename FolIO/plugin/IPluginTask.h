@@ -21,6 +21,7 @@
 // into the same task again: filter or plug-in, mode, target folder, named
 // values and the plug-in's own search setting.
 
+#include "FolIO/EngineWork.h"
 #include "Platform/ComBase.h"
 #include "Platform/IStream.h"
 #include "Platform/Variant.h"
@@ -100,4 +101,13 @@ struct IPluginTask : IDispatch {
     // Updates the records named by "__PDF_UPDATE_ID__" from their PDF full
     // texts (PDF filter tasks only).
     virtual HRESULT RunPdfUpdate() = 0;
+    // RunWithWindow with an import filter's reading and storing handed to
+    // `runner`: the work reports the records stored so far and its cancel is
+    // Cancel. The windows stay on the calling thread; an empty runner runs
+    // on it too.
+    virtual HRESULT RunWithWindowWith(std::int32_t count, HWND owner, std::int32_t flag,
+                                      const EngineWorkRunner& runner)
+    {
+        return runner ? E_NOTIMPL : RunWithWindow(count, owner, flag);
+    }
 };

@@ -133,6 +133,9 @@ LRESULT CRssFolderView::OnMessage(UINT message, WPARAM wParam, LPARAM)
             Fill();
             RestoreSavedChannel();
         }
+        // The page opens with the tree's selection shown: the ribbon offers
+        // the tree's commands before the tree has been clicked.
+        CommandRouting::NoteActiveView(WindowNumbers::RssFolderView);
         return 0;
     case WM_RSS_REFRESH_LABEL:
         RefreshLabels(m_pCurChannel);

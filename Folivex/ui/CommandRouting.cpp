@@ -50,7 +50,11 @@ int TargetWindow(int commandId) {
   return 0;
 }
 
-void NoteActiveView(int window) { activeView = window; }
+void NoteActiveView(int window) {
+  if (window == activeView) return;
+  activeView = window;
+  StatesChanged();
+}
 
 int ActiveView() { return activeView; }
 

@@ -534,4 +534,47 @@ TEST_F(ImportFixture, ADroppedDocumentIsKeptAsItsRecordsFullText)
     EXPECT_EQ(Scalar("SELECT Tag&15 FROM Adjunct"), "1");
 }
 
+// An import run through a runner (a wait box, in the program) tells it the
+// records stored after each batch; a cancel between batches, as the box's
+// 取消 sends it, ends the import with nothing stored.
+TEST_F(ImportFixture, ARunnerHearsEachBatchAndItsCancelStoresNothing)
+{
+    const auto file = home.WriteFile("many.ris", ManyRisRecords(2500));
+    const struct {
+        const char* label;
+        bool cancel;
+        HRESULT ran;
+        std::vector<std::int64_t> heard;
+        std::int32_t imported;
+    } cases[] = {
+        {"run to its end", false, S_OK, {1000, 2000, 2500}, 2500},
+        {"cancelled after the first batch", true, E_ABORT, {1000}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string before = Snapshot();
+        CComPtr<IPluginTask> task = Task(Variant(kRisFilterId.data()));
+        ASSERT_EQ(task->PutValue(std::string(TaskValue::kFileName), Variant(file.string())), S_OK);
+        std::vector<std::int64_t> heard;
+        const EngineWorkRunner runner = [&](const EngineWork& work) {
+            ASSERT_TRUE(work.cancel);
+            work.run([&](std::int64_t done) {
+                heard.push_back(done);
+                if (c.cancel)
+                    work.cancel();
+            });
+        };
+        EXPECT_EQ(task->RunWithWindowWith(kAllRecords, nullptr, 0, runner), c.ran);
+        EXPECT_EQ(heard, c.heard);
+        std::int32_t imported = -1;
+        ASSERT_EQ(task->GetImportedCount(&imported), S_OK);
+        EXPECT_EQ(imported, c.imported);
+        if (c.cancel) {
+            EXPECT_EQ(Snapshot(), before);
+        } else {
+            EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Literature WHERE Title='Record 2500'"), "1");
+        }
+    }
+}
+
 } // namespace FolIO::Test

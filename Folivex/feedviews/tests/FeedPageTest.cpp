@@ -30,6 +30,7 @@
 #include "Folivex/feedviews/RssView.h"
 #include "Folivex/recordview/pages/RecordViewUrls.h"
 #include "Folivex/recordview/pages/WebProtocolFilter.h"
+#include "Folivex/ui/CommandRouting.h"
 #include "Folivex/ui/ContainView.h"
 #include "Folivex/ui/RibbonTheme.h"
 #include "Platform/ClassRegistry.h"
@@ -689,6 +690,28 @@ TEST_F(FeedPageTest, AnImportTakesThePathTypedInItsBox)
     TreeLines(tree_, tree_->GetRootItem(), 0, lines);
     EXPECT_EQ(lines, (std::vector<std::string>{"键入的/", "  柳叶刀"}));
     EXPECT_FALSE(watchdog.Fired());
+}
+
+// The page is entered with the root shown selected, after another page's
+// view had the commands: the ribbon's routing offers the root's commands
+// before any click on the tree.
+TEST_F(FeedPageTest, EnteringThePageOffersTheRootsCommandsWithoutAClick)
+{
+    OpenFrame();
+    tree_->SelectItem(tree_->GetRootItem());
+    CommandRouting::NoteActiveView(WindowNumbers::LIReportWnd);
+    SendMessage(Platform::MessageWindow::FromWindow(tree_), WM_ACTIVATE_PAGE, 1, 0);
+    const CommandRouting::Chain chain = CommandRouting::RegisteredWindowChain();
+    const struct {
+        int command;
+        bool enabled;
+    } cases[] = {
+        {FeedViewRules::kImport, true},         {FeedViewRules::kExport, true},
+        {FeedViewRules::kNewChildGroup, true},  {FeedViewRules::kRefresh, true},
+        {FeedViewRules::kNewChannel, false},    {FeedViewRules::kRename, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CommandRouting::IsEnabled(c.command, chain), c.enabled) << c.command;
 }
 
 } // namespace

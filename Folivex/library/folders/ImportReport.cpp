@@ -1,6 +1,7 @@
 #include "Folivex/library/folders/ImportReport.h"
 
 std::optional<ImportReport> DescribeImport(HRESULT ran, std::int32_t imported, const std::string& engineText) {
+  if (ran == E_ABORT) return std::nullopt;
   if (FAILED(ran)) {
     // The engine names the file and the reason in its own words; a failure
     // without words still says that nothing went in.

@@ -33,6 +33,7 @@
 #include "Folivex/ui/ModifyDBPasswordDlg.h"
 #include "Folivex/ui/SetDBPasswordDlg.h"
 #include "Folivex/ui/WaitBox.h"
+#include "Folivex/ui/WaitBoxRunner.h"
 #include "Platform/ComError.h"
 #include "Platform/OleDate.h"
 #include "SRC/CatchSite.h"
@@ -518,9 +519,12 @@ void CLIFolderView::OnFolderImportRecord() {
   // The engine leaves its account of a partly lost import as the last error
   // text: one from an earlier call must not pass for it.
   ErrorManager::GetErrorManager().SetText({});
-  const HRESULT ran = task->RunWithWindow(-1, Platform::MessageWindow::FromWindow(this), 0);
+  // Read and stored on a worker behind a box with the running count and
+  // "取消", which leaves the database as it was.
+  const HRESULT ran =
+      task->RunWithWindowWith(-1, Platform::MessageWindow::FromWindow(this), 0, ImportWaitBox(MainWindow(this)));
   std::string engineText;
-  if (FAILED(ran)) {
+  if (FAILED(ran) && ran != E_ABORT) {
     engineText = TakeErrorInfo().value_or(ErrorInfo{}).description;
     // Logged as every failure of the tree is; the user reads the engine's
     // reason in the import's own box below.
@@ -602,13 +606,8 @@ LRESULT CLIFolderView::OnMsgExport(WPARAM from) {
     provider.m_nSourceKind = kinds.sourceKind;
     // The file is written on a worker behind the wait box: a large library
     // takes its time, and the window keeps drawing meanwhile.
-    const ExportWriteRunner behindWaitBox = [this](const std::function<void()>& write) {
-      CWaitBox wait(MainWindow(this), true, 500);
-      wait.SetText("正在导出题录，请稍候……");
-      wait.Run(write);
-      wait.Close();
-    };
-    const HRESULT exported = manage->ExportWith(&provider, CurrentDatabase().Get(), behindWaitBox);
+    const HRESULT exported = manage->ExportWith(&provider, CurrentDatabase().Get(),
+                                                ExportWaitBox(MainWindow(this)));
     ThrowIfFailed(exported, IExportManage::kIID);
     if (exported == S_OK) ShowMessageBox("", "导出完成", "", this, "消息", MB_OK | MB_ICONINFORMATION);
   });
@@ -641,7 +640,9 @@ LRESULT CLIFolderView::OnImportDropDoc(const std::string* files) {
       refused += (refused.empty() ? "" : "\n") + path;
   }
   LRESULT ran = 0;
-  for (const std::string& path : paths)
+  // The user's 取消 in a file's wait box ends the files still to come too.
+  bool cancelled = false;
+  for (auto path = paths.begin(); path != paths.end() && !cancelled; ++path)
     ran |= CatchAtSite(
         CATCH_SITE(this),
         [&]() -> LRESULT {
@@ -650,11 +651,14 @@ LRESULT CLIFolderView::OnImportDropDoc(const std::string* files) {
                                                    &task),
                         IImportManage::kIID);
           if (!task) ThrowIfFailed(E_POINTER, "no import task");
-          ThrowIfFailed(task->PutValue("__FS_FileName", Variant(path)), IPluginTask::kIID);
+          ThrowIfFailed(task->PutValue("__FS_FileName", Variant(*path)), IPluginTask::kIID);
           ThrowIfFailed(task->SetMode(1), IPluginTask::kIID);
           if (target) ThrowIfFailed(task->SetTargetFolder(target.Get()), IPluginTask::kIID);
-          const HRESULT ran = task->RunWithWindow(-1, Platform::MessageWindow::FromWindow(this), 0);
+          const HRESULT ran = task->RunWithWindowWith(-1, Platform::MessageWindow::FromWindow(this), 0,
+                                                      ImportWaitBox(MainWindow(this)));
           NotifyRecordsImported(task.Get());
+          cancelled = ran == E_ABORT;
+          if (cancelled) return 0;
           ThrowIfFailed(ran, IPluginTask::kIID);
           return 1;
         },

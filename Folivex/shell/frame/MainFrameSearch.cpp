@@ -18,6 +18,7 @@
 #include "Folivex/shell/frame/FrameCommandRules.h"
 #include "Folivex/shell/frame/SearchComponents.h"
 #include "Folivex/ui/WaitBox.h"
+#include "Folivex/ui/WaitBoxRunner.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
 #include "SRC/CatchSite.h"
@@ -61,10 +62,12 @@ void CMainFrame::OnSpecialImport(const Variant& filterId) {
     const auto* node = reinterpret_cast<const FolderNodeData*>(
         SendMessage(GetRegisteredWindow(WindowNumbers::LIFolderView), LibraryMessages::WM_GET_SELECTED_NODE));
     if (node && node->folder) ThrowIfFailed(task->SetTargetFolder(node->folder));
-    // The engine's import dialog takes over; a cancel is no failure.
-    const HRESULT ran = task->RunWithWindow(kAllRecords, Platform::MessageWindow::FromWindow(this), 0);
+    // The engine's import dialog takes over; a cancel, in it or in the wait
+    // box, is no failure. The file is read and stored behind the wait box.
+    const HRESULT ran =
+        task->RunWithWindowWith(kAllRecords, Platform::MessageWindow::FromWindow(this), 0, ImportWaitBox(this));
     NotifyRecordsImported(task.Get());
-    ThrowIfFailed(ran);
+    if (ran != E_ABORT) ThrowIfFailed(ran);
   });
 }
 

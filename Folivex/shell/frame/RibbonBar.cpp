@@ -4,6 +4,7 @@
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/page.h>
 #include <wx/ribbon/panel.h>
+#include <wx/sizer.h>
 
 #include "Folivex/core/TipFlags.h"
 #include "Folivex/shell/frame/RibbonIcons.h"
@@ -15,6 +16,9 @@ namespace {
 
 constexpr long kRibbonStyle = wxRIBBON_BAR_FLOW_HORIZONTAL | wxRIBBON_BAR_SHOW_PAGE_LABELS |
                               wxRIBBON_BAR_SHOW_PANEL_EXT_BUTTONS | wxRIBBON_BAR_SHOW_HELP_BUTTON;
+
+// The buttons with their caption beside that one column of a group holds.
+constexpr int kStackedPerColumn = 3;
 
 // The grey of the faded pictures of disabled buttons.
 const wxColour kDisabledLabel(150, 150, 150);
@@ -80,17 +84,37 @@ void CRibbonBar::Build() {
     auto* page = new wxRibbonPage(this, tab.id, Text(tab.caption));
     TabPanels panels{tab.id, {}};
     for (const RibbonLayout::Group& group : tab.groups) {
+      // The button bar stacks buttons with their caption beside until a
+      // column reaches the height of a large button, and so puts a fourth
+      // one into a column with room for three, half under the group's
+      // caption: a longer run goes on in a bar of its own.
+      std::vector<std::vector<const RibbonLayout::Control*>> runs(1);
+      int stacked = 0;
+      for (const RibbonLayout::Control& control : group.controls) {
+        const bool stacks = control.style == RibbonLayout::ControlStyle::kCaptionBeside;
+        if (stacks && stacked == kStackedPerColumn) runs.emplace_back();
+        stacked = stacks ? (stacked == kStackedPerColumn ? 1 : stacked + 1) : 0;
+        runs.back().push_back(&control);
+      }
       long style = wxRIBBON_PANEL_DEFAULT_STYLE;
       if (group.optionCommand != 0) style |= wxRIBBON_PANEL_EXT_BUTTON;
+      // Bars in a sizer cannot tell the panel their smaller sizes: it would
+      // fold into its drop-down button with room to spare.
+      if (runs.size() > 1) style |= wxRIBBON_PANEL_NO_AUTO_MINIMISE;
       auto* panel = new wxRibbonPanel(page, wxID_ANY, Text(group.caption), wxNullBitmap, wxDefaultPosition,
                                       wxDefaultSize, style);
-      auto* bar = new wxRibbonButtonBar(panel);
-      for (const RibbonLayout::Control& control : group.controls) {
-        AddControl(bar, control);
-        bars_[control.id] = bar;
-        enabled_[control.id] = true;
-        commands_.push_back(control.id);
+      auto* row = runs.size() > 1 ? new wxBoxSizer(wxHORIZONTAL) : nullptr;
+      for (const auto& run : runs) {
+        auto* bar = new wxRibbonButtonBar(panel);
+        if (row) row->Add(bar, 0, wxEXPAND);
+        for (const RibbonLayout::Control* control : run) {
+          AddControl(bar, *control);
+          bars_[control->id] = bar;
+          enabled_[control->id] = true;
+          commands_.push_back(control->id);
+        }
       }
+      if (row) panel->SetSizer(row);
       panels.panels.push_back(panel);
     }
     tabs_.push_back(std::move(panels));

@@ -24,7 +24,7 @@
 #include "Folivex/ui/CommandRouting.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Folivex/ui/SplitterWnd.h"
-#include "Folivex/ui/WaitBox.h"
+#include "Folivex/ui/WaitBoxRunner.h"
 #include "Platform/ClassRegistry.h"
 #include "SRC/CatchSite.h"
 
@@ -191,13 +191,8 @@ void CAnalyzeView::OnExport() {
     provider.m_nSourceKind = 4;
     // Written on a worker behind the wait box like the list's export: the
     // records of a whole analysis take their time.
-    const ExportWriteRunner behindWaitBox = [this](const std::function<void()>& write) {
-      CWaitBox wait(wxGetTopLevelParent(this), true, 500);
-      wait.SetText("正在导出题录，请稍候……");
-      wait.Run(write);
-      wait.Close();
-    };
-    const HRESULT exported = manage->ExportWith(&provider, GetSysManager()->GetDatabase().Get(), behindWaitBox);
+    const HRESULT exported = manage->ExportWith(&provider, GetSysManager()->GetDatabase().Get(),
+                                                ExportWaitBox(wxGetTopLevelParent(this)));
     ThrowIfFailed(exported, IExportManage::kIID);
     if (exported == S_OK) ShowMessageBox("", "导出完成", "", this, kCaptionMessage, MB_OK | MB_ICONINFORMATION);
   });

@@ -12,9 +12,11 @@
 #include "FolIO/IRows.h"
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/ITemplates.h"
+#include "FolIO/UserTable.h"
 #include "FolIO/export/ExportPluginIds.h"
 #include "FolIO/export/IExportDialog.h"
 #include "FolIO/import/ImportFilterIds.h"
+#include "FolIO/importmanage/ui/ImportSourceDlg.h"
 #include "FolIO/plugin/IPluginTask.h"
 #include "Folivex/core/ClipboardFormats.h"
 #include "Folivex/core/ListCommandIds.h"
@@ -33,19 +35,24 @@
 #include "Folivex/ui/AttribPage.h"
 #include "Folivex/ui/LiFolderSheet.h"
 #include "Folivex/ui/SetDBPasswordDlg.h"
+#include "Folivex/ui/WaitBox.h"
 #include "Folivex/ui/tests/OpenDatabaseGuiHelpers.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComObject.h"
 #include "Platform/Guid.h"
 #include "Platform/MemoryStream.h"
+#include "tests/support/ModalWatchdog.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <gtk/gtk.h>
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <wx/clipbrd.h>
+#include <wx/app.h>
 #include <wx/dataobj.h>
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
@@ -917,6 +924,89 @@ TEST_F(FolderTreeImports, DroppedFilesBecomeRecordsInTheFolderTheRuleGives) {
   Select(c);
   EXPECT_EQ(drop((home.Path() / "gone.pdf").string() + "\r\n"), 0) << "a file that is gone";
   EXPECT_EQ(RecordCount(c), 0);
+}
+
+// Acts once, after it has been drawn, on the first wait box with "取消"
+// that is shown.
+class OnCancellableWaitBox : public wxEventFilter {
+ public:
+  explicit OnCancellableWaitBox(std::function<void(wxWindow& box)> action) : action_(std::move(action)) {
+    wxEvtHandler::AddFilter(this);
+  }
+  ~OnCancellableWaitBox() override { wxEvtHandler::RemoveFilter(this); }
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() != wxEVT_SHOW || seen_ || !static_cast<wxShowEvent&>(event).IsShown())
+      return Event_Skip;
+    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (window && window->IsTopLevel() && window->FindWindow(CWaitBox::kCancelId)) {
+      seen_ = true;
+      shown_ = window;
+      wxTheApp->CallAfter([this] {
+        if (shown_) action_(*shown_);
+      });
+    }
+    return Event_Skip;
+  }
+  bool Shown() const { return seen_; }
+
+ private:
+  std::function<void(wxWindow& box)> action_;
+  bool seen_ = false;
+  // Gone once the box is closed.
+  wxWeakRef<wxWindow> shown_;
+};
+
+// The general import command reads the file the engine's dialog names behind
+// a wait box with "取消". Another holder of the database's lock keeps the
+// import waiting until the box is up, so that the box comes whatever the
+// machine's speed.
+TEST_F(FolderTreeImports, AnImportRunsBehindAWaitBoxWhoseCancelStoresNothing) {
+  const std::filesystem::path file = home.Path() / "题录.ris";
+  {
+    std::ofstream out(file);
+    for (int i = 1; i <= 2500; ++i) out << "TY  - JOUR\nTI  - Record " << i << "\nAU  - Author, " << i << "\nER  - \n";
+  }
+  const struct {
+    const char* label;
+    std::int32_t folder;
+    bool cancel;
+    int stored;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"left to run", b, false, 2500, {"导入已经完成，本次一共导入2500条题录。"}},
+      {"cancelled", c, true, 0, {}},
+  };
+  for (const auto& kase : cases) {
+    SCOPED_TRACE(kase.label);
+    Select(kase.folder);
+    MessageBoxes boxes;
+    Folivex::Test::OnModal<FolIO::ImportSourceDlg> chooser([&](FolIO::ImportSourceDlg& dialog) {
+      static_cast<wxTextCtrl*>(dialog.FindWindow("path"))->SetValue(wxString::FromUTF8(file.string()));
+      wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+      ok.SetEventObject(dialog.FindWindow(wxID_OK));
+      dialog.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+    });
+    auto held = std::make_optional(dynamic_cast<CUserTable&>(*db).Lock());
+    bool cancelEnabled = false;
+    OnCancellableWaitBox box([&](wxWindow& shown) {
+      SaveScreenshot(&shown, std::string("import-wait-box-") + (kase.cancel ? "cancel" : "run") + ".png");
+      wxWindow* cancel = shown.FindWindow(CWaitBox::kCancelId);
+      cancelEnabled = cancel->IsEnabled();
+      if (kase.cancel) {
+        wxCommandEvent click(wxEVT_BUTTON, CWaitBox::kCancelId);
+        click.SetEventObject(cancel);
+        cancel->ProcessWindowEvent(click);
+      }
+      held.reset();
+    });
+    Run(kImport);
+    EXPECT_EQ(chooser.Count(), 1);
+    EXPECT_TRUE(box.Shown()) << "no wait box";
+    EXPECT_TRUE(cancelEnabled);
+    EXPECT_FALSE(held) << "the import ended before its box";
+    EXPECT_EQ(RecordCount(kase.folder), kase.stored);
+    EXPECT_EQ(boxes.Texts(), kase.told);
+  }
 }
 
 TEST_F(FolderTreeImports, ANodeExportedToRalComesBackWithItsFolderPaths) {

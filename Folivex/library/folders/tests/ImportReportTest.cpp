@@ -19,6 +19,7 @@ TEST(ImportReport, EachEndOfAnImport) {
       {"losses told by the engine", S_FALSE, 2, "导入了2条题录，有1处内容没有导入：\n第7行：……",
        "导入了2条题录，有1处内容没有导入：\n第7行：……", true},
       {"cancelled in the dialog", S_FALSE, 0, "", nullptr, false},
+      {"cancelled while it ran", E_ABORT, 0, "导入已取消，没有导入任何题录", nullptr, false},
       {"a file without records", S_OK, 0, "", "导入已经完成，本次没有新的题录导入到数据库。", true},
       {"unreadable file", E_FAIL, 0, "picture.png无法导入，没有导入任何题录：不是题录文件",
        "picture.png无法导入，没有导入任何题录：不是题录文件", true},
