@@ -147,8 +147,13 @@ void CLIRecords::UpdateLayoutLocked(std::span<const RowSortKey> keys)
 
 const RowLayout& CLIRecords::RowLayoutLocked()
 {
-    if (!rowLayout_)
-        rowLayout_ = new (arena_->Allocate(sizeof(RowLayout))) RowLayout(layout_);
+    if (!rowLayout_) {
+        if (!sharedTexts_)
+            sharedTexts_ = std::make_unique<SharedTexts>(*arena_);
+        RowLayout layout = layout_;
+        layout.SetShared(sharedTexts_.get());
+        rowLayout_ = new (arena_->Allocate(sizeof(RowLayout))) RowLayout(layout);
+    }
     return *rowLayout_;
 }
 
@@ -163,7 +168,9 @@ void CLIRecords::WidenRowsLocked()
     }
     // A wider layout for the rows, with what they keep now: a narrower one
     // is left to the next load.
-    rowLayout_ = new (arena_->Allocate(sizeof(RowLayout))) RowLayout(RowLayout::Joined(*rowLayout_, layout_));
+    RowLayout joined = RowLayout::Joined(*rowLayout_, layout_);
+    joined.SetShared(rowLayout_->Shared());
+    rowLayout_ = new (arena_->Allocate(sizeof(RowLayout))) RowLayout(joined);
     SortLoadedByIdLocked();
     std::vector<std::int32_t> ids;
     ids.reserve(loaded_.size());
@@ -281,6 +288,7 @@ void CLIRecords::Load(bool keepRows, const std::string& probe)
         // The pages of the last load are written over, not asked for anew.
         arena_->Rewind();
         rowLayout_ = nullptr;
+        sharedTexts_.reset();
         job->arena = arena_.get();
         job->layout = &RowLayoutLocked();
         job->sql = ListQuerySql(query_, *job->layout);
@@ -443,6 +451,7 @@ void CLIRecords::ReleaseMemoryLocked()
     // back to the system, not just to the allocator.
     arena_->Release();
     rowLayout_ = nullptr;
+    sharedTexts_.reset();
     loaded_ = {};
     for (CategoryList& list : lists_)
         list.rows = {};

@@ -300,6 +300,8 @@ private:
     std::optional<std::vector<int>> shownFields_;
     RowLayout layout_ = RowLayout::Whole();
     const RowLayout* rowLayout_ = nullptr;
+    // The texts the rows of the present load share.
+    std::unique_ptr<SharedTexts> sharedTexts_;
     // Sorted by LIID once a load has finished (loadedSorted_), so that single
     // records are found by bisection.
     std::vector<LiteratureRow*> loaded_;

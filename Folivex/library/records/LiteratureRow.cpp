@@ -65,6 +65,9 @@ const SlotColumns& Slots()
 // The texts every row keeps, whatever the list shows.
 constexpr int kAlwaysKept[] = {7, 23, 24, 43, 50};
 constexpr int kAbstractSlot = RowTextSlot(9);
+// Texts that repeat from record to record: the type, the journal and its
+// abbreviation, the language, the publication type, the ISSN.
+constexpr int kSharedFields[] = {6, 23, 24, 42, 43, 50};
 
 // Columns of the projection the decoder reads by position.
 enum ListColumn : int {
@@ -166,6 +169,41 @@ bool RowLayout::Within(const RowLayout& other) const
         if (!other.Keeps(slots_[position]))
             return false;
     return true;
+}
+
+bool RowLayout::Shares(int slot) const
+{
+    if (!shared_)
+        return false;
+    for (const int id : kSharedFields)
+        if (RowTextSlot(id) == slot)
+            return true;
+    return false;
+}
+
+struct SharedTexts::Index {
+    std::unordered_map<std::string_view, std::uint32_t> of;
+};
+
+SharedTexts::SharedTexts(RecordArena& arena)
+    : arena_(arena), index_(std::make_unique<Index>()), texts_(new const char*[kCapacity])
+{
+}
+
+SharedTexts::~SharedTexts() = default;
+
+std::int32_t SharedTexts::Intern(std::string_view text)
+{
+    std::lock_guard guard(lock_);
+    if (const auto found = index_->of.find(text); found != index_->of.end())
+        return static_cast<std::int32_t>(found->second);
+    const auto index = static_cast<std::uint32_t>(index_->of.size());
+    if (index == kCapacity)
+        return -1;
+    const char* copy = arena_.CopyText(text);
+    texts_[index] = copy;
+    index_->of.emplace(std::string_view(copy, text.size()), index);
+    return static_cast<std::int32_t>(index);
 }
 
 char* AllocateTextBlock(RecordArena& arena, const RowLayout& layout, std::size_t bytes)
@@ -270,18 +308,37 @@ void CRowFactors::Fill(LiteratureRow& row)
 
 namespace {
 
-// The bytes of a row's texts: a leading zero byte (offset 0 means "no
-// text"), then each text with its terminating zero. The kept texts are the
+// Where each kept text goes, in layout order: an entry of the shared texts
+// (its offset, with kSharedTextBit) or the row's own block (0); and the
+// bytes of the block: a leading zero byte (offset 0 means "no text"), then
+// each text of its own with its terminating zero. The kept texts are the
 // columns after the numbers, in layout order.
-std::size_t TextsSize(const RowLayout& layout, const char* const* values, const int* lengths)
-{
+struct TextPlan {
+    std::uint32_t shared[kRowTextSlots];
     std::size_t size = 1;
-    for (int column = kColFirstText; column < kColFirstText + layout.Count(); ++column)
-        if (values[column] && lengths[column] > 0)
-            size += static_cast<std::size_t>(lengths[column]) + 1;
-    if (size > std::numeric_limits<std::uint32_t>::max())
+};
+
+TextPlan PlanTexts(const RowLayout& layout, const char* const* values, const int* lengths)
+{
+    TextPlan plan;
+    for (int position = 0; position < layout.Count(); ++position) {
+        const int column = kColFirstText + position;
+        plan.shared[position] = 0;
+        if (!values[column] || lengths[column] <= 0)
+            continue;
+        const auto length = static_cast<std::size_t>(lengths[column]);
+        if (length <= SharedTexts::kLongest && layout.Shares(layout.Slot(position))) {
+            const std::int32_t index = layout.Shared()->Intern({values[column], length});
+            if (index >= 0) {
+                plan.shared[position] = kSharedTextBit | static_cast<std::uint32_t>(index);
+                continue;
+            }
+        }
+        plan.size += length + 1;
+    }
+    if (plan.size >= kSharedTextBit)
         throw std::length_error("record too large for the list");
-    return size;
+    return plan;
 }
 
 // The column of the whole projection's numbers that are texts too (the
@@ -293,16 +350,16 @@ int TextColumn(const RowLayout& layout, int wholeColumn)
     return index < 0 ? -1 : kColFirstText + index;
 }
 
-void FillTexts(LiteratureRow& row, const RowLayout& layout, char* texts, const char* const* values,
-               const int* lengths)
+void FillTexts(LiteratureRow& row, const RowLayout& layout, const TextPlan& plan, char* texts,
+               const char* const* values, const int* lengths)
 {
     auto* offsets = reinterpret_cast<std::uint32_t*>(texts) - layout.Count();
     texts[0] = '\0';
     std::uint32_t offset = 1;
     for (int position = 0; position < layout.Count(); ++position) {
         const int column = kColFirstText + position;
-        if (!values[column] || lengths[column] <= 0) {
-            offsets[position] = 0;
+        if (plan.shared[position] || !values[column] || lengths[column] <= 0) {
+            offsets[position] = plan.shared[position];
             continue;
         }
         const auto length = static_cast<std::size_t>(lengths[column]);
@@ -323,8 +380,8 @@ std::int32_t IntegerOf(const char* const* values, const int* lengths, int column
     return column < 0 ? 0 : ColumnInteger(values[column], ColumnLength(lengths, column));
 }
 
-void FillRow(LiteratureRow& row, const RowLayout& layout, char* texts, const char* const* values,
-             const int* lengths)
+void FillRow(LiteratureRow& row, const RowLayout& layout, const TextPlan& plan, char* texts,
+             const char* const* values, const int* lengths)
 {
     row.LIID = ColumnInteger(values[kColLiid], ColumnLength(lengths, kColLiid));
     row.ReadStatus = ColumnInteger(values[kColReadStatus], ColumnLength(lengths, kColReadStatus));
@@ -335,7 +392,7 @@ void FillRow(LiteratureRow& row, const RowLayout& layout, char* texts, const cha
     row.PubYear = IntegerOf(values, lengths, TextColumn(layout, kColPubYear));
     row.TotalVol = IntegerOf(values, lengths, TextColumn(layout, kColTotalVol));
     row.TotalPage = IntegerOf(values, lengths, TextColumn(layout, kColTotalPage));
-    FillTexts(row, layout, texts, values, lengths);
+    FillTexts(row, layout, plan, texts, values, lengths);
     if (layout.Keeps(kAbstractSlot)) {
         row.HasAbstract = row.Offset(kAbstractSlot) != 0;
     } else {
@@ -356,18 +413,20 @@ void* CRowDecoder::Allocate(std::size_t bytes) { return run_ ? run_->Allocate(by
 
 void CRowDecoder::DecodeInto(LiteratureRow& row, const char* const* values, const int* lengths)
 {
+    const TextPlan plan = PlanTexts(layout_, values, lengths);
     const std::size_t offsets = sizeof(std::uint32_t) * static_cast<std::size_t>(layout_.Count());
-    auto* block = static_cast<char*>(Allocate(offsets + TextsSize(layout_, values, lengths)));
-    FillRow(row, layout_, block + offsets, values, lengths);
+    auto* block = static_cast<char*>(Allocate(offsets + plan.size));
+    FillRow(row, layout_, plan, block + offsets, values, lengths);
 }
 
 LiteratureRow* CRowDecoder::Decode(const char* const* values, const int* lengths)
 {
     // The row, its offsets and its texts in one allocation.
+    const TextPlan plan = PlanTexts(layout_, values, lengths);
     const std::size_t offsets = sizeof(std::uint32_t) * static_cast<std::size_t>(layout_.Count());
-    void* memory = Allocate(sizeof(LiteratureRow) + offsets + TextsSize(layout_, values, lengths));
+    void* memory = Allocate(sizeof(LiteratureRow) + offsets + plan.size);
     auto* row = new (memory) LiteratureRow;
-    FillRow(*row, layout_, static_cast<char*>(memory) + sizeof(LiteratureRow) + offsets, values, lengths);
+    FillRow(*row, layout_, plan, static_cast<char*>(memory) + sizeof(LiteratureRow) + offsets, values, lengths);
     return row;
 }
 

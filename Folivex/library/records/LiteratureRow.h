@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,9 +50,19 @@ constexpr int RowTextSlot(int fieldId)
 
 // The text fields the rows of a load keep, and the SELECT list that reads
 // them: the numbers (columns 0 to 5 of the whole projection) first, then the
-// kept texts in slot order, and for a layout that does not keep the abstract
-// one more column that says whether the record has one. Trivially copyable,
-// so that a copy can live in a load's arena beside its rows.
+// kept texts in the order of the whole projection, and for a layout that
+// does not keep the abstract one more column that says whether the record
+// has one. Trivially copyable, so that a copy can live in a load's arena
+// beside its rows.
+//
+// A layout with shared texts (SetShared) keeps the texts that repeat from
+// record to record (the type, the journal, its abbreviation, the language,
+// the publication type and the ISSN) once per load: a row's offset then
+// names an entry of the table. Only a layout that does not keep every text
+// shares: the in-memory search reads a row's own block, and rows that keep
+// every text are searched there.
+class SharedTexts;
+
 class RowLayout {
 public:
     // Every text field: the 62 columns of LiteratureListColumns.
@@ -77,7 +88,11 @@ public:
     int ColumnCount() const { return 6 + count_ + (IsWhole() ? 0 : 1); }
     // Whether `other` keeps every text this one keeps.
     bool Within(const RowLayout& other) const;
-    friend bool operator==(const RowLayout&, const RowLayout&) = default;
+
+    void SetShared(SharedTexts* shared) { shared_ = IsWhole() ? nullptr : shared; }
+    SharedTexts* Shared() const { return shared_; }
+    // Whether rows keep the slot's text in the table when they can.
+    bool Shares(int slot) const;
 
 private:
     static RowLayout OfSlots(const bool (&kept)[kRowTextSlots]);
@@ -85,7 +100,39 @@ private:
     std::int8_t index_[kRowTextSlots];
     std::int8_t slots_[kRowTextSlots];
     int count_ = 0;
+    SharedTexts* shared_ = nullptr;
 };
+
+// The texts rows of a load share: each kept once, in the load's arena, and
+// named by its index. Safe on any thread; an entry is written before the row
+// that names it, which reaches another thread through a lock.
+class SharedTexts {
+public:
+    // Longer texts are rarely the same in two records.
+    static constexpr std::size_t kLongest = 64;
+    static constexpr std::uint32_t kCapacity = std::uint32_t{1} << 16;
+
+    explicit SharedTexts(RecordArena& arena);
+    ~SharedTexts();
+    SharedTexts(const SharedTexts&) = delete;
+    SharedTexts& operator=(const SharedTexts&) = delete;
+
+    // The index of the text (not empty, at most kLongest bytes); -1 when the
+    // table is full.
+    std::int32_t Intern(std::string_view text);
+    const char* Text(std::uint32_t index) const { return texts_[index]; }
+
+private:
+    struct Index;
+
+    RecordArena& arena_;
+    std::mutex lock_;
+    std::unique_ptr<Index> index_;
+    std::unique_ptr<const char*[]> texts_;
+};
+
+// The bit of a row's text offset that makes it an index of the shared texts.
+inline constexpr std::uint32_t kSharedTextBit = std::uint32_t{1} << 31;
 
 // The record's column of a text slot as the list query selects it
 // ("Literature.Title", "Note.Content").
@@ -133,7 +180,7 @@ struct LiteratureRow {
     // The texts the layout keeps. Right before `texts` lie the layout's
     // Count() offsets, one per kept slot in layout order: where the slot's
     // text starts in `texts`; 0 means no text (the texts start with a byte
-    // no text uses). The texts follow each other, each with its terminating
+    // no text uses); with kSharedTextBit the index of a shared text. The texts follow each other, each with its terminating
     // zero, up to textsSize: a search looks through all of them at once.
     const RowLayout* layout = nullptr;
     const char* texts = nullptr;
@@ -148,6 +195,8 @@ struct LiteratureRow {
     const char* Text(int slot) const
     {
         const std::uint32_t offset = Offset(slot);
+        if (offset & kSharedTextBit)
+            return layout->Shared()->Text(offset & ~kSharedTextBit);
         return offset ? texts + offset : nullptr;
     }
 };
