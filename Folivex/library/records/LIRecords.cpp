@@ -25,6 +25,8 @@ constexpr std::size_t kBatch = 1000;
 // The search takes the lock for this many rows at a time, so that the user
 // interface never waits long for it.
 constexpr std::size_t kSearchStride = 256;
+// A search in the database reads in parts of this many records at least.
+constexpr std::size_t kSearchRowsPerPart = 50000;
 
 constexpr int kTitleField = 7;
 
@@ -637,15 +639,12 @@ void CLIRecords::WorkSearch(LoadJob& job)
 {
     try {
         // Rows without every text are searched in the database: the LIIDs it
-        // finds, in order.
+        // finds, in order. A large list is searched in parts of neighbouring
+        // ids, each on a connection and a thread of its own: the search reads
+        // every text of every record.
         std::vector<std::int32_t> found;
         const bool inDatabase = job.database;
         if (inDatabase) {
-            CComPtr<ISqlDatabase> reading;
-            ThrowIfFailed(job.database->OpenWorkerConnection(&reading), ISqlDatabase::kIID);
-            job.AddConnection(reading);
-            if (job.stop)
-                return;
             std::vector<std::int32_t> ids;
             ids.reserve(job.rows.size());
             {
@@ -653,15 +652,48 @@ void CLIRecords::WorkSearch(LoadJob& job)
                 for (const LiteratureRow* row : job.rows)
                     ids.push_back(row->LIID);
             }
-            const ListWhere where = Narrowed(IdArrayWhere(std::move(ids)), SearchTextWhere(job.pattern.Text()));
-            SqlConnection(reading).ForEach(ListIdsSql(where), where.Params(),
-                                           [&](int, const char* const* values, const int* lengths) {
-                                               if (job.stop)
-                                                   return 0;
-                                               found.push_back(
-                                                   ColumnInteger(values[0], static_cast<std::size_t>(lengths[0])));
-                                               return 1;
-                                           });
+            std::sort(ids.begin(), ids.end());
+            const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+            const std::size_t parts = std::clamp<std::size_t>(ids.size() / kSearchRowsPerPart, 1, std::min<std::size_t>(cores, 4));
+            std::vector<CComPtr<ISqlDatabase>> readers(parts);
+            for (CComPtr<ISqlDatabase>& reader : readers) {
+                ThrowIfFailed(job.database->OpenWorkerConnection(&reader), ISqlDatabase::kIID);
+                job.AddConnection(reader);
+            }
+            if (job.stop)
+                return;
+            const ListWhere filter = SearchTextWhere(job.pattern.Text());
+            std::vector<std::vector<std::int32_t>> partFound(parts);
+            std::vector<std::exception_ptr> failures(parts);
+            {
+                std::vector<std::jthread> threads;
+                for (std::size_t part = 0; part < parts; ++part) {
+                    std::vector<std::int32_t> partIds(ids.begin() + static_cast<std::ptrdiff_t>(ids.size() * part / parts),
+                                                      ids.begin() + static_cast<std::ptrdiff_t>(ids.size() * (part + 1) / parts));
+                    threads.emplace_back([&, part, partIds = std::move(partIds)]() mutable {
+                        try {
+                            const ListWhere where = Narrowed(IdArrayWhere(std::move(partIds)), filter);
+                            SqlConnection(readers[part]).ForEach(
+                                ListIdsSql(where), where.Params(), [&](int, const char* const* values, const int* lengths) {
+                                    if (job.stop)
+                                        return 0;
+                                    partFound[part].push_back(
+                                        ColumnInteger(values[0], static_cast<std::size_t>(lengths[0])));
+                                    return 1;
+                                });
+                        } catch (...) {
+                            failures[part] = std::current_exception();
+                        }
+                    });
+                }
+            }
+            if (job.stop)
+                return;
+            for (const std::exception_ptr& failure : failures)
+                if (failure)
+                    std::rethrow_exception(failure);
+            for (const auto& part : partFound)
+                found.insert(found.end(), part.begin(), part.end());
             std::sort(found.begin(), found.end());
         }
         std::vector<LiteratureRow*> pending;

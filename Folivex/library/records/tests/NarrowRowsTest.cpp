@@ -4,6 +4,7 @@
 
 #include "Folivex/library/records/tests/RecordSetFixture.h"
 
+#include "Folivex/library/records/RecordArena.h"
 #include "Folivex/library/records/RecordFields.h"
 
 #include <algorithm>
@@ -182,6 +183,38 @@ TEST_F(NarrowRows, RecordsAddedDuringASearchAreSearchedInTheDatabase)
     records->AppendRecords(std::to_string(found) + "," + std::to_string(other));
     EXPECT_EQ(Shown(), Ids{found});
     EXPECT_EQ(records->GetLoadedCount(), 3);
+}
+
+TEST_F(NarrowRows, RowsShareRepeatedTextsAndAChangeTouchesOneRow)
+{
+    const std::int32_t first = AddRecord(2, {{"Magazine", Variant("中华医学杂志")}, {"ISSN", Variant("0376-2491")}});
+    const std::int32_t second = AddRecord(2, {{"Magazine", Variant("中华医学杂志")}, {"ISSN", Variant("0376-2491")}});
+    Load();
+    {
+        const LiteratureRow* a = records->FindLoadedRow(first);
+        const LiteratureRow* b = records->FindLoadedRow(second);
+        const auto lock = records->Lock();
+        EXPECT_EQ(GetFieldText(*a, 23), GetFieldText(*b, 23)) << "one text for both";
+        EXPECT_STREQ(GetFieldText(*b, 50), "0376-2491");
+    }
+    records->UpdateField(std::vector<int>{0}, 23, "改名杂志", false);
+    EXPECT_EQ(records->GetRecordFieldText(first, 23), "改名杂志");
+    EXPECT_EQ(records->GetRecordFieldText(second, 23), "中华医学杂志");
+    EXPECT_EQ(records->GetRecordFieldText(first, 50), "0376-2491") << "the row's other texts stay";
+}
+
+TEST(SharedTexts, KeepsEachTextOnceUntilFullThenNoMore)
+{
+    RecordArena arena;
+    SharedTexts shared(arena);
+    const std::int32_t first = shared.Intern("Journal");
+    EXPECT_EQ(shared.Intern("Journal"), first);
+    EXPECT_NE(shared.Intern("journal"), first) << "letter case counts";
+    for (std::uint32_t i = 2; i < SharedTexts::kCapacity; ++i)
+        ASSERT_GE(shared.Intern("text " + std::to_string(i)), 0) << i;
+    EXPECT_EQ(shared.Intern("one too many"), -1);
+    EXPECT_EQ(shared.Intern("Journal"), first) << "known texts are still found";
+    EXPECT_STREQ(shared.Text(static_cast<std::uint32_t>(first)), "Journal");
 }
 
 } // namespace
