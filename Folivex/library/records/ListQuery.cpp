@@ -82,18 +82,14 @@ ListWhere SearchTextWhere(std::string_view text)
     text = text.substr(0, text.find('\0'));
     if (text.empty())
         return {};
-    // LIKE takes the ASCII letters of either case and no other, as the
-    // in-memory search does.
-    const std::string pattern = FolIO::ContainsPattern(text);
-    ListWhere filter{"(", {}, {}};
+    // The engine's ContainsText takes the ASCII letters of either case and
+    // no other, as the in-memory search does, and tests every field in one
+    // call.
+    ListWhere filter{"ContainsText(?", {std::string(text)}, {}};
     const RowLayout& whole = RowLayout::Whole();
-    for (int position = 0; position < whole.Count(); ++position) {
-        const int slot = whole.Slot(position);
-        if (!IsSearchedSlot(slot))
-            continue;
-        filter.text += std::string(filter.values.empty() ? "" : " OR ") + RowSlotColumn(slot) + " LIKE ? ESCAPE '\\'";
-        filter.values.push_back(pattern);
-    }
+    for (int position = 0; position < whole.Count(); ++position)
+        if (const int slot = whole.Slot(position); IsSearchedSlot(slot))
+            (filter.text += ',') += RowSlotColumn(slot);
     filter.text += ")";
     return filter;
 }
