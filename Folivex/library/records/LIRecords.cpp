@@ -150,7 +150,7 @@ void CLIRecords::UpdateLayoutLocked(std::span<const RowSortKey> keys)
 const RowLayout& CLIRecords::RowLayoutLocked()
 {
     if (!rowLayout_) {
-        if (!sharedTexts_)
+        if (!sharedTexts_ && !layout_.IsWhole())
             sharedTexts_ = std::make_unique<SharedTexts>(*arena_);
         RowLayout layout = layout_;
         layout.SetShared(sharedTexts_.get());
