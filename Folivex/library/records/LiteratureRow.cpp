@@ -66,8 +66,9 @@ const SlotColumns& Slots()
 constexpr int kAlwaysKept[] = {7, 23, 24, 43, 50};
 constexpr int kAbstractSlot = RowTextSlot(9);
 // Texts that repeat from record to record: the type, the journal and its
-// abbreviation, the language, the publication type, the ISSN.
-constexpr int kSharedFields[] = {6, 23, 24, 42, 43, 50};
+// abbreviation, the language, the publication type. Not the ISSN: in a
+// library where most are the record's own they would only fill the table.
+constexpr int kSharedFields[] = {6, 23, 24, 42, 43};
 
 // Columns of the projection the decoder reads by position.
 enum ListColumn : int {

@@ -56,8 +56,8 @@ constexpr int RowTextSlot(int fieldId)
 // beside its rows.
 //
 // A layout with shared texts (SetShared) keeps the texts that repeat from
-// record to record (the type, the journal, its abbreviation, the language,
-// the publication type and the ISSN) once per load: a row's offset then
+// record to record (the type, the journal, its abbreviation, the language
+// and the publication type) once per load: a row's offset then
 // names an entry of the table. Only a layout that does not keep every text
 // shares: the in-memory search reads a row's own block, and rows that keep
 // every text are searched there.
