@@ -7,9 +7,10 @@
 // factor, class labels) and keeps them in five category lists, which the
 // category tabs of the literature panel show: 0 "所有" every row, 1 "综述"
 // reviews, 2 "全文" with a full text, 3 "精华" essence, 4 "免费全文链接" with
-// a free full-text link. A second set of five lists holds the rows that an
-// in-memory text search found among the loaded ones. One list is current:
-// the one the list window shows.
+// a free full-text link. A second set of five lists holds the rows that a
+// text search found among the loaded ones: in their texts when they keep
+// them all, else in the database (rows told the list's columns keep those
+// texts only). One list is current: the one the list window shows.
 //
 // Loading and searching run on one worker thread at a time. A load reads on
 // the engine's worker connections (read-only, beside the program's own) and
