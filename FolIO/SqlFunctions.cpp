@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace FolIO {
 
@@ -63,6 +64,22 @@ void MatchWordFunction(sqlite3_context* context, int, sqlite3_value** args)
     sqlite3_result_int(context, MatchWord(ValueText(args[0]), ValueText(args[1])) ? 1 : 0);
 }
 
+void ContainsTextFunction(sqlite3_context* context, int count, sqlite3_value** args)
+{
+    const std::string_view pattern = ValueText(args[0]);
+    for (int i = 1; i < count && !pattern.empty(); ++i) {
+        if (sqlite3_value_type(args[i]) == SQLITE_NULL)
+            continue;
+        if (ContainsText(ValueText(args[i]), pattern)) {
+            sqlite3_result_int(context, 1);
+            return;
+        }
+    }
+    sqlite3_result_int(context, 0);
+}
+
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 void RemoveBlankFunction(sqlite3_context* context, int, sqlite3_value** args)
 {
     if (sqlite3_value_type(args[0]) != SQLITE_TEXT) {
@@ -89,6 +106,35 @@ bool MatchWord(std::string_view words, std::string_view term)
             return false;
         words.remove_prefix(end + 1);
     }
+}
+
+bool ContainsText(std::string_view text, std::string_view pattern)
+{
+    if (pattern.empty() || text.size() < pattern.size())
+        return false;
+    // Candidates start where either case of the pattern's first byte lies.
+    const char lower = FoldAscii(pattern.front());
+    const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
+    const char* at = text.data();
+    const char* last = text.data() + (text.size() - pattern.size());
+    while (at <= last) {
+        const auto left = static_cast<std::size_t>(last - at) + 1;
+        const auto* hit = static_cast<const char*>(std::memchr(at, lower, left));
+        if (upper != lower) {
+            const std::size_t before = hit ? static_cast<std::size_t>(hit - at) : left;
+            if (const auto* other = static_cast<const char*>(std::memchr(at, upper, before)))
+                hit = other;
+        }
+        if (!hit)
+            return false;
+        std::size_t i = 1;
+        while (i < pattern.size() && FoldAscii(hit[i]) == FoldAscii(pattern[i]))
+            ++i;
+        if (i == pattern.size())
+            return true;
+        at = hit + 1;
+    }
+    return false;
 }
 
 std::string RemoveBlank(std::string_view text, int mode)
@@ -125,6 +171,9 @@ int RegisterSqlFunctions(sqlite3* db)
     constexpr int kFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_function_v2(db, "MatchWord", 2, kFlags, nullptr, MatchWordFunction, nullptr, nullptr,
                                         nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(db, "ContainsText", -1, kFlags, nullptr, ContainsTextFunction, nullptr,
+                                        nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, "RemoveBlank", 2, kFlags, nullptr, RemoveBlankFunction, nullptr, nullptr,
                                         nullptr);

@@ -6,6 +6,11 @@
 // translations) hold their words separated by ";"; blanks around a word do
 // not count, letter case does. An empty or NULL term matches nothing.
 //
+// ContainsText(text, value, ...): 1 when one of the values (numbers as their
+// text) holds the text, the ASCII letters A-Z of either case taken for the
+// same and no other letters; else 0. An empty or NULL text matches nothing.
+// One call tests every searched field of a record.
+//
 // RemoveBlank(value, mode): the text folded for comparing records, so that
 // GROUP BY and ORDER BY keep records that differ only in symbols or case
 // together. Mode bit 1 removes the symbols that do not tell titles apart
@@ -25,11 +30,14 @@ enum FoldMode : int {
     kFoldCase = 2,
 };
 
-// Registers MatchWord and RemoveBlank on a connection; an SQLite code.
+// Registers MatchWord, ContainsText and RemoveBlank on a connection; an
+// SQLite code.
 int RegisterSqlFunctions(sqlite3* db);
 
 // The rules of the two functions, for code that compares outside SQL.
 bool MatchWord(std::string_view words, std::string_view term);
+// Whether `text` holds `pattern` with ASCII letters of either case.
+bool ContainsText(std::string_view text, std::string_view pattern);
 std::string RemoveBlank(std::string_view text, int mode);
 
 } // namespace FolIO

@@ -10,8 +10,10 @@
 //
 //   FirstRows   until the first 20 rows are in the list      (target 50 ms)
 //   FullLoad    five runs, each a plain read of the same SELECT through
-//               SQLite (every column's text touched, on one connection kept
-//               open through the runs) and the list's load of the folder
+//               SQLite (the columns of the list's rows: those a new user's
+//               list shows, with the texts every row keeps; every column's
+//               text touched, on one connection kept open through the
+//               runs) and the list's load of the folder
 //               until it has ended, with every mark; which runs first
 //               alternates. The figure is the median of the five runs'
 //               ratios (target 1.3; 1.5 with busy threads). The second
@@ -22,12 +24,16 @@
 //               beside a plain read on a newly opened connection, in
 //               alternating order: what the user waits for after the
 //               program starts. A fresh list's rows go into memory the
-//               process never touched, which the plain read does not need;
-//               the first loads are also set beside a plain read that keeps
-//               every text it reads in memory as fresh (mapped 1 MB at a
-//               time), the floor of a first load.
+//               process never touched, so the floor of a first load is a
+//               plain read that keeps every text it reads in memory as
+//               fresh (mapped 1 MB at a time): `list first/plain` (target
+//               1.3). `list first/cold plain` sets the first loads beside
+//               the plain read that keeps nothing, `list first/warm plain`
+//               beside the warm plain read of the runs (target 1.5).
 //   SortTitle   all rows by title in pinyin order             (< 1 s at 1,000,000)
-//   Search      the in-memory search for a word               (< 1 s at 1,000,000)
+//   Search      the search for a word among the loaded rows; the rows keep
+//               the shown texts only, so it runs as SQL over every searched
+//               text of the records                          (< 1 s at 1,000,000)
 //
 // FullLoad keeps one list for its warm runs, as the program does when the
 // user goes from folder to folder: the rows' memory of one load is reused by
@@ -42,6 +48,8 @@
 #include "FolIO/ISysTable.h"
 #include "FolIO/SqlDatabase.h"
 #include "Folivex/core/JournalFactorTable.h"
+#include "Folivex/core/LiteratureFieldTable.h"
+#include "Folivex/library/records/RecordFields.h"
 #include "Folivex/library/records/LIRecords.h"
 #include "Folivex/library/records/ListQuery.h"
 #include "Platform/ClassRegistry.h"
@@ -93,6 +101,24 @@ INSERT INTO ClassLabelNexus(CLID,LIID) SELECT 2,LIID FROM Literature WHERE LIID%
 UPDATE Literature SET PubType='Review', ReadStatus=LIID%3 WHERE LIID%12=0;
 )";
 
+// The columns a new user's list shows ("Config.xml"): the two icons, then
+// the type, title, authors, journal, year and impact factor.
+std::vector<int> ShownColumns()
+{
+    std::vector<int> columns{kReadMarkIconField, kAbstractIconField};
+    for (const char* name : {"Type", "Title", "Author", "Magazine", "PubYear"})
+        columns.push_back(GetFieldIdByName(name));
+    columns.push_back(kFactorFieldId);
+    return columns;
+}
+
+// The layout of the list's rows, which the plain read selects too.
+const RowLayout& ShownLayout()
+{
+    static const RowLayout layout = RowLayout::Keeping(ShownColumns());
+    return layout;
+}
+
 std::filesystem::path DataFolder()
 {
     std::filesystem::create_directories(FOLIVEX_BENCH_DATA);
@@ -139,6 +165,7 @@ struct Session {
         ThrowIfFailed(database->Open(Database(records).string(), ""));
         list = std::make_unique<CLIRecords>([this] { return database; });
         list->SetListWindow(window.GetSafeHwnd());
+        list->SetListColumns(ShownColumns());
     }
     ~Session() { list.reset(); }
 
@@ -302,17 +329,21 @@ public:
     explicit PlainConnection(const std::filesystem::path& database)
     {
         sqlite3_open_v2(database.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+        // The engine's connections lock the file for a moment now and then
+        // (opening, closing); the read waits for them as the engine does.
+        sqlite3_busy_timeout(db_, 10000);
     }
     ~PlainConnection() { sqlite3_close(db_); }
     PlainConnection(const PlainConnection&) = delete;
     PlainConnection& operator=(const PlainConnection&) = delete;
 
-    // The same SELECT as the list's load, every column's text touched; the
+    // The same SELECT as the list's load (the columns of its rows), every
+    // column's text touched; the
     // bytes of the texts, 0 when rows are missing. With `keep`, each text is
     // copied into memory mapped fresh 1 MB at a time, given back at the end.
     std::size_t Read(long expected, bool keep = false) const
     {
-        const std::string sql = ListQuerySql(FolderWhere(kFolder));
+        const std::string sql = ListQuerySql(FolderWhere(kFolder), ShownLayout());
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
         const int columns = sqlite3_column_count(stmt);
@@ -570,9 +601,17 @@ void PrintSummary(const std::string& loadAtStart)
         Bench::PrintRatio(("list/plain " + std::to_string(key.first) + "/" + std::to_string(key.second)).c_str(),
                           Ratios(runs));
         if (key.second == 0 && firstLoadRuns.contains(key.first)) {
-            Bench::PrintRatio(("list first/plain " + std::to_string(key.first)).c_str(), Ratios(firstLoadRuns[key.first]));
-            Bench::PrintRatio(("list first/plain kept " + std::to_string(key.first)).c_str(),
+            // The floor of a first load writes the same texts into fresh
+            // memory; beside it the plain read on a new connection that keeps
+            // nothing, and the warm plain read of the runs above.
+            Bench::PrintRatio(("list first/plain " + std::to_string(key.first)).c_str(),
                               Ratios(firstLoadRuns[key.first], &LoadRuns::kept));
+            Bench::PrintRatio(("list first/cold plain " + std::to_string(key.first)).c_str(),
+                              Ratios(firstLoadRuns[key.first]));
+            std::vector<double> warm;
+            for (const double load : firstLoadRuns[key.first].load)
+                warm.push_back(load / Median(runs.plain));
+            Bench::PrintRatio(("list first/warm plain " + std::to_string(key.first)).c_str(), warm);
         }
     }
 }

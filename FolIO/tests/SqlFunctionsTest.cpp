@@ -1,5 +1,5 @@
-// MatchWord and RemoveBlank as the local search and the duplicate search
-// call them in SQL.
+// MatchWord, ContainsText and RemoveBlank as the local search, the list's
+// search and the duplicate search call them in SQL.
 
 #include "FolIO/SqlFunctions.h"
 #include "FolIO/tests/SqlFixtures.h"
@@ -62,6 +62,36 @@ TEST_F(SqlFunctionsTest, MatchWordWorksAsTheSearchWritesIt)
                            "INSERT INTO Literature VALUES(1,'Li W;Wang X'),(2,'Wang X2'),(3,NULL);"),
               S_OK);
     EXPECT_EQ(Scalar("SELECT group_concat(LIID) FROM Literature WHERE MatchWord(Author,\"Wang X\")", {}), "1");
+}
+
+TEST_F(SqlFunctionsTest, ContainsTextFindsTheTextInAnyValueWithAsciiCaseFolded)
+{
+    const struct {
+        const char* label;
+        Variant text;
+        Variant first;
+        Variant second;
+        const char* expected;
+    } cases[] = {
+        {"in the second value", Variant("trial"), Variant("cohort"), Variant("a TRIAL here"), "1"},
+        {"at the very end", Variant("al"), Variant("trial"), Variant::Null(), "1"},
+        {"the whole value", Variant("Trial"), Variant("trial"), Variant::Null(), "1"},
+        {"longer than the value", Variant("trials"), Variant("trial"), Variant::Null(), "0"},
+        {"not across two values", Variant("ab"), Variant("xa"), Variant("bx"), "0"},
+        {"only ASCII letters fold", Variant("élderly"), Variant("ÉLDERLY"), Variant::Null(), "0"},
+        {"a later start after a false one", Variant("aab"), Variant("aaab"), Variant::Null(), "1"},
+        {"either case of the first letter", Variant("cancer"), Variant("cCancer"), Variant::Null(), "1"},
+        {"Chinese text", Variant("高血压"), Variant("老年高血压随访"), Variant::Null(), "1"},
+        {"percent is no wildcard", Variant("50%"), Variant("500"), Variant::Null(), "0"},
+        {"a number as its text", Variant("2019"), Variant(2019), Variant::Null(), "1"},
+        {"empty text", Variant(""), Variant("abc"), Variant::Null(), "0"},
+        {"null text", Variant::Null(), Variant("abc"), Variant::Null(), "0"},
+        {"null values", Variant("a"), Variant::Null(), Variant::Null(), "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(Scalar("SELECT ContainsText(?, ?, ?)", {c.text, c.first, c.second}), c.expected);
+    }
 }
 
 TEST_F(SqlFunctionsTest, RemoveBlankFoldsSymbolsAndCase)

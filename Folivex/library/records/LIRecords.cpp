@@ -25,6 +25,8 @@ constexpr std::size_t kBatch = 1000;
 // The search takes the lock for this many rows at a time, so that the user
 // interface never waits long for it.
 constexpr std::size_t kSearchStride = 256;
+// A search in the database reads in parts of this many records at least.
+constexpr std::size_t kSearchRowsPerPart = 50000;
 
 constexpr int kTitleField = 7;
 
@@ -52,6 +54,7 @@ struct CLIRecords::LoadJob {
     CComPtr<ISqlDatabase> database;
     std::string favouriteIds;
     RecordArena* arena = nullptr;
+    const RowLayout* layout = nullptr;
     // A search.
     SearchPattern pattern;
     std::vector<LiteratureRow*> rows;
@@ -114,6 +117,83 @@ void CLIRecords::SetNotifyWindow(HWND window)
 {
     std::lock_guard guard(lock_);
     notifyWindow_ = window;
+}
+
+void CLIRecords::SetListColumns(const std::vector<int>& fieldIds)
+{
+    bool reload = false;
+    {
+        std::lock_guard guard(lock_);
+        shownFields_ = fieldIds;
+        const RowSortKey key = current_ ? RowSortKey{current_->sortField, current_->ascending} : RowSortKey{};
+        UpdateLayoutLocked({&key, 1});
+        if (loadedFlag_ || searchMode_)
+            WidenRowsLocked();
+        else
+            reload = job_ && !job_->failed && rowLayout_ && !layout_.Within(*rowLayout_);
+    }
+    // A load under way reads its rows without the new texts: it starts again.
+    if (reload)
+        Load(false, {});
+}
+
+void CLIRecords::UpdateLayoutLocked(std::span<const RowSortKey> keys)
+{
+    if (!shownFields_)
+        return;
+    std::vector<int> fields = *shownFields_;
+    for (const RowSortKey& key : keys)
+        fields.push_back(key.fieldId);
+    layout_ = RowLayout::Keeping(fields);
+}
+
+const RowLayout& CLIRecords::RowLayoutLocked()
+{
+    if (!rowLayout_) {
+        if (!sharedTexts_ && !layout_.IsWhole())
+            sharedTexts_ = std::make_unique<SharedTexts>(*arena_);
+        RowLayout layout = layout_;
+        layout.SetShared(sharedTexts_.get());
+        rowLayout_ = new (arena_->Allocate(sizeof(RowLayout))) RowLayout(layout);
+    }
+    return *rowLayout_;
+}
+
+void CLIRecords::WidenRowsLocked()
+{
+    if (!rowLayout_ || layout_.Within(*rowLayout_))
+        return;
+    // No rows yet: those read next take the wanted layout.
+    if (loaded_.empty()) {
+        rowLayout_ = nullptr;
+        return;
+    }
+    // A wider layout for the rows, with what they keep now: a narrower one
+    // is left to the next load.
+    RowLayout joined = RowLayout::Joined(*rowLayout_, layout_);
+    joined.SetShared(rowLayout_->Shared());
+    rowLayout_ = new (arena_->Allocate(sizeof(RowLayout))) RowLayout(joined);
+    SortLoadedByIdLocked();
+    std::vector<std::int32_t> ids;
+    ids.reserve(loaded_.size());
+    for (const LiteratureRow* row : loaded_)
+        ids.push_back(row->LIID);
+    const ListWhere where = IdArrayWhere(std::move(ids));
+    CRowDecoder decoder(*arena_, *rowLayout_);
+    // Both in LIID order: one pass.
+    auto next = loaded_.begin();
+    Connection().ForEach(ListQuerySql(where, *rowLayout_), where.Params(),
+                         [&](int columns, const char* const* values, const int* lengths) {
+                             if (columns != rowLayout_->ColumnCount())
+                                 return 0;
+                             const std::int32_t liid = ColumnInteger(values[0], static_cast<std::size_t>(lengths[0]));
+                             while (next != loaded_.end() && (*next)->LIID < liid)
+                                 ++next;
+                             for (; next != loaded_.end() && (*next)->LIID == liid; ++next)
+                                 decoder.DecodeInto(**next, values, lengths);
+                             return 1;
+                         });
+    AnnounceChangeLocked();
 }
 
 SqlConnection CLIRecords::Connection() const
@@ -201,14 +281,19 @@ void CLIRecords::Load(bool keepRows, const std::string& probe)
             job->search = true;
             job->pattern = search_;
             job->rows = loaded_;
+            if (!RowLayoutLocked().IsWhole())
+                job->database = CComPtr<ISqlDatabase>(Connection().Get());
             StartWorker(std::move(job));
             return;
         }
         loadedFlag_ = false;
         // The pages of the last load are written over, not asked for anew.
         arena_->Rewind();
+        rowLayout_ = nullptr;
+        sharedTexts_.reset();
         job->arena = arena_.get();
-        job->sql = ListQuerySql(query_);
+        job->layout = &RowLayoutLocked();
+        job->sql = ListQuerySql(query_, *job->layout);
         job->params = query_.Params();
     }
     const SqlConnection database = Connection();
@@ -367,6 +452,8 @@ void CLIRecords::ReleaseMemoryLocked()
     // An empty list holds no memory: the rows' arena and the lists' room go
     // back to the system, not just to the allocator.
     arena_->Release();
+    rowLayout_ = nullptr;
+    sharedTexts_.reset();
     loaded_ = {};
     for (CategoryList& list : lists_)
         list.rows = {};
@@ -443,7 +530,7 @@ void CLIRecords::WorkQuery(LoadJob& job)
         const SqlConnection connection(reading);
         CBatchCompleter completer(completing, *job.arena, job.favouriteIds,
                                   [&](std::vector<LiteratureRow*>& batch) { return MergeBatch(job, batch); });
-        CRowDecoder decoder(*job.arena, true);
+        CRowDecoder decoder(*job.arena, *job.layout, true);
         std::vector<LiteratureRow*> pending;
         pending.reserve(kBatch);
         std::size_t batchSize = kFirstBatch;
@@ -452,7 +539,7 @@ void CLIRecords::WorkQuery(LoadJob& job)
         connection.ForEach(job.sql, job.params, [&](int columns, const char* const* values, const int* lengths) {
             if (job.stop || completer.Stopped())
                 return 0;
-            if (columns != kListColumnCount) {
+            if (columns != job.layout->ColumnCount()) {
                 wrongColumns = columns;
                 return 0;
             }
@@ -550,35 +637,129 @@ void CLIRecords::FinishLoad(LoadJob& job, const std::vector<std::pair<std::int32
 
 void CLIRecords::WorkSearch(LoadJob& job)
 {
-    std::vector<LiteratureRow*> pending;
-    pending.reserve(kBatch);
-    std::size_t batchSize = kFirstBatch;
-    for (std::size_t start = 0; start < job.rows.size(); start += kSearchStride) {
+    try {
+        // Rows without every text are searched in the database: the LIIDs it
+        // finds, in order. A large list is searched in parts of neighbouring
+        // ids, each on a connection and a thread of its own: the search reads
+        // every text of every record.
+        std::vector<std::int32_t> found;
+        const bool inDatabase = job.database;
+        if (inDatabase) {
+            std::vector<std::int32_t> ids;
+            ids.reserve(job.rows.size());
+            {
+                std::lock_guard guard(lock_);
+                for (const LiteratureRow* row : job.rows)
+                    ids.push_back(row->LIID);
+            }
+            std::sort(ids.begin(), ids.end());
+            const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+            const std::size_t parts = std::clamp<std::size_t>(ids.size() / kSearchRowsPerPart, 1, std::min<std::size_t>(cores, 4));
+            std::vector<CComPtr<ISqlDatabase>> readers(parts);
+            for (CComPtr<ISqlDatabase>& reader : readers) {
+                ThrowIfFailed(job.database->OpenWorkerConnection(&reader), ISqlDatabase::kIID);
+                job.AddConnection(reader);
+            }
+            if (job.stop)
+                return;
+            const ListWhere filter = SearchTextWhere(job.pattern.Text());
+            std::vector<std::vector<std::int32_t>> partFound(parts);
+            std::vector<std::exception_ptr> failures(parts);
+            {
+                std::vector<std::jthread> threads;
+                for (std::size_t part = 0; part < parts; ++part) {
+                    std::vector<std::int32_t> partIds(ids.begin() + static_cast<std::ptrdiff_t>(ids.size() * part / parts),
+                                                      ids.begin() + static_cast<std::ptrdiff_t>(ids.size() * (part + 1) / parts));
+                    threads.emplace_back([&, part, partIds = std::move(partIds)]() mutable {
+                        try {
+                            const ListWhere where = Narrowed(IdArrayWhere(std::move(partIds)), filter);
+                            SqlConnection(readers[part]).ForEach(
+                                ListIdsSql(where), where.Params(), [&](int, const char* const* values, const int* lengths) {
+                                    if (job.stop)
+                                        return 0;
+                                    partFound[part].push_back(
+                                        ColumnInteger(values[0], static_cast<std::size_t>(lengths[0])));
+                                    return 1;
+                                });
+                        } catch (...) {
+                            failures[part] = std::current_exception();
+                        }
+                    });
+                }
+            }
+            if (job.stop)
+                return;
+            for (const std::exception_ptr& failure : failures)
+                if (failure)
+                    std::rethrow_exception(failure);
+            for (const auto& part : partFound)
+                found.insert(found.end(), part.begin(), part.end());
+            std::sort(found.begin(), found.end());
+        }
+        std::vector<LiteratureRow*> pending;
+        pending.reserve(kBatch);
+        std::size_t batchSize = kFirstBatch;
+        for (std::size_t start = 0; start < job.rows.size(); start += kSearchStride) {
+            if (job.stop)
+                return;
+            const std::size_t end = std::min(job.rows.size(), start + kSearchStride);
+            {
+                std::lock_guard guard(lock_);
+                for (std::size_t i = start; i < end; ++i)
+                    if (inDatabase ? std::binary_search(found.begin(), found.end(), job.rows[i]->LIID)
+                                   : MatchesSearchText(*job.rows[i], job.pattern))
+                        pending.push_back(job.rows[i]);
+            }
+            if (pending.size() >= batchSize) {
+                if (!FlushSearchMatches(job, pending))
+                    return;
+                batchSize = kBatch;
+            }
+        }
+        if (job.stop || !FlushSearchMatches(job, pending))
+            return;
+        std::lock_guard guard(lock_);
+        if (job.generation != generation_)
+            return;
+        if (current_ && current_->sortField != -1) {
+            const RowSortKey keys[] = {{current_->sortField, current_->ascending}, {kTitleField, current_->ascending}};
+            SortRows(current_->rows, keys);
+        }
+        AnnounceFinishedLocked();
+    } catch (...) {
         if (job.stop)
             return;
-        const std::size_t end = std::min(job.rows.size(), start + kSearchStride);
-        {
-            std::lock_guard guard(lock_);
-            for (std::size_t i = start; i < end; ++i)
-                if (MatchesSearchText(*job.rows[i], job.pattern))
-                    pending.push_back(job.rows[i]);
-        }
-        if (pending.size() >= batchSize) {
-            if (!FlushSearchMatches(job, pending))
-                return;
-            batchSize = kBatch;
-        }
+        ReportWorkerFailure(CATCH_SITE(nullptr), std::current_exception());
+        AnnounceFailedLoad(job);
     }
-    if (job.stop || !FlushSearchMatches(job, pending))
-        return;
-    std::lock_guard guard(lock_);
-    if (job.generation != generation_)
-        return;
-    if (current_ && current_->sortField != -1) {
-        const RowSortKey keys[] = {{current_->sortField, current_->ascending}, {kTitleField, current_->ascending}};
-        SortRows(current_->rows, keys);
+}
+
+std::vector<LiteratureRow*> CLIRecords::SearchMatches(const SqlConnection& connection, const SearchPattern& pattern,
+                                                      const std::vector<LiteratureRow*>& rows) const
+{
+    std::vector<LiteratureRow*> matches;
+    if (rows.empty())
+        return matches;
+    if (!rows.front()->layout || rows.front()->layout->IsWhole()) {
+        for (LiteratureRow* row : rows)
+            if (MatchesSearchText(*row, pattern))
+                matches.push_back(row);
+        return matches;
     }
-    AnnounceFinishedLocked();
+    std::vector<std::int32_t> ids;
+    for (const LiteratureRow* row : rows)
+        ids.push_back(row->LIID);
+    const ListWhere where = Narrowed(IdArrayWhere(ids), SearchTextWhere(pattern.Text()));
+    std::vector<std::int32_t> found;
+    connection.ForEach(ListIdsSql(where), where.Params(), [&](int, const char* const* values, const int* lengths) {
+        found.push_back(ColumnInteger(values[0], static_cast<std::size_t>(lengths[0])));
+        return 1;
+    });
+    std::sort(found.begin(), found.end());
+    for (LiteratureRow* row : rows)
+        if (std::binary_search(found.begin(), found.end(), row->LIID))
+            matches.push_back(row);
+    return matches;
 }
 
 bool CLIRecords::FlushSearchMatches(LoadJob& job, std::vector<LiteratureRow*>& matches)
@@ -739,14 +920,37 @@ std::string CLIRecords::GetRowFieldText(int row, int fieldId) const
 {
     std::lock_guard guard(lock_);
     const LiteratureRow* found = RowLocked(row);
-    return found ? FormatFieldText(*found, fieldId) : std::string();
+    return found ? FieldTextLocked(*found, fieldId) : std::string();
 }
 
 std::string CLIRecords::GetRecordFieldText(std::int32_t liid, int fieldId) const
 {
     std::lock_guard guard(lock_);
     const LiteratureRow* found = FindLoadedLocked(liid);
-    return found ? FormatFieldText(*found, fieldId) : std::string();
+    return found ? FieldTextLocked(*found, fieldId) : std::string();
+}
+
+std::string CLIRecords::FieldTextLocked(const LiteratureRow& row, int fieldId) const
+{
+    const int slot = RowTextSlot(fieldId);
+    if (slot < 0 || row.Keeps(slot))
+        return FormatFieldText(row, fieldId);
+    return ReadFieldText(row.LIID, fieldId);
+}
+
+std::string CLIRecords::ReadFieldText(std::int32_t liid, int fieldId) const
+{
+    // The same projection as a load's, so that the text is the one a row
+    // would keep.
+    const std::string sql = std::string("SELECT ") + RowSlotColumn(RowTextSlot(fieldId)) +
+                            " FROM Literature LEFT JOIN Note ON Literature.NOID=Note.NOID WHERE Literature.LIID=?";
+    std::string text;
+    Connection().ForEach(sql, {Variant(liid)}, [&](int, const char* const* values, const int* lengths) {
+        if (values[0])
+            text.assign(values[0], static_cast<std::size_t>(lengths[0]));
+        return 0;
+    });
+    return text;
 }
 
 int CLIRecords::GetRowIconIndex(int row, int kind) const
@@ -763,6 +967,8 @@ void CLIRecords::SortCurrentList(std::span<const RowSortKey> keys)
     std::lock_guard guard(lock_);
     if (!current_ || keys.empty())
         return;
+    UpdateLayoutLocked(keys);
+    WidenRowsLocked();
     current_->sortField = keys.front().fieldId;
     current_->ascending = keys.front().ascending;
     SortRows(current_->rows, keys);
@@ -785,6 +991,9 @@ void CLIRecords::SetCurrentSort(const RowSortKey& key)
     std::lock_guard guard(lock_);
     if (!current_)
         return;
+    UpdateLayoutLocked({&key, 1});
+    if (loadedFlag_)
+        WidenRowsLocked();
     current_->sortField = key.fieldId;
     current_->ascending = key.ascending;
     // A load that ended before the order was set is sorted now.

@@ -7,9 +7,10 @@
 // factor, class labels) and keeps them in five category lists, which the
 // category tabs of the literature panel show: 0 "所有" every row, 1 "综述"
 // reviews, 2 "全文" with a full text, 3 "精华" essence, 4 "免费全文链接" with
-// a free full-text link. A second set of five lists holds the rows that an
-// in-memory text search found among the loaded ones. One list is current:
-// the one the list window shows.
+// a free full-text link. A second set of five lists holds the rows that a
+// text search found among the loaded ones: in their texts when they keep
+// them all, else in the database (rows told the list's columns keep those
+// texts only). One list is current: the one the list window shows.
 //
 // Loading and searching run on one worker thread at a time. A load reads on
 // the engine's worker connections (read-only, beside the program's own) and
@@ -87,6 +88,13 @@ public:
 
     // The window that receives WM_LIST_COUNT_CHANGED.
     void SetListWindow(HWND window);
+    // The fields the list shows (field ids; the icon columns and others that
+    // are no text are welcome and change nothing). Rows keep these texts,
+    // those of the order and those every row needs (RowLayout::Keeping);
+    // the rest are read from the database when asked for. Until this is
+    // called rows keep every text. Loaded rows that lack a newly shown text
+    // are read again at once.
+    void SetListColumns(const std::vector<int>& fieldIds);
     // The window that receives WM_SEARCH_COUNT when the next load (or the
     // announcement of the rows already loaded) ends; null for none.
     void SetNotifyWindow(HWND window);
@@ -151,15 +159,16 @@ public:
     void CollectRows(std::span<const int> rows, std::vector<std::int32_t>& ids) const;
     bool AnyFavourite(std::span<const int> rows, bool value) const;
     bool SelectionContains(std::span<const int> rows, std::int32_t liid) const;
-    // The field as the list shows it (FormatFieldText); empty for a row that
-    // does not exist.
+    // The field as the list shows it (FormatFieldText), from the database
+    // when the row does not keep it; empty for a row that does not exist.
     std::string GetRowFieldText(int row, int fieldId) const;
     std::string GetRecordFieldText(std::int32_t liid, int fieldId) const;
     int GetRowIconIndex(int row, int kind) const;
 
     // --- order -------------------------------------------------------------
 
-    // Sorts the current list by the keys and remembers the first one.
+    // Sorts the current list by the keys and remembers the first one. Rows
+    // that do not keep a key's text are read again with it first.
     void SortCurrentList(std::span<const RowSortKey> keys);
     // By a field, then by title in the same direction.
     void SortBy(int fieldId, bool ascending);
@@ -232,6 +241,20 @@ private:
     void StopWorker();
     void SelectCategoryAgain();
     SqlConnection Connection() const;
+    // The layout of the rows of the present load, in its arena.
+    const RowLayout& RowLayoutLocked();
+    // The wanted layout: the shown fields and the current order's keys.
+    void UpdateLayoutLocked(std::span<const RowSortKey> keys);
+    // Reads every loaded row again when it lacks a text the wanted layout
+    // keeps (a load under way starts again instead).
+    void WidenRowsLocked();
+    // The text of a field the row does not keep, from the database.
+    std::string ReadFieldText(std::int32_t liid, int fieldId) const;
+    std::string FieldTextLocked(const LiteratureRow& row, int fieldId) const;
+    // Which of the rows the present search finds: in their texts when they
+    // keep every text, else through the database.
+    std::vector<LiteratureRow*> SearchMatches(const SqlConnection& connection, const SearchPattern& pattern,
+                                              const std::vector<LiteratureRow*>& rows) const;
     void ReleaseMemoryLocked();
 
     // The worker's side.
@@ -256,7 +279,8 @@ private:
     void AnnounceChangeLocked();
     // Single records (RecordSetUpdates.cpp).
     // Safe on any thread: rows come from the arena, which locks itself.
-    std::vector<LiteratureRow*> ReadRows(const SqlConnection& connection, const ListWhere& where);
+    std::vector<LiteratureRow*> ReadRows(const SqlConnection& connection, const ListWhere& where,
+                                         const RowLayout& layout);
     void UpdateFieldLocked(const std::vector<LiteratureRow*>& rows, int fieldId, const std::string& value);
     bool SetRowReadStatusLocked(LiteratureRow& row, int value);
     void MoveByFlags(LiteratureRow& row, std::int32_t oldFlags, bool matched);
@@ -271,6 +295,14 @@ private:
     mutable std::mutex lock_;
     // The memory of the rows of the present load.
     std::unique_ptr<RecordArena> arena_;
+    // The texts rows keep: those of the shown fields (shownFields_) and of
+    // the order. rowLayout_ is the layout of the rows loaded, a copy in the
+    // arena; null until rows are read after a rewind or release.
+    std::optional<std::vector<int>> shownFields_;
+    RowLayout layout_ = RowLayout::Whole();
+    const RowLayout* rowLayout_ = nullptr;
+    // The texts the rows of the present load share.
+    std::unique_ptr<SharedTexts> sharedTexts_;
     // Sorted by LIID once a load has finished (loadedSorted_), so that single
     // records are found by bisection.
     std::vector<LiteratureRow*> loaded_;

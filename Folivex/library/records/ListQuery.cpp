@@ -58,17 +58,40 @@ SqlParams ListWhere::Params() const
     return params;
 }
 
-std::string ListQuerySql(const ListWhere& where)
+namespace {
+
+std::string ListSql(const std::string& columns, const ListWhere& where)
 {
-    std::string sql = "SELECT ";
-    sql += LiteratureListColumns;
-    sql += " FROM ";
+    std::string sql = "SELECT " + columns + " FROM ";
     if (!where.driver.empty())
         sql += where.driver + " CROSS JOIN ";
     sql += "Literature LEFT JOIN Note ON Literature.NOID=Note.NOID";
     if (!where.empty())
         sql += ' ' + where.text;
     return sql;
+}
+
+} // namespace
+
+std::string ListQuerySql(const ListWhere& where, const RowLayout& layout) { return ListSql(layout.Columns(), where); }
+
+std::string ListIdsSql(const ListWhere& where) { return ListSql("Literature.LIID", where); }
+
+ListWhere SearchTextWhere(std::string_view text)
+{
+    text = text.substr(0, text.find('\0'));
+    if (text.empty())
+        return {};
+    // The engine's ContainsText takes the ASCII letters of either case and
+    // no other, as the in-memory search does, and tests every field in one
+    // call.
+    ListWhere filter{"ContainsText(?", {std::string(text)}, {}};
+    const RowLayout& whole = RowLayout::Whole();
+    for (int position = 0; position < whole.Count(); ++position)
+        if (const int slot = whole.Slot(position); IsSearchedSlot(slot))
+            (filter.text += ',') += RowSlotColumn(slot);
+    filter.text += ")";
+    return filter;
 }
 
 ListWhere FolderWhere(std::int32_t folderId)

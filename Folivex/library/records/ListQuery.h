@@ -2,8 +2,8 @@
 // The WHERE parts of list loads: folders, virtual nodes, id lists, sub-queries
 // and the quick filter.
 //
-// Every list load selects LiteratureListColumns of the records that one of
-// these chooses, each joined with its note. What comes from
+// Every list load selects the columns of its rows' layout (RowLayout) of the
+// records that one of these chooses, each joined with its note. What comes from
 // outside never becomes SQL text: id lists are parsed into integers first, a
 // quick-filter text is a bound value (with "%" and "_" escaped, so that it
 // matches as it is typed), and the texts the program keeps as SQL (the last
@@ -11,6 +11,7 @@
 // statement that only reads (CheckReadOnlyWhere) before they are loaded.
 
 #include "FolIO/ISqlDatabase.h"
+#include "Folivex/library/records/LiteratureRow.h"
 
 #include <cstdint>
 #include <string>
@@ -33,8 +34,10 @@ struct ListWhere {
     friend bool operator==(const ListWhere&, const ListWhere&) = default;
 };
 
-// The list's SELECT with the WHERE clause.
-std::string ListQuerySql(const ListWhere& where);
+// The list's SELECT of the layout's columns with the WHERE clause.
+std::string ListQuerySql(const ListWhere& where, const RowLayout& layout = RowLayout::Whole());
+// The LIIDs of the records the WHERE clause chooses.
+std::string ListIdsSql(const ListWhere& where);
 
 // The records of one folder, and the probe that tells whether it has any.
 // The folder's rows in FolderNexus drive the read, so that the first records
@@ -75,6 +78,12 @@ ListWhere VirtualNodeWhere(std::int32_t code, double bound, bool narrowed);
 ListWhere QuickFilterWhere(std::string_view text, ITemplate* literatureType);
 // The same over a list of field names, for callers that hold them already.
 ListWhere QuickFilterWhere(std::string_view text, const std::vector<std::string>& fieldNames);
+
+// The in-memory search as SQL, for rows that do not keep every text: the
+// text (up to a zero byte) in any searched text of the record
+// (IsSearchedSlot), the ASCII letters of either case (the engine's
+// ContainsText). Empty for an empty text.
+ListWhere SearchTextWhere(std::string_view text);
 
 // `where` followed by " AND " and the filter; `where` alone for an empty
 // filter.

@@ -39,6 +39,37 @@ const int kListColumnFieldIds[kListColumnCount] = {
 
 namespace {
 
+// The column name of each text slot, taken from the whole projection.
+struct SlotColumns {
+    std::string names[kRowTextSlots];
+
+    SlotColumns()
+    {
+        std::string_view all = LiteratureListColumns;
+        for (int column = 0; column < kListColumnCount; ++column) {
+            const std::size_t comma = all.find(',');
+            const std::string_view name = all.substr(0, comma);
+            all.remove_prefix(comma == std::string_view::npos ? all.size() : comma + 1);
+            if (const int slot = RowTextSlot(kListColumnFieldIds[column]); slot >= 0)
+                names[slot] = name;
+        }
+    }
+};
+
+const SlotColumns& Slots()
+{
+    static const SlotColumns slots;
+    return slots;
+}
+
+// The texts every row keeps, whatever the list shows.
+constexpr int kAlwaysKept[] = {7, 23, 24, 43, 50};
+constexpr int kAbstractSlot = RowTextSlot(9);
+// Texts that repeat from record to record: the type, the journal and its
+// abbreviation, the language, the publication type. Not the ISSN: in a
+// library where most are the record's own they would only fill the table.
+constexpr int kSharedFields[] = {6, 23, 24, 42, 43};
+
 // Columns of the projection the decoder reads by position.
 enum ListColumn : int {
     kColLiid = 0,
@@ -65,6 +96,122 @@ const char* SkipBlanks(const char* text, const char* end)
 }
 
 } // namespace
+
+const char* RowSlotColumn(int slot) { return Slots().names[slot].c_str(); }
+
+bool IsSearchedSlot(int slot) { return slot != RowTextSlot(6) && slot < RowTextSlot(76); }
+
+const RowLayout& RowLayout::Whole()
+{
+    static const RowLayout whole = [] {
+        std::vector<int> every;
+        for (int column = 0; column < kListColumnCount; ++column)
+            every.push_back(kListColumnFieldIds[column]);
+        return Keeping(every);
+    }();
+    return whole;
+}
+
+RowLayout RowLayout::Keeping(const std::vector<int>& fieldIds)
+{
+    bool kept[kRowTextSlots] = {};
+    for (const int id : fieldIds)
+        if (const int slot = RowTextSlot(id); slot >= 0)
+            kept[slot] = true;
+    for (const int id : kAlwaysKept)
+        kept[RowTextSlot(id)] = true;
+    return OfSlots(kept);
+}
+
+RowLayout RowLayout::Joined(const RowLayout& a, const RowLayout& b)
+{
+    bool kept[kRowTextSlots] = {};
+    for (int slot = 0; slot < kRowTextSlots; ++slot)
+        kept[slot] = a.Keeps(slot) || b.Keeps(slot);
+    return OfSlots(kept);
+}
+
+RowLayout RowLayout::OfSlots(const bool (&kept)[kRowTextSlots])
+{
+    RowLayout layout;
+    for (int slot = 0; slot < kRowTextSlots; ++slot) {
+        layout.index_[slot] = -1;
+        layout.slots_[slot] = -1;
+    }
+    // In the order of the whole projection, so that the whole layout reads
+    // exactly its columns.
+    for (int column = kColFirstText; column < kListColumnCount; ++column) {
+        const int slot = RowTextSlot(kListColumnFieldIds[column]);
+        if (kept[slot]) {
+            layout.index_[slot] = static_cast<std::int8_t>(layout.count_);
+            layout.slots_[layout.count_++] = static_cast<std::int8_t>(slot);
+        }
+    }
+    return layout;
+}
+
+std::string RowLayout::Columns() const
+{
+    if (IsWhole())
+        return LiteratureListColumns;
+    std::string columns = "Literature.LIID,Literature.ReadStatus,Literature.ModifyTime,Literature.CreateTime,"
+                          "Literature.ReadTime,Literature.LITag";
+    for (int position = 0; position < count_; ++position)
+        (columns += ',') += RowSlotColumn(slots_[position]);
+    // Whether the record has an abstract, as the whole row's text would say.
+    if (!Keeps(kAbstractSlot))
+        columns += ",Literature.Abstract<>''";
+    return columns;
+}
+
+bool RowLayout::Within(const RowLayout& other) const
+{
+    for (int position = 0; position < count_; ++position)
+        if (!other.Keeps(slots_[position]))
+            return false;
+    return true;
+}
+
+bool RowLayout::Shares(int slot) const
+{
+    if (!shared_)
+        return false;
+    for (const int id : kSharedFields)
+        if (RowTextSlot(id) == slot)
+            return true;
+    return false;
+}
+
+struct SharedTexts::Index {
+    std::unordered_map<std::string_view, std::uint32_t> of;
+};
+
+SharedTexts::SharedTexts(RecordArena& arena)
+    : arena_(arena), index_(std::make_unique<Index>()), texts_(new const char*[kCapacity])
+{
+}
+
+SharedTexts::~SharedTexts() = default;
+
+std::int32_t SharedTexts::Intern(std::string_view text)
+{
+    std::lock_guard guard(lock_);
+    if (const auto found = index_->of.find(text); found != index_->of.end())
+        return static_cast<std::int32_t>(found->second);
+    const auto index = static_cast<std::uint32_t>(index_->of.size());
+    if (index == kCapacity)
+        return -1;
+    const char* copy = arena_.CopyText(text);
+    texts_[index] = copy;
+    index_->of.emplace(std::string_view(copy, text.size()), index);
+    return static_cast<std::int32_t>(index);
+}
+
+char* AllocateTextBlock(RecordArena& arena, const RowLayout& layout, std::size_t bytes)
+{
+    const std::size_t offsets = sizeof(std::uint32_t) * static_cast<std::size_t>(layout.Count());
+    return static_cast<char*>(arena.Allocate(offsets + bytes)) + offsets;
+}
 
 std::int32_t ColumnInteger(const char* text, std::size_t length)
 {
@@ -162,42 +309,80 @@ void CRowFactors::Fill(LiteratureRow& row)
 
 namespace {
 
-// The bytes of a row's text block: a leading zero byte (offset 0 means "no
-// text"), then each text with its terminating zero.
-std::size_t TextBlockSize(const char* const* values, const int* lengths)
-{
+// Where each kept text goes, in layout order: an entry of the shared texts
+// (its offset, with kSharedTextBit) or the row's own block (0); and the
+// bytes of the block: a leading zero byte (offset 0 means "no text"), then
+// each text of its own with its terminating zero. The kept texts are the
+// columns after the numbers, in layout order.
+struct TextPlan {
+    std::uint32_t shared[kRowTextSlots];
     std::size_t size = 1;
-    for (int column = kColFirstText; column < kListColumnCount; ++column)
-        if (values[column] && lengths[column] > 0)
-            size += static_cast<std::size_t>(lengths[column]) + 1;
-    if (size > std::numeric_limits<std::uint32_t>::max())
+};
+
+TextPlan PlanTexts(const RowLayout& layout, const char* const* values, const int* lengths)
+{
+    TextPlan plan;
+    for (int position = 0; position < layout.Count(); ++position) {
+        const int column = kColFirstText + position;
+        plan.shared[position] = 0;
+        if (!values[column] || lengths[column] <= 0)
+            continue;
+        const auto length = static_cast<std::size_t>(lengths[column]);
+        if (length <= SharedTexts::kLongest && layout.Shares(layout.Slot(position))) {
+            const std::int32_t index = layout.Shared()->Intern({values[column], length});
+            if (index >= 0) {
+                plan.shared[position] = kSharedTextBit | static_cast<std::uint32_t>(index);
+                continue;
+            }
+        }
+        plan.size += length + 1;
+    }
+    if (plan.size >= kSharedTextBit)
         throw std::length_error("record too large for the list");
-    return size;
+    return plan;
 }
 
-void FillTexts(LiteratureRow& row, char* block, const char* const* values, const int* lengths)
+// The column of the whole projection's numbers that are texts too (the
+// publication year, the volumes and the pages); -1 when the layout does not
+// keep it.
+int TextColumn(const RowLayout& layout, int wholeColumn)
 {
-    block[0] = '\0';
+    const int index = layout.Index(RowTextSlot(kListColumnFieldIds[wholeColumn]));
+    return index < 0 ? -1 : kColFirstText + index;
+}
+
+void FillTexts(LiteratureRow& row, const RowLayout& layout, const TextPlan& plan, char* texts,
+               const char* const* values, const int* lengths)
+{
+    auto* offsets = reinterpret_cast<std::uint32_t*>(texts) - layout.Count();
+    texts[0] = '\0';
     std::uint32_t offset = 1;
-    for (int column = kColFirstText; column < kListColumnCount; ++column) {
-        const int slot = RowTextSlot(kListColumnFieldIds[column]);
-        if (!values[column] || lengths[column] <= 0) {
-            row.textOffset[slot] = 0;
+    for (int position = 0; position < layout.Count(); ++position) {
+        const int column = kColFirstText + position;
+        if (plan.shared[position] || !values[column] || lengths[column] <= 0) {
+            offsets[position] = plan.shared[position];
             continue;
         }
         const auto length = static_cast<std::size_t>(lengths[column]);
-        std::memcpy(block + offset, values[column], length);
-        block[offset + length] = '\0';
-        row.textOffset[slot] = offset;
+        std::memcpy(texts + offset, values[column], length);
+        texts[offset + length] = '\0';
+        offsets[position] = offset;
         offset += static_cast<std::uint32_t>(length + 1);
     }
-    row.texts = block;
+    row.layout = &layout;
+    row.texts = texts;
     row.textsSize = offset;
 }
 
 std::size_t ColumnLength(const int* lengths, int column) { return static_cast<std::size_t>(lengths[column]); }
 
-void FillRow(LiteratureRow& row, char* block, const char* const* values, const int* lengths)
+std::int32_t IntegerOf(const char* const* values, const int* lengths, int column)
+{
+    return column < 0 ? 0 : ColumnInteger(values[column], ColumnLength(lengths, column));
+}
+
+void FillRow(LiteratureRow& row, const RowLayout& layout, const TextPlan& plan, char* texts,
+             const char* const* values, const int* lengths)
 {
     row.LIID = ColumnInteger(values[kColLiid], ColumnLength(lengths, kColLiid));
     row.ReadStatus = ColumnInteger(values[kColReadStatus], ColumnLength(lengths, kColReadStatus));
@@ -205,15 +390,21 @@ void FillRow(LiteratureRow& row, char* block, const char* const* values, const i
     row.ModifyTime = ColumnDouble(values[kColModifyTime], ColumnLength(lengths, kColModifyTime));
     row.CreateTime = ColumnDouble(values[kColCreateTime], ColumnLength(lengths, kColCreateTime));
     row.ReadTime = ColumnDouble(values[kColReadTime], ColumnLength(lengths, kColReadTime));
-    row.PubYear = ColumnInteger(values[kColPubYear], ColumnLength(lengths, kColPubYear));
-    row.TotalVol = ColumnInteger(values[kColTotalVol], ColumnLength(lengths, kColTotalVol));
-    row.TotalPage = ColumnInteger(values[kColTotalPage], ColumnLength(lengths, kColTotalPage));
-    FillTexts(row, block, values, lengths);
+    row.PubYear = IntegerOf(values, lengths, TextColumn(layout, kColPubYear));
+    row.TotalVol = IntegerOf(values, lengths, TextColumn(layout, kColTotalVol));
+    row.TotalPage = IntegerOf(values, lengths, TextColumn(layout, kColTotalPage));
+    FillTexts(row, layout, plan, texts, values, lengths);
+    if (layout.Keeps(kAbstractSlot)) {
+        row.HasAbstract = row.Offset(kAbstractSlot) != 0;
+    } else {
+        const int flag = kColFirstText + layout.Count();
+        row.HasAbstract = IntegerOf(values, lengths, flag) != 0;
+    }
 }
 
 } // namespace
 
-CRowDecoder::CRowDecoder(RecordArena& arena, bool loader) : arena_(arena)
+CRowDecoder::CRowDecoder(RecordArena& arena, const RowLayout& layout, bool loader) : arena_(arena), layout_(layout)
 {
     if (loader)
         run_.emplace(arena);
@@ -223,15 +414,20 @@ void* CRowDecoder::Allocate(std::size_t bytes) { return run_ ? run_->Allocate(by
 
 void CRowDecoder::DecodeInto(LiteratureRow& row, const char* const* values, const int* lengths)
 {
-    FillRow(row, static_cast<char*>(Allocate(TextBlockSize(values, lengths))), values, lengths);
+    const TextPlan plan = PlanTexts(layout_, values, lengths);
+    const std::size_t offsets = sizeof(std::uint32_t) * static_cast<std::size_t>(layout_.Count());
+    auto* block = static_cast<char*>(Allocate(offsets + plan.size));
+    FillRow(row, layout_, plan, block + offsets, values, lengths);
 }
 
 LiteratureRow* CRowDecoder::Decode(const char* const* values, const int* lengths)
 {
-    // The row and its texts in one allocation.
-    void* memory = Allocate(sizeof(LiteratureRow) + TextBlockSize(values, lengths));
+    // The row, its offsets and its texts in one allocation.
+    const TextPlan plan = PlanTexts(layout_, values, lengths);
+    const std::size_t offsets = sizeof(std::uint32_t) * static_cast<std::size_t>(layout_.Count());
+    void* memory = Allocate(sizeof(LiteratureRow) + offsets + plan.size);
     auto* row = new (memory) LiteratureRow;
-    FillRow(*row, static_cast<char*>(memory) + sizeof(LiteratureRow), values, lengths);
+    FillRow(*row, layout_, plan, static_cast<char*>(memory) + sizeof(LiteratureRow) + offsets, values, lengths);
     return row;
 }
 

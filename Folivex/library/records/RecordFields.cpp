@@ -58,31 +58,35 @@ const std::int32_t* IntegerField(const LiteratureRow& row, int fieldId)
 
 int Sign(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
-// A new text block for the row with one slot's text replaced.
+// A new text block for the row with one slot's text replaced; the slot is
+// one the row's layout keeps.
 void ReplaceText(LiteratureRow& row, int slot, std::string_view text, RecordArena& arena)
 {
+    const RowLayout& layout = *row.layout;
     std::size_t lengths[kRowTextSlots];
     std::size_t size = 1;
-    for (int i = 0; i < kRowTextSlots; ++i) {
-        const char* old = row.Text(i);
-        lengths[i] = i == slot ? text.size() : (old ? std::strlen(old) : 0);
-        if (lengths[i])
-            size += lengths[i] + 1;
+    for (int position = 0; position < layout.Count(); ++position) {
+        const int kept = layout.Slot(position);
+        const char* old = row.Text(kept);
+        lengths[position] = kept == slot ? text.size() : (old ? std::strlen(old) : 0);
+        if (lengths[position])
+            size += lengths[position] + 1;
     }
-    auto* block = static_cast<char*>(arena.Allocate(size));
-    block[0] = '\0';
-    std::uint32_t offsets[kRowTextSlots] = {};
+    char* texts = AllocateTextBlock(arena, layout, size);
+    auto* offsets = reinterpret_cast<std::uint32_t*>(texts) - layout.Count();
+    texts[0] = '\0';
     std::uint32_t offset = 1;
-    for (int i = 0; i < kRowTextSlots; ++i) {
-        if (!lengths[i])
+    for (int position = 0; position < layout.Count(); ++position) {
+        const int kept = layout.Slot(position);
+        offsets[position] = 0;
+        if (!lengths[position])
             continue;
-        std::memcpy(block + offset, i == slot ? text.data() : row.Text(i), lengths[i]);
-        block[offset + lengths[i]] = '\0';
-        offsets[i] = offset;
-        offset += static_cast<std::uint32_t>(lengths[i] + 1);
+        std::memcpy(texts + offset, kept == slot ? text.data() : row.Text(kept), lengths[position]);
+        texts[offset + lengths[position]] = '\0';
+        offsets[position] = offset;
+        offset += static_cast<std::uint32_t>(lengths[position] + 1);
     }
-    std::copy(std::begin(offsets), std::end(offsets), row.textOffset);
-    row.texts = block;
+    row.texts = texts;
     row.textsSize = offset;
 }
 
@@ -310,7 +314,11 @@ void SetFieldText(LiteratureRow& row, int fieldId, std::string_view text, Record
         row.TotalVol = number;
     else if (fieldId == kFieldTotalPage)
         row.TotalPage = number;
-    ReplaceText(row, slot, text, arena);
+    if (fieldId == kFieldAbstract)
+        row.HasAbstract = !text.empty();
+    // A text the row does not keep lives in the database alone.
+    if (row.Keeps(slot))
+        ReplaceText(row, slot, text, arena);
 }
 
 int GetIconIndex(const LiteratureRow& row, int kind)
@@ -331,8 +339,7 @@ int GetIconIndex(const LiteratureRow& row, int kind)
         return base <= 2 ? base + 3 : base + 5;
     }
     if (kind == 1) {
-        const char* abstract = GetFieldText(row, kFieldAbstract);
-        const int base = abstract && *abstract ? 7 : 6;
+        const int base = row.HasAbstract ? 7 : 6;
         if (row.Flags & kRowFullText)
             return base + 12;
         if (row.Flags & kRowFreeLink)
@@ -488,29 +495,27 @@ bool SearchPattern::FoundIn(const char* text) const
 
 bool MatchesSearchText(const LiteratureRow& row, const SearchPattern& pattern)
 {
-    // Type (6), the counts and the remark (76 to 78) are not searched.
-    const auto searched = [](int slot) {
-        return slot != RowTextSlot(6) && slot < RowTextSlot(76);
-    };
+    if (!row.layout || !row.texts)
+        return false;
+    const RowLayout& layout = *row.layout;
     if (pattern.IsEmpty()) {
-        for (int slot = 0; slot < kRowTextSlots; ++slot)
-            if (searched(slot) && row.textOffset[slot])
+        for (int position = 0; position < layout.Count(); ++position)
+            if (IsSearchedSlot(layout.Slot(position)) && row.Offset(layout.Slot(position)))
                 return true;
         return false;
     }
-    if (!row.texts)
-        return false;
     // One pass through all texts of the row; a match in a text that is not
     // searched does not count. No match crosses a text's terminating zero.
     return pattern.FindIn(row.texts, row.textsSize, [&](std::size_t at) {
         int slot = -1;
         std::uint32_t start = 0;
-        for (int i = 0; i < kRowTextSlots; ++i) {
-            if (row.textOffset[i] && row.textOffset[i] <= at && row.textOffset[i] >= start) {
-                start = row.textOffset[i];
-                slot = i;
+        for (int position = 0; position < layout.Count(); ++position) {
+            const std::uint32_t offset = row.Offset(layout.Slot(position));
+            if (offset && offset <= at && offset >= start) {
+                start = offset;
+                slot = layout.Slot(position);
             }
         }
-        return slot >= 0 && searched(slot);
+        return slot >= 0 && IsSearchedSlot(slot);
     });
 }

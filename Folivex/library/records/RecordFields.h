@@ -24,7 +24,7 @@ inline constexpr int kAbstractIconField = -3;
 
 // The row's text of a field without copying: ids 6 to 58 (11 the note, 53
 // never), 75 to 78, 179 the factor, 180 the class labels; null for every
-// other id and for a field without text.
+// other id, for a field without text and for one the row does not keep.
 const char* GetFieldText(const LiteratureRow& row, int fieldId);
 
 // The field as the list shows it: ids 0, 1 and 5 as numbers, the dates 2 to
@@ -33,8 +33,9 @@ const char* GetFieldText(const LiteratureRow& row, int fieldId);
 std::string FormatFieldText(const LiteratureRow& row, int fieldId);
 
 // Changes one field in memory: 1 takes the integer value of the text, 27, 28
-// and 32 their number and text, ids 6 to 58 but 53 and 75 to 78 their text;
-// other ids change nothing. New texts come from the arena, and the old ones
+// and 32 their number and text, ids 6 to 58 but 53 and 75 to 78 their text
+// where the row keeps it (9 sets the abstract mark either way); other ids
+// change nothing. New texts come from the arena, and the old ones
 // stay there, so a text pointer handed out before remains valid.
 void SetFieldText(LiteratureRow& row, int fieldId, std::string_view text, RecordArena& arena);
 
@@ -130,7 +131,8 @@ bool SearchPattern::FindIn(const char* text, std::size_t length, Accept&& accept
     return false;
 }
 
-// Whether the search text occurs in one of the row's searched fields: ids 7
+// Whether the search text occurs in one of the row's searched fields that the
+// row keeps (IsSearchedSlot): ids 7
 // to 52 (the note's content included, and the text forms of the years,
 // volumes and pages), 54 to 58 and 75 (DOI). The type, the counts, the remark,
 // the factor and the class labels are not searched.

@@ -65,14 +65,15 @@ const std::int32_t kFlagCategories[][2] = {
 
 } // namespace
 
-std::vector<LiteratureRow*> CLIRecords::ReadRows(const SqlConnection& connection, const ListWhere& where)
+std::vector<LiteratureRow*> CLIRecords::ReadRows(const SqlConnection& connection, const ListWhere& where,
+                                             const RowLayout& layout)
 {
     std::vector<LiteratureRow*> rows;
-    CRowDecoder decoder(*arena_);
+    CRowDecoder decoder(*arena_, layout);
     CRowFactors factors(*arena_, &LookupJournalFactor);
-    connection.ForEach(ListQuerySql(where), where.Params(),
+    connection.ForEach(ListQuerySql(where, layout), where.Params(),
                          [&](int columns, const char* const* values, const int* lengths) {
-                             if (columns == kListColumnCount) {
+                             if (columns == layout.ColumnCount()) {
                                  rows.push_back(decoder.Decode(values, lengths));
                                  factors.Fill(*rows.back());
                              }
@@ -283,10 +284,11 @@ void CLIRecords::ReloadRecord(std::int32_t liid)
     if (!row)
         return;
     const SqlConnection database = Connection();
-    CRowDecoder decoder(*arena_);
-    database.ForEach(ListQuerySql({"WHERE Literature.LIID=" + std::to_string(liid), {}, {}}), {},
+    const RowLayout& layout = row->layout ? *row->layout : RowLayoutLocked();
+    CRowDecoder decoder(*arena_, layout);
+    database.ForEach(ListQuerySql({"WHERE Literature.LIID=" + std::to_string(liid), {}, {}}, layout), {},
                      [&](int columns, const char* const* values, const int* lengths) {
-                         if (columns == kListColumnCount)
+                         if (columns == layout.ColumnCount())
                              decoder.DecodeInto(*row, values, lengths);
                          return 0;
                      });
@@ -324,11 +326,11 @@ void CLIRecords::AddRowsLocked(std::vector<LiteratureRow*> rows)
         std::stable_sort(added, loaded_.end(), byLiid);
         std::inplace_merge(loaded_.begin(), added, loaded_.end(), byLiid);
     }
-    for (LiteratureRow* row : rows) {
+    for (LiteratureRow* row : rows)
         AppendByFlags(lists_, row);
-        if (searchMode_ && MatchesSearchText(*row, search_))
+    if (searchMode_)
+        for (LiteratureRow* row : SearchMatches(Connection(), search_, rows))
             AppendByFlags(searchLists_, row);
-    }
     AnnounceChangeLocked();
 }
 
@@ -349,7 +351,7 @@ void CLIRecords::AppendRecordsLocked(const std::vector<std::int32_t>& ids)
     if (ids.empty())
         return;
     const SqlConnection connection = Connection();
-    AppendRowsLocked(connection, ReadRows(connection, IdArrayWhere(ids)));
+    AppendRowsLocked(connection, ReadRows(connection, IdArrayWhere(ids), RowLayoutLocked()));
 }
 
 void CLIRecords::AppendRowsLocked(const SqlConnection& connection, const std::vector<LiteratureRow*>& rows)
@@ -387,10 +389,11 @@ PasteUndo CLIRecords::PasteRecords(std::span<const std::uint8_t> bytes, int oper
     std::future<std::vector<LiteratureRow*>> filed;
     if (shows && (moves || operation == 5)) {
         filed = std::async(std::launch::async,
-                           [this, source = CComPtr<ISqlDatabase>(Connection().Get()), where = IdArrayWhere(block.ids)] {
+                           [this, source = CComPtr<ISqlDatabase>(Connection().Get()), where = IdArrayWhere(block.ids),
+                            layout = &RowLayoutLocked()] {
                                CComPtr<ISqlDatabase> reading;
                                ThrowIfFailed(source->OpenWorkerConnection(&reading), ISqlDatabase::kIID);
-                               return ReadRows(SqlConnection(reading), where);
+                               return ReadRows(SqlConnection(reading), where, *layout);
                            });
     }
     std::vector<std::int32_t> shown = block.ids;

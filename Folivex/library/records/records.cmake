@@ -23,6 +23,7 @@ list(APPEND LIBRARY_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/RecordBlockTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/RecordSetTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/RecordSetUpdatesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/NarrowRowsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ShowRequestTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/RecordSetFixture.cpp
   ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp

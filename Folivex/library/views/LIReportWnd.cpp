@@ -656,6 +656,8 @@ void CLIReportWnd::ReinitColumn(bool number, bool readMark, bool abstract) {
     std::vector<tagFieldInfo> fields;
     GetOperateConfig().GetFieldList().GetDisplayFields(fields);
     for (const tagFieldInfo& field : fields) add(field.FieldId, field.Caption, field.Width);
+    // The rows keep the texts of these columns only.
+    SetListColumns(columns_);
     FitColumnMinimums(GetShownCount());
     ShowSortColumn(GetCurrentSort());
     AfterHeaderResized(std::nullopt);

@@ -9,7 +9,6 @@ namespace {
 constexpr int kModifyTimeField = 2;
 constexpr int kCreateTimeField = 3;
 constexpr int kTypeField = 6;
-constexpr int kAbstractField = 9;
 constexpr int kPubYearField = 27;
 
 std::string TemplateName(ITemplate* type) {
@@ -89,7 +88,7 @@ std::string CReportLIRecord::GetItemTip(int row, int column, const ReadMarkTexts
   }
   if (record->Flags & kRowFullText) return "该题录有全文，双击打开全文";
   if (record->Flags & kRowFreeLink) return "该题录有免费全文链接";
-  return GetFieldText(*record, kAbstractField) ? "该篇题录有摘要" : "该篇题录无摘要";
+  return record->HasAbstract ? "该篇题录有摘要" : "该篇题录无摘要";
 }
 
 std::string CReportLIRecord::TypeName(const std::string& guid) const {

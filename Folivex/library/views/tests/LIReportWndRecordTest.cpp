@@ -102,9 +102,17 @@ TEST_F(ReportLIRecordTest, TooltipsOfTheIconColumns) {
       {3, "重要", "该题录有免费全文链接"},
       {4, "", "该篇题录无摘要"},
   };
-  for (const auto& r : rows) {
-    EXPECT_EQ(cells.GetItemTip(r.row, kReadMarkIconField, marks), r.readTip) << r.row;
-    EXPECT_EQ(cells.GetItemTip(r.row, kAbstractIconField, marks), r.abstractTip) << r.row;
+  // Rows that keep every text, then rows that keep the shown ones only.
+  for (const bool narrow : {false, true}) {
+    if (narrow) {
+      records->SetListColumns({kReadMarkIconField, kAbstractIconField, kTitle});
+      records->LoadFolder(2, true);
+      WaitForLoad();
+    }
+    for (const auto& r : rows) {
+      EXPECT_EQ(cells.GetItemTip(r.row, kReadMarkIconField, marks), r.readTip) << r.row << (narrow ? " narrow" : "");
+      EXPECT_EQ(cells.GetItemTip(r.row, kAbstractIconField, marks), r.abstractTip) << r.row << (narrow ? " narrow" : "");
+    }
   }
   EXPECT_EQ(cells.GetItemTip(0, kTitle, marks), "") << "other columns keep the list's own tooltip";
   EXPECT_EQ(cells.GetItemTip(9, kReadMarkIconField, marks), "");
