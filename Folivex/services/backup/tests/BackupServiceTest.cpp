@@ -384,7 +384,7 @@ TEST_F(BackupDownloadTest, AStopEndsAHeldTransfer) {
   std::string error;
   bool ok = true;
   std::thread worker([&] { ok = Download(id, "", error, stop); });
-  ASSERT_TRUE(service_.WaitUntilHeld(10000));
+  ASSERT_TRUE(service_.WaitUntilHeld());
   stop->store(true);
   worker.join();
   EXPECT_FALSE(ok);

@@ -363,7 +363,7 @@ TEST_F(BackupRestoreTest, AStopDuringTheTransferImportsNothingAndLeavesNoFile) {
   service_.HoldFilesAfter(1000);
   int result = 0;
   std::thread worker([&] { result = RunBackupRestore(*restore); });
-  ASSERT_TRUE(service_.WaitUntilHeld(10000));
+  ASSERT_TRUE(service_.WaitUntilHeld());
   restore->stop = 1;
   restore->stopEvent.Set();
   worker.join();
