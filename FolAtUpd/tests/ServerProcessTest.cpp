@@ -81,7 +81,7 @@ class ServerProcessTest : public ::testing::Test {
   bool StartAndWait(Platform::CProcess& process, std::vector<std::string> arguments = {}) {
     Platform::CNamedEvent started;
     if (!started.Create("FolAtUpd2.0__StartRuning__")) return false;
-    return process.Start(FOLATUPD_PROGRAM, arguments) && started.Wait(20000ms);
+    return process.Start(FOLATUPD_PROGRAM, arguments) && started.Wait(Folivex::Test::WaitDeadline());
   }
 
   TempProgramFolder runtime;
@@ -110,7 +110,7 @@ TEST_F(ServerProcessTest, OneServerRunsAndQuitEndsIt) {
        {std::vector<std::string>{}, std::vector<std::string>{"/registerudisk"}}) {
     Platform::CProcess second;
     ASSERT_TRUE(second.Start(FOLATUPD_PROGRAM, arguments));
-    ASSERT_TRUE(second.Wait(20000ms));
+    ASSERT_TRUE(second.Wait(Folivex::Test::WaitDeadline()));
     EXPECT_EQ(second.ExitCode(), 0);
     const auto warnings = Records(second.Id(), "Warning");
     ASSERT_EQ(warnings.size(), 1u);
@@ -122,7 +122,7 @@ TEST_F(ServerProcessTest, OneServerRunsAndQuitEndsIt) {
   EXPECT_EQ(AppName(), "自动更新服务程序");
 
   Quit();
-  ASSERT_TRUE(first.Wait(20000ms));
+  ASSERT_TRUE(first.Wait(Folivex::Test::WaitDeadline()));
   EXPECT_EQ(first.ExitCode(), 0);
 }
 
@@ -135,19 +135,18 @@ TEST_F(ServerProcessTest, StartsAtTheSameMomentLeaveOneServer) {
     return std::count_if(std::begin(starts), std::end(starts),
                          [](Platform::CProcess& start) { return !start.IsRunning(); });
   };
-  Folivex::Test::PollUntil([&] { return ended() >= 2; });
-  // and the third stays.
-  std::this_thread::sleep_for(500ms);
-  EXPECT_EQ(ended(), 2);
+  ASSERT_TRUE(Folivex::Test::PollUntil([&] { return ended() >= 2; })) << ended() << " ended";
+  // and the third stays: it answers, and is still there after the answer.
   EXPECT_EQ(AppName(), "自动更新服务程序");
+  EXPECT_EQ(ended(), 2);
   Quit();
-  for (auto& start : starts) EXPECT_TRUE(start.Wait(20000ms));
+  for (auto& start : starts) EXPECT_TRUE(start.Wait(Folivex::Test::WaitDeadline()));
 }
 
 TEST_F(ServerProcessTest, RegistrationLetsACallStartTheServer) {
   Platform::CProcess registering;
   ASSERT_TRUE(registering.Start(FOLATUPD_PROGRAM, {"/registerudisk"}));
-  ASSERT_TRUE(registering.Wait(20000ms));
+  ASSERT_TRUE(registering.Wait(Folivex::Test::WaitDeadline()));
   EXPECT_EQ(registering.ExitCode(), 0);
   const auto file = ActivationFile::PathFor(UpdateManagerBus::kName);
   ASSERT_TRUE(std::filesystem::exists(file));
@@ -164,7 +163,7 @@ TEST_F(ServerProcessTest, RegistrationLetsACallStartTheServer) {
 
   Platform::CProcess unregistering;
   ASSERT_TRUE(unregistering.Start(FOLATUPD_PROGRAM, {"/UnregServer"}));
-  ASSERT_TRUE(unregistering.Wait(20000ms));
+  ASSERT_TRUE(unregistering.Wait(Folivex::Test::WaitDeadline()));
   EXPECT_EQ(unregistering.ExitCode(), 0);
   EXPECT_FALSE(std::filesystem::exists(file));
 }
@@ -196,7 +195,7 @@ TEST_F(ServerProcessTest, WithoutABusTheServerEndsWithARecord) {
   ScopedEnv noBus{"DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (runtime.Path() / "none").string()).c_str()};
   Platform::CProcess server;
   ASSERT_TRUE(server.Start(FOLATUPD_PROGRAM, {}));
-  ASSERT_TRUE(server.Wait(20000ms));
+  ASSERT_TRUE(server.Wait(Folivex::Test::WaitDeadline()));
   EXPECT_NE(server.ExitCode(), 0);
   const auto errors = Records(server.Id(), "Error");
   ASSERT_FALSE(errors.empty());
@@ -271,8 +270,9 @@ class ServedTaskTest : public FolAtUpdTest::UpdateServerFixture {
     records->GetCount(&count);
     return count;
   }
-  bool WaitForRecords(std::chrono::seconds limit) const {
-    const auto until = std::chrono::steady_clock::now() + limit;
+  // `schedule`: how long the server waits on its own before it runs.
+  bool WaitForRecords(std::chrono::seconds schedule = {}) const {
+    const auto until = std::chrono::steady_clock::now() + schedule + Folivex::Test::WaitDeadline();
     while (std::chrono::steady_clock::now() < until) {
       if (RecordsImported() > 0) return true;
       std::this_thread::sleep_for(500ms);
@@ -290,7 +290,7 @@ class ServedTaskTest : public FolAtUpdTest::UpdateServerFixture {
   bool StartAndWait(Platform::CProcess& process) {
     Platform::CNamedEvent started;
     if (!started.Create("FolAtUpd2.0__StartRuning__")) return false;
-    return process.Start(FOLATUPD_PROGRAM, {}) && started.Wait(20000ms);
+    return process.Start(FOLATUPD_PROGRAM, {}) && started.Wait(Folivex::Test::WaitDeadline());
   }
   // A call of a client that connects for it and leaves.
   static std::string AppName() {
@@ -306,7 +306,7 @@ class ServedTaskTest : public FolAtUpdTest::UpdateServerFixture {
       const auto proxy = sdbus::createProxy(connection.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath);
       proxy->callMethod("Quit").onInterface(kAppInterface).withArguments(std::int32_t{0}, std::string("test"));
     }
-    EXPECT_TRUE(server.Wait(20000ms));
+    EXPECT_TRUE(server.Wait(Folivex::Test::WaitDeadline()));
     EXPECT_EQ(server.ExitCode(), 0);
   }
 
@@ -332,6 +332,7 @@ TEST_F(ServedTaskTest, TheScheduleFiresAfterTheLastClientLeft) {
   std::tm local{};
   localtime_r(&soon, &local);
   const int minute = (local.tm_hour * 60 + local.tm_min + 1) % (24 * 60);
+  const auto untilTheMinute = std::chrono::seconds(70);
   ASSERT_NO_FATAL_FAILURE(Prepare(minute, now - 23h - 59min));
 
   Platform::CProcess server;
@@ -339,7 +340,7 @@ TEST_F(ServedTaskTest, TheScheduleFiresAfterTheLastClientLeft) {
   // A client came and went before the pass was due.
   EXPECT_EQ(AppName(), "自动更新服务程序");
   EXPECT_EQ(RecordsImported(), 0);
-  EXPECT_TRUE(WaitForRecords(100s)) << "the scheduled pass did not run\n" << ServerLog(server);
+  EXPECT_TRUE(WaitForRecords(untilTheMinute)) << "the scheduled pass did not run\n" << ServerLog(server);
   EXPECT_TRUE(server.IsRunning());
   EXPECT_EQ(AppName(), "自动更新服务程序");
   Quit(server);
@@ -362,7 +363,7 @@ TEST_F(ServedTaskTest, AClientThatGoesAwayMidRunLeavesTheRunAndTheServerGoingOn)
     call.dontExpectReply();
     proxy->callMethod(call);
   }
-  EXPECT_TRUE(WaitForRecords(60s)) << "the run stopped with its client\n" << ServerLog(server);
+  EXPECT_TRUE(WaitForRecords()) << "the run stopped with its client\n" << ServerLog(server);
   EXPECT_TRUE(server.IsRunning());
   // The server serves the next client, and the task ran to its end.
   EXPECT_EQ(AppName(), "自动更新服务程序");
@@ -422,7 +423,7 @@ TEST_F(ServedTaskTest, APassKilledAtRandomMomentsRunsEveryTaskOnce) {
     ASSERT_TRUE(historyRows() >= after || !passUnderWay())
         << "after " << Folivex::Test::WaitDeadline().count() << " s " << historyRows() << " of " << after << " runs were recorded\n" << ServerLog(server);
     ASSERT_EQ(::kill(server.Id(), SIGKILL), 0);
-    ASSERT_TRUE(server.Wait(20000ms));
+    ASSERT_TRUE(server.Wait(Folivex::Test::WaitDeadline()));
   }
 
   Platform::CProcess server;
@@ -509,11 +510,11 @@ TEST_F(ServedTaskTest, TheProgramAndTheServerKilledAtRandomMomentsLoseNothingAnd
     const auto programMoment = [&] { return journalLines() >= stepsAfter; };
     const auto end = [&](std::unique_ptr<Platform::CProcess>& victim) {
       ASSERT_EQ(::kill(victim->Id(), SIGKILL), 0);
-      ASSERT_TRUE(victim->Wait(20000ms));
+      ASSERT_TRUE(victim->Wait(Folivex::Test::WaitDeadline()));
       victim.reset();
     };
     bool serverDue = victims & 1, programDue = victims & 2;
-    const auto until = std::chrono::steady_clock::now() + 60s;
+    const auto until = std::chrono::steady_clock::now() + Folivex::Test::WaitDeadline();
     while ((serverDue || programDue) && std::chrono::steady_clock::now() < until) {
       if (serverDue && serverMoment()) {
         ASSERT_NO_FATAL_FAILURE(end(server));
@@ -528,21 +529,20 @@ TEST_F(ServedTaskTest, TheProgramAndTheServerKilledAtRandomMomentsLoseNothingAnd
       std::this_thread::sleep_for(1ms);
     }
     ASSERT_FALSE(serverDue || programDue)
-        << "after 60 s: " << historyRows() << " of " << runsAfter << " runs, " << journalLines() << " of "
+        << "after " << Folivex::Test::WaitDeadline().count() << " s: " << historyRows() << " of " << runsAfter << " runs, " << journalLines() << " of "
         << stepsAfter << " steps\n"
         << (server ? ServerLog(*server) : std::string());
   }
   if (program) {
     ASSERT_EQ(::kill(program->Id(), SIGKILL), 0);
-    ASSERT_TRUE(program->Wait(20000ms));
+    ASSERT_TRUE(program->Wait(Folivex::Test::WaitDeadline()));
   }
   if (!server) {
     server = std::make_unique<Platform::CProcess>();
     ASSERT_TRUE(StartAndWait(*server));
   }
-  const auto until = std::chrono::steady_clock::now() + 60s;
-  while (passUnderWay() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(1ms);
-  EXPECT_FALSE(passUnderWay()) << "the pass did not end after 60 s\n" << ServerLog(*server);
+  EXPECT_TRUE(Folivex::Test::PollUntil([&] { return !passUnderWay(); }))
+      << "the pass did not end within the deadline\n" << ServerLog(*server);
 
   // What the program noted as stored, and each task's strategy as it must
   // stand: the last one stored, or one begun after it.
@@ -668,7 +668,7 @@ class StandInMainProgram {
     server_->callMethod("UpdateTasks").onInterface("org.folivex.FolAtUpd.IUpdateManager").withArguments(
         std::vector<sdbus::Struct<std::string, std::uint32_t>>{{path, task}});
     guard.lock();
-    arrived_.wait_for(guard, std::chrono::seconds(60), [&] { return !finished_.empty(); });
+    arrived_.wait_for(guard, Folivex::Test::WaitDeadline(), [&] { return !finished_.empty(); });
     return {finished_.empty() ? -1 : finished_.front(), refreshed_};
   }
 

@@ -25,6 +25,17 @@ BODY = b"The quick brown fox jumps over the lazy dog. " * 40
 PROXY_CREDENTIALS = "Basic dXNlcjpwdw=="  # user:pw
 
 
+def wait_deadline():
+    """The tests' wait deadline in seconds (FOLIVEX_TEST_WAIT_SECONDS, else
+    four minutes): a peer silent that long outlasts any wait of the client's
+    own."""
+    try:
+        seconds = int(os.environ.get("FOLIVEX_TEST_WAIT_SECONDS", ""))
+    except ValueError:
+        seconds = 0
+    return seconds if seconds > 0 else 240
+
+
 def gzip_member(flags):
     header = bytes([0x1F, 0x8B, 8, flags, 0, 0, 0, 0, 0, 3])
     if flags & 4:
@@ -120,7 +131,10 @@ class Handler(socketserver.StreamRequestHandler):
             time.sleep(30)
             return False
         if path == "/stall-reply":
-            time.sleep(30)
+            # Silent past the deadline, then a whole reply: a client without
+            # a time-out of its own would take it.
+            time.sleep(wait_deadline())
+            self.reply("200 OK", [("Content-Length", 7), ("Connection", "close")], b"stalled")
             return False
         if path == "/whole":
             # A server that ignores the range it was asked for.

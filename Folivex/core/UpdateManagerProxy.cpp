@@ -439,13 +439,13 @@ CComPtr<IUpdateTask> UpdateServerClient::Task(const std::string& path, std::uint
                                                     emTRSStopped));
 }
 
-CUpdateManagerProxy::CUpdateManagerProxy() {
+CUpdateManagerProxy::CUpdateManagerProxy(std::chrono::milliseconds callTimeout) {
   try {
     auto connection = std::make_unique<Platform::DBusConnection>();
     // The calls come from the user-interface thread: a server that does not
     // answer (stopped, hanging) fails them within seconds instead of the
     // bus's default of 25.
-    connection->Get().setMethodCallTimeout(kCallTimeout);
+    connection->Get().setMethodCallTimeout(callTimeout);
     client_ = std::make_shared<UpdateServerClient>(std::move(connection));
     client_->self = client_;
   } catch (const sdbus::Error&) {

@@ -33,7 +33,9 @@ class CUpdateManagerProxy final
   // own longest call (a stop that waits for its two runners).
   static constexpr std::chrono::seconds kCallTimeout{8};
 
-  CUpdateManagerProxy();
+  // `callTimeout`: a shorter wait for a caller that knows its server answers
+  // at once or not at all.
+  explicit CUpdateManagerProxy(std::chrono::milliseconds callTimeout = kCallTimeout);
   ~CUpdateManagerProxy() override;
 
   // IUpdateManager

@@ -103,10 +103,7 @@ protected:
     {
         SearchFixture::SetUp();
         InstallSiteDriver();
-        DriverWaits waits;
-        waits.pageLoad = std::chrono::milliseconds(10000);
-        waits.exportDeadline = std::chrono::milliseconds(2000);
-        SetDriverWaits(waits);
+        FullDeadlines();
         PointSiteTo(pages.Base());
     }
 
@@ -114,6 +111,19 @@ protected:
     {
         SetDriverWaits(DriverWaits());
         SearchFixture::TearDown();
+    }
+
+    // Pages and exports that come are awaited as long as any test waits...
+    static void FullDeadlines() { SetDeadlines(Folivex::Test::WaitDeadline()); }
+    // ...but where a test is about the deadline, a page or an export that
+    // does not come in whole fails the search after two seconds.
+    static void ShortDeadlines() { SetDeadlines(std::chrono::milliseconds(2000)); }
+    static void SetDeadlines(std::chrono::milliseconds deadline)
+    {
+        DriverWaits waits;
+        waits.pageLoad = deadline;
+        waits.exportDeadline = deadline;
+        SetDriverWaits(waits);
     }
 
     void PointSiteTo(const std::string& address)
@@ -298,6 +308,7 @@ TEST_F(PerioscanDriverTest, ADeadServerADrippingPageAndADrippingExportEachEndWit
     EXPECT_EQ(FailureText(*search), SiteFailureText(dead, kSiteLoadFailedText));
     PointSiteTo(pages.Base());
 
+    ShortDeadlines();
     SiteSettings site;
     site.dripAdvancedPage = true;
     pages.Set(site);
@@ -310,6 +321,7 @@ TEST_F(PerioscanDriverTest, ADeadServerADrippingPageAndADrippingExportEachEndWit
     // The export download's own text names the cause.
     EXPECT_EQ(FailureText(*search), SiteFailureText(pages.Base(), kDownloadDeadlineText));
 
+    FullDeadlines();
     pages.Set(SiteSettings());
     EXPECT_TRUE(SearchFirstPage(*search));
     search->Destroy();
@@ -339,6 +351,7 @@ TEST_F(PerioscanDriverTest, ASiteThatNeverAnswersKeepsThePageBusyUntilItsDeadlin
         released.notify_all();
     });
     PointSiteTo(silent.BaseUrl());
+    ShortDeadlines();
     const CComPtr<PerioscanSearch> search = NewSearch(SearchTask().Get());
     EXPECT_TRUE(SearchFails(*search));
     EXPECT_GE(held.load(), 1) << "the site was never asked";
@@ -375,6 +388,7 @@ TEST_F(PerioscanDriverTest, AnEndlessPageGivenUpOnIsNoLongerLoaded)
     });
     endless.Start();
     PointSiteTo(endless.BaseUrl());
+    ShortDeadlines();
     const CComPtr<PerioscanSearch> search = NewSearch(SearchTask().Get());
     EXPECT_TRUE(SearchFails(*search));
     EXPECT_TRUE(streaming.load()) << "the site was never asked";

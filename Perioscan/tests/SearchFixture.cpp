@@ -4,6 +4,7 @@
 #include "Perioscan/ImportText.h"
 #include "Perioscan/NSearchSetting.h"
 #include "Perioscan/UiThread.h"
+#include "tests/support/WaitDeadline.h"
 
 #include <chrono>
 #include <thread>
@@ -140,7 +141,7 @@ CComPtr<PerioscanSearch> SearchFixture::NewSearch(IPluginTask* task, int mode) c
 
 bool SearchFixture::PumpUntil(const std::function<bool()>& done)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto end = std::chrono::steady_clock::now() + Folivex::Test::WaitDeadline();
     for (int round = 0; round < 3 || !done(); ++round) {
         if (std::chrono::steady_clock::now() > end)
             return false;

@@ -15,6 +15,7 @@
 
 #include "Platform/Process.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WaitDeadline.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -26,7 +27,7 @@ using Platform::CProcess;
 namespace {
 
 // Far longer than any child needs to start: only a broken child reaches it.
-constexpr auto kChildDeadline = 20s;
+const auto kChildDeadline = Folivex::Test::WaitDeadline();
 
 // Each test gets a runtime folder of its own, so that its objects meet no
 // others; children inherit it through the environment.

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WaitDeadline.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -21,7 +22,7 @@ using Platform::CProcess;
 namespace {
 
 // Far longer than any of these programs needs: only a hang reaches it.
-constexpr auto kDeadline = 20s;
+const auto kDeadline = Folivex::Test::WaitDeadline();
 
 bool Contains(const std::vector<pid_t>& ids, pid_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
@@ -136,8 +137,8 @@ TEST(ProcessTest, EndedButUnreapedProgramIsNotRunning) {
   CProcess child;
   ASSERT_TRUE(child.Start(FOLIVEX_PLATFORM_CHILD, {"exit", "0"}));
   // The child stays a zombie until it is waited for; watch /proc for that.
-  for (int i = 0; i < 2000 && ProcessState(child.Id()) != 'Z'; ++i) std::this_thread::sleep_for(10ms);
-  ASSERT_EQ(ProcessState(child.Id()), 'Z');
+  ASSERT_TRUE(Folivex::Test::PollUntil([&] { return ProcessState(child.Id()) == 'Z'; }))
+      << "state " << ProcessState(child.Id());
   EXPECT_FALSE(Contains(Platform::FindProcessesByName("platform_child"), child.Id()));
   ASSERT_TRUE(child.Wait(kDeadline));
 }
@@ -149,8 +150,8 @@ TEST(ProcessTest, ProgramLeftRunningIsReapedWhenItEnds) {
     ASSERT_TRUE(child.Start(FOLIVEX_PLATFORM_CHILD, {"exit", "0"}));
     id = child.Id();
   }
-  for (int i = 0; i < 2000 && fs::exists("/proc/" + std::to_string(id)); ++i) std::this_thread::sleep_for(10ms);
-  EXPECT_FALSE(fs::exists("/proc/" + std::to_string(id))) << "left as a zombie";
+  EXPECT_TRUE(Folivex::Test::PollUntil([&] { return !fs::exists("/proc/" + std::to_string(id)); }))
+      << "left as a zombie";
 }
 
 // A process that ends while its files are read makes the read fail (ESRCH);

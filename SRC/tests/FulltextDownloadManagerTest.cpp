@@ -11,7 +11,6 @@
 #include <dlfcn.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -19,17 +18,22 @@
 
 namespace {
 
-using namespace std::chrono_literals;
+// A message of the test's own, posted after the manager's.
+constexpr UINT kRoundTrip = WM_USER + 0x3f0;
 
-// The main frame: counts the finished messages of kind 1.
+// The main frame: counts the finished messages of kind 1 and the test's
+// round trips.
 class Frame final : public Platform::MessageTarget {
  public:
   int finished = 0;
+  int roundTrips = 0;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM) override {
     if (message == WM_TASK_FINISHED && wParam == kTaskFulltextDownload)
       ++finished;
+    if (message == kRoundTrip)
+      ++roundTrips;
     return 0;
   }
 };
@@ -63,7 +67,7 @@ class TestDownload final : public IFreeFileDownload {
     }
     thread_ = std::thread([this] {
       std::unique_lock guard(shared_.lock);
-      shared_.changed.wait(guard, [&] { return !shared_.hold || stop_; });
+      shared_.changed.wait_for(guard, Folivex::Test::WaitDeadline(), [&] { return !shared_.hold || stop_; });
       if (!stop_ && function_)
         count_ = function_("", ids_.c_str(), "", nullptr, 0);
     });
@@ -112,15 +116,19 @@ class FulltextDownloadManagerTest : public ::testing::Test {
     ASSERT_NE(plugin_, nullptr);
   }
 
-  // Runs posted messages until the frame got `count` finished messages.
+  // Runs posted messages until the frame got `count` finished messages and
+  // a message posted after them.
   void WaitForFinished(int count) {
-    Folivex::Test::PollUntil([&] {
+    EXPECT_TRUE(Folivex::Test::PollUntil([&] {
       Platform::DispatchPendingMessages();
       return frame_.finished >= count;
-    });
-    // Anything more would arrive now.
-    std::this_thread::sleep_for(50ms);
-    Platform::DispatchPendingMessages();
+    })) << frame_.finished << " finished messages";
+    const int roundTrips = frame_.roundTrips;
+    ASSERT_TRUE(PostMessage(frame_.GetSafeHwnd(), kRoundTrip));
+    EXPECT_TRUE(Folivex::Test::PollUntil([&] {
+      Platform::DispatchPendingMessages();
+      return frame_.roundTrips > roundTrips;
+    }));
   }
 
   wxInitializer messages_;
@@ -201,12 +209,12 @@ TEST_F(FulltextDownloadManagerTest, StopCancelsTheDownloadAndKeepsQueuedRecordsP
   manager.AddItems({21, 22, 23});
   {
     std::unique_lock guard(downloads_.lock);
-    downloads_.changed.wait_for(guard, 10s, [&] { return downloads_.started == 1; });
+    ASSERT_TRUE(downloads_.changed.wait_for(guard, Folivex::Test::WaitDeadline(),
+                                            [&] { return downloads_.started == 1; }));
   }
-  const auto start = std::chrono::steady_clock::now();
+  // The held download ends only when stopped (or past the deadline).
   manager.Stop();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 900ms) << "the cancelled download ends at once";
-  EXPECT_EQ(downloads_.stopped, 1);
+  EXPECT_EQ(downloads_.stopped, 1) << "the download was waited for, not stopped";
   EXPECT_TRUE(manager.IsRunning()) << "queued records stay listed as pending";
   EXPECT_EQ(manager.GetDoneCount(), 1);
   EXPECT_TRUE(manager.GetSuccessIds().empty());

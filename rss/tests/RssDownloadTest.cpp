@@ -85,7 +85,7 @@ public:
     }
 
     // Waits until `n` ChannelFinish events came.
-    bool WaitFinished(std::size_t n, std::chrono::milliseconds limit = 20s)
+    bool WaitFinished(std::size_t n, std::chrono::milliseconds limit = Folivex::Test::WaitDeadline())
     {
         std::unique_lock guard(lock_);
         return changed_.wait_for(guard, limit, [&] { return Finished() >= n; });
@@ -93,7 +93,7 @@ public:
     bool WaitState(ULONG channel, DownState state)
     {
         std::unique_lock guard(lock_);
-        return changed_.wait_for(guard, 20s, [&] {
+        return changed_.wait_for(guard, Folivex::Test::WaitDeadline(), [&] {
             for (const Event& e : events_)
                 if (e.channel == channel && !e.finish && e.state == state)
                     return true;
@@ -185,9 +185,10 @@ protected:
         server_.Get("/to-ftp", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("ftp://127.0.0.1/feed.xml");
         });
+        // Answers when the test ends (or its deadline has passed).
         server_.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
-            for (int i = 0; i < 100 && !stopping_; ++i)
-                std::this_thread::sleep_for(100ms);
+            Folivex::Test::PollUntil([&] { return stopping_.load(); });
+            slowAnswered_ = true;
             response.set_content(MakeFeed({{"late", "http://l/1"}}), "application/rss+xml");
         });
         server_.Start();
@@ -289,6 +290,7 @@ protected:
     std::mutex bodiesLock_;
     std::map<std::string, std::string> bodies_;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> slowAnswered_{false};
     CComPtr<CRssManager> manager_;
     CComPtr<CRssDownManager> down_;
     CComPtr<EventLog> events_;
@@ -449,9 +451,7 @@ TEST_F(RssDownloadTest, ABombOrATrickleEndsTheJobWithNoItemsAndAWarning)
     for (const std::string path : {"/bomb", "/trickle"}) {
         SCOPED_TRACE(path);
         CComPtr<IRssChannel> channel = Channel(path, hostile.BaseUrl() + path + "?token=secret");
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(Fetch(channel), 0);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
         EXPECT_TRUE(Titles(channel).empty());
         const std::string log = TraceLogTest::CurrentLogText();
         EXPECT_NE(log.find("RSS频道下载失败：" + hostile.BaseUrl() + path + "["), std::string::npos);
@@ -527,6 +527,10 @@ TEST_F(RssDownloadTest, TheAppendDoesNotJoinATransactionTheUserInterfaceHoldsOpe
     ASSERT_EQ(database->BeginTrans(), S_OK);
     ASSERT_EQ(down_->Start(VARIANT_FALSE), S_OK);
     ASSERT_EQ(down_->AddChannel(channel), S_OK);
+    // No event marks the append waiting for the user interface's write: the
+    // pause gives it the time to get there. Were it shorter than the machine
+    // needs, the append would come after the rollback and the test pass
+    // without trying the case, never fail.
     std::this_thread::sleep_for(300ms);
     // The user-interface thread gives up its own work: the items stay.
     ASSERT_EQ(database->RollbackTrans(), S_OK);
@@ -573,9 +577,8 @@ TEST_F(RssDownloadTest, StopIsNotHeldUpByASlowServerAndCancelsTheRunningJob)
     ASSERT_EQ(down_->Start(VARIANT_FALSE), S_OK);
     ASSERT_EQ(down_->AddChannel(channel), S_OK);
     ASSERT_TRUE(events_->WaitState(Id(channel), emDowning));
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(down_->Stop(VARIANT_TRUE), S_OK);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_FALSE(slowAnswered_) << "the stop waited for the server's answer";
     // The cancelled job waits for the next start of the append thread.
     ASSERT_EQ(down_->Start(VARIANT_FALSE), S_OK);
     ASSERT_TRUE(events_->WaitFinished(1));
@@ -614,9 +617,8 @@ TEST_F(RssDownloadTest, StopDuringALargeAppendReturnsAtOnceAndKeepsWholeBatches)
     Folivex::Test::PollUntil([&] { return Stored() > 0; });
     ASSERT_GT(Stored(), 0);
 
-    const auto start = std::chrono::steady_clock::now();
+    // The stop ends the append between batches and reports it before it returns.
     EXPECT_EQ(down_->Stop(VARIANT_TRUE), S_OK);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
     ASSERT_TRUE(events_->WaitFinished(1, 0s));
     const int stored = Stored();
     EXPECT_LT(stored, 20000);

@@ -19,7 +19,8 @@ using Clock = std::chrono::system_clock;
 constexpr std::int64_t kTicksPerSecond = 10000000;
 
 // A clock that stands still until the test moves it. Waits poll it every
-// millisecond of real time, so a move is seen at once.
+// millisecond of real time, so a move is seen at once; the waits begun tell
+// when the timer's thread has looked at the clock since a move.
 class ManualClock final : public CWaitTimeThread::IClock {
 public:
     Clock::time_point Now() override
@@ -29,7 +30,17 @@ public:
     }
     void WaitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& wake, Clock::time_point) override
     {
+        ++waits_;
         wake.wait_for(lock, 1ms);
+    }
+    // Waits (bounded) until the timer's thread has read the time since the
+    // call and gone back to waiting: a firing due by then has come.
+    bool Seen()
+    {
+        // The read before the next wait may precede the call; the one
+        // before the wait after it cannot.
+        const int seen = waits_ + 2;
+        return Folivex::Test::PollUntil([&] { return waits_ >= seen; });
     }
     void Advance(Clock::duration step)
     {
@@ -42,6 +53,7 @@ private:
     std::mutex lock_;
     const Clock::time_point start_ = Clock::time_point(std::chrono::seconds(1700000000));
     Clock::time_point now_ = start_;
+    std::atomic<int> waits_{0};
 };
 
 // Records the (manual) instant of each firing, relative to the clock's start.
@@ -66,7 +78,7 @@ public:
     bool WaitFor(std::size_t n)
     {
         std::unique_lock guard(lock_);
-        return changed_.wait_for(guard, 5s, [&] { return firings_.size() >= n; });
+        return changed_.wait_for(guard, Folivex::Test::WaitDeadline(), [&] { return firings_.size() >= n; });
     }
     std::vector<std::chrono::seconds> firings()
     {
@@ -83,12 +95,6 @@ private:
     std::vector<std::chrono::seconds> firings_;
 };
 
-// A short real pause in which a firing that should not come would come.
-void Settle()
-{
-    std::this_thread::sleep_for(30ms);
-}
-
 TEST(WaitTimeThreadTest, FirstFiringTwoSecondsAfterStartThenEverySixtySeconds)
 {
     ManualClock clock;
@@ -99,12 +105,12 @@ TEST(WaitTimeThreadTest, FirstFiringTwoSecondsAfterStartThenEverySixtySeconds)
     timer.Start();
 
     clock.Advance(1999ms);
-    Settle();
+    ASSERT_TRUE(clock.Seen());
     EXPECT_EQ(recorder.count(), 0u);
     clock.Advance(1ms);
     ASSERT_TRUE(recorder.WaitFor(1));
     clock.Advance(59s);
-    Settle();
+    ASSERT_TRUE(clock.Seen());
     EXPECT_EQ(recorder.count(), 1u);
     clock.Advance(1s);
     ASSERT_TRUE(recorder.WaitFor(2));
@@ -135,7 +141,7 @@ TEST(WaitTimeThreadTest, MissedPeriodsFireAtOnceOneCallbackEach)
     timer.Start();
     clock.Advance(2s);
     ASSERT_TRUE(recorder.WaitFor(3));
-    Settle();
+    ASSERT_TRUE(clock.Seen());
     EXPECT_EQ(recorder.count(), 3u);
     clock.Advance(30s);
     ASSERT_TRUE(recorder.WaitFor(4));
@@ -185,11 +191,9 @@ TEST(WaitTimeThreadTest, PeriodZeroFiresOnceAndEndsTheThread)
     timer.Start();
     clock.Advance(1s);
     ASSERT_TRUE(recorder.WaitFor(1));
-    for (int i = 0; i < 500 && timer.HasThread(); ++i)
-        std::this_thread::sleep_for(1ms);
-    EXPECT_FALSE(timer.HasThread());
+    // With the thread gone, no firing can follow.
+    EXPECT_TRUE(Folivex::Test::PollUntil([&] { return !timer.HasThread(); }));
     clock.Advance(10s);
-    Settle();
     EXPECT_EQ(recorder.count(), 1u);
 
     // The stored due time is the instant of that firing, now in the past: a
@@ -219,14 +223,19 @@ TEST(WaitTimeThreadTest, StopWaitsForTheRunningCallback)
     clock.Advance(1s);
     entered.get_future().wait();
 
-    auto stopped = std::async(std::launch::async, [&] { timer.Stop(); });
-    EXPECT_EQ(stopped.wait_for(50ms), std::future_status::timeout);
+    // Released once the stop is being asked: a stop that returned before
+    // the callback did sees it still held.
+    std::promise<void> stopping;
+    auto stopped = std::async(std::launch::async, [&] {
+        stopping.set_value();
+        timer.Stop();
+        return returned.load();
+    });
+    stopping.get_future().wait();
     release.set_value();
-    stopped.get();
-    EXPECT_TRUE(returned);
+    EXPECT_TRUE(stopped.get()) << "the stop returned while the callback ran";
     EXPECT_FALSE(timer.HasThread());
     clock.Advance(120s);
-    Settle();
     EXPECT_EQ(recorder.count(), 1u);
 }
 

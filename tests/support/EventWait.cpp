@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/utils.h>
 
+#include <memory>
 #include <string>
 
 namespace Folivex::Test {
@@ -32,6 +33,12 @@ bool DispatchUntil(const std::function<bool()>& done) {
   auto failure = ::testing::AssertionFailure() << "waited " << WaitDeadline().count() << " s for " << what;
   if (seen) failure << "; saw " << seen();
   return failure;
+}
+
+::testing::AssertionResult DispatchQueued() {
+  const auto ran = std::make_shared<bool>(false);
+  wxTheApp->CallAfter([ran] { *ran = true; });
+  return WaitFor([&] { return *ran; }, "the events queued before");
 }
 
 void DispatchFor(std::chrono::milliseconds span) {

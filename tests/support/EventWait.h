@@ -28,6 +28,12 @@ bool DispatchUntil(const std::function<bool()>& done);
 ::testing::AssertionResult WaitFor(const std::function<bool()>& done, const std::string& what,
                                    const std::function<std::string()>& seen = {});
 
+// Dispatches events until an event queued now has run, and with it whatever
+// the program had queued before (its posted messages included): the later
+// event that proves an earlier action has been handled, where a test shows
+// that something did not happen.
+::testing::AssertionResult DispatchQueued();
+
 // Dispatches events for `span` whatever happens: the time a test gives a
 // wrong outcome to show (a window that must not open, a second load that must
 // not come), never a wait for an awaited event.

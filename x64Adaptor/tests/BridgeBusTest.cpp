@@ -9,6 +9,7 @@
 #include "Platform/Process.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WaitDeadline.h"
 #include "x64Adaptor/WordBridgeBus.h"
 #include "x64Adaptor/WordBridgeInterfaces.h"
 #include "x64Adaptor/tests/HostObjects.h"
@@ -31,7 +32,7 @@ using namespace WordBridgeTest;
 namespace {
 
 constexpr HRESULT kAddinFailure = MakeHResult(0x80040201);
-constexpr auto kServerEndWait = std::chrono::seconds(20);
+const auto kServerEndWait = Folivex::Test::WaitDeadline();
 
 // Waits, by watching the bus, until nobody owns the name.
 bool WaitForNameGone(sdbus::IConnection& connection, const std::string& name, std::chrono::seconds timeout)

@@ -3,10 +3,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <thread>
 
@@ -14,6 +17,7 @@
 
 #include "SRC/XmlHelper.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WaitDeadline.h"
 
 namespace {
 
@@ -43,6 +47,18 @@ TEST(EditAuCfgFile, OutcomesByFileState) {
   EXPECT_NE(home.ReadFile("AuCfg.xml").find(R"(<AUTO_UPDATE MARK="1">)"), std::string::npos);
 }
 
+// Whether some process waits for a lock on the file: the kernel lists each
+// waiting request in /proc/locks, marked "->", with the file's inode.
+static bool SomeoneWaitsToLock(const std::filesystem::path& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) return false;
+  const std::string inode = ":" + std::to_string(status.st_ino) + " ";
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);)
+    if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
+  return false;
+}
+
 TEST(EditAuCfgFile, WaitsForAnotherHolderOfTheLock) {
   Folivex::Test::TempProgramFolder home;
   const auto path = home.WriteFile("AuCfg.xml", "<AUTO_UPDATE/>");
@@ -55,7 +71,8 @@ TEST(EditAuCfgFile, WaitsForAnotherHolderOfTheLock) {
     EXPECT_EQ(EditAuCfgFile(path, SetRootMark), AuCfgEdit::Saved);
     done = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The edit either waits for the lock or has gone on without it.
+  ASSERT_TRUE(Folivex::Test::PollUntil([&] { return done || SomeoneWaitsToLock(path.string() + ".lock"); }));
   EXPECT_FALSE(done) << "the edit must wait while the server holds the lock";
   ::flock(fd, LOCK_UN);
   ::close(fd);

@@ -18,6 +18,7 @@
 #include "SRC/ErrorManager.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WaitDeadline.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ using FvTest::Pointer;
 using Platform::CProcess;
 
 // Far longer than any call needs: only a hang reaches it.
-constexpr auto kDeadline = 20s;
+const auto kDeadline = Folivex::Test::WaitDeadline();
 
 std::string ErrorName(const char* code) { return std::string(FvManagerBus::kErrorPrefix) + code; }
 

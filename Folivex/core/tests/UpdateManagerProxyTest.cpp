@@ -3,7 +3,12 @@
 // template, the proxy reaches it through its bus name, and this thread
 // plays the main program's user-interface thread that hears the events.
 
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
 #include <thread>
+
+#include <sdbus-c++/sdbus-c++.h>
 
 #include "FolAtUpd/UpdateManagerBus.h"
 #include "FolAtUpd/UpdateManagerServer.h"
@@ -21,6 +26,7 @@
 #include "Platform/MemoryStream.h"
 #include "Platform/WindowMessages.h"
 #include "tests/support/PrivateBus.h"
+#include "tests/support/WaitDeadline.h"
 
 namespace {
 
@@ -98,15 +104,21 @@ class UpdateManagerProxyTest : public FolAtUpdTest::UpdateServerFixture {
     if (manager) manager->Stop();
   }
 
-  // Runs the user-interface thread's messages until `line` was heard.
-  bool HearWithin(const std::string& line, std::chrono::seconds limit = 30s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
+  // Runs the user-interface thread's messages until `heard` answers true;
+  // false when the deadline passed first.
+  static bool DispatchUntil(const std::function<bool()>& heard) {
+    return Folivex::Test::PollUntil([&] {
       Platform::DispatchPendingMessages();
-      if (std::find(events->heard.begin(), events->heard.end(), line) != events->heard.end()) return true;
-      std::this_thread::sleep_for(2ms);
-    }
-    return false;
+      return heard();
+    });
+  }
+
+  // Runs the user-interface thread's messages until `line` was heard; the
+  // failure lists what was heard instead.
+  ::testing::AssertionResult Hears(const std::string& line) {
+    if (DispatchUntil([&] { return std::ranges::find(events->heard, line) != events->heard.end(); }))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no \"" << line << "\" among " << ::testing::PrintToString(events->heard);
   }
 
   std::vector<CComPtr<IUpdateTask>> TasksOf(IUpdateDB* database) {
@@ -140,7 +152,7 @@ TEST_F(UpdateManagerProxyTest, DatabasesAndTasksMakeTheRoundTrip) {
   ASSERT_EQ(proxy->AddDB(second, &added), S_OK);
   CComPtr<IUpdateDB> found;
   EXPECT_EQ(proxy->FindDB(second, &found), S_OK);
-  EXPECT_TRUE(HearWithin("OnAddDB " + second));
+  EXPECT_TRUE(Hears("OnAddDB " + second));
   CComPtr<IUpdateDB> none;
   EXPECT_EQ(proxy->FindDB((home.Path() / "other.fvd").string(), &none), S_FALSE);
   EXPECT_FALSE(none);
@@ -231,7 +243,7 @@ TEST_F(UpdateManagerProxyTest, DatabasesAndTasksMakeTheRoundTrip) {
   EXPECT_EQ(window, 0);
 
   ASSERT_EQ(proxy->RemoveDB(Variant(second)), S_OK);
-  EXPECT_TRUE(HearWithin("OnRemoveDB " + second));
+  EXPECT_TRUE(Hears("OnRemoveDB " + second));
 }
 
 // "a.fvd" and "A.fvd" side by side are two databases over the bus too: each
@@ -294,16 +306,9 @@ TEST_F(UpdateManagerProxyTest, ARunsEventsArriveOnTheUserInterfaceThread) {
   IUpdateTask* const start[] = {task.Get()};
   ASSERT_EQ(proxy->UpdateTasks(start, 1), S_OK);
   const std::string finish = "TaskFinish " + std::to_string(id) + " ";
-  const auto end = std::chrono::steady_clock::now() + 30s;
-  auto finished = [&] {
-    return std::any_of(events->heard.begin(), events->heard.end(),
-                       [&](const std::string& line) { return line.starts_with(finish); });
-  };
-  while (!finished() && std::chrono::steady_clock::now() < end) {
-    Platform::DispatchPendingMessages();
-    std::this_thread::sleep_for(2ms);
-  }
-  ASSERT_TRUE(finished()) << ::testing::PrintToString(events->heard);
+  ASSERT_TRUE(DispatchUntil([&] {
+    return std::ranges::any_of(events->heard, [&](const std::string& line) { return line.starts_with(finish); });
+  })) << "no " << finish << "among " << ::testing::PrintToString(events->heard);
   EXPECT_TRUE(std::any_of(events->heard.begin(), events->heard.end(), [&](const std::string& line) {
     return line.starts_with("TaskChangeState " + std::to_string(id) + " ");
   }));
@@ -406,23 +411,53 @@ TEST(UpdateManagerProxyWithoutServer, CallsFailWithAText) {
   EXPECT_FALSE(info->description.empty());
 }
 
-// A server that holds its name but never answers (stopped by a signal,
-// hanging): a call fails with a text once the proxy's wait is over instead
-// of the bus's far longer one.
+// A server that holds its name but does not answer (stopped by a signal,
+// hanging): a call fails with a text once the proxy's own wait is over. The
+// stand-in answers when the test's deadline has passed, and the bus's own
+// wait is made longer than that, so a proxy without a wait of its own gets
+// the answer.
 TEST(UpdateManagerProxyWithoutServer, ACallToAServerThatDoesNotAnswerFails) {
   Folivex::Test::PrivateBus bus;
+  const std::string busWait = std::to_string(2 * Folivex::Test::WaitDeadline().count()) + "s";
+  ASSERT_EQ(setenv("SYSTEMD_BUS_TIMEOUT", busWait.c_str(), 1), 0);
+  struct Unset {
+    ~Unset() { unsetenv("SYSTEMD_BUS_TIMEOUT"); }
+  } unset;
+
   Platform::DBusConnection silent;
   ASSERT_TRUE(silent.RequestName(UpdateManagerBus::kName));
-  const CComPtr<CUpdateManagerProxy> proxy = MakeComObject<CUpdateManagerProxy>();
+  std::mutex lock;
+  std::condition_variable changed;
+  bool asked = false, gaveUp = false;
+  const auto object = sdbus::createObject(silent.Get(), UpdateManagerBus::kPath);
+  object->registerMethod("GetCycle").onInterface("org.folivex.FolAtUpd.IUpdateManager").implementedAs([&] {
+    std::unique_lock guard(lock);
+    asked = true;
+    changed.wait_for(guard, Folivex::Test::WaitDeadline(), [&] { return gaveUp; });
+    return std::int32_t{2};
+  });
+  object->finishRegistration();
+  silent.StartEventLoop();
+
+  const CComPtr<CUpdateManagerProxy> proxy = MakeComObject<CUpdateManagerProxy>(100ms);
   TakeErrorInfo();
-  const auto asked = std::chrono::steady_clock::now();
   std::int32_t cycle = 0;
-  EXPECT_TRUE(FAILED(proxy->get_Cycle(&cycle)));
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, CUpdateManagerProxy::kCallTimeout + 5s)
-      << "the call waited past the proxy's own wait";
+  const HRESULT result = proxy->get_Cycle(&cycle);
+  {
+    std::lock_guard guard(lock);
+    gaveUp = true;
+  }
+  changed.notify_all();
+  EXPECT_TRUE(FAILED(result)) << "the call waited for the server's answer: " << cycle;
   const auto info = TakeErrorInfo();
   ASSERT_TRUE(info);
   EXPECT_FALSE(info->description.empty());
+  // The call reached the server, which was slow, not absent.
+  EXPECT_TRUE(Folivex::Test::PollUntil([&] {
+    std::lock_guard guard(lock);
+    return asked;
+  })) << "the server was never asked";
+  silent.StopEventLoop();
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ target_sources(folivex_services_ui PRIVATE ${_update}/DownloadRepeatResult.cpp)
 # A search plug-in for the tests, built once under each id a record update
 # asks; what each does is steered by the test (UpdateTestPlugin.cpp).
 foreach(_site PubMed Cnki Wanfang Perioscan)
-  add_library(UpdateTest${_site} MODULE ${_update}/tests/UpdateTestPlugin.cpp)
+  add_library(UpdateTest${_site} MODULE ${_update}/tests/UpdateTestPlugin.cpp ${CMAKE_SOURCE_DIR}/tests/support/WaitDeadline.cpp)
   target_include_directories(UpdateTest${_site} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(UpdateTest${_site} PRIVATE platform)
   target_compile_definitions(UpdateTest${_site} PRIVATE UPDATE_TEST_SITE="${_site}")

@@ -11,6 +11,7 @@
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/ui/TipWnd.h"
 #include "Platform/MessageWindow.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace fs = std::filesystem;
@@ -72,15 +73,7 @@ TEST_F(AdWndTest, TipShowsBesideTheRestingPointerUntilAButtonPress) {
   move.SetEventObject(banner_);
   banner_->GetEventHandler()->ProcessEvent(move);
   EXPECT_FALSE(tip->IsShown()) << "only after a rest";
-  const auto shown = [&] {
-    const auto limit = wxGetLocalTimeMillis() + 3000;
-    while (!tip->IsShown() && wxGetLocalTimeMillis() < limit) {
-      wxYield();
-      wxMilliSleep(10);
-    }
-    return tip->IsShown();
-  };
-  ASSERT_TRUE(shown());
+  ASSERT_TRUE(Folivex::Test::WaitFor([&] { return tip->IsShown(); }, "the tip"));
   EXPECT_EQ(tip->GetScreenPosition(), wxGetMousePosition() + wxPoint(10, 5));
   const wxSize text = banner_->GetTextExtent(wxString::FromUTF8("第一条"));
   EXPECT_EQ(tip->GetSize(), wxSize(text.x + 8, text.y + 4));

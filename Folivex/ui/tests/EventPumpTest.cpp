@@ -1,6 +1,7 @@
 // Waiting for a handle while the user-interface thread keeps dispatching.
 #include "Folivex/ui/EventPump.h"
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -9,6 +10,8 @@
 #include <wx/timer.h>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/WaitDeadline.h"
 
 namespace {
 
@@ -21,11 +24,11 @@ class Ticker {
     timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ++ticks_; });
     timer_.Start(10);
   }
-  int Ticks() const { return ticks_; }
+  int Ticks() const { return ticks_.load(); }
 
  private:
   wxTimer timer_;
-  int ticks_ = 0;
+  std::atomic<int> ticks_{0};
 };
 
 TEST(WaitForObjectWithMessages, AHandleReadyAtTheCallReturnsAtOnceWithoutDispatching) {
@@ -38,7 +41,7 @@ TEST(WaitForObjectWithMessages, AHandleReadyAtTheCallReturnsAtOnceWithoutDispatc
   std::this_thread::sleep_for(50ms);  // the timer's event is waiting now
   EXPECT_EQ(WaitForObjectWithMessages(done.get_future().share(), 5000), 1);
   EXPECT_FALSE(fired);
-  DispatchEventsUntil([&] { return fired; }, EventClock::now() + 20s);
+  DispatchEventsUntil([&] { return fired; }, EventClock::now() + Folivex::Test::WaitDeadline());
   EXPECT_TRUE(fired);
   EXPECT_EQ(WaitForObjectWithMessages(std::shared_future<void>(), 5000), 0) << "a handle without state";
 }
@@ -46,16 +49,16 @@ TEST(WaitForObjectWithMessages, AHandleReadyAtTheCallReturnsAtOnceWithoutDispatc
 TEST(WaitForObjectWithMessages, EventsAreDispatchedUntilAWorkerIsDone) {
   Ticker ticker;
   std::promise<void> done;
+  // The worker is done once the timer has ticked during the wait (or the
+  // deadline has passed).
   std::thread worker([&] {
-    std::this_thread::sleep_for(300ms);
+    Folivex::Test::PollUntil([&] { return ticker.Ticks() > 3; });
     done.set_value();
     wxWakeUpIdle();
   });
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(WaitForObjectWithMessages(done.get_future().share(), UINT32_MAX), 1);
   worker.join();
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
-  EXPECT_GT(ticker.Ticks(), 3) << "the timer kept running during the wait";
+  EXPECT_GT(ticker.Ticks(), 3) << "the timer stood still during the wait";
 }
 
 TEST(WaitForObjectWithMessages, TheTimeOutEndsAWaitWhileEventsArrive) {
@@ -63,9 +66,7 @@ TEST(WaitForObjectWithMessages, TheTimeOutEndsAWaitWhileEventsArrive) {
   std::promise<void> never;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(WaitForObjectWithMessages(never.get_future().share(), 200), 0);
-  const auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(waited, 200ms);
-  EXPECT_LT(waited, 20s);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "FolIO/tests/SqlFixtures.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WaitDeadline.h"
 
 namespace {
 
@@ -35,7 +36,9 @@ TEST_F(QueryCancelTest, StopsAStatementWhetherItRanAlreadyOrNot) {
       CQueryCancel::Attached reader(cancel, db_.Get());
       attached.set_value();
       // Cancelled before it started, the statement still ends.
-      if (cancelFirst) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (cancelFirst) {
+        EXPECT_TRUE(Folivex::Test::PollUntil([&] { return cancel.Cancelled(); }));
+      }
       std::string value;
       return db_->ExecuteScalar(kEndless, &value);
     });

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "Platform/tests/dbus/Echo_proxy.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WaitDeadline.h"
 
 using namespace std::chrono_literals;
 using Platform::CProcess;
@@ -21,8 +24,7 @@ using Platform::DBusConnection;
 
 namespace {
 
-// Far longer than a server needs to start: only a broken one reaches it.
-constexpr auto kDeadline = 20s;
+using Folivex::Test::WaitDeadline;
 
 constexpr const char* kEchoName = "org.folivex.Test.Echo";
 
@@ -38,7 +40,7 @@ class EchoClient : public sdbus::ProxyInterfaces<org::folivex::Test::Echo_proxy>
   // deadline has passed.
   std::vector<std::pair<std::string, int>> WaitForSignals(std::size_t count) {
     std::unique_lock lock(mutex_);
-    arrived_.wait_for(lock, kDeadline, [&] { return received_.size() >= count; });
+    arrived_.wait_for(lock, WaitDeadline(), [&] { return received_.size() >= count; });
     return received_;
   }
 
@@ -65,7 +67,7 @@ class DBusConnectionTest : public ::testing::Test {
 
   static void Quit(CProcess& server, const std::string& name, DBusConnection& connection) {
     EchoClient(connection.Get(), name).Quit();
-    ASSERT_TRUE(server.Wait(kDeadline));
+    ASSERT_TRUE(server.Wait(WaitDeadline()));
     EXPECT_EQ(server.ExitCode(), 0);
   }
 
@@ -75,7 +77,7 @@ class DBusConnectionTest : public ::testing::Test {
 
 TEST_F(DBusConnectionTest, CallsAndSignalsReachTheOtherProcess) {
   CProcess server = StartServer(kEchoName);
-  ASSERT_TRUE(connection_.WaitForName(kEchoName, kDeadline));
+  ASSERT_TRUE(connection_.WaitForName(kEchoName, WaitDeadline()));
   connection_.StartEventLoop();
 
   EchoClient client(connection_.Get(), kEchoName);
@@ -86,18 +88,18 @@ TEST_F(DBusConnectionTest, CallsAndSignalsReachTheOtherProcess) {
   EXPECT_EQ(client.WaitForSignals(2), expected);
 
   client.Quit();
-  ASSERT_TRUE(server.Wait(kDeadline));
+  ASSERT_TRUE(server.Wait(WaitDeadline()));
   EXPECT_EQ(server.ExitCode(), 0);
   EXPECT_FALSE(connection_.HasOwner(kEchoName)) << "the name goes with its server";
 }
 
 TEST_F(DBusConnectionTest, TakenNameIsRefused) {
   CProcess first = StartServer(kEchoName);
-  ASSERT_TRUE(connection_.WaitForName(kEchoName, kDeadline));
+  ASSERT_TRUE(connection_.WaitForName(kEchoName, WaitDeadline()));
 
   EXPECT_FALSE(connection_.RequestName(kEchoName));
   CProcess second = StartServer(kEchoName);
-  ASSERT_TRUE(second.Wait(kDeadline));
+  ASSERT_TRUE(second.Wait(WaitDeadline()));
   EXPECT_EQ(second.ExitCode(), 3);
 
   EXPECT_TRUE(connection_.RequestName("org.folivex.Test.Other"));
@@ -118,14 +120,23 @@ TEST_F(DBusConnectionTest, MalformedNamesCannotBeTaken) {
   }
 }
 
+// The threads of this process.
+std::size_t ThreadCount() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
 // The daemon stopping under a served connection (a logout, a crashed bus)
 // must end the loop quietly, not the whole process.
 TEST(DBusConnectionLostBusTest, ABusGoingAwayWhileServedDoesNotEndTheProgram) {
   std::optional<Folivex::Test::PrivateBus> bus(std::in_place);
   DBusConnection connection;
+  const std::size_t threads = ThreadCount();
   connection.StartEventLoop();
   bus.reset();
-  std::this_thread::sleep_for(300ms);
+  // The loop's thread ends once it has met the lost bus.
+  EXPECT_TRUE(Folivex::Test::PollUntil([&] { return ThreadCount() == threads; }))
+      << ThreadCount() << " threads, " << threads << " before the loop started";
   EXPECT_THROW(connection.HasOwner("org.folivex.Test.Nobody"), sdbus::Error);
 }
 

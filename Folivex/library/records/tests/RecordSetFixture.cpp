@@ -4,6 +4,7 @@
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Platform/ClassRegistry.h"
+#include "tests/support/WaitDeadline.h"
 
 #include <wx/app.h>
 #include <wx/init.h>
@@ -135,26 +136,25 @@ void RecordSetFixture::Pump() { Platform::DispatchPendingMessages(); }
 
 void RecordSetFixture::WaitForLoad()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    for (;;) {
+    const bool ended = Folivex::Test::PollUntil([&] {
         Pump();
         const std::uint64_t generation = records->GetLoadGeneration();
         for (const Message& m : listWindow.Of(WM_LIST_COUNT_CHANGED))
             if (m.wParam == generation && m.lParam == 1)
-                return;
-        if (std::chrono::steady_clock::now() > deadline) {
-            FAIL() << "the load did not end";
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+                return true;
+        return false;
+    });
+    if (!ended)
+        ADD_FAILURE() << "the load did not end: " << records->GetShownCount() << " rows shown";
 }
 
 void RecordSetFixture::WaitForSearchCounts(std::size_t count)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (waiter.Of(WM_SEARCH_COUNT).size() < count && std::chrono::steady_clock::now() < deadline)
-        Pump();
+    if (!Folivex::Test::PollUntil([&] {
+            Pump();
+            return waiter.Of(WM_SEARCH_COUNT).size() >= count;
+        }))
+        ADD_FAILURE() << waiter.Of(WM_SEARCH_COUNT).size() << " of " << count << " search counts came";
 }
 
 Ids RecordSetFixture::Shown() const

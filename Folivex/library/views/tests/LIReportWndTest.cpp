@@ -9,6 +9,7 @@
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/records/RecordFields.h"
 #include "Folivex/library/views/ReportLIRecord.h"
+#include "tests/support/WaitDeadline.h"
 
 #include <algorithm>
 #include <chrono>
@@ -91,10 +92,7 @@ TEST_F(LIReportWndTest, TheFirstRecordAskedForWhileTheFirstRowsArriveBecomesCurr
   const Ids records = AddRecords(3, 3000);
   ASSERT_EQ(ShowFolder(3, -1), 1);
   // Rows are in the record set; the list has not heard of them yet.
-  const auto start = std::chrono::steady_clock::now();
-  while (list->GetShownCount() == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_GT(list->GetShownCount(), 0);
+  ASSERT_TRUE(Folivex::Test::PollUntil([&] { return list->GetShownCount() > 0; })) << "no rows arrived";
   ASSERT_EQ(list->GetItemCount(), 0);
 
   ListShowRequest request;  // the first tab and the first record
@@ -407,8 +405,9 @@ TEST_F(LIReportWndTest, ColumnsEndAtTheScrollBarWhenItComesAndAtTheEdgeWhenItGoe
              !barShown(gtk_scrolled_window_get_hscrollbar(scrolled));
     };
     EXPECT_TRUE(Drain() && DispatchUntil(settled)) << columnsEnd() << " of " << visibleWidth();
-    // and stays so: the bars do not take turns.
-    wxMilliSleep(100);
+    // and stays so: the bars do not take turns once the display has answered
+    // every change of size asked so far.
+    gdk_display_sync(gdk_display_get_default());
     EXPECT_TRUE(Drain() && settled()) << columnsEnd() << " of " << visibleWidth();
     if (step.screenshot) SaveScreenshot(frame, step.screenshot);
   }

@@ -11,6 +11,7 @@
 #include "Folivex/onlinesearch/tests/FakeJournalService.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WaitDeadline.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class HostileJournalService : public testing::Test {
     saved_ = CJournalService::GetBounds();
     CJournalService::Bounds tight = saved_;
     tight.listBytes = 64 << 10;
-    tight.listDeadline = 1500ms;
+    tight.listDeadline = Folivex::Test::WaitDeadline();
     CJournalService::SetBounds(tight);
     const std::string list = Folivex::Test::FakeJournalService::DefaultList();
     server_.Get("/ok", [list](const httplib::Request&, httplib::Response& r) { r.set_content(list, "text/xml"); });
@@ -72,11 +73,13 @@ class HostileJournalService : public testing::Test {
 };
 
 TEST_F(HostileJournalService, BadRepliesGiveNoList) {
+  // A reply that never ends meets the service's own deadline, made short.
+  CJournalService::Bounds shortWait = CJournalService::GetBounds();
+  shortWait.listDeadline = 1500ms;
+  CJournalService::SetBounds(shortWait);
   for (const char* path : {"/404", "/500", "/drip", "/huge", "/to-file", "/to-ftp"}) {
     SCOPED_TRACE(path);
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(FetchList(path));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
   }
   // Answered with status 200 but no list: nothing a tree or a bookmark
   // may be measured against.

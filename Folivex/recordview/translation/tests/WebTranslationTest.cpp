@@ -14,6 +14,7 @@
 #include "SRC/tests/GzipTestData.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WaitDeadline.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ class TranslationService : public ::testing::Test {
  protected:
   void SetUp() override {
     server_.Post("/", [this](const httplib::Request& request, httplib::Response& response) {
+      arrived_ = true;
       // Sleeps in steps so that the test's end releases a slow answer.
       for (auto slept = std::chrono::milliseconds(0); slept < delay_ && !released_; slept += std::chrono::milliseconds(10))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -95,6 +97,7 @@ class TranslationService : public ::testing::Test {
   static constexpr std::chrono::milliseconds kNever = std::chrono::hours(1);
   bool gzip_ = false;  // answer_ is a gzip member
   std::atomic<bool> released_{false};
+  std::atomic<bool> arrived_{false};  // a request has reached the service
 };
 
 TEST_F(TranslationService, SendsTheTextsInOneRequestAndPairsTheAnswer) {
@@ -180,8 +183,9 @@ TEST_F(TranslationService, TheStopFlagAbortsAWaitingRequest) {
   delay_ = kNever;
   answer_ = Page("你好");
   const DownloadStopFlag stop = std::make_shared<std::atomic<bool>>(false);
-  std::thread user([stop] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The user stops once the request waits at the service.
+  std::thread user([this, stop] {
+    Folivex::Test::PollUntil([&] { return arrived_.load(); });
     stop->store(true);  // the wait box's "取消"
   });
   std::string text = "Hello", error;

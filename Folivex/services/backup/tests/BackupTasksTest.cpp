@@ -20,6 +20,7 @@
 #include "Folivex/services/backup/tests/FakeBackupService.h"
 #include "Platform/ClassRegistry.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WaitDeadline.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ class BackupTasksTest : public FolIO::Test::UserTableFixture {
   std::shared_ptr<BackupDownloadRequest> Restore(IUserTable* database, std::uint32_t folder, std::uint32_t backup) {
     auto request = std::make_shared<BackupDownloadRequest>();
     request->settings = BackupSettings::Read();
-    request->settings.fileDeadline = std::chrono::milliseconds(10000);
+    request->settings.fileDeadline = Folivex::Test::WaitDeadline();
     request->database = database;
     request->importManage = importManage_;
     request->folderId = folder;
@@ -362,7 +363,7 @@ TEST_F(BackupRestoreTest, AStopDuringTheTransferImportsNothingAndLeavesNoFile) {
   service_.HoldFilesAfter(1000);
   int result = 0;
   std::thread worker([&] { result = RunBackupRestore(*restore); });
-  ASSERT_TRUE(service_.WaitUntilHeld(10000));
+  ASSERT_TRUE(service_.WaitUntilHeld());
   restore->stop = 1;
   restore->stopEvent.Set();
   worker.join();

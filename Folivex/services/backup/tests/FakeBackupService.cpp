@@ -8,6 +8,7 @@
 
 #include "Folivex/services/backup/BackupProtocol.h"
 #include "SRC/Md5.h"
+#include "tests/support/WaitDeadline.h"
 
 namespace Folivex::Test {
 
@@ -131,14 +132,19 @@ void FakeBackupService::HoldLists() {
   released_ = false;
 }
 
-bool FakeBackupService::WaitUntilListHeld(int timeoutMs) {
+bool FakeBackupService::WaitUntilListHeld() {
   std::unique_lock guard(lock_);
-  return changed_.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return listHeld_; });
+  return changed_.wait_for(guard, Folivex::Test::WaitDeadline(), [this] { return listHeld_; });
 }
 
-bool FakeBackupService::WaitUntilHeld(int timeoutMs) {
+bool FakeBackupService::ListHoldOver() const {
+  std::lock_guard guard(lock_);
+  return listHoldOver_;
+}
+
+bool FakeBackupService::WaitUntilHeld() {
   std::unique_lock guard(lock_);
-  return changed_.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return held_; });
+  return changed_.wait_for(guard, Folivex::Test::WaitDeadline(), [this] { return held_; });
 }
 
 std::vector<FakeBackupService::Received> FakeBackupService::Log() const {
@@ -182,7 +188,8 @@ void FakeBackupService::Serve(const httplib::Request& request, const std::vector
   if (holdLists_ && request.path == kListPath && !released_) {
     listHeld_ = true;
     changed_.notify_all();
-    changed_.wait_for(guard, std::chrono::seconds(60), [this] { return released_; });
+    changed_.wait_for(guard, Folivex::Test::WaitDeadline(), [this] { return released_; });
+    listHoldOver_ = true;
   }
   if (auto canned = canned_.find(request.path); canned != canned_.end()) {
     response.status = canned->second.status;
@@ -261,7 +268,7 @@ void FakeBackupService::ServeFile(const httplib::Request& request, httplib::Resp
           if (offset >= *holdAfter_) {
             held_ = true;
             changed_.notify_all();
-            changed_.wait_for(guard, std::chrono::seconds(60), [this] { return released_; });
+            changed_.wait_for(guard, Folivex::Test::WaitDeadline(), [this] { return released_; });
             if (!released_) return false;
           } else {
             end = std::min(end, *holdAfter_);

@@ -64,18 +64,21 @@ class FakeBackupService {
   std::vector<Backup> Backups() const;
 
   void SetCanned(const std::string& path, Canned canned);
-  // A file download sends this many bytes, then waits for Release.
+  // A file download sends this many bytes, then waits for Release (or the
+  // tests' wait deadline).
   void HoldFilesAfter(std::size_t bytes);
   // A file download sends a byte every `interval` ms.
   void DripFiles(int intervalMs);
   // A file download declares its whole length but sends only this many bytes.
   void TruncateFilesAt(std::size_t bytes);
-  // The list replies wait for Release (HoldLists) and say when one waits.
+  // The list replies wait for Release (HoldLists) and say when one waits
+  // and when its wait is over.
   void HoldLists();
-  bool WaitUntilListHeld(int timeoutMs);
+  bool WaitUntilListHeld();
+  bool ListHoldOver() const;
   void Release();
   // True once a held download has sent its first bytes and is waiting.
-  bool WaitUntilHeld(int timeoutMs);
+  bool WaitUntilHeld();
 
   std::vector<Received> Log() const;
   std::vector<Received> LogOf(const std::string& path) const;
@@ -100,6 +103,7 @@ class FakeBackupService {
   std::map<std::string, Canned> canned_;
   std::optional<std::size_t> holdAfter_;
   bool held_ = false;
+  bool listHoldOver_ = false;
   bool holdLists_ = false;
   bool listHeld_ = false;
   bool released_ = false;

@@ -9,8 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <filesystem>
 
 namespace UpdateTest {
 namespace {
@@ -200,32 +199,38 @@ TEST_F(UpdateRunTest, ClearDuringAHeldPluginCallReturnsAndKeepsTheItemUntilItEnd
   auto manager = MakeManager();
   manager->AddItems({first, second, third});
   ASSERT_TRUE(WaitForCalls(2));  // both workers are held
-  const auto start = std::chrono::steady_clock::now();
   manager->Clear();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  // The held calls end only when released: Clear did not wait for them.
+  EXPECT_FALSE(std::filesystem::exists(home.Path() / "held.log")) << "Clear waited for the held plug-in calls";
   EXPECT_FALSE(manager->HasUnfinishedItem());
   Release();
-  // The held items end on their own, ask nothing more and report nothing.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  DispatchUntil([] { return true; });
+  // The held items end on their own, ask nothing more and report nothing:
+  // once both workers have taken items of the next run, they are over.
+  ASSERT_TRUE(WaitForHoldsOver(2));
+  std::filesystem::remove(home.Path() / "release");
+  manager->AddItems({third, first});
+  const auto cnki = [&] {
+    const Strings calls = Calls();
+    return std::ranges::count_if(calls, [](const std::string& call) { return call.starts_with("Cnki|"); });
+  };
+  ASSERT_TRUE(DispatchUntil([&] { return cnki() == 4; })) << ::testing::PrintToString(Calls());
+  EXPECT_EQ(Calls().size(), 4u) << ::testing::PrintToString(Calls());
   EXPECT_TRUE(mainWindow->Of(WM_TASK_FINISHED).empty());
-  EXPECT_EQ(Calls().size(), 2u);
 
-  // The manager works again afterwards.
-  SetMode("Cnki", "found");
-  manager->AddItems({third});
+  // The manager works again afterwards: the next run reports alone.
+  Release();
   const auto list = WaitForResults();
   ASSERT_TRUE(list);
-  EXPECT_EQ(Summary(*list), Strings{"肺炎|Cnki:肺炎"});
+  EXPECT_EQ(Summary(*list), (Strings{"肺炎|-", "慢性肾病|-"}));
 
   // A manager that goes while a call is held leaves the item to end alone.
   std::filesystem::remove(home.Path() / "release");
-  SetMode("Cnki", "hold");
-  manager->AddItems({first});
-  ASSERT_TRUE(WaitForCalls(4));
+  const std::size_t asked = Calls().size();
+  manager->AddItems({second});
+  ASSERT_TRUE(WaitForCalls(asked + 1));
   manager.reset();
   Release();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(WaitForHoldsOver(5));
   DispatchUntil([] { return true; });
   EXPECT_TRUE(mainWindow->Of(WM_TASK_FINISHED).empty());
 }

@@ -12,19 +12,20 @@
 //   "notitle"        one record with an Author and no Title;
 //   "fail"           the search fails (E_FAIL);
 //   "hold"           it waits until the file UPDATE_TEST_RELEASE names
-//                    exists (at most a minute), then gives an empty set.
+//                    exists (at most the tests' wait deadline), then
+//                    gives an empty set.
 // UPDATE_TEST_LOG names a file that gets "<SITE>|<title>|<values>" for
 // every search, where values are the record update's task values as
-// "name=type:value;".
+// "name=type:value;"; UPDATE_TEST_HELD one that gets "<SITE>|<title>"
+// when a hold is over.
 
 #include "FolIO/importmanage/testplugin/TestImportPlugin.h"
+#include "tests/support/WaitDeadline.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -34,10 +35,10 @@ std::string Env(const std::string& name)
     return value ? value : "";
 }
 
-void Log(const std::string& line)
+void Log(const std::string& line, const char* file = "UPDATE_TEST_LOG")
 {
     static std::mutex lock;
-    const std::string path = Env("UPDATE_TEST_LOG");
+    const std::string path = Env(file);
     if (path.empty())
         return;
     std::lock_guard guard(lock);
@@ -67,9 +68,8 @@ public:
             return S_OK;
         if (mode == "hold") {
             const std::filesystem::path release = Env("UPDATE_TEST_RELEASE");
-            const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-            while (!std::filesystem::exists(release) && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            Folivex::Test::PollUntil([&] { return std::filesystem::exists(release); });
+            Log(site + "|" + title, "UPDATE_TEST_HELD");
         }
         auto records = MakeComObject<Recordset>();
         if (mode == "found" || mode == "two")

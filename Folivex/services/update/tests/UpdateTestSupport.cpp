@@ -35,6 +35,7 @@ void UpdateFixture::SetUp() {
   }
   setenv("UPDATE_TEST_LOG", (home.Path() / "calls.log").c_str(), 1);
   setenv("UPDATE_TEST_RELEASE", (home.Path() / "release").c_str(), 1);
+  setenv("UPDATE_TEST_HELD", (home.Path() / "held.log").c_str(), 1);
   InstallImportManage();
   Execute("DELETE FROM FolderNexus");
   Execute("DELETE FROM Literature");
@@ -46,6 +47,7 @@ void UpdateFixture::TearDown() {
   for (const char* site : kSites) unsetenv((std::string("UPDATE_TEST_") + site).c_str());
   unsetenv("UPDATE_TEST_LOG");
   unsetenv("UPDATE_TEST_RELEASE");
+  unsetenv("UPDATE_TEST_HELD");
   mainWindow.reset();
   LibraryViewsFixture::TearDown();
 }
@@ -92,6 +94,10 @@ bool UpdateFixture::WaitForCalls(std::size_t count) const {
 }
 
 void UpdateFixture::Release() const { std::ofstream(home.Path() / "release") << "go"; }
+
+bool UpdateFixture::WaitForHoldsOver(std::size_t count) const {
+  return DispatchUntil([&] { return LogLines(home.Path() / "held.log").size() >= count; });
+}
 
 std::unique_ptr<CUpdateBackworkManager> UpdateFixture::MakeManager() {
   return std::make_unique<CUpdateBackworkManager>(mainWindow->GetSafeHwnd(), nullptr);

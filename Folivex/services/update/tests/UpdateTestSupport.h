@@ -30,7 +30,10 @@ class UpdateFixture : public LibraryViewsTest::LibraryViewsFixture {
   std::vector<std::string> Values() const;
   // Waits until the log holds `count` searches.
   bool WaitForCalls(std::size_t count) const;
+  // Lets the held searches go.
   void Release() const;
+  // Waits until `count` holds are over.
+  bool WaitForHoldsOver(std::size_t count) const;
 
   std::unique_ptr<CUpdateBackworkManager> MakeManager();
   // Runs the records through a new manager and takes the list it posts.

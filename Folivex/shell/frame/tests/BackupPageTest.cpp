@@ -235,7 +235,7 @@ TEST_F(BackupPageTest, ASecondBackupIsRefusedWhileARestoreRunsAndAStopShowsNoErr
   });
   OnModal<CWorkTipBox> tip([](CWorkTipBox& box) { box.EndModal(wxID_OK); });
   ASSERT_TRUE(Ribbon(CommandIds::kBackupList));
-  ASSERT_TRUE(service.WaitUntilHeld(20000));
+  ASSERT_TRUE(service.WaitUntilHeld());
   ASSERT_TRUE(mainFrame->GetTasks().HasBackupThread());
 
   bool stayedOpen = false;
@@ -252,7 +252,7 @@ TEST_F(BackupPageTest, ASecondBackupIsRefusedWhileARestoreRunsAndAStopShowsNoErr
   told.clear();
   PostMessage(Platform::MessageWindow::FromWindow(mainFrame), WM_TASK_STOP, kTaskBackupDownload, 0);
   ASSERT_TRUE(DispatchUntil([&] { return !mainFrame->GetTasks().HasBackupThread(); }));
-  Folivex::Test::DispatchFor(std::chrono::milliseconds(500));
+  ASSERT_TRUE(Folivex::Test::DispatchQueued());
   EXPECT_TRUE(told.empty());
   EXPECT_EQ(Count(target), "0");
   service.Release();
@@ -263,7 +263,7 @@ TEST_F(BackupPageTest, ASecondBackupIsRefusedWhileARestoreRunsAndAStopShowsNoErr
 // box names the folder to rename. A backup of the selected records with
 // none selected stops there too.
 TEST_F(BackupPageTest, AFolderPathTheFileCannotHoldOrAnEmptySelectionSendsNothing) {
-  Folivex::Test::ModalWatchdog watchdog(std::chrono::seconds(120));
+  Folivex::Test::ModalWatchdog watchdog;
   const std::int32_t folder = AddFolder(2, "针灸");
   AddRecords(folder, 2);
   Execute("UPDATE Folder SET Name='针;灸' WHERE FOID=" + std::to_string(folder));
@@ -310,16 +310,17 @@ TEST_F(BackupPageTest, TheListDialogClosesWhileItsListIsOnTheWay) {
   auto account = Account();
   OnModal<CMessageBox> boxes([](CMessageBox& box) { box.EndModal(wxID_OK); });
   OnModal<CBackupManagerDlg> list([&](CBackupManagerDlg& dialog) {
-    ASSERT_TRUE(service.WaitUntilListHeld(10000));
+    ASSERT_TRUE(service.WaitUntilListHeld());
     dialog.EndModal(wxID_CANCEL);
   });
-  const auto started = std::chrono::steady_clock::now();
   ASSERT_TRUE(Ribbon(CommandIds::kBackupList));
   EXPECT_EQ(list.Count(), 1);
   // Closing stopped the fetch: the dialog did not wait for the held reply.
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+  EXPECT_FALSE(service.ListHoldOver()) << "the dialog waited for the held reply";
   service.Release();
-  Folivex::Test::DispatchFor(std::chrono::milliseconds(500));
+  // The reply the closed dialog no longer waits for tells the user nothing.
+  ASSERT_TRUE(Folivex::Test::PollUntil([&] { return service.ListHoldOver(); }));
+  ASSERT_TRUE(Folivex::Test::DispatchQueued());
   EXPECT_EQ(boxes.Count(), 0);
   EXPECT_FALSE(watchdog.Fired());
 }

@@ -92,7 +92,7 @@ class LibraryResultsTest : public Folivex::Test::AppStartFixture {
       box.EndModal(IDOK);
     });
     EXPECT_TRUE(frame->ExecuteCommand(ListCommandIds::kImport));
-    Pause(300);
+    EXPECT_TRUE(Folivex::Test::DispatchQueued());
     EXPECT_EQ(source.Count(), 1) << "the import dialog did not come";
     return boxes;
   }
@@ -218,7 +218,8 @@ TEST_F(LibraryResultsTest, NewPutsTheCaretIntoTheTitle) {
   ASSERT_TRUE(DispatchUntil([&] { return list->IsShownOnScreen(); }));
   // The user works in the list before asking for a new record.
   list->SetFocus();
-  Pause(200);
+  ASSERT_TRUE(WaitFor([&] { return list->HasFocus() || list->IsDescendant(wxWindow::FindFocus()); },
+                      "the keyboard in the list"));
   ASSERT_TRUE(DispatchUntil([&] { return frame->IsCommandEnabled(ListCommandIds::kNewRecord); }))
       << "新建 stayed disabled";
   ASSERT_TRUE(frame->ExecuteCommand(ListCommandIds::kNewRecord));
@@ -394,7 +395,8 @@ TEST_F(LibraryResultsTest, AltF4OverAChangedRecordMayBeCancelled) {
     });
     ASSERT_EQ(TypeKeys("key alt+F4"), 0);
     ASSERT_TRUE(WaitFor([&] { return cancel.Count() == 1; }, "the close question"));
-    Pause(300);
+    // Whatever the close left queued has run.
+    ASSERT_TRUE(Folivex::Test::DispatchQueued());
   }
   EXPECT_EQ(text, "题录文件已经改变，是否保存？");
   ASSERT_EQ(buttons.size(), 3u);

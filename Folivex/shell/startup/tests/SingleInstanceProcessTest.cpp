@@ -12,6 +12,7 @@
 #include "Platform/Process.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WaitDeadline.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ namespace {
 namespace Bus = org::folivex::Folivex;
 
 // Far longer than a child needs: only a broken one reaches it.
-constexpr auto kDeadline = 20s;
+const auto kDeadline = Folivex::Test::WaitDeadline();
 constexpr const char* kName = "Folivex4.0";
 
 class AppManager final : public sdbus::ProxyInterfaces<Bus::IAppManager_proxy> {

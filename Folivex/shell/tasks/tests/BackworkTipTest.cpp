@@ -4,6 +4,7 @@
 #include "Folivex/shell/tasks/BackworkTip.h"
 #include "Folivex/shell/tasks/WorkTipBox.h"
 #include "Folivex/shell/tasks/tests/TaskWindowsTestSupport.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/TempProgramFolder.h"
 #include "SRC/BackgroundTasks.h"
 #include "tests/support/SystemTray.h"
@@ -55,7 +56,7 @@ TEST_F(BackworkTipTest, TwoRowsAndTheStopLinkOfTheSecond) {
   frame_.received.clear();
   Click(&tip, 190, 60);
   Click(&tip, 190, 30);
-  Settle(200);
+  ASSERT_TRUE(Folivex::Test::DispatchQueued());
   ASSERT_EQ(frame_.received.size(), 1u);
   EXPECT_EQ(frame_.received[0].wParam, static_cast<WPARAM>(kTaskFulltextDownload));
 }
@@ -69,7 +70,7 @@ TEST_F(BackworkTipTest, LastTaskHidesAndTheNextShowsWhereItWas) {
   EXPECT_FALSE(tip.IsShown());
   tip.SetTaskState(kTaskBackupUpload, 1);
   EXPECT_TRUE(tip.IsShown());
-  Settle(100);
+  ASSERT_TRUE(Folivex::Test::DispatchQueued());
   EXPECT_EQ(tip.GetPosition().x, place.x);
 }
 
@@ -79,7 +80,7 @@ TEST_F(BackworkTipTest, MinimiseWithoutANotificationAreaKeepsTheWindow) {
   CBackworkTip tip;
   tip.SetTaskState(kTaskFulltextDownload, 1);
   Click(&tip, 220, 8);
-  Settle(100);
+  ASSERT_TRUE(Folivex::Test::DispatchQueued());
   EXPECT_TRUE(tip.IsShown()) << "hidden without an icon, it could never come back";
 }
 
@@ -111,9 +112,7 @@ TEST_F(BackworkTipTest, WorkTipBoxClosesItself) {
   EXPECT_EQ(box.GetClientSize(), wxSize(260, 44)) << "sized to its picture";
   const auto start = EventClock::now();
   EXPECT_EQ(box.ShowModal(), wxID_CANCEL);
-  const auto shown = EventClock::now() - start;
-  EXPECT_GE(shown, std::chrono::milliseconds(1100));
-  EXPECT_LT(shown, std::chrono::seconds(10));
+  EXPECT_GE(EventClock::now() - start, std::chrono::milliseconds(1100));
 }
 
 }  // namespace

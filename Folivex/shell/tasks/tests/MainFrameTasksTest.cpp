@@ -21,6 +21,7 @@
 #include "Folivex/services/backup/BackupTasks.h"
 #include "Folivex/services/backup/tests/FakeBackupService.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WaitDeadline.h"
 #include "SRC/BackgroundTasks.h"
 #include "SRC/FreeFileDownload.h"
 
@@ -231,8 +232,8 @@ TEST_F(MainFrameTasksTest, AThreadThatDoesNotEndIsLetGoAndItsRequestStaysValid) 
   tasks_->OnTaskFinished(kTaskBackupUpload, 0);
   EXPECT_FALSE(tasks_->HasBackupThread());
   release = true;
-  while (!ended) std::this_thread::sleep_for(1ms);
-  std::this_thread::sleep_for(10ms);
+  // The count is written before the end is marked.
+  ASSERT_TRUE(Folivex::Test::PollUntil([&] { return ended.load(); }));
   EXPECT_EQ(request->backedUpCount, 3);
 }
 
@@ -295,7 +296,7 @@ TEST_F(MainFrameTasksTest, ARestoreStoppedDuringItsTransferShowsNothingAndLeaves
   tasks_->SetBackupDownload(request,
                             std::make_unique<CBackupThread>([request, frame] { _DownloadFileProc(request, frame); }));
   tasks_->OnTaskStarted(kTaskBackupDownload, 0);
-  ASSERT_TRUE(service.WaitUntilHeld(10000));
+  ASSERT_TRUE(service.WaitUntilHeld());
   EXPECT_FALSE(std::filesystem::is_empty(temp));
   tasks_->OnTaskStop(kTaskBackupDownload);
   EXPECT_FALSE(tasks_->HasBackupThread());
@@ -350,13 +351,12 @@ TEST_F(MainFrameTasksTest, FulltextEndNamesWhyRecordsFailedAndMarksTheRowsThatGo
       });
     tasks_->OnTaskStarted(kTaskFulltextDownload, reinterpret_cast<LPARAM>(&c.ids));
     // The manager tells the frame when its last record is done.
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (std::ranges::count(frame_.Messages(), WM_TASK_FINISHED) == 0 && std::chrono::steady_clock::now() < deadline) {
+    Folivex::Test::PollUntil([&] {
       Platform::DispatchPendingMessages();
-      std::this_thread::sleep_for(2ms);
-    }
+      return std::ranges::count(frame_.Messages(), WM_TASK_FINISHED) > 0;
+    });
     SetFreeFileDownloadFactory(nullptr);
-    ASSERT_EQ(std::ranges::count(frame_.Messages(), WM_TASK_FINISHED), 1) << "no end after 30 s";
+    ASSERT_EQ(std::ranges::count(frame_.Messages(), WM_TASK_FINISHED), 1) << "no end within the deadline";
     frame_.received.clear();
     tasks_->OnTaskFinished(kTaskFulltextDownload, 0);
     EXPECT_EQ(ui_.notices, std::vector<std::string>{c.notice});

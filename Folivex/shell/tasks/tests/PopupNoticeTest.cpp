@@ -4,6 +4,7 @@
 // build/screenshots/notice-500.png and notice-500-failures.png.
 #include "Folivex/shell/tasks/PopupNotice.h"
 #include "Folivex/shell/tasks/tests/TaskWindowsTestSupport.h"
+#include "tests/support/EventWait.h"
 
 #include <wx/display.h>
 
@@ -47,7 +48,7 @@ TEST(PopupNoticeTest, Notice500LinkReportsItsRecordsAndTheCloseOnce) {
   ClickAt(notice, (link.left + link.right) / 2, (link.top + link.bottom) / 2);
   EXPECT_EQ(clickedId, CPopupNoticeLayout::kLinkId);
   EXPECT_EQ(clickedCommand, "1,3");
-  Settle(200);
+  ASSERT_TRUE(Folivex::Test::DispatchQueued());
   int closes = 0;
   for (const auto& m : frame.received)
     closes += m.message == WM_POPUP_NOTIFY && m.wParam == kPopupStateChanged;
@@ -75,7 +76,7 @@ TEST(PopupNoticeTest, DetailsStandOnLinesOfTheirOwnBelowTheCounts) {
             "“Sodium intake”：链接下载到的不是PDF文件");
   SaveScreenshot(notice, "notice-500-failures.png");
   notice->Close();
-  Settle(200);
+  EXPECT_TRUE(Folivex::Test::DispatchQueued());
 }
 
 TEST(PopupNoticeTest, NoLinkWithoutSuccessesAndNothingForUnknownTexts) {
@@ -97,7 +98,7 @@ TEST(PopupNoticeTest, NoLinkWithoutSuccessesAndNothingForUnknownTexts) {
     const auto box = notice->Layout().CloseRect();
     ClickAt(notice, box.left + 5, box.top + 5);
   }
-  Settle(200);
+  ASSERT_TRUE(Folivex::Test::DispatchQueued());
   int closes = 0;
   for (const auto& m : frame.received)
     closes += m.message == WM_POPUP_NOTIFY && m.wParam == kPopupStateChanged;

@@ -1,5 +1,6 @@
 // The shared controls as windows: the number box, the tab control's
 // disabled tabs and the feed tree's label editing.
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
@@ -10,6 +11,8 @@
 
 #include <wx/choice.h>
 #include <wx/listctrl.h>
+
+#include <gtk/gtk.h>
 
 #include "FolIO/ICitManager.h"
 #include "Folivex/core/PrivateMessages.h"
@@ -34,11 +37,13 @@
 
 namespace {
 
+// Runs the toolkit until the display has answered every request made so
+// far (a window shown, the focus given) and nothing is left to dispatch.
 void Pump() {
-  for (int i = 0; i < 10; ++i) {
-    wxYield();
-    wxMilliSleep(10);
-  }
+  gdk_display_sync(gdk_display_get_default());
+  EXPECT_TRUE(Folivex::Test::DispatchQueued());
+  EXPECT_TRUE(Folivex::Test::WaitFor([] { return !gtk_events_pending() && !wxTheApp->HasPendingEvents(); },
+                                     "the toolkit's events dispatched"));
 }
 
 // Waits for the condition, giving the toolkit its turn, until the tests'
