@@ -331,7 +331,9 @@ class LIBrowserSearchImportTest : public testing::Test {
     view->GetFrame()->m_nTargetFolderId = folder;
     // The site's start page first.
     EXPECT_TRUE(DispatchUntil([&] { return ShowsLoadedPage(view, ""); }));
-    view->NavigateTo(url);
+    // A site whose start page is the page asked for is not loaded again: the
+    // second load could replace the page under the test's first steps.
+    if (!ShowsLoadedPage(view, url)) view->NavigateTo(url);
     // A page of 20 MB takes a quiet machine 15 s to load and show, a
     // machine running the whole suite up to two minutes.
     EXPECT_TRUE(DispatchUntil([&] { return ShowsLoadedPage(view, url); }))
