@@ -99,3 +99,11 @@ folivex_shared_library(folivex_tools_database_fixture TEST_CODE
 folivex_shared_library(folivex_open_database_fixtures TEST_CODE
   SOURCES ${CMAKE_SOURCE_DIR}/Folivex/shell/database/tests/OpenDatabaseFixtures.cpp
   LIBS folivex_core folivex_test_support PkgConfig::SQLITE3)
+folivex_shared_library(folivex_import_fixture TEST_CODE
+  SOURCES ${CMAKE_SOURCE_DIR}/FolIO/importmanage/tests/ImportFixture.cpp
+  LIBS FolIO folivex_test_support)
+target_compile_definitions(folivex_import_fixture PRIVATE
+  IMPORTMANAGE_TEST_PLUGIN="$<TARGET_FILE:TestPlugin>" IMPORTMANAGE_NO_PLUGINS="$<TARGET_FILE:NoPlugins>")
+folivex_shared_library(folivex_perioscan_search_fixture TEST_CODE
+  SOURCES ${CMAKE_SOURCE_DIR}/Perioscan/tests/SearchFixture.cpp
+  LIBS perioscan_core folivex_test_support)

@@ -18,7 +18,7 @@ namespace FolIO {
 
 namespace {
 
-constexpr const char* kSource = "CitManager";
+constexpr const char* kCitManagerSource = "CitManager";
 
 // The built-in formats come first, in the order the program lists them.
 int BuiltInRank(const GUID& id)
@@ -56,7 +56,7 @@ Variant Output(const CitationStyle& style, const std::vector<RenderedRecord>& re
 CComPtr<ICitFormatDialogs> CreateDialogs()
 {
     CComPtr<ICitFormatDialogs> dialogs;
-    ThrowIfFailed(CreateInstance(CLSID_CitFormatDialogs, &dialogs), "无法显示著录格式窗口", kSource);
+    ThrowIfFailed(CreateInstance(CLSID_CitFormatDialogs, &dialogs), "无法显示著录格式窗口", kCitManagerSource);
     return dialogs;
 }
 
@@ -64,7 +64,7 @@ CComPtr<ICitFormatDialogs> CreateDialogs()
 
 HRESULT CitManager::LoadFormats(const std::string& programFolder, ITemplates* templates)
 {
-    return EngineCall(kSource, [&]() -> HRESULT {
+    return EngineCall(kCitManagerSource, [&]() -> HRESULT {
         TemplateCaptions captions(templates);
         const std::filesystem::path folder = std::filesystem::path(programFolder) / "CitFormats";
         std::vector<CComPtr<CitFormat>> formats;
@@ -99,7 +99,7 @@ HRESULT CitManager::GetFormats(ICitFormats** formats)
 {
     if (!formats)
         return E_POINTER;
-    return EngineCall(kSource, [&] { return HandOut(MakeComObject<CitFormats>(Offered(false)), formats); });
+    return EngineCall(kCitManagerSource, [&] { return HandOut(MakeComObject<CitFormats>(Offered(false)), formats); });
 }
 
 HRESULT CitManager::GetFormatByName(const std::string& name, ICitFormat** format)
@@ -131,7 +131,7 @@ HRESULT CitManager::ChooseFormat(std::int32_t scope, GUID* chosen)
     *chosen = GUID_NULL;
     if (scope != kChooseListedFormat && scope != kChooseAnyFormat)
         return E_INVALIDARG;
-    return EngineCall(kSource, [&]() -> HRESULT {
+    return EngineCall(kCitManagerSource, [&]() -> HRESULT {
         const auto offered = Offered(scope == kChooseListedFormat);
         std::int32_t index = -1;
         const HRESULT hr = CreateDialogs()->ChooseFormat(MakeComObject<CitFormats>(offered).Get(), &index);
@@ -146,7 +146,7 @@ HRESULT CitManager::ShowManager(std::int32_t mode)
 {
     if (mode != kManagerView && mode != kManagerEdit)
         return E_INVALIDARG;
-    return EngineCall(kSource, [&]() -> HRESULT {
+    return EngineCall(kCitManagerSource, [&]() -> HRESULT {
         std::vector<bool> listed;
         for (const auto& item : formats_)
             listed.push_back(item->Style()->listed);
@@ -177,7 +177,7 @@ HRESULT CitManager::FormatRecord(ILIRecord* record, const GUID& format, std::int
     const CitFormat* found = Find(format);
     if (!found)
         return S_FALSE;
-    return EngineCall(kSource, [&] {
+    return EngineCall(kCitManagerSource, [&] {
         const CitationStyle& style = *found->Style();
         const std::vector<RenderedRecord> rendered{CitationRenderer(style, captions_).Render(SnapshotRecord(record))};
         *text = Output(style, rendered, flags, false);
@@ -195,7 +195,7 @@ HRESULT CitManager::FormatRecords(ILIRecordCollection* records, const GUID& form
     const CitFormat* found = Find(format);
     if (!found)
         return S_FALSE;
-    return EngineCall(kSource, [&] {
+    return EngineCall(kCitManagerSource, [&] {
         const CitationStyle& style = *found->Style();
         const CitationRenderer renderer(style, captions_);
         std::int32_t count = 0;

@@ -1,4 +1,5 @@
 #include "Folivex/recordview/attachments/AdjunctWnd.h"
+#include "SRC/WxText.h"
 
 #include <filesystem>
 
@@ -35,9 +36,7 @@ using namespace AdjunctRules;
 
 namespace {
 
-constexpr long kToolBarStyle = wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS | wxTB_NODIVIDER;
-
-wxString Text(const char* text) { return wxString::FromUTF8(text); }
+constexpr long kAdjunctToolBarStyle = wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS | wxTB_NODIVIDER;
 
 template <class T>
 T* Ancestor(const wxWindow* window) {
@@ -130,7 +129,7 @@ CAdjunctWnd::CAdjunctWnd(wxWindow* parent, wxWindowID id)
 CAdjunctWnd::~CAdjunctWnd() = default;
 
 void CAdjunctWnd::CreateToolBar() {
-  toolBar_ = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, kToolBarStyle);
+  toolBar_ = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, kAdjunctToolBarStyle);
   const struct {
     int id;
     const char* text;

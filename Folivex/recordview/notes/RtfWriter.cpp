@@ -18,7 +18,7 @@ constexpr size_t kHexLine = 64;
 
 // The next code point of `text` at `pos` (advanced); U+FFFD for a byte that
 // does not start a valid sequence.
-char32_t NextCodePoint(std::string_view text, size_t& pos) {
+char32_t NextValidCodePoint(std::string_view text, size_t& pos) {
   const auto byte = static_cast<unsigned char>(text[pos]);
   int length = byte < 0x80 ? 1 : (byte >> 5) == 6 ? 2 : (byte >> 4) == 14 ? 3 : (byte >> 3) == 30 ? 4 : 0;
   if (length == 0 || pos + length > text.size() || !Platform::IsValidUtf8(text.substr(pos, length))) {
@@ -203,7 +203,7 @@ std::string GbkBytesOf(std::string_view character) {
 
 void AppendRtfText(std::string& out, std::string_view utf8, int& uc) {
   for (size_t pos = 0; pos < utf8.size();) {
-    const char32_t cp = NextCodePoint(utf8, pos);
+    const char32_t cp = NextValidCodePoint(utf8, pos);
     switch (cp) {
       case '\\':
       case '{':
