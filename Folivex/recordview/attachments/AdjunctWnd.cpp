@@ -39,7 +39,7 @@ namespace {
 constexpr long kAdjunctToolBarStyle = wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS | wxTB_NODIVIDER;
 
 template <class T>
-T* Ancestor(const wxWindow* window) {
+T* AncestorOf(const wxWindow* window) {
   for (wxWindow* parent = window ? window->GetParent() : nullptr; parent; parent = parent->GetParent())
     if (auto* found = dynamic_cast<T*>(parent)) return found;
   return nullptr;
@@ -172,7 +172,7 @@ void CAdjunctWnd::OnCommand(wxCommandEvent& event) {
       break;
     case kInsertNote:
     case kZoom:
-      if (auto* tabs = Ancestor<CLowRightTabsView>(this)) {
+      if (auto* tabs = AncestorOf<CLowRightTabsView>(this)) {
         if (event.GetId() == kZoom) tabs->GetPageFrame()->OnZoomRecordPane();
         else tabs->GetPageFrame()->OnInsertNote();
       }
@@ -281,7 +281,7 @@ void CAdjunctWnd::OnDropFiles(const std::vector<std::string>& files) {
 }
 
 CComPtr<ILIRecord> CAdjunctWnd::EditorRecord() const {
-  const auto* tabs = Ancestor<CLowRightTabsView>(this);
+  const auto* tabs = AncestorOf<CLowRightTabsView>(this);
   const CEditHtmView* editor = tabs ? tabs->GetPageFrame()->GetEditorView() : nullptr;
   CComPtr<ILIRecord> held = editor ? editor->GetCurrentRecord() : nullptr;
   const std::int32_t id = EditorRecordId();
@@ -300,6 +300,6 @@ CComPtr<ILIRecord> CAdjunctWnd::EditorRecord() const {
 }
 
 std::int32_t CAdjunctWnd::EditorRecordId() const {
-  const auto* tabs = Ancestor<CLowRightTabsView>(this);
+  const auto* tabs = AncestorOf<CLowRightTabsView>(this);
   return tabs ? tabs->EditorRecordId() : 0;
 }
