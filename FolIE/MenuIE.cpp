@@ -135,7 +135,7 @@ CComPtr<ILIFolder> RememberedFolder(ISharedSettings* settings, IUserTable* datab
   Variant remembered;
   CComPtr<ILIFolder> folder;
   if (SUCCEEDED(settings->GetValue(name, &remembered)) && IsIntegerVariant(remembered.Type()))
-    if (database->GetFolder(VariantToInt(remembered), &folder) != S_OK) folder = nullptr;
+    if (database->GetFolder(IntOfVariant(remembered), &folder) != S_OK) folder = nullptr;
   if (!folder) ThrowIfFailed(database->GetFolder(defaultFolder, &folder), IUserTable::kIID);
   return folder;
 }
@@ -235,7 +235,7 @@ std::int32_t CMenuIE::StoreClip(IUserTable* database, ILIFolder* folder, const s
     AddAttachment(record.Get(), 2, url, Variant(url), std::string(), kLinkKind);
     Variant id;
     ThrowIfFailed(record->GetField(Variant::Integer(VT_INT, 0), &id), ILIRecord::kIID);
-    const std::int32_t recordId = VariantToInt(id);
+    const std::int32_t recordId = IntOfVariant(id);
     ThrowIfFailed(database->SetNamedValue("LastImportIDs", std::to_string(recordId)), IUserTable::kIID);
     ThrowIfFailed(connection->CommitTrans(), ISqlDatabase::kIID);
     return recordId;

@@ -57,7 +57,7 @@ std::string FormatLastErrorText(int number) {
   return buffer;
 }
 
-int VariantToInt(const Variant& value) {
+int IntOfVariant(const Variant& value) {
   switch (value.Type()) {
     case VT_I1: return static_cast<std::int8_t>(value.IntValue());
     case VT_UI1: return static_cast<std::uint8_t>(value.UIntValue());

@@ -31,6 +31,6 @@ std::string FormatLastErrorText(int number);
 
 // VT_I1/UI1, VT_I2/UI2 by their width, the 32- and 64-bit types and
 // VT_INT/VT_UINT by their low 32 bits; any other type 0.
-int VariantToInt(const Variant& value);
+int IntOfVariant(const Variant& value);
 // VT_I2, VT_I4 and VT_I1 to VT_UINT.
 bool IsIntegerVariant(VARTYPE type);

@@ -19,7 +19,7 @@ namespace FolIO {
 
 namespace {
 
-constexpr const char* kSource = "DatabaseFile";
+constexpr const char* kDatabaseFileSource = "DatabaseFile";
 
 std::string NowText()
 {
@@ -38,7 +38,7 @@ std::string TemporaryBeside(const std::string& target)
     const int fd = mkstemp(pattern.data());
     if (fd < 0)
         ThrowIfFailed(STG_E_ACCESSDENIED, "cannot create a file beside " + target + ": " + std::strerror(errno),
-                      kSource);
+                      kDatabaseFileSource);
     close(fd);
     return pattern;
 }
@@ -105,15 +105,15 @@ void CreateDatabaseFromTemplate(const std::string& templatePath, const std::stri
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(templatePath, error))
-        ThrowIfFailed(STG_E_FILENOTFOUND, "the database template does not exist: " + templatePath, kSource);
+        ThrowIfFailed(STG_E_FILENOTFOUND, "the database template does not exist: " + templatePath, kDatabaseFileSource);
     if (!IsDatabaseFile(templatePath))
-        ThrowIfFailed(SQL_E_NOTADB, "the database template is not a database: " + templatePath, kSource);
+        ThrowIfFailed(SQL_E_NOTADB, "the database template is not a database: " + templatePath, kDatabaseFileSource);
 
     const std::string temporary = TemporaryBeside(targetPath);
     try {
         if (!std::filesystem::copy_file(templatePath, temporary, std::filesystem::copy_options::overwrite_existing,
                                         error))
-            ThrowIfFailed(STG_E_WRITEFAULT, "cannot copy the database template: " + error.message(), kSource);
+            ThrowIfFailed(STG_E_WRITEFAULT, "cannot copy the database template: " + error.message(), kDatabaseFileSource);
         // The copy takes the template's permissions; an installed template
         // may be read-only, a database must not be.
         std::filesystem::permissions(temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
@@ -125,7 +125,7 @@ void CreateDatabaseFromTemplate(const std::string& templatePath, const std::stri
             std::filesystem::remove(targetPath + suffix, error);
         std::filesystem::rename(temporary, targetPath, error);
         if (error)
-            ThrowIfFailed(STG_E_WRITEFAULT, "cannot put the new database in place: " + error.message(), kSource);
+            ThrowIfFailed(STG_E_WRITEFAULT, "cannot put the new database in place: " + error.message(), kDatabaseFileSource);
     } catch (...) {
         RemoveDatabaseFiles(temporary);
         throw;

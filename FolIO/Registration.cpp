@@ -7,7 +7,7 @@
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kFolioClassesRegistered = [] {
     CClassRegistry::Instance().RegisterCreatableClass<CUserTable>(CLSID_UserTable, {"FolIO.UserTable"});
     return true;
 }();

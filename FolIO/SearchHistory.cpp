@@ -191,7 +191,7 @@ HRESULT SearchHistory::GetCount(std::int32_t* count) {
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kSearchHistoryRegistered = [] {
   CClassRegistry::Instance().RegisterCreatableClass<FolIO::SearchHistory>(CLSID_SearchHistory,
                                                                            {"FolIO.SearchHistory"});
   return true;

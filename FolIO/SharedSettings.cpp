@@ -13,7 +13,7 @@
 namespace FolIO {
 namespace {
 
-constexpr const char* kSource = "SharedSettings";
+constexpr const char* kSharedSettingsSource = "SharedSettings";
 
 // Keys of the settings file. Programs of older and newer builds share the
 // file, so the keys cannot change.
@@ -28,7 +28,7 @@ constexpr std::int32_t kDefaultProxyType = 1;
 
 [[noreturn]] void ThrowDamaged(const SharedSettingsStore& store)
 {
-    throw CComError(E_FAIL, "共享设置文件已损坏：" + store.Path().string(), kSource);
+    throw CComError(E_FAIL, "共享设置文件已损坏：" + store.Path().string(), kSharedSettingsSource);
 }
 
 // A section of the document ("Values", "Proxy"): null while nobody wrote
@@ -85,7 +85,7 @@ Json::Value ToStored(const Variant& value)
         stored[kValueKey] = value.StringValue();
         break;
     default:
-        throw CComError(DISP_E_BADVARTYPE, "共享设置不能保存这种类型的值", kSource);
+        throw CComError(DISP_E_BADVARTYPE, "共享设置不能保存这种类型的值", kSharedSettingsSource);
     }
     return stored;
 }
@@ -192,7 +192,7 @@ private:
     {
         if (!out)
             return E_POINTER;
-        return EngineCall(kSource, [&] {
+        return EngineCall(kSharedSettingsSource, [&] {
             const Json::Value document = store_->Read();
             const Json::Value& value = Section(*store_, document, kProxyKey)[key];
             if (!value.isNull() && !value.isInt())
@@ -206,7 +206,7 @@ private:
     {
         if (!out)
             return E_POINTER;
-        return EngineCall(kSource, [&] {
+        return EngineCall(kSharedSettingsSource, [&] {
             const Json::Value document = store_->Read();
             const Json::Value& value = Section(*store_, document, kProxyKey)[key];
             if (!value.isNull() && !value.isString())
@@ -219,7 +219,7 @@ private:
     template<class T>
     HRESULT Set(const char* key, const T& value)
     {
-        return EngineCall(kSource, [&] {
+        return EngineCall(kSharedSettingsSource, [&] {
             store_->Update([&](Json::Value& document) {
                 Section(*store_, document, kProxyKey);
                 document[kProxyKey][key] = value;
@@ -242,7 +242,7 @@ HRESULT SharedSettings::GetOpenDatabase(IUnknown** database)
     if (!database)
         return E_POINTER;
     *database = nullptr;
-    return EngineCall(kSource, [&] {
+    return EngineCall(kSharedSettingsSource, [&] {
         const Json::Value document = store_->Read();
         const Json::Value& path = document[kOpenDatabaseKey];
         if (!path.isNull() && !path.isString())
@@ -258,10 +258,10 @@ HRESULT SharedSettings::GetFallbackDatabase(IUnknown** database)
     if (!database)
         return E_POINTER;
     *database = nullptr;
-    return EngineCall(kSource, [&] {
+    return EngineCall(kSharedSettingsSource, [&] {
         const std::string path = Platform::DataPath("DB\\Reference.fvd").string();
         if (!FileExists(path))
-            throw CComError(STG_E_FILENOTFOUND, "文件未找到：" + path, kSource);
+            throw CComError(STG_E_FILENOTFOUND, "文件未找到：" + path, kSharedSettingsSource);
         return HandOut(OpenDatabase(path), database);
     });
 }
@@ -270,7 +270,7 @@ HRESULT SharedSettings::GetProgramFolder(std::string* folder)
 {
     if (!folder)
         return E_POINTER;
-    return EngineCall(kSource, [&] {
+    return EngineCall(kSharedSettingsSource, [&] {
         *folder = Platform::GetProgramFolder().string();
         return S_OK;
     });
@@ -280,7 +280,7 @@ HRESULT SharedSettings::GetValue(const std::string& name, Variant* value)
 {
     if (!value)
         return E_POINTER;
-    return EngineCall(kSource, [&] {
+    return EngineCall(kSharedSettingsSource, [&] {
         const Json::Value document = store_->Read();
         const Json::Value& values = Section(*store_, document, kValuesKey);
         if (!values.isMember(name)) {
@@ -298,10 +298,10 @@ HRESULT SharedSettings::GetValue(const std::string& name, Variant* value)
 HRESULT SharedSettings::SetValue(const std::string& name, const Variant& value)
 {
     if (name.empty()) {
-        SetErrorInfo("共享设置的名称不能为空", kSource);
+        SetErrorInfo("共享设置的名称不能为空", kSharedSettingsSource);
         return E_INVALIDARG;
     }
-    return EngineCall(kSource, [&] {
+    return EngineCall(kSharedSettingsSource, [&] {
         if (value.IsEmpty()) {
             store_->Update([&](Json::Value& document) {
                 if (!Section(*store_, document, kValuesKey).isNull())
@@ -323,12 +323,12 @@ HRESULT SharedSettings::GetProxySettings(ISharedProxySettings** proxy)
     if (!proxy)
         return E_POINTER;
     *proxy = nullptr;
-    return EngineCall(kSource, [&] { return HandOut(MakeComObject<SharedProxySettings>(store_), proxy); });
+    return EngineCall(kSharedSettingsSource, [&] { return HandOut(MakeComObject<SharedProxySettings>(store_), proxy); });
 }
 
 HRESULT SharedSettings::SetOpenDatabase(const std::string& path)
 {
-    return EngineCall(kSource, [&] {
+    return EngineCall(kSharedSettingsSource, [&] {
         store_->Update([&](Json::Value& document) {
             if (path.empty())
                 document.removeMember(kOpenDatabaseKey);

@@ -11,7 +11,7 @@
 namespace FolIO {
 namespace {
 
-constexpr const char* kSource = "SharedSettings";
+constexpr const char* kProxySource = "SharedSettings";
 
 class SharedSettingsProxySource final : public CComObjectRoot<IProxySettingsSource> {
 public:
@@ -19,7 +19,7 @@ public:
     {
         if (!settings)
             return E_POINTER;
-        return EngineCall(kSource, [&] {
+        return EngineCall(kProxySource, [&] {
             CComPtr<ISharedProxySettings> proxy;
             ThrowIfFailed(MakeComObject<SharedSettings>()->GetProxySettings(&proxy), ISharedSettings::kIID);
             ProxySettings read;

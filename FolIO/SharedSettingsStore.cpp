@@ -18,12 +18,12 @@
 namespace FolIO {
 namespace {
 
-constexpr const char* kSource = "SharedSettings";
+constexpr const char* kSharedSettingsStoreSource = "SharedSettings";
 
 [[noreturn]] void ThrowFileError(const std::filesystem::path& path, const char* what)
 {
     throw CComError(STG_E_ACCESSDENIED, std::string(what) + "：" + path.string() + "（" + std::strerror(errno) + "）",
-                    kSource);
+                    kSharedSettingsStoreSource);
 }
 
 // Closes a descriptor when it goes out of scope.
@@ -73,7 +73,7 @@ std::filesystem::path SharedSettingsStore::DefaultPath()
     else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
         config = std::filesystem::path(user->pw_dir) / ".config";
     else
-        throw CComError(E_FAIL, "找不到用户的配置文件夹", kSource);
+        throw CComError(E_FAIL, "找不到用户的配置文件夹", kSharedSettingsStoreSource);
     return config / "folivex" / "SharedSettings.json";
 }
 
@@ -113,7 +113,7 @@ Json::Value SharedSettingsStore::Parse() const
     Json::Value document;
     std::string errors;
     if (!reader->parse(text.data(), text.data() + text.size(), &document, &errors) || !document.isObject())
-        throw CComError(E_FAIL, "共享设置文件已损坏：" + path_.string(), kSource);
+        throw CComError(E_FAIL, "共享设置文件已损坏：" + path_.string(), kSharedSettingsStoreSource);
     return document;
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kSqlClassesRegistered = [] {
     CClassRegistry& registry = CClassRegistry::Instance();
     registry.RegisterCreatableClass<SqlDatabase>(CLSID_Database, {"FolIO.Database"});
     registry.RegisterCreatableClass<SqlCommand>(CLSID_ECommand, {"FolIO.ECommand"});

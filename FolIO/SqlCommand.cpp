@@ -3,14 +3,14 @@
 #include "Platform/ComError.h"
 
 namespace {
-constexpr const char* kSource = "ECommand";
+constexpr const char* kSqlCommandSource = "ECommand";
 }
 
 bool SqlCommand::HasDatabase()
 {
     if (database_)
         return true;
-    SetErrorInfo("the command has no database", kSource);
+    SetErrorInfo("the command has no database", kSqlCommandSource);
     return false;
 }
 

@@ -18,11 +18,11 @@ using FolIO::SqlStatement;
 
 namespace {
 
-constexpr const char* kSource = "Database";
+constexpr const char* kSqlDatabaseSource = "Database";
 
 HRESULT Fail(HRESULT hr, const std::string& message)
 {
-    SetErrorInfo(message, kSource);
+    SetErrorInfo(message, kSqlDatabaseSource);
     return hr;
 }
 
@@ -73,7 +73,7 @@ sqlite3* SqlDatabase::Connection()
 {
     sqlite3* db = db_.load();
     if (!db)
-        SetErrorInfo("the database is not open", kSource);
+        SetErrorInfo("the database is not open", kSqlDatabaseSource);
     return db;
 }
 
@@ -102,7 +102,7 @@ HRESULT SqlDatabase::OpenReadOnly(const std::string& fileName)
 
 HRESULT SqlDatabase::OpenConnection(const std::string& fileName, bool readOnly, bool oneThread)
 {
-    return FolIO::EngineCall(kSource, [&]() -> HRESULT {
+    return FolIO::EngineCall(kSqlDatabaseSource, [&]() -> HRESULT {
         std::lock_guard lock(mutex_);
         if (db_.load())
             return Fail(E_UNEXPECTED, "the database is open already");
@@ -313,7 +313,7 @@ HRESULT SqlDatabase::BeginTrans()
     // wrote in between.
     const std::string sql = inner ? "SAVEPOINT folio_level_" + std::to_string(levels_.size() + 1)
                                   : (readOnly_ ? "BEGIN" : "BEGIN IMMEDIATE");
-    if (const HRESULT hr = RunControl(db, sql, kSource); FAILED(hr))
+    if (const HRESULT hr = RunControl(db, sql, kSqlDatabaseSource); FAILED(hr))
         return hr;
     if (!inner)
         rolledBack_ = false;
@@ -335,10 +335,10 @@ HRESULT SqlDatabase::CommitTrans()
         return Fail(E_UNEXPECTED, "no transaction is open");
     }
     if (levels_.empty())
-        return RunControl(db, "COMMIT", kSource);
+        return RunControl(db, "COMMIT", kSqlDatabaseSource);
     const bool inner = levels_.back();
     const std::string sql = inner ? "RELEASE folio_level_" + std::to_string(levels_.size()) : "COMMIT";
-    if (const HRESULT hr = RunControl(db, sql, kSource); FAILED(hr))
+    if (const HRESULT hr = RunControl(db, sql, kSqlDatabaseSource); FAILED(hr))
         return hr;
     levels_.pop_back();
     if (inner)
@@ -359,16 +359,16 @@ HRESULT SqlDatabase::RollbackTrans()
         return S_FALSE;
     }
     if (levels_.empty())
-        return RunControl(db, "ROLLBACK", kSource);
+        return RunControl(db, "ROLLBACK", kSqlDatabaseSource);
     const bool inner = levels_.back();
     levels_.pop_back();
     if (!inner) {
-        const HRESULT hr = RunControl(db, "ROLLBACK", kSource);
+        const HRESULT hr = RunControl(db, "ROLLBACK", kSqlDatabaseSource);
         files_.Ended(false);
         return hr;
     }
     const std::string name = "folio_level_" + std::to_string(levels_.size() + 1);
-    const HRESULT hr = RunControl(db, "ROLLBACK TO " + name + ";RELEASE " + name, kSource);
+    const HRESULT hr = RunControl(db, "ROLLBACK TO " + name + ";RELEASE " + name, kSqlDatabaseSource);
     files_.RolledBackLevel();
     return hr;
 }
@@ -395,7 +395,7 @@ HRESULT SqlDatabase::Execute(const std::string& sql, const SqlParams& params)
     sqlite3* db = Connection();
     if (!db)
         return E_UNEXPECTED;
-    return FolIO::EngineCall(kSource, [&] { return RunScript(db, sql, params); });
+    return FolIO::EngineCall(kSqlDatabaseSource, [&] { return RunScript(db, sql, params); });
 }
 
 HRESULT SqlDatabase::RunScript(sqlite3* db, const std::string& sql, const SqlParams& params)
@@ -417,7 +417,7 @@ HRESULT SqlDatabase::RunScript(sqlite3* db, const std::string& sql, const SqlPar
     const bool outer = whole && sqlite3_get_autocommit(db);
     if (whole) {
         const char* begin = outer ? (readOnly_ ? "BEGIN" : "BEGIN IMMEDIATE") : "SAVEPOINT folio_script";
-        if (const HRESULT hr = RunControl(db, begin, kSource); FAILED(hr))
+        if (const HRESULT hr = RunControl(db, begin, kSqlDatabaseSource); FAILED(hr))
             return hr;
     }
 
@@ -453,7 +453,7 @@ HRESULT SqlDatabase::RunScript(sqlite3* db, const std::string& sql, const SqlPar
         // An error may have ended the transaction already (SQLite rolls back
         // by itself after some of them); there is nothing left to finish.
         if (!(outer && ended)) {
-            const HRESULT hr = RunControl(db, finish, kSource);
+            const HRESULT hr = RunControl(db, finish, kSqlDatabaseSource);
             if (failure.hr == S_OK && FAILED(hr))
                 return hr;
         }
@@ -534,7 +534,7 @@ HRESULT SqlDatabase::ExecuteScalar(const std::string& sql, const SqlParams& para
     sqlite3* db = Connection();
     if (!db)
         return E_UNEXPECTED;
-    return FolIO::EngineCall(kSource, [&]() -> HRESULT {
+    return FolIO::EngineCall(kSqlDatabaseSource, [&]() -> HRESULT {
         Borrowed kept(cache_, sql);
         if (const HRESULT hr = PrepareSingle(db, sql, params, false, FolIO::BindValues::Borrow, kept.statement); FAILED(hr))
             return hr;
@@ -575,7 +575,7 @@ HRESULT SqlDatabase::RunQuery(const std::string& sql, const SqlParams& params, b
     sqlite3* db = Connection();
     if (!db)
         return E_UNEXPECTED;
-    return FolIO::EngineCall(kSource, [&]() -> HRESULT {
+    return FolIO::EngineCall(kSqlDatabaseSource, [&]() -> HRESULT {
         SqlStatement statement;
         if (const HRESULT hr = PrepareSingle(db, sql, params, selectOnly, FolIO::BindValues::Copy, statement); FAILED(hr))
             return hr;
@@ -621,7 +621,7 @@ HRESULT SqlDatabase::ExecuteForEach(const std::string& sql, const SqlParams& par
     sqlite3* db = Connection();
     if (!db)
         return E_UNEXPECTED;
-    return FolIO::EngineCall(kSource, [&]() -> HRESULT {
+    return FolIO::EngineCall(kSqlDatabaseSource, [&]() -> HRESULT {
         Borrowed kept(cache_, sql);
         if (const HRESULT hr = PrepareSingle(db, sql, params, false, FolIO::BindValues::Borrow, kept.statement); FAILED(hr))
             return hr;

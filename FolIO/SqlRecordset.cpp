@@ -10,11 +10,11 @@ namespace FolIO {
 
 namespace {
 
-constexpr const char* kSource = "Database";
+constexpr const char* kSqlRecordsetSource = "Database";
 
 HRESULT Fail(HRESULT hr, const std::string& message)
 {
-    SetErrorInfo(message, kSource);
+    SetErrorInfo(message, kSqlRecordsetSource);
     return hr;
 }
 

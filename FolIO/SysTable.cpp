@@ -9,19 +9,19 @@
 namespace FolIO {
 namespace {
 
-constexpr const char* kSource = "SysTable";
+constexpr const char* kSysTableSource = "SysTable";
 
 CComPtr<ISqlDatabase> OpenDataFile(const std::string& path)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
-        throw CComError(STG_E_FILENOTFOUND, "文件未找到：" + path, kSource);
+        throw CComError(STG_E_FILENOTFOUND, "文件未找到：" + path, kSysTableSource);
     CComPtr<ISqlDatabase> database;
     ThrowIfFailed(CreateInstance(CLSID_Database, &database), ISqlDatabase::kIID);
     const HRESULT hr = database->OpenReadOnly(path);
     if (FAILED(hr)) {
         const auto info = TakeErrorInfo();
-        throw CComError(hr, "无法打开系统数据文件：" + path + (info ? "（" + info->description + "）" : ""), kSource);
+        throw CComError(hr, "无法打开系统数据文件：" + path + (info ? "（" + info->description + "）" : ""), kSysTableSource);
     }
     return database;
 }
@@ -30,7 +30,7 @@ CComPtr<ISqlDatabase> OpenDataFile(const std::string& path)
 
 HRESULT SysTable::LoadDataFiles(const std::string& journalFile, const std::string& meshFile)
 {
-    return EngineCall(kSource, [&] {
+    return EngineCall(kSysTableSource, [&] {
         auto journal = OpenDataFile(journalFile);
         auto mesh = OpenDataFile(meshFile);
         std::lock_guard guard(lock_);
@@ -51,7 +51,7 @@ HRESULT SysTable::HandOutDatabase(const CComPtr<ISqlDatabase>& held, IUnknown** 
     *database = nullptr;
     std::lock_guard guard(lock_);
     if (!held) {
-        SetErrorInfo("系统数据文件尚未加载", kSource);
+        SetErrorInfo("系统数据文件尚未加载", kSysTableSource);
         return E_UNEXPECTED;
     }
     return HandOut(held, database);

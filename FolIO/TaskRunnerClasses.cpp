@@ -7,7 +7,7 @@
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kTaskRunnerClassesRegistered = [] {
   auto& registry = CClassRegistry::Instance();
   registry.RegisterCreatableClass<CTaskPool>(CLSID_TaskPool, {"FolIO.TaskPool"});
   registry.RegisterCreatableClass<CTaskQueue>(CLSID_TaskQueue, {"FolIO.TaskQueue"});

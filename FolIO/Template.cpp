@@ -8,7 +8,7 @@
 namespace FolIO {
 namespace {
 
-constexpr const char* kSource = "Template";
+constexpr const char* kTemplateSource = "Template";
 
 bool SameColumnName(std::string_view a, std::string_view b)
 {
@@ -49,7 +49,7 @@ HRESULT Template::GetField(const Variant& key, ITemplateField** field)
     if (!field)
         return E_POINTER;
     *field = nullptr;
-    return EngineCall(kSource, [&]() -> HRESULT {
+    return EngineCall(kTemplateSource, [&]() -> HRESULT {
         std::lock_guard guard(lock_);
         if (key.Type() == VT_BSTR) {
             const auto found = std::ranges::find_if(
@@ -107,10 +107,10 @@ HRESULT Template::AddField(const std::string& name, const std::string& caption, 
     if (field)
         *field = nullptr;
     if (name.empty()) {
-        SetErrorInfo("字段名不能为空", kSource);
+        SetErrorInfo("字段名不能为空", kTemplateSource);
         return E_INVALIDARG;
     }
-    return EngineCall(kSource, [&]() -> HRESULT {
+    return EngineCall(kTemplateSource, [&]() -> HRESULT {
         auto added = MakeComObject<TemplateField>(name, caption, false);
         {
             std::lock_guard guard(lock_);

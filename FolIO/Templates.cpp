@@ -10,7 +10,7 @@
 namespace FolIO {
 namespace {
 
-constexpr const char* kSource = "Templates";
+constexpr const char* kTemplatesSource = "Templates";
 
 // Attribute and element names of the template file, shared with
 // "TemplateDefault.xml" and the files that carry a type between
@@ -29,7 +29,7 @@ const char* FlagText(bool value) { return value ? "true" : "false"; }
 
 [[noreturn]] void ThrowMalformed(const std::filesystem::path& path, const std::string& fault)
 {
-    throw CComError(E_FAIL, "模板文件“" + path.string() + "”格式错误：" + fault, kSource);
+    throw CComError(E_FAIL, "模板文件“" + path.string() + "”格式错误：" + fault, kTemplatesSource);
 }
 
 TemplateContent ReadTemplate(const std::filesystem::path& path, const CElement& element, int number)
@@ -65,7 +65,7 @@ std::optional<GUID> GuidArgument(const Variant& value)
 std::filesystem::path PathArgument(const Variant& value)
 {
     if (value.Type() != VT_BSTR || value.StringValue().empty())
-        throw CComError(E_INVALIDARG, "模板文件的路径无效", kSource);
+        throw CComError(E_INVALIDARG, "模板文件的路径无效", kTemplatesSource);
     return std::filesystem::path(value.StringValue());
 }
 
@@ -81,10 +81,10 @@ std::vector<TemplateContent> ReadTemplateFile(const std::filesystem::path& path)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
-        throw CComError(STG_E_FILENOTFOUND, "无法加载文件：" + path.string(), kSource);
+        throw CComError(STG_E_FILENOTFOUND, "无法加载文件：" + path.string(), kTemplatesSource);
     CXmlDocument document;
     if (!document.Load(path))
-        throw CComError(E_FAIL, "无法加载文件：" + path.string(), kSource);
+        throw CComError(E_FAIL, "无法加载文件：" + path.string(), kTemplatesSource);
     const CElement root = document.GetRoot();
     if (!root || root.GetName() != kRootElement)
         ThrowMalformed(path, std::string("根元素不是") + kRootElement);
@@ -120,7 +120,7 @@ void WriteTemplateFile(const std::filesystem::path& path, const std::vector<Temp
         }
     }
     if (!document.SaveAs(path))
-        throw CComError(STG_E_WRITEFAULT, "无法保存文件：" + path.string(), kSource);
+        throw CComError(STG_E_WRITEFAULT, "无法保存文件：" + path.string(), kTemplatesSource);
 }
 
 Templates::Templates() : list_(std::make_shared<TemplateList>()) {}
@@ -133,7 +133,7 @@ Templates::~Templates()
 
 HRESULT Templates::Load(const Variant& path)
 {
-    return EngineCall(kSource, [&] {
+    return EngineCall(kTemplatesSource, [&] {
         if (path.IsEmpty() || path.IsNull())
             Replace({}, false);
         else
@@ -144,7 +144,7 @@ HRESULT Templates::Load(const Variant& path)
 
 HRESULT Templates::Reload(const Variant& path)
 {
-    return EngineCall(kSource, [&] {
+    return EngineCall(kTemplatesSource, [&] {
         Replace(ReadTemplateFile(PathArgument(path)), true);
         return S_OK;
     });
@@ -152,7 +152,7 @@ HRESULT Templates::Reload(const Variant& path)
 
 HRESULT Templates::Save(const Variant& path)
 {
-    return EngineCall(kSource, [&] {
+    return EngineCall(kTemplatesSource, [&] {
         const auto target = PathArgument(path);
         std::vector<TemplateContent> contents;
         {
@@ -205,7 +205,7 @@ HRESULT Templates::Add(const std::string& name, ITemplate** item)
 {
     if (item)
         *item = nullptr;
-    return EngineCall(kSource, [&] {
+    return EngineCall(kTemplatesSource, [&] {
         auto added = MakeComObject<Template>(TemplateContent{NewGuid(), name, false, {}}, list_);
         Insert(added);
         return item ? HandOut(added, item) : S_OK;
@@ -218,7 +218,7 @@ HRESULT Templates::AddTemplate(ITemplate* source, ITemplate** copy)
         *copy = nullptr;
     if (!source)
         return E_POINTER;
-    return EngineCall(kSource, [&] {
+    return EngineCall(kTemplatesSource, [&] {
         TemplateContent content;
         VARIANT_BOOL builtIn = VARIANT_FALSE;
         std::int32_t count = 0;
@@ -272,7 +272,7 @@ void Templates::Insert(CComPtr<Template> item)
     // Two types with one GUID would make the file unreadable at the next
     // start: a caller that replaces a type deletes the old one first.
     if (std::ranges::any_of(list_->items, [&](const auto& t) { return t->Guid() == item->Guid(); }))
-        throw CComError(E_INVALIDARG, "相同标识的模板" + FormatGuid(item->Guid()) + "已经存在", kSource);
+        throw CComError(E_INVALIDARG, "相同标识的模板" + FormatGuid(item->Guid()) + "已经存在", kTemplatesSource);
     if (item->Guid() == kGeneralTemplateGuid)
         list_->items.insert(list_->items.begin(), std::move(item));
     else

@@ -1,4 +1,5 @@
 #include "Perioscan/PerioscanResultDlg.h"
+#include "SRC/WxText.h"
 
 #include "FolIO/ILIFolder.h"
 #include "FolIO/ITemplates.h"
@@ -64,11 +65,6 @@ constexpr int kListHeight = 270;
 constexpr int kMargin = 8;
 // A list cell's or caption's room beside its text.
 constexpr int kCellMargin = 16;
-
-wxString W(std::string_view text)
-{
-    return wxString::FromUTF8(text.data(), text.size());
-}
 
 std::optional<std::int32_t> FolderIdOf(const std::string& text)
 {

@@ -1,4 +1,5 @@
 #include "Perioscan/PerioscanSearchDlg.h"
+#include "SRC/WxText.h"
 
 #include "FolIO/plugin/IPluginTask.h"
 #include "Perioscan/LogicWords.h"
@@ -30,11 +31,6 @@ constexpr std::int32_t kDoSearchCode = 0x10004;
 // The column widths of the term list, kept in proportion as the list grows.
 constexpr int kColumnWidths[CTermRecord::kColumnCount] = {50, 150, 200};
 constexpr const char* kColumnCaptions[CTermRecord::kColumnCount] = {"关联符", "检索字段", "检索词"};
-
-wxString W(std::string_view text)
-{
-    return wxString::FromUTF8(text.data(), text.size());
-}
 
 struct Captions {
     const char* clear;

@@ -22,7 +22,7 @@ bool IsBlank(unsigned char c)
 }
 
 // Trims ASCII blanks and no-break spaces.
-std::string Trimmed(std::string_view text)
+std::string TrimmedPageText(std::string_view text)
 {
     for (;;) {
         if (!text.empty() && IsBlank(static_cast<unsigned char>(text.front())))
@@ -73,14 +73,14 @@ TidyNode FindElement(TidyNode node, TidyTagId tag, std::string_view className = 
 
 void SplitAuthors(std::string text, RecordPageParts& parts)
 {
-    text = Trimmed(text);
+    text = TrimmedPageText(text);
     if (text.ends_with(kUnknown))
-        text = Trimmed(std::string_view(text).substr(0, text.size() - kUnknown.size()));
+        text = TrimmedPageText(std::string_view(text).substr(0, text.size() - kUnknown.size()));
     if (text == kNone)
         text.clear();
     if (const std::size_t split = text.find(kNoBreakSpaces); split != std::string::npos) {
-        parts.address = Trimmed(std::string_view(text).substr(split + kNoBreakSpaces.size()));
-        text = Trimmed(std::string_view(text).substr(0, split));
+        parts.address = TrimmedPageText(std::string_view(text).substr(split + kNoBreakSpaces.size()));
+        text = TrimmedPageText(std::string_view(text).substr(0, split));
     }
     parts.authors = std::move(text);
 }
@@ -96,13 +96,13 @@ std::optional<RecordPageParts> ParseRecordPage(std::string_view page)
         if (const TidyNode contains = FindElement(root, TidyTag_DIV, "contains")) {
             RecordPageParts parts;
             if (const TidyNode title = FindElement(contains, TidyTag_H1))
-                parts.title = Trimmed(TidyNodeGetInnerText(doc, title));
+                parts.title = TrimmedPageText(TidyNodeGetInnerText(doc, title));
             if (!parts.title.empty()) {
                 if (const TidyNode strong = FindElement(contains, TidyTag_STRONG))
                     SplitAuthors(TidyNodeGetInnerText(doc, strong), parts);
                 if (const TidyNode detail = FindElement(root, TidyTag_DIV, "detailinfo"))
                     if (const TidyNode table = FindElement(detail, TidyTag_TABLE, "datainfo"))
-                        parts.detail = Trimmed(TidyNodeGetInnerText(doc, table));
+                        parts.detail = TrimmedPageText(TidyNodeGetInnerText(doc, table));
                 found = std::move(parts);
             }
         }

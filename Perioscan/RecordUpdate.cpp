@@ -11,7 +11,7 @@ namespace Perioscan {
 
 namespace {
 
-bool IsIntegerType(VARTYPE type)
+bool IsRecordIntegerType(VARTYPE type)
 {
     switch (type) {
     case VT_I2:
@@ -46,7 +46,7 @@ bool HandBackChosenCandidate(IPluginTask* task, IIORecordset* found)
     task->PreviewRecords(kAllRecords, found, 0);
     Variant selected;
     task->GetValue(std::string(TaskValue::kPreviewSelected), &selected);
-    const std::int64_t index = IsIntegerType(selected.Type()) ? selected.ToInt64().value_or(-1) : -1;
+    const std::int64_t index = IsRecordIntegerType(selected.Type()) ? selected.ToInt64().value_or(-1) : -1;
     CComPtr<IUnknown> item;
     if (index < 0 || index > INT32_MAX || FAILED(found->get_Item(static_cast<std::int32_t>(index), &item)))
         item = nullptr;

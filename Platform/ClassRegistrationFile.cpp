@@ -1,6 +1,7 @@
 #include "Platform/ClassRegistrationFile.h"
 #include "Platform/AtomicFile.h"
 
+#include "Platform/AsciiCase.h"
 #include "Platform/ComError.h"
 #include "Platform/Guid.h"
 
@@ -32,23 +33,6 @@ struct RegistrationText {
     std::vector<std::string> preamble;
     std::vector<Section> sections;
 };
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<char>(y + 32);
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 std::string_view Trim(std::string_view text)
 {

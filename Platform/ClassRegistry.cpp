@@ -1,5 +1,6 @@
 #include "Platform/ClassRegistry.h"
 
+#include "Platform/AsciiCase.h"
 #include "Platform/ComError.h"
 #include "Platform/Guid.h"
 
@@ -9,13 +10,6 @@
 #include <filesystem>
 
 namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
-    });
-}
 
 HRESULT Fail(HRESULT hr, const std::string& reason)
 {

@@ -1,4 +1,5 @@
 #include "Platform/KernelObjects.h"
+#include "Platform/EndlessWait.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,10 +31,6 @@ constexpr off_t kOwnerByte = 2;   // exclusive while a mutex is owned
 // Windows gives a name up to MAX_PATH characters; the file name of the lock
 // must fit NAME_MAX with its kind in front.
 constexpr std::size_t kMaxFileName = 255;
-
-// Longer waits than this are waits without end (and would overflow the
-// clock's range).
-constexpr std::chrono::hours kEndlessWait{24 * 365 * 100};
 
 int SetLock(int fd, short type, off_t byte, bool wait) {
   struct flock lock {};

@@ -1,4 +1,5 @@
 #include "Platform/Process.h"
+#include "Platform/EndlessWait.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,10 +18,6 @@ extern char** environ;
 
 namespace Platform {
 namespace {
-
-// Longer waits than this are waits without end (and would overflow the
-// clock's range).
-constexpr std::chrono::hours kEndlessWait{24 * 365 * 100};
 
 // Spawn settings that free the child from what this process changed for
 // itself: a blocked signal or an ignored SIGPIPE would otherwise pass on

@@ -1,5 +1,6 @@
 #include "Platform/Variant.h"
 
+#include "Platform/AsciiCase.h"
 #include "Platform/ComError.h"
 #include "Platform/OleDate.h"
 
@@ -50,13 +51,6 @@ std::string TrimBlanks(std::string_view text)
         return {};
     const auto last = text.find_last_not_of(" \t\r\n");
     return std::string(text.substr(first, last - first + 1));
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
-    });
 }
 
 // A number written in the C locale, blanks around allowed; no hex, no inf/nan.

@@ -61,6 +61,7 @@ enum : VARTYPE {
 using VARIANT_BOOL = std::int16_t;
 constexpr VARIANT_BOOL VARIANT_TRUE = -1;
 constexpr VARIANT_BOOL VARIANT_FALSE = 0;
+constexpr VARIANT_BOOL ToVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
 constexpr HRESULT DISP_E_BADVARTYPE = MakeHResult(0x80020008);
 

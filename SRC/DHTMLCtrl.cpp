@@ -13,6 +13,7 @@
 #include <wx/webview.h>
 
 #include "SRC/BridgeMessage.h"
+#include "SRC/CompactJson.h"
 #include "SRC/PageKeyboard.h"
 #include "SRC/RandomToken.h"
 #include "SRC/TraceLog.h"
@@ -113,13 +114,6 @@ gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
   if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
     webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
   return TRUE;
-}
-
-std::string WriteJson(const Json::Value& value) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  builder["emitUTF8"] = true;
-  return Json::writeString(builder, value);
 }
 
 // Set on the native view of a view whose pages must get nothing of the

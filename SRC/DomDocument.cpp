@@ -4,12 +4,6 @@
 #include "SRC/DomTree_p.h"
 #include "SRC/XmlHelper.h"
 
-namespace {
-
-const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
-
-}  // namespace
-
 bool CDomDocument::Create() {
   tree_ = std::make_shared<DomTree>(XmlDocPtr(xmlNewDoc(BAD_CAST "1.0")));
   return tree_->doc != nullptr;

@@ -13,8 +13,6 @@
 
 namespace {
 
-const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
-
 bool IsValidName(const std::string& name) { return xmlValidateName(X(name), 0) == 0; }
 
 // Numbers as a DOM writes them into an attribute: the shortest text that

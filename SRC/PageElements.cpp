@@ -9,6 +9,7 @@
 
 #include "Platform/FileBytes.h"
 #include "Platform/ProgramFolder.h"
+#include "SRC/CompactJson.h"
 #include "SRC/TraceLog.h"
 
 namespace {
@@ -20,13 +21,6 @@ constexpr const char* kWatcherKey = "folivex-page-watcher";
 constexpr const char* kUnansweredKey = "folivex-page-unanswered";
 constexpr guint kLongestWait = 5;  // seconds
 constexpr int kQuietMilliseconds = 400;
-
-std::string WriteJson(const Json::Value& value) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  builder["emitUTF8"] = true;
-  return Json::writeString(builder, value);
-}
 
 struct Evaluation {
   bool done = false;

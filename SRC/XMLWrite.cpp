@@ -5,8 +5,6 @@
 
 namespace {
 
-const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
-
 void Check(int result) {
   if (result < 0) throw CComError(E_FAIL, "The XML writer failed.");
 }

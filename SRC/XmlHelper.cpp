@@ -27,8 +27,6 @@
 
 namespace {
 
-const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
-
 std::string FromXmlChars(const xmlChar* text) { return text ? reinterpret_cast<const char*>(text) : ""; }
 
 // libxml2 prints query and parse errors on stderr unless told otherwise; a

@@ -30,6 +30,9 @@
 
 xmlNodePtr AsXmlNode(xmlDocPtr doc);
 
+// libxml2 takes its texts as unsigned bytes.
+inline const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
+
 // The first node the path selects, or null; every selected node in document
 // order. A path that is no valid query throws CComError.
 xmlNodePtr SelectXmlNode(xmlNodePtr node, std::string_view path);

@@ -33,6 +33,22 @@ endfunction()
 function(folivex_link_shared_sources)
   get_property(_shared GLOBAL PROPERTY FOLIVEX_SHARED_SOURCES)
   _folivex_targets_below(${CMAKE_SOURCE_DIR} _targets)
+  # A program (a fuzz target, a test) that names a source of a static library
+  # links the library in its place as well: in a unity build the library's
+  # batch object that holds the source would meet the program's own copy.
+  foreach(_target ${_targets})
+    get_target_property(_type ${_target} TYPE)
+    if(_type STREQUAL "STATIC_LIBRARY")
+      get_target_property(_sources ${_target} SOURCES)
+      get_target_property(_directory ${_target} SOURCE_DIR)
+      foreach(_given ${_sources})
+        cmake_path(ABSOLUTE_PATH _given BASE_DIRECTORY ${_directory} NORMALIZE OUTPUT_VARIABLE _source)
+        if(NOT DEFINED "_library_of_${_source}")
+          set("_library_of_${_source}" ${_target})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
   foreach(_target ${_targets})
     get_target_property(_type ${_target} TYPE)
     if(NOT _type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY)$")
@@ -53,6 +69,9 @@ function(folivex_link_shared_sources)
           list(GET _pair 1 _library)
         endif()
       endforeach()
+      if(NOT _library AND _type STREQUAL "EXECUTABLE" AND DEFINED "_library_of_${_source}")
+        set(_library ${_library_of_${_source}})
+      endif()
       if(_library AND NOT _library STREQUAL _target)
         list(APPEND _links ${_library})
       else()
@@ -99,3 +118,11 @@ folivex_shared_library(folivex_tools_database_fixture TEST_CODE
 folivex_shared_library(folivex_open_database_fixtures TEST_CODE
   SOURCES ${CMAKE_SOURCE_DIR}/Folivex/shell/database/tests/OpenDatabaseFixtures.cpp
   LIBS folivex_core folivex_test_support PkgConfig::SQLITE3)
+folivex_shared_library(folivex_import_fixture TEST_CODE
+  SOURCES ${CMAKE_SOURCE_DIR}/FolIO/importmanage/tests/ImportFixture.cpp
+  LIBS FolIO folivex_test_support)
+target_compile_definitions(folivex_import_fixture PRIVATE
+  IMPORTMANAGE_TEST_PLUGIN="$<TARGET_FILE:TestPlugin>" IMPORTMANAGE_NO_PLUGINS="$<TARGET_FILE:NoPlugins>")
+folivex_shared_library(folivex_perioscan_search_fixture TEST_CODE
+  SOURCES ${CMAKE_SOURCE_DIR}/Perioscan/tests/SearchFixture.cpp
+  LIBS perioscan_core folivex_test_support)

@@ -55,13 +55,13 @@ int DaysInMonth(int year, int month)
     return month == 2 && IsLeapYear(year) ? 29 : kDaysCommon[static_cast<std::size_t>(month - 1)];
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsDateBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string_view Trim(std::string_view text)
+std::string_view TrimDateText(std::string_view text)
 {
-    while (!text.empty() && IsBlank(text.front()))
+    while (!text.empty() && IsDateBlank(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
+    while (!text.empty() && IsDateBlank(text.back()))
         text.remove_suffix(1);
     return text;
 }
@@ -72,7 +72,7 @@ std::string_view Trim(std::string_view text)
 long ReadNumber(std::string_view text)
 {
     std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i]))
+    while (i < text.size() && IsDateBlank(text[i]))
         ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
@@ -235,7 +235,7 @@ bool ParseRfc822Date(std::string_view text, FileTime* fileTime)
     *fileTime = 0;
 
     if (const std::size_t comma = text.find(','); comma != std::string_view::npos) {
-        const std::string_view weekday = Trim(text.substr(0, comma));
+        const std::string_view weekday = TrimDateText(text.substr(0, comma));
         bool known = false;
         for (const char* name : kWeekdaysAccepted)
             known = known || weekday == name;
@@ -258,7 +258,7 @@ bool ParseRfc822Date(std::string_view text, FileTime* fileTime)
     if (t.month == 0 || in.Exhausted())
         return false;
 
-    const std::string_view yearText = Trim(in.Next(" "));
+    const std::string_view yearText = TrimDateText(in.Next(" "));
     const long year = ReadNumber(yearText);
     if (year < 0)
         return false;
@@ -298,7 +298,7 @@ bool ParseRfc822Date(std::string_view text, FileTime* fileTime)
     t.second = static_cast<int>(second);
 
     // Without anything after the time there is no zone: UTC.
-    const std::string_view zone = in.Exhausted() ? std::string_view{} : Trim(in.RestFromPrevious());
+    const std::string_view zone = in.Exhausted() ? std::string_view{} : TrimDateText(in.RestFromPrevious());
     const int offset = ZoneOffsetMinutes(zone);
 
     const auto utc = UtcToFileTime(t);
@@ -362,7 +362,7 @@ namespace {
 // Reads the fixed other forms; see ParseOtherFeedDate.
 class OtherDateReader {
 public:
-    explicit OtherDateReader(std::string_view text) : text_(Trim(text)) {}
+    explicit OtherDateReader(std::string_view text) : text_(TrimDateText(text)) {}
 
     std::optional<double> Read()
     {

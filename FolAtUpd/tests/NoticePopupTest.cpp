@@ -24,9 +24,9 @@ struct MainProgramCalls {
   std::vector<std::string> calls;
 };
 
-class StandInMainProgram final : public IMainProgramLink {
+class MainProgramStandIn final : public IMainProgramLink {
  public:
-  explicit StandInMainProgram(MainProgramCalls& calls) : calls_(calls) {}
+  explicit MainProgramStandIn(MainProgramCalls& calls) : calls_(calls) {}
   bool IsRunning() override { return calls_.running; }
   std::string OpenDatabaseFile() override { return calls_.running ? calls_.openDatabase : std::string(); }
   void RefreshFolder(std::uint32_t folder) override { calls_.calls.push_back("RefreshFolder " + std::to_string(folder)); }
@@ -40,7 +40,7 @@ class StandInMainProgram final : public IMainProgramLink {
 class NoticePopupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    window = new CFakeWnd(nullptr, std::make_unique<StandInMainProgram>(main),
+    window = new CFakeWnd(nullptr, std::make_unique<MainProgramStandIn>(main),
                           Folivex::Test::BuildProgramFolder() / "image" / "FolAtUpd");
   }
   void TearDown() override {

@@ -25,7 +25,7 @@ namespace {
 using Folivex::Test::DispatchUntil;
 using Folivex::Test::EvaluateInView;
 
-const std::string kGif = std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14);
+const std::string kLiveGif = std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14);
 
 const std::string kPage =
     "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Clip page</title>"
@@ -43,7 +43,7 @@ class LivePageTest : public ::testing::Test {
     server_.Get("/frame.htm", [](const httplib::Request&, httplib::Response& r) {
       r.set_content("<html><head></head><body><img src=\"dot.gif\">in frame</body></html>", "text/html; charset=utf-8");
     });
-    server_.Get("/dot.gif", [](const httplib::Request&, httplib::Response& r) { r.set_content(kGif, "image/gif"); });
+    server_.Get("/dot.gif", [](const httplib::Request&, httplib::Response& r) { r.set_content(kLiveGif, "image/gif"); });
     server_.Get("/site.css", [](const httplib::Request&, httplib::Response& r) {
       r.set_content("body{background:url(dot.gif)}", "text/css");
     });
@@ -96,7 +96,7 @@ TEST_F(LivePageTest, TheShownPagePacksAsItsBytesDo) {
   EXPECT_EQ(liveNames, parsedNames);
   EXPECT_EQ(livePack.at("Content.htm"), parsedPack.at("Content.htm"));
   EXPECT_EQ(livePack.at("__Content__/frame.htm"), parsedPack.at("__Content__/frame.htm"));
-  EXPECT_EQ(livePack.at("__Content__/dot.gif"), kGif);
+  EXPECT_EQ(livePack.at("__Content__/dot.gif"), kLiveGif);
 }
 
 TEST_F(LivePageTest, ASelectionInACellIsPackedWithItsTableAndThePageStays) {

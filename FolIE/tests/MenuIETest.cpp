@@ -169,7 +169,7 @@ TEST_F(MenuIETest, AClipIsStoredWithItsPackAndAddress) {
 
   Variant folder;
   ASSERT_EQ(settings_->GetValue("_IE_NetSave_Folder_", &folder), S_OK);
-  EXPECT_EQ(VariantToInt(folder), 4);
+  EXPECT_EQ(IntOfVariant(folder), 4);
 }
 
 TEST_F(MenuIETest, NoDatabaseStoresNothingAndSaysSo) {
@@ -306,7 +306,7 @@ TEST_F(MenuIETest, SelectedCitationsAreImportedAndACopyIsKeptWhenTheUserAsks) {
   EXPECT_EQ(Count(2), before + 2);
   Variant folder;
   ASSERT_EQ(settings_->GetValue("_IE_NetImport_Folder_", &folder), S_OK);
-  EXPECT_EQ(VariantToInt(folder), 2);
+  EXPECT_EQ(IntOfVariant(folder), 2);
 
   // The copy: the text as the engine got it, in the user's own folder.
   std::vector<std::filesystem::path> copies;

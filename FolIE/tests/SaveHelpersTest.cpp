@@ -23,10 +23,10 @@ TEST(SaveHelpersTest, MakeSaveFileName) {
 }
 
 TEST(SaveHelpersTest, VariantsAndLists) {
-  EXPECT_EQ(VariantToInt(Variant::Integer(VT_I2, -2)), -2);
-  EXPECT_EQ(VariantToInt(Variant::Integer(VT_UI1, 255)), 255);
-  EXPECT_EQ(VariantToInt(Variant::Integer(VT_I8, 0x100000005LL)), 5);
-  EXPECT_EQ(VariantToInt(Variant(std::string("7"))), 0);
+  EXPECT_EQ(IntOfVariant(Variant::Integer(VT_I2, -2)), -2);
+  EXPECT_EQ(IntOfVariant(Variant::Integer(VT_UI1, 255)), 255);
+  EXPECT_EQ(IntOfVariant(Variant::Integer(VT_I8, 0x100000005LL)), 5);
+  EXPECT_EQ(IntOfVariant(Variant(std::string("7"))), 0);
   EXPECT_TRUE(IsIntegerVariant(VT_I2));
   EXPECT_TRUE(IsIntegerVariant(VT_UINT));
   EXPECT_FALSE(IsIntegerVariant(VT_R8));

@@ -20,7 +20,7 @@ namespace FolIO {
 
 namespace {
 
-constexpr const char* kSource = "CitManager";
+constexpr const char* kCitManagerSource = "CitManager";
 constexpr const char* kFormatFolder = "CitFormats";
 
 // The built-in formats come first, in the order the program lists them.
@@ -65,7 +65,7 @@ Variant Output(const CitationStyle& style, const std::vector<RenderedRecord>& re
 CComPtr<ICitFormatDialogs> CreateDialogs()
 {
     CComPtr<ICitFormatDialogs> dialogs;
-    ThrowIfFailed(CreateInstance(CLSID_CitFormatDialogs, &dialogs), "无法显示著录格式窗口", kSource);
+    ThrowIfFailed(CreateInstance(CLSID_CitFormatDialogs, &dialogs), "无法显示著录格式窗口", kCitManagerSource);
     return dialogs;
 }
 
@@ -73,7 +73,7 @@ CComPtr<ICitFormatDialogs> CreateDialogs()
 
 HRESULT CitManager::LoadFormats(const std::string& programFolder, ITemplates* templates)
 {
-    return EngineCall(kSource, [&]() -> HRESULT {
+    return EngineCall(kCitManagerSource, [&]() -> HRESULT {
         TemplateCaptions captions(templates);
         const Platform::UserCopy folders = Platform::UserCopyOf(kFormatFolder, programFolder);
         std::vector<CComPtr<CitFormat>> formats;
@@ -109,7 +109,7 @@ HRESULT CitManager::GetFormats(ICitFormats** formats)
 {
     if (!formats)
         return E_POINTER;
-    return EngineCall(kSource, [&] { return HandOut(MakeComObject<CitFormats>(Offered(false)), formats); });
+    return EngineCall(kCitManagerSource, [&] { return HandOut(MakeComObject<CitFormats>(Offered(false)), formats); });
 }
 
 HRESULT CitManager::GetFormatByName(const std::string& name, ICitFormat** format)
@@ -141,7 +141,7 @@ HRESULT CitManager::ChooseFormat(std::int32_t scope, GUID* chosen)
     *chosen = GUID_NULL;
     if (scope != kChooseListedFormat && scope != kChooseAnyFormat)
         return E_INVALIDARG;
-    return EngineCall(kSource, [&]() -> HRESULT {
+    return EngineCall(kCitManagerSource, [&]() -> HRESULT {
         const auto offered = Offered(scope == kChooseListedFormat);
         std::int32_t index = -1;
         const HRESULT hr = CreateDialogs()->ChooseFormat(MakeComObject<CitFormats>(offered).Get(), &index);
@@ -156,7 +156,7 @@ HRESULT CitManager::ShowManager(std::int32_t mode)
 {
     if (mode != kManagerView && mode != kManagerEdit)
         return E_INVALIDARG;
-    return EngineCall(kSource, [&]() -> HRESULT {
+    return EngineCall(kCitManagerSource, [&]() -> HRESULT {
         std::vector<bool> listed;
         for (const auto& item : formats_)
             listed.push_back(item->Style()->listed);
@@ -191,7 +191,7 @@ HRESULT CitManager::FormatRecord(ILIRecord* record, const GUID& format, std::int
     const CitFormat* found = Find(format);
     if (!found)
         return S_FALSE;
-    return EngineCall(kSource, [&] {
+    return EngineCall(kCitManagerSource, [&] {
         const CitationStyle& style = *found->Style();
         const std::vector<RenderedRecord> rendered{CitationRenderer(style, captions_).Render(SnapshotRecord(record))};
         *text = Output(style, rendered, flags, false);
@@ -209,7 +209,7 @@ HRESULT CitManager::FormatRecords(ILIRecordCollection* records, const GUID& form
     const CitFormat* found = Find(format);
     if (!found)
         return S_FALSE;
-    return EngineCall(kSource, [&] {
+    return EngineCall(kCitManagerSource, [&] {
         const CitationStyle& style = *found->Style();
         const CitationRenderer renderer(style, captions_);
         std::int32_t count = 0;

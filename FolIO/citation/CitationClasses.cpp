@@ -6,7 +6,7 @@
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kCitationClassesRegistered = [] {
     CClassRegistry::Instance().RegisterCreatableClass<FolIO::CitManager>(CLSID_CitManager, {"FolIO.CitManager"});
     return true;
 }();

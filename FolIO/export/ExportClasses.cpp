@@ -6,7 +6,7 @@
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kExportClassesRegistered = [] {
     CClassRegistry::Instance().RegisterCreatableClass<FolIO::ExportManage>(CLSID_ExportManage,
                                                                            {"FolIO.ExportManage"});
     return true;

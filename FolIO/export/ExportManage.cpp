@@ -11,7 +11,7 @@ namespace FolIO {
 
 namespace {
 
-constexpr const char* kSource = "ExportManage";
+constexpr const char* kExportManageSource = "ExportManage";
 
 } // namespace
 
@@ -53,7 +53,7 @@ HRESULT ExportManage::GetFormats(IUnknownCollection** plugins)
 {
     if (!plugins)
         return E_POINTER;
-    return EngineCall(kSource, [&] {
+    return EngineCall(kExportManageSource, [&] {
         auto collection = MakeUnknownCollection();
         for (const auto& plugin : plugins_)
             collection->Append(plugin.Get());
@@ -70,11 +70,11 @@ HRESULT ExportManage::ExportWith(IClientConnector* provider, IUserTable* databas
 {
     if (!provider || !database)
         return E_POINTER;
-    return EngineCall(kSource, [&]() -> HRESULT {
+    return EngineCall(kExportManageSource, [&]() -> HRESULT {
         Variant type;
         ThrowIfFailed(provider->GetExportType(&type), IClientConnector::kIID);
         CComPtr<IExportDialog> dialog;
-        ThrowIfFailed(CreateInstance(CLSID_ExportDialog, &dialog), "无法显示导出窗口", kSource);
+        ThrowIfFailed(CreateInstance(CLSID_ExportDialog, &dialog), "无法显示导出窗口", kExportManageSource);
         CComPtr<IUnknownCollection> plugins;
         ThrowIfFailed(GetFormats(&plugins));
         ExportChoice choice;
@@ -93,7 +93,7 @@ HRESULT ExportManage::ExportTo(IClientConnector* provider, IUserTable* database,
 {
     if (!provider || !database)
         return E_POINTER;
-    return EngineCall(kSource, [&]() -> HRESULT {
+    return EngineCall(kExportManageSource, [&]() -> HRESULT {
         IExportPlugin* plugin = Find(choice.plugin);
         if (!plugin)
             throw CComError(E_INVALIDARG, "没有这种导出格式");

@@ -9,7 +9,7 @@ namespace FolIO {
 
 namespace {
 
-constexpr const char* kSource = "ExportPlugin";
+constexpr const char* kExportPluginSource = "ExportPlugin";
 
 } // namespace
 
@@ -59,7 +59,7 @@ HRESULT ExportPlugin::SetPath(std::int32_t flag, const char* folder)
 
 HRESULT ExportPlugin::SetParam(const Variant& key, const Variant& value)
 {
-    return EngineCall(kSource, [&]() -> HRESULT {
+    return EngineCall(kExportPluginSource, [&]() -> HRESULT {
         const auto number = IntegerOfVariant(key);
         if (!number)
             throw CComError(E_INVALIDARG, "导出参数的键应为整数");
@@ -121,7 +121,7 @@ HRESULT ExportPlugin::ExportRecord(ILIRecord* record, std::int32_t, std::string*
     text->clear();
     if (!record)
         return E_POINTER;
-    return EngineCall(kSource, [&] {
+    return EngineCall(kExportPluginSource, [&] {
         *text = RecordText(record);
         return S_OK;
     });
@@ -132,7 +132,7 @@ HRESULT ExportPlugin::Export(IUserTable* database, const Variant& target, Varian
     if (!result)
         return E_POINTER;
     *result = Variant();
-    return EngineCall(kSource, [&]() -> HRESULT {
+    return EngineCall(kExportPluginSource, [&]() -> HRESULT {
         const CComPtr<ILIRecordCollection> records = SelectedRecords(database);
         if (target.Type() == VT_BSTR) {
             if (target.StringValue().empty())

@@ -65,7 +65,7 @@ constexpr std::pair<std::string_view, std::string_view> kTypes[] = {
     {kNewspaperArticleType, "NEWS"}, {kWebPageType, "ELEC"},
 };
 
-std::string OneLine(std::string_view value)
+std::string OneRisLine(std::string_view value)
 {
     std::string line;
     for (const char c : value) {
@@ -103,7 +103,7 @@ void WriteField(std::string& out, const TagOut& tag, std::string_view value)
 {
     switch (tag.split) {
     case Split::None:
-        Line(out, tag.tag, OneLine(value));
+        Line(out, tag.tag, OneRisLine(value));
         break;
     case Split::Items:
         for (const std::string& item : SplitAuthors(value))
@@ -126,7 +126,7 @@ void WritePages(std::string& out, std::string_view pages)
         Line(out, "SP", pages.substr(0, dash));
         Line(out, "EP", pages.substr(dash + 1));
     } else {
-        Line(out, "SP", OneLine(pages));
+        Line(out, "SP", OneRisLine(pages));
     }
 }
 
@@ -165,7 +165,7 @@ std::string WriteRisRecord(const ImportRecord& record)
     for (const std::string& paragraph : Paragraphs(record.note.content))
         Line(out, "N1", paragraph);
     for (const ImportAttachment& attachment : record.attachments)
-        Line(out, AttachmentTag(attachment.Kind()), OneLine(attachment.link));
+        Line(out, AttachmentTag(attachment.Kind()), OneRisLine(attachment.link));
     out += "ER  - \r\n\r\n";
     return out;
 }

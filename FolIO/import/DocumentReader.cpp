@@ -1,5 +1,6 @@
 #include "FolIO/import/DocumentReader.h"
 
+#include "FolIO/import/AsciiClasses.h"
 #include "FolIO/import/TextInput.h"
 #include "FolIO/import/TypeMap.h"
 
@@ -13,8 +14,6 @@
 namespace FolIO {
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Poppler writes every complaint about a damaged file to the standard error
 // stream; a damaged file only means a record without metadata here.

@@ -1,5 +1,6 @@
 #include "FolIO/import/PeriodicalTextReader.h"
 
+#include "FolIO/import/AsciiClasses.h"
 #include "FolIO/import/RecordBuilder.h"
 #include "FolIO/import/TextInput.h"
 #include "FolIO/import/TypeMap.h"
@@ -15,7 +16,7 @@ using enum Target;
 constexpr std::string_view kOpen = "【";
 constexpr std::string_view kClose = "】";
 
-constexpr TagRule kRules[] = {
+constexpr TagRule kPeriodicalRules[] = {
     {"题名", Field, "Title"},
     {"标题", Field, "Title"},
     {"篇名", Field, "Title"},
@@ -74,8 +75,6 @@ constexpr TagRule kRules[] = {
     {"类型", Skip},
     {"序号", Skip},
 };
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // "1.", "12、" or "[3]" alone on a line. Digits alone are not enough: a
 // wrapped abstract may put a number on a line of its own.
@@ -139,7 +138,7 @@ public:
                     builder_.Continue(trimmed);
                 continue;
             }
-            const TagRule* rule = FindRule(std::begin(kRules), std::end(kRules), caption);
+            const TagRule* rule = FindRule(std::begin(kPeriodicalRules), std::end(kPeriodicalRules), caption);
             const bool isTitle = rule && rule->column == "Title";
             if (builder_.InRecord() && isTitle && hasTitle_)
                 EndRecord();

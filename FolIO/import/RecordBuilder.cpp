@@ -1,5 +1,6 @@
 #include "FolIO/import/RecordBuilder.h"
 
+#include "FolIO/import/AsciiClasses.h"
 #include "FolIO/import/TextInput.h"
 #include "SRC/ParseURL.h"
 
@@ -26,8 +27,6 @@ void ForEachItem(std::string_view value, F&& f)
         value.remove_prefix(end + (end == ascii ? 1 : 3));
     }
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // "10.1000/xyz" out of "doi:10.1000/xyz", "https://doi.org/10.1000/xyz" or
 // MEDLINE's "10.1000/xyz [doi]"; empty when the value is no DOI.

@@ -1,5 +1,6 @@
 #include "FolIO/import/RisReader.h"
 
+#include "FolIO/import/AsciiClasses.h"
 #include "FolIO/import/RecordBuilder.h"
 #include "FolIO/import/TextInput.h"
 #include "FolIO/import/TypeMap.h"
@@ -79,9 +80,6 @@ constexpr TagRule kRules[] = {
     {"U4", Field, "Custom4"},
     {"U5", Field, "Custom5"},
 };
-
-bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool IsTagChar(char c) { return IsUpper(c) || (c >= '0' && c <= '9'); }
 
 // "XY  - value", "XY - value" and "XY  -" (an empty value).
 bool ParseTagLine(std::string_view line, std::string_view* tag, std::string_view* value)

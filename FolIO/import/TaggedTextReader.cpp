@@ -1,5 +1,6 @@
 #include "FolIO/import/TaggedTextReader.h"
 
+#include "FolIO/import/AsciiClasses.h"
 #include "FolIO/import/RecordBuilder.h"
 #include "FolIO/import/TextInput.h"
 #include "FolIO/import/TypeMap.h"
@@ -110,8 +111,6 @@ constexpr TagRule kMedlineRules[] = {
     {"SO", Skip},
 };
 
-bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool IsTagChar(char c) { return IsUpper(c) || (c >= '0' && c <= '9'); }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // "AU Smith, J" and "ER": a two-letter tag at the start, then a blank.

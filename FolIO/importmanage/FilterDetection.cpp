@@ -1,5 +1,6 @@
 #include "FolIO/importmanage/FilterDetection.h"
 
+#include "FolIO/import/AsciiClasses.h"
 #include "FolIO/import/ImportFilterIds.h"
 #include "FolIO/import/TextInput.h"
 
@@ -43,8 +44,6 @@ bool IsRisStart(std::string_view line)
 {
     return line.starts_with("TY  - ") || line.starts_with("TY - ") || line == "TY  -" || line == "TY -";
 }
-
-bool IsTagChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 // MEDLINE's shape: a tag padded to four characters, then "- " ("PMID- ",
 // "FAU - ", "PT  - "); 0 for another line, else the tag's length. A tag of

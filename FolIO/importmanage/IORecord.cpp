@@ -14,7 +14,7 @@ namespace FolIO {
 
 namespace {
 
-constexpr const char* kSource = "IORecord";
+constexpr const char* kIORecordSource = "IORecord";
 // Attachment kinds 1 to 4 are the fields 80 to 83.
 constexpr std::int32_t kFirstAttachmentField = 79;
 constexpr char kFolderSeparator = '\\';
@@ -220,7 +220,7 @@ HRESULT IORecord::GetField(const std::string& name, Variant* value)
 {
     if (!value)
         return E_POINTER;
-    return EngineCall(kSource, [&] {
+    return EngineCall(kIORecordSource, [&] {
         const LiteratureField field = RequireField(name);
         std::lock_guard lock(mutex_);
         *value = Variant();
@@ -235,7 +235,7 @@ HRESULT IORecord::GetField(const std::string& name, Variant* value)
 
 HRESULT IORecord::PutField(const std::string& name, const Variant& value)
 {
-    return EngineCall(kSource, [&] {
+    return EngineCall(kIORecordSource, [&] {
         const LiteratureField field = RequireField(name);
         std::string text = ValueText(name, value);
         std::lock_guard lock(mutex_);
@@ -246,7 +246,7 @@ HRESULT IORecord::PutField(const std::string& name, const Variant& value)
 
 HRESULT IORecord::AddField(const std::string& name, const Variant& value)
 {
-    return EngineCall(kSource, [&] {
+    return EngineCall(kIORecordSource, [&] {
         const LiteratureField field = RequireField(name);
         std::string text = ValueText(name, value);
         std::lock_guard lock(mutex_);

@@ -17,7 +17,7 @@ namespace FolIO {
 
 namespace {
 
-constexpr const char* kSource = "ImportManage";
+constexpr const char* kImportManageSource = "ImportManage";
 
 } // namespace
 
@@ -42,7 +42,7 @@ HRESULT ImportManage::SetTemplates(ITemplates* templates)
 
 HRESULT ImportManage::ShowFilterManager(HWND owner)
 {
-    return EngineCall(kSource, [&] {
+    return EngineCall(kImportManageSource, [&] {
         CComPtr<IUnknownCollection> plugins;
         ThrowIfFailed(GetPlugins(&plugins), IImportManage::kIID);
         ThrowIfFailed(Windows()->ShowFilterManager(owner, plugins), IImportWindows::kIID);
@@ -64,7 +64,7 @@ HRESULT ImportManage::CreateTask(const Variant& what, IUserTable* database, IPlu
     if (!task)
         return E_POINTER;
     *task = nullptr;
-    return EngineCall(kSource, [&] {
+    return EngineCall(kImportManageSource, [&] {
         CComPtr<IPlugin> plugin;
         switch (what.Type()) {
         case VT_EMPTY:
@@ -132,7 +132,7 @@ HRESULT ImportManage::GetPlugin(const GUID& id, IPlugin** plugin)
     if (!plugin)
         return E_POINTER;
     *plugin = nullptr;
-    return EngineCall(kSource, [&] {
+    return EngineCall(kImportManageSource, [&] {
         const CComPtr<IPlugin> found = Find(id);
         HandOut(found, plugin);
         return found ? S_OK : S_FALSE;
@@ -144,7 +144,7 @@ HRESULT ImportManage::GetPlugins(IUnknownCollection** plugins)
     if (!plugins)
         return E_POINTER;
     *plugins = nullptr;
-    return EngineCall(kSource, [&] {
+    return EngineCall(kImportManageSource, [&] {
         const auto collection = MakeUnknownCollection();
         for (const CComPtr<ImportFilter>& filter : filters_)
             collection->Append(static_cast<IPlugin*>(filter.Get()));
@@ -215,7 +215,7 @@ std::vector<CComPtr<IPlugin>> ImportManage::Plugins()
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kImportManageRegistered = [] {
     CClassRegistry::Instance().RegisterCreatableClass<ImportManage>(CLSID_ImportManage, {"FolIO.ImportManage"});
     return true;
 }();

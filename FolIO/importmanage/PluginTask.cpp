@@ -20,7 +20,7 @@ namespace FolIO {
 
 namespace {
 
-constexpr const char* kSource = "PluginTask";
+constexpr const char* kPluginTaskSource = "PluginTask";
 // Where an import goes when the caller chose no folder.
 constexpr std::int32_t kDefaultImportFolder = 2;
 // A report of a partly failed import names this many problems; a file with
@@ -154,7 +154,7 @@ HRESULT PluginTask::GetTargetFolder(ILIFolder** folder)
 
 HRESULT PluginTask::SetTargetFolder(ILIFolder* folder)
 {
-    return EngineCall(kSource, [&] {
+    return EngineCall(kPluginTaskSource, [&] {
         CComPtr<IUserTable> database = Database();
         if (folder) {
             CheckImportTarget(folder, database);
@@ -212,7 +212,7 @@ HRESULT PluginTask::Cancel()
 
 HRESULT PluginTask::SavePolicy(IStream* stream)
 {
-    return EngineCall(kSource, [&] {
+    return EngineCall(kPluginTaskSource, [&] {
         SavedTask saved;
         saved.pluginId = PluginIdText();
         {
@@ -238,7 +238,7 @@ HRESULT PluginTask::PreviewRecords(std::int32_t count, IIORecordset* records, st
     PutValue(selected, Variant());
     if (!records)
         return E_INVALIDARG;
-    return EngineCall(kSource, [&] {
+    return EngineCall(kPluginTaskSource, [&] {
         const auto shown = MakeComObject<IORecordset>(RecordsOf(records, count));
         std::int32_t index = -1;
         const HRESULT hr = ImportManage::Windows()->ChooseRecord(HWND(), shown, &index);
@@ -258,18 +258,18 @@ HRESULT PluginTask::RunWithWindowWith(std::int32_t count, HWND owner, std::int32
                                       const EngineWorkRunner& runner)
 {
     if (!search_ && NamesSource() && flag == kRunConfirmRecords)
-        return EngineCall(kSource, [&] {
+        return EngineCall(kPluginTaskSource, [&] {
             RunScope scope(*this);
             return RunConfirmed(count, owner);
         });
     if (search_)
         return Run(count);
     if (NamesSource())
-        return EngineCall(kSource, [&] {
+        return EngineCall(kPluginTaskSource, [&] {
             RunScope scope(*this);
             return RunImport(count, filter_, runner);
         });
-    return EngineCall(kSource, [&] {
+    return EngineCall(kPluginTaskSource, [&] {
         const auto filters = MakeUnknownCollection();
         for (const CComPtr<ImportFilter>& filter : manage_->Filters())
             filters->Append(static_cast<IPlugin*>(filter.Get()));
@@ -297,7 +297,7 @@ bool PluginTask::NamesSource() const
 
 HRESULT PluginTask::Run(std::int32_t count)
 {
-    return EngineCall(kSource, [&] {
+    return EngineCall(kPluginTaskSource, [&] {
         RunScope scope(*this);
         return search_ ? RunSearch(search_, count) : RunImport(count, filter_);
     });
@@ -423,7 +423,7 @@ HRESULT PluginTask::GetResultRecords(std::int32_t count, IIORecordset** records)
     if (!records)
         return E_POINTER;
     *records = nullptr;
-    return EngineCall(kSource, [&] {
+    return EngineCall(kPluginTaskSource, [&] {
         CComPtr<IIORecordset> held;
         if (search_) {
             ThrowIfFailed(search_->GetSelectedRecordset(this, count, &held), IImportPlugin::kIID);
@@ -456,7 +456,7 @@ HRESULT PluginTask::ImportRecords(IIORecordset* records)
 {
     if (!records)
         return E_INVALIDARG;
-    return EngineCall(kSource, [&] {
+    return EngineCall(kPluginTaskSource, [&] {
         {
             std::lock_guard lock(mutex_);
             resultRecords_ = records;
@@ -477,7 +477,7 @@ HRESULT PluginTask::GetResultText(std::string* text)
 HRESULT PluginTask::SetMode(std::int32_t mode)
 {
     if (!IsTaskMode(mode)) {
-        SetErrorInfo("导入任务的模式只能是1、2或3：" + std::to_string(mode), kSource);
+        SetErrorInfo("导入任务的模式只能是1、2或3：" + std::to_string(mode), kPluginTaskSource);
         return E_INVALIDARG;
     }
     std::lock_guard lock(mutex_);
@@ -503,7 +503,7 @@ HRESULT PluginTask::SetSearchSetting(IUnknown* setting)
 
 HRESULT PluginTask::SetDatabase(IUserTable* database)
 {
-    return EngineCall(kSource, [&] {
+    return EngineCall(kPluginTaskSource, [&] {
         std::lock_guard lock(mutex_);
         if (target_ && (!database || !database_ || DatabasePath(database) != DatabasePath(database_)))
             target_ = nullptr;
@@ -514,7 +514,7 @@ HRESULT PluginTask::SetDatabase(IUserTable* database)
 
 HRESULT PluginTask::RunPdfUpdate()
 {
-    return EngineCall(kSource, [&] {
+    return EngineCall(kPluginTaskSource, [&] {
         if (!filter_ || !SameGuidText(filter_->IdText(), kPdfFilterId))
             throw CComError(E_INVALIDARG, "只有PDF导入任务能从PDF全文更新题录");
         const CComPtr<IUserTable> database = Database();

@@ -10,7 +10,7 @@ namespace FolIO {
 
 namespace {
 
-constexpr const char* kSource = "ExportDialog";
+constexpr const char* kExportDialogSource = "ExportDialog";
 
 std::vector<ExportFormatEntry> EntriesOf(IUnknownCollection* plugins)
 {
@@ -37,7 +37,7 @@ HRESULT ExportDialog::ShowDialog(IUnknownCollection* plugins, std::int32_t expor
 {
     if (!plugins || !choice)
         return E_POINTER;
-    return EngineCall(kSource, [&]() -> HRESULT {
+    return EngineCall(kExportDialogSource, [&]() -> HRESULT {
         if (!HasWindowSystem())
             throw CComError(E_UNEXPECTED, "没有窗口系统，无法导出");
         ExportDlg dialog(DialogParent(HWND()), EntriesOf(plugins), exportType);

@@ -8,7 +8,7 @@ namespace FolIO {
 
 namespace {
 
-constexpr const char* kSource = "FolderChooser";
+constexpr const char* kFolderChooserSource = "FolderChooser";
 
 } // namespace
 
@@ -52,7 +52,7 @@ HRESULT FolderChooser::SetCallback(ISelectLIFolderCB* callback)
 HRESULT FolderChooser::ShowDialog(HWND owner)
 {
     ISelectLIFolderCB* callback = std::exchange(callback_, nullptr);
-    return EngineCall(kSource, [&]() -> HRESULT {
+    return EngineCall(kFolderChooserSource, [&]() -> HRESULT {
         if (!database_)
             throw CComError(E_UNEXPECTED, "没有指定数据库");
         if (!HasWindowSystem())

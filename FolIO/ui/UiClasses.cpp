@@ -11,7 +11,7 @@
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kUiClassesRegistered = [] {
     auto& registry = CClassRegistry::Instance();
     registry.RegisterCreatableClass<FolIO::FolderChooser>(CLSID_FolderChooser, {"FolIO.FolderChooser"});
     registry.RegisterCreatableClass<FolIO::CitFormatDialogs>(CLSID_CitFormatDialogs);

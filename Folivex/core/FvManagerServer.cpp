@@ -36,8 +36,6 @@ sdbus::Error BusError(const CComError& error) { return BusError(error.Error(), e
 // Throws the failure of a call on the object, with the text the object left.
 void Check(HRESULT hr) { ThrowIfFailed(hr, IFvManager::kIID); }
 
-VARIANT_BOOL ToVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
-
 // The value of a bus variant in the automation types; the basic types only.
 Variant FromBusVariant(const sdbus::Variant& value)
 {

@@ -64,7 +64,7 @@ bool SameSearchRepeat(const tagSearchRepeat& cached, const tagSearchRepeat& info
   return true;
 }
 
-std::unique_ptr<COperateConfig>& Holder() {
+std::unique_ptr<COperateConfig>& OperateConfigInstance() {
   static std::unique_ptr<COperateConfig> config;
   return config;
 }
@@ -357,9 +357,9 @@ bool COperateConfig::IsMainField(std::string_view name) {
 // ---------------------------------------------------------------- holder
 
 COperateConfig& GetOperateConfig() {
-  auto& config = Holder();
+  auto& config = OperateConfigInstance();
   if (!config) config = std::make_unique<COperateConfig>();
   return *config;
 }
 
-void COperateConfigHolder::Reset() { Holder().reset(); }
+void COperateConfigHolder::Reset() { OperateConfigInstance().reset(); }

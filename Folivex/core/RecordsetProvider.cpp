@@ -8,8 +8,8 @@
 
 namespace {
 
-HWND FolderTree() { return GetRegisteredWindow(WindowNumbers::LIFolderView); }
-HWND LiteratureList() { return GetRegisteredWindow(WindowNumbers::LIReportWnd); }
+HWND FolderTreeWindow() { return GetRegisteredWindow(WindowNumbers::LIFolderView); }
+HWND LiteratureListWindow() { return GetRegisteredWindow(WindowNumbers::LIReportWnd); }
 
 template<class T>
 WPARAM AsWParam(T* pointer)
@@ -59,7 +59,7 @@ HRESULT RecordsetProvider::GetRecordIds(std::int32_t kind, Variant* result, std:
         return E_FAIL;
     switch (kind) {
     case kExportWholeDatabase:
-        if (SendMessage(FolderTree(), WM_GET_ALL_FOLDERS_INFO, 0, AsLParam(extra)) == kFolderPathRefused)
+        if (SendMessage(FolderTreeWindow(), WM_GET_ALL_FOLDERS_INFO, 0, AsLParam(extra)) == kFolderPathRefused)
             return S_FALSE;
         *result = Variant(std::int32_t{1});
         return S_OK;
@@ -77,13 +77,13 @@ HRESULT RecordsetProvider::GetListedIds(std::int32_t kind, Variant* result, std:
 {
     std::string ids;
     int count = 0;
-    SendMessage(LiteratureList(), kind == kExportSelectedRecords ? WM_GET_SELECTED_IDS : WM_GET_LISTED_IDS,
+    SendMessage(LiteratureListWindow(), kind == kExportSelectedRecords ? WM_GET_SELECTED_IDS : WM_GET_LISTED_IDS,
                 AsWParam(&ids), AsLParam(&count));
     if (ids.empty())
         return S_FALSE;
     if (extra) {
         std::string path;
-        if (SendMessage(FolderTree(), WM_GET_SELECTED_FOLDER_NAME, AsWParam(&path), 0) == kFolderPathRefused)
+        if (SendMessage(FolderTreeWindow(), WM_GET_SELECTED_FOLDER_NAME, AsWParam(&path), 0) == kFolderPathRefused)
             return S_FALSE;
         if (path.empty())
             path = "\\";
@@ -96,10 +96,10 @@ HRESULT RecordsetProvider::GetListedIds(std::int32_t kind, Variant* result, std:
 HRESULT RecordsetProvider::GetTreeNodeId(Variant* result, std::string* extra)
 {
     std::int32_t node = 0;
-    SendMessage(FolderTree(), WM_GET_SELECTED_FOLDER_ID, AsWParam(&node), 0);
+    SendMessage(FolderTreeWindow(), WM_GET_SELECTED_FOLDER_ID, AsWParam(&node), 0);
     if (node == 0)
         return S_FALSE;
-    if (SendMessage(FolderTree(), WM_GET_SELECTED_FOLDER_INFO, 0, AsLParam(extra)) == kFolderPathRefused)
+    if (SendMessage(FolderTreeWindow(), WM_GET_SELECTED_FOLDER_INFO, 0, AsLParam(extra)) == kFolderPathRefused)
         return S_FALSE;
     *result = Variant(node);
     return S_OK;
@@ -125,9 +125,9 @@ HRESULT RecordsetProvider::GetRecordset(std::int32_t kind, ILIRecordCollection**
 
     // The tree answers for the whole database and its selected node, the
     // list for its selected and its listed rows.
-    SendMessage(FolderTree(), WM_GET_EXPORT_RECORDSET, AsWParam(&request), 0);
+    SendMessage(FolderTreeWindow(), WM_GET_EXPORT_RECORDSET, AsWParam(&request), 0);
     if (kind == kExportSelectedRecords || kind == kExportListedRecords)
-        SendMessage(LiteratureList(), WM_GET_EXPORT_RECORDSET, AsWParam(&request), 0);
+        SendMessage(LiteratureListWindow(), WM_GET_EXPORT_RECORDSET, AsWParam(&request), 0);
 
     if (records && request.records)
         request.records.CopyTo(records);

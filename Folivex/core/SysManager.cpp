@@ -100,7 +100,7 @@ std::string CutToCharacters(const std::string& text, std::size_t limit)
     return text;
 }
 
-std::unique_ptr<CSysManager>& Holder()
+std::unique_ptr<CSysManager>& SysManagerInstance()
 {
     static std::unique_ptr<CSysManager> manager;
     return manager;
@@ -465,10 +465,10 @@ bool CSysManager::SaveTemplates()
 
 CSysManager* GetSysManager()
 {
-    auto& manager = Holder();
+    auto& manager = SysManagerInstance();
     if (!manager)
         manager = std::make_unique<CSysManager>();
     return manager.get();
 }
 
-void CSysManagerHolder::Reset() { Holder().reset(); }
+void CSysManagerHolder::Reset() { SysManagerInstance().reset(); }

@@ -24,7 +24,7 @@
 
 namespace {
 
-namespace Bus = org::folivex::FolAtUpd;
+namespace UpdateBus = org::folivex::FolAtUpd;
 using TaskFields = sdbus::Struct<std::int32_t, std::string, std::string, std::string, bool, double, std::int32_t, bool,
                                  std::int32_t>;
 
@@ -65,7 +65,7 @@ class EventQueue final : public Platform::MessageTarget {
 // The connection to the server and what its signals reach; shared by the
 // manager proxy and the database and task proxies it hands out.
 class UpdateServerClient final
-    : public sdbus::ProxyInterfaces<Bus::IUpdateManager_proxy, Bus::_IUpdateManagerEvents_proxy, Bus::IAppManager_proxy> {
+    : public sdbus::ProxyInterfaces<UpdateBus::IUpdateManager_proxy, UpdateBus::_IUpdateManagerEvents_proxy, UpdateBus::IAppManager_proxy> {
  public:
   UpdateServerClient(std::unique_ptr<Platform::DBusConnection> connection)
       : ProxyInterfaces(connection->Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath),
@@ -157,8 +157,6 @@ HRESULT Out(T* out, const std::function<T()>& get) {
   if (!out) return E_POINTER;
   return Serve([&] { *out = get(); });
 }
-
-VARIANT_BOOL ToVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
 // A task of a served database as the server last told its fields.
 class CUpdateTaskProxy final : public CComObjectRoot<IUpdateTask, ISupportErrorInfo> {

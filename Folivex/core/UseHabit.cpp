@@ -11,7 +11,7 @@
 
 namespace {
 
-std::unique_ptr<CUseHabit>& Holder() {
+std::unique_ptr<CUseHabit>& UseHabitInstance() {
   static std::unique_ptr<CUseHabit> instance;
   return instance;
 }
@@ -28,7 +28,7 @@ constexpr const char* kTabKeys[] = {"EditTab", "FormatTab", "NoteTab", "FullFile
 }  // namespace
 
 CUseHabit& CUseHabit::Instance() {
-  std::unique_ptr<CUseHabit>& instance = Holder();
+  std::unique_ptr<CUseHabit>& instance = UseHabitInstance();
   // The record belongs to the program folder in use: a process that starts
   // the program again on another folder (the tests do) gets that folder's.
   std::filesystem::path path = Platform::SettingsPath("UseHabit.xml");
@@ -36,7 +36,7 @@ CUseHabit& CUseHabit::Instance() {
   return *instance;
 }
 
-void CUseHabit::ResetInstance() { Holder().reset(); }
+void CUseHabit::ResetInstance() { UseHabitInstance().reset(); }
 
 CUseHabit::CUseHabit(std::filesystem::path path, Clock clock) : path_(std::move(path)), clock_(std::move(clock)) {}
 

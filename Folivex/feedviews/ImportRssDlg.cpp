@@ -1,4 +1,5 @@
 #include "Folivex/feedviews/ImportRssDlg.h"
+#include "SRC/WxText.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -16,11 +17,6 @@
 #include "SRC/TraceLog.h"
 
 namespace {
-
-wxString Wx(const std::string& text)
-{
-    return wxString::FromUTF8(text);
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "Folivex/feedviews/RssChannelAttribDlg.h"
+#include "SRC/WxText.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -16,11 +17,6 @@
 #include "Folivex/feedviews/DialogPlacement.h"
 
 namespace {
-
-wxString Wx(const std::string& text)
-{
-    return wxString::FromUTF8(text);
-}
 
 } // namespace
 

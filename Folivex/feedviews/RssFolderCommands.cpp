@@ -1,4 +1,5 @@
 #include "Folivex/feedviews/RssFolderCommands.h"
+#include "SRC/WxText.h"
 
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -21,11 +22,6 @@ using namespace FeedViewRules;
 using namespace FeedTreeCommandRules;
 
 namespace {
-
-wxString Wx(const std::string& text)
-{
-    return wxString::FromUTF8(text);
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "Folivex/feedviews/RssFolderView.h"
+#include "SRC/WxText.h"
 #include "Folivex/feedviews/RssEventSink.h"
 
 #include <algorithm>
@@ -30,11 +31,6 @@ constexpr int kAutoStartDelayMs = 5000;
 std::string Text(const wxString& text)
 {
     return text.utf8_string();
-}
-
-wxString Wx(const std::string& text)
-{
-    return wxString::FromUTF8(text);
 }
 
 } // namespace

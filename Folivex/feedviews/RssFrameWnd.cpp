@@ -1,4 +1,5 @@
 #include "Folivex/feedviews/RssFrameWnd.h"
+#include "SRC/WxText.h"
 
 #include <wx/artprov.h>
 #include <wx/combobox.h>
@@ -12,11 +13,6 @@
 #include "Folivex/feedviews/RssView.h"
 
 namespace {
-
-wxString Wx(const char* text)
-{
-    return wxString::FromUTF8(text);
-}
 
 wxBitmap Art(const wxArtID& id)
 {

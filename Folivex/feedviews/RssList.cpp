@@ -1,4 +1,5 @@
 #include "Folivex/feedviews/RssList.h"
+#include "SRC/WxText.h"
 
 #include <wx/stattext.h>
 
@@ -24,11 +25,6 @@
 using namespace FeedViewRules;
 
 namespace {
-
-wxString Wx(const std::string& text)
-{
-    return wxString::FromUTF8(text);
-}
 
 std::string TextValue(IRssItem* item, RI_Field field)
 {

@@ -1,4 +1,5 @@
 #include "Folivex/onlinesearch/SetupSearchDlg.h"
+#include "SRC/WxText.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,8 +14,6 @@
 #include "Folivex/ui/MessageBox.h"
 
 namespace {
-
-wxString Text(const char* utf8) { return wxString::FromUTF8(utf8); }
 
 constexpr const char* kPrompt = "中文文献题录检索自动更新时，按照如下数据库优先级进行检索，点击上移下移修改排序！";
 

@@ -1,12 +1,7 @@
 #include "Folivex/ui/StockButtonLabels.h"
+#include "SRC/WxText.h"
 
 #include <wx/msgdlg.h>
-
-namespace {
-
-wxString Text(const char* utf8) { return wxString::FromUTF8(utf8); }
-
-}  // namespace
 
 CStockButtonLabels& CStockButtonLabels::Instance() {
   static CStockButtonLabels hook;

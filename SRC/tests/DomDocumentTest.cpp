@@ -6,14 +6,12 @@
 
 #include "Platform/ComError.h"
 #include "SRC/XmlHelper.h"
+#include "SRC/tests/XmlFixture.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
 
-using Folivex::Test::SourceFolder;
 using Folivex::Test::TempProgramFolder;
-
-std::filesystem::path Fixture(const char* name) { return SourceFolder() / "SRC/tests/data/xml" / name; }
 
 TEST(DomDocument, LoadRemembersOnlyASuccessfulPath) {
   CDomDocument doc;

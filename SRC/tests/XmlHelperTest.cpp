@@ -8,14 +8,12 @@
 
 #include "Platform/ComError.h"
 #include "Platform/OleDate.h"
+#include "SRC/tests/XmlFixture.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
 
-using Folivex::Test::SourceFolder;
 using Folivex::Test::TempProgramFolder;
-
-std::filesystem::path Fixture(const char* name) { return SourceFolder() / "SRC/tests/data/xml" / name; }
 
 XmlDocPtr Parse(const char* xml) {
   XmlDocPtr doc = ReadXmlText(xml);

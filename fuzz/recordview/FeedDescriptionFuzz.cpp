@@ -26,7 +26,7 @@ bool Allowed(std::string_view name, bool pictures) {
 
 // The scheme as a browser reads it: blanks before it stripped, then
 // http or https in any case.
-bool WebAddress(const xmlChar* value) {
+bool IsWebAddress(const xmlChar* value) {
   std::string_view text(reinterpret_cast<const char*>(value));
   while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) text.remove_prefix(1);
   std::string scheme;
@@ -46,7 +46,7 @@ void Check(xmlNode* parent, bool pictures) {
       const bool expected = (name == "a" && attributeName == "href") || (name == "img" && attributeName == "src");
       if (!expected) std::abort();
       xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNode*>(attribute));
-      const bool web = value && WebAddress(value);
+      const bool web = value && IsWebAddress(value);
       xmlFree(value);
       if (!web) std::abort();
     }

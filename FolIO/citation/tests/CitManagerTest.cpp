@@ -18,7 +18,7 @@ using Folivex::Test::SourceFolder;
 
 constexpr GUID kGbt = GuidLiteral("{C6F29C4F-2135-4EFF-A8FF-82896E682C73}");
 constexpr GUID kVancouver = GuidLiteral("{42A77700-8C0D-4793-BBA5-94AF3E92A003}");
-constexpr const char* kJournal = "{041D4F77-279E-4405-0002-4388361B9CFF}";
+constexpr const char* kJournalGuidText = "{041D4F77-279E-4405-0002-4388361B9CFF}";
 
 // What the windows would do: the test decides per call.
 struct DialogScript {
@@ -77,7 +77,7 @@ protected:
     CComPtr<ILIRecord> StoredJournal(const std::string& authors, const std::string& title)
     {
         ImportRecord record;
-        record.type = kJournal;
+        record.type = kJournalGuidText;
         record.Set("Author", authors);
         record.Set("Title", title);
         record.Set("Magazine", "The Lancet");

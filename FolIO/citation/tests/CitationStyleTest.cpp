@@ -15,8 +15,8 @@ using FolIO::StyleKind;
 using Folivex::Test::SourceFolder;
 using Folivex::Test::TempProgramFolder;
 
-constexpr GUID kJournal = GuidLiteral("{041D4F77-279E-4405-0002-4388361B9CFF}");
-constexpr GUID kBook = GuidLiteral("{041D4F77-279E-4405-0003-4388361B9CFF}");
+constexpr GUID kJournalType = GuidLiteral("{041D4F77-279E-4405-0002-4388361B9CFF}");
+constexpr GUID kBookType = GuidLiteral("{041D4F77-279E-4405-0003-4388361B9CFF}");
 
 std::filesystem::path Shipped(const char* name) { return SourceFolder() / "data/program/CitFormats" / name; }
 
@@ -59,10 +59,10 @@ TEST(CitationStyleTest, LayoutOfTypeAndLanguageBeatsTheOthers)
 </CITFORMAT>)");
     const CitationStyle style = LoadCitationStyle(file);
     const auto prefix = [&](const GUID& type, bool chinese) { return style.LayoutFor(type, chinese)->groups[0].prefix; };
-    EXPECT_EQ(prefix(kJournal, true), "journal zh");
-    EXPECT_EQ(prefix(kBook, true), "journal zh");
-    EXPECT_EQ(prefix(kJournal, false), "journal");
-    EXPECT_EQ(prefix(kBook, false), "any");
+    EXPECT_EQ(prefix(kJournalType, true), "journal zh");
+    EXPECT_EQ(prefix(kBookType, true), "journal zh");
+    EXPECT_EQ(prefix(kJournalType, false), "journal");
+    EXPECT_EQ(prefix(kBookType, false), "any");
     EXPECT_EQ(prefix(GUID_NULL, true), "zh");
 }
 

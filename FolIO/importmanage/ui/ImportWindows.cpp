@@ -15,7 +15,7 @@ namespace FolIO {
 
 namespace {
 
-constexpr const char* kSource = "ImportWindows";
+constexpr const char* kImportWindowsSource = "ImportWindows";
 
 void RequireWindowSystem()
 {
@@ -67,7 +67,7 @@ HRESULT ImportWindows::ShowFilterManager(HWND owner, IUnknownCollection* plugins
 {
     if (!plugins)
         return E_POINTER;
-    return EngineCall(kSource, [&] {
+    return EngineCall(kImportWindowsSource, [&] {
         RequireWindowSystem();
         std::vector<PluginEntry> entries;
         ForEachPlugin(plugins, [&](IPlugin* plugin) {
@@ -88,7 +88,7 @@ HRESULT ImportWindows::ChooseRecord(HWND owner, IIORecordset* records, std::int3
     if (!records || !index)
         return E_POINTER;
     *index = -1;
-    return EngineCall(kSource, [&]() -> HRESULT {
+    return EngineCall(kImportWindowsSource, [&]() -> HRESULT {
         RequireWindowSystem();
         const std::vector<RecordRow> rows = RowsOf(records);
         RecordChooserDlg dialog(DialogParent(owner), rows);
@@ -103,7 +103,7 @@ HRESULT ImportWindows::ChooseSource(HWND owner, IUnknownCollection* filters, std
 {
     if (!filters || !file || !filter)
         return E_POINTER;
-    return EngineCall(kSource, [&]() -> HRESULT {
+    return EngineCall(kImportWindowsSource, [&]() -> HRESULT {
         RequireWindowSystem();
         std::vector<FilterEntry> entries;
         ForEachPlugin(filters, [&](IPlugin* plugin) {
@@ -125,7 +125,7 @@ HRESULT ImportWindows::ConfirmImport(HWND owner, IIORecordset* records, const st
 {
     if (!records)
         return E_POINTER;
-    return EngineCall(kSource, [&]() -> HRESULT {
+    return EngineCall(kImportWindowsSource, [&]() -> HRESULT {
         RequireWindowSystem();
         ImportConfirmDlg dialog(DialogParent(owner), RowsOf(records), folder);
         return dialog.ShowModal() == ImportConfirmDlg::kImportId ? S_OK : S_FALSE;
@@ -134,7 +134,7 @@ HRESULT ImportWindows::ConfirmImport(HWND owner, IIORecordset* records, const st
 
 namespace {
 
-const bool kRegistered = [] {
+const bool kImportWindowsRegistered = [] {
     CClassRegistry::Instance().RegisterCreatableClass<ImportWindows>(CLSID_ImportWindows);
     return true;
 }();

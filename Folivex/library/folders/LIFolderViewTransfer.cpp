@@ -50,13 +50,13 @@ std::int32_t IdOf(ILIFolder* folder) {
   return id;
 }
 
-std::int32_t OrderOf(ILIFolder* folder) {
+std::int32_t FolderOrder(ILIFolder* folder) {
   std::int32_t order = 0;
   ThrowIfFailed(folder->GetOrder(&order), ILIFolder::kIID);
   return order;
 }
 
-SqlConnection Connection(IUserTable* database) {
+SqlConnection DatabaseConnection(IUserTable* database) {
   if (!database) ThrowIfFailed(E_POINTER, "no database");
   CComPtr<IUnknown> connection;
   ThrowIfFailed(database->GetConnection(&connection), IUserTable::kIID);
@@ -289,7 +289,7 @@ std::int32_t CLIFolderView::GetChildIdByOrder(const wxTreeItemId& item, std::int
   const std::vector<CComPtr<ILIFolder>> children = ChildFolders(node->folder.Get());
   const std::int32_t wanted = std::min<std::int32_t>(order - 1, static_cast<std::int32_t>(children.size()));
   for (const auto& child : children)
-    if (OrderOf(child.Get()) == wanted) return IdOf(child.Get());
+    if (FolderOrder(child.Get()) == wanted) return IdOf(child.Get());
   return 0;
 }
 
@@ -848,14 +848,14 @@ void CLIFolderView::OnEditDelete(bool shiftHeld) {
     // deletion and the new orders are one transaction.
     CComPtr<ILIFolder> parent;
     ThrowIfFailed(folder->GetParent(&parent), ILIFolder::kIID);
-    const std::int32_t order = OrderOf(folder.Get());
+    const std::int32_t order = FolderOrder(folder.Get());
     {
-      const SqlConnection db = Connection(database.Get());
+      const SqlConnection db = DatabaseConnection(database.Get());
       SqlTransaction transaction(db);
       ThrowIfFailed(folder->Delete(forGood ? VARIANT_FALSE : VARIANT_TRUE), ILIFolder::kIID);
       if (parent)
         for (const auto& sibling : ChildFolders(parent.Get()))
-          if (const std::int32_t o = OrderOf(sibling.Get()); o > order)
+          if (const std::int32_t o = FolderOrder(sibling.Get()); o > order)
             ThrowIfFailed(sibling->PutOrder(o - 1), ILIFolder::kIID);
       transaction.Commit();
     }
@@ -897,7 +897,7 @@ void CLIFolderView::ResumeItem(const wxTreeItemId& item) {
     ThrowIfFailed(folder->GetParent(&parent), ILIFolder::kIID);
     DeleteItemKeepingNodes(item);
     if (!parent) return;
-    const std::int32_t order = OrderOf(folder.Get());
+    const std::int32_t order = FolderOrder(folder.Get());
     ThrowIfFailed(folder->PutOrder(-1), ILIFolder::kIID);
     InsertChildNodes(InsertNodeItem(node, IdOf(parent.Get()), order));
   });

@@ -58,7 +58,7 @@ int CurrentRibbonTab() {
   return frame ? frame->GetCurRibbonTabId() : 11;
 }
 
-wxWindow* MainWindow(wxWindow* fallback) {
+wxWindow* MainOrTopLevelWindow(wxWindow* fallback) {
   wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
   return top ? top : wxGetTopLevelParent(fallback);
 }
@@ -324,7 +324,7 @@ void CLIReportWnd::OnEditCopy() {
 
 template <typename Work>
 void CLIReportWnd::RunWaiting(const char* text, Work&& work) {
-  CWaitBox wait(MainWindow(this), true, kWaitDelayMs);
+  CWaitBox wait(MainOrTopLevelWindow(this), true, kWaitDelayMs);
   wait.SetText(text);
   wait.Run(std::forward<Work>(work));
   wait.Close();

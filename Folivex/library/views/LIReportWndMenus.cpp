@@ -1,6 +1,7 @@
 // The literature list's context menus, its column sort and chooser, the
 // multi-column sort and the double click on the abstract icon.
 #include "FolIO/ILIFolder.h"
+#include "SRC/WxText.h"
 #include "FolIO/ILIRecord.h"
 #include "FolIO/ITemplates.h"
 #include "FolIO/IUserTable.h"
@@ -34,8 +35,6 @@ int RibbonTab() {
   const IMainFrameServices* frame = GetMainFrameServices();
   return frame ? frame->GetCurRibbonTabId() : 11;
 }
-
-wxString Text(const char* text) { return wxString::FromUTF8(text); }
 
 }  // namespace
 

@@ -63,7 +63,7 @@ constexpr BuiltInFormat kBuiltInFormats[] = {
     {"{1479F4F7-728B-4d58-8219-4F0830AD6CC1}", "{7DF1EA44-900B-4031-943E-40E6E23563D2}"},
 };
 
-CComPtr<IUserTable> OpenDatabase() {
+CComPtr<IUserTable> DatabaseToOutput() {
   CComPtr<IUserTable> database = GetSysManager()->GetDatabase();
   if (!database) ThrowIfFailed(E_POINTER, "no database is open");
   return database;
@@ -77,7 +77,7 @@ CComPtr<IPluginTask> CreateTask(const char* plugin) {
   CSysManager* manager = GetSysManager();
   if (!manager->m_pImportManage) ThrowIfFailed(E_POINTER, "no plug-in manager");
   CComPtr<IPluginTask> task;
-  ThrowIfFailed(manager->m_pImportManage->CreateTask(Variant(std::string(plugin)), OpenDatabase(), &task));
+  ThrowIfFailed(manager->m_pImportManage->CreateTask(Variant(std::string(plugin)), DatabaseToOutput(), &task));
   if (!task) ThrowIfFailed(E_POINTER, "no plug-in task");
   return task;
 }
@@ -158,7 +158,7 @@ bool CLIReportWnd::OnOutputCommand(int id) {
 // --- full texts --------------------------------------------------------------------
 
 std::vector<std::int32_t> CLIReportWnd::CollectAppeal(const std::vector<int>& rows) {
-  const CComPtr<IUserTable> database = OpenDatabase();
+  const CComPtr<IUserTable> database = DatabaseToOutput();
   CComPtr<IUnknown> handle;
   ThrowIfFailed(database->GetConnection(&handle), IUserTable::kIID);
   const SqlConnection connection(handle.Get());
@@ -216,7 +216,7 @@ void CLIReportWnd::OnFullAppeal() {
     const std::vector<std::int32_t> collected = CollectAppeal(GetSelectedRows());
     if (collected.empty()) return;
     CComPtr<ILIRecordCollection> records;
-    ThrowIfFailed(OpenDatabase()->QueryRecords("", " WHERE Literature.LIID IN (" + JoinInts(collected) + ")", 0,
+    ThrowIfFailed(DatabaseToOutput()->QueryRecords("", " WHERE Literature.LIID IN (" + JoinInts(collected) + ")", 0,
                                                &records),
                   IUserTable::kIID);
     std::int32_t count = 0;
@@ -322,7 +322,7 @@ void CLIReportWnd::UpdateItemByNet(const char* plugin) {
     CComPtr<IUnknown> best;
     ThrowIfFailed(found->get_Item(0, &best));
     CComPtr<ILIRecord> record;
-    ThrowIfFailed(OpenDatabase()->GetRecord(liid, nullptr, &record), IUserTable::kIID);
+    ThrowIfFailed(DatabaseToOutput()->GetRecord(liid, nullptr, &record), IUserTable::kIID);
     if (!record) ThrowIfFailed(E_POINTER, "the record is gone");
     std::int32_t changed = 0;
     ThrowIfFailed(record->UpdateFrom(best, &changed), ILIRecord::kIID);
@@ -352,7 +352,7 @@ void CLIReportWnd::OnInsertCitations() {
 
 std::string CLIReportWnd::BuildPrintPage(const GUID& format, const std::string& ids) {
   CSysManager* manager = GetSysManager();
-  const CComPtr<IUserTable> database = OpenDatabase();
+  const CComPtr<IUserTable> database = DatabaseToOutput();
   for (const BuiltInFormat& builtIn : kBuiltInFormats) {
     if (ParseGuidText(builtIn.format) != format) continue;
     if (!manager->m_pExportManage) ThrowIfFailed(E_POINTER, "no export manager");
@@ -436,7 +436,7 @@ void CLIReportWnd::OnMsgGetRecordset(RecordsetRequest* request) {
     if (rows.empty()) return;
     const std::string ids = GetIdListText(rows);
     CComPtr<ILIFolder> root;
-    ThrowIfFailed(OpenDatabase()->GetRootFolder(&root), IUserTable::kIID);
+    ThrowIfFailed(DatabaseToOutput()->GetRootFolder(&root), IUserTable::kIID);
     CComPtr<ILIRecordCollection> records;
     ThrowIfFailed(root->GetRecords("WHERE Literature.LIID IN (" + ids + ")", -1, &records), ILIFolder::kIID);
     request->records = records;

@@ -1,4 +1,5 @@
 #include "Folivex/onlinesearch/autoupdate/TaskNamePathDlg.h"
+#include "SRC/WxText.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -16,8 +17,6 @@
 namespace {
 
 constexpr const char* kCaption = "添加新任务";
-
-wxString U(const char* text) { return wxString::FromUTF8(text); }
 
 }  // namespace
 

@@ -122,7 +122,7 @@ std::optional<std::string> ElementAttribute(wxWebView* view, PageNode element, c
 
 CComPtr<IUserTable> CurrentDatabase() { return GetSysManager()->GetDatabase(); }
 
-CComPtr<ILIFolder> FolderOf(IUserTable* database, std::int32_t id) {
+CComPtr<ILIFolder> ImportFolderOf(IUserTable* database, std::int32_t id) {
   CComPtr<ILIFolder> folder;
   if (database && id > 0) database->GetFolder(id, &folder);
   return folder;
@@ -234,7 +234,7 @@ void CLIBrowserSearchView::ImportThroughPlugin(int site, const std::string& text
   ThrowIfFailed(search->putref_Setting(task.Get()));
 
   if (CLIBrowserSearchFrmWnd* frame = GetFrame()) {
-    const CComPtr<ILIFolder> folder = FolderOf(database.Get(), frame->m_nTargetFolderId);
+    const CComPtr<ILIFolder> folder = ImportFolderOf(database.Get(), frame->m_nTargetFolderId);
     ThrowIfFailed(task->SetTargetFolder(folder.Get()), IPluginTask::kIID);
     // The folder went after the page was opened, or the page has none: the
     // plug-in asks the user.
@@ -491,7 +491,7 @@ void CLIBrowserSearchView::ImportWebOfScienceExport(const std::string& exportTex
     return;
   }
   if (CLIBrowserSearchFrmWnd* frame = GetFrame()) {
-    CComPtr<ILIFolder> folder = FolderOf(database.Get(), frame->m_nTargetFolderId);
+    CComPtr<ILIFolder> folder = ImportFolderOf(database.Get(), frame->m_nTargetFolderId);
     if (!folder) {
       // The page's folder went, or the page never had one: the user picks.
       CComPtr<IFolderChooser> chooser;

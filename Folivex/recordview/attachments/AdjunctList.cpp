@@ -1,4 +1,5 @@
 #include "Folivex/recordview/attachments/AdjunctList.h"
+#include "SRC/WxText.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -33,8 +34,6 @@ constexpr int kGroupRowHeight = 28;
 constexpr int kAddFullTextMenuId = wxID_HIGHEST + 1;
 // How long after a double click a click is still taken as part of it.
 constexpr int kDoubleClickHold = 1000;
-
-wxString Text(const std::string& text) { return wxString::FromUTF8(text); }
 
 // A wx filter from the program's "text|pattern|...|" form, whose trailing
 // bars the toolkit would read as an empty entry.

@@ -1,4 +1,5 @@
 #include "Folivex/recordview/attachments/AdjunctWnd.h"
+#include "SRC/WxText.h"
 
 #include <filesystem>
 
@@ -35,12 +36,10 @@ using namespace AdjunctRules;
 
 namespace {
 
-constexpr long kToolBarStyle = wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS | wxTB_NODIVIDER;
-
-wxString Text(const char* text) { return wxString::FromUTF8(text); }
+constexpr long kAdjunctToolBarStyle = wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS | wxTB_NODIVIDER;
 
 template <class T>
-T* Ancestor(const wxWindow* window) {
+T* AncestorOf(const wxWindow* window) {
   for (wxWindow* parent = window ? window->GetParent() : nullptr; parent; parent = parent->GetParent())
     if (auto* found = dynamic_cast<T*>(parent)) return found;
   return nullptr;
@@ -130,7 +129,7 @@ CAdjunctWnd::CAdjunctWnd(wxWindow* parent, wxWindowID id)
 CAdjunctWnd::~CAdjunctWnd() = default;
 
 void CAdjunctWnd::CreateToolBar() {
-  toolBar_ = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, kToolBarStyle);
+  toolBar_ = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, kAdjunctToolBarStyle);
   const struct {
     int id;
     const char* text;
@@ -173,7 +172,7 @@ void CAdjunctWnd::OnCommand(wxCommandEvent& event) {
       break;
     case kInsertNote:
     case kZoom:
-      if (auto* tabs = Ancestor<CLowRightTabsView>(this)) {
+      if (auto* tabs = AncestorOf<CLowRightTabsView>(this)) {
         if (event.GetId() == kZoom) tabs->GetPageFrame()->OnZoomRecordPane();
         else tabs->GetPageFrame()->OnInsertNote();
       }
@@ -282,7 +281,7 @@ void CAdjunctWnd::OnDropFiles(const std::vector<std::string>& files) {
 }
 
 CComPtr<ILIRecord> CAdjunctWnd::EditorRecord() const {
-  const auto* tabs = Ancestor<CLowRightTabsView>(this);
+  const auto* tabs = AncestorOf<CLowRightTabsView>(this);
   const CEditHtmView* editor = tabs ? tabs->GetPageFrame()->GetEditorView() : nullptr;
   CComPtr<ILIRecord> held = editor ? editor->GetCurrentRecord() : nullptr;
   const std::int32_t id = EditorRecordId();
@@ -301,6 +300,6 @@ CComPtr<ILIRecord> CAdjunctWnd::EditorRecord() const {
 }
 
 std::int32_t CAdjunctWnd::EditorRecordId() const {
-  const auto* tabs = Ancestor<CLowRightTabsView>(this);
+  const auto* tabs = AncestorOf<CLowRightTabsView>(this);
   return tabs ? tabs->EditorRecordId() : 0;
 }

@@ -1,4 +1,5 @@
 #include "Folivex/recordview/commands/EditorCommandsHost.h"
+#include "SRC/WxText.h"
 
 #include <wx/colordlg.h>
 #include <wx/combobox.h>
@@ -41,8 +42,6 @@ class COwningEditorCommands final : public IEditorCommands {
   CEditorCommandsHost host_;
   CEditorCommands commands_;
 };
-
-wxString Text(const std::string& text) { return wxString::FromUTF8(text); }
 
 constexpr int kFirstMenuItem = 100;
 

@@ -37,7 +37,7 @@ std::string Write(const Json::Value& value) {
   return Json::writeString(builder, value);
 }
 
-std::string TextOf(const Json::Value& value) {
+std::string ValidTextOf(const Json::Value& value) {
   if (!value.isString()) return {};
   std::string text = value.asString();
   return Platform::IsValidUtf8(text) ? text : std::string();
@@ -80,7 +80,7 @@ std::optional<TextRuns> ParseTextRuns(std::string_view json) {
     if (!element.isObject() || !element["index"].isInt() || !element["runs"].isArray()) return std::nullopt;
     TextRuns::Element read;
     read.index = element["index"].asInt();
-    for (const Json::Value& run : element["runs"]) read.runs.push_back(TextOf(run));
+    for (const Json::Value& run : element["runs"]) read.runs.push_back(ValidTextOf(run));
     runs.elements.push_back(std::move(read));
   }
   return runs;
@@ -113,7 +113,7 @@ std::optional<std::vector<std::string>> ParseTextList(std::string_view json) {
   const std::optional<Json::Value> value = Parse(json);
   if (!value || !value->isArray()) return std::nullopt;
   std::vector<std::string> texts;
-  for (const Json::Value& text : *value) texts.push_back(TextOf(text));
+  for (const Json::Value& text : *value) texts.push_back(ValidTextOf(text));
   return texts;
 }
 

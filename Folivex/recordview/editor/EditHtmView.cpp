@@ -1,4 +1,5 @@
 #include "Folivex/recordview/editor/EditHtmView.h"
+#include "SRC/WxText.h"
 
 #include <wx/combobox.h>
 #include <wx/menu.h>
@@ -19,8 +20,6 @@
 #include "SRC/CatchSite.h"
 
 namespace {
-
-wxString Text(const char* text) { return wxString::FromUTF8(text); }
 
 // The page's text argument `index`, or empty.
 std::string Argument(const Json::Value& arguments, Json::ArrayIndex index) {

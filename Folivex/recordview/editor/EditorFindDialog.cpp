@@ -1,4 +1,5 @@
 #include "Folivex/recordview/editor/EditorFindDialog.h"
+#include "SRC/WxText.h"
 
 #include <json/json.h>
 #include <wx/button.h>
@@ -10,12 +11,6 @@
 
 #include "Folivex/recordview/editor/HtmlEditorControl.h"
 #include "SRC/CatchSite.h"
-
-namespace {
-
-wxString Text(const char* text) { return wxString::FromUTF8(text); }
-
-}  // namespace
 
 CEditorFindDialog::CEditorFindDialog(CHtmlEditorControl* control)
     : wxDialog(control, wxID_ANY, Text("查找/替换"), wxDefaultPosition, wxDefaultSize,

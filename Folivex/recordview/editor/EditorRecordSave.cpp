@@ -17,18 +17,18 @@
 namespace {
 
 constexpr std::int32_t kTitleField = 7;
-constexpr std::int32_t kFolderField = 84;
+constexpr std::int32_t kSavedFolderField = 84;
 constexpr std::int32_t kWebLinkField = 82;
 constexpr std::int32_t kKeepInDatabase = 0x8000;
 
-bool IsAttachmentField(std::int32_t id) { return id >= 80 && id <= 83; }
+bool IsAttachmentFieldId(std::int32_t id) { return id >= 80 && id <= 83; }
 // The engine's own bookkeeping (LIID, read state, the times, the tag): the
 // page shows some of them but never edits them, and writing back what it
 // showed would undo the engine's values (a new record lost the creation
 // time its first store gave it).
 bool IsBookkeepingField(std::int32_t id) { return id >= 0 && id <= 5; }
 bool IsPlainField(std::int32_t id) {
-  return id != kEditorNoteField && !IsAttachmentField(id) && id != kFolderField && id != kClassLabelFieldId &&
+  return id != kEditorNoteField && !IsAttachmentFieldId(id) && id != kSavedFolderField && id != kClassLabelFieldId &&
          !IsBookkeepingField(id);
 }
 
@@ -151,7 +151,7 @@ class CommittedSave {
     if (!keepFile) return true;
     for (const CComPtr<CEditorItem>& item : items) {
       const std::int32_t field = FieldIdOf(*item);
-      if (!IsAttachmentField(field)) continue;
+      if (!IsAttachmentFieldId(field)) continue;
       for (const CComPtr<CEditorItem>& child : ItemsOf(item->ChildList())) {
         if (Flag(*child, "Delete") || ObjectOf<ILIAdjunct>(*child, "AdjunctObject") ||
             !(AttachmentKind(field, Flag(*child, "SaveToDB")) & kKeepInDatabase))
@@ -230,7 +230,7 @@ class CommittedSave {
 }  // namespace
 
 std::int32_t AttachmentKind(std::int32_t field, bool saveToDatabase) {
-  if (!IsAttachmentField(field)) return 0;
+  if (!IsAttachmentFieldId(field)) return 0;
   const std::int32_t kind = field - 79;
   return field == kWebLinkField || !saveToDatabase ? kind : kind | kKeepInDatabase;
 }
@@ -262,9 +262,9 @@ void SaveRecordData(CEditorDataObject& data, ILIRecord* record, bool commit, con
       const std::int32_t id = FieldIdOf(*item);
       if (IsPlainField(id))
         PutPlainField(record, *item, id);
-      else if (id == kFolderField)
+      else if (id == kSavedFolderField)
         save.Folders(*item);
-      else if (IsAttachmentField(id))
+      else if (IsAttachmentFieldId(id))
         save.Attachments(*item, id);
     }
     ThrowIfFailed(record->Save(), ILIRecord::kIID);

@@ -9,7 +9,7 @@ namespace {
 // Characters a title is cut to in the caption.
 constexpr size_t kCaptionTitleLength = 20;
 
-std::string Trim(const std::string& text) {
+std::string TrimNoteText(const std::string& text) {
   static constexpr const char* kBlank = " \t\r\n";
   const size_t first = text.find_first_not_of(kBlank);
   if (first == std::string::npos) return {};
@@ -45,7 +45,7 @@ std::string NoteDialogCaption(const std::string& title) {
   std::string shown = title;
   const size_t cut = PrefixBytes(title, kCaptionTitleLength);
   if (cut < title.size()) shown = title.substr(0, cut) + "...";
-  shown = Trim(shown);
+  shown = TrimNoteText(shown);
   if (shown.empty()) shown = "无标题";
   return "笔记  [" + shown + "]";
 }
@@ -59,10 +59,10 @@ std::string LinkTextOfSelection(const std::string& selection) {
 }
 
 bool CheckNoteLink(std::string& text, std::string& target) {
-  const std::string trimmedTarget = Trim(target);
+  const std::string trimmedTarget = TrimNoteText(target);
   if (trimmedTarget.empty()) return false;
   target = trimmedTarget;
-  text = Trim(text);
+  text = TrimNoteText(text);
   if (text.empty()) text = target;
   return true;
 }

@@ -1,4 +1,5 @@
 #include "Folivex/recordview/notes/NoteWnd.h"
+#include "SRC/WxText.h"
 
 
 #include <wx/colordlg.h>
@@ -39,7 +40,6 @@ constexpr const char* kSizes[] = {"特小", "小", "中", "大", "特大"};
 // The sizes' points, by position in the size box.
 constexpr int kPointsPerSizeStep = 10;
 
-wxString Text(const char* text) { return wxString::FromUTF8(text); }
 
 wxBitmap Blank() { return wxBitmap(16, 16); }
 

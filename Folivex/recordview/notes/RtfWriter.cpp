@@ -18,7 +18,7 @@ constexpr size_t kHexLine = 64;
 
 // The next code point of `text` at `pos` (advanced); U+FFFD for a byte that
 // does not start a valid sequence.
-char32_t NextCodePoint(std::string_view text, size_t& pos) {
+char32_t NextValidCodePoint(std::string_view text, size_t& pos) {
   const auto byte = static_cast<unsigned char>(text[pos]);
   int length = byte < 0x80 ? 1 : (byte >> 5) == 6 ? 2 : (byte >> 4) == 14 ? 3 : (byte >> 3) == 30 ? 4 : 0;
   if (length == 0 || pos + length > text.size() || !Platform::IsValidUtf8(text.substr(pos, length))) {
@@ -38,7 +38,7 @@ void AppendHexByte(std::string& out, unsigned char byte) {
 }
 
 // \uN takes a signed 16-bit number.
-void AppendUnicodeWord(std::string& out, char16_t unit) {
+void AppendUnicodeUnit(std::string& out, char16_t unit) {
   out += "\\u" + std::to_string(static_cast<std::int16_t>(unit));
 }
 
@@ -53,9 +53,9 @@ void AppendNonAscii(std::string& out, char32_t cp, int& uc) {
     // Two halves, each with a question mark for readers without \uN.
     AppendUc(out, 1, uc);
     const char32_t v = cp - 0x10000;
-    AppendUnicodeWord(out, static_cast<char16_t>(0xD800 + (v >> 10)));
+    AppendUnicodeUnit(out, static_cast<char16_t>(0xD800 + (v >> 10)));
     out += "\\'3f";
-    AppendUnicodeWord(out, static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+    AppendUnicodeUnit(out, static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
     out += "\\'3f";
     return;
   }
@@ -64,7 +64,7 @@ void AppendNonAscii(std::string& out, char32_t cp, int& uc) {
   std::string bytes = GbkBytesOf(character);
   if (bytes.empty()) bytes = "?";
   AppendUc(out, static_cast<int>(bytes.size()), uc);
-  AppendUnicodeWord(out, static_cast<char16_t>(cp));
+  AppendUnicodeUnit(out, static_cast<char16_t>(cp));
   for (char byte : bytes) AppendHexByte(out, static_cast<unsigned char>(byte));
 }
 
@@ -203,7 +203,7 @@ std::string GbkBytesOf(std::string_view character) {
 
 void AppendRtfText(std::string& out, std::string_view utf8, int& uc) {
   for (size_t pos = 0; pos < utf8.size();) {
-    const char32_t cp = NextCodePoint(utf8, pos);
+    const char32_t cp = NextValidCodePoint(utf8, pos);
     switch (cp) {
       case '\\':
       case '{':

@@ -26,7 +26,7 @@ std::function<void(const std::string&)>& FailureHandler() {
   return handler;
 }
 
-std::string_view FirstSegment(std::string_view path) {
+std::string_view FirstPathSegment(std::string_view path) {
   constexpr std::string_view kDelimiters = "/\\?";
   const size_t start = path.find_first_not_of(kDelimiters);
   if (start == std::string_view::npos) return {};
@@ -42,7 +42,7 @@ const CatchSite kStartSite{TraceLogLocation{"WebDisposal", 175, "WebDisposal", T
 bool MatchDisposalName(const CDisposalRequest& request, const char* name, int length) {
   if (!name || length <= 0) return false;
   const std::string_view wanted(name, static_cast<size_t>(length));
-  const std::string_view segment = FirstSegment(request.UrlPath);
+  const std::string_view segment = FirstPathSegment(request.UrlPath);
   if (wanted.front() == '|') {
     const std::string_view prefix = wanted.substr(1);
     return segment.size() >= prefix.size() && EqualsNoCase(segment.substr(0, prefix.size()), prefix);

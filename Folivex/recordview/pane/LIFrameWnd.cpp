@@ -1,4 +1,5 @@
 #include "Folivex/recordview/pane/LIFrameWnd.h"
+#include "SRC/WxText.h"
 
 
 #include <wx/combobox.h>
@@ -38,7 +39,6 @@ constexpr const char* kChooseRecord = "请选择或新建题录";
 constexpr int kSaveRecordCommand = 5100;
 constexpr long kToolBarStyle = wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS | wxTB_NODIVIDER;
 
-wxString Text(const char* text) { return wxString::FromUTF8(text); }
 
 wxBitmap Blank() { return wxBitmap(16, 16); }
 

@@ -36,7 +36,7 @@ std::size_t CharacterCount(std::string_view text) {
   return count;
 }
 
-bool AllDigits(std::string_view text) {
+bool AllInputDigits(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text)
     if (c < '0' || c > '9') return false;
@@ -89,7 +89,7 @@ std::variant<AppealFastEntries, AppealInputError> CheckAppealFastRows(
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const AppealFastRow& row = rows[i];
     if (row.entry.empty()) continue;
-    if (english && (!AllDigits(row.entry) || row.entry.size() > kMaxPubMedIdLength))
+    if (english && (!AllInputDigits(row.entry) || row.entry.size() > kMaxPubMedIdLength))
       return AppealInputError{i, true, "请输入正确的PMID，PMID是不超过12位的数字！"};
     if (!english && CharacterCount(row.entry) > kMaxAppealLinkLength)
       return AppealInputError{i, true, "文献链接过长，不能超过2048个字符！"};
@@ -109,7 +109,7 @@ std::optional<AppealFormError> CheckAppealStandardForm(const AppealStandardForm&
   if (form.journal.empty()) return AppealFormError{1042, "请输入期刊名称！"};
   if (form.year.empty()) return AppealFormError{1043, "请输入出版年！"};
   if (form.title.empty()) return AppealFormError{1047, "请输入文献标题！"};
-  if (!form.pmid.empty() && (!AllDigits(form.pmid) || form.pmid.size() > kMaxPubMedIdLength))
+  if (!form.pmid.empty() && (!AllInputDigits(form.pmid) || form.pmid.size() > kMaxPubMedIdLength))
     return AppealFormError{1048, "请输入正确的PMID，PMID是不超过12位的数字！"};
   const std::pair<int, const std::string*> fields[] = {
       {1042, &form.journal}, {1043, &form.year},    {1044, &form.volume}, {1045, &form.issue},

@@ -1,4 +1,5 @@
 #include "Folivex/services/appeal/AppealInputDlg.h"
+#include "SRC/WxText.h"
 
 #include <wx/button.h>
 #include <wx/hyperlink.h>
@@ -28,9 +29,6 @@
 #include "SRC/CatchSite.h"
 
 namespace {
-
-wxString W(const std::string& text) { return wxString::FromUTF8(text); }
-std::string U(const wxString& text) { return text.utf8_string(); }
 
 constexpr const char* kCheckCaption = "数据校验";
 
@@ -144,9 +142,9 @@ void CAppealInputFastDlg::OnEntryChanged(std::size_t row) {
 bool CAppealInputFastDlg::CheckInput() {
   std::array<AppealFastRow, kAppealFastRows> rows;
   for (std::size_t i = 0; i < kAppealFastRows; ++i)
-    rows[i] = {U(entries_[i]->GetValue()), U(scores_[i]->GetValue())};
+    rows[i] = {Utf8(entries_[i]->GetValue()), Utf8(scores_[i]->GetValue())};
   // A link is taken as typed but for blanks around it.
-  for (AppealFastRow& row : rows) row.entry = U(W(row.entry).Trim(true).Trim(false));
+  for (AppealFastRow& row : rows) row.entry = Utf8(W(row.entry).Trim(true).Trim(false));
   auto result = CheckAppealFastRows(english_, rows);
   if (auto* error = std::get_if<AppealInputError>(&result)) {
     Warn(this, error->message, kCheckCaption);
@@ -344,10 +342,10 @@ void CAppealInputStandardDlg::AppendNote(const char* phrase) {
 }
 
 AppealStandardForm CAppealInputStandardDlg::GetForm() const {
-  const auto text = [this](int id) { return U(Field(id)->GetValue().Trim(true).Trim(false)); };
+  const auto text = [this](int id) { return Utf8(Field(id)->GetValue().Trim(true).Trim(false)); };
   return {english_,        text(kScoreId), text(kJournalId), text(kYearId),    text(kVolumeId), text(kIssueId),
           text(kPagesId),  text(kTitleId), english_ ? text(kPmidId) : std::string(), text(kAuthorsId),
-          U(Field(kNotesId)->GetValue())};
+          Utf8(Field(kNotesId)->GetValue())};
 }
 
 bool CAppealInputStandardDlg::CheckInput() {

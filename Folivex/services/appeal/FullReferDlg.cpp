@@ -1,4 +1,5 @@
 #include "Folivex/services/appeal/FullReferDlg.h"
+#include "SRC/WxText.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -24,12 +25,6 @@
 #include "Platform/Variant.h"
 #include "SRC/CatchSite.h"
 #include "SRC/ServiceAddress.h"
-
-namespace {
-
-wxString W(const std::string& text) { return wxString::FromUTF8(text); }
-
-}  // namespace
 
 bool EnsureAppealLogin(wxWindow* parent) {
   CServiceAccount& account = CServiceAccount::Get();

@@ -28,12 +28,12 @@
 
 namespace {
 
-struct Column {
+struct BackupColumn {
   const char* title;
   int width;
 };
 // The date takes what the others leave of the list's width.
-constexpr Column kColumns[] = {{"", 20}, {"文件名称", 130}, {"文件备注", 180}, {"文件大小", 90}, {"上传日期", 0}};
+constexpr BackupColumn kBackupColumns[] = {{"", 20}, {"文件名称", 130}, {"文件备注", 180}, {"文件大小", 90}, {"上传日期", 0}};
 constexpr int kFixedColumnsWidth = 20 + 130 + 180 + 90;
 constexpr int kMinDateWidth = 150;
 constexpr int kMemoColumn = 2;
@@ -58,8 +58,8 @@ CBackupManagerDlg::CBackupManagerDlg(const std::string& userId, wxWindow* parent
   report_ = new wxListView(this, kListId, wxDefaultPosition, wxSize(600, 260),
                            wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_THEME);
   report_->SetImageList(&images_, wxIMAGE_LIST_SMALL);
-  for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
-    report_->InsertColumn(i, wxString::FromUTF8(kColumns[i].title), wxLIST_FORMAT_LEFT, kColumns[i].width);
+  for (int i = 0; i < static_cast<int>(std::size(kBackupColumns)); ++i)
+    report_->InsertColumn(i, wxString::FromUTF8(kBackupColumns[i].title), wxLIST_FORMAT_LEFT, kBackupColumns[i].width);
   CReportListPaintManager paint;
   paint.SetTheme(RibbonTheme::CurrentTheme());
   paint.RefreshMetrics();

@@ -26,11 +26,11 @@ namespace {
 
 // The root may be chosen; every folder shows unfolded.
 constexpr std::int32_t kChooserOptions = 0x1000A;
-constexpr char kCheckCaption[] = "检查输入";
-constexpr char kNotConfiguredText[] = "配置文件错误，无法获取备份服务器的地址";
+constexpr char kUploadCheckCaption[] = "检查输入";
+constexpr char kUploadNotConfiguredText[] = "配置文件错误，无法获取备份服务器的地址";
 constexpr char kNothingSelectedText[] = "请先在题录列表中选择要备份的题录";
 
-CComPtr<IUserTable> CurrentDatabase() {
+CComPtr<IUserTable> CurrentDatabaseOrNull() {
   CSysManager* manager = GetSysManager();
   return manager ? manager->GetDatabase() : nullptr;
 }
@@ -40,7 +40,7 @@ std::int32_t SelectedTreeFolder() {
   std::int32_t id = 0;
   SendMessage(GetRegisteredWindow(WindowNumbers::LIFolderView), WM_GET_SELECTED_FOLDER_ID,
               reinterpret_cast<WPARAM>(&id), 0);
-  const CComPtr<IUserTable> database = CurrentDatabase();
+  const CComPtr<IUserTable> database = CurrentDatabaseOrNull();
   if (id <= 0 || !database) return 0;
   VARIANT_BOOL special = VARIANT_FALSE;
   if (FAILED(database->IsSpecialFolder(id, &special)) || special != VARIANT_FALSE) return 0;
@@ -112,7 +112,7 @@ void CBackupUploadDlg::OnBackupDatabase() {
   scope_ = kBackupDatabase;
   folderId_ = 1;
   name_.clear();
-  if (const CComPtr<IUserTable> database = CurrentDatabase()) database->GetFilePath(&name_);
+  if (const CComPtr<IUserTable> database = CurrentDatabaseOrNull()) database->GetFilePath(&name_);
   folderText_->Clear();
   fileName_->Clear();
   selectFolder_->Disable();
@@ -128,7 +128,7 @@ void CBackupUploadDlg::OnBackupFolder() {
   CatchAtSite(CATCH_SITE(this), [&] {
     const std::int32_t id = SelectedTreeFolder();
     CComPtr<ILIFolder> folder;
-    if (id <= 0 || FAILED(CurrentDatabase()->GetFolder(id, &folder)) || !folder) return;
+    if (id <= 0 || FAILED(CurrentDatabaseOrNull()->GetFolder(id, &folder)) || !folder) return;
     folder->GetPath(&name_);
     folderId_ = static_cast<std::uint32_t>(id);
   });
@@ -136,7 +136,7 @@ void CBackupUploadDlg::OnBackupFolder() {
 
 void CBackupUploadDlg::OnBnClickedBtnSelectFolder() {
   CatchAtSite(CATCH_SITE(this), [&] {
-    const CComPtr<IUserTable> database = CurrentDatabase();
+    const CComPtr<IUserTable> database = CurrentDatabaseOrNull();
     CComPtr<IFolderChooser> chooser;
     ThrowIfFailed(CreateInstance(CLSID_FolderChooser, &chooser), IFolderChooser::kIID);
     ThrowIfFailed(chooser->SetDatabase(database), IFolderChooser::kIID);
@@ -171,7 +171,7 @@ bool CBackupUploadDlg::CheckInput() {
   if (scope_ == kBackupFolder) {
     const std::string folder = folderText_->GetValue().utf8_string();
     if (folder.empty()) {
-      ShowMessageBox("", "请选择要备份的文件夹目录", "", this, kCheckCaption, MB_OK | MB_ICONWARNING);
+      ShowMessageBox("", "请选择要备份的文件夹目录", "", this, kUploadCheckCaption, MB_OK | MB_ICONWARNING);
       selectFolder_->SetFocus();
       return false;
     }
@@ -179,7 +179,7 @@ bool CBackupUploadDlg::CheckInput() {
   } else if (scope_ == kBackupSelected) {
     const std::string file = fileName_->GetValue().utf8_string();
     if (file.empty()) {
-      ShowMessageBox("", "请填写选择题录的备份文件名", "", this, kCheckCaption, MB_OK | MB_ICONWARNING);
+      ShowMessageBox("", "请填写选择题录的备份文件名", "", this, kUploadCheckCaption, MB_OK | MB_ICONWARNING);
       fileName_->SetFocus();
       return false;
     }
@@ -207,7 +207,7 @@ std::shared_ptr<BackupUploadRequest> CBackupUploadDlg::MakeRequest() {
     SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), WM_GET_SELECTED_IDS,
                 reinterpret_cast<WPARAM>(&request->recordIds), reinterpret_cast<LPARAM>(&request->recordCount));
     if (request->recordIds.empty()) {
-      ShowMessageBox("", kNothingSelectedText, "", this, kCheckCaption, MB_OK | MB_ICONWARNING);
+      ShowMessageBox("", kNothingSelectedText, "", this, kUploadCheckCaption, MB_OK | MB_ICONWARNING);
       return nullptr;
     }
     if (SendMessage(tree, WM_GET_SELECTED_FOLDER_NAME, reinterpret_cast<WPARAM>(&request->folderPath), 0) ==
@@ -240,7 +240,7 @@ void CBackupUploadDlg::OnBackup() {
 
 void OnBackupUpload(wxWindow* frame, IBackupTaskSlot& slot, HWND mainWindow) {
   if (BackupSettings::Read().addUrl.empty()) {
-    ShowMessageBox("", kNotConfiguredText, "", frame, kCaptionError, MB_OK | MB_ICONWARNING);
+    ShowMessageBox("", kUploadNotConfiguredText, "", frame, kCaptionError, MB_OK | MB_ICONWARNING);
     return;
   }
   const std::optional<ServiceAccountValue> account = CServiceAccount::Get().Ensure(frame);

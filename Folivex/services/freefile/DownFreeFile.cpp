@@ -75,7 +75,7 @@ struct LinkRow {
 
 enum class TryResult { kNothing, kNotPdf, kStoredPdf };
 
-bool IsWebLink(std::string_view link) { return link.starts_with("http://") || link.starts_with("https://"); }
+bool IsHttpLink(std::string_view link) { return link.starts_with("http://") || link.starts_with("https://"); }
 
 std::string Text(const char* value, int length) { return value ? std::string(value, length) : std::string(); }
 
@@ -395,7 +395,7 @@ struct FreeFileRun {
       std::set<std::int32_t> done;
       for (const Page& page : pages) {
         if (stopFlag.load()) break;
-        if (done.contains(page.liid) || !IsWebLink(page.link)) continue;
+        if (done.contains(page.liid) || !IsHttpLink(page.link)) continue;
         if (TryCnkiPage(http, site, page.liid, page.link)) {
           done.insert(page.liid);
           any = true;

@@ -1,4 +1,5 @@
 #include "Folivex/services/update/DownloadRepeatResult.h"
+#include "SRC/WxText.h"
 
 #include "FolIO/ILIRecord.h"
 #include "FolIO/ITemplates.h"
@@ -20,8 +21,6 @@
 #include <strings.h>
 
 namespace {
-
-wxString U(const std::string& text) { return wxString::FromUTF8(text); }
 
 constexpr const char* kNoneFound = "没有检索到题录信息";
 

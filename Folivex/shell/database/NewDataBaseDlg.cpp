@@ -1,4 +1,5 @@
 #include "Folivex/shell/database/NewDataBaseDlg.h"
+#include "SRC/WxText.h"
 
 #include "Folivex/core/SysManager.h"
 #include "Folivex/shell/database/NewDatabase.h"
@@ -19,8 +20,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-wxString Text(const char* utf8) { return wxString::FromUTF8(utf8); }
 
 // Errors of the file system (making, copying or moving the file) rather than
 // of the database engine.

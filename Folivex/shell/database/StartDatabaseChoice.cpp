@@ -28,7 +28,7 @@ bool FileExists(const std::string& path)
     return !path.empty() && fs::exists(path, error);
 }
 
-bool EndsWithIgnoringCase(const std::string& text, std::string_view suffix)
+bool HasNameEndingIn(const std::string& text, std::string_view suffix)
 {
     if (text.size() <= suffix.size())
         return false;
@@ -44,7 +44,7 @@ bool EndsWithIgnoringCase(const std::string& text, std::string_view suffix)
 
 bool IsImportFileName(const std::string& name)
 {
-    return EndsWithIgnoringCase(name, ".ral") || EndsWithIgnoringCase(name, ".ris");
+    return HasNameEndingIn(name, ".ral") || HasNameEndingIn(name, ".ris");
 }
 
 int CStartDatabaseChoice::StartDatabase(const std::string& commandLineFile)

@@ -1,4 +1,5 @@
 #include "Folivex/shell/database/UpdateDBDlg.h"
+#include "SRC/WxText.h"
 
 #include "Folivex/shell/database/FileUtilities.h"
 #include "Folivex/ui/MessageBox.h"
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr const char* kCaption = "升级数据库";
-
-wxString Text(const char* utf8) { return wxString::FromUTF8(utf8); }
 
 std::string WithoutTrailingSeparator(std::string path)
 {

@@ -71,7 +71,6 @@ CWebProtocolFilter& WebProtocol() {
   return filter;
 }
 
-constexpr const char* kUpdateServerInstance = "FolAtUpd2.0";
 // The auto-update server reports that it is ready within this time.
 constexpr std::chrono::milliseconds kUpdateServerStart{5000};
 

@@ -1,4 +1,5 @@
 #include "Folivex/shell/frame/MainFrame.h"
+#include "SRC/WxText.h"
 #include "Folivex/shell/frame/FrameKeys.h"
 
 #include <algorithm>
@@ -53,9 +54,6 @@ namespace {
 
 // The portal program starts a while after the window, not during start-up.
 constexpr int kSiblingProgramDelay = 6000;
-constexpr const char* kUpdateServerInstance = "FolAtUpd2.0";
-
-wxString Text(const std::string& text) { return wxString::FromUTF8(text); }
 
 }  // namespace
 

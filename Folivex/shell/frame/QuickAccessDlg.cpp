@@ -1,15 +1,10 @@
 #include "Folivex/shell/frame/QuickAccessDlg.h"
+#include "SRC/WxText.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-
-namespace {
-
-wxString Text(const std::string& text) { return wxString::FromUTF8(text); }
-
-}  // namespace
 
 CQuickAccessDlg::CQuickAccessDlg(wxWindow* parent, const std::vector<int>& controls)
     : wxDialog(parent, wxID_ANY, Text("自定义快速访问工具栏")), edit_(controls) {

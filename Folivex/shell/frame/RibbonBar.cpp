@@ -1,4 +1,5 @@
 #include "Folivex/shell/frame/RibbonBar.h"
+#include "SRC/WxText.h"
 
 #include <wx/ribbon/art.h>
 #include <wx/ribbon/buttonbar.h>
@@ -24,8 +25,6 @@ constexpr int kStackedPerColumn = 3;
 const wxColour kDisabledLabel(150, 150, 150);
 
 wxColour FromRgb(std::uint32_t rgb) { return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
-
-wxString Text(const std::string& text) { return wxString::FromUTF8(text); }
 
 void AddControl(wxRibbonButtonBar* bar, const RibbonLayout::Control& control) {
   using RibbonLayout::ControlKind;

@@ -1,4 +1,5 @@
 #include "Folivex/shell/frame/RibbonQuickAccessBar.h"
+#include "SRC/WxText.h"
 
 #include <algorithm>
 
@@ -13,8 +14,6 @@
 #include "Folivex/ui/ToolbarItemRect.h"
 
 namespace {
-
-wxString Text(const std::string& text) { return wxString::FromUTF8(text); }
 
 // The window's caption in the middle of the row, as a ribbon draws it in its
 // frame, with the paint manager's mark after it.

@@ -139,7 +139,7 @@ bool CSetupDlg::ApplyAll() {
     }
     if (!written) saved(kFontPage, CSetupPage::SaveResult::kNotWritten);
   }
-  for (int index : {kColorPage, kListPage, kReadMarkPage, kFolderPage, kUpdatePage, kSearchPage}) {
+  for (int index : {kColorPage, kListPage, kReadMarkPage, kFolderPage, kUpdatePage, SetupPageTable::kSearchPage}) {
     if (pages_[index]) saved(index, pages_[index]->Save());
   }
   if (failedPage < 0) return true;

@@ -1,4 +1,5 @@
 #include "Folivex/shell/setup/SetupFontDlg.h"
+#include "SRC/WxText.h"
 
 
 #include <wx/button.h>
@@ -11,12 +12,6 @@
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/shell/setup/TypeSizeTable.h"
 #include "Folivex/ui/FontFaces.h"
-
-namespace {
-
-wxString U(const char* text) { return wxString::FromUTF8(text); }
-
-}  // namespace
 
 CSetupFontDlg::CSetupFontDlg(wxWindow* parent, HWND notify, CSetupFontSets& sets)
     : CSetupPage(parent, notify, true), sets_(sets) {

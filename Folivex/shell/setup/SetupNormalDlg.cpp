@@ -1,4 +1,5 @@
 #include "Folivex/shell/setup/SetupNormalDlg.h"
+#include "SRC/WxText.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -29,8 +30,6 @@ ShortcutFolders Folders() {
   const wxString desktop = wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Desktop);
   return ShortcutFolders::FromEnvironment(desktop.utf8_string());
 }
-
-wxString U(const char* text) { return wxString::FromUTF8(text); }
 
 }  // namespace
 

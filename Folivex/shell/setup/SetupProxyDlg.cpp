@@ -1,4 +1,5 @@
 #include "Folivex/shell/setup/SetupProxyDlg.h"
+#include "SRC/WxText.h"
 
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
@@ -14,10 +15,6 @@
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComPtr.h"
 #include "SRC/CatchSite.h"
-
-namespace {
-wxString U(const char* text) { return wxString::FromUTF8(text); }
-}  // namespace
 
 CSetupProxyDlg::CSetupProxyDlg(wxWindow* parent, HWND notify) : CSetupPage(parent, notify, true) {
   GetOperateConfig().GetProxyInfo(info_);

@@ -1,4 +1,5 @@
 #include "Folivex/shell/setup/SetupUpdateDlg.h"
+#include "SRC/WxText.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -15,10 +16,6 @@
 #include "Folivex/ui/MessageBox.h"
 #include "Platform/UserFolders.h"
 #include "SRC/CatchSite.h"
-
-namespace {
-wxString U(const char* text) { return wxString::FromUTF8(text); }
-}  // namespace
 
 CSetupUpdateDlg::CSetupUpdateDlg(wxWindow* parent, HWND notify) : CSetupPage(parent, notify, true) {
   auto* group = new wxStaticBoxSizer(wxVERTICAL, this, U("更新设置"));

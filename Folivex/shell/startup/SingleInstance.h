@@ -32,6 +32,9 @@
 #include <string>
 #include <vector>
 
+// The auto-update server's instance name.
+inline constexpr const char* kUpdateServerInstance = "FolAtUpd2.0";
+
 // How a second instance reaches the first instance's main frame.
 class IFirstInstance {
 public:

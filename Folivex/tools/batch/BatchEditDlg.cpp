@@ -1,4 +1,5 @@
 #include "Folivex/tools/batch/BatchEditDlg.h"
+#include "SRC/WxText.h"
 
 #include "Folivex/core/IRecordEditorState.h"
 #include "Folivex/core/SysManager.h"
@@ -14,8 +15,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-wxString U(const std::string& text) { return wxString::FromUTF8(text); }
 
 const char* const kModes[] = {"替换整个字段为", "删除字段前缀", "删除字段后缀", "修改整个字段的大小写"};
 

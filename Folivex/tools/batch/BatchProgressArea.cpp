@@ -1,4 +1,5 @@
 #include "Folivex/tools/batch/BatchProgressArea.h"
+#include "SRC/WxText.h"
 
 #include "Folivex/ui/EventPump.h"
 #include "SRC/CatchSite.h"
@@ -14,12 +15,6 @@
 
 #include <exception>
 #include <vector>
-
-namespace {
-
-wxString U(const std::string& text) { return wxString::FromUTF8(text); }
-
-}  // namespace
 
 CBatchProgressArea::CBatchProgressArea(wxDialog& dialog) : dialog_(dialog) {
   label_ = new wxStaticText(&dialog, kLabelId, U("进度："));

@@ -1,4 +1,5 @@
 #include "Folivex/tools/batch/BatchReplaceDlg.h"
+#include "SRC/WxText.h"
 
 #include "Folivex/core/IRecordEditorState.h"
 #include "Folivex/core/SysManager.h"
@@ -15,8 +16,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-wxString U(const std::string& text) { return wxString::FromUTF8(text); }
 
 void SetAllowed(wxCheckBox* box, bool allowed) {
   if (!allowed) box->SetValue(false);

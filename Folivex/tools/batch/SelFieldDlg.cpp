@@ -1,4 +1,5 @@
 #include "Folivex/tools/batch/SelFieldDlg.h"
+#include "SRC/WxText.h"
 
 #include "FolIO/ITemplates.h"
 #include "Folivex/core/SysManager.h"
@@ -10,12 +11,6 @@
 #include <wx/sizer.h>
 
 #include <algorithm>
-
-namespace {
-
-wxString U(const std::string& text) { return wxString::FromUTF8(text); }
-
-}  // namespace
 
 std::vector<BatchField> GeneralTypeFields() {
   CComPtr<ITemplate> general = GetSysManager()->m_pCurTemplate;

@@ -1,4 +1,5 @@
 #include "Folivex/tools/duplicates/SearchRepeatDlg.h"
+#include "SRC/WxText.h"
 
 #include "FolIO/ILIFolder.h"
 #include "FolIO/ui/IFolderChooser.h"
@@ -30,8 +31,6 @@
 #include <utility>
 
 namespace {
-
-wxString U(const std::string& text) { return wxString::FromUTF8(text); }
 
 // The folder tree's selected node, or null.
 const FolderNodeData* SelectedNode() {

@@ -1,4 +1,5 @@
 #include "Folivex/tools/duplicates/SearchRepeatResultDlg.h"
+#include "SRC/WxText.h"
 
 #include "Folivex/core/ConfigSections.h"
 #include "Folivex/core/LibraryMessages.h"
@@ -19,8 +20,6 @@
 #include <wx/utils.h>
 
 namespace {
-
-wxString U(const std::string& text) { return wxString::FromUTF8(text); }
 
 bool IsWebAddress(const wxString& link) {
   const wxString lower = link.Lower();

@@ -1,4 +1,5 @@
 #include "Folivex/tools/duplicates/SearchRepeatSetupDlg.h"
+#include "SRC/WxText.h"
 
 #include "Folivex/core/ConfigSections.h"
 #include "Folivex/core/OperateConfig.h"
@@ -9,12 +10,6 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
-
-namespace {
-
-wxString U(const char* text) { return wxString::FromUTF8(text); }
-
-}  // namespace
 
 RemovalFlags ToRemovalFlags(const tagSearchRepeat& settings) {
   return {settings.DeleteToRecycle, settings.WithFullFile, settings.WithNote, settings.WithPic, settings.Latest};

@@ -1,4 +1,5 @@
 #include "Folivex/tools/labels/CheckList.h"
+#include "SRC/WxText.h"
 
 #include "Folivex/ui/MessageBox.h"
 #include "SRC/CatchSite.h"
@@ -10,8 +11,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-wxString U(const std::string& text) { return wxString::FromUTF8(text); }
 
 constexpr int kBoxSize = 13;
 

@@ -1,4 +1,5 @@
 #include "Folivex/tools/labels/ClassLabelDlg.h"
+#include "SRC/WxText.h"
 
 #include "Folivex/core/SysManager.h"
 #include "Folivex/tools/labels/AddClassLabelDlg.h"
@@ -10,12 +11,6 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/sizer.h>
-
-namespace {
-
-wxString U(const std::string& text) { return wxString::FromUTF8(text); }
-
-}  // namespace
 
 CClassLabelDlg::CClassLabelDlg(wxWindow* parent, const std::vector<std::int32_t>& selected)
     : wxDialog(parent, wxID_ANY, U("分类标签")), editor_(GetSysManager()->GetDatabase(), selected) {

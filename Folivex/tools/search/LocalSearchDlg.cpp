@@ -1,4 +1,5 @@
 #include "Folivex/tools/search/LocalSearchDlg.h"
+#include "SRC/WxText.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -63,8 +64,6 @@ bool OfferedInGrid(const std::string& name) {
   return true;
 }
 
-wxString Text(const std::string& text) { return wxString::FromUTF8(text); }
-wxString Text(const char* text) { return wxString::FromUTF8(text); }
 
 wxWindow* MainWindow() { return wxTheApp ? wxTheApp->GetTopWindow() : nullptr; }
 

@@ -1,13 +1,10 @@
 #include "Folivex/tools/statistics/AnalyzeBasePage.h"
+#include "SRC/WxText.h"
 
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
-
-namespace {
-wxString Text(const char* text) { return wxString::FromUTF8(text); }
-}  // namespace
 
 CAnalyzeBasePage::CAnalyzeBasePage(wxWindow* parent, int includeChildFolders, int order, int displayChoice)
     : CGenSetupPageDlg(parent, 452), include_(includeChildFolders), order_(order), display_(displayChoice) {

@@ -1,4 +1,5 @@
 #include "Folivex/tools/statistics/AnalyzeChartView.h"
+#include "SRC/WxText.h"
 
 #include <algorithm>
 #include <fstream>
@@ -35,9 +36,6 @@ std::vector<CAnalyzeChartView*>& LiveCharts() {
   static std::vector<CAnalyzeChartView*> charts;
   return charts;
 }
-
-wxString Text(const std::string& text) { return wxString::FromUTF8(text); }
-std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
 
 constexpr int kReportLeft = 2;
 constexpr int kReportTop = 50;

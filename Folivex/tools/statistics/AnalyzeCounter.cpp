@@ -150,7 +150,7 @@ Ids AnalyzeCounter::ValueRecords(const StatisticsDimension& dimension, const Ids
   std::string sql = "SELECT LIID," + column + " FROM Literature WHERE ";
   SqlParams params;
   sql += ScopeCondition(scope, params) + " AND ";
-  params.push_back(Variant(FolIO::ContainsPattern(value)));
+  params.emplace_back(FolIO::ContainsPattern(value));
   return ExactMatches(sql + column + " LIKE ? ESCAPE '\\'", params, value);
 }
 

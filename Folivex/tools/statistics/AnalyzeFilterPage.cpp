@@ -1,4 +1,5 @@
 #include "Folivex/tools/statistics/AnalyzeFilterPage.h"
+#include "SRC/WxText.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -10,10 +11,6 @@
 #include "Folivex/ui/MessageBox.h"
 #include "Folivex/ui/MessageBoxLogic.h"
 #include "Folivex/ui/controls/Label.h"
-
-namespace {
-wxString Text(const char* text) { return wxString::FromUTF8(text); }
-}  // namespace
 
 CAnalyzeFilterPage::CAnalyzeFilterPage(wxWindow* parent, int useFilter) : CGenSetupPageDlg(parent, 453), use_(useFilter) {
   auto* add = new wxButton(this, kAddId, Text("添加"), wxPoint(10, 10), wxSize(70, 26));

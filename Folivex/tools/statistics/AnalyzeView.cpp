@@ -1,4 +1,5 @@
 #include "Folivex/tools/statistics/AnalyzeView.h"
+#include "SRC/WxText.h"
 
 #include <algorithm>
 #include <set>
@@ -36,9 +37,6 @@ std::vector<CAnalyzeView*>& LiveViews() {
   static std::vector<CAnalyzeView*> views;
   return views;
 }
-
-wxString Text(const std::string& text) { return wxString::FromUTF8(text); }
-std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
 
 std::size_t DimensionIndex(const Analyze::StatisticsDimension& dimension) {
   return static_cast<std::size_t>(&dimension - Analyze::kDimensions.data());

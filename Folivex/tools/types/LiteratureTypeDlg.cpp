@@ -1,4 +1,5 @@
 #include "Folivex/tools/types/LiteratureTypeDlg.h"
+#include "SRC/WxText.h"
 
 #include "Folivex/core/SysManager.h"
 #include "Folivex/tools/types/LiteratureTypeExchange.h"
@@ -20,8 +21,6 @@
 #include <optional>
 
 namespace {
-
-wxString U(const std::string& text) { return wxString::FromUTF8(text); }
 
 CLiteratureTypeEditor MakeEditor() {
   CSysManager* manager = GetSysManager();

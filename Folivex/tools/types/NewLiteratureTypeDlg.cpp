@@ -1,4 +1,5 @@
 #include "Folivex/tools/types/NewLiteratureTypeDlg.h"
+#include "SRC/WxText.h"
 
 #include "Folivex/tools/labels/ClassLabelEditor.h"
 #include "Folivex/ui/MessageBox.h"
@@ -7,12 +8,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-namespace {
-
-wxString U(const std::string& text) { return wxString::FromUTF8(text); }
-
-}  // namespace
 
 CNewLiteratureTypeDlg::CNewLiteratureTypeDlg(wxWindow* parent, const std::string& title, const std::string& text,
                                              Check check)

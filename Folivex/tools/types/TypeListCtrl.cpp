@@ -1,12 +1,11 @@
 #include "Folivex/tools/types/TypeListCtrl.h"
+#include "SRC/WxText.h"
 
 #include <wx/dataobj.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 
 namespace {
-
-wxString U(const std::string& text) { return wxString::FromUTF8(text); }
 
 // Rows dragged inside the list carry this format, so that nothing dropped
 // from elsewhere moves a row.

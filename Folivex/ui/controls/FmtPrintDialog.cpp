@@ -1,4 +1,5 @@
 #include "Folivex/ui/controls/FmtPrintDialog.h"
+#include "SRC/WxText.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -8,10 +9,6 @@
 #include "Folivex/ui/controls/FmtPrintChoice.h"
 #include "Platform/ComError.h"
 #include "Platform/ComPtr.h"
-
-namespace {
-wxString U(const char* text) { return wxString::FromUTF8(text); }
-}  // namespace
 
 CFmtPrintDialog::CFmtPrintDialog(wxWindow* owner) : wxDialog(owner, wxID_ANY, U("打印")) {
   auto* grid = new wxFlexGridSizer(2, 6, 6);

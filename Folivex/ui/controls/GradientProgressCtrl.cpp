@@ -1,11 +1,8 @@
 #include "Folivex/ui/controls/GradientProgressCtrl.h"
+#include "Folivex/ui/controls/WxColour.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
-
-namespace {
-wxColour ToWx(ControlRules::Colour c) { return wxColour(ControlRules::Red(c), ControlRules::Green(c), ControlRules::Blue(c)); }
-}  // namespace
 
 CGradientProgressCtrl::CGradientProgressCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : wxControl(parent, id, pos, size, wxBORDER_NONE), back_(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)) {

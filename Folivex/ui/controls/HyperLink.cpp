@@ -1,11 +1,8 @@
 #include "Folivex/ui/controls/HyperLink.h"
+#include "Folivex/ui/controls/WxColour.h"
 
 #include <wx/dcclient.h>
 #include <wx/settings.h>
-
-namespace {
-wxColour ToWx(std::uint32_t c) { return wxColour(c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF); }
-}  // namespace
 
 CHyperLink::CHyperLink(wxWindow* parent, wxWindowID id, const wxString& text, const wxString& url,
                        const wxPoint& pos, long style)

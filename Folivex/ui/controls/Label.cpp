@@ -1,4 +1,5 @@
 #include "Folivex/ui/controls/Label.h"
+#include "Folivex/ui/controls/WxColour.h"
 
 #include "SRC/WebPageOpen.h"
 #include "SRC/WxStringUtf8.h"
@@ -10,8 +11,6 @@
 wxDEFINE_EVENT(FOLIVEX_EVT_LABEL_NOTIFY, wxCommandEvent);
 
 namespace {
-
-wxColour ToWx(ControlRules::Colour c) { return wxColour(ControlRules::Red(c), ControlRules::Green(c), ControlRules::Blue(c)); }
 
 ControlRules::Colour FromWx(const wxColour& c) { return ControlRules::Rgb(c.Red(), c.Green(), c.Blue()); }
 

@@ -2,6 +2,7 @@
 // for Chinese text when a setting names one it lacks ("宋体"), and boxes wide
 // enough for their entries.
 #include "Folivex/ui/FontFaces.h"
+#include "SRC/WxText.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -14,8 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-wxString U(const char* text) { return wxString::FromUTF8(text); }
 
 wxArrayString One(const wxString& face) {
   wxArrayString faces;

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named: the command numbers it uses stay out of the tests built with it.
+namespace FolderCommandsCases {
 
 using namespace FolderCommand;
 constexpr CommandState kOn = CommandState::kEnabled;

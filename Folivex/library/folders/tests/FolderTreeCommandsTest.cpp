@@ -61,7 +61,8 @@
 #include <wx/toolbar.h>
 
 namespace LibraryViewsTest {
-namespace {
+// Named: the command numbers it uses stay out of the tests built with it.
+namespace FolderTreeCommandsCases {
 
 using namespace FolderCommand;
 using OpenDatabaseTest::MessageBoxes;

@@ -9,7 +9,8 @@
 
 #include "Folivex/core/ListCommandIds.h"
 
-namespace {
+// Named: the command numbers it uses stay out of the tests built with it.
+namespace ListCommandStatesCases {
 
 using namespace ListCommandIds;
 

@@ -56,7 +56,8 @@
 #include <tuple>
 
 namespace LibraryViewsTest {
-namespace {
+// Named: the command numbers it uses stay out of the tests built with it.
+namespace ListCommandsCases {
 
 using namespace LibraryMessages;
 using namespace ListCommandIds;

@@ -142,7 +142,7 @@ TEST(FileUtilities, DatabaseBackupReadsTheSourceWithoutChangingIt)
     const fs::path backups = folder.Path() / "backup";
     fs::create_directories(backups);
     const auto killedWithRecordInWal = [](const fs::path& path) {
-        OpenDatabaseTest::MakeVersion4Database(path);
+        ::OpenDatabaseTest::MakeVersion4Database(path);
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
@@ -167,7 +167,7 @@ TEST(FileUtilities, DatabaseBackupReadsTheSourceWithoutChangingIt)
         {"killed.fvd", killedWithRecordInWal, true},
         {"empty.fvd", [](const fs::path& path) { std::ofstream(path).flush(); }, false},
         {"text.fvd", [](const fs::path& path) { std::ofstream(path) << "TY  - JOUR\nER  - \n"; }, false},
-        {"damaged.fvd", OpenDatabaseTest::MakeDamagedDatabase, false},
+        {"damaged.fvd", ::OpenDatabaseTest::MakeDamagedDatabase, false},
     };
     for (const Case& c : cases) {
         const fs::path path = folder.Path() / c.name;
@@ -183,7 +183,7 @@ TEST(FileUtilities, DatabaseBackupReadsTheSourceWithoutChangingIt)
         EXPECT_EQ(fs::exists(backups / c.name), c.backedUp) << c.name;
         EXPECT_FALSE(fs::exists(backups / (std::string(c.name) + ".partial"))) << c.name;
     }
-    EXPECT_EQ(OpenDatabaseTest::QueryText(backups / "killed.fvd",
+    EXPECT_EQ(::OpenDatabaseTest::QueryText(backups / "killed.fvd",
                                           "SELECT COUNT(*) FROM Literature WHERE Title='只在日志里的记录'"),
               "1")
         << "the backup holds the records of the -wal file";

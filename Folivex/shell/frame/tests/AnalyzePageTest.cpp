@@ -2,6 +2,7 @@
 // tab 14, the tree's dimensions and values, the chart beside the list, marks
 // and labels, the settings dialog and the saved picture.
 #include <gtest/gtest.h>
+#include "SRC/WxText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -39,8 +40,6 @@
 namespace {
 
 using LibraryViewsTest::Ids;
-
-std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
 
 class AnalyzePageTest : public LibraryViewsTest::LibraryViewsFixture {
  protected:

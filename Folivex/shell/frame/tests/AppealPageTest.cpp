@@ -34,7 +34,7 @@ namespace {
 using Folivex::Test::FakeAppealService;
 using Folivex::Test::OnModal;
 
-void Press(wxWindow* dialog, int id) {
+void PostPress(wxWindow* dialog, int id) {
   wxCommandEvent click(wxEVT_BUTTON, id);
   click.SetEventObject(dialog);
   wxPostEvent(dialog, click);
@@ -106,7 +106,7 @@ TEST_F(AppealPageTest, RequestsGoFromTheLibraryToTheListAndTheirFullTextsComeBac
   OnModal<CServiceAccountDlg> account([](CServiceAccountDlg& dialog) {
     static_cast<wxTextCtrl*>(dialog.FindWindow(CServiceAccountDlg::kUserIdId))->SetValue("reader");
     static_cast<wxTextCtrl*>(dialog.FindWindow(CServiceAccountDlg::kPasswordId))->SetValue("secret");
-    Press(&dialog, wxID_OK);
+    PostPress(&dialog, wxID_OK);
   });
   int rowsShown = 0;
   std::string deadline;
@@ -114,7 +114,7 @@ TEST_F(AppealPageTest, RequestsGoFromTheLibraryToTheListAndTheirFullTextsComeBac
     rowsShown = dialog.GetReport()->GetNumberRows();
     deadline = static_cast<CDateBox*>(dialog.FindWindow(CFullReferDlg::kDeadlineId))->GetValue().utf8_string();
     SaveScreenshot(&dialog, "full-refer.png");
-    Press(&dialog, wxID_OK);
+    PostPress(&dialog, wxID_OK);
   });
 
   // "全文求助" of the list's menu on both records.
@@ -215,7 +215,7 @@ TEST_F(AppealPageTest, ARefusedAccountIsAskedOnceMoreAndTooFewPointsSendNothing)
   OnModal<CServiceAccountDlg> account([&](CServiceAccountDlg& dialog) {
     refused.push_back(dialog.FindWindow(CServiceAccountDlg::kRefusedTextId) != nullptr);
     static_cast<wxTextCtrl*>(dialog.FindWindow(CServiceAccountDlg::kPasswordId))->SetValue("secret");
-    Press(&dialog, wxID_OK);
+    PostPress(&dialog, wxID_OK);
   });
   OnModal<CAppealMsgDlg> points([](CAppealMsgDlg& dialog) { dialog.EndModal(wxID_OK); });
   int rowsShown = 0;

@@ -45,9 +45,9 @@ namespace {
 constexpr const char* kGeneralGuid = "{041D4F77-279E-4405-0001-4388361B9CFF}";
 constexpr const char* kJournalGuid = "{041D4F77-279E-4405-0002-4388361B9CFF}";
 
-class FakeWindow : public Platform::MessageTarget {
+class ListeningWindow : public Platform::MessageTarget {
  public:
-  explicit FakeWindow(int number) { RegisterWindow(number, GetSafeHwnd()); }
+  explicit ListeningWindow(int number) { RegisterWindow(number, GetSafeHwnd()); }
   std::vector<UINT> received;
 
  protected:
@@ -131,8 +131,8 @@ class LiteratureTypeDlgTest : public ::testing::Test {
   ToolsDatabase db;
   Folivex::Test::ScopedEnv profileDir{"FOLIVEX_PROFILE_DIR", (db.Home().Path() / "profile").c_str()};
   Folivex::Test::ScopedEnv sharedSettings{"FOLIVEX_SHARED_SETTINGS", (db.Home().Path() / "Shared.json").c_str()};
-  FakeWindow editor{WindowNumbers::EditHtmView};
-  FakeWindow list{WindowNumbers::LIReportWnd};
+  ListeningWindow editor{WindowNumbers::EditHtmView};
+  ListeningWindow list{WindowNumbers::LIReportWnd};
   ModalWatchdog watchdog;
 };
 

@@ -14,6 +14,7 @@
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/ITemplates.h"
 #include "FolIO/IUserTable.h"
+#include "Folivex/tools/search/LocalSearchTypes.h"
 #include "Platform/Variant.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -53,5 +54,14 @@ class LocalSearchFixture : public ::testing::Test {
   std::int32_t quoted = 0;    // title "say \"hi\"", in 临时题录
   std::int32_t labelKey = 0;  // CLID of "重要"
 };
+
+// The five rows a new dialog shows.
+inline std::vector<SearchGridRow> DefaultRows() {
+  return {{"", "所有字段", "模糊", ""},
+          {"与", "主题词", "模糊", ""},
+          {"与", "标题", "模糊", ""},
+          {"与", "期刊名称", "模糊", ""},
+          {"与", "摘要", "模糊", ""}};
+}
 
 }  // namespace LocalSearchTest

@@ -11,15 +11,6 @@
 namespace LocalSearchTest {
 namespace {
 
-// The five rows a new dialog shows.
-std::vector<SearchGridRow> DefaultRows() {
-  return {{"", "所有字段", "模糊", ""},
-          {"与", "主题词", "模糊", ""},
-          {"与", "标题", "模糊", ""},
-          {"与", "期刊名称", "模糊", ""},
-          {"与", "摘要", "模糊", ""}};
-}
-
 class LocalSearchSqlTest : public LocalSearchFixture {
  protected:
   Ids Run(const LocalSearchValues& values, std::string* message = nullptr) {

@@ -13,14 +13,6 @@ namespace {
 
 constexpr double kNow = 46001.25;  // 2025-12-10 06:00
 
-std::vector<SearchGridRow> DefaultRows() {
-  return {{"", "所有字段", "模糊", ""},
-          {"与", "主题词", "模糊", ""},
-          {"与", "标题", "模糊", ""},
-          {"与", "期刊名称", "模糊", ""},
-          {"与", "摘要", "模糊", ""}};
-}
-
 std::vector<SearchListItem> ReadStates() {
   return {{"未读", 0, false}, {"已读", 1, false}, {"精华", 2, false}, {"重点", 3, false}};
 }
