@@ -29,10 +29,10 @@ wxRibbonPanel* FindGroup(wxWindow* parent, const wxString& caption) {
   return nullptr;
 }
 
-TEST(RibbonGroupPopup, AGroupOpenAsAPopupKeepsItsButtonsWhenTheWindowGrows) {
-  Folivex::Test::TempProgramFolder folder;
-  folder.CopyFromBuild("userconfig.xml");
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "ribbon", wxPoint(0, 0), wxSize(700, 220));
+// A frame of the given width holding the ribbon alone, its advanced groups
+// shown; the frame is the caller's to destroy.
+CRibbonBar* ShowRibbon(int width, wxFrame*& frame) {
+  frame = new wxFrame(nullptr, wxID_ANY, "ribbon", wxPoint(0, 0), wxSize(width, 220));
   auto* ribbon = new CRibbonBar(frame);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(ribbon, 0, wxEXPAND);
@@ -40,6 +40,14 @@ TEST(RibbonGroupPopup, AGroupOpenAsAPopupKeepsItsButtonsWhenTheWindowGrows) {
   if (!ribbon->AreAdvancedGroupsShown()) ribbon->ToggleAdvancedGroups();
   frame->Show();
   frame->Layout();
+  return ribbon;
+}
+
+TEST(RibbonGroupPopup, AGroupOpenAsAPopupKeepsItsButtonsWhenTheWindowGrows) {
+  Folivex::Test::TempProgramFolder folder;
+  folder.CopyFromBuild("userconfig.xml");
+  wxFrame* frame = nullptr;
+  CRibbonBar* ribbon = ShowRibbon(700, frame);
   wxRibbonPanel* group = FindGroup(ribbon, wxString::FromUTF8("数据库操作"));
   ASSERT_TRUE(group);
   ASSERT_TRUE(DispatchUntil([&] { return group->IsShownOnScreen() && group->IsMinimised(); }))
@@ -61,14 +69,8 @@ TEST(RibbonGroupLayout, EveryButtonOfTheFirstTabLiesAboveItsGroupsCaption) {
   folder.CopyFromBuild("userconfig.xml");
   for (const int width : {1280, 1600}) {
     SCOPED_TRACE(width);
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "ribbon", wxPoint(0, 0), wxSize(width, 220));
-    auto* ribbon = new CRibbonBar(frame);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(ribbon, 0, wxEXPAND);
-    frame->SetSizer(sizer);
-    if (!ribbon->AreAdvancedGroupsShown()) ribbon->ToggleAdvancedGroups();
-    frame->Show();
-    frame->Layout();
+    wxFrame* frame = nullptr;
+    CRibbonBar* ribbon = ShowRibbon(width, frame);
     const auto& groups = RibbonLayout::Tabs().front().groups;
     ASSERT_TRUE(DispatchUntil([&] { return !ribbon->GetCommandScreenRect(groups.back().controls.back().id).IsEmpty(); }))
         << "the last group is shown";
