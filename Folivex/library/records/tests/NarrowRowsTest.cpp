@@ -10,7 +10,8 @@
 #include <algorithm>
 
 namespace LibraryTest {
-namespace {
+// Named: its field numbers would meet other tests' in a unity batch.
+namespace NarrowRowsTest {
 
 constexpr int kTitle = 7;
 constexpr int kAbstract = 9;
@@ -18,12 +19,6 @@ constexpr int kNote = 11;
 constexpr int kKeyword = 14;
 constexpr int kAuthor = 16;
 constexpr int kDoi = 75;
-
-Ids Sorted(Ids ids)
-{
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
 
 class NarrowRows : public RecordSetFixture {
 protected:
@@ -217,5 +212,5 @@ TEST(SharedTexts, KeepsEachTextOnceUntilFullThenNoMore)
     EXPECT_STREQ(shared.Text(static_cast<std::uint32_t>(first)), "Journal");
 }
 
-} // namespace
+} // namespace NarrowRowsTest
 } // namespace LibraryTest

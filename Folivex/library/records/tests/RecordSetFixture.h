@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -40,6 +41,13 @@ protected:
 // Column name -> value of a new record.
 using Columns = std::map<std::string, Variant>;
 using Ids = std::vector<std::int32_t>;
+
+// The ids in ascending order, for comparing sets of rows.
+inline Ids Sorted(Ids ids)
+{
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
 
 class RecordSetFixture : public ::testing::Test {
 protected:

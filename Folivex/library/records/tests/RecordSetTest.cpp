@@ -19,12 +19,6 @@ namespace {
 
 using RecordSet = RecordSetFixture;
 
-Ids Sorted(Ids ids)
-{
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
-
 TEST_F(RecordSet, LoadsAFolderInBatchesOfTwentyThenThousandsInIdOrder)
 {
     const Ids ids = AddRecords(2, 2100);
