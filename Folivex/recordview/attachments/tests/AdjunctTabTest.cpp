@@ -570,7 +570,9 @@ TEST_F(AdjunctTab, TheListPaneKeepsItsWidth) {
   ASSERT_TRUE(DispatchUntil([&] { return frame->GetSize().x == 1180; }));
   Drain();
   EXPECT_EQ(splitter->GetSashPosition(), narrow);
-  EXPECT_GT(rows->GetClientSize().x, 300);
+  // The list's own size follows the splitter's layout, which a loaded
+  // display may finish after the drain.
+  EXPECT_TRUE(DispatchUntil([&] { return rows->GetClientSize().x > 300; })) << rows->GetClientSize().x;
 
   const auto pump = [&](int milliseconds) {
     Folivex::Test::DispatchFor(std::chrono::milliseconds(milliseconds));
