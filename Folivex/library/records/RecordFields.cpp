@@ -237,7 +237,7 @@ void WriteKey(KeyWriter& writer, const LiteratureRow& row, int fieldId)
         return writer.Number(OrderedDouble(*date), 8);
     switch (fieldId) {
     case kFactorFieldId:
-        return writer.Number(OrderedDouble(row.FactorValue), 8);
+        return writer.Number(OrderedDouble(row.FactorValue()), 8);
     case kReadMarkIconField:
         return writer.Number(static_cast<std::uint32_t>(GetIconIndex(row, 0)), 4);
     case kAbstractIconField:
@@ -360,7 +360,7 @@ int LiteratureRowCompare(const LiteratureRow& a, const LiteratureRow& b, int fie
         return Sign(*left, *DateField(b, fieldId));
     switch (fieldId) {
     case kFactorFieldId:
-        return Sign(a.FactorValue, b.FactorValue);
+        return Sign(a.FactorValue(), b.FactorValue());
     case kAbstractIconField:
         return GetIconIndex(a, 1) - GetIconIndex(b, 1);
     case kReadMarkIconField:
