@@ -576,8 +576,8 @@ void PrintSummary(const std::string& loadAtStart)
             std::printf("%10s the kinds: thread arenas, heaps of the C library's per-thread allocation arenas\n"
                         "%10s the load's threads allocated in, kept by the library with what malloc_trim cannot\n"
                         "%10s give back; thread stacks, those of ended threads the library keeps for new ones;\n"
-                        "%10s anonymous, other unnamed mappings, not attributed here. The rows' own chunks are\n"
-                        "%10s unmapped by Clear.\n",
+                        "%10s anonymous, other unnamed mappings, not attributed here. The rows' own chunks and\n"
+                        "%10s their lists are unmapped by Clear.\n",
                         "", "", "", "", "");
         }
     }

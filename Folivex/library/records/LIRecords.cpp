@@ -41,6 +41,10 @@ void AppendIds(std::string& text, const std::vector<LiteratureRow*>& rows)
 
 bool ByLiid(const LiteratureRow* a, const LiteratureRow* b) { return a->LIID < b->LIID; }
 
+// Empties a vector and gives its memory back: `rows = {}` would take the
+// initializer-list assignment, which keeps the capacity.
+void FreeRows(RowList& rows) { RowList().swap(rows); }
+
 } // namespace
 
 // What one worker run needs, shared by the user-interface thread (which stops
@@ -57,7 +61,7 @@ struct CLIRecords::LoadJob {
     const RowLayout* layout = nullptr;
     // A search.
     SearchPattern pattern;
-    std::vector<LiteratureRow*> rows;
+    RowList rows;
 
     std::atomic<bool> stop{false};
     // The load failed and has said so. Set under the record set's lock with
@@ -454,11 +458,11 @@ void CLIRecords::ReleaseMemoryLocked()
     arena_->Release();
     rowLayout_ = nullptr;
     sharedTexts_.reset();
-    loaded_ = {};
+    FreeRows(loaded_);
     for (CategoryList& list : lists_)
-        list.rows = {};
+        FreeRows(list.rows);
     for (CategoryList& list : searchLists_)
-        list.rows = {};
+        FreeRows(list.rows);
     malloc_trim(0);
 }
 
@@ -616,7 +620,7 @@ bool CLIRecords::MergeBatch(LoadJob& job, std::vector<LiteratureRow*>& batch)
     return true;
 }
 
-void CLIRecords::FinishLoad(LoadJob& job, const std::vector<std::pair<std::int32_t, std::string>>& labels)
+void CLIRecords::FinishLoad(LoadJob& job, const ClassLabels& labels)
 {
     std::lock_guard guard(lock_);
     if (job.generation != generation_)
@@ -642,10 +646,10 @@ void CLIRecords::WorkSearch(LoadJob& job)
         // finds, in order. A large list is searched in parts of neighbouring
         // ids, each on a connection and a thread of its own: the search reads
         // every text of every record.
-        std::vector<std::int32_t> found;
+        MappedVector<std::int32_t> found;
         const bool inDatabase = job.database;
         if (inDatabase) {
-            std::vector<std::int32_t> ids;
+            MappedVector<std::int32_t> ids;
             ids.reserve(job.rows.size());
             {
                 std::lock_guard guard(lock_);
@@ -653,6 +657,7 @@ void CLIRecords::WorkSearch(LoadJob& job)
                     ids.push_back(row->LIID);
             }
             std::sort(ids.begin(), ids.end());
+            ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
             const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
             const std::size_t parts = std::clamp<std::size_t>(ids.size() / kSearchRowsPerPart, 1, std::min<std::size_t>(cores, 4));
             std::vector<CComPtr<ISqlDatabase>> readers(parts);
@@ -663,16 +668,18 @@ void CLIRecords::WorkSearch(LoadJob& job)
             if (job.stop)
                 return;
             const ListWhere filter = SearchTextWhere(job.pattern.Text());
-            std::vector<std::vector<std::int32_t>> partFound(parts);
+            std::vector<MappedVector<std::int32_t>> partFound(parts);
             std::vector<std::exception_ptr> failures(parts);
             {
                 std::vector<std::jthread> threads;
                 for (std::size_t part = 0; part < parts; ++part) {
-                    std::vector<std::int32_t> partIds(ids.begin() + static_cast<std::ptrdiff_t>(ids.size() * part / parts),
-                                                      ids.begin() + static_cast<std::ptrdiff_t>(ids.size() * (part + 1) / parts));
-                    threads.emplace_back([&, part, partIds = std::move(partIds)]() mutable {
+                    const std::span<const std::int32_t> partIds(ids.data() + ids.size() * part / parts,
+                                                                ids.data() + ids.size() * (part + 1) / parts);
+                    threads.emplace_back([&, part, partIds] {
                         try {
-                            const ListWhere where = Narrowed(IdArrayWhere(std::move(partIds)), filter);
+                            // The records between the ids a range reads are
+                            // not looked up below.
+                            const ListWhere where = Narrowed(IdRangeWhere(partIds), filter);
                             SqlConnection(readers[part]).ForEach(
                                 ListIdsSql(where), where.Params(), [&](int, const char* const* values, const int* lengths) {
                                     if (job.stop)
@@ -735,7 +742,7 @@ void CLIRecords::WorkSearch(LoadJob& job)
 }
 
 std::vector<LiteratureRow*> CLIRecords::SearchMatches(const SqlConnection& connection, const SearchPattern& pattern,
-                                                      const std::vector<LiteratureRow*>& rows) const
+                                                      std::span<LiteratureRow* const> rows) const
 {
     std::vector<LiteratureRow*> matches;
     if (rows.empty())

@@ -45,7 +45,9 @@
 #include "FolIO/IUserTable.h"
 #include "Folivex/library/records/ListQuery.h"
 #include "Folivex/library/records/LiteratureRow.h"
+#include "Folivex/library/records/RecordArena.h"
 #include "Folivex/library/records/RecordFields.h"
+#include "Folivex/library/records/RowMarks.h"
 #include "Platform/ComPtr.h"
 #include "Platform/WindowMessages.h"
 
@@ -59,9 +61,10 @@
 #include <thread>
 #include <vector>
 
-class RecordArena;
-
 inline constexpr int kCategoryCount = 5;
+
+// A list of rows; a million take 8 MB, given back when the list is freed.
+using RowList = MappedVector<LiteratureRow*>;
 
 // What a paste asks the main frame to remember for its undo command.
 struct PasteUndo {
@@ -230,7 +233,7 @@ private:
     struct CategoryList {
         int sortField = -1;
         bool ascending = true;
-        std::vector<LiteratureRow*> rows;
+        RowList rows;
     };
     struct LoadJob;
 
@@ -254,7 +257,7 @@ private:
     // Which of the rows the present search finds: in their texts when they
     // keep every text, else through the database.
     std::vector<LiteratureRow*> SearchMatches(const SqlConnection& connection, const SearchPattern& pattern,
-                                              const std::vector<LiteratureRow*>& rows) const;
+                                              std::span<LiteratureRow* const> rows) const;
     void ReleaseMemoryLocked();
 
     // The worker's side.
@@ -262,7 +265,7 @@ private:
     void WorkSearch(LoadJob& job);
     bool MergeBatch(LoadJob& job, std::vector<LiteratureRow*>& batch);
     bool FlushSearchMatches(LoadJob& job, std::vector<LiteratureRow*>& matches);
-    void FinishLoad(LoadJob& job, const std::vector<std::pair<std::int32_t, std::string>>& labels);
+    void FinishLoad(LoadJob& job, const ClassLabels& labels);
     void AnnounceFailedLoad(LoadJob& job);
 
     // The rest run with lock_ held.
@@ -305,7 +308,7 @@ private:
     std::unique_ptr<SharedTexts> sharedTexts_;
     // Sorted by LIID once a load has finished (loadedSorted_), so that single
     // records are found by bisection.
-    std::vector<LiteratureRow*> loaded_;
+    RowList loaded_;
     bool loadedSorted_ = true;
     CategoryList lists_[kCategoryCount];
     CategoryList searchLists_[kCategoryCount];

@@ -134,6 +134,17 @@ ListWhere IdArrayWhere(std::vector<std::int32_t> ids)
     return {"WHERE Literature.LIID=json_each.value", {'[' + JoinedIds(ids) + ']'}, "json_each(?)"};
 }
 
+ListWhere IdRangeWhere(std::span<const std::int32_t> sortedIds)
+{
+    if (sortedIds.empty())
+        return IdArrayWhere({});
+    const std::int64_t first = sortedIds.front();
+    const std::int64_t last = sortedIds.back();
+    if (static_cast<std::int64_t>(sortedIds.size()) * 2 < last - first + 1)
+        return IdArrayWhere({sortedIds.begin(), sortedIds.end()});
+    return {"WHERE Literature.LIID BETWEEN " + std::to_string(first) + " AND " + std::to_string(last), {}, {}};
+}
+
 std::string IdListText(const std::vector<std::int32_t>& ids) { return JoinedIds(ids); }
 
 double SevenDaysAgo(double now) { return now - 7.0; }

@@ -14,6 +14,7 @@
 #include "Folivex/library/records/LiteratureRow.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,11 @@ ListWhere IdListWhere(const std::string& idsOrSubQuery);
 // bound array: a paste's hundred thousand ids written into the SQL text
 // would first have to be parsed as SQL.
 ListWhere IdArrayWhere(std::vector<std::int32_t> ids);
+// The records of sorted, distinct ids, for a search among them: when they
+// fill at least half of their LIID range, every record of the range (the
+// caller leaves out those between them), read in order; else IdArrayWhere.
+// Reading a range costs far less than seeking each of a million records.
+ListWhere IdRangeWhere(std::span<const std::int32_t> sortedIds);
 // The text for IdListWhere of parsed ids.
 std::string IdListText(const std::vector<std::int32_t>& ids);
 

@@ -286,7 +286,6 @@ const char* CRowFactors::Find(std::string_view key, int kind)
 void CRowFactors::Fill(LiteratureRow& row)
 {
     row.Factor = nullptr;
-    row.FactorValue = 0;
     if (!lookup_)
         return;
     const std::pair<int, int> steps[] = {
@@ -301,7 +300,6 @@ void CRowFactors::Fill(LiteratureRow& row)
             continue;
         if (const char* factor = Find(key, kind)) {
             row.Factor = factor;
-            row.FactorValue = ColumnDouble(factor, std::strlen(factor));
             return;
         }
     }
@@ -430,6 +428,8 @@ LiteratureRow* CRowDecoder::Decode(const char* const* values, const int* lengths
     FillRow(*row, layout_, plan, static_cast<char*>(memory) + sizeof(LiteratureRow) + offsets, values, lengths);
     return row;
 }
+
+double LiteratureRow::FactorValue() const { return Factor ? ColumnDouble(Factor, std::strlen(Factor)) : 0; }
 
 std::optional<std::string> LookupJournalFactor(std::string_view key, int kind)
 {

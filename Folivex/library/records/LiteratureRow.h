@@ -162,7 +162,11 @@ struct LiteratureRow {
     std::int32_t PubYear = 0;
     std::int32_t TotalVol = 0;
     std::int32_t TotalPage = 0;
-    std::int32_t Flags = 0;
+    // The size of the texts (see `texts`); here, where it fills the room
+    // the small fields leave, since a list may hold a million rows.
+    std::uint32_t textsSize = 0;
+    // LiteratureRowFlag bits.
+    std::uint8_t Flags = 0;
     // The record lies in the favourites folder (5) or a folder below it.
     bool Favourite = false;
     // The record has an abstract (the abstract icon), whether or not the row
@@ -172,8 +176,8 @@ struct LiteratureRow {
     double ModifyTime = 0;
     double CreateTime = 0;
     double ReadTime = 0;
-    // The journal's impact factor (field 179) as a number, 0 without one.
-    double FactorValue = 0;
+    // The journal's impact factor (field 179); its number, 0 without one,
+    // is FactorValue().
     const char* Factor = nullptr;
     // The titles of the record's class labels joined by "," (field 180).
     const char* ClassLabel = nullptr;
@@ -184,7 +188,8 @@ struct LiteratureRow {
     // zero, up to textsSize: a search looks through all of them at once.
     const RowLayout* layout = nullptr;
     const char* texts = nullptr;
-    std::uint32_t textsSize = 0;
+
+    double FactorValue() const;
 
     bool Keeps(int slot) const { return layout && layout->Keeps(slot); }
     std::uint32_t Offset(int slot) const

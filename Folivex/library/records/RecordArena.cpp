@@ -15,6 +15,8 @@ constexpr std::size_t kLargestChunk = std::size_t{64} << 20;
 constexpr std::size_t kHugePageChunk = std::size_t{4} << 20;
 // What a run hands out: about the rows of one batch.
 constexpr std::size_t kRun = std::size_t{1} << 20;
+// Blocks from this size on are mapped (the C library's own first threshold).
+constexpr std::size_t kMappedBlock = std::size_t{128} << 10;
 
 void* MapMemory(std::size_t bytes)
 {
@@ -152,4 +154,23 @@ void* RecordRun::Allocate(std::size_t bytes)
     next_ += bytes;
     left_ -= bytes;
     return memory;
+}
+
+void* AllocateMapped(std::size_t bytes)
+{
+    if (bytes < kMappedBlock) {
+        void* memory = std::malloc(std::max<std::size_t>(bytes, 1));
+        if (!memory)
+            throw std::bad_alloc();
+        return memory;
+    }
+    return MapMemory(bytes);
+}
+
+void FreeMapped(void* memory, std::size_t bytes)
+{
+    if (bytes < kMappedBlock)
+        std::free(memory);
+    else
+        munmap(memory, bytes);
 }

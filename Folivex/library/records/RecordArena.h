@@ -16,6 +16,7 @@
 // Release gives everything back to the system.
 
 #include <cstddef>
+#include <cstdlib>
 #include <mutex>
 #include <span>
 #include <string_view>
@@ -87,3 +88,32 @@ private:
     std::byte* next_ = nullptr;
     std::size_t left_ = 0;
 };
+
+// Storage for the vectors whose size grows with the rows (the lists, the
+// sort's keys): large blocks are mapped from the system directly and unmapped
+// when freed. The C library raises its own threshold for mapping whenever it
+// unmaps a block; after that, large blocks come from the heap of the thread
+// that asked, and a freed one at the end of a loader thread's heap is kept
+// there for good (malloc_trim does not reach it). A million-row list grown on
+// the loader thread would outlive Clear that way.
+void* AllocateMapped(std::size_t bytes);
+void FreeMapped(void* memory, std::size_t bytes);
+
+template <typename T>
+struct MappedAllocator {
+    using value_type = T;
+
+    MappedAllocator() = default;
+    template <typename U>
+    MappedAllocator(const MappedAllocator<U>&)
+    {
+    }
+
+    T* allocate(std::size_t count) { return static_cast<T*>(AllocateMapped(count * sizeof(T))); }
+    void deallocate(T* memory, std::size_t count) { FreeMapped(memory, count * sizeof(T)); }
+
+    friend bool operator==(const MappedAllocator&, const MappedAllocator&) { return true; }
+};
+
+template <typename T>
+using MappedVector = std::vector<T, MappedAllocator<T>>;

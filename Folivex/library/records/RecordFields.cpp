@@ -237,7 +237,7 @@ void WriteKey(KeyWriter& writer, const LiteratureRow& row, int fieldId)
         return writer.Number(OrderedDouble(*date), 8);
     switch (fieldId) {
     case kFactorFieldId:
-        return writer.Number(OrderedDouble(row.FactorValue), 8);
+        return writer.Number(OrderedDouble(row.FactorValue()), 8);
     case kReadMarkIconField:
         return writer.Number(static_cast<std::uint32_t>(GetIconIndex(row, 0)), 4);
     case kAbstractIconField:
@@ -360,7 +360,7 @@ int LiteratureRowCompare(const LiteratureRow& a, const LiteratureRow& b, int fie
         return Sign(*left, *DateField(b, fieldId));
     switch (fieldId) {
     case kFactorFieldId:
-        return Sign(a.FactorValue, b.FactorValue);
+        return Sign(a.FactorValue(), b.FactorValue());
     case kAbstractIconField:
         return GetIconIndex(a, 1) - GetIconIndex(b, 1);
     case kReadMarkIconField:
@@ -404,7 +404,7 @@ void InParts(std::size_t count, std::size_t parts, Part&& part)
 
 } // namespace
 
-void SortRows(std::vector<LiteratureRow*>& rows, std::span<const RowSortKey> keys, std::size_t rowsPerPart)
+void SortRows(std::span<LiteratureRow*> rows, std::span<const RowSortKey> keys, std::size_t rowsPerPart)
 {
     if (keys.empty() || rows.size() < 2)
         return;
@@ -413,7 +413,7 @@ void SortRows(std::vector<LiteratureRow*>& rows, std::span<const RowSortKey> key
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t parts =
         std::clamp<std::size_t>(rows.size() / std::max<std::size_t>(rowsPerPart, 1), 1, std::min<std::size_t>(cores, 4));
-    std::vector<SortEntry> entries(rows.size());
+    MappedVector<SortEntry> entries(rows.size());
     InParts(rows.size(), parts, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             SortEntry& entry = entries[i];

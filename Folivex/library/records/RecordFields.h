@@ -65,7 +65,7 @@ inline constexpr std::size_t kSortRowsPerPart = 150000;
 // up in no particular order. A million rows sort in well under a second: the
 // first two keys are compared through keys computed once per row, which for
 // texts hold the pinyin order of their first six characters.
-void SortRows(std::vector<LiteratureRow*>& rows, std::span<const RowSortKey> keys,
+void SortRows(std::span<LiteratureRow*> rows, std::span<const RowSortKey> keys,
               std::size_t rowsPerPart = kSortRowsPerPart);
 
 // The in-memory search text: found in a text when it occurs in it with only

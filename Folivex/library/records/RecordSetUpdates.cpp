@@ -483,7 +483,6 @@ void CLIRecords::RefreshFactors()
             factor.reset();
         }
         row->Factor = factor ? arena_->CopyText(*factor) : nullptr;
-        row->FactorValue = factor ? ColumnDouble(factor->data(), factor->size()) : 0;
     }
     AnnounceChangeLocked();
 }

@@ -89,10 +89,9 @@ void MarkRows(const SqlConnection& database, const std::vector<LiteratureRow*>& 
                      });
 }
 
-std::vector<std::pair<std::int32_t, std::string>> ReadClassLabels(const SqlConnection& database, std::int32_t first,
-                                                                  std::int32_t last)
+ClassLabels ReadClassLabels(const SqlConnection& database, std::int32_t first, std::int32_t last)
 {
-    std::vector<std::pair<std::int32_t, std::string>> labels;
+    ClassLabels labels;
     database.ForEach("SELECT DISTINCT ClassLabelNexus.LIID, ClassLabel.CLID, ClassLabel.Title FROM ClassLabelNexus "
                      "JOIN ClassLabel ON ClassLabel.CLID=ClassLabelNexus.CLID "
                      "WHERE ClassLabelNexus.LIID BETWEEN ? AND ? ORDER BY ClassLabelNexus.LIID, ClassLabel.CLID",

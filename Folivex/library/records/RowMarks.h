@@ -6,6 +6,7 @@
 
 #include "FolIO/ISqlDatabase.h"
 #include "Folivex/library/records/LiteratureRow.h"
+#include "Folivex/library/records/RecordArena.h"
 
 #include <cstdint>
 #include <string>
@@ -22,5 +23,5 @@ void MarkRows(const SqlConnection& database, const std::vector<LiteratureRow*>& 
 
 // The titles of the class labels of the records from LIID `first` to `last`,
 // joined by "," in label order, one entry per record that has any, by LIID.
-std::vector<std::pair<std::int32_t, std::string>> ReadClassLabels(const SqlConnection& database, std::int32_t first,
-                                                                  std::int32_t last);
+using ClassLabels = MappedVector<std::pair<std::int32_t, std::string>>;
+ClassLabels ReadClassLabels(const SqlConnection& database, std::int32_t first, std::int32_t last);

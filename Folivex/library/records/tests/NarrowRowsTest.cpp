@@ -180,6 +180,29 @@ TEST_F(NarrowRows, RecordsAddedDuringASearchAreSearchedInTheDatabase)
     EXPECT_EQ(records->GetLoadedCount(), 3);
 }
 
+TEST_F(NarrowRows, SearchInTheDatabaseFindsOnlyLoadedRecords)
+{
+    // Folder 2's records fill most of their id range, so the search reads the
+    // range, record 3 of folder 3 included; folder 4's lie far apart.
+    const std::int32_t first = AddRecord(2, {{"Title", Variant("trial one")}});
+    File(first, 4);
+    AddRecord(3, {{"Title", Variant("trial between")}});
+    const std::int32_t second = AddRecord(2, {{"Abstract", Variant("a TRIAL")}});
+    for (int i = 0; i < 6; ++i)
+        AddRecord(3, {{"Title", Variant("trial elsewhere")}});
+    const std::int32_t far = AddRecord(4, {{"Note", Variant("trial far")}});
+    const struct {
+        std::int32_t folder;
+        Ids found;
+    } cases[] = {{2, {first, second}}, {4, {first, far}}};
+    for (const auto& c : cases) {
+        records->LoadFolder(c.folder, true);
+        WaitForLoad();
+        EXPECT_EQ(Search("trial"), Sorted(c.found)) << "folder " << c.folder;
+        records->SetSearchText("");
+    }
+}
+
 TEST_F(NarrowRows, RowsShareRepeatedTextsAndAChangeTouchesOneRow)
 {
     const std::int32_t first = AddRecord(2, {{"Magazine", Variant("中华医学杂志")}, {"ISSN", Variant("0376-2491")}});

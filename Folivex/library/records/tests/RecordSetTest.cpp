@@ -146,7 +146,7 @@ TEST_F(RecordSet, ReadsClassLabelsAndImpactFactors)
     const LiteratureRow* row = records->FindLoadedRow(labelled);
     ASSERT_NE(row, nullptr);
     auto lock = records->Lock();
-    EXPECT_DOUBLE_EQ(row->FactorValue, 4.215);
+    EXPECT_DOUBLE_EQ(row->FactorValue(), 4.215);
 }
 
 TEST_F(RecordSet, AnEmptyFolderStartsNoLoadAndCountsNothing)
