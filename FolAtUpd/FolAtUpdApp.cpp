@@ -105,21 +105,8 @@ bool CFolAtUpdApp::OnInit() {
   if (const HRESULT hr = manager_->Init(); FAILED(hr))
     SERVER_TRACE(TraceLevel::Error, "自动更新管理器初始化失败：0x%08X", static_cast<unsigned>(hr));
 
-  try {
-    server_ = std::make_unique<CUpdateManagerServer>(manager_, MakeComObject<CServerAppManager>(*this));
-    if (!server_->Start()) {
-      SERVER_TRACE(TraceLevel::Warning, "总线名称 %s 已被占用，程序退出", UpdateManagerBus::kName);
-      server_.reset();
-      manager_ = nullptr;
-      return false;
-    }
-  } catch (const sdbus::Error& error) {
-    SERVER_TRACE(TraceLevel::Error, "无法连接会话总线：%s", error.getMessage().c_str());
-    server_.reset();
-    manager_ = nullptr;
-    return false;
-  }
-
+  // What a call may need is in place before the bus name is taken: the
+  // starter waits for the start event and calls at once.
   window_ = new CFakeWnd(manager_.Get(), std::make_unique<CMainProgramLink>(),
                          Platform::ProgramPath("image/FolAtUpd"));
   window_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
@@ -133,14 +120,36 @@ bool CFolAtUpdApp::OnInit() {
   SetExitOnFrameDelete(true);
   manager_->SetNoticeSink(window_);
   manager_->SetMainProgram(&mainProgram_);
+
+  if (!StartServing()) {
+    manager_->SetNoticeSink(nullptr);
+    manager_->Stop();
+    manager_ = nullptr;
+    if (window_) window_->Destroy();
+    return false;
+  }
+
+  // Ready as soon as it serves: a starter that waits for the start made
+  // the event; nobody may wait.
+  Platform::CNamedEvent started;
+  if (started.Open(ObjectName("__StartRuning__"))) started.Set();
+
   // With its notices and signals in place: the rest of a pass a killed
   // server left.
   manager_->ResumeUnfinishedPass();
-
-  // A starter that waits for the start made the event; nobody may wait.
-  Platform::CNamedEvent started;
-  if (started.Open(ObjectName("__StartRuning__"))) started.Set();
   return true;
+}
+
+bool CFolAtUpdApp::StartServing() {
+  try {
+    server_ = std::make_unique<CUpdateManagerServer>(manager_, MakeComObject<CServerAppManager>(*this));
+    if (server_->Start()) return true;
+    SERVER_TRACE(TraceLevel::Warning, "总线名称 %s 已被占用，程序退出", UpdateManagerBus::kName);
+  } catch (const sdbus::Error& error) {
+    SERVER_TRACE(TraceLevel::Error, "无法连接会话总线：%s", error.getMessage().c_str());
+  }
+  server_.reset();
+  return false;
 }
 
 int CFolAtUpdApp::OnExit() {

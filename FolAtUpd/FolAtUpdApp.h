@@ -31,6 +31,10 @@ class CFolAtUpdApp final : public wxApp {
   void Quit();
 
  private:
+  // Puts the manager on the bus; false (recorded in the trace log) when
+  // there is no bus or another server holds the name.
+  bool StartServing();
+
   // Outlives the manager's runs, which tell it of records they filed.
   CMainProgramLink mainProgram_;
   CComPtr<CUpdateManager> manager_;

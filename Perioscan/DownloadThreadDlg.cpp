@@ -124,6 +124,17 @@ DriverWaits GetDriverWaits()
     return driverWaits;
 }
 
+namespace {
+
+// A step gives a page that keeps its script busy as long to answer as a
+// page has to load: a busy page is a slow page, not an unreadable one.
+std::optional<Json::Value> AskPage(wxWebView* view, const std::string& function, const Json::Value& arguments)
+{
+    return CallSitePage(view, function, arguments, GetDriverWaits().pageLoad);
+}
+
+} // namespace
+
 // --- CCoordinatorPost ---------------------------------------------------------
 
 CCoordinatorPost::CCoordinatorPost(CDownloadThreadDlg& dialog) : dialog_(dialog) {}
@@ -205,7 +216,7 @@ void CCoordinatorPost::FillSearchForm()
     arguments.append(setting.expression);
     arguments.append(setting.beginYear);
     arguments.append(setting.endYear);
-    const std::optional<Json::Value> filled = CallSitePage(dialog_.PostControl().GetWebView(), "FillSearch", arguments);
+    const std::optional<Json::Value> filled = AskPage(dialog_.PostControl().GetWebView(), "FillSearch", arguments);
     if (!filled || !filled->isString()) {
         Fail("filling the search form: " + (filled ? MissingOf(filled) : std::string("the page gave no answer")));
         return;
@@ -224,7 +235,7 @@ void CCoordinatorPost::FillSearchForm()
 
 void CCoordinatorPost::ReadTotal()
 {
-    const std::optional<Json::Value> trace = CallSitePage(dialog_.PostControl().GetWebView(), "TraceText", Json::arrayValue);
+    const std::optional<Json::Value> trace = AskPage(dialog_.PostControl().GetWebView(), "TraceText", Json::arrayValue);
     if (!trace || !trace->isString()) {
         Fail("reading the hit count: no element trace");
         return;
@@ -249,7 +260,7 @@ void CCoordinatorPost::GoToWantedPage()
     state_ = kExport;
     Json::Value arguments(Json::arrayValue);
     arguments.append(wantedPage_);
-    const std::optional<Json::Value> link = CallSitePage(dialog_.PostControl().GetWebView(), "PageLink", arguments);
+    const std::optional<Json::Value> link = AskPage(dialog_.PostControl().GetWebView(), "PageLink", arguments);
     if (const std::string missing = MissingOf(link); !missing.empty() || !link->isObject()) {
         Fail("going to page " + std::to_string(wantedPage_) + ": " + (missing.empty() ? "no answer" : missing));
         return;
@@ -267,7 +278,7 @@ void CCoordinatorPost::GoToWantedPage()
 
 void CCoordinatorPost::Export()
 {
-    const std::optional<Json::Value> form = CallSitePage(dialog_.PostControl().GetWebView(), "PrepareExport", Json::arrayValue);
+    const std::optional<Json::Value> form = AskPage(dialog_.PostControl().GetWebView(), "PrepareExport", Json::arrayValue);
     if (const std::string missing = MissingOf(form); !missing.empty() || !form->isObject() || !(*form)["fields"].isArray()) {
         Fail("exporting page " + std::to_string(exportPage_) + ": " + (missing.empty() ? "no answer" : missing));
         return;
@@ -409,7 +420,7 @@ void CDHTMLCtrlResult::SubmitForm()
     arguments.append(fields);
     arguments.append(charset_);
     submitted_ = true;
-    const std::optional<Json::Value> sent = CallSitePage(GetWebView(), "SubmitExport", arguments);
+    const std::optional<Json::Value> sent = AskPage(GetWebView(), "SubmitExport", arguments);
     if (!sent || !sent->isBool() || !sent->asBool())
         coordinator_.Fail("posting the export form");
 }
@@ -420,7 +431,7 @@ void CDHTMLCtrlResult::ReadExportPage()
     if (generation != coordinator_.Generation())
         return;
     generation_ = -1;
-    const std::optional<Json::Value> values = CallSitePage(GetWebView(), "ExportFields", Json::arrayValue);
+    const std::optional<Json::Value> values = AskPage(GetWebView(), "ExportFields", Json::arrayValue);
     if (const std::string missing = MissingOf(values); !missing.empty() || !values->isObject()) {
         coordinator_.Fail("reading the export page: " + (missing.empty() ? "no answer" : missing));
         return;

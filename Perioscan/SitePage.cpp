@@ -205,13 +205,14 @@ std::string WriteJson(const Json::Value& value)
 
 } // namespace
 
-std::optional<Json::Value> CallSitePage(wxWebView* view, const std::string& function, const Json::Value& arguments)
+std::optional<Json::Value> CallSitePage(wxWebView* view, const std::string& function, const Json::Value& arguments,
+                                        std::chrono::milliseconds wait)
 {
     // The helper's "var" lands in its world's global object once per page.
     const std::string script = std::string("if (typeof perioscanPage === 'undefined') {\n") + kHelper +
                                "\n}\nJSON.stringify(perioscanPage.call(" + WriteJson(Json::Value(function)) + ", " +
                                WriteJson(arguments) + "));";
-    const std::optional<std::string> text = EvaluateInHelperWorld(view, script);
+    const std::optional<std::string> text = EvaluateInHelperWorld(view, script, wait);
     if (!text)
         return std::nullopt;
     Json::CharReaderBuilder builder;

@@ -17,6 +17,7 @@
 // Each call waits for the page (a nested event loop): never call it from
 // inside a browser callback.
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -27,7 +28,8 @@ class wxWebView;
 namespace Perioscan {
 
 // Calls the helper's function with the arguments (a JSON array); its
-// result, or nothing when the view, the helper or the call failed.
+// result, or nothing when the view, the helper or the call failed, or the
+// page kept its script busy past `wait`.
 //
 //   FillSearch(expression, beginYear, endYear) -> "" or the missing element
 //   TraceText()                                -> the text of "trace", or null
@@ -35,6 +37,7 @@ namespace Perioscan {
 //   PrepareExport() -> {"fields":[[name,value],…],"charset":…} | {"missing":what}
 //   SubmitExport(action, fields, charset)      -> true when the form went
 //   ExportFields() -> {"No":…,"WXID":…,"Class":…,"Flag":…} | {"missing":what}
-std::optional<Json::Value> CallSitePage(wxWebView* view, const std::string& function, const Json::Value& arguments);
+std::optional<Json::Value> CallSitePage(wxWebView* view, const std::string& function, const Json::Value& arguments,
+                                        std::chrono::milliseconds wait);
 
 } // namespace Perioscan

@@ -1,5 +1,6 @@
 #include "SRC/PageElements.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -19,7 +20,8 @@ constexpr const char* kChannel = "folivexPage";
 constexpr const char* kHelperFile = "Xslt/FolivexPage.js";
 constexpr const char* kWatcherKey = "folivex-page-watcher";
 constexpr const char* kUnansweredKey = "folivex-page-unanswered";
-constexpr guint kLongestWait = 5;  // seconds
+// How long a helper call waits for a page that keeps its script busy.
+constexpr std::chrono::seconds kLongestWait{5};
 constexpr int kQuietMilliseconds = 400;
 
 struct Evaluation {
@@ -44,15 +46,16 @@ void OnEvaluated(GObject* source, GAsyncResult* result, gpointer data) {
   delete held;
 }
 
-std::optional<std::string> Evaluate(wxWebView* view, const std::string& script) {
+std::optional<std::string> Evaluate(wxWebView* view, const std::string& script, std::chrono::milliseconds wait) {
   auto evaluation = std::make_shared<Evaluation>();
   GCancellable* cancel = g_cancellable_new();
   auto* native = static_cast<WebKitWebView*>(view->GetNativeBackend());
   webkit_web_view_evaluate_javascript(native, script.c_str(), static_cast<gssize>(script.size()), kWorld, nullptr,
                                       cancel, OnEvaluated, new std::shared_ptr<Evaluation>(evaluation));
   bool late = false;
-  const guint timer = g_timeout_add_seconds(
-      kLongestWait, +[](gpointer flag) { return *static_cast<bool*>(flag) = true, G_SOURCE_REMOVE; }, &late);
+  const guint timer = g_timeout_add(
+      static_cast<guint>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0)),
+      +[](gpointer flag) { return *static_cast<bool*>(flag) = true, G_SOURCE_REMOVE; }, &late);
   while (!evaluation->done && !late) g_main_context_iteration(nullptr, TRUE);
   if (!late) g_source_remove(timer);
   if (!evaluation->done) {
@@ -92,7 +95,7 @@ std::optional<Json::Value> CallPageHelper(wxWebView* view, const std::string& fu
   const std::string script = "if (typeof folivexPage === 'undefined') {\n" + *helper +
                              "\n}\nJSON.stringify(folivexPage.call(" + WriteJson(Json::Value(function)) + ", " +
                              WriteJson(arguments) + "));";
-  const std::optional<std::string> text = Evaluate(view, script);
+  const std::optional<std::string> text = Evaluate(view, script, kLongestWait);
   if (!text) return std::nullopt;
   Json::CharReaderBuilder builder;
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
@@ -102,9 +105,10 @@ std::optional<Json::Value> CallPageHelper(wxWebView* view, const std::string& fu
   return value;
 }
 
-std::optional<std::string> EvaluateInHelperWorld(wxWebView* view, const std::string& script) {
+std::optional<std::string> EvaluateInHelperWorld(wxWebView* view, const std::string& script,
+                                                 std::chrono::milliseconds wait) {
   if (!view) return std::nullopt;
-  return Evaluate(view, script);
+  return Evaluate(view, script, wait);
 }
 
 unsigned PageHelperUnanswered(wxWebView* view) {

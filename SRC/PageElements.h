@@ -15,6 +15,7 @@
 // Each call waits for the page, running a nested event loop (at most a few
 // seconds): never call these from inside a browser callback.
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -65,8 +66,10 @@ unsigned PageHelperUnanswered(wxWebView* view);
 // Runs `script` in the helper's script world (apart from the page's script,
 // for a helper of its own that reaches the page's elements) and gives its
 // result when that is a text; nothing when the view, the script or the wait
-// failed. Waits as the calls above.
-std::optional<std::string> EvaluateInHelperWorld(wxWebView* view, const std::string& script);
+// failed. Waits as the calls above, but up to `wait` (the caller's own
+// deadline for the page) for a page that keeps its script busy.
+std::optional<std::string> EvaluateInHelperWorld(wxWebView* view, const std::string& script,
+                                                 std::chrono::milliseconds wait);
 
 // Tells `changed` when the page's body has stopped changing for a moment
 // after a change (lists a page fills by script), until the page holds the

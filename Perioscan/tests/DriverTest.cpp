@@ -88,6 +88,15 @@ int Failures(const Recorder& page)
     return failures;
 }
 
+// The searches whose page left its busy state without a failure.
+int BusyEnded(const Recorder& page)
+{
+    int ended = 0;
+    for (const Recorder::Message& message : page.Received())
+        ended += message.message == WM_PLUGIN_BUSY && message.wParam == 0 && message.lParam == 0 ? 1 : 0;
+    return ended;
+}
+
 // The search fixture's own start of the toolkit must not end this
 // program's application object with its test: the toolkit stays started
 // from before the first test to the program's end.
@@ -114,15 +123,18 @@ protected:
     }
 
     // Pages and exports that come are awaited as long as any test waits...
-    static void FullDeadlines() { SetDeadlines(Folivex::Test::WaitDeadline()); }
-    // ...but where a test is about the deadline, a page or an export that
-    // does not come in whole fails the search after two seconds.
-    static void ShortDeadlines() { SetDeadlines(std::chrono::milliseconds(2000)); }
-    static void SetDeadlines(std::chrono::milliseconds deadline)
+    static void FullDeadlines() { SetDeadlines(Folivex::Test::WaitDeadline(), Folivex::Test::WaitDeadline()); }
+    // ...but where a test is about a deadline, a page or an export that
+    // does not come in whole fails the search after two seconds (the pages
+    // before an export that does not come are awaited in full).
+    static void ShortPageDeadline() { SetDeadlines(kShortDeadline, Folivex::Test::WaitDeadline()); }
+    static void ShortExportDeadline() { SetDeadlines(Folivex::Test::WaitDeadline(), kShortDeadline); }
+    static constexpr std::chrono::milliseconds kShortDeadline{2000};
+    static void SetDeadlines(std::chrono::milliseconds pageLoad, std::chrono::milliseconds exportDeadline)
     {
         DriverWaits waits;
-        waits.pageLoad = deadline;
-        waits.exportDeadline = deadline;
+        waits.pageLoad = pageLoad;
+        waits.exportDeadline = exportDeadline;
         SetDriverWaits(waits);
     }
 
@@ -142,13 +154,16 @@ protected:
         return task;
     }
 
-    // Searches and waits for page 1 or a failure; true for page 1.
-    bool SearchFirstPage(PerioscanSearch& search)
+    // Searches and waits for page 1 or a failure; a failure says which.
+    ::testing::AssertionResult SearchFirstPage(PerioscanSearch& search)
     {
         const int failures = Failures(windows->hostPage);
         search.Search();
-        EXPECT_TRUE(Wait([&] { return !search.PageEntries(1).empty() || Failures(windows->hostPage) > failures; }));
-        return !search.PageEntries(1).empty();
+        if (!Wait([&] { return !search.PageEntries(1).empty() || Failures(windows->hostPage) > failures; }))
+            return ::testing::AssertionFailure() << "neither page 1 nor a failure came";
+        if (search.PageEntries(1).empty())
+            return ::testing::AssertionFailure() << "the search failed: " << FailureText(search);
+        return ::testing::AssertionSuccess();
     }
 
     // Searches and waits for the failure report; true when it came.
@@ -158,13 +173,6 @@ protected:
         search.Search();
         return Wait([&] { return Failures(windows->hostPage) > failures || !search.PageEntries(1).empty(); }) &&
                Failures(windows->hostPage) == failures + 1 && search.PageEntries(1).empty();
-    }
-
-    // Lets the views go on for a moment, for what must not happen.
-    static void Settle()
-    {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
-        Wait([&] { return std::chrono::steady_clock::now() > until; });
     }
 
     PeriodicalSite pages;
@@ -211,8 +219,10 @@ TEST_F(PerioscanDriverTest, ATotalOfNothingExportsPageOneAndListsNothing)
     pages.Set(site);
     const CComPtr<PerioscanSearch> search = NewSearch(SearchTask().Get());
     search->Search();
-    ASSERT_TRUE(Wait([&] { return pages.Log().exportBodies.size() == 1; }));
-    Settle();
+    // The export's answer ends the page's busy state, listing nothing.
+    ASSERT_TRUE(Wait([&] { return BusyEnded(windows->hostPage) + Failures(windows->hostPage) > 0; }))
+        << pages.Log().exportBodies.size() << " exports asked";
+    EXPECT_EQ(pages.Log().exportBodies.size(), 1u);
     EXPECT_EQ(search->Total(), 0);
     EXPECT_TRUE(search->PageEntries(1).empty());
     EXPECT_TRUE(PagesShown(windows->resultList).empty());
@@ -248,6 +258,22 @@ TEST_F(PerioscanDriverTest, EveryEncodingOfTheExportAnswerGivesTheSameRecords)
         EXPECT_EQ(RecordTitles(search->PageEntries(1)), SiteTitles(1, 10));
         search->Destroy();
     }
+}
+
+// A site whose result page keeps its script busy for a while after it
+// loaded (as a page on a loaded machine does) answers the driver late: the
+// driver waits for it within the page's deadline instead of calling the page
+// unreadable.
+TEST_F(PerioscanDriverTest, APageThatAnswersLateIsReadWithinItsDeadline)
+{
+    SiteSettings site;
+    site.resultExtra = "<script>addEventListener('load', function () { setTimeout(function () {"
+                       " var end = Date.now() + 7000; while (Date.now() < end) {} }, 0); });</script>";
+    pages.Set(site);
+    const CComPtr<PerioscanSearch> search = NewSearch(SearchTask().Get());
+    ASSERT_TRUE(SearchFirstPage(*search));
+    EXPECT_EQ(RecordTitles(search->PageEntries(1)), SiteTitles(1, 10));
+    search->Destroy();
 }
 
 // Each page without one of its elements, or with one the driver cannot
@@ -308,12 +334,14 @@ TEST_F(PerioscanDriverTest, ADeadServerADrippingPageAndADrippingExportEachEndWit
     EXPECT_EQ(FailureText(*search), SiteFailureText(dead, kSiteLoadFailedText));
     PointSiteTo(pages.Base());
 
-    ShortDeadlines();
+    ShortPageDeadline();
     SiteSettings site;
     site.dripAdvancedPage = true;
     pages.Set(site);
     EXPECT_TRUE(SearchFails(*search));
+    EXPECT_EQ(FailureText(*search), SiteFailureText(pages.Base(), kSiteTimeoutText));
 
+    ShortExportDeadline();
     site = SiteSettings();
     site.dripExport = true;
     pages.Set(site);
@@ -351,7 +379,7 @@ TEST_F(PerioscanDriverTest, ASiteThatNeverAnswersKeepsThePageBusyUntilItsDeadlin
         released.notify_all();
     });
     PointSiteTo(silent.BaseUrl());
-    ShortDeadlines();
+    ShortPageDeadline();
     const CComPtr<PerioscanSearch> search = NewSearch(SearchTask().Get());
     EXPECT_TRUE(SearchFails(*search));
     EXPECT_GE(held.load(), 1) << "the site was never asked";
@@ -388,7 +416,7 @@ TEST_F(PerioscanDriverTest, AnEndlessPageGivenUpOnIsNoLongerLoaded)
     });
     endless.Start();
     PointSiteTo(endless.BaseUrl());
-    ShortDeadlines();
+    ShortPageDeadline();
     const CComPtr<PerioscanSearch> search = NewSearch(SearchTask().Get());
     EXPECT_TRUE(SearchFails(*search));
     EXPECT_TRUE(streaming.load()) << "the site was never asked";
@@ -450,9 +478,10 @@ TEST_F(PerioscanDriverTest, NoRequestLeavesForAnotherPlace)
         else
             EXPECT_TRUE(SearchFails(*search));
     }
-    Settle();
-    EXPECT_EQ(other.Requests(), 0);
+    // With the search's views gone no page of it asks for anything more.
     search->Destroy();
+    EXPECT_TRUE(Folivex::Test::DispatchQueued());
+    EXPECT_EQ(other.Requests(), 0);
 }
 
 // The engine runs an automatic update through its own copy of the plug-in

@@ -9,7 +9,6 @@
 #include "Perioscan/tests/WindowFixture.h"
 #include "tests/support/ChooserFolderPick.h"
 #include "tests/support/WindowManager.h"
-#include "tests/support/WindowScreenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -285,14 +284,7 @@ TEST_F(ResultDlgTest, ScreenshotOfTheResultsUnderAWindowManager)
     Click(Named<wxWindow>("8015"));
     List()->CheckItem(1, true);
     List()->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    frame->Raise();
-    frame->Refresh();
-    // The manager takes the frame over and it paints anew.
-    for (int round = 0; round < 50; ++round) {
-        wxYield();
-        wxMilliSleep(20);
-    }
-    EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(frame, "perioscan-results.png").empty());
+    EXPECT_TRUE(SaveScreenshot("perioscan-results.png"));
     search->Destroy();
 }
 

@@ -9,8 +9,8 @@
 #include "Perioscan/XInfoTip.h"
 #include "Perioscan/YearComBoBox.h"
 #include "Perioscan/tests/WindowFixture.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/WindowManager.h"
-#include "tests/support/WindowScreenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -253,11 +253,7 @@ TEST_F(SearchDlgTest, TheTipHidesOnAMousePressInTheForm)
     // Its timer hides it too.
     tip->SetDelay(50);
     tip->ShowTip("提示", form->ClientToScreen(wxPoint(100, 100)));
-    for (int round = 0; round < 500 && tip->IsShown(); ++round) {
-        wxYield();
-        wxMilliSleep(10);
-    }
-    EXPECT_FALSE(tip->IsShown());
+    EXPECT_TRUE(Folivex::Test::WaitFor([&] { return !tip->IsShown(); }, "the tip's timer to hide it"));
 }
 
 TEST_F(SearchDlgTest, TheRecordUpdateFormEndsWithOkOnSearchAndClosesOnlyInAnUpdate)
@@ -300,14 +296,7 @@ TEST_F(SearchDlgTest, ScreenshotOfTheFormUnderAWindowManager)
     const CComPtr<IPluginTask> task = SearchTask("");
     ASSERT_NE(Form(task.Get()), nullptr);
     Terms()->SetCellValue(0, CTermRecord::kTerm, "肝癌");
-    frame->Raise();
-    frame->Refresh();
-    // The manager takes the frame over and it paints anew.
-    for (int round = 0; round < 50; ++round) {
-        wxYield();
-        wxMilliSleep(20);
-    }
-    EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(frame, "perioscan-search-form.png").empty());
+    EXPECT_TRUE(SaveScreenshot("perioscan-search-form.png"));
 }
 
 } // namespace Perioscan::Test

@@ -1,6 +1,9 @@
 #include "Perioscan/tests/WindowFixture.h"
 
 #include "Perioscan/PerioscanWindows.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/WindowScreenshot.h"
+
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -115,6 +118,20 @@ std::vector<LPARAM> WindowFixture::HostMessages(UINT message) const
         if (received.message == message)
             found.push_back(static_cast<LPARAM>(received.wParam) * 10 + received.lParam);
     return found;
+}
+
+::testing::AssertionResult WindowFixture::SaveScreenshot(const std::string& name)
+{
+    frame->Raise();
+    frame->Refresh();
+    if (const ::testing::AssertionResult shown =
+            Folivex::Test::WaitFor([&] { return frame->IsShownOnScreen(); }, "the frame on the screen");
+        !shown)
+        return shown;
+    // The screenshot lets the frame's painting finish first.
+    if (Folivex::Test::SaveWindowScreenshot(frame, name).empty())
+        return ::testing::AssertionFailure() << "the frame could not be read for " << name;
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace Perioscan::Test

@@ -55,6 +55,8 @@ protected:
     // What reached the host page with that number, each as wParam × 10 +
     // lParam (busy 10, idle 0, failed -1).
     std::vector<LPARAM> HostMessages(UINT message) const;
+    // Raises the frame and saves its screenshot as `name` once it shows.
+    ::testing::AssertionResult SaveScreenshot(const std::string& name);
 
     wxFrame* frame = nullptr;
     HostPage* host = nullptr;

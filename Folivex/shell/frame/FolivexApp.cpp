@@ -54,11 +54,13 @@
 #include "Platform/ComError.h"
 #include "Platform/KernelObjects.h"
 #include "Platform/MessageWindow.h"
+#include "Platform/PrivateProfile.h"
 #include "Platform/Process.h"
 #include "Platform/ProgramFolder.h"
 #include "Platform/UserFolders.h"
 #include "SRC/CatchSite.h"
 #include "SRC/ErrorManager.h"
+#include "SRC/IniFile.h"
 #include "SRC/TraceLog.h"
 
 namespace {
@@ -71,8 +73,15 @@ CWebProtocolFilter& WebProtocol() {
   return filter;
 }
 
-// The auto-update server reports that it is ready within this time.
-constexpr std::chrono::milliseconds kUpdateServerStart{5000};
+// The time the auto-update server has to report that it serves:
+// "folivexcfg.ini" [Quillet] UpdateServerStart (milliseconds), five seconds
+// unless the installation sets another.
+std::chrono::milliseconds UpdateServerStartWait() {
+  constexpr int kDefault = 5000;
+  const CIniFile file("folivexcfg.ini", false, "Quillet");
+  const int wait = GetPrivateProfileInt(file.GetDefaultSection(), "UpdateServerStart", kDefault, file.GetPath());
+  return std::chrono::milliseconds(wait > 0 ? wait : kDefault);
+}
 
 bool IsFile(const std::filesystem::path& path) {
   std::error_code error;
@@ -139,7 +148,7 @@ SysManagerHooks MakeSysManagerHooks() {
     ShowMessageBox("", text, "", nullptr, "消息", MB_OK | MB_ICONINFORMATION);
   };
   hooks.startUpdateServer = [](const std::filesystem::path& program) {
-    return StartInstanceAndWait(kUpdateServerInstance, program, {}, kUpdateServerStart);
+    return StartInstanceAndWait(kUpdateServerInstance, program, {}, UpdateServerStartWait());
   };
   return hooks;
 }

@@ -61,7 +61,7 @@ int CTipDlg::Show(const std::string& picture, const wxPoint& anchor) {
   const wxImage image = LoadPicture(FindProgramFile("image/tip/" + picture));
   bitmap_ = image.IsOk() ? wxBitmap(image) : wxBitmap();
   OnInitDialog();
-  timer_.StartOnce(kCloseAfter);
+  countOnDrawing_ = true;
   wxDialog::Show(true);
   return 1;
 }
@@ -106,10 +106,16 @@ void CTipDlg::OnPaint(wxPaintEvent&) {
   dc.SetBackground(wxBrush(GetBackgroundColour()));
   dc.Clear();
   if (bitmap_.IsOk()) dc.DrawBitmap(bitmap_, 0, 0);
+  // The user gets the whole time to read it, however late it came.
+  if (countOnDrawing_ && !ended_) {
+    countOnDrawing_ = false;
+    timer_.StartOnce(kCloseAfter);
+  }
 }
 
 void CTipDlg::EndTip() {
   timer_.Stop();
+  countOnDrawing_ = false;
   if (ended_) return;
   ended_ = true;
   if (IsShown()) new CFaderWnd(this, kFadeTime, 255);
@@ -118,6 +124,7 @@ void CTipDlg::EndTip() {
 
 void CTipDlg::OnLinkClicked() {
   timer_.Stop();
+  countOnDrawing_ = false;
   Hide();
   CXmlDocument userConfig;
   if (!userConfig.Load(Platform::SettingsPath("userconfig.xml"))) return;

@@ -4,7 +4,8 @@
 // (255, 0, 255) is see-through: the window takes the picture's shape where
 // the window system allows, and the first other pixel along the top row
 // (down the left column for tips whose arrow points left) is the arrow's
-// tip. A tip closes itself after 15 seconds, fading out; the link hides it
+// tip. A tip closes itself 15 seconds after it is first drawn on the
+// screen (a busy display may draw it late), fading out; the link hides it
 // and records in "userconfig.xml" that the user has seen it.
 //
 // The main window holds three, made hidden with it; each shows at most one
@@ -47,6 +48,8 @@ class CTipDlg : public wxDialog {
   // Shown and not yet ended by its time or a close (the link only hides it).
   bool IsAlive() const { return used_ && !ended_; }
   int GetArrowOffset() const { return arrowOffset_; }
+  // The tip's time runs: it was drawn since Show.
+  bool IsCounting() const { return timer_.IsRunning(); }
 
   // The user clicked "我知道了".
   void OnLinkClicked();
@@ -67,6 +70,7 @@ class CTipDlg : public wxDialog {
   int arrowOffset_ = 0;
   bool used_ = false;
   bool ended_ = false;
+  bool countOnDrawing_ = false;
   wxPoint anchor_;
   CHyperLink* link_ = nullptr;
   wxTimer timer_;

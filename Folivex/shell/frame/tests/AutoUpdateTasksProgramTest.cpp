@@ -84,6 +84,10 @@ class AutoUpdateTasksProgramTest : public AppStartFixture {
     folder_.CopyFromBuild("image");
     std::filesystem::create_directories(folder_.Path() / "Plugins");
     std::filesystem::copy_file(ONLINE_SEARCH_CNKI, folder_.Path() / "Plugins" / "Cnki.ipm");
+    // The server's start is awaited as long as any wait of the tests.
+    folder_.WriteFile("folivexcfg.ini", "[Quillet]\r\nUpdateServerStart=" +
+                                            std::to_string(std::chrono::milliseconds(WaitDeadline()).count()) +
+                                            "\r\n");
   }
 
   // Starts the program and shows the online search page's folder tree.

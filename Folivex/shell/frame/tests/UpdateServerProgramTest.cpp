@@ -100,6 +100,10 @@ class UpdateServerProgramTest : public AppStartFixture {
     folder_.CopyFromBuild("image");
     std::filesystem::create_directories(folder_.Path() / "Plugins");
     std::filesystem::copy_file(FOLATUPD_TEST_PLUGIN, folder_.Path() / "Plugins" / "TestPlugin.ipm");
+    // The server's start is awaited as long as any wait of the tests.
+    folder_.WriteFile("folivexcfg.ini", "[Quillet]\r\nUpdateServerStart=" +
+                                            std::to_string(std::chrono::milliseconds(WaitDeadline()).count()) +
+                                            "\r\n");
   }
 
   WindowManager manager_;

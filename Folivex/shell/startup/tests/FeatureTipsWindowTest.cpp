@@ -62,7 +62,7 @@ void ExpectReadableLink(CTipDlg* tip) {
   int all = 0;
   // A busy machine maps the tip well before it is drawn: the screen is read
   // again until the link's place shows strokes of its colour.
-  DispatchUntil([&] {
+  const bool drawn = DispatchUntil([&] {
     const wxImage shown = Folivex::Test::CaptureScreenArea(link->GetScreenRect());
     if (!shown.IsOk()) return false;
     backs = strokes = 0;
@@ -75,6 +75,10 @@ void ExpectReadableLink(CTipDlg* tip) {
       }
     return strokes > 0;
   });
+  if (!drawn)
+    ADD_FAILURE() << "no stroke of the link was seen; the tip " << (tip->IsAlive() ? "lives" : "ended")
+                  << (tip->IsShown() ? ", shown" : ", hidden") << "; the screen there: "
+                  << Folivex::Test::SaveScreenArea(link->GetScreenRect(), "tip-link-unread.png").string();
   // Anti-aliased strokes blend into the background: about 60 % of the
   // link's area stays background, 3 % is the link colour itself.
   EXPECT_GT(backs, all * 2 / 5) << strokes << " strokes of " << all;
@@ -156,6 +160,16 @@ TEST_F(TipDlgTest, TheLinkIsReadableOnEveryPicture) {
   Folivex::Test::WindowManager manager;
   ASSERT_TRUE(manager.IsRunning()) << manager.Error();
   OnEveryPicture(ExpectReadableLink);
+}
+
+// A busy display draws a tip late: its time counts from its first drawing,
+// so that it never ends before the user could see it.
+TEST_F(TipDlgTest, TheTimeCountsFromTheFirstDrawing) {
+  tip_->SetTipKind("OpenDB.bmp");
+  tip_->Show("OpenDB.bmp", wxPoint(300, 200));
+  EXPECT_FALSE(tip_->IsCounting()) << "counting before it was drawn";
+  EXPECT_TRUE(Folivex::Test::WaitFor([&] { return tip_->IsCounting(); }, "the tip drawn"));
+  EXPECT_TRUE(tip_->IsAlive());
 }
 
 TEST_F(TipDlgTest, MissingPictureStillShowsAndTheTimeEndsIt) {
