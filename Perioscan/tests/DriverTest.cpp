@@ -18,6 +18,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -173,6 +174,35 @@ protected:
         search.Search();
         return Wait([&] { return Failures(windows->hostPage) > failures || !search.PageEntries(1).empty(); }) &&
                Failures(windows->hostPage) == failures + 1 && search.PageEntries(1).empty();
+    }
+
+    // A search against a site that never ends its page, failed by a short
+    // page deadline of the driver's own. On a loaded machine the view may not
+    // even send its request within that deadline, a run that shows nothing:
+    // such a run is made again with twice the deadline, up to the tests' one
+    // wait deadline. `reached` says whether the site was asked. Gives the
+    // failed search of the run that reached the site (null if none did, or
+    // if a search did not fail) and, in `messagesBefore`, how many messages
+    // the host page had before that run.
+    CComPtr<PerioscanSearch> FailOnAShortPageDeadline(const std::function<bool()>& reached,
+                                                      std::size_t& messagesBefore)
+    {
+        for (std::chrono::milliseconds deadline = kShortDeadline; deadline <= Folivex::Test::WaitDeadline();
+             deadline *= 2) {
+            SetDeadlines(deadline, Folivex::Test::WaitDeadline());
+            messagesBefore = windows->hostPage.Received().size();
+            CComPtr<PerioscanSearch> search = NewSearch(SearchTask().Get());
+            if (!SearchFails(*search)) {
+                ADD_FAILURE() << "the search did not fail on its page deadline of " << deadline.count() << " ms";
+                search->Destroy();
+                return nullptr;
+            }
+            if (reached())
+                return search;
+            search->Destroy();
+        }
+        ADD_FAILURE() << "the site was never asked";
+        return nullptr;
     }
 
     PeriodicalSite pages;
@@ -379,14 +409,14 @@ TEST_F(PerioscanDriverTest, ASiteThatNeverAnswersKeepsThePageBusyUntilItsDeadlin
         released.notify_all();
     });
     PointSiteTo(silent.BaseUrl());
-    ShortPageDeadline();
-    const CComPtr<PerioscanSearch> search = NewSearch(SearchTask().Get());
-    EXPECT_TRUE(SearchFails(*search));
-    EXPECT_GE(held.load(), 1) << "the site was never asked";
+    std::size_t messagesBefore = 0;
+    const CComPtr<PerioscanSearch> search = FailOnAShortPageDeadline([&] { return held.load() >= 1; }, messagesBefore);
+    ASSERT_TRUE(search);
     std::vector<std::pair<WPARAM, LPARAM>> busy;
-    for (const Recorder::Message& message : windows->hostPage.Received())
-        if (message.message == WM_PLUGIN_BUSY)
-            busy.emplace_back(message.wParam, message.lParam);
+    const std::vector<Recorder::Message> received = windows->hostPage.Received();
+    for (std::size_t i = messagesBefore; i < received.size(); ++i)
+        if (received[i].message == WM_PLUGIN_BUSY)
+            busy.emplace_back(received[i].wParam, received[i].lParam);
     EXPECT_EQ(busy, (std::vector<std::pair<WPARAM, LPARAM>>{{1, 0}, {0, -1}}));
     EXPECT_EQ(FailureText(*search), SiteFailureText(silent.BaseUrl(), kSiteTimeoutText));
     search->Destroy();
@@ -416,10 +446,9 @@ TEST_F(PerioscanDriverTest, AnEndlessPageGivenUpOnIsNoLongerLoaded)
     });
     endless.Start();
     PointSiteTo(endless.BaseUrl());
-    ShortPageDeadline();
-    const CComPtr<PerioscanSearch> search = NewSearch(SearchTask().Get());
-    EXPECT_TRUE(SearchFails(*search));
-    EXPECT_TRUE(streaming.load()) << "the site was never asked";
+    std::size_t messagesBefore = 0;
+    const CComPtr<PerioscanSearch> search = FailOnAShortPageDeadline([&] { return streaming.load(); }, messagesBefore);
+    ASSERT_TRUE(search);
     EXPECT_EQ(FailureText(*search), SiteFailureText(endless.BaseUrl(), kSiteTimeoutText));
     EXPECT_TRUE(Wait([&] { return ended.load(); })) << "the page is still being read";
     search->Destroy();
