@@ -43,6 +43,10 @@ TEST_F(QueryCancelTest, StopsAStatementWhetherItRanAlreadyOrNot) {
       return db_->ExecuteScalar(kEndless, &value);
     });
     attached.get_future().wait();
+    // Nothing outside the connection tells that the statement runs: the
+    // pause lets it start. A reader slower than the pause meets the cancel
+    // first, the round before's case, so a loaded machine can only make this
+    // round repeat that one, never fail it.
     if (!cancelFirst) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     cancel.Cancel();
     EXPECT_EQ(reading.get(), E_ABORT) << cancelFirst;

@@ -24,6 +24,7 @@
 #include "Folivex/services/freefile/FreeFileRules.h"
 #include "Folivex/services/freefile/tests/FreeFileTestDownload.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/WaitDeadline.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ TEST_F(DownFreeFileTest, SkipEndsOneCallAndStopEndsTheRunWithoutKillingIt) {
     download.StartThread();
     ASSERT_TRUE(waitHolding());
     download.RequestSkip();  // the first link only
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(Folivex::Test::PollUntil([] { return CallsMade().size() == 2; })) << "the next link was not tried";
     ASSERT_TRUE(waitHolding()) << "the next link runs with the event reset";
     download.RequestSkip();
     download.WaitForThread();
@@ -190,7 +191,7 @@ TEST_F(DownFreeFileTest, SkipEndsOneCallAndStopEndsTheRunWithoutKillingIt) {
     download.StartThread();
     ASSERT_TRUE(waitHolding());
     download.Stop();
-    ASSERT_EQ(download.Done().wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(download.Done().wait_for(Folivex::Test::WaitDeadline()), std::future_status::ready);
     EXPECT_EQ(download.GetDownloadedCount(), 0);
   }
   RecordedDownloads().ClearCalls();
@@ -200,7 +201,7 @@ TEST_F(DownFreeFileTest, SkipEndsOneCallAndStopEndsTheRunWithoutKillingIt) {
     download.StartThread();
     ASSERT_TRUE(waitHolding());
     download.RequestStop();
-    ASSERT_EQ(download.Done().wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(download.Done().wait_for(Folivex::Test::WaitDeadline()), std::future_status::ready);
     EXPECT_EQ(CallsMade(), (std::vector<std::string>{"http://a/1 http://a/1 0"}));
   }
   EXPECT_EQ(FullTexts(liid), 0);

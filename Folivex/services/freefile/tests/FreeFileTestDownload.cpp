@@ -1,11 +1,9 @@
 #include "Folivex/services/freefile/tests/FreeFileTestDownload.h"
 
-#include <chrono>
+#include "tests/support/WaitDeadline.h"
+
 #include <filesystem>
 #include <fstream>
-#include <thread>
-
-using namespace std::chrono_literals;
 
 void TestDownloadCalls::Clear() {
   std::lock_guard guard(lock);
@@ -38,8 +36,7 @@ std::vector<std::string> TestDownloadCalls::Targets() {
 }
 
 bool TestDownloadCalls::WaitHolding() {
-  const auto end = std::chrono::steady_clock::now() + 30s;
-  while (holding.load() == 0 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(2ms);
+  Folivex::Test::PollUntil([&] { return holding.load() != 0; });
   return holding.load() == 1;
 }
 
@@ -64,8 +61,8 @@ extern "C" int TestDownload(const char* target, const char* link, const char* ti
   if (stop && stop->load()) return 0;
   if (what == "hold") {
     ++c.holding;
-    const auto end = std::chrono::steady_clock::now() + 30s;
-    while (!stop->load() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(2ms);
+    // Held until the run stops it, or as long as any wait of the test.
+    Folivex::Test::PollUntil([&] { return stop->load(); });
     --c.holding;
     return 0;
   }

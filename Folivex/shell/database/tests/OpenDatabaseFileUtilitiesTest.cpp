@@ -5,15 +5,14 @@
 #include "Folivex/shell/database/tests/OpenDatabaseFixtures.h"
 #include "Platform/ProgramFolder.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WaitDeadline.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <filesystem>
 #include <functional>
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 namespace {
 
@@ -92,9 +91,7 @@ TEST(FileUtilities, SiblingProgramStartsOnlyWhenItIsThere)
     const auto program = folder.WriteFile("DawnLeaflet.exe", "#!/bin/sh\ntouch '" + marker.string() + "'\n");
     fs::permissions(program, fs::perms::owner_all);
     ASSERT_TRUE(StartSiblingProgram());
-    for (int i = 0; i < 500 && !fs::exists(marker); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(fs::exists(marker));
+    EXPECT_TRUE(Folivex::Test::PollUntil([&] { return fs::exists(marker); })) << "the sibling program wrote no marker";
 }
 
 TEST(FileUtilities, FolderTreeIsCopiedWholeOrReportedAsFailed)

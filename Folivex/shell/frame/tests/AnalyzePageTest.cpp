@@ -5,7 +5,7 @@
 #include "SRC/WxText.h"
 
 #include <algorithm>
-#include <chrono>
+
 #include <fstream>
 
 #include <wx/app.h>
@@ -20,6 +20,7 @@
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/views/tests/LibraryViewsFixture.h"
 #include "Folivex/shell/frame/MainFrame.h"
+#include "Folivex/shell/frame/tests/FrameTreeShown.h"
 #include "Folivex/shell/frame/RightView.h"
 #include "Folivex/tools/statistics/AnalyzeBasePage.h"
 #include "Folivex/tools/statistics/AnalyzeChartView.h"
@@ -74,9 +75,7 @@ class AnalyzePageTest : public LibraryViewsTest::LibraryViewsFixture {
     mainFrame->Show();
     list = CLIReportWnd::GetRegistered();
     ASSERT_NE(list, nullptr);
-    // The frame's folder tree shows its first folder after its show timer:
-    // that load ends before the page starts.
-    Folivex::Test::DispatchFor(std::chrono::milliseconds(800));
+    ASSERT_TRUE(Folivex::Test::FrameTreeShown(mainFrame));
     ASSERT_TRUE(WaitForList());
     EXPECT_EQ(mainFrame->OnSelectRibbonTab(14), 0);
     view = CAnalyzeView::GetRegistered();

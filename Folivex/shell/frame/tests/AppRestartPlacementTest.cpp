@@ -5,13 +5,11 @@
 // or wanders from one start to the next.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <X11/Xatom.h>
@@ -26,6 +24,7 @@
 #include "tests/support/EventWait.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WaitDeadline.h"
 #include "tests/support/WindowManager.h"
 
 extern char** environ;
@@ -38,18 +37,6 @@ using Folivex::Test::ScopedEnv;
 using Folivex::Test::TempProgramFolder;
 using Folivex::Test::WindowManager;
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
-// The program runs in a process of its own: the test polls what it shows.
-template <typename Done>
-bool WaitUntil(Done done) {
-  const auto until = std::chrono::steady_clock::now() + Folivex::Test::WaitDeadline();
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
 
 // Where a managed window is, as the X server and the manager tell it: the
 // outer top-left corner (client corner less the manager's borders) and the
@@ -163,7 +150,7 @@ class AppRestartPlacementTest : public testing::Test, protected Folivex::Test::S
   // size of a main window.
   std::optional<Window> WaitForMainWindow() {
     std::optional<Window> main;
-    WaitUntil([&] {
+    Folivex::Test::PollUntil([&] {
       if (!exited_) {
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) exited_ = status, pid_ = -1;
@@ -194,7 +181,7 @@ class AppRestartPlacementTest : public testing::Test, protected Folivex::Test::S
   // The exit status, or nothing when the process is still running.
   std::optional<int> WaitForExit() {
     int status = 0;
-    if (!WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) return std::nullopt;
+    if (!Folivex::Test::PollUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) return std::nullopt;
     pid_ = -1;
     return status;
   }
@@ -227,7 +214,7 @@ TEST_F(AppRestartPlacementTest, PlacementHoldsOverFiveStartsOfTheProgram) {
     // The frame settles (placement, first layout) before the user reaches
     // for the close button: its place and width come.
     std::optional<Geometry> shown;
-    WaitUntil([&] {
+    Folivex::Test::PollUntil([&] {
       shown = screen_.GeometryOf(*main);
       return shown && std::abs(shown->left - left.left) <= 1 && std::abs(shown->top - left.top) <= 1 &&
              std::abs(shown->width - left.width) <= 1;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -20,7 +21,9 @@
 #include "SRC/CatchSite.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/ModalWatchdog.h"
+#include "tests/support/PaintWait.h"
 #include "tests/support/PrivateBus.h"
+#include "tests/support/WindowManager.h"
 #include "tests/support/WindowScreenshot.h"
 
 namespace Folivex::Test {
@@ -65,6 +68,19 @@ class AppStartFixture : public testing::Test, protected StartEnvironment {
 
   // Lets pending painting happen before a picture is taken.
   static void Settle() { Pause(800); }
+
+  // Waits until `window` is drawn as it stands now: before a picture is
+  // taken or the screen is read.
+  static void Settle(wxWindow* window) { EXPECT_TRUE(WaitForPaint(window)); }
+
+  // Waits until the window manager manages the top-level `window` and the
+  // window has drawn since: the manager places a window before it maps it,
+  // and the paint follows the map, so the placement has reached the window.
+  static void SettlePlaced(const WindowManager& manager, wxWindow* window) {
+    ASSERT_TRUE(WaitFor([&] { return std::ranges::count(manager.Stacking(), WindowManager::XWindowOf(window)) == 1; },
+                        "the window manager to manage the window \"" + window->GetLabel().utf8_string() + "\""));
+    Settle(window);
+  }
 
   static int LeftPaneWidth(CMainFrame* frame) { return frame->GetMainSplitter()->GetPane(0)->GetSize().x; }
 

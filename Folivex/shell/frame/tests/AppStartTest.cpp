@@ -83,7 +83,7 @@ TEST_F(AppStartTest, StartsClosesAndComesBackAsItWasLeft) {
   EXPECT_TRUE(fs::exists(folder_.Path() / "DB" / "Reference.fvd")) << "made from the template";
   EXPECT_TRUE(fs::exists(folder_.Path() / "DB" / "RssTab.fvr")) << "the feed database too, without a damage warning";
   EXPECT_TRUE(DispatchUntil([&] { return LeftPaneWidth(frame) == 260; })) << LeftPaneWidth(frame);
-  Settle();
+  Settle(frame);
   SaveScreenshot(frame, "main-window.png");
 
   frame->SetSize(20, 30, 1000, 700);
@@ -92,7 +92,7 @@ TEST_F(AppStartTest, StartsClosesAndComesBackAsItWasLeft) {
   EXPECT_EQ(frame->OnSelectRibbonTab(14), 0);
   EXPECT_FALSE(frame->GetRightView()->GetAnalyzeSplitter()->IsPaneHidden(0));
   frame->GetRightView()->GetAnalyzeSplitter()->SetSashPosition(420);
-  Settle();
+  EXPECT_TRUE(Folivex::Test::DispatchQueued());
   Close();
 
   EXPECT_EQ(profile_.GetProfileInt("MainFrm", "Left", -1), 20);
@@ -313,7 +313,7 @@ TEST_F(AppStartUnderWindowManagerTest, PasswordQuestionStandsAboveTheSplashAndIs
   bool above = false;
   Folivex::Test::OnModal<CCheckDBPasswordDlg> user([&](CCheckDBPasswordDlg& dialog) {
     above = StackedAboveSplash(dialog);
-    Settle();
+    Settle(&dialog);
     SaveScreenshot(wxTheApp->GetTopWindow(), "password-over-splash.png");
     auto* field = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CCheckDBPasswordDlg::kPasswordId));
     ASSERT_TRUE(field);
@@ -330,7 +330,7 @@ TEST_F(AppStartUnderWindowManagerTest, PasswordQuestionStandsAboveTheSplashAndIs
   std::string path;
   current->GetFilePath(&path);
   EXPECT_EQ(fs::path(path), database);
-  Settle();
+  Settle(frame);
   SaveScreenshot(frame, "main-window-openbox.png");
   Close();
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
@@ -362,13 +362,13 @@ TEST_F(AppStartUnderWindowManagerTest, PlacementHoldsOverFiveStarts) {
   ASSERT_TRUE(frame);
   frame->SetSize(40, 50, 1000, 725);
   ASSERT_TRUE(DispatchUntil([&] { return frame->GetSize() == wxSize(1000, 725); }));
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(SettlePlaced(manager_, frame));
   const wxRect first = frame->GetScreenRect();
   Close();
   for (int cycle = 1; cycle <= 5; ++cycle) {
     frame = Start();
     ASSERT_TRUE(frame) << "start " << cycle;
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(SettlePlaced(manager_, frame));
     const wxRect now = frame->GetScreenRect();
     EXPECT_LE(std::abs(now.x - first.x), 1) << "start " << cycle;
     EXPECT_LE(std::abs(now.y - first.y), 1) << "start " << cycle;
@@ -395,7 +395,7 @@ TEST_F(AppStartUnderWindowManagerTest, APictureNamedLikeADatabaseIsRefusedWithAM
   Folivex::Test::OnModal<CMessageBox> box([&](CMessageBox& message) {
     shown = message.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string();
     std::erase(shown, '\n');
-    Settle();
+    Settle(&message);
     SaveScreenshot(wxTheApp->GetTopWindow(), "not-a-database.png");
     message.EndModal(IDOK);
   });

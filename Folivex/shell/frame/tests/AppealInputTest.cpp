@@ -37,6 +37,7 @@
 #include "Folivex/ui/controls/DateBox.h"
 #include "SRC/VariantToString.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/PaintWait.h"
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/WindowManager.h"
 #include "tests/support/WindowScreenshot.h"
@@ -112,9 +113,6 @@ class AppealInputTest : public LibraryViewsTest::LibraryViewsFixture {
     LibraryViewsFixture::TearDown();
   }
 
-  static void Pause(int milliseconds) {
-    Folivex::Test::DispatchFor(std::chrono::milliseconds(milliseconds));
-  }
   // 手工填写 on the ribbon, clicked with the real mouse; returns once the
   // dialog it opens has closed.
   void ClickHandInput() {
@@ -130,7 +128,7 @@ class AppealInputTest : public LibraryViewsTest::LibraryViewsFixture {
       ASSERT_FALSE(button.IsEmpty()) << "手工填写 is not on the screen";
       wxUIActionSimulator mouse;
       mouse.MouseMove(button.GetPosition() + wxPoint(button.width / 2, button.height / 3));
-      Pause(100);
+      EXPECT_TRUE(Folivex::Test::DispatchInput());
       mouse.MouseClick();
       Folivex::Test::DispatchUntil([&] { return opened > before; });
     }
@@ -417,7 +415,7 @@ TEST_F(AppealInputTest, TheDeadlineIsWrittenYearFirstAndKeepsTheLastGoodDay) {
 
     // Typed with the keyboard, a day counts as soon as it is whole.
     deadline->GetTextCtrl()->SetFocus();
-    Pause(200);
+    EXPECT_TRUE(Folivex::Test::WaitFor([&] { return deadline->GetTextCtrl()->HasFocus(); }, "the keyboard's focus on the day"));
     deadline->GetTextCtrl()->SelectAll();
     wxUIActionSimulator keys;
     keys.Text(Date(3).c_str());
@@ -443,7 +441,7 @@ TEST_F(AppealInputTest, TheDeadlineIsWrittenYearFirstAndKeepsTheLastGoodDay) {
     deadline->Popup();
     ASSERT_TRUE(Folivex::Test::DispatchUntil(
         [&] { return deadline->IsPopupShown() && deadline->GetPopupWindow()->IsShownOnScreen(); }));
-    Pause(300);
+    EXPECT_TRUE(Folivex::Test::WaitForPaint(deadline->GetPopupWindow()));
     auto* calendar = dynamic_cast<wxCalendarCtrl*>(deadline->GetPopupControl()->GetControl());
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(calendar->GetDate(), today + wxDateSpan::Days(3));
@@ -451,7 +449,7 @@ TEST_F(AppealInputTest, TheDeadlineIsWrittenYearFirstAndKeepsTheLastGoodDay) {
     Folivex::Test::SaveScreenArea(shown, "appeal-input-deadline-calendar.png");
     // The keyboard: an arrow moves to the day before, Enter takes it.
     keys.Char(WXK_LEFT);
-    Pause(200);
+    EXPECT_TRUE(Folivex::Test::DispatchInput());
     keys.Char(WXK_RETURN);
     EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return !deadline->IsPopupShown(); }));
     EXPECT_EQ(deadline->GetValue().utf8_string(), Date(2));
@@ -466,10 +464,11 @@ TEST_F(AppealInputTest, TheDeadlineIsWrittenYearFirstAndKeepsTheLastGoodDay) {
     // Esc closes the calendar alone: the dialog stays, its day as it was.
     deadline->Popup();
     ASSERT_TRUE(Folivex::Test::DispatchUntil([&] { return deadline->IsPopupShown(); }));
-    Pause(300);
+    EXPECT_TRUE(Folivex::Test::WaitForPaint(deadline->GetPopupWindow()));
     keys.Char(WXK_ESCAPE);
     EXPECT_TRUE(Folivex::Test::DispatchUntil([&] { return !deadline->IsPopupShown(); }));
-    Pause(300);
+    // The key is handled whole before the dialog is asked.
+    EXPECT_TRUE(Folivex::Test::DispatchInput());
     ASSERT_TRUE(dialog.IsModal()) << "Esc in the calendar cancelled the dialog";
     EXPECT_EQ(deadline->GetValue().utf8_string(), Date(4));
 

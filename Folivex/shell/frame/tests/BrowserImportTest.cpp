@@ -12,7 +12,6 @@
 #include <mutex>
 
 #include <wx/treectrl.h>
-#include <wx/uiaction.h>
 #include <wx/webview.h>
 
 #include "FolIO/ILIFolder.h"
@@ -58,13 +57,7 @@ class BrowserImportTest : public Folivex::Test::AppStartFixture {
     if (app_ && app_->GetMainFrame()) Close();
   }
 
-  static void ClickAt(const wxPoint& screen) {
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(screen);
-    Pause(100);
-    mouse.MouseClick();
-    Pause(200);
-  }
+  static void ClickAt(const wxPoint& screen) { EXPECT_TRUE(Folivex::Test::ClickOnScreen(screen)); }
   // A real click on the centre of the page's element that `selector` finds.
   static void ClickInPage(wxWebView* web, const std::string& selector) {
     const std::string centre = Folivex::Test::EvaluateInView(
@@ -87,7 +80,7 @@ class BrowserImportTest : public Folivex::Test::AppStartFixture {
     EXPECT_TRUE(tree);
     if (!tree) return nullptr;
     EXPECT_TRUE(DispatchUntil([&] { return tree->IsShownOnScreen(); }));
-    Settle();
+    Settle(tree);
     CLIBrowserTabsView* tabs = tree->GetSearchWindow()->GetBrowserPage();
     const int before = tabs->GetTabCount();
     wxRect node;
@@ -100,7 +93,7 @@ class BrowserImportTest : public Folivex::Test::AppStartFixture {
     EXPECT_TRUE(Folivex::Test::DispatchUntil(
         [&] { return Folivex::Test::EvaluateInView(web, "String(!!document.getElementById('folivexid'))") == "true"; }))
         << "the page got no buttons";
-    Settle();
+    Settle(web);
     return page;
   }
 
@@ -134,7 +127,8 @@ class BrowserImportTest : public Folivex::Test::AppStartFixture {
                     const std::map<std::string, std::string>& filed) {
     ASSERT_TRUE(DispatchUntil([&] { return ShownNotice() != nullptr; })) << "no import notice";
     CPopupNotice* notice = ShownNotice();
-    Settle();
+    Settle(notice);
+    Settle(frame);
     Folivex::Test::SaveWindowScreenshot(frame, shot + "-page.png");
     EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(notice, shot + "-notice.png").empty());
     const auto link = notice->Layout().LinkRect();
@@ -153,7 +147,7 @@ class BrowserImportTest : public Folivex::Test::AppStartFixture {
       seen[title.Type() == VT_BSTR ? title.StringValue() : ""] = FiledUnder(list->GetRecordId(row), tabFolder);
     }
     EXPECT_EQ(seen, filed);
-    Settle();
+    Settle(frame);
     Folivex::Test::SaveWindowScreenshot(frame, shot + "-records.png");
   }
 

@@ -85,7 +85,7 @@ TEST_F(DesktopStartTest, AStartMapsOnlyTheSplashTheMainWindowAndItsOwnWindows) {
   ASSERT_TRUE(recorder.IsListening());
   CMainFrame* frame = Start();
   ASSERT_TRUE(frame);
-  Settle();
+  Settle(frame);
   SaveScreenshot(frame, "desktop-start.png");
   const unsigned long main = WindowManager::XWindowOf(frame);
   const std::vector<MappedWindow> mapped = recorder.Mapped();
@@ -125,23 +125,23 @@ TEST_F(DesktopStartTest, AMaximizedWindowIsMaximizedAgainAfterARestart) {
   ASSERT_TRUE(frame);
   frame->Maximize();
   ASSERT_TRUE(DispatchUntil([&] { return frame->IsMaximized(); }));
-  Settle();
+  Settle(frame);
   const wxRect maximized(frame->GetPosition(), frame->GetClientSize());
   Close();
   frame = Start();
   ASSERT_TRUE(frame);
   EXPECT_TRUE(DispatchUntil([&] { return frame->IsMaximized(); }))
       << "closed at " << maximized.x << "," << maximized.y << " " << maximized.width << "x" << maximized.height;
-  Settle();
+  Settle(frame);
   SaveScreenshot(frame, "desktop-maximized-again.png");
   // Back to a window of its own size, which the next start keeps.
   frame->Maximize(false);
   ASSERT_TRUE(DispatchUntil([&] { return !frame->IsMaximized(); }));
-  Settle();
+  Settle(frame);
   Close();
   frame = Start();
   ASSERT_TRUE(frame);
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(SettlePlaced(manager_, frame));
   EXPECT_FALSE(frame->IsMaximized());
   Close();
 }
@@ -153,7 +153,7 @@ TEST_F(DesktopStartTest, BoxesAndDialogsStandOverTheMiddleOfTheMainWindow) {
   ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
   CMainFrame* frame = Start();
   ASSERT_TRUE(frame);
-  Settle();
+  ASSERT_NO_FATAL_FAILURE(SettlePlaced(manager_, frame));
   wxWindow* pane = frame->GetMainSplitter()->GetPane(0);
   const wxPoint middle = frame->GetScreenRect().GetPosition() + frame->GetScreenRect().GetSize() / 2;
   const auto near = [&](const wxRect& rect) {
@@ -163,7 +163,7 @@ TEST_F(DesktopStartTest, BoxesAndDialogsStandOverTheMiddleOfTheMainWindow) {
   wxRect shown;
   {
     Folivex::Test::OnModal<CMessageBox> user([&](CMessageBox& box) {
-      Settle();
+      SettlePlaced(manager_, &box);
       shown = box.GetScreenRect();
       SaveScreenshot(frame, "desktop-question-over-main-window.png");
       box.EndModal(IDNO);
@@ -176,7 +176,7 @@ TEST_F(DesktopStartTest, BoxesAndDialogsStandOverTheMiddleOfTheMainWindow) {
   {
     wxDialog unplaced(pane, wxID_ANY, "?", wxDefaultPosition, wxSize(300, 200));
     Folivex::Test::OnModal<wxDialog> user([&](wxDialog& dialog) {
-      Settle();
+      SettlePlaced(manager_, &dialog);
       shown = dialog.GetScreenRect();
       dialog.EndModal(wxID_CANCEL);
     });
@@ -274,7 +274,7 @@ TEST_F(DesktopStartTest, ClosingWithALargeDatabaseAndTheEditorShowingARecordFail
   SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), WM_SHOW_RECORDS, reinterpret_cast<WPARAM>(&show));
   ASSERT_TRUE(Folivex::Test::DispatchUntil(
       [&] { return editor->GetCurrentRecordId() == 1 && !editor->Controller().GetBookmarks().empty(); }));
-  Settle();
+  Settle(frame);
   SaveScreenshot(frame, "desktop-close-large.png");
   Close();
   wxSetAssertHandler(previous);

@@ -350,7 +350,7 @@ TEST_F(FeedTabTest, AChannelIsAddedFetchedReadExportedImportedAndComesBackAfterA
   wxWebView* browser = feedFrame_->GetCurrentView()->GetBrowser();
   EXPECT_TRUE(DispatchUntil([&] { return browser->GetCurrentTitle().utf8_string() == list_->GetRecord(2)->title; }))
       << browser->GetCurrentTitle().utf8_string();
-  Settle();
+  Settle(frame_);
   SaveScreenshot(frame_, "feed-tab.png");
 
   // 新建同级频道组 from the ribbon, and 导入 of a real subscription list into it.

@@ -160,7 +160,7 @@ TEST_F(FreeFullTextProgramTest, TheEditorsDownloadStoresTheLinksPdfAndShowsItInT
   std::vector<std::string> told;
   OnModal<CMessageBox> boxes([&](CMessageBox& box) {
     told.push_back(box.GetTitle().utf8_string() + ":" + box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
-    Pause(200);
+    Settle(&box);
     Folivex::Test::SaveWindowScreenshot(&box, "free-fulltext-done.png");
     box.EndModal(IDOK);
   });
@@ -188,7 +188,7 @@ TEST_F(FreeFullTextProgramTest, TheEditorsDownloadStoresTheLinksPdfAndShowsItInT
   CLIReportWnd* list = CLIReportWnd::GetRegistered();
   ASSERT_TRUE(list);
   EXPECT_TRUE(DispatchUntil([&] { return list->GetCategoryCount(2) == 1; })) << "the list's 全文 mark";
-  Settle();
+  Settle(frame);
   Folivex::Test::SaveWindowScreenshot(frame, "free-fulltext-attachments.png");
   Close();
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
@@ -214,7 +214,12 @@ TEST_F(FreeFullTextProgramTest, TheBackgroundDownloadEndsInANoticeThatSaysWhyRec
   const auto fullTextTab = [&] { return panel->GetCategoryTabs()->GetPageText(2).utf8_string(); };
   ASSERT_TRUE(DispatchUntil([&] { return fullTextTab() == "全文(0)"; })) << fullTextTab();
   list->SetFocus();
-  Settle();
+  EXPECT_TRUE(Folivex::Test::WaitFor(
+      [&] {
+        wxWindow* focus = wxWindow::FindFocus();
+        return focus && (focus == list || list->IsDescendant(focus));
+      },
+      "the keyboard's focus in the list"));
 
   const auto tip = [] {
     for (wxWindow* window : wxTopLevelWindows)
@@ -271,7 +276,7 @@ TEST_F(FreeFullTextProgramTest, TheBackgroundDownloadEndsInANoticeThatSaysWhyRec
   // The list counts the new full text while the notice is up.
   EXPECT_TRUE(DispatchUntil([&] { return fullTextTab() == "全文(1)"; })) << fullTextTab();
   EXPECT_EQ(list->GetCategoryCount(2), 1);
-  Settle();
+  Settle(frame);
   Folivex::Test::SaveWindowScreenshot(frame, "free-fulltext-background.png");
   Close();
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";

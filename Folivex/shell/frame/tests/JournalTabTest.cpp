@@ -6,7 +6,6 @@
 
 #include <wx/listbox.h>
 #include <wx/stattext.h>
-#include <wx/uiaction.h>
 
 #include "Folivex/onlinesearch/journal/JourFirstDlg.h"
 #include "Folivex/onlinesearch/journal/JournalBookmarks.h"
@@ -26,13 +25,7 @@ using Folivex::Test::OnModal;
 
 class JournalTabTest : public Folivex::Test::AppStartFixture {
  protected:
-  void ClickAt(wxPoint screen) {
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(screen);
-    Pause(100);
-    mouse.MouseClick();
-    Pause(200);
-  }
+  void ClickAt(const wxPoint& screen) { EXPECT_TRUE(Folivex::Test::ClickOnScreen(screen)); }
   void ClickRibbon(int command) {
     const wxRect button = frame_->GetRibbon()->GetCommandScreenRect(command);
     ASSERT_FALSE(button.IsEmpty()) << "the button " << command << " is not on the screen";
@@ -48,7 +41,7 @@ class JournalTabTest : public Folivex::Test::AppStartFixture {
     page_ = FindDescendant<CJourFirstDlg>(frame_);
     ASSERT_TRUE(tree_ && page_);
     ASSERT_TRUE(DispatchUntil([&] { return tree_->IsShownOnScreen() && tree_->GetJournalItem(21).IsOk(); }));
-    Pause(300);
+    Settle(tree_);
   }
   std::string Date() const {
     return static_cast<wxStaticText*>(page_->FindWindow(CJourFirstDlg::kDateId))->GetLabel().utf8_string();
@@ -57,7 +50,8 @@ class JournalTabTest : public Folivex::Test::AppStartFixture {
   void ClickJournal(std::int32_t id, bool onMark) {
     const wxTreeItemId item = tree_->GetJournalItem(id);
     tree_->EnsureVisible(item);
-    Pause(100);
+    // The tree places its items anew when it paints.
+    Settle(tree_);
     wxRect text;
     ASSERT_TRUE(tree_->GetBoundingRect(item, text, true));
     wxPoint point(text.x + text.width / 2, text.y + text.height / 2);
@@ -93,7 +87,7 @@ TEST_F(JournalTabTest, JournalsAreShownBookmarkedAndKeptOverARestart) {
   EXPECT_TRUE(DispatchUntil([&] { return Date() == "发布日期：2026-12-22"; }));
   ASSERT_EQ(Bookmarks().size(), 1u);
   EXPECT_EQ(tree_->GetChildrenCount(tree_->GetBookmarkBranch(), false), 1u);
-  Settle();
+  Settle(frame_);
   SaveScreenshot(frame_, "journal-tab.png");
 
   // 收藏设置: drop the bookmark, take another, OK.
@@ -105,7 +99,7 @@ TEST_F(JournalTabTest, JournalsAreShownBookmarkedAndKeptOverARestart) {
     const wxTreeItemId branch = tree->GetFirstChild(tree->GetRootItem(), cookie);
     tree->SelectItem(tree->GetLastChild(branch));
     dialog.Choose();
-    Settle();
+    Settle(&dialog);
     SaveScreenshot(&dialog, "journal-tab-bookmark-dialog.png");
     wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
     ok.SetEventObject(dialog.FindWindow(wxID_OK));

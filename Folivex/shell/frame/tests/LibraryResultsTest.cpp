@@ -87,7 +87,7 @@ class LibraryResultsTest : public Folivex::Test::AppStartFixture {
       std::string shown = text ? text->GetLabel().utf8_string() : std::string();
       std::erase(shown, '\n');
       boxes.push_back({box.GetTitle().utf8_string(), shown});
-      Pause(300);
+      Settle(&box);
       Folivex::Test::SaveWindowScreenshot(&box, screenshot);
       box.EndModal(IDOK);
     });
@@ -139,7 +139,7 @@ TEST_F(LibraryResultsTest, AnImportListsSelectsAndReportsWhatItStored) {
   std::vector<std::int32_t> expected = ids;
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(selected, expected);
-  Settle();
+  Settle(frame);
   Folivex::Test::SaveWindowScreenshot(frame, "import-listed.png");
 
   // A picture is no record file: the engine's reason, in Chinese, in the
@@ -185,7 +185,7 @@ TEST_F(LibraryResultsTest, AWebLinkIsListedInTheAttachmentsAndDeleted) {
   EXPECT_EQ(rows->GetRowText(0), "网址链接");
   ASSERT_TRUE(rows->GetAttachment(1));
   EXPECT_EQ(rows->GetAttachment(1)->link, "https://example.invalid/trial");
-  Settle();
+  Settle(frame);
   Folivex::Test::SaveWindowScreenshot(frame, "attachments-web-link.png");
 
   rows->SelectRows({1});
@@ -203,7 +203,7 @@ TEST_F(LibraryResultsTest, AWebLinkIsListedInTheAttachmentsAndDeleted) {
   AdjunctCounts counts;
   ASSERT_EQ(again->CountAdjuncts(&counts), S_OK);
   EXPECT_EQ(counts.link, 0);
-  Settle();
+  Settle(frame);
   Folivex::Test::SaveWindowScreenshot(frame, "attachments-link-deleted.png");
   Close();
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
@@ -242,7 +242,7 @@ TEST_F(LibraryResultsTest, NewPutsTheCaretIntoTheTitle) {
   // The keyboard is the page's, not the list's the user clicked over.
   EXPECT_TRUE(DispatchUntil([&] { return wxWindow::FindFocus() == static_cast<wxWindow*>(control->GetBrowser()); }))
       << "the keyboard stayed with the list";
-  Settle();
+  Settle(frame);
   Folivex::Test::SaveWindowScreenshot(frame, "new-record-title.png");
   // The new record is not kept.
   OnModal<CMessageBox> keep([](CMessageBox& box) { box.EndModal(box.FindWindow(IDNO) ? IDNO : IDOK); });
@@ -429,13 +429,7 @@ TEST_F(LibraryResultsTest, ClassLabelsAreRenamedInPlace) {
     ASSERT_EQ(database->AddClassLabel(title, -1, &label), S_OK);
   }
 
-  const auto clickAt = [](const wxPoint& screen) {
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(screen);
-    Pause(150);
-    mouse.MouseClick();
-    Pause(250);
-  };
+  const auto clickAt = [](const wxPoint& screen) { EXPECT_TRUE(Folivex::Test::ClickOnScreen(screen)); };
   const auto editorShown = [](CCheckList* list) {
     return DispatchUntil([&] {
       return list->IsEditing() && list->GetEditor()->IsShownOnScreen() &&
@@ -446,7 +440,7 @@ TEST_F(LibraryResultsTest, ClassLabelsAreRenamedInPlace) {
   OnModal<CClassLabelDlg> user([&](CClassLabelDlg& dialog) {
     dialog.CallAfter([&] {
       CCheckList* list = dialog.List();
-      Pause(300);
+      Settle(&dialog);
       wxUIActionSimulator keys;
       // The edit icon, with the first label clicked.
       const wxRect first = list->GetItemRect(0);
@@ -456,7 +450,7 @@ TEST_F(LibraryResultsTest, ClassLabelsAreRenamedInPlace) {
       Folivex::Test::SaveWindowScreenshot(&dialog, "class-label-edit.png");
       if (iconEdit) {
         keys.Text("renamed");
-        Pause(200);
+        EXPECT_TRUE(Folivex::Test::DispatchInput());
         keys.Char(WXK_RETURN);
         DispatchUntil([&] { return !list->IsEditing(); });
       }
@@ -467,11 +461,11 @@ TEST_F(LibraryResultsTest, ClassLabelsAreRenamedInPlace) {
       keyEdit = editorShown(list);
       if (keyEdit) {
         keys.Text("again");
-        Pause(200);
+        EXPECT_TRUE(Folivex::Test::DispatchInput());
         keys.Char(WXK_RETURN);
         DispatchUntil([&] { return !list->IsEditing(); });
       }
-      Pause(200);
+      Settle(&dialog);
       Folivex::Test::SaveWindowScreenshot(&dialog, "class-label-renamed.png");
       wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
       ok.SetEventObject(dialog.FindWindow(wxID_OK));

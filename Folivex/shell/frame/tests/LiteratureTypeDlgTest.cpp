@@ -24,6 +24,7 @@
 #include "Platform/Profile.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/ModalWatchdog.h"
+#include "tests/support/PaintWait.h"
 #include "tests/support/WindowScreenshot.h"
 
 #include <wx/button.h>
@@ -65,18 +66,14 @@ void Click(wxWindow* dialog, int id) {
   button->ProcessWindowEvent(event);
 }
 
-// Lets the display and the windows work for a while.
-void Pump(int milliseconds) {
-  Folivex::Test::DispatchFor(std::chrono::milliseconds(milliseconds));
-}
-
-// A real click of the pointer (through the display's test extension).
+// A real click of the pointer (through the display's test extension),
+// handled by the window under it.
 void ClickAt(const wxPoint& screen) {
   wxUIActionSimulator sim;
   sim.MouseMove(screen);
-  Pump(100);
+  EXPECT_TRUE(Folivex::Test::DispatchInput());
   sim.MouseClick();
-  Pump(100);
+  EXPECT_TRUE(Folivex::Test::DispatchInput());
 }
 
 struct FieldState {
@@ -178,7 +175,8 @@ TEST_F(LiteratureTypeDlgTest, FromTheRibbonEditMoveAndSaveAType) {
       const wxRect cell = fields->GetItemRect(fields->GetRowItem(0), fields->GetColumn(1));
       ClickAt(fields->GetMainWindow()->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
       EXPECT_EQ(fields->GetSelectedRow(), 0);
-      Pump(300);
+      // The click opens the cell's editor in an event of its own.
+      EXPECT_TRUE(Folivex::Test::DispatchQueued());
       {
         wxUIActionSimulator sim;
         sim.Text("Journal Title");
@@ -186,7 +184,7 @@ TEST_F(LiteratureTypeDlgTest, FromTheRibbonEditMoveAndSaveAType) {
       }
       EXPECT_TRUE(DispatchUntil([&] { return fields->m_bTextChanged; }));
       EXPECT_EQ(fields->Rows()[0]->caption, "Journal Title");
-      Pump(300);
+      EXPECT_TRUE(Folivex::Test::DispatchInput());
 
       // Move the third row up with the button.
       fields->SelectRow(2);
@@ -196,13 +194,13 @@ TEST_F(LiteratureTypeDlgTest, FromTheRibbonEditMoveAndSaveAType) {
       // The space key flips the shown mark of the selected row.
       const bool shown = fields->Rows()[1]->shown;
       fields->SetFocus();
-      Pump(100);
+      EXPECT_TRUE(Folivex::Test::WaitFor([&] { return fields->HasFocus(); }, "the keyboard's focus on the list"));
       {
         wxUIActionSimulator sim;
         sim.Char(' ');
       }
       EXPECT_TRUE(DispatchUntil([&] { return fields->Rows()[1]->shown != shown; }));
-      Pump(200);
+      EXPECT_TRUE(Folivex::Test::DispatchInput());
       EXPECT_NE(fields->Rows()[1]->shown, shown) << "flipped once";
       shownAfter = fields->Rows()[1]->shown;
       Folivex::Test::SaveWindowScreenshot(&dialog, "literature-types.png");

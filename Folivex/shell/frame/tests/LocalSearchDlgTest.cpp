@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 
 #include <wx/app.h>
@@ -22,6 +21,7 @@
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/views/tests/LibraryViewsFixture.h"
 #include "Folivex/shell/frame/MainFrame.h"
+#include "Folivex/shell/frame/tests/FrameTreeShown.h"
 #include "Folivex/tools/search/LocalSearchSetting.h"
 #include "Folivex/tools/search/SearchPolicies.h"
 #include "Folivex/ui/CommandIds.h"
@@ -54,9 +54,7 @@ class LocalSearchDlgTest : public LibraryViewsTest::LibraryViewsFixture {
     // The fixture's page stands for the frame's literature page.
     RegisterWindow(WindowNumbers::LIFolderView, Platform::MessageWindow::FromWindow(tree));
     RegisterWindow(WindowNumbers::LIReportWnd, Platform::MessageWindow::FromWindow(list));
-    // The frame's own tree shows its first folder after its show timer:
-    // that load ends before the search starts.
-    Folivex::Test::DispatchFor(std::chrono::milliseconds(800));
+    ASSERT_TRUE(Folivex::Test::FrameTreeShown(mainFrame));
     ASSERT_TRUE(WaitForList());
   }
   void TearDown() override {

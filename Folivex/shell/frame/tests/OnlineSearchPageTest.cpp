@@ -20,6 +20,7 @@
 #include "FolIO/ui/FolderChooserDlg.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/library/views/LIFolderView.h"
+#include "Folivex/onlinesearch/search/BrowserSites.h"
 #include "Folivex/onlinesearch/search/LIBrowserSearchFrmWnd.h"
 #include "Folivex/onlinesearch/search/LIBrowserSearchView.h"
 #include "Folivex/onlinesearch/search/LISearchFolderView.h"
@@ -47,13 +48,7 @@ class OnlineSearchPageTest : public Folivex::Test::AppStartFixture {
   }
 
   // A real click at a point of the screen.
-  static void ClickAt(const wxPoint& screen) {
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(screen);
-    Pause(100);
-    mouse.MouseClick();
-    Pause(200);
-  }
+  static void ClickAt(const wxPoint& screen) { EXPECT_TRUE(Folivex::Test::ClickOnScreen(screen)); }
   static void ClickOn(wxWindow* window) { ClickAt(window->GetScreenRect().GetPosition() + wxPoint(8, 8)); }
 
   static int NoticeCount() {
@@ -80,7 +75,7 @@ TEST_F(OnlineSearchPageTest, SearchImportAndCloseFromTheSearchTab) {
   auto* tree = dynamic_cast<CLISearchFolderView*>(frame->GetLeftView()->GetPane(CLeftView::kSearchTree));
   ASSERT_TRUE(tree);
   ASSERT_TRUE(DispatchUntil([&] { return tree->IsShownOnScreen(); }));
-  Settle();
+  Settle(tree);
   CLISearchMainWnd* page = tree->GetSearchWindow();
   ASSERT_TRUE(page);
   wxRect cnkiNode;
@@ -88,7 +83,7 @@ TEST_F(OnlineSearchPageTest, SearchImportAndCloseFromTheSearchTab) {
   ClickAt(tree->ClientToScreen(cnkiNode.GetPosition() + wxPoint(10, cnkiNode.height / 2)));
   CLISearchTabsView* cnki = page->GetSearchPage(2);
   ASSERT_TRUE(DispatchUntil([&] { return page->GetShownPage() == cnki && cnki->IsShownOnScreen(); }));
-  Settle();
+  Settle(tree);
   Folivex::Test::SaveWindowScreenshot(tree, "search-tree.png");
 
   auto* form = dynamic_cast<CPluginContainView*>(cnki->GetView(0));
@@ -96,14 +91,14 @@ TEST_F(OnlineSearchPageTest, SearchImportAndCloseFromTheSearchTab) {
   ASSERT_TRUE(box);
   ClickOn(box);
   box->SetFocus();
-  Pause(100);
+  EXPECT_TRUE(Folivex::Test::WaitFor([&] { return box->HasFocus(); }, "the keyboard's focus in the box"));
   wxUIActionSimulator keys;
   keys.Text("lung cancer");
-  Pause(200);
-  EXPECT_EQ(box->GetValue(), "lung cancer");
+  EXPECT_TRUE(Folivex::Test::WaitFor([&] { return box->GetValue() == "lung cancer"; }, "the typed words in the box",
+                                     [&] { return box->GetValue().utf8_string(); }));
   // Ctrl+A selects the box's text, not the records of the literature list.
   keys.Char('a', wxMOD_CONTROL);
-  Pause(200);
+  EXPECT_TRUE(Folivex::Test::DispatchInput());
   long from = 0, to = 0;
   box->GetSelection(&from, &to);
   EXPECT_EQ(from, 0);
@@ -123,7 +118,7 @@ TEST_F(OnlineSearchPageTest, SearchImportAndCloseFromTheSearchTab) {
   VARIANT_BOOL has = VARIANT_FALSE;
   GetSysManager()->GetDatabase()->FolderHasRecords(selected->id, &has);
   EXPECT_EQ(has, VARIANT_TRUE);
-  Settle();
+  Settle(frame);
   Folivex::Test::SaveWindowScreenshot(frame, "online-search-result-tab.png");
 
   // The close square of the result tab.
@@ -183,7 +178,7 @@ TEST_F(OnlineSearchPageTest, BrowserSearchTabsFromTheSearchTree) {
   auto* tree = dynamic_cast<CLISearchFolderView*>(frame->GetLeftView()->GetPane(CLeftView::kSearchTree));
   ASSERT_TRUE(tree);
   ASSERT_TRUE(DispatchUntil([&] { return tree->IsShownOnScreen(); }));
-  Settle();
+  Settle(tree);
   CLISearchMainWnd* page = tree->GetSearchWindow();
   ASSERT_TRUE(page);
   CLIBrowserTabsView* tabs = page->GetBrowserPage();
@@ -219,7 +214,7 @@ TEST_F(OnlineSearchPageTest, BrowserSearchTabsFromTheSearchTree) {
   ASSERT_TRUE(DispatchUntil([&] {
     return Folivex::Test::EvaluateInView(web, "String(!!document.getElementById('folivexid'))") == "true";
   }));
-  Settle();
+  Settle(frame);
   Folivex::Test::SaveWindowScreenshot(frame, "browser-search-page.png");
   Folivex::Test::SaveWindowScreenshot(pubmed->GetFolderEdit()->GetParent(), "browser-search-toolbar.png");
 
@@ -274,7 +269,8 @@ TEST_F(OnlineSearchPageTest, BrowserSearchTabsFromTheSearchTree) {
     return owner->ClientToScreen(square.GetPosition() + wxPoint(8, 8));
   };
   tabs->SetSelection(static_cast<size_t>(tabs->GetPageIndex(pubmed)));
-  Settle();
+  // The tabs' header places its tabs when it paints.
+  Settle(tabs);
   ClickAt(closeSquareOf(pubmed));
   ASSERT_TRUE(DispatchUntil([&] { return tabs->GetTabCount() == before; })) << "the square did not close the tab";
   ClickAt(tree->ClientToScreen(node.GetPosition() + wxPoint(10, node.height / 2)));
@@ -307,7 +303,15 @@ TEST_F(OnlineSearchPageTest, BrowserSearchTabsFromTheSearchTree) {
   ASSERT_TRUE(DispatchUntil([&] {
     return !openedWeb->IsBusy() && Folivex::Test::EvaluateInView(openedWeb, "document.readyState") == "complete";
   })) << "the new window's page did not load";
-  Settle();
+  const auto caption = [&] { return tabs->GetPageText(static_cast<size_t>(tabs->GetPageIndex(opened))).utf8_string(); };
+  ASSERT_TRUE(Folivex::Test::WaitFor(
+      [&] {
+        const std::string title = openedWeb->GetCurrentTitle().utf8_string();
+        return !title.empty() && caption() == BrowserSites::PageCaption(title);
+      },
+      "the new tab's caption from its page's title", caption));
+  // The tabs' header places its tabs when it paints.
+  Settle(tabs);
   tabs->Update();
   wxAuiTabCtrl* header = tabs->GetActiveTabCtrl();
   ASSERT_TRUE(DispatchUntil([&] { return !header->GetPage(header->GetPageCount() - 1).rect.IsEmpty(); }));

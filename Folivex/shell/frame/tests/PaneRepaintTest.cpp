@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include <wx/combobox.h>
@@ -58,6 +59,14 @@ int Colours(const wxImage& image, int enough = 8) {
   return static_cast<int>(seen.size());
 }
 
+// Waits until the screen shows `area` as `before` again: the view drawn anew
+// where a window covered it.
+testing::AssertionResult RedrawnAsBefore(const wxRect& area, const wxImage& before) {
+  int differing = 0;
+  return Folivex::Test::WaitFor([&] { return (differing = DifferentPixels(before, CaptureScreenArea(area))) == 0; },
+                                "the view drawn as before", [&] { return std::to_string(differing) + " pixels differing"; });
+}
+
 TEST_F(PaneRepaintTest, TheFormattedViewIsDrawnWhenShownAndAgainWhenADialogOrPopupOverItCloses) {
   ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
   std::filesystem::create_directories(folder_.Path() / "DB");
@@ -87,7 +96,7 @@ TEST_F(PaneRepaintTest, TheFormattedViewIsDrawnWhenShownAndAgainWhenADialogOrPop
   // Shown with its tab, the page is drawn (it stayed blank here too).
   ASSERT_TRUE(Folivex::Test::DispatchUntil([&] { return Colours(CaptureScreenArea(view->GetScreenRect())) >= 3; }))
       << "the page was not drawn";
-  Settle();
+  Settle(view);
   const wxRect pane = view->GetScreenRect();
   const wxImage before = CaptureScreenArea(pane);
   Folivex::Test::SaveScreenArea(frame->GetScreenRect(), "repaint-before.png");
@@ -102,7 +111,7 @@ TEST_F(PaneRepaintTest, TheFormattedViewIsDrawnWhenShownAndAgainWhenADialogOrPop
     // are the last run's).
     dialog.Move(pane.GetPosition() + wxPoint(20, 10));
     Folivex::Test::DispatchUntil([&] { return (covered = DifferentPixels(before, CaptureScreenArea(pane))) > 0; });
-    Settle();
+    Settle(&dialog);
     Folivex::Test::SaveScreenArea(frame->GetScreenRect(), "repaint-chooser-open.png");
     dialog.EndModal(wxID_CANCEL);
   });
@@ -112,10 +121,8 @@ TEST_F(PaneRepaintTest, TheFormattedViewIsDrawnWhenShownAndAgainWhenADialogOrPop
   box->GetEventHandler()->ProcessEvent(event);
   ASSERT_EQ(user.Count(), 1);
   ASSERT_GT(covered, 0) << "the chooser did not stand over the view";
-  Settle();
+  EXPECT_TRUE(RedrawnAsBefore(pane, before));
   Folivex::Test::SaveScreenArea(frame->GetScreenRect(), "repaint-after.png");
-  const wxImage after = CaptureScreenArea(pane);
-  EXPECT_EQ(DifferentPixels(before, after), 0);
 
   // A popup over the page (a list's drop-down, a tooltip) shown and gone.
   auto* popup = new wxPopupWindow(frame);
@@ -126,9 +133,8 @@ TEST_F(PaneRepaintTest, TheFormattedViewIsDrawnWhenShownAndAgainWhenADialogOrPop
       << "the popup did not show over the page";
   popup->Hide();
   popup->Destroy();
-  Settle();
+  EXPECT_TRUE(RedrawnAsBefore(pane, before));
   Folivex::Test::SaveScreenArea(frame->GetScreenRect(), "repaint-after-popup.png");
-  EXPECT_EQ(DifferentPixels(before, CaptureScreenArea(pane)), 0);
   Close();
 }
 

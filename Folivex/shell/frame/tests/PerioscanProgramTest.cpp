@@ -80,13 +80,7 @@ class PerioscanProgramTest : public Folivex::Test::AppStartFixture {
   static bool WaitForSite(const std::function<bool()>& done) {
     return Folivex::Test::DispatchUntil(done);
   }
-  static void ClickAt(const wxPoint& screen) {
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(screen);
-    Pause(100);
-    mouse.MouseClick();
-    Pause(200);
-  }
+  static void ClickAt(const wxPoint& screen) { EXPECT_TRUE(Folivex::Test::ClickOnScreen(screen)); }
   static void ClickOn(wxWindow* window) {
     ASSERT_TRUE(window);
     ASSERT_TRUE(window->IsShownOnScreen()) << window->GetName();
@@ -156,19 +150,15 @@ TEST_F(PerioscanProgramTest, SearchPageTicksImportAndHistoryFromTheRibbon) {
   folderTree->OnRefresh();
   // The user's first click goes to a window that has the focus and has
   // stopped moving: the window manager places it after it is shown.
-  DispatchUntil([&] { return frame_->IsActive(); });
-  for (int round = 0; round < 40; ++round) {
-    const wxRect placed = frame_->GetScreenRect();
-    Pause(500);
-    if (frame_->GetScreenRect() == placed) break;
-  }
+  EXPECT_TRUE(Folivex::Test::WaitFor([&] { return frame_->IsActive(); }, "the main window active"));
+  ASSERT_NO_FATAL_FAILURE(SettlePlaced(manager_, frame_));
 
   // 文献检索, then Perioscan检索 in the search tree.
   ASSERT_NO_FATAL_FAILURE(ClickRibbonTab(kSearchTab));
   auto* tree = dynamic_cast<CLISearchFolderView*>(frame_->GetLeftView()->GetPane(CLeftView::kSearchTree));
   ASSERT_TRUE(tree);
   ASSERT_TRUE(DispatchUntil([&] { return tree->IsShownOnScreen(); }));
-  Settle();
+  Settle(tree);
   CLISearchMainWnd* page = tree->GetSearchWindow();
   ASSERT_TRUE(page);
   wxRect node;
@@ -192,8 +182,8 @@ TEST_F(PerioscanProgramTest, SearchPageTicksImportAndHistoryFromTheRibbon) {
                                                  wxPoint(cell.width / 2, cell.height / 2)));
   wxUIActionSimulator keys;
   keys.Text(kTerm);
-  Pause(300);
-  Settle();
+  EXPECT_TRUE(Folivex::Test::DispatchInput());
+  Settle(frame_);
   Folivex::Test::SaveWindowScreenshot(frame_, "perioscan-program-form.png");
   const int requestsBefore = site_.Requests();
   ASSERT_NO_FATAL_FAILURE(ClickOn(Named<wxButton>(form, "1")));
@@ -224,8 +214,8 @@ TEST_F(PerioscanProgramTest, SearchPageTicksImportAndHistoryFromTheRibbon) {
   ASSERT_NO_FATAL_FAILURE(ClickOn(pageBox));
   keys.Char('a', wxMOD_CONTROL);
   keys.Text("3");
-  Pause(200);
-  EXPECT_EQ(pageBox->GetValue(), "3");
+  EXPECT_TRUE(Folivex::Test::WaitFor([&] { return pageBox->GetValue() == "3"; }, "3 in the page box",
+                                     [&] { return pageBox->GetValue().utf8_string(); }));
   ASSERT_NO_FATAL_FAILURE(ClickOn(Named<wxButton>(result, "8023")));
   ASSERT_TRUE(WaitForSite([&] {
     return list->GetItemCount() == 5 && !perioscan->GetTabItem(1).m_bBusy &&
@@ -282,7 +272,7 @@ TEST_F(PerioscanProgramTest, SearchPageTicksImportAndHistoryFromTheRibbon) {
   const wxColour yellow(255, 255, 192);
   for (long row = 0; row < 5; ++row)
     EXPECT_EQ(list->GetItemBackgroundColour(row) == yellow, row == 1 || row == 3) << "row " << row;
-  Settle();
+  Settle(frame_);
   Folivex::Test::SaveWindowScreenshot(frame_, "perioscan-program-results.png");
 
   // 历史 on the form's tab: the cleared form gets the search back.
@@ -299,7 +289,7 @@ TEST_F(PerioscanProgramTest, SearchPageTicksImportAndHistoryFromTheRibbon) {
       EXPECT_EQ(entries->GetItemCount(), 1);
       entries->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                             wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-      Settle();
+      Settle(&history);
       SaveScreenshot(frame_, "perioscan-program-history.png");
       wxWindow* ok = history.FindWindow(wxID_OK);
       ASSERT_TRUE(ok);
@@ -331,7 +321,8 @@ TEST_F(PerioscanProgramTest, SearchPageTicksImportAndHistoryFromTheRibbon) {
   const wxTreeItemId targetItem = folderTree->FindItemByIdFromRoot(targetId);
   ASSERT_TRUE(targetItem.IsOk());
   folderTree->EnsureVisible(targetItem);
-  Pause(100);
+  // The tree places its items anew when it paints.
+  Settle(folderTree);
   wxRect targetRect;
   ASSERT_TRUE(folderTree->GetBoundingRect(targetItem, targetRect, true));
   ClickAt(folderTree->ClientToScreen(targetRect.GetPosition() + wxPoint(10, targetRect.height / 2)));
@@ -348,7 +339,7 @@ TEST_F(PerioscanProgramTest, SearchPageTicksImportAndHistoryFromTheRibbon) {
     titles.insert(title.Type() == VT_BSTR ? title.StringValue() : std::string());
   }
   EXPECT_EQ(titles, (std::set<std::string>{Perioscan::Test::SiteTitle(22), Perioscan::Test::SiteTitle(24)}));
-  Settle();
+  Settle(frame_);
   Folivex::Test::SaveWindowScreenshot(frame_, "perioscan-program-library.png");
 
   EXPECT_EQ(StrayWindows(), std::vector<std::string>{});

@@ -3,10 +3,8 @@
 // whether the change is stored or the program stays).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
-
 
 #include "Folivex/core/ListCommandIds.h"
 #include "Folivex/core/PrivateMessages.h"
@@ -14,6 +12,7 @@
 #include "Folivex/recordview/editor/tests/EditorPageFixture.h"
 #include "tests/support/EventWait.h"
 #include "Folivex/shell/frame/MainFrame.h"
+#include "Folivex/shell/frame/tests/FrameTreeShown.h"
 #include "Folivex/ui/MessageBox.h"
 
 namespace {
@@ -31,8 +30,7 @@ class ProgramEditor : public EditorPage {
     mainFrame->Show();
     list = CLIReportWnd::GetRegistered();
     ASSERT_NE(list, nullptr);
-    // The frame's folder tree shows its first folder after its show timer.
-    Folivex::Test::DispatchFor(std::chrono::milliseconds(800));
+    ASSERT_TRUE(Folivex::Test::FrameTreeShown(mainFrame));
     ASSERT_TRUE(WaitForList());
     editor = FindDescendant<CEditHtmView>(mainFrame);
     ASSERT_NE(editor, nullptr);

@@ -7,7 +7,6 @@
 
 #include <wx/button.h>
 #include <wx/listbox.h>
-#include <wx/uiaction.h>
 
 #include "Folivex/onlinesearch/SetupSearchDlg.h"
 #include "Folivex/shell/frame/RibbonBar.h"
@@ -54,13 +53,15 @@ class SearchOrderSettingsTest : public Folivex::Test::AppStartFixture {
       user(dialog);
     });
     frame_->OnSelectRibbonTab(12);
-    Pause(300);
+    ASSERT_TRUE(Folivex::Test::WaitFor(
+        [&] {
+          return frame_->IsActive() && frame_->GetRibbon()->IsCommandEnabled(CommandIds::kAutoUpdateSettings) &&
+                 !frame_->GetRibbon()->GetCommandScreenRect(CommandIds::kAutoUpdateSettings).IsEmpty();
+        },
+        "自动更新设置 on the screen, enabled in the active frame"));
+    Settle(frame_->GetRibbon());
     const wxRect button = frame_->GetRibbon()->GetCommandScreenRect(CommandIds::kAutoUpdateSettings);
-    ASSERT_FALSE(button.IsEmpty()) << "自动更新设置 is not on the screen";
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(button.GetPosition() + wxPoint(button.width / 2, button.height / 3));
-    Pause(100);
-    mouse.MouseClick();
+    EXPECT_TRUE(Folivex::Test::ClickOnScreen(button.GetPosition() + wxPoint(button.width / 2, button.height / 3)));
     ASSERT_TRUE(DispatchUntil([&] { return shown == 1 && !SettingsOpen(); }))
         << "the settings window did not come and go";
   }
@@ -129,7 +130,7 @@ TEST_F(SearchOrderSettingsTest, TheOrderIsSetInTheSettingsWindow) {
     EXPECT_FALSE(dialog.FindWindow(CSetupDlg::kApplyId)->IsEnabled());
     MoveUp(list, 1);
     EXPECT_TRUE(dialog.FindWindow(CSetupDlg::kApplyId)->IsEnabled()) << "应用 comes on after a move";
-    Settle();
+    Settle(&dialog);
     SaveScreenshot(&dialog, "search-order-page.png");
     Press(dialog, wxID_OK);
   });

@@ -165,12 +165,6 @@ TEST_F(UpdateServerProgramTest, TheMainProgramStartsTheServerWhoseRunImportsAndN
   ASSERT_GT(heard->count, 0);
   events->Unadvise(cookie);
 
-  // The notice stands at the bottom right of the screen.
-  Settle();
-  const wxRect area = wxDisplay(0u).GetClientArea();
-  EXPECT_FALSE(Folivex::Test::SaveScreenArea(
-                   wxRect(area.x + area.width - 340, area.y + area.height - 160, 340, 160), "folatupd-program-notice.png")
-                   .empty());
   CComQIPtr<IAppManager> app(server);
   ASSERT_TRUE(app);
 
@@ -196,6 +190,11 @@ TEST_F(UpdateServerProgramTest, TheMainProgramStartsTheServerWhoseRunImportsAndN
   ASSERT_EQ(app->GetProcessId(&serverPid), S_OK);
   std::vector<wxRect> notices;
   ASSERT_TRUE(DispatchUntil([&] { return !(notices = ShownWindowsOf(serverPid)).empty(); })) << "no notice shown";
+  // The notice stands at the bottom right of the screen.
+  const wxRect area = wxDisplay(0u).GetClientArea();
+  EXPECT_FALSE(Folivex::Test::SaveScreenArea(
+                   wxRect(area.x + area.width - 340, area.y + area.height - 160, 340, 160), "folatupd-program-notice.png")
+                   .empty());
   const wxRect notice = notices.front();
   CLIReportWnd* list = CLIReportWnd::GetRegistered();
   ASSERT_TRUE(list);
@@ -223,7 +222,7 @@ TEST_F(UpdateServerProgramTest, TheMainProgramStartsTheServerWhoseRunImportsAndN
   target->GetId(&targetId);
   EXPECT_EQ(folderOfSelected, targetId);
   EXPECT_TRUE(DispatchUntil([&] { return ShownWindowsOf(serverPid).empty(); })) << "the notice stayed";
-  Settle();
+  Settle(frame);
   SaveWindowScreenshot(frame, "folatupd-program-view-records.png");
 
   app->Quit(0, "test");

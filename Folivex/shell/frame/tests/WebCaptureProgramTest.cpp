@@ -54,7 +54,6 @@
 
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
-#include <wx/uiaction.h>
 
 namespace {
 
@@ -118,9 +117,14 @@ class WebCaptureProgramTest : public Folivex::Test::AppStartFixture {
     });
     // Word插件管理 on the tab 论文写作, clicked.
     frame->OnSelectRibbonTab(13);
-    Pause(300);
+    ASSERT_TRUE(Folivex::Test::WaitFor(
+        [&] {
+          return frame->IsActive() && frame->GetRibbon()->IsCommandEnabled(CommandIds::kWordAddinManager) &&
+                 !frame->GetRibbon()->GetCommandScreenRect(CommandIds::kWordAddinManager).IsEmpty();
+        },
+        "the plug-in settings' button on the screen, enabled in the active frame"));
+    Settle(frame->GetRibbon());
     const wxRect manager = frame->GetRibbon()->GetCommandScreenRect(CommandIds::kWordAddinManager);
-    ASSERT_FALSE(manager.IsEmpty()) << "the plug-in settings' button is not on the screen";
     ClickAt(manager.GetPosition() + wxPoint(manager.width / 2, manager.height / 3));
     ASSERT_TRUE(DispatchUntil([&] { return shown == 1; })) << "the settings did not open";
     ASSERT_FALSE(boxes_.texts.empty());
@@ -128,13 +132,7 @@ class WebCaptureProgramTest : public Folivex::Test::AppStartFixture {
   }
 
   // A click of the real mouse, through the display.
-  static void ClickAt(wxPoint screen) {
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(screen);
-    Pause(100);
-    mouse.MouseClick();
-    Pause(200);
-  }
+  static void ClickAt(const wxPoint& screen) { EXPECT_TRUE(Folivex::Test::ClickOnScreen(screen)); }
 
   // A real right click at the element `selector` of the page; the labels of
   // the menu it opens.
@@ -194,7 +192,7 @@ TEST_F(WebCaptureProgramTest, APageIsClippedAndItsCitationsImportedFromTheFeedRe
     return view && view->GetCurrentTitle().utf8_string() == "心衰文献" &&
            Folivex::Test::EvaluateInView(view, "document.readyState") == "complete";
   })) << "the page did not load";
-  Pause(500);
+  Settle(view);
 
   // 网摘格式保存全部网页, another folder chosen in the save dialog.
   const CComPtr<IUserTable> database = GetSysManager()->GetDatabase();
@@ -250,7 +248,7 @@ TEST_F(WebCaptureProgramTest, APageIsClippedAndItsCitationsImportedFromTheFeedRe
   ASSERT_TRUE(preview);
   EXPECT_TRUE(DispatchUntil([&] { return preview->GetShownUrl().starts_with("folivex://local/NETID:"); }))
       << "the record view stays on " << preview->GetShownUrl();
-  Settle();
+  Settle(frame);
   Folivex::Test::SaveWindowScreenshot(frame, "web-capture-literature-page.png");
 
   // A click on the clip shows its pack, with the server stopped: the
@@ -271,7 +269,7 @@ TEST_F(WebCaptureProgramTest, APageIsClippedAndItsCitationsImportedFromTheFeedRe
            inSnapshot("(function(){const f=document.querySelector('iframe');const d=f&&f.contentDocument;"
                       "return d&&d.body?d.body.textContent:'';})()") == "in the frame";
   })) << "picture, style and frame: " << inSnapshot("document.documentElement.outerHTML");
-  Settle();
+  Settle(frame);
   Folivex::Test::SaveWindowScreenshot(frame, "web-capture-snapshot-offline.png");
 
   // The pack holds the page, its picture, style sheet and frame.
@@ -289,7 +287,7 @@ TEST_F(WebCaptureProgramTest, APageIsClippedAndItsCitationsImportedFromTheFeedRe
   // 题录格式保存选中内容 with the citation selected: the engine imports it.
   frame->OnSelectRibbonTab(17);
   ASSERT_TRUE(DispatchUntil([&] { return view->IsShownOnScreen(); }));
-  Pause(300);
+  Settle(view);
   Folivex::Test::EvaluateInView(view,
                                 "(function(){const r=document.createRange();r.selectNodeContents("
                                 "document.getElementById('ris'));const s=getSelection();s.removeAllRanges();"
@@ -323,7 +321,7 @@ TEST_F(WebCaptureProgramTest, APageIsClippedAndItsCitationsImportedFromTheFeedRe
   ASSERT_TRUE(DispatchUntil([&] { return runs == 1 && import.Count() == 1; })) << "the import window did not open";
   EXPECT_EQ(listed, std::vector<std::string>{"Captured citation"});
   EXPECT_NE(told.find("1条题录"), std::string::npos) << told;
-  Pause(300);
+  EXPECT_TRUE(Folivex::Test::DispatchQueued());
   EXPECT_EQ(CountIn(database.Get(), 2), before) << "closing the window imported";
 
   CComPtr<IUnknown> connection;

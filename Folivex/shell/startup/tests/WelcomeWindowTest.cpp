@@ -138,6 +138,8 @@ TEST(ModalDialogCountTest, ADialogAnsweredBeforeItShowsIsNotCounted) {
 
   wxDialog answered(nullptr, wxID_ANY, "answered");
   EXPECT_EQ(answered.ShowModal(), wxID_OK);
+  // Time passes, which a dialog still counted as open would add: a loaded
+  // machine only lets more pass.
   wxMilliSleep(100);
   EXPECT_EQ(counter.Count(), 0);
   EXPECT_EQ(counter.ModalTime(), before);

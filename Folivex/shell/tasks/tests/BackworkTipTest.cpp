@@ -99,7 +99,9 @@ TEST_F(BackworkTipTest, MinimisedToTheTrayAndBackByAClickOnItsIcon) {
   // late notice of the first mapping.
   EXPECT_FALSE(gtk_widget_get_mapped(tip.GetHandle()));
 
-  Settle(500);
+  // The tray draws the docked icon in a process of its own, and nothing
+  // tells when: the picture alone depends on this pause.
+  Folivex::Test::DispatchFor(std::chrono::milliseconds(500));
   const wxRect area(wxGetDisplaySize().x - 200, 0, 200, 30);
   EXPECT_FALSE(Folivex::Test::SaveScreenArea(area, "backwork-tip-tray-icon.png").empty());
 

@@ -7,6 +7,7 @@
 #include "Folivex/ui/EventPump.h"
 #include "Platform/WindowMessages.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/PaintWait.h"
 #include "tests/support/WindowScreenshot.h"
 
 #include <gtest/gtest.h>
@@ -23,19 +24,10 @@ inline bool WaitUntil(const std::function<bool()>& done) {
   return done();
 }
 
-inline void Settle(int milliseconds) {
-  const auto until = EventClock::now() + std::chrono::milliseconds(milliseconds);
-  DispatchEventsUntil([&] { return EventClock::now() > until; }, until);
-}
-
 inline void SaveScreenshot(wxWindow* window, const std::string& name) {
   window->Raise();
   // A fresh window is drawn once the display maps it: wait for that.
-  WaitUntil([&] { return window->IsShownOnScreen(); });
-  Settle(300);
-  window->Refresh();
-  window->Update();
-  Settle(300);
+  EXPECT_TRUE(Folivex::Test::WaitForPaint(window)) << name;
   EXPECT_FALSE(Folivex::Test::SaveScreenArea(window->GetScreenRect(), name).empty()) << name;
 }
 

@@ -1,0 +1,61 @@
+#include "tests/support/PaintWait.h"
+
+#include <gtk/gtk.h>
+
+#include <gtest/gtest.h>
+
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+#include <wx/window.h>
+
+#include <string>
+
+#include "tests/support/EventWait.h"
+
+namespace Folivex::Test {
+
+namespace {
+
+void CountFrame(GdkFrameClock*, gpointer frames) { ++*static_cast<int*>(frames); }
+
+}  // namespace
+
+::testing::AssertionResult WaitForPaint(wxWindow* window) {
+  wxWindow* top = wxGetTopLevelParent(window);
+  if (!top) return ::testing::AssertionFailure() << "a paint of a window without a top-level window";
+  const std::string name = top->GetName().utf8_string() + " \"" + top->GetLabel().utf8_string() + "\"";
+  // A frame clock belongs to a realized window; a window that is not yet up
+  // has nothing to paint with.
+  auto realized = WaitFor([&] { return top->IsShownOnScreen() && gtk_widget_get_window(top->GetHandle()); },
+                          "the window " + name + " to be shown before its paint");
+  if (!realized) return realized;
+  GdkWindow* gdk = gtk_widget_get_window(top->GetHandle());
+  GdkFrameClock* clock = gdk_window_get_frame_clock(gdk);
+  int frames = 0;
+  const gulong handler = g_signal_connect(clock, "after-paint", G_CALLBACK(CountFrame), &frames);
+  window->Refresh();
+  auto painted = WaitFor([&] { return frames > 0; }, "a paint of " + name,
+                         [&] { return std::string(top->IsShownOnScreen() ? "shown" : "hidden") + ", no frame drawn"; });
+  g_signal_handler_disconnect(clock, handler);
+  // The drawing is done by the display server, in the order of its requests.
+  gdk_display_sync(gdk_window_get_display(gdk));
+  return painted;
+}
+
+::testing::AssertionResult DispatchInput() {
+  // A round trip to the display: the events the input caused are queued to
+  // the program by then, and the event loop runs them before a later queued event.
+  gdk_display_sync(gdk_display_get_default());
+  return DispatchQueued();
+}
+
+::testing::AssertionResult ClickOnScreen(const wxPoint& screen) {
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(screen);
+  // The press goes where the pointer stands once the move is handled.
+  if (auto moved = DispatchInput(); !moved) return moved;
+  mouse.MouseClick();
+  return DispatchInput();
+}
+
+}  // namespace Folivex::Test
