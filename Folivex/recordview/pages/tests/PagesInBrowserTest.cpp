@@ -459,10 +459,13 @@ class HostilePages : public PagesInBrowser {
     view->SetPolicy(policy);
     if (!Load(url)) return "no load";
     Evaluate("(function () { var l = document.getElementById('l'); if (l) l.click(); return 1; })()");
-    if (expectEffect)
+    if (expectEffect) {
       DispatchUntil([&] { return !Observed(url, expectedTitle).empty(); });
-    else
-      AfterThePageActed();
+      // A move the markup made has ended before the next page is asked for:
+      // a load still under way could take that one's place.
+      EXPECT_TRUE(WaitFor([&] { return !view->GetWebView()->IsBusy(); }, "the end of the page's move"));
+    }
+    AfterThePageActed();
     return Observed(url, expectedTitle);
   }
   std::string Observed(const std::string& url, const std::string& expectedTitle) {
