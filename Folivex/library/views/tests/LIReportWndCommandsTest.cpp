@@ -32,6 +32,7 @@
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WebViewScript.h"
 #include "tests/support/WordAddinStandIn.h"
 
 #include <wx/button.h>
@@ -526,6 +527,9 @@ TEST_F(ListCommandsTest, ThePrintPageAsksNoOutsideHostAndStaysPut) {
                                        for (const std::string& url : asked) text += "[" + url + "]";
                                        return text;
                                      }));
+  // A round trip through the page's process after the decision: a move let
+  // through would have started its load (and left the page loading) by then.
+  Folivex::Test::EvaluateInView(print.GetView(), "1");
   ASSERT_TRUE(Folivex::Test::DispatchQueued());
   EXPECT_TRUE(Loaded(print.GetView())) << "the title changed or the page moved";
   EXPECT_EQ(print.GetView()->GetCurrentURL(), "about:blank");

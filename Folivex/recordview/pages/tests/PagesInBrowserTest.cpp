@@ -590,7 +590,9 @@ TEST_F(HostilePages, OnlyTheOwnersPagesReachTheBridge) {
                               "/elsewhere\"></head></html>");
   // The refresh is tried (and refused): it would move the view.
   ASSERT_TRUE(AwaitNavigationTo("/elsewhere", [&] { ASSERT_TRUE(Load(remote.Base() + "/planted/refresh")); }));
-  ASSERT_TRUE(Folivex::Test::DispatchQueued());
+  // A round trip through the page's process after the decision: a move let
+  // through would have started its load by then.
+  AfterThePageActed();
   EXPECT_TRUE(hits.empty());
   EXPECT_TRUE(remote.Seen().empty());
   EXPECT_EQ(Url(), remote.Base() + "/planted/refresh");
