@@ -63,7 +63,6 @@ using Folivex::Test::TempProgramFolder;
 
 using Folivex::Test::ReadBytes;
 
-using Folivex::Test::DispatchFor;
 // Runs the event loop until `done` or the wait's deadline; whether it came.
 template<class F>
 bool WaitFor(F&& done)
@@ -135,10 +134,17 @@ protected:
     {
         if (!frame_)
             return;
+        // Deleted, its tree's feed objects let go, before the next frame opens.
+        const wxWeakRef<wxFrame> gone(frame_);
         frame_->Destroy();
         frame_ = nullptr;
         tree_ = nullptr;
-        DispatchFor(std::chrono::milliseconds(200));
+        EXPECT_TRUE(Folivex::Test::WaitFor(
+            [&] {
+                wxTheApp->ProcessIdle();
+                return !gone;
+            },
+            "the frame's deletion"));
     }
 
     Platform::Profile Profile() const { return Platform::Profile("FolivexTest", "FeedPage"); }
@@ -229,7 +235,6 @@ TEST_F(FeedPageTest, AChannelIsFetchedReadImportedAndComesBackAfterARestart)
         return std::find(loaded.begin(), loaded.end(), url) != loaded.end() &&
                browser->GetCurrentTitle().utf8_string() == "Aerospace engineers are the new rocket scientists";
     })) << browser->GetCurrentURL().utf8_string() << " " << browser->GetCurrentTitle().utf8_string();
-    DispatchFor(std::chrono::milliseconds(500));
     const fs::path page = SaveWindowScreenshot(frame_, "feed_page.png");
     EXPECT_FALSE(page.empty());
 
@@ -238,7 +243,9 @@ TEST_F(FeedPageTest, AChannelIsFetchedReadImportedAndComesBackAfterARestart)
         CImportRssDlg dialog(tree_, tree_);
         ASSERT_TRUE(dialog.LoadFile((CorpusFolder() / "opml" / "rsparser_Subs.opml").string()));
         dialog.Show();
-        DispatchFor(std::chrono::milliseconds(500));
+        // Readable once the display has mapped it.
+        EXPECT_TRUE(Folivex::Test::WaitFor([&] { return Folivex::Test::CaptureWindow(&dialog).IsOk(); },
+                                           "the dialog on the screen"));
         EXPECT_FALSE(SaveWindowScreenshot(&dialog, "feed_import_dialog.png").empty());
         tree_->SelectItem(group);
         // The file names some channels twice: each is reported and skipped.
@@ -315,12 +322,22 @@ TEST_F(FeedPageTest, TheSplitterKeepsAOnePixelFrameRoundItsPanes)
     for (bool listHidden : {false, true, false}) {
         if (listHidden != page_->IsPaneHidden(0))
             page_->TogglePane(0);
-        DispatchFor(std::chrono::milliseconds(300));
+        wxWindow* list = page_->GetPane(0);
+        wxWindow* frame = page_->GetPane(1);
+        const auto laidOut = [&] {
+            const wxSize now = page_->GetClientSize();
+            const auto panes = RssMainWndLayout::Compute(now.x, now.y, page_->GetSashPosition(),
+                                                         page_->GetSashSize(), listHidden ? 0 : -1);
+            return frame->GetRect() == wxRect(panes.lower.x, panes.lower.y, panes.lower.width, panes.lower.height) &&
+                   list->IsShown() == !listHidden;
+        };
+        EXPECT_TRUE(Folivex::Test::WaitFor(laidOut, "the panes' layout", [&] {
+            return "the frame pane at " + std::to_string(frame->GetRect().y) + " of height " +
+                   std::to_string(frame->GetRect().height);
+        }));
         const wxSize size = page_->GetClientSize();
         const auto layout = RssMainWndLayout::Compute(size.x, size.y, page_->GetSashPosition(), page_->GetSashSize(),
                                                       listHidden ? 0 : -1);
-        wxWindow* list = page_->GetPane(0);
-        wxWindow* frame = page_->GetPane(1);
         EXPECT_EQ(frame->GetRect(), wxRect(layout.lower.x, layout.lower.y, layout.lower.width, layout.lower.height))
             << listHidden;
         if (!listHidden) {

@@ -32,6 +32,7 @@
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WebViewScript.h"
 #include "tests/support/WordAddinStandIn.h"
 
 #include <wx/button.h>
@@ -479,10 +480,6 @@ TEST_F(ListCommandsTest, PrintPreviewShowsThePageWithoutScripts) {
       if (auto* view = dynamic_cast<wxWebView*>(child)) page = view;
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(DispatchUntil([&] { return Loaded(page); }));
-    for (int i = 0; i < 25; ++i) {
-      wxYield();
-      wxMilliSleep(20);
-    }
     SaveScreenshot(&preview, "list_print_preview_window.png");
     SnapshotPage(page, "list_print_preview.png");
     preview.EndModal(wxID_CANCEL);
@@ -513,13 +510,27 @@ TEST_F(ListCommandsTest, ThePrintPageAsksNoOutsideHostAndStaysPut) {
       "<link rel=\"stylesheet\" href=\"" + r + "/link.css\">"
       "<svg onload=\"document.title = 'pwned'\"></svg><img src=\"x\" onerror=\"document.title = 'pwned'\">"
       "</body></html>";
+  std::vector<std::string> asked;
   CPrintHtmlCtrl print(list);
   print.LoadHtml(page);
+  // The refresh, after the page's load, is put to the view (and refused):
+  // by then the page has asked for whatever it would load.
+  ASSERT_NE(print.GetView(), nullptr);
+  print.GetView()->Bind(wxEVT_WEBVIEW_NAVIGATING, [&](wxWebViewEvent& event) {
+    event.Skip();
+    asked.push_back(event.GetURL().utf8_string());
+  });
   ASSERT_TRUE(DispatchUntil([&] { return Loaded(print.GetView()); }));
-  for (int i = 0; i < 50; ++i) {
-    wxYield();
-    wxMilliSleep(20);
-  }
+  ASSERT_TRUE(Folivex::Test::WaitFor([&] { return std::ranges::count(asked, r + "/refresh") > 0; }, "the page's refresh",
+                                     [&] {
+                                       std::string text;
+                                       for (const std::string& url : asked) text += "[" + url + "]";
+                                       return text;
+                                     }));
+  // A round trip through the page's process after the decision: a move let
+  // through would have started its load (and left the page loading) by then.
+  Folivex::Test::EvaluateInView(print.GetView(), "1");
+  ASSERT_TRUE(Folivex::Test::DispatchQueued());
   EXPECT_TRUE(Loaded(print.GetView())) << "the title changed or the page moved";
   EXPECT_EQ(print.GetView()->GetCurrentURL(), "about:blank");
   std::lock_guard guard(lock);

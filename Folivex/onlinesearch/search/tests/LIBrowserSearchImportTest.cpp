@@ -9,6 +9,8 @@
 #include "Folivex/onlinesearch/search/tests/BrowserPageWait.h"
 #include "Folivex/onlinesearch/search/tests/SearchPageSetup.h"
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -52,7 +54,9 @@
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/ToolkitLogCatcher.h"
+#include "tests/support/WaitDeadline.h"
 #include "tests/support/WebViewScript.h"
+#include "tests/support/WebViewWaits.h"
 
 namespace {
 
@@ -60,7 +64,6 @@ using Folivex::Test::DispatchUntil;
 using Folivex::Test::OnModal;
 
 using SearchPageTest::OwnTraceLog;
-using SearchPageTest::Settle;
 using SearchPageTest::ShowsLoadedPage;
 
 // The environment value for one test.
@@ -459,11 +462,9 @@ TEST_F(LIBrowserSearchImportTest, APageBusyPastTheWaitGetsItsButtonsOnceItAnswer
   // Kept below the page's path: the store outlives the test, and the other
   // fixture hosts share its host name.
   pubmed_.SetCookieOnPages("pm=P1; Path=/pubmed");
-  const auto start = std::chrono::steady_clock::now();
   CLIBrowserSearchView* view = OpenSite(31, pubmed_.Base() + "/pubmed/busy", folderId_);
   ASSERT_TRUE(view);
-  EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15)) << "the page was not busy";
-  EXPECT_NE(OwnTraceLog().find("did not answer the page helper in time"), std::string::npos);
+  EXPECT_NE(OwnTraceLog().find("did not answer the page helper in time"), std::string::npos) << "the page was not busy";
   // Each record has its one button, whichever call of the view made it.
   EXPECT_EQ(Eval(view, "String(document.querySelectorAll(\"img[title='保存此题录到Folivex']\").length + ',' + "
                        "document.querySelectorAll(\"img[title='保存此页选择题录到Folivex']\").length + ',' + "
@@ -474,11 +475,21 @@ TEST_F(LIBrowserSearchImportTest, APageBusyPastTheWaitGetsItsButtonsOnceItAnswer
   EXPECT_EQ(Records(notices_[0].link)[0], "插件题录一|222|" + In(folderId_));
 
   // The cookie store is no part of the page: it answers while the page's
-  // script is held, so the posts of an export keep their session.
-  Eval(view, "setTimeout(function(){stall(8000);},0); 'ok'");
-  const auto asked = std::chrono::steady_clock::now();
+  // script is held (in a request of its own that the site answers once the
+  // cookie has come), so the posts of an export keep their session.
+  std::atomic<bool> answered{false};
+  pubmed_.Answer("/pubmed/held", [&](const httplib::Request&, httplib::Response& response) {
+    Folivex::Test::PollUntil([&] { return answered.load(); });
+    response.set_content("held", "text/plain");
+  });
+  struct LetGo {
+    std::atomic<bool>& answered;
+    ~LetGo() { answered = true; }
+  } letGo{answered};
+  Eval(view, "setTimeout(function(){var r=new XMLHttpRequest();r.open('GET','/pubmed/held',false);r.send();},0); 'ok'");
+  ASSERT_TRUE(Folivex::Test::WaitFor([&] { return !pubmed_.SeenOf("/pubmed/held").empty(); }, "the page's held request"));
   EXPECT_EQ(CookieHeaderFor(view->GetWebView(), pubmed_.Base() + "/pubmed/list"), "Cookie: pm=P1\r\n");
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
+  answered = true;
   EXPECT_TRUE(Boxes().empty());
 }
 
@@ -772,7 +783,7 @@ TEST_F(WebOfScienceImportTest, AFormTheSitesScriptSubmitsIsTakenOverAsWell) {
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[0], "肺癌的早期诊断||" + In(folderId_));
   // The program posted the form; the browser did not, and stayed.
-  Settle(500);
+  EXPECT_TRUE(Folivex::Test::WaitForPageTimers([&](const std::string& script) { return Eval(view, script); }));
   const auto first = wos_.SeenOf("/OutboundService.do");
   ASSERT_EQ(first.size(), 1u);
   EXPECT_NE(first[0].body.find("fromby=self"), std::string::npos) << first[0].body;
@@ -797,7 +808,7 @@ TEST_F(WebOfScienceImportTest, AFormWithoutTheMarkIsLeftToTheBrowser) {
     view->DisposalWebOfScienceBeforeNavigate(form, "", &cancel);
     EXPECT_FALSE(cancel) << form;
   }
-  Settle(300);
+  EXPECT_TRUE(Folivex::Test::DispatchQueued());
   EXPECT_TRUE(wos_.SeenOf("/OutboundService.do").empty());
   EXPECT_TRUE(notices_.empty());
 }
@@ -996,10 +1007,15 @@ TEST_F(WebOfScienceImportTest, AFieldLongerThanAFieldHoldsIsStoredCutAndSaysSo) 
 }
 
 TEST_F(WebOfScienceImportTest, CancellingTheProgressBoxEndsTheRoad) {
-  // The export drips: a byte a second.
-  export_.Answer("/ETS/saveDataToRef.do", [](const httplib::Request&, httplib::Response& response) {
-    response.set_chunked_content_provider("text/plain", [](std::size_t offset, httplib::DataSink& sink) {
-      if (offset > 120) return false;
+  // The export drips, a byte a second, for as long as any wait of the test.
+  const auto dripped = std::make_shared<std::atomic<bool>>(false);
+  const auto seconds = static_cast<std::size_t>(Folivex::Test::WaitDeadline().count());
+  export_.Answer("/ETS/saveDataToRef.do", [dripped, seconds](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider("text/plain", [dripped, seconds](std::size_t offset, httplib::DataSink& sink) {
+      if (offset > seconds) {
+        *dripped = true;
+        return false;
+      }
       std::this_thread::sleep_for(std::chrono::seconds(1));
       return sink.write(offset == 0 ? "P" : "T", 1);
     });
@@ -1020,12 +1036,11 @@ TEST_F(WebOfScienceImportTest, CancellingTheProgressBoxEndsTheRoad) {
       }
   });
   clicker.Start(100);
-  const auto started = std::chrono::steady_clock::now();
   bool cancel = false;
   view->DisposalWebOfScienceBeforeNavigate("fromby=self", "", &cancel);
   clicker.Stop();
   EXPECT_EQ(cancelled, 1);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  EXPECT_FALSE(*dripped) << "the export ran to its end";
   EXPECT_TRUE(notices_.empty());
   EXPECT_TRUE(FolderEmpty(folderId_));
   EXPECT_TRUE(Boxes().empty());
@@ -1054,18 +1069,27 @@ TEST_F(WebOfScienceImportTest, AFolderThatIsGoneIsChosenAndACancelImportsNothing
 }
 
 TEST_F(WebOfScienceImportTest, AnotherDatabaseOpenedDuringTheDownloadGetsNothing) {
-  export_.Answer("/ETS/saveDataToRef.do", [](const httplib::Request&, httplib::Response& response) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // The export is answered once the other database has taken the first's
+  // place, which happens once the export's request has come.
+  const auto replaced = std::make_shared<std::atomic<bool>>(false);
+  export_.Answer("/ETS/saveDataToRef.do", [replaced](const httplib::Request&, httplib::Response& response) {
+    Folivex::Test::PollUntil([&] { return replaced->load(); });
     response.set_content(kChineseExport, "text/plain; charset=utf-8");
   });
   CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/summary", folderId_);
   ASSERT_TRUE(view);
   const CComPtr<IUserTable> other = OpenDatabase("另一个库.fvd");
   wxTimer switcher;
-  switcher.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { GetSysManager()->ReplaceDatabase(other); });
-  switcher.StartOnce(500);
+  switcher.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (*replaced || export_.SeenOf("/ETS/saveDataToRef.do").empty()) return;
+    GetSysManager()->ReplaceDatabase(other);
+    *replaced = true;
+  });
+  switcher.Start(20);
   bool cancel = false;
   view->DisposalWebOfScienceBeforeNavigate("fromby=self", "", &cancel);
+  switcher.Stop();
+  EXPECT_TRUE(*replaced);
   EXPECT_TRUE(notices_.empty());
   EXPECT_TRUE(FolderEmpty(folderId_));
   VARIANT_BOOL has = VARIANT_TRUE;

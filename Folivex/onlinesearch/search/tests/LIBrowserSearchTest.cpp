@@ -43,6 +43,7 @@
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WebViewScript.h"
+#include "tests/support/WebViewWaits.h"
 #include "tests/support/WindowScreenshot.h"
 
 namespace {
@@ -50,7 +51,6 @@ namespace {
 using Folivex::Test::DispatchUntil;
 
 using SearchPageTest::OwnTraceLog;
-using SearchPageTest::Settle;
 using SearchPageTest::ShowsLoadedPage;
 
 // One site's fixture pages by path; every request is noted.
@@ -190,7 +190,8 @@ class LIBrowserSearchTest : public testing::Test {
   static CLIBrowserSearchFrmWnd* FrameOf(CLIBrowserSearchView* view) { return view ? view->GetFrame() : nullptr; }
 
   // Opens the address in a fresh page and waits until the page is changed
-  // (the mark) or, with `expectMark` false, until it has settled.
+  // (the mark) or, with `expectMark` false, until the view has handled the
+  // page's load (its buttons are added, if at all, right then).
   CLIBrowserSearchView* Open(const std::string& url, bool expectMark = true) {
     CLIBrowserSearchView* view = page_->OpenBrowserSearch(0, "");
     if (!view) return nullptr;
@@ -204,13 +205,21 @@ class LIBrowserSearchTest : public testing::Test {
                                                          "getElementById('folivexid')))") == "true"; }))
           << url;
     else
-      Settle(1500);
+      EXPECT_TRUE(Folivex::Test::DispatchQueued());
     return view;
   }
 
   static std::string Eval(CLIBrowserSearchView* view, const std::string& script) {
     return Folivex::Test::EvaluateInView(view->GetWebView(), script);
   }
+  // What the page did so far, and what its watch would tell the view of a
+  // change made before (once the page has been quiet for 400 ms), has been
+  // handled by the view.
+  static void AfterThePageActed(CLIBrowserSearchView* view, std::chrono::milliseconds quiet = {}) {
+    EXPECT_TRUE(Folivex::Test::WaitForPageTimers([&](const std::string& script) { return Eval(view, script); },
+                                                 quiet));
+  }
+  static constexpr std::chrono::milliseconds kWatchQuiet{400};
   static int Count(CLIBrowserSearchView* view, const std::string& selector, const std::string& in = "document") {
     return std::atoi(Eval(view, "String(" + in + ".querySelectorAll(" + Quote(selector) + ").length)").c_str());
   }
@@ -241,7 +250,7 @@ TEST_F(LIBrowserSearchTest, PubmedListGetsItsBarAndRecordButtonsOnceAndTheRecord
   EXPECT_EQ(Count(view, "img[src^='data:image/png;base64,']"), 4) << "the pictures come with the page";
   // A change of the page after the mark adds nothing.
   Eval(view, "document.body.appendChild(document.createElement('div')).className='rslt'; 'ok'");
-  Settle(1200);
+  AfterThePageActed(view, kWatchQuiet);
   EXPECT_EQ(Count(view, kRecordButton), 3);
 
   Eval(view, "document.querySelectorAll(\"img[title='保存此题录到Folivex']\")[1].click(); 'ok'");
@@ -328,7 +337,7 @@ TEST_F(LIBrowserSearchTest, GoogleScholarItemsGetBoxesAndButtonsAndItemsWithoutT
   EXPECT_EQ(Count(bare, "#folivexid"), 0);
   // Later changes of the page add no second bar.
   Eval(bare, "document.body.appendChild(document.createElement('p')); 'ok'");
-  Settle(1200);
+  AfterThePageActed(bare, kWatchQuiet);
   EXPECT_EQ(Count(bare, "#selectall"), 1);
 }
 
@@ -396,7 +405,7 @@ TEST_F(LIBrowserSearchTest, TheBridgeAnswersTheSitesTopFrameOnlyAndLogsTheRest) 
   CLIBrowserSearchView* site = Open(pubmed_.Base() + "/pubmed/");
   CLIBrowserSearchView* redefined = Open(pubmed_.Base() + "/pubmed/redefined");
   Eval(redefined, "document.querySelector(\"img[title='保存此题录到Folivex']\").click(); 'ok'");
-  Settle(500);
+  AfterThePageActed(redefined);
   EXPECT_EQ(Eval(redefined, "String(window.faked)"), "1") << "the page's own object answers its page";
   EXPECT_TRUE(calls_.empty());
   const std::string log = OwnTraceLog();
@@ -419,9 +428,12 @@ TEST_F(LIBrowserSearchTest, PagesCannotLeaveTheWebOrReachTheProgramsFiles) {
   for (const std::string& target : {"file://" + secret, std::string("folivex://local/Rss?ID=1")}) {
     Eval(view, "location.href='" + target + "'; 'ok'");
     Eval(view, "document.getElementById('f3').src='" + target + "'; 'ok'");
-    Eval(view, "fetch('" + target + "').then(function(r){return r.text();}).then(function(t){window.hit=t;}); 'ok'");
+    Eval(view, "fetch('" + target + "').then(function(r){return r.text();}).then(function(t){window.hit=t;})"
+               ".catch(function(){}).finally(function(){window.settled=(window.settled||0)+1;}); 'ok'");
   }
-  Settle(1500);
+  EXPECT_TRUE(Folivex::Test::WaitFor([&] { return Eval(view, "String(window.settled)") == "2"; }, "the fetches' end",
+                                     [&] { return Eval(view, "String(window.settled)"); }));
+  AfterThePageActed(view);
   EXPECT_EQ(view->CurrentUrl(), pubmed_.Base() + "/pubmed/away");
   EXPECT_EQ(Eval(view, "String(window.hit)"), "undefined");
   for (const char* frame : {"f1", "f2"})
@@ -429,12 +441,19 @@ TEST_F(LIBrowserSearchTest, PagesCannotLeaveTheWebOrReachTheProgramsFiles) {
                              "').contentDocument.body.innerHTML}catch(e){return 'blocked'}})()"),
               "secret")
         << frame;
-  // Nor can the user's address box.
+  // Nor can the user's address box: the browser is asked for no navigation
+  // (it would ask before the script that follows).
+  std::vector<std::string> asked;
+  view->GetWebView()->Bind(wxEVT_WEBVIEW_NAVIGATING, [&](wxWebViewEvent& event) {
+    event.Skip();
+    asked.push_back(event.GetURL().utf8_string());
+  });
   for (const char* typed : {"file:///etc/hostname", "folivex://local/Rss?ID=1", "javascript:alert(1)", "肺癌"}) {
     FrameOf(view)->GetAddressBox()->SetValue(wxString::FromUTF8(typed));
     view->OnAddressExecute();
   }
-  Settle(800);
+  AfterThePageActed(view);
+  EXPECT_EQ(asked, std::vector<std::string>{});
   EXPECT_EQ(view->CurrentUrl(), pubmed_.Base() + "/pubmed/away");
 }
 
@@ -450,7 +469,6 @@ TEST_F(LIBrowserSearchTest, TheReplacedSearchButtonSearchesThroughTheProgram) {
   EXPECT_EQ(view->CurrentUrl(), pubmed_.Base() + wanted);
   // The result list of the search, with its buttons, under the toolbar.
   ASSERT_TRUE(DispatchUntil([&] { return Count(view, kRecordButton) == 3; }));
-  Settle(800);
   EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(frame_, "browser-search-pubmed-results.png").empty());
 }
 

@@ -308,9 +308,11 @@ TEST_F(LISearchMainWndTest, ADatabaseSwitchClosesTheResultTabsAndRebindsTheTasks
   CComPtr<IUserTable> bound;
   TaskOf(dynamic_cast<CPluginContainView*>(page_->GetSearchPage(2)->GetView(0)))->GetDatabase(&bound);
   EXPECT_EQ(bound, other);
-  // The slow search's late answer finds no tab and does nothing.
-  wxMilliSleep(400);
-  Folivex::Test::DispatchFor(std::chrono::seconds(1));
+  // The slow search's late answer (the test plug-in's worker posts it 300 ms
+  // after the search) finds no tab and does nothing. No event tells of an
+  // answer that is not handled: a stretched machine can only let a faulty
+  // answer go unseen here, never fail a sound program.
+  Folivex::Test::DispatchFor(std::chrono::milliseconds(1400));
   EXPECT_FALSE(page_->GetSearchPage(2)->TimerRunning());
 }
 

@@ -14,9 +14,7 @@
 #include "Platform/ClassRegistry.h"
 #include "Platform/TextCodec.h"
 #include "Platform/WindowMessages.h"
-#include "tests/support/EventWait.h"
 
-#include <chrono>
 #include <filesystem>
 
 namespace SearchPageTest {
@@ -78,10 +76,6 @@ std::string OwnTraceLog() {
     if (bytes.size() > 2) text += Platform::ToUtf8(std::string_view(bytes).substr(2), "UTF-16LE").value_or("");
   }
   return text;
-}
-
-void Settle(int milliseconds) {
-  Folivex::Test::DispatchFor(std::chrono::milliseconds(milliseconds));
 }
 
 }  // namespace SearchPageTest

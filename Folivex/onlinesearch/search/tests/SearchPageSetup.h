@@ -39,7 +39,4 @@ void CloseSearchWindow(wxFrame* frame);
 // folder of the test that logged first may be gone by now).
 std::string OwnTraceLog();
 
-// Lets the windows run for a while.
-void Settle(int milliseconds);
-
 }  // namespace SearchPageTest

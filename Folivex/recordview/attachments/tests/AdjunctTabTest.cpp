@@ -534,9 +534,21 @@ TEST_F(AdjunctTab, AnHtmlAttachmentPreviewsInert) {
                                           "<script>document.title = 'pwned';</script>").string();
   OpenPage();
   auto* view = attachments->GetPreview()->GetWebView();
+  // The refresh, after the page's load, is put to the preview's policy (and
+  // refused): by then the page has asked for whatever it would load.
+  std::vector<std::string> asked;
+  view->Bind(wxEVT_WEBVIEW_NAVIGATING, [&](wxWebViewEvent& event) {
+    event.Skip();
+    asked.push_back(event.GetURL().utf8_string());
+  });
   attachments->Preview(page);
-  ASSERT_TRUE(DispatchUntil([&] { return view->GetCurrentTitle() == "T"; })) << view->GetCurrentTitle();
-  Folivex::Test::DispatchFor(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(Folivex::Test::WaitFor([&] { return std::ranges::count(asked, host + "/refresh") > 0; },
+                                     "the page's refresh", [&] {
+                                       std::string text = "the title " + view->GetCurrentTitle().utf8_string();
+                                       for (const std::string& url : asked) text += ", [" + url + "]";
+                                       return text;
+                                     }));
+  ASSERT_TRUE(Folivex::Test::DispatchQueued());
   EXPECT_EQ(view->GetCurrentTitle(), "T");
   EXPECT_TRUE(view->GetCurrentURL().EndsWith("saved.html")) << view->GetCurrentURL();
   std::lock_guard guard(lock);
@@ -574,23 +586,23 @@ TEST_F(AdjunctTab, TheListPaneKeepsItsWidth) {
   // display may finish after the drain.
   EXPECT_TRUE(DispatchUntil([&] { return rows->GetClientSize().x > 300; })) << rows->GetClientSize().x;
 
-  const auto pump = [&](int milliseconds) {
-    Folivex::Test::DispatchFor(std::chrono::milliseconds(milliseconds));
+  // The pointer is where it was sent (the display's answer comes after the
+  // motion it made) and the motion has been dispatched.
+  const auto moveTo = [&](wxUIActionSimulator& sim, const wxPoint& to) {
+    sim.MouseMove(to);
+    ASSERT_TRUE(Folivex::Test::WaitFor([&] { return wxGetMousePosition() == to; }, "the pointer's move"));
+    ASSERT_TRUE(Folivex::Test::DispatchQueued());
   };
   const int fitted = splitter->GetSashPosition();
   // Away from the collapse handle in the middle of the bar.
   const wxPoint grab = splitter->ClientToScreen(wxPoint(fitted + splitter->GetSashSize() / 2, 20));
   wxUIActionSimulator sim;
-  sim.MouseMove(grab);
-  pump(100);
+  moveTo(sim, grab);
   sim.MouseDown();
-  pump(100);
-  for (int step = 1; step <= 4; ++step) {
-    sim.MouseMove(grab - wxPoint(50 * step, 0));
-    pump(60);
-  }
+  ASSERT_TRUE(Folivex::Test::WaitFor([&] { return splitter->HasCapture(); }, "the bar's grab"));
+  for (int step = 1; step <= 4; ++step) moveTo(sim, grab - wxPoint(50 * step, 0));
   sim.MouseUp();
-  pump(200);
+  ASSERT_TRUE(Folivex::Test::WaitFor([&] { return !splitter->HasCapture(); }, "the bar's release"));
   Drain();
   EXPECT_EQ(splitter->GetSashPosition(), fitted - 200);
   // The user's split outlives a resize that leaves the list its 100 pixels.

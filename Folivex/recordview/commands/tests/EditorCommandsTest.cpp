@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -21,6 +19,7 @@
 #include "Folivex/recordview/translation/tests/DictionaryFixture.h"
 #include "Platform/ClassRegistry.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/WaitDeadline.h"
 
 namespace {
 
@@ -343,7 +342,7 @@ TEST_F(TranslationCommandsTest, ACancelledWebTranslationChangesNothingAndWarnsOf
   Folivex::Test::LoopbackHttpServer server;
   std::atomic<bool> released{false};
   server.Post("/", [&](const httplib::Request&, httplib::Response& response) {
-    for (int i = 0; i < 500 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Folivex::Test::PollUntil([&] { return released.load(); });
     response.set_content("<html><body><div id=\"result_box\">心力衰竭。</div></body></html>", "text/html");
   });
   server.Start();

@@ -21,6 +21,7 @@
 #include "SRC/CatchSite.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ModalWatchdog.h"
+#include "tests/support/WebViewWaits.h"
 #include "tests/support/WindowScreenshot.h"
 
 namespace {
@@ -105,17 +106,14 @@ class TranslatePageTest : public RecordPaneFixture {
     click.SetEventObject(toolBar_);
     toolBar_->ProcessWindowEvent(click);
   }
+  // The toolbar asks the commands for their states, once the page has
+  // reported its own after its last change (a zero-delay timer of the page).
   void Refresh() {
-    // The page's answer about English text is kept for half a second.
-    wxMilliSleep(600);
+    ASSERT_TRUE(Folivex::Test::WaitForPageTimers([&](const std::string& script) { return Page(script); }));
     toolBar_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
   }
   CHtmlEditorControl* Control() { return static_cast<CHtmlEditorControl*>(editor_->GetControl()); }
   std::string Prompt(int id) { return toolBar_->GetToolShortHelp(id).utf8_string(); }
-  // Lets the browser draw the changed page.
-  void Settle() {
-    Folivex::Test::DispatchFor(std::chrono::milliseconds(700));
-  }
   std::string Failures() const {
     std::string text;
     for (const std::string& line : Reported()) text += line + "\n";
@@ -155,7 +153,6 @@ TEST_F(TranslatePageTest, HanhuaAndRestoreOnTitleAndAbstract) {
   Refresh();
   EXPECT_EQ(Prompt(kTitleHanhua), "取消汉化");
   EXPECT_TRUE(toolBar_->GetToolState(kTitleHanhua)) << "pressed while the translation shows";
-  Settle();
   EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(pageFrameWnd, "editor_hanhua.png").empty());
 
   // Saving while the translation shows stores the record's own text.
@@ -185,7 +182,6 @@ TEST_F(TranslatePageTest, HanhuaAndRestoreOnTitleAndAbstract) {
 // it runs once the wait is over.
 TEST_F(TranslatePageTest, AClickWhileTheToolbarAsksThePageIsCarriedOut) {
   Refresh();
-  wxMilliSleep(600);
   toolBar_->CallAfter([this] {
     wxCommandEvent click(wxEVT_TOOL, kTitleHanhua);
     click.SetEventObject(toolBar_);
@@ -202,7 +198,8 @@ TEST_F(TranslatePageTest, AClickWhileTheToolbarAsksThePageIsCarriedOut) {
 // the refresh waits for that answer instead of failing.
 TEST_F(TranslatePageTest, ARefreshAskedWhileTheToolbarAsksThePageWaits) {
   Refresh();
-  wxMilliSleep(600);
+  // Gone with the page the refresh shows anew.
+  Page("window.shownBefore = true; 1");
   bool sent = false;
   toolBar_->CallAfter([&] {
     SendMessage(GetRegisteredWindow(WindowNumbers::EditHtmView), RecordViewMessages::WM_REFRESH_RECORD_VIEW);
@@ -210,8 +207,9 @@ TEST_F(TranslatePageTest, ARefreshAskedWhileTheToolbarAsksThePageWaits) {
   });
   toolBar_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
   ASSERT_TRUE(DispatchUntil([&] { return sent; }));
-  Settle();
-  EXPECT_EQ(Html("Title"), title_) << "the page is shown again";
+  const auto shown = [&] { return Page("typeof window.shownBefore + ' ' + typeof TranslationCollect"); };
+  ASSERT_TRUE(Folivex::Test::WaitFor([&] { return shown() == "undefined function"; }, "the page shown again", shown));
+  EXPECT_EQ(Html("Title"), title_);
   EXPECT_EQ(Failures(), "");
 }
 
@@ -260,7 +258,6 @@ TEST_F(TranslatePageTest, WebTranslationAgainstTheLoopbackService) {
   EXPECT_EQ(Editable("Abstract"), "no");
   Refresh();
   EXPECT_EQ(Prompt(kTitleTrans), "取消翻译");
-  Settle();
   EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(pageFrameWnd, "editor_translation.png").empty());
 
   // "汉化" now: the web translation goes, the dictionary's comes, in one

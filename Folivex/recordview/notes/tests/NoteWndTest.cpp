@@ -3,6 +3,7 @@
 // refused for a record never saved; the dialog's caption and close.
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
@@ -99,8 +100,15 @@ class NoteWindow : public FolIO::Test::UserTableFixture {
     liid = NewRecord(2, "一篇关于读书笔记的题录：标题超过二十个字的时候");
   }
   void TearDown() override {
+    // Gone before the next test's frame, with the pane's registration.
+    const wxWeakRef<wxFrame> gone(frame);
     frame->Destroy();
-    Folivex::Test::DispatchFor(std::chrono::milliseconds(0));
+    EXPECT_TRUE(Folivex::Test::WaitFor(
+        [&] {
+          wxTheApp->ProcessIdle();
+          return !gone;
+        },
+        "the frame's deletion"));
   }
 
   // A note pane in the frame, its editor holding record `id`.
@@ -208,11 +216,21 @@ TEST_F(NoteWindow, FormatKeysFormatTheSelection) {
   const struct {
     long from;
     int key;
-  } steps[] = {{0, 'B'}, {4, 'I'}, {8, 'U'}};
+    bool (*applied)(const wxTextAttr& style);
+  } steps[] = {
+      {0, 'B', [](const wxTextAttr& style) { return style.HasFontWeight() && style.GetFontWeight() == wxFONTWEIGHT_BOLD; }},
+      {4, 'I', [](const wxTextAttr& style) { return style.HasFontItalic() && style.GetFontStyle() == wxFONTSTYLE_ITALIC; }},
+      {8, 'U', [](const wxTextAttr& style) { return style.HasFontUnderlined() && style.GetFontUnderlined(); }},
+  };
   for (const auto& step : steps) {
     text->SetSelection(step.from, step.from + 3);
     keys.Char(step.key, wxMOD_CONTROL);
-    Folivex::Test::DispatchFor(std::chrono::milliseconds(200));
+    ASSERT_TRUE(Folivex::Test::WaitFor(
+        [&] {
+          wxTextAttr style;
+          return text->GetStyle(step.from + 1, style) && step.applied(style);
+        },
+        std::string("the format of Ctrl+") + static_cast<char>(step.key), [&] { return text->SaveText(true); }));
   }
   EXPECT_EQ(text->GetValue(), "one two six") << "the keys typed no letters";
   EXPECT_TRUE(pane->IsModified());

@@ -9,6 +9,7 @@
 #include <httplib.h>
 
 #include "tests/support/WebViewScript.h"
+#include "tests/support/WebViewWaits.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -32,10 +33,7 @@ using Folivex::Test::PageFolder;
 using Folivex::Test::WritePack;
 
 using Folivex::Test::DispatchUntil;
-
-void Settle(int milliseconds) {
-  Folivex::Test::DispatchFor(std::chrono::milliseconds(milliseconds));
-}
+using Folivex::Test::WaitFor;
 
 // The application's one registration, made before the first view.
 CWebProtocolFilter& Filter() {
@@ -86,11 +84,38 @@ class PagesInBrowser : public ::testing::Test {
   // Runs the script as the program would (not as the page), answering its
   // result as text, or "" when it could not run.
   std::string Evaluate(const std::string& script) { return Folivex::Test::EvaluateInView(view->GetWebView(), script); }
+  // What the page did so far (its scripts, its messages to the bridge, its
+  // navigations put to the policy) has reached the program.
+  void AfterThePageActed() {
+    ASSERT_TRUE(Folivex::Test::WaitForPageTimers([&](const std::string& script) { return Evaluate(script); }));
+  }
+  // Waits for every navigation the view puts to the program's policy until
+  // one goes to an address holding `part`.
+  ::testing::AssertionResult AwaitNavigationTo(const std::string& part, const std::function<void()>& action) {
+    std::vector<std::string> asked;
+    const auto watch = [&](wxWebViewEvent& event) {
+      event.Skip();
+      asked.push_back(event.GetURL().utf8_string());
+    };
+    view->GetWebView()->Bind(wxEVT_WEBVIEW_NAVIGATING, watch);
+    action();
+    const auto reached = [&] {
+      return std::ranges::any_of(asked, [&](const std::string& url) { return url.find(part) != std::string::npos; });
+    };
+    auto result = WaitFor(reached, "a navigation to " + part, [&] {
+      std::string text;
+      for (const std::string& url : asked) text += "[" + url + "]";
+      return text;
+    });
+    view->GetWebView()->Unbind(wxEVT_WEBVIEW_NAVIGATING, watch);
+    return result;
+  }
 
   // The page as WebKit draws it (a copy of the screen can lag behind the
-  // web process).
+  // web process), once its fonts are in.
   void Screenshot(const std::string& name) {
-    Settle(500);
+    const auto state = [&] { return Evaluate("document.readyState + ' ' + document.fonts.status"); };
+    ASSERT_TRUE(WaitFor([&] { return state() == "complete loaded"; }, "the page's fonts", state));
     const auto folder = Folivex::Test::BuildProgramFolder().parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
     struct Shot {
@@ -157,9 +182,14 @@ TEST_F(PagesInBrowser, SnapshotPagesFrameOnlyTheirOwnPack) {
     return Evaluate(std::string("(function(){const d=document.getElementById('") + id +
                     "').contentDocument;return d&&d.body?d.body.innerText.trim():'';})()");
   };
-  EXPECT_TRUE(DispatchUntil([&] { return frameText("own") == "in the frame"; }))
-      << frameText("own");
-  Settle(300);
+  // Once every frame's document is complete, their scripts would have run.
+  const std::string complete =
+      "(function(){var s=document.readyState;document.querySelectorAll('iframe').forEach(function(f){"
+      "var d=f.contentDocument;s+=' '+(d?d.readyState:'none');});return s;})()";
+  const auto framesIn = [&] {
+    return Evaluate(complete).find("loading") == std::string::npos && !frameText("own").empty();
+  };
+  EXPECT_TRUE(WaitFor(framesIn, "the frames' documents", [&] { return Evaluate(complete); }));
   EXPECT_EQ(frameText("own"), "in the frame") << "the frame's script ran";
   EXPECT_EQ(frameText("other"), "");
   EXPECT_EQ(frameText("program"), "");
@@ -186,7 +216,6 @@ TEST_F(PagesInBrowser, TheStyledErrorPage) {
   Folivex::Test::FeedsInstalled feeds;
   ASSERT_TRUE(Load("folivex://local/Rss?ID=404"));
   EXPECT_TRUE(DispatchUntil([&] { return Title() == "无法显示页面"; })) << Title();
-  Settle(1000);
   Screenshot("recordview_error_page.png");
 }
 
@@ -220,8 +249,13 @@ TEST_F(PagesInBrowser, TheExternalObjectReachesTheProgram) {
 TEST_F(PagesInBrowser, PagesStillLoadAfterTheFirstViewIsGone) {
   folder.Write("Xslt/again.htm", "<html><head><title>again</title></head><body></body></html>");
   ASSERT_TRUE(Load("folivex://local/again.htm"));
+  // The browser's view is gone (disposed), not only its window.
+  bool gone = false;
+  g_object_weak_ref(
+      G_OBJECT(view->GetWebView()->GetNativeBackend()),
+      [](gpointer flag, GObject*) { *static_cast<bool*>(flag) = true; }, &gone);
   CloseView();
-  Settle(200);
+  ASSERT_TRUE(WaitFor([&] { return gone; }, "the first view's disposal"));
   OpenView();
   ASSERT_TRUE(Load("folivex://local/again.htm"));
   EXPECT_TRUE(DispatchUntil([&] { return Title() == "again"; })) << Title();
@@ -230,8 +264,22 @@ TEST_F(PagesInBrowser, PagesStillLoadAfterTheFirstViewIsGone) {
 TEST_F(PagesInBrowser, AnUnregisteredSchemeAnswersNothing) {
   folder.Write("Xslt/gone.htm", "<html><head><title>gone</title></head><body></body></html>");
   ASSERT_EQ(Filter().Unregister(), S_OK);
+  std::vector<std::string> failed;
+  const auto watch = [&](wxWebViewEvent& event) {
+    event.Skip();
+    failed.push_back(event.GetURL().utf8_string());
+  };
+  view->GetWebView()->Bind(wxEVT_WEBVIEW_ERROR, watch);
+  loaded.urls.clear();
   view->Navigate("folivex://local/gone.htm");
-  Settle(1000);
+  // The failure, then the end of the failed load.
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        return std::ranges::count(failed, "folivex://local/gone.htm") > 0 &&
+               std::ranges::count(loaded.urls, "folivex://local/gone.htm") > 0;
+      },
+      "the failed load of the page", [&] { return "the title " + Title(); }));
+  view->GetWebView()->Unbind(wxEVT_WEBVIEW_ERROR, watch);
   EXPECT_NE(Title(), "gone");
   ASSERT_EQ(Filter().Register("folivex"), S_OK);
   ASSERT_TRUE(Load("folivex://local/gone.htm"));
@@ -253,8 +301,9 @@ TEST_F(PagesInBrowser, AViewNavigatedAsSoonAsItIsMadeShowsTheOwnersPageAlone) {
   OpenView();
   ASSERT_FALSE(view->Policy().MayNavigate(url));
   view->Navigate(wxString::FromUTF8(url));
-  EXPECT_TRUE(DispatchUntil([&] { return Title() == "owner"; })) << Title();
-  Settle(300);
+  EXPECT_TRUE(WaitFor([&] { return !loaded.urls.empty() && Title() == "owner"; }, "the page's load and title",
+                      [&] { return "the title " + Title(); }));
+  AfterThePageActed();
   EXPECT_EQ(loaded.urls, std::vector<std::string>{url});
 }
 
@@ -409,12 +458,14 @@ class HostilePages : public PagesInBrowser {
     remote.Forget();
     view->SetPolicy(policy);
     if (!Load(url)) return "no load";
-    Settle(150);
     Evaluate("(function () { var l = document.getElementById('l'); if (l) l.click(); return 1; })()");
-    if (expectEffect)
+    if (expectEffect) {
       DispatchUntil([&] { return !Observed(url, expectedTitle).empty(); });
-    else
-      Settle(300);
+      // A move the markup made has ended before the next page is asked for:
+      // a load still under way could take that one's place.
+      EXPECT_TRUE(WaitFor([&] { return !view->GetWebView()->IsBusy(); }, "the end of the page's move"));
+    }
+    AfterThePageActed();
     return Observed(url, expectedTitle);
   }
   std::string Observed(const std::string& url, const std::string& expectedTitle) {
@@ -494,7 +545,7 @@ TEST_F(HostilePages, ThePolicyMetaHoldsWhateverThePageBeginsWith) {
       loaded.urls.clear();
       view->ShowPage(html, "file:///nowhere/page.htm");
       ASSERT_TRUE(DispatchUntil([&] { return !loaded.urls.empty(); }));
-      Settle(300);
+      AfterThePageActed();
       if (guarded)
         EXPECT_TRUE(hits.empty() && Title() != "pwned") << Title();
       else if (std::string(c.label).starts_with("unclosed"))
@@ -537,9 +588,11 @@ TEST_F(HostilePages, OnlyTheOwnersPagesReachTheBridge) {
   remote.Forget();
   remote.Plant("refresh", "<html><head><title>T</title><meta http-equiv=\"refresh\" content=\"0;url=" + remote.Base() +
                               "/elsewhere\"></head></html>");
-  ASSERT_TRUE(Load(remote.Base() + "/planted/refresh"));
-  // Time for the refresh to be tried (and refused); it would move the view.
-  Settle(1000);
+  // The refresh is tried (and refused): it would move the view.
+  ASSERT_TRUE(AwaitNavigationTo("/elsewhere", [&] { ASSERT_TRUE(Load(remote.Base() + "/planted/refresh")); }));
+  // A round trip through the page's process after the decision: a move let
+  // through would have started its load by then.
+  AfterThePageActed();
   EXPECT_TRUE(hits.empty());
   EXPECT_TRUE(remote.Seen().empty());
   EXPECT_EQ(Url(), remote.Base() + "/planted/refresh");
