@@ -91,12 +91,11 @@ class FixtureSite {
     };
     server_.Get(".*", [this, note](const httplib::Request& request, httplib::Response& response) {
       note(request);
-      std::lock_guard lock(mutex_);
-      const auto answer = answers_.find(request.path);
-      if (answer != answers_.end()) {
-        answer->second(request, response);
+      if (const PostAnswer answer = AnswerFor(request.path)) {
+        answer(request, response);
         return;
       }
+      std::lock_guard lock(mutex_);
       const auto page = pages_.find(request.path);
       if (page == pages_.end()) {
         response.status = 404;
@@ -107,13 +106,7 @@ class FixtureSite {
     });
     server_.PostOfAnySize(".*", [this, note](const httplib::Request& request, httplib::Response& response) {
       note(request);
-      PostAnswer answer;
-      {
-        std::lock_guard lock(mutex_);
-        const auto found = answers_.find(request.path);
-        if (found != answers_.end()) answer = found->second;
-      }
-      if (answer)
+      if (const PostAnswer answer = AnswerFor(request.path))
         answer(request, response);
       else
         response.status = 404;
@@ -143,6 +136,14 @@ class FixtureSite {
   std::string Base() const { return server_.BaseUrl(); }
 
  private:
+  // A copy: an answer runs unlocked, since one that holds its request must
+  // not hold the test's look at what came.
+  PostAnswer AnswerFor(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    const auto found = answers_.find(path);
+    return found != answers_.end() ? found->second : PostAnswer();
+  }
+
   Folivex::Test::LoopbackHttpServer server_;
   std::mutex mutex_;
   std::map<std::string, std::string> pages_;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "Folivex/shell/frame/FolivexApp.h"
 #include "Folivex/shell/frame/MainFrame.h"
@@ -80,6 +81,23 @@ class AppStartFixture : public testing::Test, protected StartEnvironment {
     ASSERT_TRUE(WaitFor([&] { return std::ranges::count(manager.Stacking(), WindowManager::XWindowOf(window)) == 1; },
                         "the window manager to manage the window \"" + window->GetLabel().utf8_string() + "\""));
     Settle(window);
+  }
+
+  // Shows the ribbon's `tab` and waits until `command` is on the screen,
+  // enabled in the active frame and drawn: where a real click acts. Gives
+  // the command's place on the screen, empty when it never came.
+  static wxRect RibbonCommandLive(CMainFrame* frame, int tab, int command, const std::string& what) {
+    frame->OnSelectRibbonTab(tab);
+    const testing::AssertionResult live = WaitFor(
+        [&] {
+          return frame->IsActive() && frame->GetRibbon()->IsCommandEnabled(command) &&
+                 !frame->GetRibbon()->GetCommandScreenRect(command).IsEmpty();
+        },
+        what + " on the screen, enabled in the active frame");
+    EXPECT_TRUE(live);
+    if (!live) return {};
+    Settle(frame->GetRibbon());
+    return frame->GetRibbon()->GetCommandScreenRect(command);
   }
 
   static int LeftPaneWidth(CMainFrame* frame) { return frame->GetMainSplitter()->GetPane(0)->GetSize().x; }

@@ -52,15 +52,8 @@ class SearchOrderSettingsTest : public Folivex::Test::AppStartFixture {
       ++shown;
       user(dialog);
     });
-    frame_->OnSelectRibbonTab(12);
-    ASSERT_TRUE(Folivex::Test::WaitFor(
-        [&] {
-          return frame_->IsActive() && frame_->GetRibbon()->IsCommandEnabled(CommandIds::kAutoUpdateSettings) &&
-                 !frame_->GetRibbon()->GetCommandScreenRect(CommandIds::kAutoUpdateSettings).IsEmpty();
-        },
-        "自动更新设置 on the screen, enabled in the active frame"));
-    Settle(frame_->GetRibbon());
-    const wxRect button = frame_->GetRibbon()->GetCommandScreenRect(CommandIds::kAutoUpdateSettings);
+    const wxRect button = RibbonCommandLive(frame_, 12, CommandIds::kAutoUpdateSettings, "自动更新设置");
+    ASSERT_FALSE(button.IsEmpty());
     EXPECT_TRUE(Folivex::Test::ClickOnScreen(button.GetPosition() + wxPoint(button.width / 2, button.height / 3)));
     ASSERT_TRUE(DispatchUntil([&] { return shown == 1 && !SettingsOpen(); }))
         << "the settings window did not come and go";

@@ -116,15 +116,8 @@ class WebCaptureProgramTest : public Folivex::Test::AppStartFixture {
       dialog.EndModal(wxID_CANCEL);
     });
     // Word插件管理 on the tab 论文写作, clicked.
-    frame->OnSelectRibbonTab(13);
-    ASSERT_TRUE(Folivex::Test::WaitFor(
-        [&] {
-          return frame->IsActive() && frame->GetRibbon()->IsCommandEnabled(CommandIds::kWordAddinManager) &&
-                 !frame->GetRibbon()->GetCommandScreenRect(CommandIds::kWordAddinManager).IsEmpty();
-        },
-        "the plug-in settings' button on the screen, enabled in the active frame"));
-    Settle(frame->GetRibbon());
-    const wxRect manager = frame->GetRibbon()->GetCommandScreenRect(CommandIds::kWordAddinManager);
+    const wxRect manager = RibbonCommandLive(frame, 13, CommandIds::kWordAddinManager, "the plug-in settings' button");
+    ASSERT_FALSE(manager.IsEmpty());
     ClickAt(manager.GetPosition() + wxPoint(manager.width / 2, manager.height / 3));
     ASSERT_TRUE(DispatchUntil([&] { return shown == 1; })) << "the settings did not open";
     ASSERT_FALSE(boxes_.texts.empty());
