@@ -15,6 +15,7 @@
 
 #include "Folivex/shell/frame/FolivexApp.h"
 #include "Folivex/shell/frame/MainFrame.h"
+#include "Folivex/shell/frame/RibbonBar.h"
 #include "Folivex/shell/frame/tests/StartEnvironment.h"
 #include "Folivex/ui/SplitterWnd.h"
 #include "Platform/Profile.h"
