@@ -10,6 +10,7 @@
 #include "Folivex/onlinesearch/search/tests/SearchPageSetup.h"
 
 #include <atomic>
+#include <memory>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -478,19 +479,21 @@ TEST_F(LIBrowserSearchImportTest, APageBusyPastTheWaitGetsItsButtonsOnceItAnswer
   // The cookie store is no part of the page: it answers while the page's
   // script is held (in a request of its own that the site answers once the
   // cookie has come), so the posts of an export keep their session.
-  std::atomic<bool> answered{false};
-  pubmed_.Answer("/pubmed/held", [&](const httplib::Request&, httplib::Response& response) {
-    Folivex::Test::PollUntil([&] { return answered.load(); });
+  // Shared with the site: a request that comes again after the test has
+  // ended is answered at once.
+  const auto answered = std::make_shared<std::atomic<bool>>(false);
+  pubmed_.Answer("/pubmed/held", [answered](const httplib::Request&, httplib::Response& response) {
+    Folivex::Test::PollUntil([&] { return answered->load(); });
     response.set_content("held", "text/plain");
   });
   struct LetGo {
-    std::atomic<bool>& answered;
-    ~LetGo() { answered = true; }
+    std::shared_ptr<std::atomic<bool>> answered;
+    ~LetGo() { *answered = true; }
   } letGo{answered};
   Eval(view, "setTimeout(function(){var r=new XMLHttpRequest();r.open('GET','/pubmed/held',false);r.send();},0); 'ok'");
   ASSERT_TRUE(Folivex::Test::WaitFor([&] { return !pubmed_.SeenOf("/pubmed/held").empty(); }, "the page's held request"));
   EXPECT_EQ(CookieHeaderFor(view->GetWebView(), pubmed_.Base() + "/pubmed/list"), "Cookie: pm=P1\r\n");
-  answered = true;
+  *answered = true;
   EXPECT_TRUE(Boxes().empty());
 }
 
