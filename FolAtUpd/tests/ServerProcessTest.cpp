@@ -136,8 +136,19 @@ TEST_F(ServerProcessTest, StartsAtTheSameMomentLeaveOneServer) {
                          [](Platform::CProcess& start) { return !start.IsRunning(); });
   };
   ASSERT_TRUE(Folivex::Test::PollUntil([&] { return ended() >= 2; })) << ended() << " ended";
-  // and the third stays: it answers, and is still there after the answer.
-  EXPECT_EQ(AppName(), "自动更新服务程序");
+  // and the third stays: it answers once it has taken its bus name (after
+  // its window, so the two may have ended before), and is still there after
+  // the answer.
+  std::string name;
+  EXPECT_TRUE(Folivex::Test::PollUntil([&] {
+    try {
+      name = AppName();
+      return true;
+    } catch (const sdbus::Error&) {
+      return false;
+    }
+  })) << "the winner never took its bus name";
+  EXPECT_EQ(name, "自动更新服务程序");
   EXPECT_EQ(ended(), 2);
   Quit();
   for (auto& start : starts) EXPECT_TRUE(start.Wait(Folivex::Test::WaitDeadline()));
