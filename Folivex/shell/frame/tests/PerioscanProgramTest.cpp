@@ -130,6 +130,16 @@ class PerioscanProgramTest : public Folivex::Test::AppStartFixture {
     return shown;
   }
 
+  // A box that ends with the work (a wait box) may still stand for a moment
+  // after the work's result is shown: waits until none stands.
+  ::testing::AssertionResult NoStrayWindows() const {
+    return Folivex::Test::WaitFor([&] { return StrayWindows().empty(); }, "no window beside the main one", [&] {
+      std::string names;
+      for (const std::string& name : StrayWindows()) names += name + "; ";
+      return names;
+    });
+  }
+
   Perioscan::Test::PeriodicalSite site_;
   Folivex::Test::WindowManager manager_;
   CMainFrame* frame_ = nullptr;
@@ -342,7 +352,7 @@ TEST_F(PerioscanProgramTest, SearchPageTicksImportAndHistoryFromTheRibbon) {
   Settle(frame_);
   Folivex::Test::SaveWindowScreenshot(frame_, "perioscan-program-library.png");
 
-  EXPECT_EQ(StrayWindows(), std::vector<std::string>{});
+  EXPECT_TRUE(NoStrayWindows());
   Close();
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
 }
@@ -441,7 +451,7 @@ TEST_F(PerioscanProgramTest, ManualUpdateStoresTheCandidateTheUserPicked) {
   EXPECT_EQ(said, std::vector<std::string>{});
   EXPECT_GT(candidates.size(), 4u) << "fewer candidates than the test picks among";
   EXPECT_TRUE(DispatchUntil([&] { return DownloadWindows() == 0; })) << "the update kept its browser views";
-  EXPECT_EQ(StrayWindows(), std::vector<std::string>{});
+  EXPECT_TRUE(NoStrayWindows());
   Close();
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
 }
