@@ -49,12 +49,12 @@ void CountFrame(GdkFrameClock*, gpointer frames) { ++*static_cast<int*>(frames);
   return DispatchQueued();
 }
 
-::testing::AssertionResult ClickOnScreen(const wxPoint& screen) {
+::testing::AssertionResult ClickOnScreen(const wxPoint& screen, int button) {
   wxUIActionSimulator mouse;
   mouse.MouseMove(screen);
   // The press goes where the pointer stands once the move is handled.
   if (auto moved = DispatchInput(); !moved) return moved;
-  mouse.MouseClick();
+  mouse.MouseClick(button);
   return DispatchInput();
 }
 

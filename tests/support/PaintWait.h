@@ -24,8 +24,8 @@ namespace Folivex::Test {
 // windows and been handled.
 ::testing::AssertionResult DispatchInput();
 
-// A real click of the left button at a point of the screen (the pointer
-// moved there first), handled by the window under it.
-::testing::AssertionResult ClickOnScreen(const wxPoint& screen);
+// A real click at a point of the screen (the pointer moved there first),
+// handled by the window under it; `button` is one of wxMouseButton's.
+::testing::AssertionResult ClickOnScreen(const wxPoint& screen, int button = 1);
 
 }  // namespace Folivex::Test

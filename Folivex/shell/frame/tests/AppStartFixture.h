@@ -63,14 +63,6 @@ class AppStartFixture : public testing::Test, protected StartEnvironment {
     return Folivex::Test::DispatchUntil(done);
   }
 
-  // Runs the program's events for a while.
-  static void Pause(int milliseconds) {
-    Folivex::Test::DispatchFor(std::chrono::milliseconds(milliseconds));
-  }
-
-  // Lets pending painting happen before a picture is taken.
-  static void Settle() { Pause(800); }
-
   // Waits until `window` is drawn as it stands now: before a picture is
   // taken or the screen is read.
   static void Settle(wxWindow* window) { EXPECT_TRUE(WaitForPaint(window)); }

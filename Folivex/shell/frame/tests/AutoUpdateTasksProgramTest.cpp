@@ -103,24 +103,24 @@ class AutoUpdateTasksProgramTest : public AppStartFixture {
   }
 
   static void ClickAt(const wxPoint& screen, int button = wxMOUSE_BTN_LEFT) {
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(screen);
-    Pause(100);
-    mouse.MouseClick(button);
-    Pause(200);
+    ASSERT_TRUE(ClickOnScreen(screen, button));
   }
-  void ClickItem(const wxTreeItemId& item, int button = wxMOUSE_BTN_LEFT) {
+  // `across` moves the click along the item's text from its middle.
+  void ClickItem(const wxTreeItemId& item, int button = wxMOUSE_BTN_LEFT, int across = 0) {
     wxRect rect;
     ASSERT_TRUE(tree_->GetBoundingRect(item, rect, true));
-    ClickAt(tree_->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)), button);
+    ClickAt(tree_->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2 + across, rect.height / 2)), button);
   }
-  void ChooseFromMenu(const wxTreeItemId& item, const char* text) {
+  void ChooseFromMenu(const wxTreeItemId& item, const char* text, int across = 0) {
     MenuChoice menu(text);
-    ASSERT_NO_FATAL_FAILURE(ClickItem(item, wxMOUSE_BTN_RIGHT));
+    ASSERT_NO_FATAL_FAILURE(ClickItem(item, wxMOUSE_BTN_RIGHT, across));
     ASSERT_TRUE(DispatchUntil([&] { return menu.Chosen() == 1; })) << "no menu entry " << text;
-    Pause(200);
+    ASSERT_TRUE(WaitFor([] { return OpenMenuLabels().empty(); }, "the menu closed after its choice"));
   }
-  static void ClickOn(wxWindow* window) { ClickAt(window->GetScreenRect().GetPosition() + wxPoint(8, 8)); }
+  static void ClickOn(wxWindow* window) {
+    ASSERT_TRUE(DispatchUntil([&] { return window->IsShownOnScreen(); }));
+    ClickAt(window->GetScreenRect().GetPosition() + wxPoint(8, 8));
+  }
 
   std::vector<wxTreeItemId> Children(const wxTreeItemId& parent) const {
     std::vector<wxTreeItemId> children;
@@ -168,7 +168,6 @@ TEST_F(AutoUpdateTasksProgramTest, MakeRunShowAndDeleteATaskFromTheSearchTree) {
   ASSERT_NO_FATAL_FAILURE(StartOnTheSearchTree(frame, tasks));
   CLISearchMainWnd* page = tree_->GetSearchWindow();
   ASSERT_TRUE(page);
-  Settle();
 
   // 文献自动更新 unfolds: the server starts, the database without tasks
   // shows three empty branches.
@@ -208,16 +207,25 @@ TEST_F(AutoUpdateTasksProgramTest, MakeRunShowAndDeleteATaskFromTheSearchTree) {
   const std::int32_t id = tasks->GetCurrentTaskId();
   EXPECT_EQ(updates->GetPageText(0).utf8_string(), "更新策略");
   EXPECT_EQ(updates->GetPageCount(), 2u) << "the history tab is back";
-  // Saving again updates that task.
+  // Saving again updates that task: its new name reaches the node and the
+  // server, and no second task comes.
   box = dynamic_cast<wxTextCtrl*>(page->GetUpdateView(kCnkiSite)->FindWindow("Strategy"));
   ASSERT_TRUE(box);
   EXPECT_EQ(box->GetValue(), "heart failure") << "the edit page shows the stored strategy";
+  const CComPtr<IPluginTask> edited = TaskOf(page->GetUpdateView(kCnkiSite));
+  ASSERT_TRUE(edited);
+  edited->PutValue("__UP_UpdateName__", Variant(std::string("心衰任务")));
   ClickOn(page->GetUpdateView(kCnkiSite)->FindWindow("Store"));
-  Pause(500);
+  ASSERT_TRUE(WaitFor([&] { return tree_->GetItemText(node).utf8_string() == "心衰任务"; }, "the node renamed by the save",
+                      [&] { return tree_->GetItemText(node).utf8_string() + (told.empty() ? "" : "; " + told.back()); }));
+  ASSERT_TRUE(DispatchQueued());
   EXPECT_EQ(Children(cnki).size(), 1u);
   CComPtr<IUpdateTask> stored;
   ASSERT_EQ(server->FindTask(file, static_cast<std::uint32_t>(id), &stored), S_OK);
   ASSERT_TRUE(stored);
+  std::string storedTitle;
+  stored->get_Title(&storedTitle);
+  EXPECT_EQ(storedTitle, "心衰任务");
 
   // 立即更新该任务: the node goes waiting, running and idle with the server.
   const CComPtr<ImageWatch> watch = MakeComObject<ImageWatch>([&] { return tree_->GetItemImage(node); });
@@ -239,7 +247,7 @@ TEST_F(AutoUpdateTasksProgramTest, MakeRunShowAndDeleteATaskFromTheSearchTree) {
   ASSERT_TRUE(history);
   ASSERT_TRUE(DispatchUntil([&] { return history->GetItemCount() == 1; }));
   updates->SetSelection(1);
-  Settle();
+  ASSERT_TRUE(WaitForPaint(history));
   SaveWindowScreenshot(frame, "auto-update-history.png");
   SaveWindowScreenshot(tree_, "auto-update-tree.png");
   const std::string ids = history->GetHistoryRowLink().front().updateIds;
@@ -303,8 +311,13 @@ TEST_F(AutoUpdateTasksProgramTest, MakeRunShowAndDeleteATaskFromTheSearchTree) {
 
   // 开机启动更新服务 twice: one entry that starts the server program.
   told.clear();
-  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(root, "开机启动更新服务"));
-  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(root, "开机启动更新服务"));
+  // The second click lands away from the first: at the same point soon
+  // after, the toolkit takes the two for a double click, which opens no menu.
+  for (std::size_t times = 1; times <= 2; ++times) {
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(root, "开机启动更新服务", times == 1 ? -12 : 12));
+    ASSERT_TRUE(DispatchUntil([&] { return told.size() >= times; })) << "nothing said after choice " << times;
+  }
+  ASSERT_TRUE(DispatchQueued());
   EXPECT_EQ(told, (std::vector<std::string>{"成功添加自动启动项！", "成功添加自动启动项！"}));
   const std::filesystem::path autostart = folder_.Path() / "config" / "autostart";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(autostart), {}), 1);
@@ -343,13 +356,12 @@ TEST_F(AutoUpdateTasksProgramTest, ABranchWithoutItsPlugInSaysWhichIsMissing) {
   CMainFrame* frame = nullptr;
   CAutoUpdateTasks* tasks = nullptr;
   ASSERT_NO_FATAL_FAILURE(StartOnTheSearchTree(frame, tasks));
-  Settle();
   tree_->Expand(tree_->FindItemByData(50));
   ASSERT_TRUE(DispatchUntil([&] { return tasks->TasksLoaded(); })) << (told.empty() ? "" : told.back());
   told.clear();
   ASSERT_NO_FATAL_FAILURE(ClickItem(tree_->FindItemByData(51)));
   ASSERT_TRUE(DispatchUntil([&] { return !told.empty(); })) << "nothing said";
-  Settle();
+  ASSERT_TRUE(DispatchQueued());
   EXPECT_EQ(told, std::vector<std::string>{"提示|本机没有安装“PubMed检索”插件。"});
   EXPECT_EQ(tasks->GetCurrentTaskId(), 0);
 }
@@ -371,7 +383,6 @@ TEST_F(AutoUpdateTasksProgramTest, ASaveTheServerDoesNotAnswerFailsInAMessageWhi
   ASSERT_NO_FATAL_FAILURE(StartOnTheSearchTree(frame, tasks));
   CLISearchMainWnd* page = tree_->GetSearchWindow();
   ASSERT_TRUE(page);
-  Settle();
   tree_->Expand(tree_->FindItemByData(50));
   ASSERT_TRUE(DispatchUntil([&] { return tasks->TasksLoaded(); })) << (told.empty() ? "" : told.back());
   const CComQIPtr<IAppManager> server(GetSysManager()->GetUpdateManager(false));
