@@ -77,8 +77,11 @@ void ExpectReadableLink(CTipDlg* tip) {
   });
   if (!drawn)
     ADD_FAILURE() << "no stroke of the link was seen; the tip " << (tip->IsAlive() ? "lives" : "ended")
-                  << (tip->IsShown() ? ", shown" : ", hidden") << "; the screen there: "
-                  << Folivex::Test::SaveScreenArea(link->GetScreenRect(), "tip-link-unread.png").string();
+                  << (tip->IsShown() ? ", shown" : ", hidden") << (tip->IsCounting() ? ", drawn" : ", never drawn")
+                  << " at " << tip->GetScreenRect().x << "," << tip->GetScreenRect().y << "; the screen there: "
+                  << Folivex::Test::SaveScreenArea(link->GetScreenRect(), "tip-link-unread.png").string()
+                  << ", the whole screen: "
+                  << Folivex::Test::SaveScreenArea(wxRect(0, 0, 1280, 1024), "tip-link-unread-screen.png").string();
   // Anti-aliased strokes blend into the background: about 60 % of the
   // link's area stays background, 3 % is the link colour itself.
   EXPECT_GT(backs, all * 2 / 5) << strokes << " strokes of " << all;
