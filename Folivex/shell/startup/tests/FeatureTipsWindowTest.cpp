@@ -5,6 +5,7 @@
 
 #include "tests/support/EventWait.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -162,6 +163,11 @@ TEST_F(TipDlgTest, TheLinkLiesOnEveryPicture) {
 TEST_F(TipDlgTest, TheLinkIsReadableOnEveryPicture) {
   Folivex::Test::WindowManager manager;
   ASSERT_TRUE(manager.IsRunning()) << manager.Error();
+  // The manager takes the owner, shown before it started, as it starts: a
+  // tip opened meanwhile was seen never mapped, the screen black.
+  ASSERT_TRUE(Folivex::Test::WaitFor(
+      [&] { return std::ranges::count(manager.Stacking(), Folivex::Test::WindowManager::XWindowOf(owner_)) == 1; },
+      "the window manager to take the owner"));
   OnEveryPicture(ExpectReadableLink);
 }
 
