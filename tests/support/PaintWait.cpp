@@ -6,6 +6,7 @@
 
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include <string>
@@ -30,15 +31,22 @@ void CountFrame(GdkFrameClock*, gpointer frames) { ++*static_cast<int*>(frames);
                           "the window " + name + " to be shown before its paint");
   if (!realized) return realized;
   GdkWindow* gdk = gtk_widget_get_window(top->GetHandle());
-  GdkFrameClock* clock = gdk_window_get_frame_clock(gdk);
+  GdkDisplay* display = gdk_window_get_display(gdk);
+  // The window may close while the events run (a dialog that ends itself):
+  // then there is no frame to wait for, and its clock may go with it.
+  const wxWeakRef<wxWindow> alive(top);
+  GdkFrameClock* clock = GDK_FRAME_CLOCK(g_object_ref(gdk_window_get_frame_clock(gdk)));
   int frames = 0;
   const gulong handler = g_signal_connect(clock, "after-paint", G_CALLBACK(CountFrame), &frames);
   window->Refresh();
-  auto painted = WaitFor([&] { return frames > 0; }, "a paint of " + name,
-                         [&] { return std::string(top->IsShownOnScreen() ? "shown" : "hidden") + ", no frame drawn"; });
+  const auto closed = [&] { return !alive || !alive->IsShownOnScreen(); };
+  auto painted = WaitFor([&] { return frames > 0 || closed(); }, "a paint of " + name,
+                         [&] { return std::string(closed() ? "closed" : "shown") + ", no frame drawn"; });
   g_signal_handler_disconnect(clock, handler);
+  g_object_unref(clock);
+  if (painted && frames == 0) return ::testing::AssertionFailure() << "the window " << name << " closed before its paint";
   // The drawing is done by the display server, in the order of its requests.
-  gdk_display_sync(gdk_window_get_display(gdk));
+  gdk_display_sync(display);
   return painted;
 }
 

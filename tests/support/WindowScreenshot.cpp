@@ -12,6 +12,7 @@
 #include <wx/imagpng.h>
 #include <wx/webview.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -79,8 +80,11 @@ GdkPixbuf* ReadPixels(wxWindow* window) {
   // What is queued (layout, painting) runs first, then a frame drawn since:
   // GTK paints on its frame clock, which no pending event announces, so a
   // window shown a moment ago (an edit box) appears only at its next frame.
-  // A hidden window has no frame to wait for: it is read as it stands.
-  if (top->IsShownOnScreen() && DispatchQueued()) WaitForPaint(top);
+  // A hidden window, or one that closes meanwhile (a dialog that ends
+  // itself), has no frame to wait for: it is read as it stands.
+  const wxWeakRef<wxWindow> alive(window);
+  if (top->IsShownOnScreen() && DispatchQueued() && alive) WaitForPaint(top);
+  if (!alive) return nullptr;
   GdkWindow* surface = gtk_widget_get_window(static_cast<GtkWidget*>(top->GetHandle()));
   if (!surface) return nullptr;
   gdk_display_sync(gdk_window_get_display(surface));
