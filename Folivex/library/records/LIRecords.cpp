@@ -158,9 +158,15 @@ const RowLayout& CLIRecords::RowLayoutLocked()
             sharedTexts_ = std::make_unique<SharedTexts>(*arena_);
         RowLayout layout = layout_;
         layout.SetShared(sharedTexts_.get());
-        rowLayout_ = new (arena_->Allocate(sizeof(RowLayout))) RowLayout(layout);
+        rowLayout_ = &NameLayoutLocked(layout);
     }
     return *rowLayout_;
+}
+
+const RowLayout& CLIRecords::NameLayoutLocked(const RowLayout& layout)
+{
+    namedLayouts_.push_back(std::make_unique<NamedRowLayout>(layout));
+    return namedLayouts_.back()->Layout();
 }
 
 void CLIRecords::WidenRowsLocked()
@@ -176,7 +182,7 @@ void CLIRecords::WidenRowsLocked()
     // is left to the next load.
     RowLayout joined = RowLayout::Joined(*rowLayout_, layout_);
     joined.SetShared(rowLayout_->Shared());
-    rowLayout_ = new (arena_->Allocate(sizeof(RowLayout))) RowLayout(joined);
+    rowLayout_ = &NameLayoutLocked(joined);
     SortLoadedByIdLocked();
     std::vector<std::int32_t> ids;
     ids.reserve(loaded_.size());
@@ -294,6 +300,7 @@ void CLIRecords::Load(bool keepRows, const std::string& probe)
         // The pages of the last load are written over, not asked for anew.
         arena_->Rewind();
         rowLayout_ = nullptr;
+        namedLayouts_.clear();
         sharedTexts_.reset();
         job->arena = arena_.get();
         job->layout = &RowLayoutLocked();
@@ -457,6 +464,7 @@ void CLIRecords::ReleaseMemoryLocked()
     // back to the system, not just to the allocator.
     arena_->Release();
     rowLayout_ = nullptr;
+    namedLayouts_.clear();
     sharedTexts_.reset();
     FreeRows(loaded_);
     for (CategoryList& list : lists_)
@@ -747,7 +755,7 @@ std::vector<LiteratureRow*> CLIRecords::SearchMatches(const SqlConnection& conne
     std::vector<LiteratureRow*> matches;
     if (rows.empty())
         return matches;
-    if (!rows.front()->layout || rows.front()->layout->IsWhole()) {
+    if (!rows.front()->Layout() || rows.front()->Layout()->IsWhole()) {
         for (LiteratureRow* row : rows)
             if (MatchesSearchText(*row, pattern))
                 matches.push_back(row);

@@ -103,14 +103,74 @@ bool IsSearchedSlot(int slot) { return slot != RowTextSlot(6) && slot < RowTextS
 
 const RowLayout& RowLayout::Whole()
 {
-    static const RowLayout whole = [] {
+    static const NamedRowLayout whole([] {
         std::vector<int> every;
         for (int column = 0; column < kListColumnCount; ++column)
             every.push_back(kListColumnFieldIds[column]);
         return Keeping(every);
-    }();
-    return whole;
+    }());
+    return whole.Layout();
 }
+
+namespace {
+
+// The named layouts by number. The table is written before any row names
+// an entry, and a row reaches another thread through a lock.
+class LayoutNames {
+public:
+    static LayoutNames& Get()
+    {
+        // Never destroyed: rows of the Whole layout may be read while the
+        // process's static objects go.
+        static auto* names = new LayoutNames;
+        return *names;
+    }
+
+    std::uint16_t Add(const RowLayout* layout)
+    {
+        std::lock_guard guard(lock_);
+        std::uint16_t number;
+        if (!free_.empty()) {
+            number = free_.back();
+            free_.pop_back();
+        } else if (used_ < RowLayout::kUnnamed) {
+            number = static_cast<std::uint16_t>(used_++);
+        } else {
+            throw std::length_error("too many row layouts");
+        }
+        layouts_[number] = layout;
+        return number;
+    }
+    void Remove(std::uint16_t number)
+    {
+        std::lock_guard guard(lock_);
+        layouts_[number] = nullptr;
+        free_.push_back(number);
+    }
+    const RowLayout* Find(std::uint16_t number) const
+    {
+        return number == RowLayout::kUnnamed ? nullptr : layouts_[number];
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::uint16_t> free_;
+    std::uint32_t used_ = 0;
+    const RowLayout* layouts_[RowLayout::kUnnamed] = {};
+};
+
+} // namespace
+
+bool RowLayout::IsNamed() const { return LayoutNames::Get().Find(number_) == this; }
+
+const RowLayout* RowLayout::Named(std::uint16_t number) { return LayoutNames::Get().Find(number); }
+
+NamedRowLayout::NamedRowLayout(const RowLayout& layout) : layout_(layout)
+{
+    layout_.number_ = LayoutNames::Get().Add(&layout_);
+}
+
+NamedRowLayout::~NamedRowLayout() { LayoutNames::Get().Remove(layout_.number_); }
 
 RowLayout RowLayout::Keeping(const std::vector<int>& fieldIds)
 {
@@ -205,12 +265,6 @@ std::int32_t SharedTexts::Intern(std::string_view text)
     texts_[index] = copy;
     index_->of.emplace(std::string_view(copy, text.size()), index);
     return static_cast<std::int32_t>(index);
-}
-
-char* AllocateTextBlock(RecordArena& arena, const RowLayout& layout, std::size_t bytes)
-{
-    const std::size_t offsets = sizeof(std::uint32_t) * static_cast<std::size_t>(layout.Count());
-    return static_cast<char*>(arena.Allocate(offsets + bytes)) + offsets;
 }
 
 std::int32_t ColumnInteger(const char* text, std::size_t length)
@@ -308,26 +362,35 @@ void CRowFactors::Fill(LiteratureRow& row)
 namespace {
 
 // Where each kept text goes, in layout order: an entry of the shared texts
-// (its offset, with kSharedTextBit) or the row's own block (0); and the
-// bytes of the block: a leading zero byte (offset 0 means "no text"), then
-// each text of its own with its terminating zero. The kept texts are the
-// columns after the numbers, in layout order.
+// (its offset, with kSharedTextBit) or the row's own block (0); the bytes of
+// the texts: a leading zero byte (offset 0 means "no text"), then each text
+// of its own with its terminating zero; and whether their offsets need 32
+// bits. `texts` are the kept texts in layout order.
 struct TextPlan {
     std::uint32_t shared[kRowTextSlots];
     std::size_t size = 1;
+    bool wide = false;
+
+    std::size_t OffsetBytes(const RowLayout& layout) const
+    {
+        return static_cast<std::size_t>(layout.Count()) * (wide ? 4 : 2);
+    }
 };
 
-TextPlan PlanTexts(const RowLayout& layout, const char* const* values, const int* lengths)
+// Own offsets of 16 bits stay below the bit that marks a shared text.
+constexpr std::uint32_t kNarrowSharedBit = 0x8000;
+static_assert(SharedTexts::kCapacity <= kNarrowSharedBit);
+
+TextPlan PlanTexts(const RowLayout& layout, const char* const* texts, const int* lengths)
 {
     TextPlan plan;
     for (int position = 0; position < layout.Count(); ++position) {
-        const int column = kColFirstText + position;
         plan.shared[position] = 0;
-        if (!values[column] || lengths[column] <= 0)
+        if (!texts[position] || lengths[position] <= 0)
             continue;
-        const auto length = static_cast<std::size_t>(lengths[column]);
+        const auto length = static_cast<std::size_t>(lengths[position]);
         if (length <= SharedTexts::kLongest && layout.Shares(layout.Slot(position))) {
-            const std::int32_t index = layout.Shared()->Intern({values[column], length});
+            const std::int32_t index = layout.Shared()->Intern({texts[position], length});
             if (index >= 0) {
                 plan.shared[position] = kSharedTextBit | static_cast<std::uint32_t>(index);
                 continue;
@@ -337,7 +400,48 @@ TextPlan PlanTexts(const RowLayout& layout, const char* const* values, const int
     }
     if (plan.size >= kSharedTextBit)
         throw std::length_error("record too large for the list");
+    plan.wide = plan.size > kNarrowSharedBit;
     return plan;
+}
+
+// Writes the offsets and the texts of a block.
+void WriteBlock(char* block, const RowLayout& layout, const TextPlan& plan, const char* const* texts,
+                const int* lengths)
+{
+    char* own = block + plan.OffsetBytes(layout);
+    const auto put = [&](int position, std::uint32_t offset) {
+        if (plan.wide) {
+            std::memcpy(block + 4 * position, &offset, 4);
+            return;
+        }
+        const auto narrow = static_cast<std::uint16_t>(
+            offset & kSharedTextBit ? kNarrowSharedBit | (offset & ~kSharedTextBit) : offset);
+        std::memcpy(block + 2 * position, &narrow, 2);
+    };
+    own[0] = '\0';
+    std::uint32_t offset = 1;
+    for (int position = 0; position < layout.Count(); ++position) {
+        if (plan.shared[position] || !texts[position] || lengths[position] <= 0) {
+            put(position, plan.shared[position]);
+            continue;
+        }
+        const auto length = static_cast<std::size_t>(lengths[position]);
+        std::memcpy(own + offset, texts[position], length);
+        own[offset + length] = '\0';
+        put(position, offset);
+        offset += static_cast<std::uint32_t>(length + 1);
+    }
+}
+
+// A row's block may move (kRowTextsMoved): the address of the new one goes
+// where the old one's offsets start, which every layout has room for.
+static_assert(sizeof(kAlwaysKept) / sizeof(kAlwaysKept[0]) * 2 >= sizeof(char*));
+
+void MoveBlock(LiteratureRow& row, const RowLayout& layout, const TextPlan& plan, char* block)
+{
+    std::memcpy(reinterpret_cast<char*>(&row + 1), &block, sizeof block);
+    row.textForm = static_cast<std::uint8_t>(kRowTextsMoved | (plan.wide ? kRowWideOffsets : 0));
+    row.layoutNumber = layout.Number();
 }
 
 // The column of the whole projection's numbers that are texts too (the
@@ -349,29 +453,6 @@ int TextColumn(const RowLayout& layout, int wholeColumn)
     return index < 0 ? -1 : kColFirstText + index;
 }
 
-void FillTexts(LiteratureRow& row, const RowLayout& layout, const TextPlan& plan, char* texts,
-               const char* const* values, const int* lengths)
-{
-    auto* offsets = reinterpret_cast<std::uint32_t*>(texts) - layout.Count();
-    texts[0] = '\0';
-    std::uint32_t offset = 1;
-    for (int position = 0; position < layout.Count(); ++position) {
-        const int column = kColFirstText + position;
-        if (plan.shared[position] || !values[column] || lengths[column] <= 0) {
-            offsets[position] = plan.shared[position];
-            continue;
-        }
-        const auto length = static_cast<std::size_t>(lengths[column]);
-        std::memcpy(texts + offset, values[column], length);
-        texts[offset + length] = '\0';
-        offsets[position] = offset;
-        offset += static_cast<std::uint32_t>(length + 1);
-    }
-    row.layout = &layout;
-    row.texts = texts;
-    row.textsSize = offset;
-}
-
 std::size_t ColumnLength(const int* lengths, int column) { return static_cast<std::size_t>(lengths[column]); }
 
 std::int32_t IntegerOf(const char* const* values, const int* lengths, int column)
@@ -379,8 +460,8 @@ std::int32_t IntegerOf(const char* const* values, const int* lengths, int column
     return column < 0 ? 0 : ColumnInteger(values[column], ColumnLength(lengths, column));
 }
 
-void FillRow(LiteratureRow& row, const RowLayout& layout, const TextPlan& plan, char* texts,
-             const char* const* values, const int* lengths)
+// The numbers of a row; its texts are in place already.
+void FillNumbers(LiteratureRow& row, const RowLayout& layout, const char* const* values, const int* lengths)
 {
     row.LIID = ColumnInteger(values[kColLiid], ColumnLength(lengths, kColLiid));
     row.ReadStatus = ColumnInteger(values[kColReadStatus], ColumnLength(lengths, kColReadStatus));
@@ -391,7 +472,6 @@ void FillRow(LiteratureRow& row, const RowLayout& layout, const TextPlan& plan, 
     row.PubYear = IntegerOf(values, lengths, TextColumn(layout, kColPubYear));
     row.TotalVol = IntegerOf(values, lengths, TextColumn(layout, kColTotalVol));
     row.TotalPage = IntegerOf(values, lengths, TextColumn(layout, kColTotalPage));
-    FillTexts(row, layout, plan, texts, values, lengths);
     if (layout.Keeps(kAbstractSlot)) {
         row.HasAbstract = row.Offset(kAbstractSlot) != 0;
     } else {
@@ -402,8 +482,64 @@ void FillRow(LiteratureRow& row, const RowLayout& layout, const TextPlan& plan, 
 
 } // namespace
 
+std::uint32_t LiteratureRow::Offset(int slot) const
+{
+    const RowLayout* layout = Layout();
+    const int index = layout ? layout->Index(slot) : -1;
+    if (index < 0)
+        return 0;
+    const char* at = Block();
+    if (textForm & kRowWideOffsets) {
+        std::uint32_t offset;
+        std::memcpy(&offset, at + 4 * index, 4);
+        return offset;
+    }
+    std::uint16_t offset;
+    std::memcpy(&offset, at + 2 * index, 2);
+    return offset & kNarrowSharedBit ? kSharedTextBit | (offset & ~kNarrowSharedBit) : offset;
+}
+
+const char* LiteratureRow::Text(int slot) const
+{
+    const std::uint32_t offset = Offset(slot);
+    if (offset & kSharedTextBit)
+        return Layout()->Shared()->Text(offset & ~kSharedTextBit);
+    return offset ? Texts() + offset : nullptr;
+}
+
+const char* LiteratureRow::Texts() const
+{
+    const RowLayout* layout = Layout();
+    return layout ? Block() + OffsetBytes(*layout) : nullptr;
+}
+
+std::size_t LiteratureRow::TextsSize() const
+{
+    const RowLayout* layout = Layout();
+    if (!layout)
+        return 0;
+    // The texts lie in layout order: the last own one ends them.
+    for (int position = layout->Count() - 1; position >= 0; --position) {
+        const std::uint32_t offset = Offset(layout->Slot(position));
+        if (offset && !(offset & kSharedTextBit))
+            return offset + std::strlen(Texts() + offset) + 1;
+    }
+    return 1;
+}
+
+void SetRowTexts(LiteratureRow& row, const char* const* texts, const int* lengths, RecordArena& arena)
+{
+    const RowLayout& layout = *row.Layout();
+    const TextPlan plan = PlanTexts(layout, texts, lengths);
+    auto* block = static_cast<char*>(arena.Allocate(plan.OffsetBytes(layout) + plan.size));
+    WriteBlock(block, layout, plan, texts, lengths);
+    MoveBlock(row, layout, plan, block);
+}
+
 CRowDecoder::CRowDecoder(RecordArena& arena, const RowLayout& layout, bool loader) : arena_(arena), layout_(layout)
 {
+    if (!layout.IsNamed())
+        throw std::logic_error("rows need a named layout");
     if (loader)
         run_.emplace(arena);
 }
@@ -412,20 +548,23 @@ void* CRowDecoder::Allocate(std::size_t bytes) { return run_ ? run_->Allocate(by
 
 void CRowDecoder::DecodeInto(LiteratureRow& row, const char* const* values, const int* lengths)
 {
-    const TextPlan plan = PlanTexts(layout_, values, lengths);
-    const std::size_t offsets = sizeof(std::uint32_t) * static_cast<std::size_t>(layout_.Count());
-    auto* block = static_cast<char*>(Allocate(offsets + plan.size));
-    FillRow(row, layout_, plan, block + offsets, values, lengths);
+    const TextPlan plan = PlanTexts(layout_, values + kColFirstText, lengths + kColFirstText);
+    auto* block = static_cast<char*>(Allocate(plan.OffsetBytes(layout_) + plan.size));
+    WriteBlock(block, layout_, plan, values + kColFirstText, lengths + kColFirstText);
+    MoveBlock(row, layout_, plan, block);
+    FillNumbers(row, layout_, values, lengths);
 }
 
 LiteratureRow* CRowDecoder::Decode(const char* const* values, const int* lengths)
 {
     // The row, its offsets and its texts in one allocation.
-    const TextPlan plan = PlanTexts(layout_, values, lengths);
-    const std::size_t offsets = sizeof(std::uint32_t) * static_cast<std::size_t>(layout_.Count());
-    void* memory = Allocate(sizeof(LiteratureRow) + offsets + plan.size);
+    const TextPlan plan = PlanTexts(layout_, values + kColFirstText, lengths + kColFirstText);
+    void* memory = Allocate(sizeof(LiteratureRow) + plan.OffsetBytes(layout_) + plan.size);
     auto* row = new (memory) LiteratureRow;
-    FillRow(*row, layout_, plan, static_cast<char*>(memory) + sizeof(LiteratureRow) + offsets, values, lengths);
+    WriteBlock(reinterpret_cast<char*>(row + 1), layout_, plan, values + kColFirstText, lengths + kColFirstText);
+    row->textForm = plan.wide ? kRowWideOffsets : 0;
+    row->layoutNumber = layout_.Number();
+    FillNumbers(*row, layout_, values, lengths);
     return row;
 }
 
