@@ -482,21 +482,38 @@ void FillNumbers(LiteratureRow& row, const RowLayout& layout, const char* const*
 
 } // namespace
 
+namespace {
+
+std::uint32_t OffsetAt(const char* block, bool wide, int index)
+{
+    if (wide) {
+        std::uint32_t offset;
+        std::memcpy(&offset, block + 4 * index, 4);
+        return offset;
+    }
+    std::uint16_t offset;
+    std::memcpy(&offset, block + 2 * index, 2);
+    return offset & kNarrowSharedBit ? kSharedTextBit | (offset & ~kNarrowSharedBit) : offset;
+}
+
+} // namespace
+
 std::uint32_t LiteratureRow::Offset(int slot) const
 {
     const RowLayout* layout = Layout();
     const int index = layout ? layout->Index(slot) : -1;
-    if (index < 0)
+    return index < 0 ? 0 : OffsetAt(Block(), textForm & kRowWideOffsets, index);
+}
+
+int LiteratureRow::Offsets(std::uint32_t (&offsets)[kRowTextSlots]) const
+{
+    const RowLayout* layout = Layout();
+    if (!layout)
         return 0;
-    const char* at = Block();
-    if (textForm & kRowWideOffsets) {
-        std::uint32_t offset;
-        std::memcpy(&offset, at + 4 * index, 4);
-        return offset;
-    }
-    std::uint16_t offset;
-    std::memcpy(&offset, at + 2 * index, 2);
-    return offset & kNarrowSharedBit ? kSharedTextBit | (offset & ~kNarrowSharedBit) : offset;
+    const char* block = Block();
+    for (int position = 0; position < layout->Count(); ++position)
+        offsets[position] = OffsetAt(block, textForm & kRowWideOffsets, position);
+    return layout->Count();
 }
 
 const char* LiteratureRow::Text(int slot) const
@@ -511,20 +528,6 @@ const char* LiteratureRow::Texts() const
 {
     const RowLayout* layout = Layout();
     return layout ? Block() + OffsetBytes(*layout) : nullptr;
-}
-
-std::size_t LiteratureRow::TextsSize() const
-{
-    const RowLayout* layout = Layout();
-    if (!layout)
-        return 0;
-    // The texts lie in layout order: the last own one ends them.
-    for (int position = layout->Count() - 1; position >= 0; --position) {
-        const std::uint32_t offset = Offset(layout->Slot(position));
-        if (offset && !(offset & kSharedTextBit))
-            return offset + std::strlen(Texts() + offset) + 1;
-    }
-    return 1;
 }
 
 void SetRowTexts(LiteratureRow& row, const char* const* texts, const int* lengths, RecordArena& arena)

@@ -244,11 +244,12 @@ struct LiteratureRow {
     // The slot's offset in the 32-bit form: 0 none, with kSharedTextBit a
     // shared text's index.
     std::uint32_t Offset(int slot) const;
+    // The offsets of every kept slot in layout order, as Offset gives them;
+    // their number.
+    int Offsets(std::uint32_t (&offsets)[kRowTextSlots]) const;
     const char* Text(int slot) const;
-    // The texts (null without a layout), and their bytes up to the end of
-    // the last one.
+    // The row's own texts (null without a layout).
     const char* Texts() const;
-    std::size_t TextsSize() const;
 
 private:
     const char* Block() const

@@ -479,25 +479,38 @@ bool SearchPattern::FoundIn(const char* text) const
 
 bool MatchesSearchText(const LiteratureRow& row, const SearchPattern& pattern)
 {
-    if (!row.Layout())
+    const RowLayout* layout = row.Layout();
+    if (!layout)
         return false;
-    const RowLayout& layout = *row.Layout();
-    if (pattern.IsEmpty()) {
-        for (int position = 0; position < layout.Count(); ++position)
-            if (IsSearchedSlot(layout.Slot(position)) && row.Offset(layout.Slot(position)))
-                return true;
-        return false;
+    std::uint32_t offsets[kRowTextSlots];
+    const int count = row.Offsets(offsets);
+    const char* texts = row.Texts();
+    std::uint32_t lastOwn = 0;
+    for (int position = 0; position < count; ++position) {
+        const std::uint32_t offset = offsets[position];
+        if (!offset)
+            continue;
+        if (!(offset & kSharedTextBit))
+            lastOwn = offset;
+        else if (IsSearchedSlot(layout->Slot(position)) &&
+                 pattern.FoundIn(layout->Shared()->Text(offset & ~kSharedTextBit)))
+            return true;
+        if (pattern.IsEmpty() && IsSearchedSlot(layout->Slot(position)))
+            return true;
     }
-    // One pass through all texts of the row; a match in a text that is not
+    if (pattern.IsEmpty() || !lastOwn)
+        return false;
+    // One pass through all its own texts; a match in a text that is not
     // searched does not count. No match crosses a text's terminating zero.
-    return pattern.FindIn(row.Texts(), row.TextsSize(), [&](std::size_t at) {
+    const std::size_t size = lastOwn + std::strlen(texts + lastOwn) + 1;
+    return pattern.FindIn(texts, size, [&](std::size_t at) {
         int slot = -1;
         std::uint32_t start = 0;
-        for (int position = 0; position < layout.Count(); ++position) {
-            const std::uint32_t offset = row.Offset(layout.Slot(position));
+        for (int position = 0; position < count; ++position) {
+            const std::uint32_t offset = offsets[position];
             if (offset && offset <= at && offset >= start) {
                 start = offset;
-                slot = layout.Slot(position);
+                slot = layout->Slot(position);
             }
         }
         return slot >= 0 && IsSearchedSlot(slot);
