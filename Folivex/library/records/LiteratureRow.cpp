@@ -114,19 +114,18 @@ const RowLayout& RowLayout::Whole()
 
 namespace {
 
-// The named layouts by number. The table is written before any row names
-// an entry, and a row reaches another thread through a lock.
+// Who names which layout by which number (RowLayout::named_).
 class LayoutNames {
 public:
     static LayoutNames& Get()
     {
-        // Never destroyed: rows of the Whole layout may be read while the
+        // Never destroyed: the Whole layout may be unnamed while the
         // process's static objects go.
         static auto* names = new LayoutNames;
         return *names;
     }
 
-    std::uint16_t Add(const RowLayout* layout)
+    std::uint16_t Add(const RowLayout* layout, const RowLayout** named)
     {
         std::lock_guard guard(lock_);
         std::uint16_t number;
@@ -138,39 +137,34 @@ public:
         } else {
             throw std::length_error("too many row layouts");
         }
-        layouts_[number] = layout;
+        named[number] = layout;
         return number;
     }
-    void Remove(std::uint16_t number)
+    void Remove(std::uint16_t number, const RowLayout** named)
     {
         std::lock_guard guard(lock_);
-        layouts_[number] = nullptr;
+        named[number] = nullptr;
         free_.push_back(number);
-    }
-    const RowLayout* Find(std::uint16_t number) const
-    {
-        return number == RowLayout::kUnnamed ? nullptr : layouts_[number];
     }
 
 private:
     std::mutex lock_;
     std::vector<std::uint16_t> free_;
     std::uint32_t used_ = 0;
-    const RowLayout* layouts_[RowLayout::kUnnamed] = {};
 };
 
 } // namespace
 
-bool RowLayout::IsNamed() const { return LayoutNames::Get().Find(number_) == this; }
+const RowLayout* RowLayout::named_[RowLayout::kUnnamed] = {};
 
-const RowLayout* RowLayout::Named(std::uint16_t number) { return LayoutNames::Get().Find(number); }
+bool RowLayout::IsNamed() const { return Named(number_) == this; }
 
 NamedRowLayout::NamedRowLayout(const RowLayout& layout) : layout_(layout)
 {
-    layout_.number_ = LayoutNames::Get().Add(&layout_);
+    layout_.number_ = LayoutNames::Get().Add(&layout_, RowLayout::named_);
 }
 
-NamedRowLayout::~NamedRowLayout() { LayoutNames::Get().Remove(layout_.number_); }
+NamedRowLayout::~NamedRowLayout() { LayoutNames::Get().Remove(layout_.number_, RowLayout::named_); }
 
 RowLayout RowLayout::Keeping(const std::vector<int>& fieldIds)
 {
@@ -377,9 +371,7 @@ struct TextPlan {
     }
 };
 
-// Own offsets of 16 bits stay below the bit that marks a shared text.
-constexpr std::uint32_t kNarrowSharedBit = 0x8000;
-static_assert(SharedTexts::kCapacity <= kNarrowSharedBit);
+static_assert(SharedTexts::kCapacity <= kNarrowSharedTextBit);
 
 TextPlan PlanTexts(const RowLayout& layout, const char* const* texts, const int* lengths)
 {
@@ -400,7 +392,7 @@ TextPlan PlanTexts(const RowLayout& layout, const char* const* texts, const int*
     }
     if (plan.size >= kSharedTextBit)
         throw std::length_error("record too large for the list");
-    plan.wide = plan.size > kNarrowSharedBit;
+    plan.wide = plan.size > kNarrowSharedTextBit;
     return plan;
 }
 
@@ -415,7 +407,7 @@ void WriteBlock(char* block, const RowLayout& layout, const TextPlan& plan, cons
             return;
         }
         const auto narrow = static_cast<std::uint16_t>(
-            offset & kSharedTextBit ? kNarrowSharedBit | (offset & ~kSharedTextBit) : offset);
+            offset & kSharedTextBit ? kNarrowSharedTextBit | (offset & ~kSharedTextBit) : offset);
         std::memcpy(block + 2 * position, &narrow, 2);
     };
     own[0] = '\0';
@@ -482,29 +474,6 @@ void FillNumbers(LiteratureRow& row, const RowLayout& layout, const char* const*
 
 } // namespace
 
-namespace {
-
-std::uint32_t OffsetAt(const char* block, bool wide, int index)
-{
-    if (wide) {
-        std::uint32_t offset;
-        std::memcpy(&offset, block + 4 * index, 4);
-        return offset;
-    }
-    std::uint16_t offset;
-    std::memcpy(&offset, block + 2 * index, 2);
-    return offset & kNarrowSharedBit ? kSharedTextBit | (offset & ~kNarrowSharedBit) : offset;
-}
-
-} // namespace
-
-std::uint32_t LiteratureRow::Offset(int slot) const
-{
-    const RowLayout* layout = Layout();
-    const int index = layout ? layout->Index(slot) : -1;
-    return index < 0 ? 0 : OffsetAt(Block(), textForm & kRowWideOffsets, index);
-}
-
 int LiteratureRow::Offsets(std::uint32_t (&offsets)[kRowTextSlots]) const
 {
     const RowLayout* layout = Layout();
@@ -512,16 +481,8 @@ int LiteratureRow::Offsets(std::uint32_t (&offsets)[kRowTextSlots]) const
         return 0;
     const char* block = Block();
     for (int position = 0; position < layout->Count(); ++position)
-        offsets[position] = OffsetAt(block, textForm & kRowWideOffsets, position);
+        offsets[position] = OffsetAt(block, position);
     return layout->Count();
-}
-
-const char* LiteratureRow::Text(int slot) const
-{
-    const std::uint32_t offset = Offset(slot);
-    if (offset & kSharedTextBit)
-        return Layout()->Shared()->Text(offset & ~kSharedTextBit);
-    return offset ? Texts() + offset : nullptr;
 }
 
 const char* LiteratureRow::Texts() const

@@ -105,10 +105,14 @@ public:
     std::uint16_t Number() const { return IsNamed() ? number_ : kUnnamed; }
     bool IsNamed() const;
     // The layout of a number; null for kUnnamed.
-    static const RowLayout* Named(std::uint16_t number);
+    static const RowLayout* Named(std::uint16_t number) { return number == kUnnamed ? nullptr : named_[number]; }
 
 private:
     friend class NamedRowLayout;
+
+    // Written before any row names an entry; a row reaches another thread
+    // through a lock.
+    static const RowLayout* named_[kUnnamed];
 
     static RowLayout OfSlots(const bool (&kept)[kRowTextSlots]);
 
@@ -166,6 +170,8 @@ private:
 
 // The bit of a row's text offset that makes it an index of the shared texts.
 inline constexpr std::uint32_t kSharedTextBit = std::uint32_t{1} << 31;
+// The same in a 16-bit offset; own texts lie below it.
+inline constexpr std::uint32_t kNarrowSharedTextBit = 0x8000;
 
 // The record's column of a text slot as the list query selects it
 // ("Literature.Title", "Note.Content").
@@ -243,15 +249,42 @@ struct LiteratureRow {
     }
     // The slot's offset in the 32-bit form: 0 none, with kSharedTextBit a
     // shared text's index.
-    std::uint32_t Offset(int slot) const;
+    std::uint32_t Offset(int slot) const
+    {
+        const RowLayout* layout = Layout();
+        const int index = layout ? layout->Index(slot) : -1;
+        return index < 0 ? 0 : OffsetAt(Block(), index);
+    }
     // The offsets of every kept slot in layout order, as Offset gives them;
     // their number.
     int Offsets(std::uint32_t (&offsets)[kRowTextSlots]) const;
-    const char* Text(int slot) const;
+    const char* Text(int slot) const
+    {
+        const RowLayout* layout = Layout();
+        const int index = layout ? layout->Index(slot) : -1;
+        if (index < 0)
+            return nullptr;
+        const char* block = Block();
+        const std::uint32_t offset = OffsetAt(block, index);
+        if (offset & kSharedTextBit)
+            return layout->Shared()->Text(offset & ~kSharedTextBit);
+        return offset ? block + OffsetBytes(*layout) + offset : nullptr;
+    }
     // The row's own texts (null without a layout).
     const char* Texts() const;
 
 private:
+    std::uint32_t OffsetAt(const char* block, int index) const
+    {
+        if (textForm & kRowWideOffsets) {
+            std::uint32_t offset;
+            std::memcpy(&offset, block + 4 * index, 4);
+            return offset;
+        }
+        std::uint16_t offset;
+        std::memcpy(&offset, block + 2 * index, 2);
+        return offset & kNarrowSharedTextBit ? kSharedTextBit | (offset & ~kNarrowSharedTextBit) : offset;
+    }
     const char* Block() const
     {
         const auto* behind = reinterpret_cast<const char*>(this + 1);
