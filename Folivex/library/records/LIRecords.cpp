@@ -541,6 +541,10 @@ void CLIRecords::WorkQuery(LoadJob& job)
         if (job.stop)
             return;
         const SqlConnection connection(reading);
+        // The read passes each page once: a page cache of the default size
+        // would only stay behind in the thread's heap after the load.
+        for (const CComPtr<ISqlDatabase>& worker : {reading, completing})
+            SqlConnection(worker).Execute("PRAGMA cache_size=-512");
         CBatchCompleter completer(completing, *job.arena, job.favouriteIds,
                                   [&](std::vector<LiteratureRow*>& batch) { return MergeBatch(job, batch); });
         CRowDecoder decoder(*job.arena, *job.layout, true);
