@@ -61,8 +61,7 @@ constexpr int RowTextSlot(int fieldId)
 // record to record (the type, the journal, its abbreviation, the language
 // and the publication type) once per load: a row's offset then
 // names an entry of the table. Only a layout that does not keep every text
-// shares: the in-memory search reads a row's own block, and rows that keep
-// every text are searched there.
+// shares.
 //
 // Rows name their layout by its number (NamedRowLayout): a pointer in each
 // of a million rows would cost 8 MB for what one load shares.
