@@ -32,8 +32,9 @@
 //               beside the warm plain read of the runs (target 1.5).
 //   SortTitle   all rows by title in pinyin order             (< 1 s at 1,000,000)
 //   Search      the search for a word among the loaded rows; the rows keep
-//               the shown texts only, so it runs as SQL over every searched
-//               text of the records                          (< 1 s at 1,000,000)
+//               the shown texts only, so it looks through those and runs as
+//               SQL over the other searched texts of the records
+//                                                            (< 1 s at 1,000,000)
 //
 // FullLoad keeps one list for its warm runs, as the program does when the
 // user goes from folder to folder: the rows' memory of one load is reused by

@@ -26,7 +26,7 @@ constexpr std::size_t kBatch = 1000;
 // interface never waits long for it.
 constexpr std::size_t kSearchStride = 256;
 // A search in the database reads in parts of this many records at least.
-constexpr std::size_t kSearchRowsPerPart = 50000;
+constexpr std::size_t kSearchRowsPerPart = 10000;
 
 constexpr int kTitleField = 7;
 
@@ -158,9 +158,15 @@ const RowLayout& CLIRecords::RowLayoutLocked()
             sharedTexts_ = std::make_unique<SharedTexts>(*arena_);
         RowLayout layout = layout_;
         layout.SetShared(sharedTexts_.get());
-        rowLayout_ = new (arena_->Allocate(sizeof(RowLayout))) RowLayout(layout);
+        rowLayout_ = &NameLayoutLocked(layout);
     }
     return *rowLayout_;
+}
+
+const RowLayout& CLIRecords::NameLayoutLocked(const RowLayout& layout)
+{
+    namedLayouts_.push_back(std::make_unique<NamedRowLayout>(layout));
+    return namedLayouts_.back()->Layout();
 }
 
 void CLIRecords::WidenRowsLocked()
@@ -176,7 +182,7 @@ void CLIRecords::WidenRowsLocked()
     // is left to the next load.
     RowLayout joined = RowLayout::Joined(*rowLayout_, layout_);
     joined.SetShared(rowLayout_->Shared());
-    rowLayout_ = new (arena_->Allocate(sizeof(RowLayout))) RowLayout(joined);
+    rowLayout_ = &NameLayoutLocked(joined);
     SortLoadedByIdLocked();
     std::vector<std::int32_t> ids;
     ids.reserve(loaded_.size());
@@ -285,7 +291,8 @@ void CLIRecords::Load(bool keepRows, const std::string& probe)
             job->search = true;
             job->pattern = search_;
             job->rows = loaded_;
-            if (!RowLayoutLocked().IsWhole())
+            job->layout = &RowLayoutLocked();
+            if (!job->layout->IsWhole())
                 job->database = CComPtr<ISqlDatabase>(Connection().Get());
             StartWorker(std::move(job));
             return;
@@ -294,6 +301,7 @@ void CLIRecords::Load(bool keepRows, const std::string& probe)
         // The pages of the last load are written over, not asked for anew.
         arena_->Rewind();
         rowLayout_ = nullptr;
+        namedLayouts_.clear();
         sharedTexts_.reset();
         job->arena = arena_.get();
         job->layout = &RowLayoutLocked();
@@ -457,6 +465,7 @@ void CLIRecords::ReleaseMemoryLocked()
     // back to the system, not just to the allocator.
     arena_->Release();
     rowLayout_ = nullptr;
+    namedLayouts_.clear();
     sharedTexts_.reset();
     FreeRows(loaded_);
     for (CategoryList& list : lists_)
@@ -532,6 +541,10 @@ void CLIRecords::WorkQuery(LoadJob& job)
         if (job.stop)
             return;
         const SqlConnection connection(reading);
+        // The read passes each page once: a page cache of the default size
+        // would only stay behind in the thread's heap after the load.
+        for (const CComPtr<ISqlDatabase>& worker : {reading, completing})
+            SqlConnection(worker).Execute("PRAGMA cache_size=-512");
         CBatchCompleter completer(completing, *job.arena, job.favouriteIds,
                                   [&](std::vector<LiteratureRow*>& batch) { return MergeBatch(job, batch); });
         CRowDecoder decoder(*job.arena, *job.layout, true);
@@ -642,80 +655,98 @@ void CLIRecords::FinishLoad(LoadJob& job, const ClassLabels& labels)
 void CLIRecords::WorkSearch(LoadJob& job)
 {
     try {
-        // Rows without every text are searched in the database: the LIIDs it
-        // finds, in order. A large list is searched in parts of neighbouring
-        // ids, each on a connection and a thread of its own: the search reads
-        // every text of every record.
-        MappedVector<std::int32_t> found;
-        const bool inDatabase = job.database;
-        if (inDatabase) {
-            MappedVector<std::int32_t> ids;
-            ids.reserve(job.rows.size());
-            {
+        // A row is found in the texts it keeps, and the rows that keep every
+        // text are searched there alone. The others' records are searched in
+        // the database too, for the rest of their texts, while this thread
+        // looks through the rows: the database search reads every record of
+        // the list, so a large list is searched there in parts of
+        // neighbouring ids, each on a connection and a thread of its own.
+        const std::size_t count = job.rows.size();
+        const ListWhere filter = job.database ? SearchTextWhere(job.pattern.Text(), *job.layout) : ListWhere();
+        MappedVector<std::int32_t> ids;
+        if (!filter.empty()) {
+            ids.reserve(count);
+            for (std::size_t start = 0; start < count; start += kSearchStride) {
                 std::lock_guard guard(lock_);
-                for (const LiteratureRow* row : job.rows)
-                    ids.push_back(row->LIID);
+                for (std::size_t i = start; i < std::min(count, start + kSearchStride); ++i)
+                    ids.push_back(job.rows[i]->LIID);
             }
-            std::sort(ids.begin(), ids.end());
+            // The loaded rows are in LIID order once a load has finished.
+            if (!std::is_sorted(ids.begin(), ids.end()))
+                std::sort(ids.begin(), ids.end());
             ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-            const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-            const std::size_t parts = std::clamp<std::size_t>(ids.size() / kSearchRowsPerPart, 1, std::min<std::size_t>(cores, 4));
-            std::vector<CComPtr<ISqlDatabase>> readers(parts);
-            for (CComPtr<ISqlDatabase>& reader : readers) {
-                ThrowIfFailed(job.database->OpenWorkerConnection(&reader), ISqlDatabase::kIID);
-                job.AddConnection(reader);
-            }
-            if (job.stop)
-                return;
-            const ListWhere filter = SearchTextWhere(job.pattern.Text());
-            std::vector<MappedVector<std::int32_t>> partFound(parts);
-            std::vector<std::exception_ptr> failures(parts);
-            {
-                std::vector<std::jthread> threads;
-                for (std::size_t part = 0; part < parts; ++part) {
-                    const std::span<const std::int32_t> partIds(ids.data() + ids.size() * part / parts,
-                                                                ids.data() + ids.size() * (part + 1) / parts);
-                    threads.emplace_back([&, part, partIds] {
-                        try {
-                            // The records between the ids a range reads are
-                            // not looked up below.
-                            const ListWhere where = Narrowed(IdRangeWhere(partIds), filter);
-                            SqlConnection(readers[part]).ForEach(
-                                ListIdsSql(where), where.Params(), [&](int, const char* const* values, const int* lengths) {
-                                    if (job.stop)
-                                        return 0;
-                                    partFound[part].push_back(
-                                        ColumnInteger(values[0], static_cast<std::size_t>(lengths[0])));
-                                    return 1;
-                                });
-                        } catch (...) {
-                            failures[part] = std::current_exception();
-                        }
-                    });
-                }
-            }
-            if (job.stop)
-                return;
-            for (const std::exception_ptr& failure : failures)
-                if (failure)
-                    std::rethrow_exception(failure);
-            for (const auto& part : partFound)
-                found.insert(found.end(), part.begin(), part.end());
-            std::sort(found.begin(), found.end());
         }
+        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t parts = ids.empty() ? 0 : std::clamp<std::size_t>(ids.size() / kSearchRowsPerPart, 1, cores);
+        std::vector<CComPtr<ISqlDatabase>> readers(parts);
+        for (CComPtr<ISqlDatabase>& reader : readers) {
+            ThrowIfFailed(job.database->OpenWorkerConnection(&reader), ISqlDatabase::kIID);
+            job.AddConnection(reader);
+        }
+        if (job.stop)
+            return;
+        std::vector<MappedVector<std::int32_t>> partFound(parts);
+        std::vector<std::exception_ptr> failures(parts);
+        MappedVector<std::uint8_t> inMemory(count);
+        {
+            std::vector<std::jthread> threads;
+            for (std::size_t part = 0; part < parts; ++part) {
+                const std::span<const std::int32_t> partIds(ids.data() + ids.size() * part / parts,
+                                                            ids.data() + ids.size() * (part + 1) / parts);
+                threads.emplace_back([&, part, partIds] {
+                    try {
+                        // The records between the ids a range reads are not
+                        // looked up below.
+                        const ListWhere where = Narrowed(IdRangeWhere(partIds), filter);
+                        SqlConnection(readers[part]).ForEach(
+                            ListIdsSql(where), where.Params(), [&](int, const char* const* values, const int* lengths) {
+                                if (job.stop)
+                                    return 0;
+                                partFound[part].push_back(
+                                    ColumnInteger(values[0], static_cast<std::size_t>(lengths[0])));
+                                return 1;
+                            });
+                    } catch (...) {
+                        failures[part] = std::current_exception();
+                    }
+                });
+            }
+            for (std::size_t start = 0; start < count && !job.stop; start += kSearchStride) {
+                std::lock_guard guard(lock_);
+                for (std::size_t i = start; i < std::min(count, start + kSearchStride); ++i)
+                    inMemory[i] = MatchesSearchText(*job.rows[i], job.pattern);
+            }
+        }
+        if (job.stop)
+            return;
+        for (const std::exception_ptr& failure : failures)
+            if (failure)
+                std::rethrow_exception(failure);
+        MappedVector<std::int32_t> found;
+        for (const auto& part : partFound)
+            found.insert(found.end(), part.begin(), part.end());
+        if (!std::is_sorted(found.begin(), found.end()))
+            std::sort(found.begin(), found.end());
         std::vector<LiteratureRow*> pending;
         pending.reserve(kBatch);
         std::size_t batchSize = kFirstBatch;
-        for (std::size_t start = 0; start < job.rows.size(); start += kSearchStride) {
+        // Rows in LIID order meet the ids found one after another.
+        auto next = found.begin();
+        for (std::size_t start = 0; start < count; start += kSearchStride) {
             if (job.stop)
                 return;
-            const std::size_t end = std::min(job.rows.size(), start + kSearchStride);
+            const std::size_t end = std::min(count, start + kSearchStride);
             {
                 std::lock_guard guard(lock_);
-                for (std::size_t i = start; i < end; ++i)
-                    if (inDatabase ? std::binary_search(found.begin(), found.end(), job.rows[i]->LIID)
-                                   : MatchesSearchText(*job.rows[i], job.pattern))
+                for (std::size_t i = start; i < end; ++i) {
+                    const std::int32_t liid = job.rows[i]->LIID;
+                    if (next == found.end() || *next > liid)
+                        next = std::lower_bound(found.begin(), found.end(), liid);
+                    while (next != found.end() && *next < liid)
+                        ++next;
+                    if (inMemory[i] || (next != found.end() && *next == liid))
                         pending.push_back(job.rows[i]);
+                }
             }
             if (pending.size() >= batchSize) {
                 if (!FlushSearchMatches(job, pending))
@@ -744,28 +775,30 @@ void CLIRecords::WorkSearch(LoadJob& job)
 std::vector<LiteratureRow*> CLIRecords::SearchMatches(const SqlConnection& connection, const SearchPattern& pattern,
                                                       std::span<LiteratureRow* const> rows) const
 {
-    std::vector<LiteratureRow*> matches;
-    if (rows.empty())
-        return matches;
-    if (!rows.front()->layout || rows.front()->layout->IsWhole()) {
-        for (LiteratureRow* row : rows)
-            if (MatchesSearchText(*row, pattern))
-                matches.push_back(row);
-        return matches;
-    }
+    // As the worker's search: the rows' own texts first, the database for
+    // the rest of the texts of the records not found there.
+    std::vector<bool> inMemory(rows.size());
     std::vector<std::int32_t> ids;
-    for (const LiteratureRow* row : rows)
-        ids.push_back(row->LIID);
-    const ListWhere where = Narrowed(IdArrayWhere(ids), SearchTextWhere(pattern.Text()));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        inMemory[i] = MatchesSearchText(*rows[i], pattern);
+        if (!inMemory[i])
+            ids.push_back(rows[i]->LIID);
+    }
+    const RowLayout* layout = rows.empty() ? nullptr : rows.front()->Layout();
+    const ListWhere filter = ids.empty() || !layout ? ListWhere() : SearchTextWhere(pattern.Text(), *layout);
     std::vector<std::int32_t> found;
-    connection.ForEach(ListIdsSql(where), where.Params(), [&](int, const char* const* values, const int* lengths) {
-        found.push_back(ColumnInteger(values[0], static_cast<std::size_t>(lengths[0])));
-        return 1;
-    });
-    std::sort(found.begin(), found.end());
-    for (LiteratureRow* row : rows)
-        if (std::binary_search(found.begin(), found.end(), row->LIID))
-            matches.push_back(row);
+    if (!filter.empty()) {
+        const ListWhere where = Narrowed(IdArrayWhere(ids), filter);
+        connection.ForEach(ListIdsSql(where), where.Params(), [&](int, const char* const* values, const int* lengths) {
+            found.push_back(ColumnInteger(values[0], static_cast<std::size_t>(lengths[0])));
+            return 1;
+        });
+        std::sort(found.begin(), found.end());
+    }
+    std::vector<LiteratureRow*> matches;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (inMemory[i] || std::binary_search(found.begin(), found.end(), rows[i]->LIID))
+            matches.push_back(rows[i]);
     return matches;
 }
 

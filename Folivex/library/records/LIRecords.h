@@ -244,8 +244,10 @@ private:
     void StopWorker();
     void SelectCategoryAgain();
     SqlConnection Connection() const;
-    // The layout of the rows of the present load, in its arena.
+    // The layout of the rows of the present load.
     const RowLayout& RowLayoutLocked();
+    // A layout the rows of the present load can name.
+    const RowLayout& NameLayoutLocked(const RowLayout& layout);
     // The wanted layout: the shown fields and the current order's keys.
     void UpdateLayoutLocked(std::span<const RowSortKey> keys);
     // Reads every loaded row again when it lacks a text the wanted layout
@@ -299,11 +301,13 @@ private:
     // The memory of the rows of the present load.
     std::unique_ptr<RecordArena> arena_;
     // The texts rows keep: those of the shown fields (shownFields_) and of
-    // the order. rowLayout_ is the layout of the rows loaded, a copy in the
-    // arena; null until rows are read after a rewind or release.
+    // the order. rowLayout_ is the layout of the rows loaded, one of the
+    // layouts the rows of the arena name (namedLayouts_, which go with the
+    // rows); null until rows are read after a rewind or release.
     std::optional<std::vector<int>> shownFields_;
     RowLayout layout_ = RowLayout::Whole();
     const RowLayout* rowLayout_ = nullptr;
+    std::vector<std::unique_ptr<NamedRowLayout>> namedLayouts_;
     // The texts the rows of the present load share.
     std::unique_ptr<SharedTexts> sharedTexts_;
     // Sorted by LIID once a load has finished (loadedSorted_), so that single

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int kAbstractField = 9;
+
 // Fields the quick filter leaves out: numbers, dates and the attachment and
 // label fields, which are not text columns of the record.
 constexpr std::string_view kUnfilteredFields[] = {
@@ -77,7 +79,7 @@ std::string ListQuerySql(const ListWhere& where, const RowLayout& layout) { retu
 
 std::string ListIdsSql(const ListWhere& where) { return ListSql("Literature.LIID", where); }
 
-ListWhere SearchTextWhere(std::string_view text)
+ListWhere SearchTextWhere(std::string_view text, const RowLayout& searchedInMemory)
 {
     text = text.substr(0, text.find('\0'));
     if (text.empty())
@@ -85,12 +87,33 @@ ListWhere SearchTextWhere(std::string_view text)
     // The engine's ContainsText takes the ASCII letters of either case and
     // no other, as the in-memory search does, and tests every field in one
     // call.
-    ListWhere filter{"ContainsText(?", {std::string(text)}, {}};
+    //
+    // The abstract is tested first, by itself: it holds most of a record's
+    // text, so most records that hold the text at all hold it there, and the
+    // engine reads the other columns only for the records it did not find
+    // in the abstract.
+    std::vector<std::string> columns;
     const RowLayout& whole = RowLayout::Whole();
-    for (int position = 0; position < whole.Count(); ++position)
-        if (const int slot = whole.Slot(position); IsSearchedSlot(slot))
-            (filter.text += ',') += RowSlotColumn(slot);
-    filter.text += ")";
+    for (int position = 0; position < whole.Count(); ++position) {
+        const int slot = whole.Slot(position);
+        if (IsSearchedSlot(slot) && !searchedInMemory.Keeps(slot))
+            columns.emplace_back(RowSlotColumn(slot));
+    }
+    if (columns.empty())
+        return {};
+    const std::string abstract = RowSlotColumn(RowTextSlot(kAbstractField));
+    const auto first = std::find(columns.begin(), columns.end(), abstract);
+    ListWhere filter{"(", {}, {}};
+    if (first != columns.end() && columns.size() > 1) {
+        filter.text += "ContainsText(?," + abstract + ") OR ";
+        filter.values.emplace_back(text);
+        columns.erase(first);
+    }
+    filter.text += "ContainsText(?";
+    filter.values.emplace_back(text);
+    for (const std::string& column : columns)
+        (filter.text += ',') += column;
+    filter.text += "))";
     return filter;
 }
 

@@ -87,9 +87,10 @@ ListWhere QuickFilterWhere(std::string_view text, const std::vector<std::string>
 
 // The in-memory search as SQL, for rows that do not keep every text: the
 // text (up to a zero byte) in any searched text of the record
-// (IsSearchedSlot), the ASCII letters of either case (the engine's
-// ContainsText). Empty for an empty text.
-ListWhere SearchTextWhere(std::string_view text);
+// (IsSearchedSlot) that rows of `searchedInMemory` do not keep, the ASCII
+// letters of either case (the engine's ContainsText). Empty for an empty
+// text and when the layout keeps every searched text.
+ListWhere SearchTextWhere(std::string_view text, const RowLayout& searchedInMemory);
 
 // `where` followed by " AND " and the filter; `where` alone for an empty
 // filter.

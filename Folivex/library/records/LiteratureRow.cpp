@@ -103,14 +103,68 @@ bool IsSearchedSlot(int slot) { return slot != RowTextSlot(6) && slot < RowTextS
 
 const RowLayout& RowLayout::Whole()
 {
-    static const RowLayout whole = [] {
+    static const NamedRowLayout whole([] {
         std::vector<int> every;
         for (int column = 0; column < kListColumnCount; ++column)
             every.push_back(kListColumnFieldIds[column]);
         return Keeping(every);
-    }();
-    return whole;
+    }());
+    return whole.Layout();
 }
+
+namespace {
+
+// Who names which layout by which number (RowLayout::named_).
+class LayoutNames {
+public:
+    static LayoutNames& Get()
+    {
+        // Never destroyed: the Whole layout may be unnamed while the
+        // process's static objects go.
+        static auto* names = new LayoutNames;
+        return *names;
+    }
+
+    std::uint16_t Add(const RowLayout* layout, const RowLayout** named)
+    {
+        std::lock_guard guard(lock_);
+        std::uint16_t number;
+        if (!free_.empty()) {
+            number = free_.back();
+            free_.pop_back();
+        } else if (used_ < RowLayout::kUnnamed) {
+            number = static_cast<std::uint16_t>(used_++);
+        } else {
+            throw std::length_error("too many row layouts");
+        }
+        named[number] = layout;
+        return number;
+    }
+    void Remove(std::uint16_t number, const RowLayout** named)
+    {
+        std::lock_guard guard(lock_);
+        named[number] = nullptr;
+        free_.push_back(number);
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::uint16_t> free_;
+    std::uint32_t used_ = 0;
+};
+
+} // namespace
+
+const RowLayout* RowLayout::named_[RowLayout::kUnnamed] = {};
+
+bool RowLayout::IsNamed() const { return Named(number_) == this; }
+
+NamedRowLayout::NamedRowLayout(const RowLayout& layout) : layout_(layout)
+{
+    layout_.number_ = LayoutNames::Get().Add(&layout_, RowLayout::named_);
+}
+
+NamedRowLayout::~NamedRowLayout() { LayoutNames::Get().Remove(layout_.number_, RowLayout::named_); }
 
 RowLayout RowLayout::Keeping(const std::vector<int>& fieldIds)
 {
@@ -205,12 +259,6 @@ std::int32_t SharedTexts::Intern(std::string_view text)
     texts_[index] = copy;
     index_->of.emplace(std::string_view(copy, text.size()), index);
     return static_cast<std::int32_t>(index);
-}
-
-char* AllocateTextBlock(RecordArena& arena, const RowLayout& layout, std::size_t bytes)
-{
-    const std::size_t offsets = sizeof(std::uint32_t) * static_cast<std::size_t>(layout.Count());
-    return static_cast<char*>(arena.Allocate(offsets + bytes)) + offsets;
 }
 
 std::int32_t ColumnInteger(const char* text, std::size_t length)
@@ -308,26 +356,33 @@ void CRowFactors::Fill(LiteratureRow& row)
 namespace {
 
 // Where each kept text goes, in layout order: an entry of the shared texts
-// (its offset, with kSharedTextBit) or the row's own block (0); and the
-// bytes of the block: a leading zero byte (offset 0 means "no text"), then
-// each text of its own with its terminating zero. The kept texts are the
-// columns after the numbers, in layout order.
+// (its offset, with kSharedTextBit) or the row's own block (0); the bytes of
+// the texts: a leading zero byte (offset 0 means "no text"), then each text
+// of its own with its terminating zero; and whether their offsets need 32
+// bits. `texts` are the kept texts in layout order.
 struct TextPlan {
     std::uint32_t shared[kRowTextSlots];
     std::size_t size = 1;
+    bool wide = false;
+
+    std::size_t OffsetBytes(const RowLayout& layout) const
+    {
+        return static_cast<std::size_t>(layout.Count()) * (wide ? 4 : 2);
+    }
 };
 
-TextPlan PlanTexts(const RowLayout& layout, const char* const* values, const int* lengths)
+static_assert(SharedTexts::kCapacity <= kNarrowSharedTextBit);
+
+TextPlan PlanTexts(const RowLayout& layout, const char* const* texts, const int* lengths)
 {
     TextPlan plan;
     for (int position = 0; position < layout.Count(); ++position) {
-        const int column = kColFirstText + position;
         plan.shared[position] = 0;
-        if (!values[column] || lengths[column] <= 0)
+        if (!texts[position] || lengths[position] <= 0)
             continue;
-        const auto length = static_cast<std::size_t>(lengths[column]);
+        const auto length = static_cast<std::size_t>(lengths[position]);
         if (length <= SharedTexts::kLongest && layout.Shares(layout.Slot(position))) {
-            const std::int32_t index = layout.Shared()->Intern({values[column], length});
+            const std::int32_t index = layout.Shared()->Intern({texts[position], length});
             if (index >= 0) {
                 plan.shared[position] = kSharedTextBit | static_cast<std::uint32_t>(index);
                 continue;
@@ -337,7 +392,48 @@ TextPlan PlanTexts(const RowLayout& layout, const char* const* values, const int
     }
     if (plan.size >= kSharedTextBit)
         throw std::length_error("record too large for the list");
+    plan.wide = plan.size > kNarrowSharedTextBit;
     return plan;
+}
+
+// Writes the offsets and the texts of a block.
+void WriteBlock(char* block, const RowLayout& layout, const TextPlan& plan, const char* const* texts,
+                const int* lengths)
+{
+    char* own = block + plan.OffsetBytes(layout);
+    const auto put = [&](int position, std::uint32_t offset) {
+        if (plan.wide) {
+            std::memcpy(block + 4 * position, &offset, 4);
+            return;
+        }
+        const auto narrow = static_cast<std::uint16_t>(
+            offset & kSharedTextBit ? kNarrowSharedTextBit | (offset & ~kSharedTextBit) : offset);
+        std::memcpy(block + 2 * position, &narrow, 2);
+    };
+    own[0] = '\0';
+    std::uint32_t offset = 1;
+    for (int position = 0; position < layout.Count(); ++position) {
+        if (plan.shared[position] || !texts[position] || lengths[position] <= 0) {
+            put(position, plan.shared[position]);
+            continue;
+        }
+        const auto length = static_cast<std::size_t>(lengths[position]);
+        std::memcpy(own + offset, texts[position], length);
+        own[offset + length] = '\0';
+        put(position, offset);
+        offset += static_cast<std::uint32_t>(length + 1);
+    }
+}
+
+// A row's block may move (kRowTextsMoved): the address of the new one goes
+// where the old one's offsets start, which every layout has room for.
+static_assert(sizeof(kAlwaysKept) / sizeof(kAlwaysKept[0]) * 2 >= sizeof(char*));
+
+void MoveBlock(LiteratureRow& row, const RowLayout& layout, const TextPlan& plan, char* block)
+{
+    std::memcpy(reinterpret_cast<char*>(&row + 1), &block, sizeof block);
+    row.textForm = static_cast<std::uint8_t>(kRowTextsMoved | (plan.wide ? kRowWideOffsets : 0));
+    row.layoutNumber = layout.Number();
 }
 
 // The column of the whole projection's numbers that are texts too (the
@@ -349,29 +445,6 @@ int TextColumn(const RowLayout& layout, int wholeColumn)
     return index < 0 ? -1 : kColFirstText + index;
 }
 
-void FillTexts(LiteratureRow& row, const RowLayout& layout, const TextPlan& plan, char* texts,
-               const char* const* values, const int* lengths)
-{
-    auto* offsets = reinterpret_cast<std::uint32_t*>(texts) - layout.Count();
-    texts[0] = '\0';
-    std::uint32_t offset = 1;
-    for (int position = 0; position < layout.Count(); ++position) {
-        const int column = kColFirstText + position;
-        if (plan.shared[position] || !values[column] || lengths[column] <= 0) {
-            offsets[position] = plan.shared[position];
-            continue;
-        }
-        const auto length = static_cast<std::size_t>(lengths[column]);
-        std::memcpy(texts + offset, values[column], length);
-        texts[offset + length] = '\0';
-        offsets[position] = offset;
-        offset += static_cast<std::uint32_t>(length + 1);
-    }
-    row.layout = &layout;
-    row.texts = texts;
-    row.textsSize = offset;
-}
-
 std::size_t ColumnLength(const int* lengths, int column) { return static_cast<std::size_t>(lengths[column]); }
 
 std::int32_t IntegerOf(const char* const* values, const int* lengths, int column)
@@ -379,8 +452,8 @@ std::int32_t IntegerOf(const char* const* values, const int* lengths, int column
     return column < 0 ? 0 : ColumnInteger(values[column], ColumnLength(lengths, column));
 }
 
-void FillRow(LiteratureRow& row, const RowLayout& layout, const TextPlan& plan, char* texts,
-             const char* const* values, const int* lengths)
+// The numbers of a row; its texts are in place already.
+void FillNumbers(LiteratureRow& row, const RowLayout& layout, const char* const* values, const int* lengths)
 {
     row.LIID = ColumnInteger(values[kColLiid], ColumnLength(lengths, kColLiid));
     row.ReadStatus = ColumnInteger(values[kColReadStatus], ColumnLength(lengths, kColReadStatus));
@@ -391,7 +464,6 @@ void FillRow(LiteratureRow& row, const RowLayout& layout, const TextPlan& plan, 
     row.PubYear = IntegerOf(values, lengths, TextColumn(layout, kColPubYear));
     row.TotalVol = IntegerOf(values, lengths, TextColumn(layout, kColTotalVol));
     row.TotalPage = IntegerOf(values, lengths, TextColumn(layout, kColTotalPage));
-    FillTexts(row, layout, plan, texts, values, lengths);
     if (layout.Keeps(kAbstractSlot)) {
         row.HasAbstract = row.Offset(kAbstractSlot) != 0;
     } else {
@@ -402,8 +474,36 @@ void FillRow(LiteratureRow& row, const RowLayout& layout, const TextPlan& plan, 
 
 } // namespace
 
+int LiteratureRow::Offsets(std::uint32_t (&offsets)[kRowTextSlots]) const
+{
+    const RowLayout* layout = Layout();
+    if (!layout)
+        return 0;
+    const char* block = Block();
+    for (int position = 0; position < layout->Count(); ++position)
+        offsets[position] = OffsetAt(block, position);
+    return layout->Count();
+}
+
+const char* LiteratureRow::Texts() const
+{
+    const RowLayout* layout = Layout();
+    return layout ? Block() + OffsetBytes(*layout) : nullptr;
+}
+
+void SetRowTexts(LiteratureRow& row, const char* const* texts, const int* lengths, RecordArena& arena)
+{
+    const RowLayout& layout = *row.Layout();
+    const TextPlan plan = PlanTexts(layout, texts, lengths);
+    auto* block = static_cast<char*>(arena.Allocate(plan.OffsetBytes(layout) + plan.size));
+    WriteBlock(block, layout, plan, texts, lengths);
+    MoveBlock(row, layout, plan, block);
+}
+
 CRowDecoder::CRowDecoder(RecordArena& arena, const RowLayout& layout, bool loader) : arena_(arena), layout_(layout)
 {
+    if (!layout.IsNamed())
+        throw std::logic_error("rows need a named layout");
     if (loader)
         run_.emplace(arena);
 }
@@ -412,20 +512,23 @@ void* CRowDecoder::Allocate(std::size_t bytes) { return run_ ? run_->Allocate(by
 
 void CRowDecoder::DecodeInto(LiteratureRow& row, const char* const* values, const int* lengths)
 {
-    const TextPlan plan = PlanTexts(layout_, values, lengths);
-    const std::size_t offsets = sizeof(std::uint32_t) * static_cast<std::size_t>(layout_.Count());
-    auto* block = static_cast<char*>(Allocate(offsets + plan.size));
-    FillRow(row, layout_, plan, block + offsets, values, lengths);
+    const TextPlan plan = PlanTexts(layout_, values + kColFirstText, lengths + kColFirstText);
+    auto* block = static_cast<char*>(Allocate(plan.OffsetBytes(layout_) + plan.size));
+    WriteBlock(block, layout_, plan, values + kColFirstText, lengths + kColFirstText);
+    MoveBlock(row, layout_, plan, block);
+    FillNumbers(row, layout_, values, lengths);
 }
 
 LiteratureRow* CRowDecoder::Decode(const char* const* values, const int* lengths)
 {
     // The row, its offsets and its texts in one allocation.
-    const TextPlan plan = PlanTexts(layout_, values, lengths);
-    const std::size_t offsets = sizeof(std::uint32_t) * static_cast<std::size_t>(layout_.Count());
-    void* memory = Allocate(sizeof(LiteratureRow) + offsets + plan.size);
+    const TextPlan plan = PlanTexts(layout_, values + kColFirstText, lengths + kColFirstText);
+    void* memory = Allocate(sizeof(LiteratureRow) + plan.OffsetBytes(layout_) + plan.size);
     auto* row = new (memory) LiteratureRow;
-    FillRow(*row, layout_, plan, static_cast<char*>(memory) + sizeof(LiteratureRow) + offsets, values, lengths);
+    WriteBlock(reinterpret_cast<char*>(row + 1), layout_, plan, values + kColFirstText, lengths + kColFirstText);
+    row->textForm = plan.wide ? kRowWideOffsets : 0;
+    row->layoutNumber = layout_.Number();
+    FillNumbers(*row, layout_, values, lengths);
     return row;
 }
 

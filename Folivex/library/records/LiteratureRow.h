@@ -4,18 +4,21 @@
 // LiteratureListColumns, the 62 columns of a whole record.
 //
 // A list may hold a million rows, so a row is small and flat: its numbers
-// inline, its texts in one block of the load's arena, addressed by 32-bit
-// offsets. A row keeps the texts the list shows, sorts by and marks with
-// (RowLayout), not the whole record: the abstracts alone would be most of a
-// load's memory, and writing them is most of a first load's time. Rows are
-// allocated from the arena of the load (RecordArena) and never freed one by
-// one: a new load rewinds the arena.
+// inline, its texts in one block right behind it in the load's arena,
+// addressed by 16-bit offsets (32-bit ones for the rare row whose texts are
+// longer), its layout named by a number instead of a pointer. A row keeps the
+// texts the list shows, sorts by and marks with (RowLayout), not the whole
+// record: the abstracts alone would be most of a load's memory, and writing
+// them is most of a first load's time. Rows are allocated from the arena of
+// the load (RecordArena) and never freed one by one: a new load rewinds the
+// arena.
 //
 // Texts are UTF-8 with a terminating zero; an empty or NULL column has no
 // text (null), never an empty one.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -52,15 +55,16 @@ constexpr int RowTextSlot(int fieldId)
 // them: the numbers (columns 0 to 5 of the whole projection) first, then the
 // kept texts in the order of the whole projection, and for a layout that
 // does not keep the abstract one more column that says whether the record
-// has one. Trivially copyable, so that a copy can live in a load's arena
-// beside its rows.
+// has one.
 //
 // A layout with shared texts (SetShared) keeps the texts that repeat from
 // record to record (the type, the journal, its abbreviation, the language
 // and the publication type) once per load: a row's offset then
 // names an entry of the table. Only a layout that does not keep every text
-// shares: the in-memory search reads a row's own block, and rows that keep
-// every text are searched there.
+// shares.
+//
+// Rows name their layout by its number (NamedRowLayout): a pointer in each
+// of a million rows would cost 8 MB for what one load shares.
 class SharedTexts;
 
 class RowLayout {
@@ -94,13 +98,44 @@ public:
     // Whether rows keep the slot's text in the table when they can.
     bool Shares(int slot) const;
 
+    // The number rows name this layout by: valid while the layout is named
+    // (Whole() always is, others through a NamedRowLayout); kUnnamed else.
+    static constexpr std::uint16_t kUnnamed = 0xFFFF;
+    std::uint16_t Number() const { return IsNamed() ? number_ : kUnnamed; }
+    bool IsNamed() const;
+    // The layout of a number; null for kUnnamed.
+    static const RowLayout* Named(std::uint16_t number) { return number == kUnnamed ? nullptr : named_[number]; }
+
 private:
+    friend class NamedRowLayout;
+
+    // Written before any row names an entry; a row reaches another thread
+    // through a lock.
+    static const RowLayout* named_[kUnnamed];
+
     static RowLayout OfSlots(const bool (&kept)[kRowTextSlots]);
 
     std::int8_t index_[kRowTextSlots];
     std::int8_t slots_[kRowTextSlots];
     int count_ = 0;
+    std::uint16_t number_ = kUnnamed;
     SharedTexts* shared_ = nullptr;
+};
+
+// A copy of a layout that rows can name, for as long as it lives: the rows
+// of a load name it until their arena is rewound. Throws std::length_error
+// when 65,535 layouts are named at once.
+class NamedRowLayout {
+public:
+    explicit NamedRowLayout(const RowLayout& layout);
+    ~NamedRowLayout();
+    NamedRowLayout(const NamedRowLayout&) = delete;
+    NamedRowLayout& operator=(const NamedRowLayout&) = delete;
+
+    const RowLayout& Layout() const { return layout_; }
+
+private:
+    RowLayout layout_;
 };
 
 // The texts rows of a load share: each kept once, in the load's arena, and
@@ -110,7 +145,8 @@ class SharedTexts {
 public:
     // Longer texts are rarely the same in two records.
     static constexpr std::size_t kLongest = 64;
-    static constexpr std::uint32_t kCapacity = std::uint32_t{1} << 16;
+    // What a 16-bit offset can name beside the row's own texts.
+    static constexpr std::uint32_t kCapacity = std::uint32_t{1} << 15;
 
     explicit SharedTexts(RecordArena& arena);
     ~SharedTexts();
@@ -133,6 +169,8 @@ private:
 
 // The bit of a row's text offset that makes it an index of the shared texts.
 inline constexpr std::uint32_t kSharedTextBit = std::uint32_t{1} << 31;
+// The same in a 16-bit offset; own texts lie below it.
+inline constexpr std::uint32_t kNarrowSharedTextBit = 0x8000;
 
 // The record's column of a text slot as the list query selects it
 // ("Literature.Title", "Note.Content").
@@ -151,7 +189,25 @@ enum LiteratureRowFlag : std::int32_t {
     kRowFreeLink = 8, // has a free full-text link: category 4 "免费全文链接"
 };
 
+// How a row's text block lies (LiteratureRow::textForm).
+enum LiteratureRowTextForm : std::uint8_t {
+    // 32-bit offsets: the row's own texts are longer than 16 bits reach.
+    kRowWideOffsets = 1,
+    // The block lies elsewhere in the arena (the row's texts changed after
+    // it was made); right behind the row lies the block's address.
+    kRowTextsMoved = 2,
+};
+
 struct LiteratureRow {
+    // OLE dates; 0 for an empty column.
+    double ModifyTime = 0;
+    double CreateTime = 0;
+    double ReadTime = 0;
+    // The journal's impact factor (field 179); its number, 0 without one,
+    // is FactorValue().
+    const char* Factor = nullptr;
+    // The titles of the record's class labels joined by "," (field 180).
+    const char* ClassLabel = nullptr;
     std::int32_t LIID = 0;
     // 0 unread, 1 read, 2 read and very good (essence), 3-7 the user's read
     // marks, 8 and 9 left by the PDF update.
@@ -162,9 +218,6 @@ struct LiteratureRow {
     std::int32_t PubYear = 0;
     std::int32_t TotalVol = 0;
     std::int32_t TotalPage = 0;
-    // The size of the texts (see `texts`); here, where it fills the room
-    // the small fields leave, since a list may hold a million rows.
-    std::uint32_t textsSize = 0;
     // LiteratureRowFlag bits.
     std::uint8_t Flags = 0;
     // The record lies in the favourites folder (5) or a folder below it.
@@ -172,43 +225,85 @@ struct LiteratureRow {
     // The record has an abstract (the abstract icon), whether or not the row
     // keeps it.
     bool HasAbstract = false;
-    // OLE dates; 0 for an empty column.
-    double ModifyTime = 0;
-    double CreateTime = 0;
-    double ReadTime = 0;
-    // The journal's impact factor (field 179); its number, 0 without one,
-    // is FactorValue().
-    const char* Factor = nullptr;
-    // The titles of the record's class labels joined by "," (field 180).
-    const char* ClassLabel = nullptr;
-    // The texts the layout keeps. Right before `texts` lie the layout's
-    // Count() offsets, one per kept slot in layout order: where the slot's
-    // text starts in `texts`; 0 means no text (the texts start with a byte
-    // no text uses); with kSharedTextBit the index of a shared text. The texts follow each other, each with its terminating
-    // zero, up to textsSize: a search looks through all of them at once.
-    const RowLayout* layout = nullptr;
-    const char* texts = nullptr;
+    // LiteratureRowTextForm bits.
+    std::uint8_t textForm = 0;
+    // The layout of the texts (RowLayout::Named); kUnnamed: no texts.
+    //
+    // The text block starts with the layout's Count() offsets, one per kept
+    // slot in layout order (16-bit, or 32-bit with kRowWideOffsets): where
+    // the slot's text starts in Texts(); 0 means no text (the texts start
+    // with a byte no text uses); a 16-bit offset with its top bit set, and a
+    // 32-bit one with kSharedTextBit, is the index of a shared text. The
+    // texts follow each other, each with its terminating zero: a search
+    // looks through all of them at once.
+    std::uint16_t layoutNumber = RowLayout::kUnnamed;
 
     double FactorValue() const;
 
-    bool Keeps(int slot) const { return layout && layout->Keeps(slot); }
+    const RowLayout* Layout() const { return RowLayout::Named(layoutNumber); }
+    bool Keeps(int slot) const
+    {
+        const RowLayout* layout = Layout();
+        return layout && layout->Keeps(slot);
+    }
+    // The slot's offset in the 32-bit form: 0 none, with kSharedTextBit a
+    // shared text's index.
     std::uint32_t Offset(int slot) const
     {
+        const RowLayout* layout = Layout();
         const int index = layout ? layout->Index(slot) : -1;
-        return index < 0 ? 0 : reinterpret_cast<const std::uint32_t*>(texts)[index - layout->Count()];
+        return index < 0 ? 0 : OffsetAt(Block(), index);
     }
+    // The offsets of every kept slot in layout order, as Offset gives them;
+    // their number.
+    int Offsets(std::uint32_t (&offsets)[kRowTextSlots]) const;
     const char* Text(int slot) const
     {
-        const std::uint32_t offset = Offset(slot);
+        const RowLayout* layout = Layout();
+        const int index = layout ? layout->Index(slot) : -1;
+        if (index < 0)
+            return nullptr;
+        const char* block = Block();
+        const std::uint32_t offset = OffsetAt(block, index);
         if (offset & kSharedTextBit)
             return layout->Shared()->Text(offset & ~kSharedTextBit);
-        return offset ? texts + offset : nullptr;
+        return offset ? block + OffsetBytes(*layout) + offset : nullptr;
+    }
+    // The row's own texts (null without a layout).
+    const char* Texts() const;
+
+private:
+    std::uint32_t OffsetAt(const char* block, int index) const
+    {
+        if (textForm & kRowWideOffsets) {
+            std::uint32_t offset;
+            std::memcpy(&offset, block + 4 * index, 4);
+            return offset;
+        }
+        std::uint16_t offset;
+        std::memcpy(&offset, block + 2 * index, 2);
+        return offset & kNarrowSharedTextBit ? kSharedTextBit | (offset & ~kNarrowSharedTextBit) : offset;
+    }
+    const char* Block() const
+    {
+        const auto* behind = reinterpret_cast<const char*>(this + 1);
+        if (textForm & kRowTextsMoved) {
+            const char* moved;
+            std::memcpy(&moved, behind, sizeof moved);
+            return moved;
+        }
+        return behind;
+    }
+    std::size_t OffsetBytes(const RowLayout& layout) const
+    {
+        return static_cast<std::size_t>(layout.Count()) * (textForm & kRowWideOffsets ? 4 : 2);
     }
 };
 
-// A new text block for a row of `layout`: room for the offsets and `bytes`
-// of texts; returns where the texts start (the offsets lie before).
-char* AllocateTextBlock(RecordArena& arena, const RowLayout& layout, std::size_t bytes);
+// Gives the row a new text block: the texts of its layout's kept slots in
+// layout order (null for none) and their lengths. The old texts stay in the
+// arena, so pointers handed out before remain valid.
+void SetRowTexts(LiteratureRow& row, const char* const* texts, const int* lengths, RecordArena& arena);
 
 // The integer at the start of a column text as C's atoi reads it (blanks,
 // a sign, digits); 0 for none, clamped to the int32 range.
@@ -220,9 +315,10 @@ double ColumnDouble(const char* text, std::size_t length);
 // Turns result rows of the list projection into rows of one arena.
 class CRowDecoder {
 public:
-    // Rows of `layout`, which outlives them. `loader`: one thread decodes
-    // many rows with this decoder; they come from runs of the arena taken
-    // without a lock per row.
+    // Rows of `layout`, a named one (RowLayout::IsNamed; std::logic_error
+    // else) that outlives them. `loader`: one thread decodes many rows with
+    // this decoder; they come from runs of the arena taken without a lock
+    // per row.
     explicit CRowDecoder(RecordArena& arena, const RowLayout& layout = RowLayout::Whole(), bool loader = false);
 
     // A new row from the layout's column texts (null for NULL) and their

@@ -144,7 +144,7 @@ std::size_t RecordArena::GetReservedBytes() const
 
 void* RecordRun::Allocate(std::size_t bytes)
 {
-    bytes = RecordArena::RoundUp(std::max<std::size_t>(bytes, 1));
+    bytes = (std::max<std::size_t>(bytes, 1) + kAlignment - 1) & ~(kAlignment - 1);
     if (bytes > left_) {
         const std::span<std::byte> run = arena_.TakeRun(bytes);
         next_ = run.data();

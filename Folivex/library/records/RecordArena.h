@@ -79,6 +79,10 @@ private:
 // loader's rows. Memory stays the arena's.
 class RecordRun {
 public:
+    // Rows hold nothing wider than 8 bytes; a million of them would lose
+    // 4 MB on average to the arena's own alignment.
+    static constexpr std::size_t kAlignment = 8;
+
     explicit RecordRun(RecordArena& arena) : arena_(arena) {}
 
     void* Allocate(std::size_t bytes);

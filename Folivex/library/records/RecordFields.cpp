@@ -62,32 +62,16 @@ int Sign(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 // one the row's layout keeps.
 void ReplaceText(LiteratureRow& row, int slot, std::string_view text, RecordArena& arena)
 {
-    const RowLayout& layout = *row.layout;
-    std::size_t lengths[kRowTextSlots];
-    std::size_t size = 1;
+    const RowLayout& layout = *row.Layout();
+    const char* texts[kRowTextSlots];
+    int lengths[kRowTextSlots];
     for (int position = 0; position < layout.Count(); ++position) {
         const int kept = layout.Slot(position);
-        const char* old = row.Text(kept);
-        lengths[position] = kept == slot ? text.size() : (old ? std::strlen(old) : 0);
-        if (lengths[position])
-            size += lengths[position] + 1;
+        const std::string_view value = kept == slot ? text : std::string_view(row.Text(kept) ? row.Text(kept) : "");
+        texts[position] = value.data();
+        lengths[position] = static_cast<int>(value.size());
     }
-    char* texts = AllocateTextBlock(arena, layout, size);
-    auto* offsets = reinterpret_cast<std::uint32_t*>(texts) - layout.Count();
-    texts[0] = '\0';
-    std::uint32_t offset = 1;
-    for (int position = 0; position < layout.Count(); ++position) {
-        const int kept = layout.Slot(position);
-        offsets[position] = 0;
-        if (!lengths[position])
-            continue;
-        std::memcpy(texts + offset, kept == slot ? text.data() : row.Text(kept), lengths[position]);
-        texts[offset + lengths[position]] = '\0';
-        offsets[position] = offset;
-        offset += static_cast<std::uint32_t>(lengths[position] + 1);
-    }
-    row.texts = texts;
-    row.textsSize = offset;
+    SetRowTexts(row, texts, lengths, arena);
 }
 
 // --- sort keys -----------------------------------------------------------
@@ -495,25 +479,38 @@ bool SearchPattern::FoundIn(const char* text) const
 
 bool MatchesSearchText(const LiteratureRow& row, const SearchPattern& pattern)
 {
-    if (!row.layout || !row.texts)
+    const RowLayout* layout = row.Layout();
+    if (!layout)
         return false;
-    const RowLayout& layout = *row.layout;
-    if (pattern.IsEmpty()) {
-        for (int position = 0; position < layout.Count(); ++position)
-            if (IsSearchedSlot(layout.Slot(position)) && row.Offset(layout.Slot(position)))
-                return true;
-        return false;
+    std::uint32_t offsets[kRowTextSlots];
+    const int count = row.Offsets(offsets);
+    const char* texts = row.Texts();
+    std::uint32_t lastOwn = 0;
+    for (int position = 0; position < count; ++position) {
+        const std::uint32_t offset = offsets[position];
+        if (!offset)
+            continue;
+        if (!(offset & kSharedTextBit))
+            lastOwn = offset;
+        else if (IsSearchedSlot(layout->Slot(position)) &&
+                 pattern.FoundIn(layout->Shared()->Text(offset & ~kSharedTextBit)))
+            return true;
+        if (pattern.IsEmpty() && IsSearchedSlot(layout->Slot(position)))
+            return true;
     }
-    // One pass through all texts of the row; a match in a text that is not
+    if (pattern.IsEmpty() || !lastOwn)
+        return false;
+    // One pass through all its own texts; a match in a text that is not
     // searched does not count. No match crosses a text's terminating zero.
-    return pattern.FindIn(row.texts, row.textsSize, [&](std::size_t at) {
+    const std::size_t size = lastOwn + std::strlen(texts + lastOwn) + 1;
+    return pattern.FindIn(texts, size, [&](std::size_t at) {
         int slot = -1;
         std::uint32_t start = 0;
-        for (int position = 0; position < layout.Count(); ++position) {
-            const std::uint32_t offset = row.Offset(layout.Slot(position));
+        for (int position = 0; position < count; ++position) {
+            const std::uint32_t offset = offsets[position];
             if (offset && offset <= at && offset >= start) {
                 start = offset;
-                slot = layout.Slot(position);
+                slot = layout->Slot(position);
             }
         }
         return slot >= 0 && IsSearchedSlot(slot);

@@ -132,7 +132,7 @@ bool SearchPattern::FindIn(const char* text, std::size_t length, Accept&& accept
 }
 
 // Whether the search text occurs in one of the row's searched fields that the
-// row keeps (IsSearchedSlot): ids 7
+// row keeps, its own texts or shared ones (IsSearchedSlot): ids 7
 // to 52 (the note's content included, and the text forms of the years,
 // volumes and pages), 54 to 58 and 75 (DOI). The type, the counts, the remark,
 // the factor and the class labels are not searched.

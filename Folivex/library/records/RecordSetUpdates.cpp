@@ -284,7 +284,7 @@ void CLIRecords::ReloadRecord(std::int32_t liid)
     if (!row)
         return;
     const SqlConnection database = Connection();
-    const RowLayout& layout = row->layout ? *row->layout : RowLayoutLocked();
+    const RowLayout& layout = row->Layout() ? *row->Layout() : RowLayoutLocked();
     CRowDecoder decoder(*arena_, layout);
     database.ForEach(ListQuerySql({"WHERE Literature.LIID=" + std::to_string(liid), {}, {}}, layout), {},
                      [&](int columns, const char* const* values, const int* lengths) {

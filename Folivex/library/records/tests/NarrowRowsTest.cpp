@@ -74,13 +74,15 @@ TEST_F(NarrowRows, SearchFindsTextsTheRowsDoNotKeepAsTheWholeRowsDo)
         AddRecord(2, {{"Keyword", Variant("50% 剂量")}, {"PubYear", Variant(2019)}, {"DOI", Variant("10.1000/aXb")}});
     const std::int32_t digits = AddRecord(2, {{"Keyword", Variant("500 剂量")}, {"DOI", Variant("10.1000/a_b")}});
     AddRecord(2, {{"Type", Variant("elderly-type")}});
+    // The journal is one of the texts rows share.
+    const std::int32_t journal = AddRecord(2, {{"Magazine", Variant("Elderly Care")}});
     Load();
 
     const struct {
         const char* text;
         Ids found;
     } cases[] = {
-        {"elderly", {title, review}},  // the remark and the type are not searched
+        {"elderly", {title, review, journal}},  // the remark and the type are not searched
         {"ÉLDERLY", {accents}},        // only ASCII letters match in either case
         {"élderly", {}},
         {"高血压", {note}},            // the note's content
@@ -101,10 +103,10 @@ TEST_F(NarrowRows, SearchFindsTextsTheRowsDoNotKeepAsTheWholeRowsDo)
         }
         for (const auto& c : cases)
             EXPECT_EQ(Search(c.text), Sorted(c.found)) << c.text << (whole ? " in whole rows" : "");
-        EXPECT_EQ(Search("elderly"), Sorted({title, review}));
+        EXPECT_EQ(Search("elderly"), Sorted({title, review, journal}));
         EXPECT_EQ(records->GetCategoryCount(1), 1) << "the review among the results";
         records->SetSearchText("");
-        EXPECT_EQ(records->GetShownCount(), 8);
+        EXPECT_EQ(records->GetShownCount(), 9);
     }
 }
 

@@ -130,6 +130,31 @@ TEST(RowFields, ChangesOnlyTheFieldsItMayAndKeepsOldTexts)
     EXPECT_EQ(row.LIID, 0);
 }
 
+TEST(RowFields, TextsBeyondSixteenBitOffsetsAreKeptWholeAndSearched)
+{
+    // Offsets of 16 bits reach 32 KB of a row's texts; longer ones take the
+    // wide form, also when a change makes them long or short again.
+    const std::string longText = std::string(40000, 'x') + " needle";
+    Rows rows;
+    const struct {
+        std::string abstract;
+        std::string newAbstract;
+    } cases[] = {{longText, "short"}, {"short", longText}, {longText, longText + "!"}};
+    for (const auto& c : cases) {
+        LiteratureRow& row = *rows.Make({{7, "题名"}, {9, c.abstract}, {75, "10.1/doi"}});
+        EXPECT_EQ(Text(row, 9), c.abstract);
+        EXPECT_EQ(Text(row, 75), "10.1/doi");
+        EXPECT_EQ(MatchesSearchText(row, SearchPattern("NEEDLE")), c.abstract == longText);
+        SetFieldText(row, 9, c.newAbstract, rows.arena);
+        EXPECT_EQ(Text(row, 9), c.newAbstract);
+        EXPECT_EQ(Text(row, 7), "题名");
+        EXPECT_EQ(Text(row, 75), "10.1/doi");
+        EXPECT_EQ(MatchesSearchText(row, SearchPattern("needle")),
+                  c.newAbstract.find("needle") != std::string::npos);
+        EXPECT_TRUE(MatchesSearchText(row, SearchPattern("10.1/")));
+    }
+}
+
 TEST(RowFields, IconsFollowReadMarksFavouritesAndAttachments)
 {
     Rows rows;
