@@ -1,18 +1,15 @@
 #include "tests/support/WindowScreenshot.h"
 
 #include "tests/support/EventWait.h"
-#include "tests/support/PaintWait.h"
 
 #include "tests/support/TempProgramFolder.h"
 
-#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 #include <wx/app.h>
 #include <wx/imagpng.h>
 #include <wx/webview.h>
 #include <wx/toplevel.h>
-#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -77,14 +74,20 @@ GdkPixbuf* ReadPixels(wxWindow* window) {
   wxWindow* top = wxGetTopLevelParent(window);
   if (!top) return nullptr;
   top->Raise();
-  // What is queued (layout, painting) runs first, then a frame drawn since:
-  // GTK paints on its frame clock, which no pending event announces, so a
-  // window shown a moment ago (an edit box) appears only at its next frame.
-  // A hidden window, or one that closes meanwhile (a dialog that ends
-  // itself), has no frame to wait for: it is read as it stands.
-  const wxWeakRef<wxWindow> alive(window);
-  if (top->IsShownOnScreen() && DispatchQueued() && alive) WaitForPaint(top);
-  if (!alive) return nullptr;
+  top->Refresh();
+  // What is queued (layout, painting) runs first. GTK paints on its frame
+  // clock, which no pending event announces: a window shown a moment ago
+  // (an edit box) appears only at its next frame, so a few frames pass too.
+  const auto frames = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while ((wxTheApp->Pending() || std::chrono::steady_clock::now() < frames) && std::chrono::steady_clock::now() < limit) {
+    if (wxTheApp->Pending())
+      wxTheApp->Dispatch();
+    else
+      wxTheApp->Yield(true);
+    top->Update();
+  }
+  window->Update();
   GdkWindow* surface = gtk_widget_get_window(static_cast<GtkWidget*>(top->GetHandle()));
   if (!surface) return nullptr;
   gdk_display_sync(gdk_window_get_display(surface));
