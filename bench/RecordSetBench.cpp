@@ -197,9 +197,10 @@ struct Figures {
     double textBytes = 0;
     double residentBefore = 0;
     double residentAfterClear = 0;
-    // Resident bytes by kind of mapping, before the first load and after
-    // Clear: what stays, and where.
+    // Resident bytes by kind of mapping, before the first load, after it
+    // and after Clear: what it takes, what stays, and where.
     std::map<std::string, double> kindsBefore;
+    std::map<std::string, double> kindsLoaded;
     std::map<std::string, double> kindsAfterClear;
     // SQLite's allocations before the first load and after Clear.
     double sqliteBefore = 0;
@@ -281,7 +282,8 @@ void BM_FirstRows(benchmark::State& state)
 }
 
 // The process's resident bytes by kind of mapping: the allocator's heap,
-// the stacks of threads (mappings of the default stack size), the heaps of
+// the stacks of threads (mappings of the default stack size right above
+// their guard page: the list's own chunks come in that size too), the heaps of
 // the allocator's per-thread arenas (mappings aligned to their 64 MB), other
 // anonymous memory, the program's and libraries' files, and the rest.
 std::map<std::string, double> ResidentByKind()
@@ -293,6 +295,8 @@ std::map<std::string, double> ResidentByKind()
     std::ifstream smaps("/proc/self/smaps");
     std::string line;
     std::string kind;
+    // The end of the mapping before, when it is a guard page (no access).
+    unsigned long guardEnd = 0;
     while (std::getline(smaps, line)) {
         if (line.empty())
             continue;
@@ -306,14 +310,16 @@ std::map<std::string, double> ResidentByKind()
             continue;
         const std::size_t slash = line.find('/');
         const std::size_t bracket = line.find('[');
+        const unsigned long start = std::stoul(line.substr(0, line.find('-')), nullptr, 16);
+        const unsigned long end = std::stoul(line.substr(line.find('-') + 1), nullptr, 16);
+        const bool afterGuard = guardEnd == start;
+        guardEnd = line.find(" ---p ") != std::string::npos ? end : 0;
         if (slash != std::string::npos) {
             kind = "files";
         } else if (bracket != std::string::npos) {
             kind = line.substr(bracket);
         } else {
-            const unsigned long start = std::stoul(line.substr(0, line.find('-')), nullptr, 16);
-            const unsigned long end = std::stoul(line.substr(line.find('-') + 1), nullptr, 16);
-            if (stack.rlim_cur != RLIM_INFINITY && end - start == stack.rlim_cur)
+            if (stack.rlim_cur != RLIM_INFINITY && afterGuard && end - start <= stack.rlim_cur)
                 kind = "thread stacks";
             else if (start % kArenaHeap == 0 && end - start <= kArenaHeap)
                 kind = "thread arenas";
@@ -443,6 +449,7 @@ void BM_FullLoad(benchmark::State& state)
         session.LoadFolder();
         f.firstLoad = Seconds(start);
         f.rowBytes = static_cast<double>(Bench::ResidentBytes()) - f.residentBefore;
+        f.kindsLoaded = ResidentByKind();
         session.list->Clear();
         Platform::DispatchPendingMessages();
         f.residentAfterClear = static_cast<double>(Bench::ResidentBytes());
@@ -563,14 +570,18 @@ void PrintSummary(const std::string& loadAtStart)
         for (const auto& [records, f] : figures) {
             if (f.kindsAfterClear.empty())
                 continue;
-            std::printf("%10ld kept after Clear (MB, by kind of memory):", records);
-            for (const auto& [kind, bytes] : f.kindsAfterClear) {
-                const auto before = f.kindsBefore.find(kind);
-                const double kept = bytes - (before == f.kindsBefore.end() ? 0 : before->second);
-                if (kept > 1e5 || kept < -1e5)
-                    std::printf(" %s %+.1f", kind.c_str(), kept / 1e6);
-            }
-            std::printf("\n");
+            const auto printGrowth = [&](const char* what, const std::map<std::string, double>& kinds) {
+                std::printf("%10ld %s (MB, by kind of memory):", records, what);
+                for (const auto& [kind, bytes] : kinds) {
+                    const auto before = f.kindsBefore.find(kind);
+                    const double grown = bytes - (before == f.kindsBefore.end() ? 0 : before->second);
+                    if (grown > 1e5 || grown < -1e5)
+                        std::printf(" %s %+.1f", kind.c_str(), grown / 1e6);
+                }
+                std::printf("\n");
+            };
+            printGrowth("taken by the load", f.kindsLoaded);
+            printGrowth("kept after Clear", f.kindsAfterClear);
             std::printf("%10ld SQLite's own allocations (its connections' page caches): %.1f MB before the load, "
                         "%.1f MB after Clear\n",
                         records, f.sqliteBefore / 1e6, f.sqliteAfterClear / 1e6);

@@ -547,7 +547,7 @@ void CLIRecords::WorkQuery(LoadJob& job)
             SqlConnection(worker).Execute("PRAGMA cache_size=-512");
         CBatchCompleter completer(completing, *job.arena, job.favouriteIds,
                                   [&](std::vector<LiteratureRow*>& batch) { return MergeBatch(job, batch); });
-        CRowDecoder decoder(*job.arena, *job.layout, true);
+        std::optional<CRowDecoder> decoder(std::in_place, *job.arena, *job.layout, true);
         std::vector<LiteratureRow*> pending;
         pending.reserve(kBatch);
         std::size_t batchSize = kFirstBatch;
@@ -565,7 +565,7 @@ void CLIRecords::WorkQuery(LoadJob& job)
             if (liid == lastLiid)
                 return 1;
             lastLiid = liid;
-            pending.push_back(decoder.Decode(values, lengths));
+            pending.push_back(decoder->Decode(values, lengths));
             if (pending.size() == batchSize) {
                 completer.Add(std::move(pending));
                 pending = {};
@@ -581,6 +581,9 @@ void CLIRecords::WorkQuery(LoadJob& job)
             ThrowIfFailed(E_UNEXPECTED, "the list query gave " + std::to_string(wrongColumns) + " columns");
         completer.Add(std::move(pending));
         completer.Finish();
+        // What the decoder took for rows and did not fill goes back, for the
+        // load's end to give to the system.
+        decoder.reset();
         if (job.stop || completer.Stopped())
             return;
         std::int32_t first = 0;

@@ -79,9 +79,6 @@ enum ListColumn : int {
     kColReadTime = 4,
     kColLiTag = 5,
     kColFirstText = 6,
-    kColPubYear = 26,
-    kColTotalVol = 27,
-    kColTotalPage = 31,
 };
 
 constexpr int kMagazineSlot = RowTextSlot(23);
@@ -372,6 +369,7 @@ struct TextPlan {
 };
 
 static_assert(SharedTexts::kCapacity <= kNarrowSharedTextBit);
+static_assert(sizeof(LiteratureRow) == 56, "a million rows: every byte of a row is a megabyte");
 
 TextPlan PlanTexts(const RowLayout& layout, const char* const* texts, const int* lengths)
 {
@@ -436,15 +434,6 @@ void MoveBlock(LiteratureRow& row, const RowLayout& layout, const TextPlan& plan
     row.layoutNumber = layout.Number();
 }
 
-// The column of the whole projection's numbers that are texts too (the
-// publication year, the volumes and the pages); -1 when the layout does not
-// keep it.
-int TextColumn(const RowLayout& layout, int wholeColumn)
-{
-    const int index = layout.Index(RowTextSlot(kListColumnFieldIds[wholeColumn]));
-    return index < 0 ? -1 : kColFirstText + index;
-}
-
 std::size_t ColumnLength(const int* lengths, int column) { return static_cast<std::size_t>(lengths[column]); }
 
 std::int32_t IntegerOf(const char* const* values, const int* lengths, int column)
@@ -461,9 +450,6 @@ void FillNumbers(LiteratureRow& row, const RowLayout& layout, const char* const*
     row.ModifyTime = ColumnDouble(values[kColModifyTime], ColumnLength(lengths, kColModifyTime));
     row.CreateTime = ColumnDouble(values[kColCreateTime], ColumnLength(lengths, kColCreateTime));
     row.ReadTime = ColumnDouble(values[kColReadTime], ColumnLength(lengths, kColReadTime));
-    row.PubYear = IntegerOf(values, lengths, TextColumn(layout, kColPubYear));
-    row.TotalVol = IntegerOf(values, lengths, TextColumn(layout, kColTotalVol));
-    row.TotalPage = IntegerOf(values, lengths, TextColumn(layout, kColTotalPage));
     if (layout.Keeps(kAbstractSlot)) {
         row.HasAbstract = row.Offset(kAbstractSlot) != 0;
     } else {

@@ -213,20 +213,19 @@ struct LiteratureRow {
     // marks, 8 and 9 left by the PDF update.
     std::int32_t ReadStatus = 0;
     std::int32_t LITag = 0;
-    // The numbers of the three "integer and text" columns; their texts are
-    // kept too (fields 27, 28 and 32).
-    std::int32_t PubYear = 0;
-    std::int32_t TotalVol = 0;
-    std::int32_t TotalPage = 0;
     // LiteratureRowFlag bits.
     std::uint8_t Flags = 0;
+    // The next three share a byte: with it a row takes 56 bytes instead of
+    // 64, 800 KB of a 100,000-row list. The threads that write a row take
+    // turns (the decoder, then its completer, then the record set's lock).
+    //
     // The record lies in the favourites folder (5) or a folder below it.
-    bool Favourite = false;
+    bool Favourite : 1 = false;
     // The record has an abstract (the abstract icon), whether or not the row
     // keeps it.
-    bool HasAbstract = false;
+    bool HasAbstract : 1 = false;
     // LiteratureRowTextForm bits.
-    std::uint8_t textForm = 0;
+    std::uint8_t textForm : 2 = 0;
     // The layout of the texts (RowLayout::Named); kUnnamed: no texts.
     //
     // The text block starts with the layout's Count() offsets, one per kept

@@ -1,8 +1,10 @@
 #include "Folivex/library/records/RecordArena.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -82,11 +84,30 @@ void* RecordArena::Allocate(std::size_t bytes)
     return CarveLocked(bytes);
 }
 
-std::span<std::byte> RecordArena::TakeRun(std::size_t bytes)
+RecordArena::Run RecordArena::TakeRun(std::size_t bytes)
 {
-    bytes = RoundUp(std::max(bytes, kRun));
+    bytes = RoundUp(std::max<std::size_t>(bytes, 1));
     std::lock_guard guard(lock_);
-    return {CarveLocked(bytes), bytes};
+    // A chunk's end too short for a whole run still holds rows: passed over,
+    // it would lie unused in the huge pages of the chunk.
+    const std::size_t run = RoundUp(std::max(bytes, kRun));
+    const std::size_t size = left_ >= bytes ? std::min(left_, run) : run;
+    return {{CarveLocked(size), size}, load_};
+}
+
+void RecordArena::GiveBack(const Run& unused)
+{
+    std::lock_guard guard(lock_);
+    if (unused.load != load_ || next_ == nullptr || unused.memory.empty())
+        return;
+    // A run carves at a finer alignment than the arena's.
+    auto* const from = reinterpret_cast<std::byte*>(
+        (reinterpret_cast<std::uintptr_t>(unused.memory.data()) + kAlignment - 1) & ~(kAlignment - 1));
+    auto* const start = static_cast<std::byte*>(chunks_[current_].memory);
+    if (from < start || from > next_ || unused.memory.data() + unused.memory.size() != next_)
+        return;
+    left_ += static_cast<std::size_t>(next_ - from);
+    next_ = from;
 }
 
 const char* RecordArena::CopyText(std::string_view text)
@@ -102,6 +123,7 @@ const char* RecordArena::CopyText(std::string_view text)
 void RecordArena::Rewind()
 {
     std::lock_guard guard(lock_);
+    ++load_;
     current_ = 0;
     next_ = nullptr;
     left_ = 0;
@@ -116,6 +138,17 @@ void RecordArena::Trim()
         reserved_ -= chunks_[i].size;
     }
     chunks_.resize(keep);
+    if (next_ == nullptr)
+        return;
+    // The last chunk's pages past the allocations: in a chunk of huge pages
+    // the one under the last allocation holds up to 2 MB nobody uses. The
+    // range stays mapped and reads as zeros again when a later load reaches
+    // it.
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    auto* const from = reinterpret_cast<std::byte*>((reinterpret_cast<std::uintptr_t>(next_) + page - 1) & ~(page - 1));
+    auto* const end = next_ + left_;
+    if (from < end)
+        madvise(from, static_cast<std::size_t>(end - from), MADV_DONTNEED);
 }
 
 void RecordArena::Release()
@@ -126,6 +159,7 @@ void RecordArena::Release()
 
 void RecordArena::ReleaseLocked()
 {
+    ++load_;
     for (const Chunk& chunk : chunks_)
         munmap(chunk.memory, chunk.size);
     chunks_.clear();
@@ -142,17 +176,15 @@ std::size_t RecordArena::GetReservedBytes() const
     return reserved_;
 }
 
+RecordRun::~RecordRun() { arena_.GiveBack(run_); }
+
 void* RecordRun::Allocate(std::size_t bytes)
 {
     bytes = (std::max<std::size_t>(bytes, 1) + kAlignment - 1) & ~(kAlignment - 1);
-    if (bytes > left_) {
-        const std::span<std::byte> run = arena_.TakeRun(bytes);
-        next_ = run.data();
-        left_ = run.size();
-    }
-    void* memory = next_;
-    next_ += bytes;
-    left_ -= bytes;
+    if (bytes > run_.memory.size())
+        run_ = arena_.TakeRun(bytes);
+    void* memory = run_.memory.data();
+    run_.memory = run_.memory.subspan(bytes);
     return memory;
 }
 

@@ -36,13 +36,20 @@ public:
     const char* CopyText(std::string_view text);
     // At least `bytes` (and usually much more) of uninitialised memory for
     // one thread to carve from on its own; the size is a multiple of the
-    // alignment.
-    std::span<std::byte> TakeRun(std::size_t bytes);
+    // alignment. `load` names the load it belongs to, for GiveBack.
+    struct Run {
+        std::span<std::byte> memory;
+        std::size_t load;
+    };
+    Run TakeRun(std::size_t bytes);
+    // The unused end of the last run taken: it is handed out again when
+    // nothing was carved after it in the same load, else kept as it is.
+    void GiveBack(const Run& unused);
 
     // Every allocation is forgotten; the chunks stay for the next load.
     void Rewind();
     // Gives back the chunks the allocations since the last Rewind did not
-    // reach.
+    // reach, and the pages of the last one they did not reach.
     void Trim();
     // Gives every chunk back to the system.
     void Release();
@@ -73,6 +80,9 @@ private:
     std::size_t left_ = 0;
     std::size_t reserved_ = 0;
     std::size_t chunkSize_;
+    // Counts the rewinds and releases: a run of an earlier load is never
+    // given back.
+    std::size_t load_ = 0;
 };
 
 // RecordRun: one thread's allocations from an arena without its lock: the
@@ -84,13 +94,16 @@ public:
     static constexpr std::size_t kAlignment = 8;
 
     explicit RecordRun(RecordArena& arena) : arena_(arena) {}
+    // What the run did not carve goes back to the arena.
+    ~RecordRun();
+    RecordRun(const RecordRun&) = delete;
+    RecordRun& operator=(const RecordRun&) = delete;
 
     void* Allocate(std::size_t bytes);
 
 private:
     RecordArena& arena_;
-    std::byte* next_ = nullptr;
-    std::size_t left_ = 0;
+    RecordArena::Run run_{};
 };
 
 // Storage for the vectors whose size grows with the rows (the lists, the

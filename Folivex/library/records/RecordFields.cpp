@@ -24,9 +24,6 @@ constexpr int kFieldCreateTime = 3;
 constexpr int kFieldReadTime = 4;
 constexpr int kFieldLiTag = 5;
 constexpr int kFieldAbstract = 9;
-constexpr int kFieldPubYear = 27;
-constexpr int kFieldTotalVol = 28;
-constexpr int kFieldTotalPage = 32;
 
 const double* DateField(const LiteratureRow& row, int fieldId)
 {
@@ -291,13 +288,6 @@ void SetFieldText(LiteratureRow& row, int fieldId, std::string_view text, Record
     const int slot = RowTextSlot(fieldId);
     if (slot < 0)
         return;
-    const std::int32_t number = ColumnInteger(text.data(), text.size());
-    if (fieldId == kFieldPubYear)
-        row.PubYear = number;
-    else if (fieldId == kFieldTotalVol)
-        row.TotalVol = number;
-    else if (fieldId == kFieldTotalPage)
-        row.TotalPage = number;
     if (fieldId == kFieldAbstract)
         row.HasAbstract = !text.empty();
     // A text the row does not keep lives in the database alone.

@@ -17,6 +17,7 @@ target_sources(folivex_library PRIVATE
 )
 
 list(APPEND LIBRARY_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/RecordArenaTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/RecordFieldsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ListCommandStatesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/ListEditRulesTest.cpp

@@ -77,14 +77,14 @@ TEST(RowDecoding, ConvertsColumnsAsTheListKeepsThem)
     EXPECT_EQ(Text(row, 7), "标题");
     EXPECT_EQ(Text(row, 8), "(null)") << "an empty column has no text";
     EXPECT_EQ(Text(row, 11), "笔记") << "the note's content";
-    EXPECT_EQ(row.PubYear, 2019);
     EXPECT_EQ(Text(row, 27), "2019年");
-    EXPECT_EQ(row.TotalVol, 2147483647) << "clamped";
-    EXPECT_EQ(row.TotalPage, 0);
+    EXPECT_EQ(Text(row, 28), "99999999999");
+    EXPECT_EQ(Text(row, 32), "abc");
     EXPECT_EQ(Text(row, 78), "备注");
     EXPECT_EQ(Text(row, 53), "(null)") << "Fund is not loaded";
     EXPECT_EQ(Text(row, 0), "(null)");
     EXPECT_EQ(Text(row, 179), "(null)");
+    EXPECT_EQ(ColumnInteger("99999999999", 11), 2147483647) << "clamped";
 
     const struct {
         const char* text;
@@ -121,7 +121,6 @@ TEST(RowFields, ChangesOnlyTheFieldsItMayAndKeepsOldTexts)
     EXPECT_EQ(Text(row, 7), "新标题");
     EXPECT_STREQ(oldTitle, "旧标题") << "an old text stays valid";
     EXPECT_EQ(Text(row, 16), "作者");
-    EXPECT_EQ(row.PubYear, 2020);
     EXPECT_EQ(Text(row, 27), "2020");
     EXPECT_EQ(row.ReadStatus, 3);
     EXPECT_EQ(Text(row, 8), "(null)");
