@@ -25,7 +25,8 @@ namespace Folivex::Test {
 ::testing::AssertionResult DispatchInput();
 
 // A real click at a point of the screen (the pointer moved there first),
-// handled by the window under it; `button` is one of wxMouseButton's.
+// handled by the window under it; `button` is one of wxMouseButton's, the
+// left one (1) unless told.
 ::testing::AssertionResult ClickOnScreen(const wxPoint& screen, int button = 1);
 
 }  // namespace Folivex::Test

@@ -427,8 +427,14 @@ void WriteBlock(char* block, const RowLayout& layout, const TextPlan& plan, cons
 // where the old one's offsets start, which every layout has room for.
 static_assert(sizeof(kAlwaysKept) / sizeof(kAlwaysKept[0]) * 2 >= sizeof(char*));
 
-void MoveBlock(LiteratureRow& row, const RowLayout& layout, const TextPlan& plan, char* block)
+// Gives the row a new block of `layout` in memory from `allocate(bytes)`.
+template <typename Allocate>
+void MoveTexts(LiteratureRow& row, const RowLayout& layout, const char* const* texts, const int* lengths,
+               Allocate&& allocate)
 {
+    const TextPlan plan = PlanTexts(layout, texts, lengths);
+    auto* block = static_cast<char*>(allocate(plan.OffsetBytes(layout) + plan.size));
+    WriteBlock(block, layout, plan, texts, lengths);
     std::memcpy(reinterpret_cast<char*>(&row + 1), &block, sizeof block);
     row.textForm = static_cast<std::uint8_t>(kRowTextsMoved | (plan.wide ? kRowWideOffsets : 0));
     row.layoutNumber = layout.Number();
@@ -436,10 +442,6 @@ void MoveBlock(LiteratureRow& row, const RowLayout& layout, const TextPlan& plan
 
 std::size_t ColumnLength(const int* lengths, int column) { return static_cast<std::size_t>(lengths[column]); }
 
-std::int32_t IntegerOf(const char* const* values, const int* lengths, int column)
-{
-    return column < 0 ? 0 : ColumnInteger(values[column], ColumnLength(lengths, column));
-}
 
 // The numbers of a row; its texts are in place already.
 void FillNumbers(LiteratureRow& row, const RowLayout& layout, const char* const* values, const int* lengths)
@@ -454,7 +456,7 @@ void FillNumbers(LiteratureRow& row, const RowLayout& layout, const char* const*
         row.HasAbstract = row.Offset(kAbstractSlot) != 0;
     } else {
         const int flag = kColFirstText + layout.Count();
-        row.HasAbstract = IntegerOf(values, lengths, flag) != 0;
+        row.HasAbstract = ColumnInteger(values[flag], ColumnLength(lengths, flag)) != 0;
     }
 }
 
@@ -479,11 +481,7 @@ const char* LiteratureRow::Texts() const
 
 void SetRowTexts(LiteratureRow& row, const char* const* texts, const int* lengths, RecordArena& arena)
 {
-    const RowLayout& layout = *row.Layout();
-    const TextPlan plan = PlanTexts(layout, texts, lengths);
-    auto* block = static_cast<char*>(arena.Allocate(plan.OffsetBytes(layout) + plan.size));
-    WriteBlock(block, layout, plan, texts, lengths);
-    MoveBlock(row, layout, plan, block);
+    MoveTexts(row, *row.Layout(), texts, lengths, [&](std::size_t bytes) { return arena.Allocate(bytes); });
 }
 
 CRowDecoder::CRowDecoder(RecordArena& arena, const RowLayout& layout, bool loader) : arena_(arena), layout_(layout)
@@ -498,10 +496,8 @@ void* CRowDecoder::Allocate(std::size_t bytes) { return run_ ? run_->Allocate(by
 
 void CRowDecoder::DecodeInto(LiteratureRow& row, const char* const* values, const int* lengths)
 {
-    const TextPlan plan = PlanTexts(layout_, values + kColFirstText, lengths + kColFirstText);
-    auto* block = static_cast<char*>(Allocate(plan.OffsetBytes(layout_) + plan.size));
-    WriteBlock(block, layout_, plan, values + kColFirstText, lengths + kColFirstText);
-    MoveBlock(row, layout_, plan, block);
+    MoveTexts(row, layout_, values + kColFirstText, lengths + kColFirstText,
+              [&](std::size_t bytes) { return Allocate(bytes); });
     FillNumbers(row, layout_, values, lengths);
 }
 

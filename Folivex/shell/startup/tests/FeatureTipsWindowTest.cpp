@@ -82,7 +82,7 @@ void ExpectReadableLink(CTipDlg* tip) {
                   << " at " << tip->GetScreenRect().x << "," << tip->GetScreenRect().y << "; the screen there: "
                   << Folivex::Test::SaveScreenArea(link->GetScreenRect(), "tip-link-unread.png").string()
                   << ", the whole screen: "
-                  << Folivex::Test::SaveScreenArea(wxRect(0, 0, 1280, 1024), "tip-link-unread-screen.png").string();
+                  << Folivex::Test::SaveScreenArea(wxRect(wxPoint(0, 0), wxGetDisplaySize()), "tip-link-unread-screen.png").string();
   // Anti-aliased strokes blend into the background: about 60 % of the
   // link's area stays background, 3 % is the link colour itself.
   EXPECT_GT(backs, all * 2 / 5) << strokes << " strokes of " << all;
