@@ -114,6 +114,7 @@ CSysManager::CSysManager(std::filesystem::path programFolder) : fixedProgramFold
 
 CSysManager::~CSysManager()
 {
+    lifetime_.reset();
     closingListeners_.Clear();
     openedListeners_.Clear();
     m_pFvManager = nullptr;

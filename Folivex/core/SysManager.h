@@ -28,6 +28,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -119,6 +120,10 @@ public:
     Acf::DelegateImplBase* AddListener(int kind, T* object, void (T::*method)(IUserTable*));
     // False when the node is not in the list of the kind.
     bool RemoveListener(int kind, const Acf::DelegateImplBase* node);
+    // Expires when the manager goes: a listener's token kept past it
+    // (ListenerToken, in a window deleted after the manager at the end) has
+    // nothing to remove then.
+    std::weak_ptr<const void> Lifetime() const { return lifetime_; }
 
     // The auto-update server's manager, or null; the manager keeps the
     // reference. Without `start` only an object obtained before is given,
@@ -172,6 +177,7 @@ private:
     CComPtr<IUnknown> m_pUpdateManager;
     CComPtr<IUnknown> m_pFvManager;
     bool announcedDatabase_ = false;
+    std::shared_ptr<const void> lifetime_ = std::make_shared<char>();
     Acf::Delegate<void(IUserTable*)> openedListeners_;
     Acf::Delegate<void(IUserTable*)> closingListeners_;
 };

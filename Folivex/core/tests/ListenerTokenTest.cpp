@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <new>
+
 namespace {
 
 struct View {
@@ -45,4 +48,20 @@ TEST(ListenerToken, MovedTokenOwnsTheSubscription) {
   }
   manager.ReplaceDatabase(nullptr);
   EXPECT_EQ(view.opened, 1);
+}
+
+// A window whose deletion waits for the last events may go after the manager
+// at the program's end: its token then has nothing to take out.
+TEST(ListenerToken, ATokenOutlivingItsManagerLeavesItAlone) {
+  View view;
+  ListenerToken token;
+  // The manager lives in memory of the test's own, which still reads as
+  // garbage after it is gone.
+  alignas(CSysManager) std::byte place[sizeof(CSysManager)];
+  auto* manager = new (place) CSysManager;
+  token = ListenerToken(manager, manager->AddListener(kDatabaseOpened, &view, &View::OnOpened), kDatabaseOpened);
+  manager->~CSysManager();
+  for (std::size_t i = 0; i < sizeof place; ++i) place[i] = static_cast<std::byte>(i * 37 + 11);
+  token.Remove();
+  EXPECT_FALSE(token.IsSet());
 }
