@@ -202,9 +202,9 @@ TEST_F(CitationFormatTest, KindsOfRecordsAsTheStandardsSamplesWriteThem)
                       {"Publisher", "人民卫生出版社"}, {"PubYear", "2018"}}),
          "陈孝平. 外科学[M]. 9版. 北京: 人民卫生出版社, 2018.",
          "陈孝平, editor. 外科学. 9th ed. 北京: 人民卫生出版社; 2018."},
-        {"year from the date alone",
+        {"year from the date alone; a journal article's link is no part of it",
          FromRis("TY  - JOUR\nAU  - Smith, John\nTI  - Suffixes in names\nT2  - Journal of Name Studies\n"
-                 "DA  - 2019/03/01\nVL  - 4\nSP  - 10\nEP  - 12\nER  - \n"),
+                 "DA  - 2019/03/01\nVL  - 4\nSP  - 10\nEP  - 12\nUR  - https://example.org/names/4/10\nER  - \n"),
          "SMITH J. Suffixes in names[J]. Journal of Name Studies, 2019, 4: 10-12.",
          "Smith J. Suffixes in names. Journal of Name Studies. 2019;4:10-2."},
         {"article number as the page",
