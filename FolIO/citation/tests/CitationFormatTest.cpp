@@ -295,6 +295,31 @@ TEST_F(CitationFormatTest, KindsOfRecordsAsTheStandardsSamplesWriteThem)
     }
 }
 
+TEST_F(CitationFormatTest, DatesWithoutYearMonthAndDayStayAsStored)
+{
+    constexpr const char* kNewspaper = "{041D4F77-279E-4405-0008-4388361B9CFF}";
+    const struct {
+        const char* stored;
+        const char* gbt;
+        const char* vancouver;
+    } cases[] = {
+        {"2001/12", "Daily, 2001-12.", "Daily. 2001 Dec."},
+        {"2001-12-09", "Daily, 2001-12-09.", "Daily. 2001 Dec 9."},
+        {"2001///", "Daily, 2001.", "Daily. 2001."},
+        {"Dec 2015", "Daily, Dec 2015.", "Daily. Dec 2015."},
+        {"2001/13/01", "Daily, 2001/13/01.", "Daily. 2001/13/01."},
+        {"2001/12/19/Spring", "Daily, 2001/12/19/Spring.", "Daily. 2001/12/19/Spring."},
+    };
+    const CitationStyle gbt = Style("GBT7714-2015.xml");
+    const CitationStyle vancouver = Style("Vancouver.xml");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const ImportRecord record = Make(kNewspaper, {{"Magazine", "Daily"}, {"PubDate", c.stored}});
+        EXPECT_EQ(One(gbt, record), c.gbt);
+        EXPECT_EQ(One(vancouver, record), c.vancouver);
+    }
+}
+
 TEST_F(CitationFormatTest, DoiFollowsWhereTheFormatWantsIt)
 {
     ImportRecord record = Journal("Smith, John A.");
