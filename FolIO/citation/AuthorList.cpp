@@ -202,9 +202,11 @@ bool IsSuffix(std::string_view word)
 {
     if (word.ends_with("."))
         word.remove_suffix(1);
-    constexpr std::string_view kSuffixes[] = {"Jr", "Sr", "JR", "SR", "II", "III", "IV", "2nd", "3rd", "4th"};
+    constexpr std::string_view kSuffixes[] = {"Jr", "Sr", "II", "III", "IV", "2nd", "3rd", "4th"};
     return std::find(std::begin(kSuffixes), std::end(kSuffixes), word) != std::end(kSuffixes);
 }
+
+bool IsRomanSuffix(std::string_view word) { return word == "II" || word == "III" || word == "IV"; }
 
 // The suffix as the form writes it: without its period; the numbered
 // form of Vancouver for "II" to "IV".
@@ -212,10 +214,6 @@ std::string SuffixText(std::string_view suffix, NameForm form)
 {
     if (suffix.ends_with("."))
         suffix.remove_suffix(1);
-    if (suffix == "JR")
-        suffix = "Jr";
-    else if (suffix == "SR")
-        suffix = "Sr";
     if (form == NameForm::SurnameInitials) {
         if (suffix == "II")
             return "2nd";
@@ -251,9 +249,11 @@ std::string_view TakeSuffix(std::string_view& name)
         return {};
     const std::string_view before = words[words.size() - 2];
     const std::string_view rest = TrimBlanks(name.substr(0, before.data() + before.size() - name.data()));
-    // Without a comma what stays must be a person's name: "Working Group
-    // II" keeps its number.
-    if (comma == std::string_view::npos && IsCorporate(rest, Words(rest)))
+    // Without a comma what stays must be a person's name ("Working Group
+    // II" keeps its number), and a Roman numeral must follow initials, as
+    // in MEDLINE's "Gilstrap LC III": in "van der Berg IV" it is initials.
+    if (comma == std::string_view::npos &&
+        (IsCorporate(rest, Words(rest)) || (IsRomanSuffix(words.back()) && !IsInitials(before))))
         return {};
     const std::string_view suffix = words.back();
     name = rest;

@@ -90,6 +90,8 @@ const NameCase kSuffixes[] = {
     {"given names first", "John Smith Jr.", "Smith J Jr", "SMITH J Jr"},
     {"initials alone are no suffix", "Smith II", "Smith II", "SMITH I I"},
     {"an organisation keeps its number", "Working Group II", "Working Group II", "Working Group II"},
+    {"initials after a compound surname", "van der Berg IV", "van der Berg IV", "VAN DER BERG I V"},
+    {"capital initials like a suffix", "van der Berg JR", "van der Berg JR", "VAN DER BERG J R"},
 };
 
 TEST(AuthorNameTest, SuffixesStayAfterTheInitials)
