@@ -196,6 +196,70 @@ std::string SpacedInitials(std::string_view initials)
     return text;
 }
 
+// A generation after a person's name: "Jr", "Sr", "II", "III", "IV",
+// "2nd", "3rd", "4th", with or without a period.
+bool IsSuffix(std::string_view word)
+{
+    if (word.ends_with("."))
+        word.remove_suffix(1);
+    constexpr std::string_view kSuffixes[] = {"Jr", "Sr", "II", "III", "IV", "2nd", "3rd", "4th"};
+    return std::find(std::begin(kSuffixes), std::end(kSuffixes), word) != std::end(kSuffixes);
+}
+
+bool IsRomanSuffix(std::string_view word) { return word == "II" || word == "III" || word == "IV"; }
+
+// The suffix as the form writes it: without its period; the numbered
+// form of Vancouver for "II" to "IV".
+std::string SuffixText(std::string_view suffix, NameForm form)
+{
+    if (suffix.ends_with("."))
+        suffix.remove_suffix(1);
+    if (form == NameForm::SurnameInitials) {
+        if (suffix == "II")
+            return "2nd";
+        if (suffix == "III")
+            return "3rd";
+        if (suffix == "IV")
+            return "4th";
+    }
+    return std::string(suffix);
+}
+
+// Takes a generation suffix off the name: "Smith, John, Jr.", "Gilstrap,
+// Larry C 3rd" (MEDLINE FAU), "Smith J Jr" and "Gilstrap LC III" (MEDLINE
+// AU), "John Smith Jr.". A suffix needs a name before it with given names
+// or initials, so "Smith II" stays a surname with initials.
+std::string_view TakeSuffix(std::string_view& name)
+{
+    const std::size_t comma = name.find(',');
+    if (comma != std::string_view::npos) {
+        const std::size_t last = name.rfind(',');
+        if (last != comma) {
+            const std::string_view tail = TrimBlanks(name.substr(last + 1));
+            if (IsSuffix(tail)) {
+                name = TrimBlanks(name.substr(0, last));
+                return tail;
+            }
+            return {};
+        }
+    }
+    const auto words = Words(comma == std::string_view::npos ? name : name.substr(comma + 1));
+    const std::size_t needed = comma == std::string_view::npos ? 3 : 2;
+    if (words.size() < needed || !IsSuffix(words.back()))
+        return {};
+    const std::string_view before = words[words.size() - 2];
+    const std::string_view rest = TrimBlanks(name.substr(0, before.data() + before.size() - name.data()));
+    // Without a comma what stays must be a person's name ("Working Group
+    // II" keeps its number), and a Roman numeral must follow initials, as
+    // in MEDLINE's "Gilstrap LC III": in "van der Berg IV" it is initials.
+    if (comma == std::string_view::npos &&
+        (IsCorporate(rest, Words(rest)) || (IsRomanSuffix(words.back()) && !IsInitials(before))))
+        return {};
+    const std::string_view suffix = words.back();
+    name = rest;
+    return suffix;
+}
+
 } // namespace
 
 std::vector<std::string> SplitAuthors(std::string_view field)
@@ -240,6 +304,7 @@ std::string FormatAuthorName(std::string_view name, NameForm form)
     if (form == NameForm::AsIs || HasChinese(name))
         return std::string(name);
 
+    const std::string_view suffix = TakeSuffix(name);
     std::string_view surname;
     std::string initials;
     if (const std::size_t comma = name.find(','); comma != std::string_view::npos) {
@@ -269,9 +334,14 @@ std::string FormatAuthorName(std::string_view name, NameForm form)
         }
     }
 
+    std::string text;
     if (form == NameForm::SurnameInitials)
-        return initials.empty() ? std::string(surname) : std::string(surname) + ' ' + initials;
-    return Upper(surname) + SpacedInitials(initials);
+        text = initials.empty() ? std::string(surname) : std::string(surname) + ' ' + initials;
+    else
+        text = Upper(surname) + SpacedInitials(initials);
+    if (!suffix.empty())
+        text += ' ' + SuffixText(suffix, form);
+    return text;
 }
 
 std::string FormatAuthorList(const std::vector<std::string>& names, const AuthorRule& rule, bool chinese)

@@ -22,6 +22,9 @@ namespace {
 
 constexpr const char* kCitManagerSource = "CitManager";
 constexpr const char* kFormatFolder = "CitFormats";
+// A reference shows a web page's address: the record's links come along,
+// the bytes of its files do not.
+constexpr SnapshotOptions kWithLinks{true, false};
 
 // The built-in formats come first, in the order the program lists them.
 int BuiltInRank(const GUID& id)
@@ -193,7 +196,8 @@ HRESULT CitManager::FormatRecord(ILIRecord* record, const GUID& format, std::int
         return S_FALSE;
     return EngineCall(kCitManagerSource, [&] {
         const CitationStyle& style = *found->Style();
-        const std::vector<RenderedRecord> rendered{CitationRenderer(style, captions_).Render(SnapshotRecord(record))};
+        const std::vector<RenderedRecord> rendered{
+            CitationRenderer(style, captions_).Render(SnapshotRecord(record, kWithLinks))};
         *text = Output(style, rendered, flags, false);
         return S_OK;
     });
@@ -219,7 +223,7 @@ HRESULT CitManager::FormatRecords(ILIRecordCollection* records, const GUID& form
             CComPtr<ILIRecord> record;
             ThrowIfFailed(records->GetItem(i, &record), ILIRecordCollection::kIID);
             if (record)
-                rendered.push_back(renderer.Render(SnapshotRecord(record.Get())));
+                rendered.push_back(renderer.Render(SnapshotRecord(record.Get(), kWithLinks)));
         }
         *text = Output(style, rendered, flags, true);
         return S_OK;

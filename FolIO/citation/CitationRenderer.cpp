@@ -4,7 +4,9 @@
 #include "FolIO/export/RisWriter.h"
 #include "Platform/OleDate.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace FolIO {
 
@@ -44,6 +46,172 @@ std::string DateText(std::string_view value)
     return FormatOleDate(date).value_or(std::string(value));
 }
 
+bool IsDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// "2001/12/19", "2001-12-19", "2001.12", "2001/12/19/" (RIS): the year, month
+// and day; nullopt for any other text (a season, a month's name, ...).
+struct DateParts {
+    std::string_view year;
+    int month = 0;
+    int day = 0;
+};
+
+std::optional<DateParts> ParseDate(std::string_view text)
+{
+    while (!text.empty() && (text.back() == '/' || text.back() == ' '))
+        text.remove_suffix(1);
+    DateParts date;
+    std::size_t pos = 0;
+    auto number = [&](std::size_t maxDigits) -> std::optional<std::string_view> {
+        const std::size_t start = pos;
+        while (pos < text.size() && pos - start < maxDigits && text[pos] >= '0' && text[pos] <= '9')
+            ++pos;
+        if (pos == start)
+            return std::nullopt;
+        return text.substr(start, pos - start);
+    };
+    auto separator = [&] {
+        if (pos < text.size() && (text[pos] == '/' || text[pos] == '-' || text[pos] == '.')) {
+            ++pos;
+            return true;
+        }
+        return false;
+    };
+    const auto year = number(4);
+    if (!year || year->size() != 4)
+        return std::nullopt;
+    date.year = *year;
+    int* parts[] = {&date.month, &date.day};
+    for (int* part : parts) {
+        if (pos == text.size())
+            break;
+        if (!separator())
+            return std::nullopt;
+        const auto digits = number(2);
+        if (!digits)
+            return std::nullopt;
+        std::from_chars(digits->data(), digits->data() + digits->size(), *part);
+    }
+    if (pos != text.size() || date.month > 12 || date.day > 31 || (date.month == 0 && date.day != 0))
+        return std::nullopt;
+    return date;
+}
+
+std::string DateForm(std::string_view value, ValueForm form)
+{
+    const auto date = ParseDate(value);
+    if (!date || date->month == 0)
+        return date ? std::string(date->year) : std::string(value);
+    constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::string text(date->year);
+    if (form == ValueForm::DateNlm) {
+        text += ' ';
+        text += kMonths[date->month - 1];
+        if (date->day)
+            text += ' ' + std::to_string(date->day);
+        return text;
+    }
+    auto two = [](int n) { return (n < 10 ? "-0" : "-") + std::to_string(n); };
+    text += two(date->month);
+    if (date->day)
+        text += two(date->day);
+    return text;
+}
+
+// A range of two plain numbers, the end written out in full ("349-69"
+// is 349 to 369) and then either kept so or with the first page's
+// leading digits left out ("1701-15"). Anything else stays as stored.
+std::string PageForm(std::string_view value, ValueForm form)
+{
+    const std::size_t dash = value.find('-');
+    if (dash == std::string_view::npos)
+        return std::string(value);
+    const std::string_view first = value.substr(0, dash);
+    std::string last(value.substr(dash + 1));
+    if (!IsDigits(first) || !IsDigits(last))
+        return std::string(value);
+    if (last.size() < first.size())
+        last = std::string(first.substr(0, first.size() - last.size())) + last;
+    if (last.size() > first.size() || last <= first)
+        return last == first ? std::string(first) + '-' + last : std::string(value);
+    if (form == ValueForm::PagesShort) {
+        std::size_t same = 0;
+        while (same < first.size() && first[same] == last[same])
+            ++same;
+        last.erase(0, same);
+    }
+    return std::string(first) + '-' + last;
+}
+
+// "Med. Hypotheses" and "N.Engl.J.Med." become "Med Hypotheses" and
+// "N Engl J Med"; a period between digits ("2.0") stays.
+std::string WithoutPeriods(std::string_view value)
+{
+    std::string text;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '.' && i > 0 && IsAsciiLetter(value[i - 1])) {
+            if (i + 1 < value.size() && value[i + 1] != ' ')
+                text += ' ';
+            continue;
+        }
+        text += value[i];
+    }
+    return text;
+}
+
+// "9" becomes "9版" or "9th ed.", "2nd" "2nd ed."; other texts ("2nd ed",
+// "第2版", "Revised") stay.
+std::string EditionForm(std::string_view value, bool chinese)
+{
+    std::size_t digits = 0;
+    while (digits < value.size() && value[digits] >= '0' && value[digits] <= '9')
+        ++digits;
+    if (digits == 0)
+        return std::string(value);
+    const std::string_view number = value.substr(0, digits);
+    const std::string_view rest = value.substr(digits);
+    if (rest.empty() && chinese)
+        return std::string(number) + "\xE7\x89\x88"; // 版
+    if (!rest.empty() && rest != "st" && rest != "nd" && rest != "rd" && rest != "th")
+        return std::string(value);
+    std::string text(number);
+    if (rest.empty()) {
+        const char last = number.back();
+        const bool teen = number.size() > 1 && number[number.size() - 2] == '1';
+        text += teen || last < '1' || last > '3' ? "th" : last == '1' ? "st" : last == '2' ? "nd" : "rd";
+    } else {
+        text += rest;
+    }
+    return text + " ed.";
+}
+
+std::string InForm(std::string value, ValueForm form, bool chinese)
+{
+    switch (form) {
+    case ValueForm::AsStored:
+        return value;
+    case ValueForm::DateIso:
+    case ValueForm::DateNlm:
+        return DateForm(value, form);
+    case ValueForm::PagesFull:
+    case ValueForm::PagesShort:
+        return PageForm(value, form);
+    case ValueForm::NoPeriods:
+        return WithoutPeriods(value);
+    case ValueForm::Edition:
+        return EditionForm(value, false);
+    case ValueForm::EditionChinese:
+        return EditionForm(value, chinese);
+    }
+    return value;
+}
+
 // Appends pieces, dropping a period that would follow the end of a
 // sentence ("Why?." or "et al.." become "Why?" and "et al.").
 class PieceWriter {
@@ -62,6 +230,13 @@ public:
                 }
         if (text.empty())
             return;
+        // A type or kind mark follows a title without the title's own
+        // period: "Overview[J]", not "Overview.[J]".
+        if ((text.starts_with("[") || text.starts_with(" [")) && !pieces_.empty() && !pieces_.back().column.empty()) {
+            std::string& value = pieces_.back().text;
+            if (value.ends_with(".") && !value.ends_with(".."))
+                value.pop_back();
+        }
         if (pieces_.empty() || !pieces_.back().column.empty())
             pieces_.push_back({});
         pieces_.back().text += text;
@@ -139,27 +314,43 @@ void CitationRenderer::RenderLayout(const ImportRecord& record, const TypeCaptio
     if (!layout)
         return;
     PieceWriter writer(out.pieces);
+    struct Value {
+        std::size_t index;
+        std::string_view column;
+        std::string text;
+    };
     for (const StyleGroup& group : layout->groups) {
-        std::vector<std::pair<const StyleField*, std::pair<std::string_view, std::string>>> values;
-        for (const StyleField& field : group.fields)
+        std::vector<Value> values;
+        for (std::size_t i = 0; i < group.fields.size(); ++i) {
+            const StyleField& field = group.fields[i];
             for (const std::string& column : field.columns) {
                 std::string value = ValueOf(record, type, column, chinese, true);
                 if (!value.empty()) {
-                    values.push_back({&field, {column, std::move(value)}});
+                    values.push_back({i, column, InForm(std::move(value), field.form, chinese)});
                     break;
                 }
             }
+        }
         if (values.empty())
             continue;
         writer.Text(group.prefix);
-        bool first = true;
-        for (auto& [field, value] : values) {
-            if (!first)
-                writer.Text(field->delimiter);
-            first = false;
-            writer.Text(field->prefix);
-            writer.Field(value.first, type.CaptionOf(value.first), std::move(value.second));
-            writer.Text(field->suffix);
+        for (std::size_t n = 0; n < values.size(); ++n) {
+            Value& value = values[n];
+            const StyleField& field = group.fields[value.index];
+            // The delimiter and the prefix as one text, so that a mark in
+            // brackets after a delimiter still meets the value before it.
+            std::string before;
+            if (n > 0) {
+                const bool afterGap = values[n - 1].index + 1 < value.index;
+                before = afterGap && !field.loneDelimiter.empty() ? field.loneDelimiter : field.delimiter;
+            }
+            writer.Text(before + field.prefix);
+            const bool editors = value.column == "Editor";
+            const std::size_t names = editors ? SplitAuthors(record.Get("Editor")).size() : 0;
+            writer.Field(value.column, type.CaptionOf(value.column), std::move(value.text));
+            if (editors && !field.editorSuffix.empty())
+                writer.Text(names > 1 ? field.editorsSuffix : field.editorSuffix);
+            writer.Text(field.suffix);
         }
         writer.Text(group.suffix);
     }
@@ -192,6 +383,14 @@ std::string CitationRenderer::ValueOf(const ImportRecord& record, const TypeCapt
         return {};
     if (field->id == kFieldNote)
         return oneLine ? OneLine(record.note.content) : record.note.content;
+    if (field->storage == FieldStorage::Attachments) {
+        // The first attachment of the field's kind: a web page's address.
+        const std::int32_t kind = field->id - kFieldFirstAttachments + kAdjunctFullText;
+        for (const ImportAttachment& attachment : record.attachments)
+            if (attachment.Kind() == kind && !attachment.link.empty())
+                return attachment.link;
+        return {};
+    }
     const std::string_view value = record.Get(field->column);
     if (value.empty())
         return {};

@@ -5,6 +5,7 @@
 #include "SRC/XmlDocument.h"
 
 #include <charconv>
+#include <utility>
 
 namespace FolIO {
 
@@ -72,6 +73,22 @@ AuthorRule ReadAuthors(const CElement& element, const std::filesystem::path& fil
     return rule;
 }
 
+ValueForm ReadValueForm(const std::string& text, const std::filesystem::path& file)
+{
+    constexpr std::pair<std::string_view, ValueForm> kForms[] = {
+        {"DATE_ISO", ValueForm::DateIso},       {"DATE_NLM", ValueForm::DateNlm},
+        {"PAGES_FULL", ValueForm::PagesFull},   {"PAGES_SHORT", ValueForm::PagesShort},
+        {"NO_PERIODS", ValueForm::NoPeriods},   {"EDITION", ValueForm::Edition},
+        {"EDITION_ZH", ValueForm::EditionChinese},
+    };
+    if (text.empty())
+        return ValueForm::AsStored;
+    for (const auto& [name, form] : kForms)
+        if (text == name)
+            return form;
+    Refuse(file, "中的FORM“" + text + "”无法识别");
+}
+
 StyleField ReadField(const CElement& element, const std::filesystem::path& file)
 {
     StyleField field;
@@ -84,6 +101,10 @@ StyleField ReadField(const CElement& element, const std::filesystem::path& file)
     field.prefix = element.GetAttribute("PREFIX");
     field.suffix = element.GetAttribute("SUFFIX");
     field.delimiter = element.GetAttribute("DELIMITER");
+    field.form = ReadValueForm(element.GetAttribute("FORM"), file);
+    field.loneDelimiter = element.GetAttribute("LONE_DELIMITER");
+    field.editorSuffix = element.GetAttribute("EDITOR_SUFFIX");
+    field.editorsSuffix = element.GetAttribute("EDITORS_SUFFIX");
     return field;
 }
 

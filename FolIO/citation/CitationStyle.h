@@ -21,6 +21,26 @@
 // the first that names its literature type and language, else its type,
 // else its language, else the one that names neither.
 //
+// A FIELD may also say how its value is written (FORM) and what goes
+// around it in particular cases:
+//   FORM="DATE_ISO"     a full date as "2001-12-19" ("2001-12" for a month)
+//   FORM="DATE_NLM"     a full date as "2001 Dec 19"
+//   FORM="PAGES_FULL"   a page range written out: "349-369" for "349-69"
+//   FORM="PAGES_SHORT"  a page range with the repeated digits left out:
+//                       "1701-15", "401-6"
+//   FORM="NO_PERIODS"   an abbreviation without its periods: "Med Hypotheses"
+//   FORM="EDITION"      a numbered edition as "9th ed."
+//   FORM="EDITION_ZH"   the same, but "9版" in a Chinese reference
+//   LONE_DELIMITER      the delimiter when the field before it in the group
+//                       was left out and an earlier one was written
+//                       ("2020;(5)" where a volume would be "2020;12(5)")
+//   EDITOR_SUFFIX, EDITORS_SUFFIX   written after the value when it comes
+//                       from the editors (one name, several names): a book
+//                       of editors without authors names them in the
+//                       authors' place
+// Values that do not have the form's shape (a page range that is not two
+// plain numbers, a date that is not year, month and day) stay as stored.
+//
 // KIND="FIELDS" lists every shown field of the record's literature type with
 // its caption instead (the detailed output); KIND="RIS" gives the record's
 // RIS text. Such formats have no LAYOUT.
@@ -41,12 +61,27 @@ enum class StyleKind {
     Ris,
 };
 
+enum class ValueForm {
+    AsStored,
+    DateIso,
+    DateNlm,
+    PagesFull,
+    PagesShort,
+    NoPeriods,
+    Edition,
+    EditionChinese,
+};
+
 struct StyleField {
     // `Literature` column names, the first with a value counts.
     std::vector<std::string> columns;
     std::string prefix;
     std::string suffix;
     std::string delimiter;
+    ValueForm form = ValueForm::AsStored;
+    std::string loneDelimiter;
+    std::string editorSuffix;
+    std::string editorsSuffix;
 };
 
 struct StyleGroup {

@@ -44,6 +44,25 @@ std::string_view CleanDoi(std::string_view value)
     return Trim(value.substr(start));
 }
 
+// The first run of exactly four digits: "2001/09/01/", "2015/october",
+// "2013 Oct", "October 2015"; empty when there is none.
+std::string_view FirstYear(std::string_view value)
+{
+    for (std::size_t i = 0; i < value.size();) {
+        if (!IsDigit(value[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < value.size() && IsDigit(value[end]))
+            ++end;
+        if (end - i == 4)
+            return value.substr(i, 4);
+        i = end;
+    }
+    return {};
+}
+
 } // namespace
 
 const TagRule* FindRule(const TagRule* begin, const TagRule* end, std::string_view tag)
@@ -67,6 +86,8 @@ void RecordBuilder::Begin(std::size_t line)
     startPage_.clear();
     endPage_.clear();
     pageTag_.clear();
+    articleNumber_.clear();
+    articleTag_.clear();
     joiners_.clear();
     attachmentKeys_.clear();
     pending_ = false;
@@ -159,6 +180,14 @@ void RecordBuilder::Commit(const TagRule& rule, std::string_view tag, std::strin
         else
             ToRemark(tag, value);
         break;
+    case Target::ArticleNumber:
+        if (articleNumber_.empty()) {
+            articleNumber_.assign(value);
+            articleTag_.assign(tag);
+        } else {
+            ToRemark(tag, value);
+        }
+        break;
     case Target::Doi: {
         const std::string_view doi = CleanDoi(value);
         if (doi.empty())
@@ -240,23 +269,7 @@ PartJoiner& RecordBuilder::JoinerOf(std::string_view column, bool fallback, Join
 
 void RecordBuilder::Year(std::string_view tag, std::string_view value)
 {
-    // The year is the first run of exactly four digits: "2001/09/01/",
-    // "2015/october", "2013 Oct", "October 2015".
-    std::string_view year;
-    for (std::size_t i = 0; i < value.size();) {
-        if (!IsDigit(value[i])) {
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < value.size() && IsDigit(value[end]))
-            ++end;
-        if (end - i == 4) {
-            year = value.substr(i, 4);
-            break;
-        }
-        i = end;
-    }
+    const std::string_view year = FirstYear(value);
     if (year.empty()) {
         result_.Warn(pendingLine_, ImportLoss::Corrected,
                      "无法从“" + std::string(value) + "”中读出出版年，已保存在“备注”中");
@@ -308,6 +321,19 @@ bool RecordBuilder::Finish(ImportRecord* record)
             pages += (pages.empty() ? "" : "-") + endPage_;
         Place("PageNum", Join::First, pageTag_.empty() ? std::string_view("EP") : pageTag_, pages);
     }
+    // An article number stands for the pages of a record that has none.
+    if (!articleNumber_.empty()) {
+        if (startPage_.empty() && endPage_.empty())
+            Place("PageNum", Join::First, articleTag_, articleNumber_);
+        else
+            ToRemark(articleTag_, articleNumber_);
+    }
+    // A source that gives the date alone (RIS "DA" without "PY"): the
+    // year is the date's.
+    if (!record_.Find("PubYear"))
+        if (const ImportField* date = record_.Find("PubDate"))
+            if (const std::string_view year = FirstYear(date->value); !year.empty())
+                record_.Set("PubYear", std::string(year));
     const bool hasData = !record_.fields.empty() || !record_.note.Empty() || !record_.attachments.empty();
     if (hasData)
         *record = std::move(record_);

@@ -25,6 +25,7 @@ enum class Target : std::uint8_t {
     Year,       // `PubYear`, and `PubDate` when the value holds more
     StartPage,  // `PageNum` with EndPage: "start-end"
     EndPage,
+    ArticleNumber, // `PageNum` when the record has no start or end page
     Doi,        // `DOI` without "doi:", resolver address or "[doi]"
     Issn,       // `ISSN` without "(Print)", "(Linking)" and the like
     Attachment, // attachments of the rule's kind, one per ";"-separated item
@@ -93,6 +94,8 @@ private:
     std::string startPage_;
     std::string endPage_;
     std::string pageTag_;
+    std::string articleNumber_;
+    std::string articleTag_;
     // The tag line waiting for its continuation lines.
     const TagRule* pendingRule_ = nullptr;
     std::string pendingTag_;

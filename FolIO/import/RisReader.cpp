@@ -45,6 +45,7 @@ constexpr TagRule kRules[] = {
     {"Y2", Field, "AccessTime"},
     {"SP", StartPage},
     {"EP", EndPage},
+    {"C7", ArticleNumber},
     {"VL", Field, "Vol"},
     {"VO", Field, "Vol"},
     {"IS", Field, "Issue"},

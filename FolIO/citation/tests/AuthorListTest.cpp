@@ -73,6 +73,36 @@ TEST(AuthorNameTest, FormsOfOneName)
     }
 }
 
+// A generation suffix stays after the initials: Vancouver numbers II to IV
+// ("Gilstrap LC 3rd"), GB/T 7714 keeps the suffix as written.
+const NameCase kSuffixes[] = {
+    {"RIS: suffix after a comma with a period", "Smith, John, Jr.", "Smith J Jr", "SMITH J Jr"},
+    {"RIS: suffix after a comma without a period", "Smith, John, Jr", "Smith J Jr", "SMITH J Jr"},
+    {"RIS: Roman numeral", "Gilstrap, Larry C., III", "Gilstrap LC 3rd", "GILSTRAP L C III"},
+    {"RIS: second", "Hooper, Kim, II", "Hooper K 2nd", "HOOPER K II"},
+    {"RIS: fourth", "King, Martin L., IV", "King ML 4th", "KING M L IV"},
+    {"RIS: senior", "Sodeman, William A., Sr.", "Sodeman WA Sr", "SODEMAN W A Sr"},
+    {"MEDLINE FAU", "Gilstrap, Larry C 3rd", "Gilstrap LC 3rd", "GILSTRAP L C 3rd"},
+    {"MEDLINE FAU with Jr", "Smith, John Jr", "Smith J Jr", "SMITH J Jr"},
+    {"MEDLINE AU", "Smith J Jr", "Smith J Jr", "SMITH J Jr"},
+    {"MEDLINE AU with a number", "Gilstrap LC 3rd", "Gilstrap LC 3rd", "GILSTRAP L C 3rd"},
+    {"MEDLINE AU with a Roman numeral", "Gilstrap LC III", "Gilstrap LC 3rd", "GILSTRAP L C III"},
+    {"given names first", "John Smith Jr.", "Smith J Jr", "SMITH J Jr"},
+    {"initials alone are no suffix", "Smith II", "Smith II", "SMITH I I"},
+    {"an organisation keeps its number", "Working Group II", "Working Group II", "Working Group II"},
+    {"initials after a compound surname", "van der Berg IV", "van der Berg IV", "VAN DER BERG I V"},
+    {"capital initials like a suffix", "van der Berg JR", "van der Berg JR", "VAN DER BERG J R"},
+};
+
+TEST(AuthorNameTest, SuffixesStayAfterTheInitials)
+{
+    for (const NameCase& c : kSuffixes) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(FormatAuthorName(c.name, NameForm::SurnameInitials), c.initials);
+        EXPECT_EQ(FormatAuthorName(c.name, NameForm::SurnameUpperInitials), c.upper);
+    }
+}
+
 TEST(AuthorNameTest, AsIsOnlyTrims)
 {
     EXPECT_EQ(FormatAuthorName("  Smith, J.A.  ", NameForm::AsIs), "Smith, J.A.");

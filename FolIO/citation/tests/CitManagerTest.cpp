@@ -158,6 +158,26 @@ TEST_F(CitManagerTest, StoredRecordsAreFormatted)
     EXPECT_EQ(manager->FormatRecord(nullptr, kGbt, 7, &text), E_POINTER);
 }
 
+TEST_F(CitManagerTest, AStoredWebPageShowsItsAddress)
+{
+    ImportRecord page;
+    page.type = "{041D4F77-279E-4406-0000-4388361B9CFF}";
+    page.Set("Author", "萧钰");
+    page.Set("Title", "出版业信息化迈入快车道");
+    page.Set("PubYear", "2001");
+    page.Set("PubDate", "2001/12/19");
+    page.Set("AccessTime", "2002/04/15");
+    ImportAttachment link;
+    link.title = "creader";
+    link.link = "http://www.creader.com/news/20011219/200112190019.html";
+    page.attachments.push_back(link);
+    const CComPtr<ILIRecord> record = Record(FolIO::Test::StoreRecord(Folder(1), page, home.Path() / "scratch"));
+    Variant text;
+    ASSERT_EQ(manager->FormatRecord(record.Get(), kGbt, kCitText, &text), S_OK);
+    EXPECT_EQ(text.StringValue(), "萧钰. 出版业信息化迈入快车道[EB/OL]. (2001-12-19)[2002-04-15]. "
+                                  "http://www.creader.com/news/20011219/200112190019.html.");
+}
+
 TEST_F(CitManagerTest, CollectionsAreNumbered)
 {
     StoredJournal("Smith, John A.", "First");
@@ -166,8 +186,8 @@ TEST_F(CitManagerTest, CollectionsAreNumbered)
     ASSERT_EQ(Folder(1)->GetRecords("", 1, &records), S_OK);
     Variant text;
     ASSERT_EQ(manager->FormatRecords(records.Get(), kVancouver, kCitText, &text), S_OK);
-    EXPECT_EQ(text.StringValue(), "1. Smith JA. First. Lancet. 2015;385(9968):1234-1240.\r\n"
-                                  "2. 张三. 第二篇. Lancet. 2015;385(9968):1234-1240.");
+    EXPECT_EQ(text.StringValue(), "1. Smith JA. First. Lancet. 2015;385(9968):1234-40.\r\n"
+                                  "2. 张三. 第二篇. Lancet. 2015;385(9968):1234-40.");
 }
 
 TEST_F(CitManagerTest, ChooserOffersTheScopesFormatsAndGivesTheChosenId)

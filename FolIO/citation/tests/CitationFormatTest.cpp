@@ -4,6 +4,7 @@
 #include "FolIO/citation/CitationOutput.h"
 #include "FolIO/citation/CitationRenderer.h"
 #include "FolIO/Templates.h"
+#include "FolIO/import/RisReader.h"
 #include "SRC/DomDocument.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -17,6 +18,8 @@ using Folivex::Test::SourceFolder;
 constexpr const char* kJournal = "{041D4F77-279E-4405-0002-4388361B9CFF}";
 constexpr const char* kBook = "{041D4F77-279E-4405-0003-4388361B9CFF}";
 constexpr const char* kThesis = "{041D4F77-279E-4405-0005-4388361B9CFF}";
+constexpr const char* kChapter = "{041D4F77-279E-4405-0004-4388361B9CFF}";
+constexpr const char* kGeneral = "{041D4F77-279E-4405-0001-4388361B9CFF}";
 
 ImportRecord Make(const char* type, std::vector<std::pair<std::string_view, std::string>> fields)
 {
@@ -100,22 +103,22 @@ TEST_F(CitationFormatTest, ReferencesOfTheShippedFormats)
     const Case cases[] = {
         {"one author", Journal("Smith, John A."),
          "SMITH J A. Aspirin in stroke prevention[J]. The Lancet, 2015, 385(9968): 1234-1240.",
-         "Smith JA. Aspirin in stroke prevention. Lancet. 2015;385(9968):1234-1240.",
+         "Smith JA. Aspirin in stroke prevention. Lancet. 2015;385(9968):1234-40.",
          "Smith, John A. Aspirin in stroke prevention. The Lancet, 2015, 385(9968): 1234-1240."},
         {"three authors", Journal("Smith, John A.;Lee, Kim;Wong, Ann B"),
          "SMITH J A, LEE K, WONG A B. Aspirin in stroke prevention[J]. The Lancet, 2015, 385(9968): 1234-1240.",
-         "Smith JA, Lee K, Wong AB. Aspirin in stroke prevention. Lancet. 2015;385(9968):1234-1240.",
+         "Smith JA, Lee K, Wong AB. Aspirin in stroke prevention. Lancet. 2015;385(9968):1234-40.",
          "Smith, John A., Lee, Kim, Wong, Ann B. Aspirin in stroke prevention. The Lancet, 2015, 385(9968): 1234-1240."},
         {"seven authors", Journal(kSeven),
          "SMITH J A, LEE K, WONG A B, et al. Aspirin in stroke prevention[J]. The Lancet, 2015, 385(9968): 1234-1240.",
          "Smith JA, Lee K, Wong AB, Brown P, Garcia L, Khan O, et al. Aspirin in stroke prevention. Lancet. "
-         "2015;385(9968):1234-1240.",
+         "2015;385(9968):1234-40.",
          nullptr},
         {"Chinese record", Chinese(), "张三, 李四, 王五, 等. 阿司匹林预防脑卒中的研究[J]. 中华医学杂志, 2019, 99(3): 201-205.",
-         "张三, 李四, 王五, 赵六. 阿司匹林预防脑卒中的研究. 中华医学杂志. 2019;99(3):201-205.",
+         "张三, 李四, 王五, 赵六. 阿司匹林预防脑卒中的研究. 中华医学杂志. 2019;99(3):201-5.",
          "张三，李四，王五，赵六．阿司匹林预防脑卒中的研究．中华医学杂志，2019，99(3)：201-205．"},
         {"missing authors, volume and pages", Sparse(), "Is aspirin useful?[J]. BMJ, 2020(7).",
-         "Is aspirin useful? BMJ. 2020(7).", "Is aspirin useful? BMJ, 2020(7)."},
+         "Is aspirin useful? BMJ. 2020;(7).", "Is aspirin useful? BMJ, 2020(7)."},
         {"title alone", Make(kJournal, {{"Title", "Only a title"}}), "Only a title[J].", "Only a title.",
          "Only a title."},
         {"nothing at all", Make(kJournal, {}), "", "", ""},
@@ -144,6 +147,179 @@ TEST_F(CitationFormatTest, ReferencesOfTheShippedFormats)
     }
 }
 
+// The one record of a RIS text, as the import stores it.
+ImportRecord FromRis(std::string_view text)
+{
+    ImportResult result = RisReader().ReadText(text);
+    EXPECT_EQ(result.records.size(), 1u) << text;
+    return result.records.empty() ? ImportRecord() : std::move(result.records.front());
+}
+
+struct SampleCase {
+    const char* label;
+    ImportRecord record;
+    const char* gbt;
+    const char* vancouver;
+};
+
+// The sample references of GB/T 7714-2015 and of the NLM/ICMJE rules, from
+// records as the imports store them.
+TEST_F(CitationFormatTest, KindsOfRecordsAsTheStandardsSamplesWriteThem)
+{
+    const SampleCase cases[] = {
+        {"web page from RIS: address, full dates",
+         FromRis("TY  - ELEC\nAU  - 萧钰\nTI  - 出版业信息化迈入快车道\nDA  - 2001/12/19\nY2  - 2002/04/15\n"
+                 "UR  - http://www.creader.com/news/20011219/200112190019.html\nER  - \n"),
+         "萧钰. 出版业信息化迈入快车道[EB/OL]. (2001-12-19)[2002-04-15]. "
+         "http://www.creader.com/news/20011219/200112190019.html.",
+         "萧钰. 出版业信息化迈入快车道 [Internet]. 2001 Dec 19 [cited 2002 Apr 15]. Available from: "
+         "http://www.creader.com/news/20011219/200112190019.html"},
+        {"web page with its publisher",
+         FromRis("TY  - ELEC\nAU  - Hooper, James F.\n"
+                 "TI  - Psychiatry & the Law: Forensic Psychiatric Resource Page\nCY  - Tuscaloosa (AL)\n"
+                 "PB  - University of Alabama, Department of Psychiatry and Neurology\nPY  - 1999/01/01\n"
+                 "Y2  - 2007/02/23\nUR  - http://bama.ua.edu/~jhooper/\nER  - \n"),
+         "HOOPER J F. Psychiatry & the Law: Forensic Psychiatric Resource Page[EB/OL]. (1999-01-01)[2007-02-23]. "
+         "http://bama.ua.edu/~jhooper/.",
+         "Hooper JF. Psychiatry & the Law: Forensic Psychiatric Resource Page [Internet]. Tuscaloosa (AL): "
+         "University of Alabama, Department of Psychiatry and Neurology; 1999 Jan 1 [cited 2007 Feb 23]. "
+         "Available from: http://bama.ua.edu/~jhooper/"},
+        {"newspaper: date and page",
+         FromRis("TY  - NEWS\nAU  - 丁文祥\nTI  - 数字革命与竞争国际化\nT2  - 中国青年报\nDA  - 2000/11/20\n"
+                 "SP  - 15\nER  - \n"),
+         "丁文祥. 数字革命与竞争国际化[N]. 中国青年报, 2000-11-20(15).",
+         "丁文祥. 数字革命与竞争国际化. 中国青年报. 2000 Nov 20:15."},
+        {"edited book: editors in the authors' place, suffix, ordinal edition",
+         FromRis("TY  - EDBOOK\nED  - Gilstrap, Larry C., III\nED  - Cunningham, F. Gary\n"
+                 "ED  - VanDorsten, J. Peter\nTI  - Operative obstetrics\nET  - 2nd\nCY  - New York\n"
+                 "PB  - McGraw-Hill\nPY  - 2002\nER  - \n"),
+         "GILSTRAP L C III, CUNNINGHAM F G, VANDORSTEN J P. Operative obstetrics[M]. 2nd ed. New York: "
+         "McGraw-Hill, 2002.",
+         "Gilstrap LC 3rd, Cunningham FG, VanDorsten JP, editors. Operative obstetrics. 2nd ed. New York: "
+         "McGraw-Hill; 2002."},
+        {"book of one editor, numbered edition",
+         Make(kBook, {{"Editor", "陈孝平"}, {"Title", "外科学"}, {"Version", "9"}, {"PubPlace", "北京"},
+                      {"Publisher", "人民卫生出版社"}, {"PubYear", "2018"}}),
+         "陈孝平. 外科学[M]. 9版. 北京: 人民卫生出版社, 2018.",
+         "陈孝平, editor. 外科学. 9th ed. 北京: 人民卫生出版社; 2018."},
+        {"year from the date alone; a journal article's link is no part of it",
+         FromRis("TY  - JOUR\nAU  - Smith, John\nTI  - Suffixes in names\nT2  - Journal of Name Studies\n"
+                 "DA  - 2019/03/01\nVL  - 4\nSP  - 10\nEP  - 12\nUR  - https://example.org/names/4/10\nER  - \n"),
+         "SMITH J. Suffixes in names[J]. Journal of Name Studies, 2019, 4: 10-12.",
+         "Smith J. Suffixes in names. Journal of Name Studies. 2019;4:10-2."},
+        {"article number as the page",
+         FromRis("TY  - JOUR\nAU  - Smith, John, Jr.\nTI  - Cortisol and sleep\nT2  - Psychoneuroendocrinology\n"
+                 "PY  - 2020\nVL  - 111\nC7  - 104501\nER  - \n"),
+         "SMITH J Jr. Cortisol and sleep[J]. Psychoneuroendocrinology, 2020, 111: 104501.",
+         "Smith J Jr. Cortisol and sleep. Psychoneuroendocrinology. 2020;111:104501."},
+        {"thesis with its kind",
+         Make(kThesis, {{"Author", "Borkowski, Mary M."},
+                        {"Title", "Infant sleep and feeding: a telephone survey of Hispanic Americans"},
+                        {"WorksType", "dissertation"}, {"PubPlace", "Mount Pleasant (MI)"},
+                        {"Publisher", "Central Michigan University"}, {"PubYear", "2002"}}),
+         "BORKOWSKI M M. Infant sleep and feeding: a telephone survey of Hispanic Americans[D]. Mount Pleasant "
+         "(MI): Central Michigan University, 2002.",
+         "Borkowski MM. Infant sleep and feeding: a telephone survey of Hispanic Americans [dissertation]. Mount "
+         "Pleasant (MI): Central Michigan University; 2002."},
+        {"Chinese thesis with its kind",
+         Make(kThesis, {{"Author", "马欢"}, {"Title", "人类活动影响下海河流域典型区水循环变化分析"},
+                        {"WorksType", "博士学位论文"}, {"PubPlace", "北京"}, {"Publisher", "清华大学"},
+                        {"PubYear", "2011"}}),
+         "马欢. 人类活动影响下海河流域典型区水循环变化分析[D]. 北京: 清华大学, 2011.",
+         "马欢. 人类活动影响下海河流域典型区水循环变化分析 [博士学位论文]. 北京: 清华大学; 2011."},
+        {"chapter with editors",
+         Make(kChapter, {{"Author", "Meltzer, Paul S.;Kallioniemi, Anne;Trent, Jeffrey M."},
+                         {"Title", "Chromosome alterations in human solid tumors"},
+                         {"Editor", "Vogelstein, Bert;Kinzler, Kenneth W."},
+                         {"Magazine", "The genetic basis of human cancer"}, {"PubPlace", "New York"},
+                         {"Publisher", "McGraw-Hill"}, {"PubYear", "2002"}, {"PageNum", "93-113"}}),
+         "MELTZER P S, KALLIONIEMI A, TRENT J M. Chromosome alterations in human solid tumors[M]//VOGELSTEIN B, "
+         "KINZLER K W. The genetic basis of human cancer. New York: McGraw-Hill, 2002: 93-113.",
+         "Meltzer PS, Kallioniemi A, Trent JM. Chromosome alterations in human solid tumors. In: Vogelstein B, "
+         "Kinzler KW, editors. The genetic basis of human cancer. New York: McGraw-Hill; 2002. p. 93-113."},
+        {"chapter with one editor",
+         Make(kChapter, {{"Author", "Meltzer, Paul S."}, {"Title", "Chromosome alterations in human solid tumors"},
+                         {"Editor", "Vogelstein, Bert"}, {"Magazine", "The genetic basis of human cancer"},
+                         {"PubPlace", "New York"}, {"Publisher", "McGraw-Hill"}, {"PubYear", "2002"},
+                         {"PageNum", "93-103"}}),
+         "MELTZER P S. Chromosome alterations in human solid tumors[M]//VOGELSTEIN B. The genetic basis of human "
+         "cancer. New York: McGraw-Hill, 2002: 93-103.",
+         "Meltzer PS. Chromosome alterations in human solid tumors. In: Vogelstein B, editor. The genetic basis of "
+         "human cancer. New York: McGraw-Hill; 2002. p. 93-103."},
+        {"chapter without editors",
+         Make(kChapter, {{"Author", "Meltzer, Paul S."}, {"Title", "Chromosome alterations in human solid tumors"},
+                         {"Magazine", "The genetic basis of human cancer"}, {"PubPlace", "New York"},
+                         {"Publisher", "McGraw-Hill"}, {"PubYear", "2002"}}),
+         "MELTZER P S. Chromosome alterations in human solid tumors[M]//The genetic basis of human cancer. New "
+         "York: McGraw-Hill, 2002.",
+         "Meltzer PS. Chromosome alterations in human solid tumors. In: The genetic basis of human cancer. New "
+         "York: McGraw-Hill; 2002."},
+        {"issue without a volume, abbreviation alone, with periods",
+         Make(kJournal, {{"Author", "Turan I;Wredmark T;Fellander-Tsai L"},
+                         {"Title", "Arthroscopic ankle arthrodesis in rheumatoid arthritis"},
+                         {"MagazineAB", "Clin. Orthop."}, {"PubYear", "1995"}, {"Issue", "320"},
+                         {"PageNum", "110-114"}}),
+         "TURAN I, WREDMARK T, FELLANDER-TSAI L. Arthroscopic ankle arthrodesis in rheumatoid arthritis[J]. Clin. "
+         "Orthop., 1995(320): 110-114.",
+         "Turan I, Wredmark T, Fellander-Tsai L. Arthroscopic ankle arthrodesis in rheumatoid arthritis. Clin "
+         "Orthop. 1995;(320):110-4."},
+        {"pages stored short",
+         Make(kJournal, {{"Author", "Halpern SD;Ubel PA;Caplan AL"},
+                         {"Title", "Solid-organ transplantation in HIV-infected patients"},
+                         {"Magazine", "The New England journal of medicine"}, {"MagazineAB", "N Engl J Med"},
+                         {"PubYear", "2002"}, {"Vol", "347"}, {"Issue", "4"}, {"PageNum", "284-7"}}),
+         "HALPERN S D, UBEL P A, CAPLAN A L. Solid-organ transplantation in HIV-infected patients[J]. The New "
+         "England journal of medicine, 2002, 347(4): 284-287.",
+         "Halpern SD, Ubel PA, Caplan AL. Solid-organ transplantation in HIV-infected patients. N Engl J Med. "
+         "2002;347(4):284-7."},
+        {"pages that are not two plain numbers",
+         Make(kJournal, {{"Title", "Supplement pages"}, {"Magazine", "Blood"}, {"PubYear", "2010"},
+                         {"Vol", "116"}, {"PageNum", "S12-S15"}}),
+         "Supplement pages[J]. Blood, 2010, 116: S12-S15.", "Supplement pages. Blood. 2010;116:S12-S15."},
+        {"title with its own final period",
+         Make(kJournal, {{"Title", "Statins: an overview."}, {"Magazine", "BMJ"}, {"PubYear", "2020"}}),
+         "Statins: an overview[J]. BMJ, 2020.", "Statins: an overview. BMJ. 2020."},
+        {"DOI alone", Make(kGeneral, {{"DOI", "10.1000/182"}}), "DOI:10.1000/182.", "doi: 10.1000/182"},
+        {"book with a DOI",
+         Make(kBook, {{"Author", "李幼平;王莉"}, {"Title", "循证医学研究方法: 附视频"}, {"PubPlace", "北京"},
+                      {"Publisher", "人民卫生出版社"}, {"PubYear", "2014"}, {"DOI", "10.3760/cma.j.issn.1000-0001"}}),
+         "李幼平, 王莉. 循证医学研究方法: 附视频[M]. 北京: 人民卫生出版社, 2014. DOI:10.3760/cma.j.issn.1000-0001.",
+         "李幼平, 王莉. 循证医学研究方法: 附视频. 北京: 人民卫生出版社; 2014. doi: 10.3760/cma.j.issn.1000-0001"},
+    };
+    const CitationStyle gbt = Style("GBT7714-2015.xml");
+    const CitationStyle vancouver = Style("Vancouver.xml");
+    for (const SampleCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(One(gbt, c.record), c.gbt);
+        EXPECT_EQ(One(vancouver, c.record), c.vancouver);
+    }
+}
+
+TEST_F(CitationFormatTest, DatesWithoutYearMonthAndDayStayAsStored)
+{
+    constexpr const char* kNewspaper = "{041D4F77-279E-4405-0008-4388361B9CFF}";
+    const struct {
+        const char* stored;
+        const char* gbt;
+        const char* vancouver;
+    } cases[] = {
+        {"2001/12", "Daily, 2001-12.", "Daily. 2001 Dec."},
+        {"2001-12-09", "Daily, 2001-12-09.", "Daily. 2001 Dec 9."},
+        {"2001///", "Daily, 2001.", "Daily. 2001."},
+        {"Dec 2015", "Daily, Dec 2015.", "Daily. Dec 2015."},
+        {"2001/13/01", "Daily, 2001/13/01.", "Daily. 2001/13/01."},
+        {"2001/12/19/Spring", "Daily, 2001/12/19/Spring.", "Daily. 2001/12/19/Spring."},
+    };
+    const CitationStyle gbt = Style("GBT7714-2015.xml");
+    const CitationStyle vancouver = Style("Vancouver.xml");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const ImportRecord record = Make(kNewspaper, {{"Magazine", "Daily"}, {"PubDate", c.stored}});
+        EXPECT_EQ(One(gbt, record), c.gbt);
+        EXPECT_EQ(One(vancouver, record), c.vancouver);
+    }
+}
+
 TEST_F(CitationFormatTest, DoiFollowsWhereTheFormatWantsIt)
 {
     ImportRecord record = Journal("Smith, John A.");
@@ -152,7 +328,7 @@ TEST_F(CitationFormatTest, DoiFollowsWhereTheFormatWantsIt)
               "SMITH J A. Aspirin in stroke prevention[J]. The Lancet, 2015, 385(9968): 1234-1240. "
               "DOI:10.1016/S0140-6736(15)60001-1.");
     EXPECT_EQ(One(Style("Vancouver.xml"), record),
-              "Smith JA. Aspirin in stroke prevention. Lancet. 2015;385(9968):1234-1240. "
+              "Smith JA. Aspirin in stroke prevention. Lancet. 2015;385(9968):1234-40. "
               "doi: 10.1016/S0140-6736(15)60001-1");
 }
 

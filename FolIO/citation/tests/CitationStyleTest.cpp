@@ -83,6 +83,8 @@ TEST(CitationStyleTest, BadDefinitionsAreRefusedNamingTheFile)
         {"layout format without layout", R"(<CITFORMAT ID="{00000000-0000-0000-0000-000000000001}" NAME="x"/>)", "没有LAYOUT"},
         {"text in a layout", R"(<CITFORMAT ID="{00000000-0000-0000-0000-000000000001}" NAME="x"><LAYOUT><FIELD NAME="Title"/></LAYOUT></CITFORMAT>)",
          "只能有GROUP"},
+        {"unknown value form", R"(<CITFORMAT ID="{00000000-0000-0000-0000-000000000001}" NAME="x"><LAYOUT><GROUP><FIELD NAME="PageNum" FORM="ROMAN"/></GROUP></LAYOUT></CITFORMAT>)",
+         "FORM“ROMAN”无法识别"},
         {"negative count", R"(<CITFORMAT ID="{00000000-0000-0000-0000-000000000001}" NAME="x"><AUTHORS MAX="-1"/><LAYOUT/></CITFORMAT>)",
          "MAX"},
     };
