@@ -51,7 +51,7 @@ class CJournalFirstFolderView : public wxTreeCtrl {
   // The item states of a journal: its mark.
   enum Mark { kMarkBookmarked = 0, kMarkOffered = 1, kMarkNone = 2 };
   // After the name of a bookmarked journal that the list does not hold.
-  static constexpr const char* kMissingJournalSuffix = "（期刊列表中没有这本期刊）";
+  static constexpr const char* kMissingJournalSuffix = "（列表中没有）";
 
   explicit CJournalFirstFolderView(wxWindow* parent, wxWindowID id = kControlId);
   ~CJournalFirstFolderView() override;

@@ -191,6 +191,7 @@ TEST_F(JournalPages, BookmarksStayWhateverTheListSays) {
       return texts;
     };
     EXPECT_TRUE(DispatchUntil([&] { return shown() == c.shown; })) << testing::PrintToString(shown());
+    SaveScreenshot(journalFrame, "journal-bookmarks-" + std::to_string(&c - cases) + ".png");
     // Read before StoredBookmarks, which would move them itself.
     CXmlDocument config;
     ASSERT_TRUE(config.Load(home.Path() / "userconfig.xml"));
@@ -208,7 +209,7 @@ TEST_F(JournalPages, BookmarksStayWhateverTheListSays) {
     } else {
       EXPECT_TRUE(DispatchUntil([&] { return service->ListRequests() == 2; }));
     }
-    ASSERT_TRUE(DispatchUntil([&] { return shown() == c.shown; })) << testing::PrintToString(shown());
+    EXPECT_TRUE(DispatchUntil([&] { return shown() == c.shown; })) << testing::PrintToString(shown());
   }
 }
 
