@@ -555,9 +555,21 @@ bool CDownload::DownloadToFile(const std::string& url, const std::string& path, 
     CFileStream file(fd, path);
     return DownloadToStream(url, &file, nullptr, 0, true);
   }
-  // Anything else goes to a temporary file beside the target (the same file
-  // system, so the rename is atomic): the target appears only complete, and
-  // an earlier file of the name stays until then.
+  return WriteFileWhenWhole(path, [&](IStream* file) { return DownloadToStream(url, file, nullptr, 0, false); });
+}
+
+bool CDownload::DownloadWithHeadersToFile(const std::string& url, const std::string& headers, const void* postData,
+                                          int postLength, const std::string& path) {
+  error_.clear();
+  extraHeaders_ = headers;
+  return WriteFileWhenWhole(
+      path, [&](IStream* file) { return DownloadToStream(url, file, postData, postLength, false); });
+}
+
+bool CDownload::WriteFileWhenWhole(const std::string& path, const std::function<bool(IStream*)>& transfer) {
+  // A temporary file beside the target (the same file system, so the rename
+  // is atomic): the target appears only complete, and an earlier file of the
+  // name stays until then.
   std::string temporary;
   const int fd = CreateTemporaryBeside(path, temporary);
   if (fd < 0)
@@ -565,7 +577,7 @@ bool CDownload::DownloadToFile(const std::string& url, const std::string& path, 
   bool downloaded = false;
   {
     CFileStream file(fd, temporary);
-    downloaded = DownloadToStream(url, &file, nullptr, 0, false);
+    downloaded = transfer(&file);
   }
   if (downloaded && ::rename(temporary.c_str(), path.c_str()) == 0)
     return true;

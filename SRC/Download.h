@@ -27,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -84,6 +85,10 @@ class CDownload {
   // the object and, on success, hands back the reply's raw headers.
   bool DownloadWithHeaders(const std::string& url, const std::string& headers, const void* postData,
                            int postLength, IStream* target, std::string& responseHeaders);
+  // DownloadWithHeaders into a file, as DownloadToFile writes a new one:
+  // the target appears only complete.
+  bool DownloadWithHeadersToFile(const std::string& url, const std::string& headers, const void* postData,
+                                 int postLength, const std::string& path);
 
   // Uploads the fields (in key order) and the files (in list order) as one
   // multipart/form-data POST. `reply` holds *replyLength bytes on entry; the
@@ -150,6 +155,9 @@ class CDownload {
   // Stores the text as this object's and the module's last error text.
   void Fail(const std::string& text);
   void TraceFailure(const Transfer& transfer, int code, const std::string& text, const std::string& url) const;
+  // Runs `transfer` into a temporary file beside `path` that replaces it
+  // once the transfer succeeded; a failure leaves no file behind.
+  bool WriteFileWhenWhole(const std::string& path, const std::function<bool(IStream*)>& transfer);
 
   DownloadStopFlag abortFlag_;
   void* curl_ = nullptr;  // the reused easy handle, made by OpenSession

@@ -27,6 +27,14 @@ void ImportResult::Warn(std::size_t line, ImportLoss loss, std::string message)
     warnings.push_back({line, loss, std::move(message)});
 }
 
+void ImportResult::Tell(std::size_t line, ImportLoss loss, std::string message)
+{
+    const std::size_t kept = warnings.size();
+    Warn(line, loss, std::move(message));
+    if (warnings.size() > kept)
+        warnings.back().told = true;
+}
+
 void ImportResult::Skip(std::size_t line, ImportLoss loss, std::string message)
 {
     ++skipped;

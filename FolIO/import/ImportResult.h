@@ -64,6 +64,8 @@ struct ImportResult {
 
     void Add(ImportRecord record);
     void Warn(std::size_t line, ImportLoss loss, std::string message);
+    // A warning told with the import's result even when nothing was lost.
+    void Tell(std::size_t line, ImportLoss loss, std::string message);
     // A record that is left out.
     void Skip(std::size_t line, ImportLoss loss, std::string message);
     // The source cannot be read: every record read so far is dropped (a

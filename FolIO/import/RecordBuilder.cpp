@@ -308,6 +308,17 @@ void RecordBuilder::Attach(std::string_view tag, std::int32_t kind, std::string_
     });
 }
 
+bool KeepCutRecord(ImportResult& result, const ImportRecord& record, std::size_t line)
+{
+    static constexpr std::string_view kCut = "文件在一条记录的中间结束（最后一条记录没有结束标记“ER”）";
+    if (record.Get("Title").empty()) {
+        result.Skip(line, ImportLoss::Lost, std::string(kCut) + "，这条记录没有标题，没有导入");
+        return false;
+    }
+    result.Tell(line, ImportLoss::Corrected, std::string(kCut) + "，这条记录可能不完整，已按读到的内容导入");
+    return true;
+}
+
 bool RecordBuilder::Finish(ImportRecord* record)
 {
     Flush();

@@ -49,6 +49,12 @@ struct TagRule {
 // The rule of a tag in a table, null when the table has none.
 const TagRule* FindRule(const TagRule* begin, const TagRule* end, std::string_view tag);
 
+// A record that the end of the source cut before its end mark: the result
+// says that the file ends in the middle of a record, told with the import's
+// result. The record is kept only when it has its title: the text up to a
+// cut without one is no reference. True when it is kept.
+bool KeepCutRecord(ImportResult& result, const ImportRecord& record, std::size_t line);
+
 class RecordBuilder {
 public:
     explicit RecordBuilder(ImportResult& result) : result_(result) {}

@@ -134,23 +134,25 @@ public:
 
     void End(std::size_t lastLine) override
     {
-        if (builder_.InRecord()) {
-            result_.Warn(lastLine, ImportLoss::Corrected, "最后一条记录没有结束标记“ER”，在文件末尾结束");
-            EndRecord();
-        }
+        if (builder_.InRecord())
+            EndRecord(lastLine);
         if (result_.read == 0)
             result_.Fail(firstStray_ ? firstStray_ : 1,
                          firstStray_ ? "字段不在记录中：RIS记录应以“TY  - ”开始" : "没有找到RIS记录（以“TY  - ”开始的记录）");
     }
 
 private:
-    void EndRecord()
+    // Ends the record; `cutAt` is the source's last line when the source
+    // ended before the record's "ER".
+    void EndRecord(std::size_t cutAt = 0)
     {
         ImportRecord record;
         if (!builder_.Finish(&record)) {
             result_.Skip(lastBegin_, ImportLoss::None, "空记录，已跳过");
             return;
         }
+        if (cutAt && !KeepCutRecord(result_, record, cutAt))
+            return;
         const std::string code = builder_.TypeCodes().empty() ? std::string() : builder_.TypeCodes().front();
         std::string_view type = LiteratureTypeOfRis(code);
         if (type.empty()) {

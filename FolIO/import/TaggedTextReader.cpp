@@ -160,10 +160,10 @@ public:
 
     void End(std::size_t lastLine) override
     {
-        if (format_ == TaggedTextReader::Format::WebOfScience && builder_.InRecord())
-            result_.Warn(lastLine, ImportLoss::Corrected, "最后一条记录没有结束标记“ER”，在文件末尾结束");
+        // A MEDLINE record ends at the end of the source; a Web of Science
+        // one that has no "ER" there was cut.
         if (builder_.InRecord())
-            EndRecord();
+            EndRecord(format_ == TaggedTextReader::Format::WebOfScience ? lastLine : 0);
         if (result_.read == 0)
             result_.Fail(firstStray_ ? firstStray_ : 1,
                          format_ == TaggedTextReader::Format::WebOfScience
@@ -241,13 +241,17 @@ private:
         strayReported_ = false;
     }
 
-    void EndRecord()
+    // Ends the record; `cutAt` is the source's last line when the source
+    // ended before the record's "ER".
+    void EndRecord(std::size_t cutAt = 0)
     {
         ImportRecord record;
         if (!builder_.Finish(&record)) {
             result_.Skip(beginLine_, ImportLoss::None, "空记录，已跳过");
             return;
         }
+        if (cutAt && !KeepCutRecord(result_, record, cutAt))
+            return;
         if (format_ == TaggedTextReader::Format::WebOfScience) {
             const std::string_view code = builder_.TypeCodes().empty() ? std::string_view() : builder_.TypeCodes().front();
             record.type.assign(LiteratureTypeOfWebOfScience(code, record.Get("PubType")));

@@ -3,6 +3,7 @@
 #include "Platform/TextCodec.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -49,18 +50,27 @@ bool IsLatinSign(std::string_view bytes, std::size_t i)
     return false;
 }
 
+// A byte that Windows-1252 reads as a symbol and that Western text never
+// sets between the letters of a word ("¨", "ª", "¢", "©" and the like; the
+// soft hyphen, "´" used as an apostrophe and the Catalan "·" are set there).
+bool IsLatinSymbol(unsigned char c)
+{
+    return c >= 0xA1 && c <= 0xBF && c != 0xAD && c != 0xB4 && c != 0xB7;
+}
+
 // How much of the text reads as Latin words under Windows-1252: the
 // accented letters of words made mostly of plain letters ("Müller",
-// "nävus"), and the signs of Western text (IsLatinSign). A run of accented
-// letters without plain ones ("Ö×Ê") is no word.
-std::size_t LatinWeight(std::string_view bytes)
+// "nävus"), and the signs of Western text (IsLatinSign), less the symbols
+// standing inside a word (IsLatinSymbol: "Bol¨ªvar" is GBK's "Bolívar"). A
+// run of accented letters without plain ones ("Ö×Ê") is no word.
+std::ptrdiff_t LatinWeight(std::string_view bytes)
 {
-    std::size_t weight = 0;
+    std::ptrdiff_t weight = 0;
     std::size_t plain = 0;
     std::size_t accented = 0;
     const auto endWord = [&] {
         if (plain > accented)
-            weight += accented;
+            weight += static_cast<std::ptrdiff_t>(accented);
         plain = accented = 0;
     };
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -75,6 +85,20 @@ std::size_t LatinWeight(std::string_view bytes)
         }
     }
     endWord();
+    // Each run of bytes from 0x80 once, with the plain letters around it.
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        std::ptrdiff_t symbols = 0;
+        for (; i < bytes.size() && static_cast<unsigned char>(bytes[i]) >= 0x80; ++i)
+            symbols += IsLatinSymbol(static_cast<unsigned char>(bytes[i]));
+        if (start > 0 && i < bytes.size() && IsAsciiLetter(static_cast<unsigned char>(bytes[start - 1])) &&
+            IsAsciiLetter(static_cast<unsigned char>(bytes[i])))
+            weight -= symbols;
+    }
     return weight;
 }
 
@@ -83,7 +107,9 @@ std::size_t LatinWeight(std::string_view bytes)
 // both bytes from 0xA1), which Chinese text is made of. Latin-1 letters
 // followed by a plain letter fall into GBK's rarer extension instead, and a
 // pair between two plain letters ("Größe") is part of a Latin word: Chinese
-// text does not set a single character inside an English word.
+// text does not set a single character inside an English word. GBK's own
+// accented Latin letters (A8A1-A8C0: "á", "í", "ü", ...) are the exception:
+// inside a word they are how GBK writes "Bolívar".
 std::size_t ChineseWeight(std::string_view bytes)
 {
     std::size_t weight = 0;
@@ -94,7 +120,8 @@ std::size_t ChineseWeight(std::string_view bytes)
         const auto trail = static_cast<unsigned char>(bytes[++i]);
         const bool inWord = i >= 2 && i + 1 < bytes.size() && IsAsciiLetter(static_cast<unsigned char>(bytes[i - 2])) &&
                             IsAsciiLetter(static_cast<unsigned char>(bytes[i + 1]));
-        if (lead >= 0xA1 && lead <= 0xF7 && trail >= 0xA1 && trail <= 0xFE && !inWord)
+        const bool gbkLatin = lead == 0xA8 && trail >= 0xA1 && trail <= 0xC0;
+        if (lead >= 0xA1 && lead <= 0xF7 && trail >= 0xA1 && trail <= 0xFE && (!inWord || gbkLatin))
             weight += 2;
     }
     return weight;
@@ -105,9 +132,9 @@ std::size_t ChineseWeight(std::string_view bytes)
 // Western text (Western programs write these files far more often than
 // Chinese ones write text without Chinese characters). Chinese text with a
 // broken character still weighs as Chinese: it is no text in either.
-bool ReadsAsLatin(bool latinReads, std::size_t latinWeight, std::size_t chineseWeight)
+bool ReadsAsLatin(bool latinReads, std::ptrdiff_t latinWeight, std::size_t chineseWeight)
 {
-    return latinReads && latinWeight >= chineseWeight;
+    return latinReads && latinWeight >= static_cast<std::ptrdiff_t>(chineseWeight);
 }
 
 // How a file's lines end in its bytes: "\n", or its UTF-16 code unit in
@@ -364,7 +391,7 @@ SourceLook LookAtSource(const std::filesystem::path& path, std::size_t block)
         return look;
     bool gbk = true;
     bool latin = true;
-    std::size_t latinWeight = 0;
+    std::ptrdiff_t latinWeight = 0;
     std::size_t chineseWeight = 0;
     EachChunk(path, block, LineEnd::Byte, look, [&](std::string_view chunk, bool) {
         gbk = gbk && Platform::ToUtf8(chunk, "GBK");

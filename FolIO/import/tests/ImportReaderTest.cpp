@@ -69,6 +69,11 @@ TEST(ImportReaderTest, UnmarkedEncodingIsWeighedAndTheGuessReported)
          "Größe, Anna", "Größe", "Windows-1252"},
         {"Chinese pair after a Latin word stays Chinese", "TY  - JOUR\nAU  - \xCD\xF5\nTI  - CT\xBC\xEC\xB2\xE9\nER  - \n",
          "王", "CT检查", "GBK"},
+        // GBK writes "í" and "á" as A8AA and A8A2, which Windows-1252 reads
+        // as the symbols "¨ª" and "¨¢" inside the words.
+        {"GBK's accented Latin letters inside Western names",
+         "TY  - JOUR\r\nAU  - Gonz\xA8\xA2lez, Mar\xA8\xAA" "a\r\nTI  - Molina-Bol\xA8\xAAvar and Gonz\xA8\xA2lez\r\nER  - \r\n",
+         "González, María", "Molina-Bolívar and González", "GBK"},
         {"UTF-8 is no guess", "TY  - JOUR\nAU  - Müller, Jürgen\nTI  - 糖尿病\nER  - \n", "Müller, Jürgen", "糖尿病", ""},
     };
     ASSERT_EQ(cases[0].bytes.size(), cases[1].bytes.size());

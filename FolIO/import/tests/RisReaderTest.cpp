@@ -139,9 +139,17 @@ TEST(RisReaderTest, DamagedStructureKeepsWhatCanBeRead)
         std::size_t records;
         std::size_t skipped;
         ImportLoss worst;
+        // What the import's report tells the user, when it must.
+        const char* told = nullptr;
     } cases[] = {
         {"well formed", "TY  - JOUR\nTI  - A\nER  - \n", 1, 0, ImportLoss::None},
-        {"last record without ER", "TY  - JOUR\nTI  - A\nER  - \nTY  - BOOK\nTI  - B\n", 2, 0, ImportLoss::Corrected},
+        {"last record without ER", "TY  - JOUR\nTI  - A\nER  - \nTY  - BOOK\nTI  - B\n", 2, 0, ImportLoss::Corrected,
+         "文件在一条记录的中间结束"},
+        // A file cut before the last record's title: the text up to the cut
+        // is no reference and is not stored.
+        {"file cut in a record without its title",
+         "TY  - JOUR\nTI  - A\nER  - \nTY  - JOUR\nAU  - Smith, J\nAB  - The text up to the c", 1, 1, ImportLoss::Lost,
+         "文件在一条记录的中间结束（最后一条记录没有结束标记“ER”），这条记录没有标题，没有导入"},
         {"TY inside a record without ER", "TY  - JOUR\nTI  - A\nTY  - BOOK\nTI  - B\nER  - \n", 2, 0,
          ImportLoss::Corrected},
         {"text before, between and after records",
@@ -164,6 +172,12 @@ TEST(RisReaderTest, DamagedStructureKeepsWhatCanBeRead)
         EXPECT_EQ(result.records.size(), c.records) << Describe(result);
         EXPECT_EQ(result.skipped, c.skipped);
         EXPECT_EQ(WorstLoss(result), c.worst) << Describe(result);
+        if (c.told) {
+            const bool shown = std::ranges::any_of(result.warnings, [&](const ImportIssue& issue) {
+                return (issue.told || issue.loss == ImportLoss::Lost) && issue.message.find(c.told) != std::string::npos;
+            });
+            EXPECT_TRUE(shown) << Describe(result);
+        }
     }
 }
 

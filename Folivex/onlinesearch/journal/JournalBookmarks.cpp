@@ -12,7 +12,18 @@ namespace {
 
 // Below the file's root ("userconfig"), beside the other settings.
 constexpr const char* kBookmarkPath = "SETUP/JOUR/BOOKMARK";
+// Where earlier versions kept them: straight below the root.
+constexpr const char* kOldBookmarkPath = "JOUR/BOOKMARK";
 constexpr const char* kNewRoot = "userconfig";
+
+void ReadItems(const CElement& bookmarks, std::vector<JournalBookmark>& items) {
+  for (CElement jour = bookmarks.GetFirstChild(); jour; jour = jour.GetNextSibling()) {
+    if (jour.GetName() != "Jour") continue;
+    const std::int32_t id = ReadBookmarkId(jour.GetAttribute("id"));
+    if (std::ranges::any_of(items, [id](const JournalBookmark& item) { return item.id == id; })) continue;
+    items.push_back({id, jour.GetAttribute("name")});
+  }
+}
 
 }  // namespace
 
@@ -28,10 +39,18 @@ bool CJournalBookmarks::Load() {
   CXmlDocument document;
   std::error_code error;
   if (!document.Load(path_)) return !std::filesystem::exists(path_, error);
-  for (CElement jour = document.SelectElement(kBookmarkPath).GetFirstChild(); jour; jour = jour.GetNextSibling()) {
-    if (jour.GetName() != "Jour") continue;
-    items_.push_back({ReadBookmarkId(jour.GetAttribute("id")), jour.GetAttribute("name")});
-  }
+  ReadItems(document.SelectElement(kBookmarkPath), items_);
+  // Bookmarks of an earlier version follow the current ones and move to
+  // where they are kept now; while the move cannot be written they are read
+  // from the old place again.
+  const CElement old = document.SelectElement(kOldBookmarkPath);
+  if (!old) return true;
+  std::vector<JournalBookmark> items = items_;
+  ReadItems(old, items);
+  CElement jour = old.GetParent();
+  jour.RemoveChild(old);
+  if (!jour.GetFirstChild()) document.GetRoot().RemoveChild(jour);
+  if (!Write(document, items)) items_ = std::move(items);
   return true;
 }
 
@@ -39,15 +58,9 @@ bool CJournalBookmarks::Contains(std::int32_t id) const {
   return std::ranges::any_of(items_, [id](const JournalBookmark& item) { return item.id == id; });
 }
 
-bool CJournalBookmarks::RemoveUnknown(const JournalList& list) {
-  // Only a list of journals says which are gone.
-  if (!HoldsJournals(list)) return false;
-  std::vector<JournalBookmark> known;
-  for (const JournalBookmark& item : items_)
-    if (FindJournal(list, item.id)) known.push_back(item);
-  if (known.size() == items_.size()) return false;
-  if (!Save(known)) items_ = std::move(known);
-  return true;
+bool CJournalBookmarks::MissingFrom(const JournalList& list) const {
+  return HoldsJournals(list) &&
+         std::ranges::any_of(items_, [&list](const JournalBookmark& item) { return !FindJournal(list, item.id); });
 }
 
 bool CJournalBookmarks::Save(const std::vector<JournalBookmark>& items) {
@@ -57,6 +70,10 @@ bool CJournalBookmarks::Save(const std::vector<JournalBookmark>& items) {
     if (std::filesystem::exists(path_, error)) return false;
     document.CreateRoot(kNewRoot);
   }
+  return Write(document, items);
+}
+
+bool CJournalBookmarks::Write(CXmlDocument& document, const std::vector<JournalBookmark>& items) {
   CElement bookmarks = document.GetOrCreateElement(document.GetRoot().GetName() + "/" + kBookmarkPath);
   if (!bookmarks) return false;
   bookmarks.RemoveAllChildren();

@@ -2,6 +2,7 @@
 
 
 #include <wx/app.h>
+#include <wx/settings.h>
 
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/WindowNumbers.h"
@@ -131,15 +132,27 @@ void CJournalFirstFolderView::OnListArrived(Reply reply) {
   std::optional<JournalList> list;
   if (reply.bytes) list = ReadJournalList(*reply.bytes);
   if (!list) {
-    // What the tree and the bookmarks hold stays; the next showing of the
-    // page asks again.
+    // What the bookmarks hold stays and "我的收藏" shows them; the next
+    // showing of the page asks again.
     built_ = false;
     if (reply.bytes) TRACE_LOG(TraceLevel::Warning, "期刊服务返回的不是期刊列表，没有保存");
+    if (!bookmarkBranch_) {
+      DeleteChildren(GetRootItem());
+      bookmarkBranch_ = AppendItem(GetRootItem(), "我的收藏", kBookmarkBranchImage, kBookmarkBranchImage,
+                                   new JournalItemData(0));
+    }
+    LoadBookmarks();
     ShowNotice("无法获取期刊列表：" + (reply.bytes ? std::string("期刊服务返回的不是期刊列表") : reply.error) +
                "。下次打开本页时将重新获取。");
     return;
   }
-  if (!WriteXmlFile(Platform::CachePath("JournalList.xml"), *reply.bytes))
+  // A list that lacks bookmarked journals (a partial answer, or journals
+  // the service no longer offers) is shown but not kept: the next start
+  // asks again.
+  CJournalBookmarks bookmarks(UserConfigPath());
+  if (bookmarks.Load() && bookmarks.MissingFrom(*list))
+    TRACE_LOG(TraceLevel::Warning, "期刊列表中缺少收藏的期刊，没有保存");
+  else if (!WriteXmlFile(Platform::CachePath("JournalList.xml"), *reply.bytes))
     TRACE_LOG(TraceLevel::Warning, "无法保存期刊列表 %s", Platform::CachePath("JournalList.xml").c_str());
   FillTree(*list);
 }
@@ -166,8 +179,6 @@ void CJournalFirstFolderView::FillTree(const JournalList& list) {
     }
   }
 
-  CJournalBookmarks bookmarks(UserConfigPath());
-  if (bookmarks.Load()) bookmarks.RemoveUnknown(journals_);
   LoadBookmarks();
   if (!bookmarkedIds_.empty()) {
     wxTreeItemIdValue cookie;
@@ -193,13 +204,20 @@ void CJournalFirstFolderView::LoadBookmarks() {
   for (std::int32_t id : bookmarkedIds_)
     if (const auto found = journalItems_.find(id); found != journalItems_.end()) SetJournalLook(found->second, false);
   bookmarkedIds_.clear();
+  bookmarkNames_.clear();
+  // Without a list nothing is known to be missing.
+  const bool listed = HoldsJournals(journals_);
   for (const JournalBookmark& bookmark : bookmarks.Items()) {
-    const wxTreeItemId entry = AppendItem(bookmarkBranch_, wxString::FromUTF8(bookmark.name), kBookmarkedImage,
-                                          kBookmarkedSelectedImage, new JournalItemData(bookmark.id));
+    const auto found = journalItems_.find(bookmark.id);
+    const bool missing = listed && found == journalItems_.end();
+    const wxTreeItemId entry =
+        AppendItem(bookmarkBranch_, wxString::FromUTF8(bookmark.name + (missing ? kMissingJournalSuffix : "")),
+                   kBookmarkedImage, kBookmarkedSelectedImage, new JournalItemData(bookmark.id));
     SetItemState(entry, kMarkBookmarked);
+    if (missing) SetItemTextColour(entry, wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     bookmarkedIds_.push_back(bookmark.id);
-    if (const auto found = journalItems_.find(bookmark.id); found != journalItems_.end())
-      SetJournalLook(found->second, true);
+    bookmarkNames_.emplace(bookmark.id, bookmark.name);
+    if (found != journalItems_.end()) SetJournalLook(found->second, true);
   }
   Expand(bookmarkBranch_);
 }
@@ -341,6 +359,7 @@ void CJournalFirstFolderView::RememberArticles(std::int32_t journalId, const std
 
 std::string CJournalFirstFolderView::JournalName(std::int32_t journalId) const {
   if (const JournalEntry* journal = FindJournal(journals_, journalId)) return journal->name;
+  if (const auto bookmark = bookmarkNames_.find(journalId); bookmark != bookmarkNames_.end()) return bookmark->second;
   return std::to_string(journalId);
 }
 

@@ -9,8 +9,10 @@
 // last kMaxCachedJournals kept. While a journal's list is on its way, and
 // when it fails, the article page says so under that journal's name: it
 // never keeps another journal's articles. A list of journals that fails or
-// holds none changes nothing (the tree, the bookmarks) and is asked for
-// again when the page is next shown.
+// holds none changes nothing (the bookmarks) and is asked for again when
+// the page is next shown; meanwhile "我的收藏" shows the stored bookmarks.
+// A bookmarked journal the list lacks stays bookmarked and is shown as
+// missing, and such a list is not kept in "JournalList.xml".
 //
 // Requests run on worker threads: a click starts one and the page shows the
 // journal when its reply arrives, unless the user clicked another journal
@@ -48,6 +50,8 @@ class CJournalFirstFolderView : public wxTreeCtrl {
   static constexpr std::size_t kMaxCachedJournals = 50;
   // The item states of a journal: its mark.
   enum Mark { kMarkBookmarked = 0, kMarkOffered = 1, kMarkNone = 2 };
+  // After the name of a bookmarked journal that the list does not hold.
+  static constexpr const char* kMissingJournalSuffix = "（列表中没有）";
 
   explicit CJournalFirstFolderView(wxWindow* parent, wxWindowID id = kControlId);
   ~CJournalFirstFolderView() override;
@@ -105,6 +109,7 @@ class CJournalFirstFolderView : public wxTreeCtrl {
   bool listPending_ = false;
   JournalList journals_;
   std::vector<std::int32_t> bookmarkedIds_;
+  std::map<std::int32_t, std::string> bookmarkNames_;
   std::map<std::int32_t, std::string> articleCache_;
   std::deque<std::int32_t> cacheOrder_;  // oldest first
   wxTreeItemId bookmarkBranch_;

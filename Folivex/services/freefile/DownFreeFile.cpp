@@ -24,7 +24,6 @@
 #include "Platform/MemoryStream.h"
 #include "SRC/CatchSite.h"
 #include "SRC/Download.h"
-#include "SRC/FileStream.h"
 #include "SRC/ServiceAddress.h"
 
 namespace {
@@ -344,15 +343,9 @@ struct FreeFileRun {
         FindCnkiPdfAddress(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), site);
     if (!address) return false;
     const std::string target = Files().NewCnkiTarget();
-    bool posted = false;
-    {
-      const int fd = CFileStream::OpenForWriting(target);
-      if (fd < 0) return false;
-      CFileStream file(fd, target);
-      http.SetMaxBodyBytes(kDirectPdfMaxBytes);
-      posted = http.DownloadWithHeaders(*address, "Referer: " + *address + "\r\n", kCnkiLoginBody.data(),
-                                            static_cast<int>(kCnkiLoginBody.size()), &file, replyHeaders);
-    }
+    http.SetMaxBodyBytes(kDirectPdfMaxBytes);
+    const bool posted = http.DownloadWithHeadersToFile(*address, "Referer: " + *address + "\r\n", kCnkiLoginBody.data(),
+                                                       static_cast<int>(kCnkiLoginBody.size()), target);
     bool storedPdf = false;
     try {
       if (posted && IsPdfFile(target)) {

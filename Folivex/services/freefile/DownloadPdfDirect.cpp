@@ -1,12 +1,9 @@
 #include "Folivex/services/freefile/DownloadPdfDirect.h"
 
-#include <unistd.h>
-
 #include <string>
 #include <string_view>
 
 #include "SRC/Download.h"
-#include "SRC/FileStream.h"
 #include "SRC/FreeFileDownload.h"
 
 // The typed contract and this function must stay one.
@@ -35,23 +32,12 @@ bool FetchPdfDirect(const char* targetPath, const char* link, const std::atomic<
   CDownload download(flag);
   download.SetMaxBodyBytes(kDirectPdfMaxBytes);
   download.SetDeadline(kDirectPdfDeadline);
-  bool written = false;
-  if (pass != 1) {
-    written = download.DownloadToFile(link, targetPath);
-  } else {
-    const int fd = CFileStream::OpenForWriting(targetPath);
-    if (fd < 0) {
-      failure = "无法建立全文的临时文件";
-      return false;
-    }
-    {
-      CFileStream file(fd, targetPath);
-      std::string replyHeaders;
-      written = download.DownloadWithHeaders(link, std::string("Referer: ") + link + "\r\n", nullptr, 0, &file,
-                                             replyHeaders);
-    }
-    if (!written) ::unlink(targetPath);
-  }
+  // The PDF is written beside the target and takes its name only whole: a
+  // cut or stopped transfer leaves nothing under it.
+  const bool written =
+      pass != 1 ? download.DownloadToFile(link, targetPath)
+                : download.DownloadWithHeadersToFile(link, std::string("Referer: ") + link + "\r\n", nullptr, 0,
+                                                     targetPath);
   if (!written) failure = download.GetErrorText().empty() ? "无法下载全文文件" : download.GetErrorText();
   return written;
 }

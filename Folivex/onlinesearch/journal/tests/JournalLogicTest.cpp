@@ -65,7 +65,7 @@ TEST(JournalListReader, RefusesWhatIsNoListAndBearsALargeOne) {
   EXPECT_EQ(list->front().journals.size(), 100000u);
 }
 
-TEST(JournalBookmarkStore, CreatesTheElementAndDropsUnknownJournals) {
+TEST(JournalBookmarkStore, CreatesTheElementAndKeepsJournalsTheListLacks) {
   TempProgramFolder folder;
   const auto path = folder.Path() / "userconfig.xml";
   folder.WriteFile("userconfig.xml",
@@ -99,17 +99,40 @@ TEST(JournalBookmarkStore, CreatesTheElementAndDropsUnknownJournals) {
   ASSERT_TRUE(bookmarks.Load());
   ASSERT_EQ(bookmarks.Items().size(), 3u);
   EXPECT_EQ(bookmarks.Items()[1].id, 0);
-  // A list without journals knows of none: every bookmark stays.
-  EXPECT_FALSE(bookmarks.RemoveUnknown(JournalList{{"内科学", {}}}));
-  EXPECT_FALSE(bookmarks.RemoveUnknown(JournalList{}));
-  ASSERT_EQ(bookmarks.Items().size(), 3u);
+  // A list without journals knows of none; one without some bookmarked
+  // journal says so and removes none: only the user removes a bookmark.
+  EXPECT_FALSE(bookmarks.MissingFrom(JournalList{{"内科学", {}}}));
+  EXPECT_FALSE(bookmarks.MissingFrom(JournalList{}));
   const std::optional<JournalList> list = ReadJournalList(FakeJournalService::DefaultList());
-  EXPECT_TRUE(bookmarks.RemoveUnknown(*list));
+  EXPECT_TRUE(bookmarks.MissingFrom(*list));
   CJournalBookmarks reread(path);
   ASSERT_TRUE(reread.Load());
-  ASSERT_EQ(reread.Items().size(), 1u);
-  EXPECT_EQ(reread.Items()[0].id, 21);
-  EXPECT_FALSE(reread.RemoveUnknown(*list));
+  ASSERT_EQ(reread.Items().size(), 3u);
+  EXPECT_FALSE(reread.MissingFrom(JournalList{{"外科学", {{21, "外"}, {0, "坏"}, {99, "旧"}}}}));
+}
+
+// Bookmarks where earlier versions kept them (straight below the root) are
+// read after the current ones, each journal once, and moved on the first
+// load; the user's other settings stay.
+TEST(JournalBookmarkStore, BookmarksOfTheOldPlaceAreReadOnceAndMoved) {
+  TempProgramFolder folder;
+  const auto path = folder.Path() / "userconfig.xml";
+  folder.WriteFile("userconfig.xml",
+                   "<userconfig><JOUR><BOOKMARK><Jour id=\"11\" name=\"内\"/><Jour id=\"21\" name=\"外\"/></BOOKMARK>"
+                   "</JOUR><SETUP><ANALYZE a=\"1\"/><JOUR><BOOKMARK><Jour id=\"21\" name=\"外\"/></BOOKMARK></JOUR>"
+                   "</SETUP></userconfig>");
+  for (int load = 0; load < 2; ++load) {
+    CJournalBookmarks bookmarks(path);
+    ASSERT_TRUE(bookmarks.Load()) << load;
+    ASSERT_EQ(bookmarks.Items().size(), 2u) << load;
+    EXPECT_EQ(bookmarks.Items()[0].id, 21) << load;
+    EXPECT_EQ(bookmarks.Items()[1].id, 11) << load;
+    EXPECT_EQ(bookmarks.Items()[1].name, "内") << load;
+    CXmlDocument document;
+    ASSERT_TRUE(document.Load(path));
+    EXPECT_FALSE(document.SelectElement("JOUR")) << load;
+    EXPECT_TRUE(document.SelectElement("SETUP/ANALYZE")) << load;
+  }
 }
 
 TEST(JournalBookmarkStore, AFileThatCannotBeWrittenKeepsTheMarks) {

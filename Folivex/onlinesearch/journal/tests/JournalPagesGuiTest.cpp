@@ -29,6 +29,7 @@
 #include "SRC/CatchSite.h"
 #include "SRC/DHTMLCtrl.h"
 #include "SRC/DownloadErrorText.h"
+#include "SRC/XmlDocument.h"
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/WebViewScript.h"
 
@@ -123,9 +124,9 @@ class JournalPages : public LibraryViewsTest::LibraryViewsFixture {
   CJourFirstDlg* articles = nullptr;
 };
 
-TEST_F(JournalPages, TheListIsFetchedOnceAndKeptAndUnknownBookmarksGo) {
+TEST_F(JournalPages, TheListIsFetchedOnceAndKept) {
   home.WriteFile("userconfig.xml",
-                 "<userconfig><SETUP><JOUR><BOOKMARK><Jour id=\"99\" name=\"停刊\"/><Jour id=\"21\" name=\"中华外科杂志\"/>"
+                 "<userconfig><SETUP><JOUR><BOOKMARK><Jour id=\"21\" name=\"中华外科杂志\"/>"
                  "</BOOKMARK></JOUR></SETUP></userconfig>");
   OpenJournalPage();
   ASSERT_TRUE(WaitForTree());
@@ -143,6 +144,73 @@ TEST_F(JournalPages, TheListIsFetchedOnceAndKeptAndUnknownBookmarksGo) {
   OpenJournalPage();
   ASSERT_TRUE(WaitForTree());
   EXPECT_EQ(service->ListRequests(), 1);
+}
+
+// Only the user removes a bookmark. A list that lacks a bookmarked journal
+// shows it as missing under "我的收藏" and is asked for again at the next
+// start; bookmarks where earlier versions kept them are shown and moved;
+// while the list fails, "我的收藏" shows the stored bookmarks.
+TEST_F(JournalPages, BookmarksStayWhateverTheListSays) {
+  const std::string missing = std::string("停刊") + CJournalFirstFolderView::kMissingJournalSuffix;
+  const struct {
+    const char* label;
+    std::string userconfig;
+    std::string list;
+    std::vector<std::string> shown;  // under "我的收藏"
+    std::vector<std::int32_t> stored;
+    bool kept;  // the list is not asked for again
+  } cases[] = {
+      {"a list without a bookmarked journal",
+       "<userconfig><SETUP><JOUR><BOOKMARK><Jour id=\"99\" name=\"停刊\"/><Jour id=\"21\" name=\"中华外科杂志\"/>"
+       "</BOOKMARK></JOUR></SETUP></userconfig>",
+       FakeJournalService::DefaultList(), {missing, "中华外科杂志"}, {99, 21}, false},
+      {"bookmarks of an earlier version",
+       "<userconfig><JOUR><BOOKMARK><Jour id=\"12\" name=\"中国实用内科杂志\"/></BOOKMARK></JOUR><SETUP/></userconfig>",
+       FakeJournalService::DefaultList(), {"中国实用内科杂志"}, {12}, true},
+      {"a list that fails",
+       "<userconfig><SETUP><JOUR><BOOKMARK><Jour id=\"11\" name=\"中华内科杂志\"/><Jour id=\"21\" name=\"中华外科杂志\"/>"
+       "</BOOKMARK></JOUR></SETUP></userconfig>",
+       "<html><body>维护中", {"中华内科杂志", "中华外科杂志"}, {11, 21}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    CloseJournalPage();
+    service.emplace(home);
+    service->SetList(c.list);
+    std::filesystem::remove(home.Path() / "JournalList.xml");
+    home.WriteFile("userconfig.xml", c.userconfig);
+    OpenJournalPage();
+    const auto shown = [&] {
+      std::vector<std::string> texts;
+      const wxTreeItemId branch = journalTree->GetBookmarkBranch();
+      if (!branch) return texts;
+      wxTreeItemIdValue cookie;
+      for (wxTreeItemId item = journalTree->GetFirstChild(branch, cookie); item;
+           item = journalTree->GetNextChild(branch, cookie))
+        texts.push_back(journalTree->GetItemText(item).utf8_string());
+      return texts;
+    };
+    EXPECT_TRUE(DispatchUntil([&] { return shown() == c.shown; })) << testing::PrintToString(shown());
+    SaveScreenshot(journalFrame, "journal-bookmarks-" + std::to_string(&c - cases) + ".png");
+    // Read before StoredBookmarks, which would move them itself.
+    CXmlDocument config;
+    ASSERT_TRUE(config.Load(home.Path() / "userconfig.xml"));
+    EXPECT_FALSE(config.SelectElement("JOUR")) << "the old place is emptied";
+    std::vector<std::int32_t> stored;
+    for (const JournalBookmark& bookmark : StoredBookmarks()) stored.push_back(bookmark.id);
+    EXPECT_EQ(stored, c.stored);
+
+    // The next start.
+    CloseJournalPage();
+    OpenJournalPage();
+    if (c.kept) {
+      ASSERT_TRUE(WaitForTree());
+      EXPECT_EQ(service->ListRequests(), 1);
+    } else {
+      EXPECT_TRUE(DispatchUntil([&] { return service->ListRequests() == 2; }));
+    }
+    EXPECT_TRUE(DispatchUntil([&] { return shown() == c.shown; })) << testing::PrintToString(shown());
+  }
 }
 
 TEST_F(JournalPages, AMalformedListIsNotKeptAndFetchedAgainNextTime) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -242,6 +243,21 @@ class DownFreeFileServerTest : public DownFreeFileTest {
         return false;
       });
     });
+    // The start of a PDF of a promised length; the server waits for the
+    // test's word and then closes the connection, the rest unsent.
+    server_.Get("/cut.pdf", [this](const httplib::Request&, httplib::Response& r) {
+      r.set_content_provider(19895, "application/pdf", [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        if (offset == 0) {
+          sink.write(kPdf, std::strlen(kPdf));
+          return true;
+        }
+        std::unique_lock guard(lock_);
+        ++cutsSent_;
+        sent_.notify_all();
+        released_.wait(guard, [this] { return release_ || cutsReleased_ >= cutsSent_; });
+        return false;
+      });
+    });
     server_.Get("/to-file", [](const httplib::Request&, httplib::Response& r) {
       r.set_redirect("file:///etc/passwd");
     });
@@ -279,6 +295,9 @@ class DownFreeFileServerTest : public DownFreeFileTest {
   std::string recordPage_;
   std::condition_variable released_;
   bool release_ = false;
+  std::condition_variable sent_;
+  int cutsSent_ = 0;
+  int cutsReleased_ = 0;
 };
 
 TEST_F(DownFreeFileServerTest, DirectDownloadStoresOnlyAPdfFromAWebLink) {
@@ -316,6 +335,40 @@ TEST_F(DownFreeFileServerTest, DirectDownloadStoresOnlyAPdfFromAWebLink) {
   const std::atomic<bool> stopped{true};
   const std::string target = folder.NewTarget(1);
   EXPECT_EQ(DownloadPdfDirect(target.c_str(), Url("/paper.pdf").c_str(), "", &stopped, 0), 0) << "a set stop flag";
+}
+
+// A download cut in the middle, on either pass, never leaves its bytes
+// under the target's name: not while they arrive (a program killed then
+// would leave a partial PDF taken for whole), nor after the cut.
+TEST_F(DownFreeFileServerTest, ACutDownloadLeavesNoFileUnderTheTargetsName) {
+  CFreeFileTempFolder folder;
+  for (const int pass : {0, 1}) {
+    SCOPED_TRACE(pass);
+    const std::string target = folder.NewTarget(1);
+    const std::atomic<bool> stop{false};
+    std::future<int> written = std::async(std::launch::async, [&] {
+      return DownloadPdfDirect(target.c_str(), Url("/cut.pdf").c_str(), "", &stop, pass);
+    });
+    {
+      std::unique_lock guard(lock_);
+      ASSERT_TRUE(sent_.wait_for(guard, Folivex::Test::WaitDeadline(), [this] { return cutsSent_ > cutsReleased_; }));
+    }
+    EXPECT_FALSE(std::filesystem::exists(target)) << "while the body arrives";
+    {
+      std::lock_guard guard(lock_);
+      ++cutsReleased_;
+    }
+    released_.notify_all();
+    ASSERT_EQ(written.wait_for(Folivex::Test::WaitDeadline()), std::future_status::ready);
+    EXPECT_EQ(written.get(), 0);
+    EXPECT_FALSE(std::filesystem::exists(target)) << "after the cut";
+    // Nor a part of it beside it.
+    const std::string name = std::filesystem::path(target).filename().string();
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(target).parent_path()))
+      if (entry.path().filename().string().starts_with(name)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{});
+  }
 }
 
 TEST_F(DownFreeFileServerTest, WithoutAPluginTheRecordsLinksAreFetchedDirectly) {
