@@ -11,8 +11,8 @@ target_sources(folivex_shell PRIVATE
   ${_setup}/UpdateSchedule.cpp
 )
 folivex_add_test(NAME setup_tests
-  SOURCES ${_setup}/tests/SetupRulesTest.cpp
-  LIBS folivex_shell folivex_test_support)
+  SOURCES ${_setup}/tests/SetupRulesTest.cpp ${_setup}/tests/UserPathsTest.cpp
+  LIBS folivex_shell folatupd_core wordbridge64_core folivex_test_support)
 target_sources(folivex_shell_ui PRIVATE
   ${_setup}/ColorLabel.cpp
   ${_setup}/SetupColorDlg.cpp
