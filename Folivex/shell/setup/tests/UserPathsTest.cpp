@@ -73,7 +73,8 @@ TEST(UserPaths, RelativeBaseDirectoryVariablesLeaveNothingInTheWorkingFolder) {
       {"profile", AppProfile().GetPath(), ".config/Brambly/Folivex 4.0.ini"},
       {"class registrations", ClassRegistrationFilePath(), ".config/folivex/classes.reg"},
       {"shared settings", FolIO::SharedSettingsStore::DefaultPath(), ".config/folivex/SharedSettings.json"},
-      {"activation file", ActivationFile::PathFor("org.folivex.Test"), ".local/share/dbus-1/services/org.folivex.Test.service"},
+      {"activation file", ActivationFile::PathFor("org.folivex.Test"),
+       ".local/share/dbus-1/services/org.folivex.Test.service"},
       {"add-in file", WordAddinFilePath(), ".local/share/folivex/wordaddins/WordBridge64.WordAddin64.ini"},
       {"autostart", shortcuts.autostart, ".config/autostart"},
       {"applications", shortcuts.applications, ".local/share/applications"},
@@ -87,7 +88,9 @@ TEST(UserPaths, RelativeBaseDirectoryVariablesLeaveNothingInTheWorkingFolder) {
   entry.name = "Test Class";
   entry.inprocServer = "/nonexistent/libTest.so";
   EXPECT_EQ(RegisterClassEntry(entry), S_OK);
-  FolIO::SharedSettingsStore(FolIO::SharedSettingsStore::DefaultPath()).Update([](Json::Value& document) { document["test"] = 1; });
+  FolIO::SharedSettingsStore(FolIO::SharedSettingsStore::DefaultPath()).Update([](Json::Value& document) {
+    document["test"] = 1;
+  });
   std::string error;
   EXPECT_TRUE(ActivationFile::Write("org.folivex.Test", "/nonexistent/FolAtUpd", error)) << error;
   EXPECT_EQ(WriteWordAddinFile(), S_OK);
