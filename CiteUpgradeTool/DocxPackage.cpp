@@ -7,10 +7,11 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -45,30 +46,73 @@ bool IsUnsafeName(std::string_view name) {
   return false;
 }
 
-std::optional<std::string> ReadCapped(const fs::path& path, std::size_t limit) {
-  // The size first: a file over the limit is refused before a byte of it is
-  // read. The read stops at the limit all the same, for a file that grows.
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || static_cast<std::uintmax_t>(info.st_size) > limit) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char block[65536];
-  while (in.read(block, sizeof block) || in.gcount() > 0) {
-    bytes.append(block, static_cast<size_t>(in.gcount()));
-    if (bytes.size() > limit) return std::nullopt;
+// Exactly `size` bytes at `offset`; false at an error or the file's end.
+bool ReadAt(int fd, std::uint64_t offset, char* out, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::pread(fd, out, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    out += n;
+    offset += static_cast<std::uint64_t>(n);
+    size -= static_cast<std::size_t>(n);
   }
-  if (in.bad()) return std::nullopt;
-  return bytes;
+  return true;
 }
 
-// The archive over the bytes, which must outlive it.
-ZipPtr OpenArchive(const std::string& bytes) {
+// The start of a zip as a document holds it: a part's local header, or the
+// end record of an empty archive.
+bool StartsAsZip(std::string_view head) { return head.starts_with("PK\x03\x04") || head.starts_with("PK\x05\x06"); }
+
+std::uint32_t Little32(const char* at) {
+  const auto* b = reinterpret_cast<const unsigned char*>(at);
+  return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+}
+
+std::uint16_t Little16(const char* at) {
+  const auto* b = reinterpret_cast<const unsigned char*>(at);
+  return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+}
+
+// Whether the file ends with a zip's end record (its comment at most 64 KiB)
+// whose central directory lies before it. Only the tail is read.
+bool EndsAsZip(int fd, std::uint64_t size) {
+  constexpr std::size_t kRecord = 22;
+  if (size < kRecord) return false;
+  const std::size_t tailSize = static_cast<std::size_t>(std::min<std::uint64_t>(size, kRecord + 0xFFFF));
+  std::string tail(tailSize, '\0');
+  if (!ReadAt(fd, size - tailSize, tail.data(), tailSize)) return false;
+  for (std::size_t at = tailSize - kRecord + 1; at-- > 0;) {
+    const char* record = tail.data() + at;
+    if (std::memcmp(record, "PK\x05\x06", 4) != 0) continue;
+    if (at + kRecord + Little16(record + 20) != tailSize) continue;
+    const std::uint32_t directorySize = Little32(record + 12);
+    const std::uint32_t directoryOffset = Little32(record + 16);
+    // A zip64 archive keeps the true values in records of its own.
+    if (directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF) return true;
+    const std::uint64_t recordOffset = size - tailSize + at;
+    return std::uint64_t{directoryOffset} + directorySize <= recordOffset;
+  }
+  return false;
+}
+
+// The archive read from the file, which stays open while it is used.
+ZipPtr OpenArchive(int fd, std::uint64_t size) {
+  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return nullptr;
+  FILE* file = ::fdopen(copy, "rb");
+  if (!file) {
+    ::close(copy);
+    return nullptr;
+  }
   zip_error_t error;
   zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-  if (!source) return nullptr;
+  // The source closes the stream when it is freed.
+  zip_source_t* source = zip_source_filep_create(file, 0, static_cast<zip_int64_t>(size), &error);
+  if (!source) {
+    std::fclose(file);
+    zip_error_fini(&error);
+    return nullptr;
+  }
   zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
   zip_error_fini(&error);
   if (!archive) zip_source_free(source);
@@ -128,18 +172,38 @@ bool ReplaceMainPart(const fs::path& file, std::size_t index, const std::string&
 
 }  // namespace
 
+CDocxPackage::~CDocxPackage() { Close(); }
+
+void CDocxPackage::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  size_ = 0;
+}
+
 CDocxPackage::OpenResult CDocxPackage::Open(const fs::path& path) {
-  bytes_.clear();
+  Close();
   mainPart_.clear();
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return OpenResult::kUnreadable;
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (!ec && size > kMaxPackageSize) return OpenResult::kTooLarge;
-  std::optional<std::string> bytes = ReadCapped(path, kMaxPackageSize);
-  if (!bytes) return OpenResult::kUnreadable;
-  if (std::string_view(*bytes).starts_with(kCompoundFileMagic)) return OpenResult::kBinaryDoc;
-  bytes_ = std::move(*bytes);
-  ZipPtr archive = OpenArchive(bytes_);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return OpenResult::kUnreadable;
+  fd_ = fd;
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    Close();
+    return OpenResult::kUnreadable;
+  }
+  size_ = static_cast<std::uint64_t>(info.st_size);
+  changedSeconds_ = info.st_mtim.tv_sec;
+  changedNanoseconds_ = info.st_mtim.tv_nsec;
+  if (size_ > kMaxPackageSize) return OpenResult::kTooLarge;
+  // The first bytes and the end record: whatever its size, a file that is
+  // no zip is refused before anything else of it is read.
+  char head[8] = {};
+  const std::size_t headSize = static_cast<std::size_t>(std::min<std::uint64_t>(size_, sizeof head));
+  if (!ReadAt(fd_, 0, head, headSize)) return OpenResult::kUnreadable;
+  const std::string_view start(head, headSize);
+  if (start.starts_with(kCompoundFileMagic)) return OpenResult::kBinaryDoc;
+  if (!StartsAsZip(start) || !EndsAsZip(fd_, size_)) return OpenResult::kNotPackage;
+  ZipPtr archive = OpenArchive(fd_, size_);
   if (!archive) return OpenResult::kNotPackage;
   const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
   std::optional<zip_uint64_t> main;
@@ -159,12 +223,25 @@ CDocxPackage::OpenResult CDocxPackage::Open(const fs::path& path) {
 }
 
 bool CDocxPackage::SaveAs(const fs::path& target, const std::optional<std::string>& mainPart) const {
+  if (fd_ < 0) return false;
+  // The file opened, as it was then: one changed in place meanwhile would
+  // give a copy of two states.
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0 || static_cast<std::uint64_t>(info.st_size) != size_ ||
+      info.st_mtim.tv_sec != changedSeconds_ || info.st_mtim.tv_nsec != changedNanoseconds_)
+    return false;
   // Written beside the target and renamed over it: a document converted in
   // place keeps its permissions, and a failure leaves it as it was.
   return Platform::ReplaceFileThrough(target, [&](const fs::path& temp) {
     const int fd = ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes_);
+    bool ok = true;
+    std::string block(std::size_t{1} << 16, '\0');
+    for (std::uint64_t offset = 0; ok && offset < size_;) {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), size_ - offset));
+      ok = ReadAt(fd_, offset, block.data(), n) && WriteAll(fd, std::string_view(block.data(), n));
+      offset += n;
+    }
     ok = ::close(fd) == 0 && ok;
     return ok && (!mainPart || ReplaceMainPart(temp, mainIndex_, *mainPart));
   });

@@ -4,11 +4,16 @@
 // unpacked; every other part is carried over as its packed bytes, in its
 // place, so what the converter did not touch comes out byte for byte.
 //
-// The package is read whole into memory first: the copy that is written later
-// is made from those bytes, never from the file again, so a source that
-// changes meanwhile cannot mix two states, and converting in place works.
+// Open looks at the file's first bytes and the zip's end record before
+// anything else, so that a file of any size that is no document is refused
+// at once; the archive is then read from the file, part by part, never as a
+// whole copy in memory. The package keeps the file open: the copy written
+// later is made from that very file, which a save in place replaces by a
+// new one without touching it, and a file changed in place meanwhile is
+// not copied, so the copy never mixes two states.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,6 +38,11 @@ class CDocxPackage {
   // stops here instead of filling the memory.
   static constexpr std::size_t kMaxMainPartSize = std::size_t{64} << 20;
 
+  CDocxPackage() = default;
+  ~CDocxPackage();
+  CDocxPackage(const CDocxPackage&) = delete;
+  CDocxPackage& operator=(const CDocxPackage&) = delete;
+
   OpenResult Open(const std::filesystem::path& path);
 
   // The main story's bytes as read.
@@ -43,11 +53,17 @@ class CDocxPackage {
   // written beside the target under a temporary name and renamed over it,
   // so the target is either the old file or the whole new one, with the
   // old one's permissions. False on failure, when nothing but the old
-  // target is left.
+  // target is left, and when the opened file was changed since Open.
   bool SaveAs(const std::filesystem::path& target, const std::optional<std::string>& mainPart) const;
 
  private:
-  std::string bytes_;
+  void Close();
+
+  // The opened file, its size and its last change at Open.
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+  std::int64_t changedSeconds_ = 0;
+  std::int64_t changedNanoseconds_ = 0;
   std::string mainPart_;
   std::size_t mainIndex_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "FolAtUpd/ActivationFile.h"
 
 #include "Platform/AtomicFile.h"
+#include "Platform/UserFolders.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -26,12 +27,7 @@ std::string Quoted(const std::string& text) {
 }  // namespace
 
 std::filesystem::path PathFor(const std::string& busName) {
-  std::filesystem::path data;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute())
-    data = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home)
-    data = std::filesystem::path(home) / ".local" / "share";
-  return data / "dbus-1" / "services" / (busName + ".service");
+  return Platform::BaseFolder(Platform::UserFolder::kData) / "dbus-1" / "services" / (busName + ".service");
 }
 
 std::string Text(const std::string& busName, const std::filesystem::path& program) {

@@ -8,8 +8,8 @@
 
 namespace ActivationFile {
 
-// "$XDG_DATA_HOME/dbus-1/services/<name>.service" (XDG_DATA_HOME defaults
-// to "~/.local/share").
+// "$XDG_DATA_HOME/dbus-1/services/<name>.service" (a relative or no
+// XDG_DATA_HOME: "~/.local/share", see Platform::BaseFolder).
 std::filesystem::path PathFor(const std::string& busName);
 // The file's text; the program's path quoted so that blanks, quotes and
 // backslashes in it start the same program. Throws std::invalid_argument

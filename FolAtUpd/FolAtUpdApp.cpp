@@ -3,6 +3,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
 #include <cstdio>
 #include <cstring>
 
@@ -29,7 +33,8 @@ std::string ObjectName(const char* suffix) { return std::string(kInstanceName) +
 // The program's answers to IAppManager.
 class CServerAppManager final : public CComObjectRoot<IAppManager> {
  public:
-  explicit CServerAppManager(CFolAtUpdApp& app) : app_(app) {}
+  // `quit` ends the program's loop, from any thread, and returns at once.
+  explicit CServerAppManager(std::function<void()> quit) : quit_(std::move(quit)) {}
 
   HRESULT GetProcessId(std::int32_t* id) override {
     if (!id) return E_POINTER;
@@ -53,13 +58,57 @@ class CServerAppManager final : public CComObjectRoot<IAppManager> {
     return S_OK;
   }
   HRESULT Quit(std::int32_t, const std::string&) override {
-    app_.Quit();
+    quit_();
     return S_OK;
   }
 
  private:
-  CFolAtUpdApp& app_;
+  std::function<void()> quit_;
 };
+
+// Without a display the notices are not shown: each is written down.
+class CTracedNotices final : public IUpdateNoticeSink {
+ public:
+  void ShowUpdateNotice(const UpdateNotice& notice) override {
+    SERVER_TRACE(TraceLevel::Warning, "没有显示器，自动更新提示未显示：%s，%d 条", notice.title.c_str(),
+                 static_cast<int>(notice.count));
+  }
+  void ShowSwiftleafNotice(const SwiftleafNotice& notice) override { ShowUpdateNotice(notice); }
+};
+
+// The manager as both ways of running make it: a damaged "Config.xml" is
+// kept aside and the defaults restored first, as the program does at start;
+// a manager that cannot load its settings or databases still serves.
+CComPtr<CUpdateManager> MakeManager() {
+  CComPtr<CUpdateManager> manager = MakeComObject<CUpdateManager>();
+  if (const auto kept = SettingsRescue::RestoreIfDamaged(Platform::SettingsPath("Config.xml"),
+                                                         SettingsRescue::ShippedDefaults("Config.xml"),
+                                                         std::chrono::system_clock::now()))
+    SERVER_TRACE(TraceLevel::Warning, "设置文件已损坏，已恢复为默认设置。损坏的文件另存为：%s", kept->c_str());
+  if (const HRESULT hr = manager->Init(); FAILED(hr))
+    SERVER_TRACE(TraceLevel::Error, "自动更新管理器初始化失败：0x%08X", static_cast<unsigned>(hr));
+  return manager;
+}
+
+// The manager on the bus; null (recorded in the trace log) when there is no
+// bus or another server holds the name.
+std::unique_ptr<CUpdateManagerServer> Serve(const CComPtr<CUpdateManager>& manager, std::function<void()> quit) {
+  try {
+    auto server = std::make_unique<CUpdateManagerServer>(manager, MakeComObject<CServerAppManager>(std::move(quit)));
+    if (server->Start()) return server;
+    SERVER_TRACE(TraceLevel::Warning, "总线名称 %s 已被占用，程序退出", UpdateManagerBus::kName);
+  } catch (const sdbus::Error& error) {
+    SERVER_TRACE(TraceLevel::Error, "无法连接会话总线：%s", error.getMessage().c_str());
+  }
+  return nullptr;
+}
+
+// Ready as soon as it serves: a starter that waits for the start made the
+// event; nobody may wait.
+void SignalStarted() {
+  Platform::CNamedEvent started;
+  if (started.Open(ObjectName("__StartRuning__"))) started.Set();
+}
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -93,17 +142,45 @@ std::optional<int> CServerInstance::Start(const std::vector<std::string>& argume
   return done ? 0 : 1;
 }
 
+bool HasDisplay() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(variable); value && *value) return true;
+  return false;
+}
+
+int RunHeadlessServer() {
+  CComPtr<CUpdateManager> manager = MakeManager();
+  CTracedNotices notices;
+  CMainProgramLink mainProgram;
+  manager->SetNoticeSink(&notices);
+  manager->SetMainProgram(&mainProgram);
+  std::mutex lock;
+  std::condition_variable asked;
+  bool quit = false;
+  std::unique_ptr<CUpdateManagerServer> server = Serve(manager, [&] {
+    std::lock_guard guard(lock);
+    quit = true;
+    asked.notify_all();
+  });
+  int code = 0;
+  if (server) {
+    SERVER_TRACE(TraceLevel::Info, "%s", "没有显示器：自动更新服务程序不带窗口运行");
+    SignalStarted();
+    manager->ResumeUnfinishedPass();
+    std::unique_lock guard(lock);
+    asked.wait(guard, [&] { return quit; });
+  } else {
+    code = 1;
+  }
+  server.reset();
+  manager->SetNoticeSink(nullptr);
+  manager->Stop();
+  manager->SetMainProgram(nullptr);
+  return code;
+}
+
 bool CFolAtUpdApp::OnInit() {
-  manager_ = MakeComObject<CUpdateManager>();
-  // A damaged "Config.xml" would leave the server without its schedule: it
-  // is kept aside and the defaults restored, as the program does at start.
-  if (const auto kept = SettingsRescue::RestoreIfDamaged(Platform::SettingsPath("Config.xml"),
-                                                         SettingsRescue::ShippedDefaults("Config.xml"),
-                                                         std::chrono::system_clock::now()))
-    SERVER_TRACE(TraceLevel::Warning, "设置文件已损坏，已恢复为默认设置。损坏的文件另存为：%s", kept->c_str());
-  // A manager that cannot load its settings or databases still serves.
-  if (const HRESULT hr = manager_->Init(); FAILED(hr))
-    SERVER_TRACE(TraceLevel::Error, "自动更新管理器初始化失败：0x%08X", static_cast<unsigned>(hr));
+  manager_ = MakeManager();
 
   // What a call may need is in place before the bus name is taken: the
   // starter waits for the start event and calls at once.
@@ -121,35 +198,20 @@ bool CFolAtUpdApp::OnInit() {
   manager_->SetNoticeSink(window_);
   manager_->SetMainProgram(&mainProgram_);
 
-  if (!StartServing()) {
+  server_ = Serve(manager_, [this] { Quit(); });
+  if (!server_) {
     manager_->SetNoticeSink(nullptr);
     manager_->Stop();
     manager_ = nullptr;
     if (window_) window_->Destroy();
     return false;
   }
-
-  // Ready as soon as it serves: a starter that waits for the start made
-  // the event; nobody may wait.
-  Platform::CNamedEvent started;
-  if (started.Open(ObjectName("__StartRuning__"))) started.Set();
+  SignalStarted();
 
   // With its notices and signals in place: the rest of a pass a killed
   // server left.
   manager_->ResumeUnfinishedPass();
   return true;
-}
-
-bool CFolAtUpdApp::StartServing() {
-  try {
-    server_ = std::make_unique<CUpdateManagerServer>(manager_, MakeComObject<CServerAppManager>(*this));
-    if (server_->Start()) return true;
-    SERVER_TRACE(TraceLevel::Warning, "总线名称 %s 已被占用，程序退出", UpdateManagerBus::kName);
-  } catch (const sdbus::Error& error) {
-    SERVER_TRACE(TraceLevel::Error, "无法连接会话总线：%s", error.getMessage().c_str());
-  }
-  server_.reset();
-  return false;
 }
 
 int CFolAtUpdApp::OnExit() {

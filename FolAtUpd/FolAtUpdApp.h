@@ -1,6 +1,7 @@
 #pragma once
 // CFolAtUpdApp: the auto-update server's program. It runs once per user
-// without a visible window: the main program starts it when it first needs
+// without a visible window (and without the toolkit at all in a session
+// without a display, see RunHeadlessServer): the main program starts it when it first needs
 // it (and waits for its start event), the desktop may start it at logon,
 // and a call to its bus name starts it through the per-user activation
 // file the registration switches write. It serves its one update manager
@@ -31,16 +32,20 @@ class CFolAtUpdApp final : public wxApp {
   void Quit();
 
  private:
-  // Puts the manager on the bus; false (recorded in the trace log) when
-  // there is no bus or another server holds the name.
-  bool StartServing();
-
   // Outlives the manager's runs, which tell it of records they filed.
   CMainProgramLink mainProgram_;
   CComPtr<CUpdateManager> manager_;
   std::unique_ptr<CUpdateManagerServer> server_;
   CFakeWnd* window_ = nullptr;
 };
+
+// Whether the session has a display the toolkit can open windows on.
+bool HasDisplay();
+// The server without the toolkit, for a session without a display (a
+// remote shell, a machine without a screen) where the bus started it: it
+// serves until asked to quit, and writes down the notices it cannot show.
+// The process's exit code.
+int RunHeadlessServer();
 
 // The start before the toolkit's: the single instance, then the
 // registration switches. nullopt when the server is to run; else the

@@ -127,8 +127,8 @@ struct IUpdateManager : IDispatch {
     static constexpr IID kIID = GuidLiteral("{EF4BF06E-BA46-43D4-A240-AD62D5D6438E}");
 
     // Serves the database file from now on and gives its new entry (`database`
-    // may be null). A file served already gets a second entry: look it up
-    // with FindDB first.
+    // may be null). A file served already, however its name is written,
+    // gives its entry as it is: no second entry, no event, no write.
     virtual HRESULT AddDB(const std::string& path, IUpdateDB** database) = 0;
     // By index from 0 (any integer type), by file name (letter case ignored)
     // or by the entry object; E_INVALIDARG when none matches.

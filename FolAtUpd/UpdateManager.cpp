@@ -44,6 +44,20 @@ class CTaskSourceLink final : public CComObjectRoot<ITaskManager> {
   std::atomic<CUpdateManager*> manager_;
 };
 
+// The newest "AuCfg.xml.<yyyymmdd-hhmmss>[-n].damaged" beside the list (by
+// its time text); empty when there is none.
+std::filesystem::path NewestDamagedList(const std::filesystem::path& auCfg) {
+  const std::string prefix = auCfg.filename().string() + ".";
+  std::filesystem::path newest;
+  std::error_code error;
+  for (const auto& file : std::filesystem::directory_iterator(auCfg.parent_path(), error)) {
+    const std::string name = file.path().filename().string();
+    if (!name.starts_with(prefix) || !name.ends_with(".damaged") || !file.is_regular_file(error)) continue;
+    if (newest.empty() || name > newest.filename().string()) newest = file.path();
+  }
+  return newest;
+}
+
 template <class Interface>
 CComPtr<Interface> QueryOrThrow(IUnknown* object) {
   CComPtr<Interface> result;
@@ -144,14 +158,30 @@ HRESULT CUpdateManager::Load() {
   loading_ = true;
   std::optional<AuCfgContent> listed = ReadAuCfg(auCfg);
   std::error_code error;
+  // A damaged list is written anew from what it gives once it is safe
+  // aside, so that a server killed from then on finds it.
+  bool salvaged = false;
   if (!listed && std::filesystem::exists(auCfg, error)) {
     const std::optional<std::string> bytes = Platform::ReadFileBytes(auCfg);
-    holdList_ = true;
     damagedAside_ = SetAuCfgAside(auCfg, FormatOleDate(LocalOleDate(Now()), "%Y%m%d-%H%M%S").value_or("0"));
+    holdList_ = damagedAside_.empty();
     TraceLogPrintf(TRACE_LOCATION(TraceLevel::Warning), "\"AuCfg.xml\" 无法读取，%s%s；能读出的数据库照常更新",
                    damagedAside_.empty() ? "未能改名，保持原样：" : "已改名保留为 ",
                    (damagedAside_.empty() ? auCfg : damagedAside_).c_str());
     if (bytes) listed = SalvageAuCfg(*bytes);
+    salvaged = !holdList_;
+  } else if (!listed) {
+    // No list, but a damaged one kept aside: the last server stopped
+    // before it wrote the new list.
+    damagedAside_ = NewestDamagedList(auCfg);
+    if (!damagedAside_.empty()) {
+      TraceLogPrintf(TRACE_LOCATION(TraceLevel::Warning),
+                     "\"AuCfg.xml\" 不存在，从改名保留的 %s 中读出数据库列表；能读出的数据库照常更新",
+                     damagedAside_.c_str());
+      if (const std::optional<std::string> bytes = Platform::ReadFileBytes(damagedAside_))
+        listed = SalvageAuCfg(*bytes);
+      salvaged = true;
+    }
   }
   if (listed) {
     version_ = listed->version;
@@ -176,7 +206,7 @@ HRESULT CUpdateManager::Load() {
   loading_ = false;
   // A failed write is logged and the server serves on: the list is read
   // from the same file at the next start.
-  if (databases_.size() != servedBefore) WriteOwnChanges();
+  if (databases_.size() != servedBefore || salvaged) WriteOwnChanges();
   return S_OK;
 }
 
@@ -247,6 +277,11 @@ HRESULT CUpdateManager::AddDB(const std::string& path, IUpdateDB** database) {
   if (database) *database = nullptr;
   std::lock_guard guard(lock_);
   return RunComMethod(MANAGER_SITE, [&] {
+    // A file served already, however its name is written, is that entry.
+    if (const CComPtr<CUpdateDB> served = FindEntry(path)) {
+      if (database) *database = CComPtr<IUpdateDB>(served.Get()).Detach();
+      return S_OK;
+    }
     const CComPtr<CUpdateDB> entry = MakeComObject<CUpdateDB>();
     HRESULT hr;
     try {

@@ -21,8 +21,16 @@
 //
 // A file that exists but does not load is never written over: it is moved
 // aside under a name with the time, the server serves what can still be
-// read from it and the default database, and writes a new file only when
-// the user changes the list (AddDB, RemoveDB, Save).
+// read from it and the default database, and writes that list as the new
+// file at once and every change after it as usual. A start that finds no
+// file but such a copy (the last server stopped between the two) says so
+// and serves what the newest copy gives. A file that cannot be moved aside
+// is held in memory and written over only when the user changes the list
+// (AddDB, RemoveDB, Save).
+//
+// A file is served once: AddDB of a served file, however its name is
+// written, answers that entry, and a list that names one file twice
+// serves it once.
 //
 // A pass is stamped in the file when it starts (PASS_START) and again when
 // its last task ended (LAST_UPDATE). A server that finds a pass that never
@@ -80,7 +88,8 @@ class CUpdateManager final
   // whose last time is before the pass's start); S_FALSE when there is
   // none. Called once the notices and events have their sinks.
   HRESULT ResumeUnfinishedPass();
-  // Where a damaged "AuCfg.xml" was moved at Load; empty when none was.
+  // Where a damaged "AuCfg.xml" was moved at Load, or the kept copy Load
+  // read for want of a list; empty when none was.
   const std::filesystem::path& DamagedListAside() const { return damagedAside_; }
   // The first time after such a move: the sentence for the next notice
   // that says where the file was kept; empty otherwise.
@@ -168,8 +177,8 @@ class CUpdateManager final
   // pass that ended.
   void WriteList(bool passEnded = false);
   // Under lock_: the server's own writes (the pass stamps, the databases
-  // Load added); none while a damaged file's list is held in memory. A
-  // failure is logged.
+  // Load added); none while a damaged file that could not be moved aside
+  // is held in memory. A failure is logged.
   void WriteOwnChanges(bool passEnded = false);
   // Under lock_: starts the scheduled runner for a pass; `fresh` stamps a
   // new pass, else the unfinished one goes on.
@@ -201,7 +210,8 @@ class CUpdateManager final
   double passStart_ = 0;
   // Under lock_: the tasks GetNextTask handed out in this pass.
   std::vector<CComPtr<CUpdateTask>> handed_;
-  // Under lock_: set at Load when "AuCfg.xml" did not load.
+  // Under lock_: set at Load when "AuCfg.xml" did not load and could not be
+  // moved aside.
   bool holdList_ = false;
   std::filesystem::path damagedAside_;
   bool listNoted_ = false;

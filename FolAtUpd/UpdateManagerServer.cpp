@@ -9,6 +9,7 @@
 #include <ctime>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "Platform/DBusConnection.h"
 #include "Platform/DBusError.h"
 #include "Platform/MemoryStream.h"
+#include "SRC/TraceLog.h"
 
 namespace {
 
@@ -80,11 +82,12 @@ TaskFields FieldsOf(IUpdateTask& task) {
 }
 
 // The thread that owns the connection: it serves the bus and runs the work
-// other threads queue for it.
+// other threads queue for it. A bus that goes away (the session ended) ends
+// the thread, which then calls `lost`.
 class BusThread {
  public:
-  explicit BusThread(sdbus::IConnection& connection)
-      : connection_(connection), wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+  BusThread(sdbus::IConnection& connection, std::function<void()> lost)
+      : connection_(connection), wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), lost_(std::move(lost)) {}
   ~BusThread() {
     Stop();
     if (wake_ >= 0) close(wake_);
@@ -139,6 +142,11 @@ class BusThread {
   }
 
   void Run() {
+    Serve();
+    if (!stopping_ && lost_) lost_();
+  }
+
+  void Serve() {
     while (!stopping_) {
       try {
         while (connection_.processPendingRequest()) {
@@ -160,6 +168,7 @@ class BusThread {
 
   sdbus::IConnection& connection_;
   int wake_;
+  std::function<void()> lost_;
   std::thread thread_;
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;
@@ -469,7 +478,12 @@ bool CUpdateManagerServer::Start() {
     impl.Stop();
     return false;
   }
-  impl.thread = std::make_shared<BusThread>(impl.connection->Get());
+  // A server without its session bus serves nobody any more: it ends with
+  // the session, whoever started it.
+  impl.thread = std::make_shared<BusThread>(impl.connection->Get(), [app = impl.app] {
+    TraceLogPrintf(TRACE_LOCATION(TraceLevel::Warning), "%s", "会话总线已断开，自动更新服务程序退出");
+    app->Quit(0, "the session bus ended");
+  });
   impl.sink = MakeComObject<SignalSink>(*impl.adaptor, impl.thread);
   impl.manager->Advise(impl.sink.Get(), &impl.cookie);
   impl.thread->Start();

@@ -90,7 +90,6 @@ void CUpdateTask::RestoreStored() {
   if (!row_ || stored_.empty()) return;
   for (std::int32_t field = kType; field <= kPolicy; ++field)
     row_->PutField(field, stored_[static_cast<std::size_t>(field - kType)]);
-  ++edits_;
 }
 
 void CUpdateTask::Detach() {
@@ -120,7 +119,6 @@ void CUpdateTask::PutField(std::int32_t field, const Variant& value) {
   std::lock_guard guard(lock_);
   if (!row_) throw CComError(E_POINTER);
   ThrowIfFailed(row_->PutField(field, value), IAutoUpdateRow::kIID);
-  if (field == kLastTime || field == kPolicy) ++edits_;
 }
 
 std::string CUpdateTask::TextField(std::int32_t field) { return VariantToString(Field(field)); }
@@ -469,7 +467,6 @@ CUpdateTask::RunStart CUpdateTask::ReadRunStart() {
   RunStart start;
   ThrowIfFailed(row_->GetField(kPolicy, &start.policy), IAutoUpdateRow::kIID);
   ThrowIfFailed(row_->GetField(kLastTime, &start.lastTime), IAutoUpdateRow::kIID);
-  start.edits = edits_;
   return start;
 }
 
@@ -482,21 +479,31 @@ void CUpdateTask::StoreRunResult(CUpdateDB& entry, const RunStart& start, double
   Variant id;
   ThrowIfFailed(row_->GetField(kId, &id), IAutoUpdateRow::kIID);
   const Variant lastTime = Variant::Date(runTime);
+  // What the user changed since the run started, by value: a save of the
+  // title, the state or the same strategy and last time takes nothing from
+  // the run. A new last time, or a new strategy (the run's time says
+  // nothing of the span the new one has to search), is the user's.
+  Variant nowPolicy;
+  Variant nowLastTime;
+  ThrowIfFailed(row_->GetField(kPolicy, &nowPolicy), IAutoUpdateRow::kIID);
+  ThrowIfFailed(row_->GetField(kLastTime, &nowLastTime), IAutoUpdateRow::kIID);
   const char* kept = nullptr;
   {
     // The last time and the history row are one step: a run that fails or
     // is killed between them leaves neither, and the task runs again for
     // the same span instead of losing or doubling its history.
     SqlTransaction transaction(sql);
-    if (edits_ != start.edits) {
-      kept = "the task's strategy or last time was changed while it ran";
+    if (!(nowPolicy == start.policy)) {
+      kept = "the task's strategy was changed while it ran";
+    } else if (!(nowLastTime == start.lastTime)) {
+      kept = "the task's last time was changed while it ran";
     } else {
-      // One statement: the stored strategy is compared and the row written
+      // One statement: the stored values are compared and the row written
       // at once, whoever else writes the file.
-      const std::string written =
-          sql.Scalar("UPDATE AutoUpdate SET LastTime=?,Policy=? WHERE UPID=? AND Policy IS ? RETURNING UPID",
-                     {lastTime, policy, id, start.policy});
-      if (written.empty()) kept = "the task's stored strategy was changed or deleted while it ran";
+      const std::string written = sql.Scalar(
+          "UPDATE AutoUpdate SET LastTime=?,Policy=? WHERE UPID=? AND Policy IS ? AND LastTime IS ? RETURNING UPID",
+          {lastTime, policy, id, start.policy, start.lastTime});
+      if (written.empty()) kept = "the task's stored strategy or last time was changed or deleted while it ran";
     }
     if (history) ThrowIfFailed(history->Save(), IUpdateHistoryRow::kIID);
     transaction.Commit();
@@ -506,9 +513,14 @@ void CUpdateTask::StoreRunResult(CUpdateDB& entry, const RunStart& start, double
                    VariantToString(id).c_str(), kept);
     return;
   }
+  // Only the run's two fields change: the others the user may have changed
+  // meanwhile stay as they are, saved or not.
   ThrowIfFailed(row_->PutField(kLastTime, lastTime), IAutoUpdateRow::kIID);
   ThrowIfFailed(row_->PutField(kPolicy, policy), IAutoUpdateRow::kIID);
-  RememberStored();
+  if (!stored_.empty()) {
+    stored_[static_cast<std::size_t>(kLastTime - kType)] = lastTime;
+    stored_[static_cast<std::size_t>(kPolicy - kType)] = policy;
+  }
 }
 
 bool CUpdateTask::RanSince(CUpdateDB& entry, double since) try {

@@ -12,9 +12,10 @@
 // once; the run flags are atomics that readers may see a moment late.
 //
 // A run stores only what it made (the last time and the strategy the
-// plug-in saved back) and only when the client changed neither the last
-// time nor the strategy while it ran and the stored strategy is still the
-// one it ran: a user's edit made during a run is never overwritten.
+// plug-in saved back) and only when neither the last time nor the strategy
+// has another value than when it started, in the task and in the database:
+// a user's edit of either made during a run is never overwritten, and a
+// save of the other fields during a run takes nothing from it.
 
 #include <atomic>
 #include <mutex>
@@ -130,17 +131,16 @@ class CUpdateTask final : public CComObjectRoot<IUpdateTaskCalls, ITaskCalls, IS
   HRESULT StopRun() override;
 
  private:
-  // What a run reads as it starts: the strategy, the last time, and the
-  // count of client edits of either at that moment.
+  // What a run reads as it starts: the strategy and the last time.
   struct RunStart {
     Variant policy;
     Variant lastTime;
-    std::uint64_t edits = 0;
   };
   RunStart ReadRunStart();
-  // Stores the run's last time and strategy when neither changed since
-  // `start` (traces and keeps the row as it is otherwise), and saves the
-  // run's history row (null: none), all in one transaction.
+  // Stores the run's last time and strategy when neither has another value
+  // than at `start`, in the task and in the database (traces and keeps them
+  // otherwise), and saves the run's history row (null: none), all in one
+  // transaction. The task's other fields are left as they are.
   void StoreRunResult(CUpdateDB& entry, const RunStart& start, double runTime, const Variant& policy,
                       IUpdateHistoryRow* history);
   // Under lock_: the row's values as stored, remembered and put back.
@@ -170,8 +170,6 @@ class CUpdateTask final : public CComObjectRoot<IUpdateTaskCalls, ITaskCalls, IS
   // Under lock_: fields 1..6 as the database holds them, for a Submit that
   // fails; empty for a row never stored.
   std::vector<Variant> stored_;
-  // Under lock_: client changes of the last time or the strategy.
-  std::uint64_t edits_ = 0;
 
   std::atomic<bool> running_{false};
   std::atomic<bool> finished_{false};

@@ -2,6 +2,7 @@
 
 #include "Platform/AtomicFile.h"
 #include "Platform/ComError.h"
+#include "Platform/UserFolders.h"
 
 #include <json/reader.h>
 #include <json/writer.h>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
 #include <memory>
 #include <sys/file.h>
 #include <unistd.h>
@@ -65,16 +65,7 @@ std::filesystem::path SharedSettingsStore::DefaultPath()
 {
     if (const char* path = std::getenv("FOLIVEX_SHARED_SETTINGS"); path && *path)
         return path;
-    std::filesystem::path config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-        config = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        config = std::filesystem::path(home) / ".config";
-    else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
-        config = std::filesystem::path(user->pw_dir) / ".config";
-    else
-        throw CComError(E_FAIL, "找不到用户的配置文件夹", kSharedSettingsStoreSource);
-    return config / "folivex" / "SharedSettings.json";
+    return Platform::BaseFolder(Platform::UserFolder::kSettings) / "folivex" / "SharedSettings.json";
 }
 
 SharedSettingsStore::SharedSettingsStore(std::filesystem::path path) : path_(std::move(path)) {}

@@ -25,8 +25,8 @@ class SharedSettingsStore {
 public:
     // FOLIVEX_SHARED_SETTINGS names the file when it is set (tests give each
     // run its own); else "folivex/SharedSettings.json" in the user's
-    // configuration folder ($XDG_CONFIG_HOME, or ~/.config). Throws
-    // CComError for a user without a home folder.
+    // configuration folder (Platform::BaseFolder: $XDG_CONFIG_HOME when it
+    // is absolute, else ~/.config).
     static std::filesystem::path DefaultPath();
 
     explicit SharedSettingsStore(std::filesystem::path path);

@@ -4,9 +4,9 @@
 #include "Platform/AsciiCase.h"
 #include "Platform/ComError.h"
 #include "Platform/Guid.h"
+#include "Platform/UserFolders.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -217,18 +217,9 @@ fs::path ClassRegistrationFilePath()
 {
     if (const char* overridden = std::getenv("FOLIVEX_CLASS_REGISTRY"); overridden && *overridden)
         return overridden;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
-        return fs::path(config) / "folivex" / "classes.reg";
-    const char* home = std::getenv("HOME");
-    if (!home || *home != '/') {
-        // Never a shared folder such as /tmp: whoever can write the file
-        // decides which library this program loads.
-        const passwd* user = ::getpwuid(::getuid());
-        home = user ? user->pw_dir : nullptr;
-    }
-    if (!home || *home != '/')
-        return {};
-    return fs::path(home) / ".config" / "folivex" / "classes.reg";
+    // The user's own folder, never a shared one such as /tmp: whoever can
+    // write the file decides which library this program loads.
+    return Platform::BaseFolder(Platform::UserFolder::kSettings) / "folivex" / "classes.reg";
 }
 
 HRESULT RegisterClassEntry(const ClassEntry& entry)

@@ -36,9 +36,9 @@ struct ClassEntry {
     std::string threadingModel;
 };
 
-// FOLIVEX_CLASS_REGISTRY when set, else $XDG_CONFIG_HOME/folivex/classes.reg,
-// else ~/.config/folivex/classes.reg; empty when the user has no home folder
-// (nothing is then registered).
+// FOLIVEX_CLASS_REGISTRY when set, else "folivex/classes.reg" in the user's
+// configuration folder (BaseFolder: $XDG_CONFIG_HOME when it is absolute,
+// else ~/.config).
 std::filesystem::path ClassRegistrationFilePath();
 
 // Adds the entry, replacing any earlier entry of its CLSID whole. Values may

@@ -13,6 +13,7 @@
 #include "Platform/AtomicFile.h"
 #include "Platform/ProfileFile_p.h"
 #include "Platform/TextCodec.h"
+#include "Platform/UserFolders.h"
 
 namespace Platform {
 namespace {
@@ -88,12 +89,8 @@ std::filesystem::path Profile::GetPath() const {
   std::filesystem::path base;
   if (const char* dir = std::getenv("FOLIVEX_PROFILE_DIR"); dir && *dir) {
     base = dir;
-  } else if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    base = std::filesystem::path(home) / ".config";
   } else {
-    base = std::filesystem::temp_directory_path();
+    base = BaseFolder(UserFolder::kSettings);
   }
   return base / company_ / (application_ + ".ini");
 }

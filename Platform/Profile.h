@@ -3,7 +3,8 @@
 // HKEY_CURRENT_USER "Software\<company>\<application>" on Windows (window
 // placement, the last database, the colour theme, selected folders). Here it
 // is one UTF-8 file per application, "<company>/<application>.ini" in the
-// user's configuration folder ($XDG_CONFIG_HOME, else ~/.config), or in the
+// user's configuration folder (BaseFolder: $XDG_CONFIG_HOME when it is
+// absolute, else ~/.config), or in the
 // folder FOLIVEX_PROFILE_DIR names.
 //
 // Sections and entries are the registry's keys and values: names are

@@ -12,26 +12,14 @@ namespace Platform {
 
 namespace {
 
-std::filesystem::path HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
-  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
-  return "/";
-}
-
-// The base directory of a kind: a relative value is invalid and ignored.
-std::filesystem::path BaseFolder(UserFolder kind) {
-  struct Base {
-    const char* variable;
-    const char* belowHome;
-  };
-  static constexpr Base kBases[] = {{"XDG_CONFIG_HOME", ".config"},
-                                    {"XDG_DATA_HOME", ".local/share"},
-                                    {"XDG_STATE_HOME", ".local/state"},
-                                    {"XDG_CACHE_HOME", ".cache"}};
-  const Base& base = kBases[static_cast<int>(kind)];
-  if (const char* value = std::getenv(base.variable); value && *value == '/') return value;
-  return HomeFolder() / base.belowHome;
-}
+struct Base {
+  const char* variable;
+  const char* belowHome;
+};
+constexpr Base kBases[] = {{"XDG_CONFIG_HOME", ".config"},
+                           {"XDG_DATA_HOME", ".local/share"},
+                           {"XDG_STATE_HOME", ".local/state"},
+                           {"XDG_CACHE_HOME", ".cache"}};
 
 bool NamedByEnvironment(const std::filesystem::path& programFolder) {
   const char* home = std::getenv("FOLIVEX_HOME");
@@ -39,6 +27,24 @@ bool NamedByEnvironment(const std::filesystem::path& programFolder) {
 }
 
 }  // namespace
+
+std::filesystem::path HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
+  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir == '/') return entry->pw_dir;
+  return "/";
+}
+
+// A relative value is invalid and ignored.
+std::filesystem::path BaseFolder(UserFolder kind) {
+  const Base& base = kBases[static_cast<int>(kind)];
+  if (const char* value = std::getenv(base.variable); value && *value == '/') return value;
+  return HomeFolder() / base.belowHome;
+}
+
+void SetBaseFolderVariables() {
+  for (const UserFolder kind : {UserFolder::kSettings, UserFolder::kData, UserFolder::kState, UserFolder::kCache})
+    setenv(kBases[static_cast<int>(kind)].variable, BaseFolder(kind).c_str(), 1);
+}
 
 bool RunsInPlace(const std::filesystem::path& programFolder) {
   // A folder named through FOLIVEX_HOME is used as it stands, as it always was.

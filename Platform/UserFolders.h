@@ -19,6 +19,27 @@ enum class UserFolder {
   kCache,     // downloads that can be fetched again: $XDG_CACHE_HOME/folivex (~/.cache/folivex)
 };
 
+// Every path of the user's own comes from here, also those of files outside
+// "folivex" (the profile, the class registrations, the bus's activation
+// file, the desktop's shortcuts). A base-directory variable that holds a
+// relative path is invalid, as the desktop's rules say, and ignored: its
+// default below the home folder is used.
+
+// The user's home folder: HOME when it holds an absolute path, else the
+// account's; "/" when neither is known.
+std::filesystem::path HomeFolder();
+
+// The desktop's base directory of a kind itself, without "folivex" and
+// whether or not the program runs in place: its variable when that holds an
+// absolute path, else its default below the home folder.
+std::filesystem::path BaseFolder(UserFolder kind);
+
+// Sets the base-directory variables of this process to the folders
+// BaseFolder answers, so that the libraries that read them themselves (the
+// toolkit, the web engine's data and cache) and the programs started from
+// here use the same folders. Called first thing in main, before any thread.
+void SetBaseFolderVariables();
+
 // The file whose presence in a writable program folder makes it run in place.
 inline constexpr const char* kInPlaceMarker = "folivex-in-place";
 

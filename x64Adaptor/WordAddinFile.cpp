@@ -2,6 +2,7 @@
 
 #include "Platform/ComError.h"
 #include "Platform/PrivateProfile.h"
+#include "Platform/UserFolders.h"
 #include "x64Adaptor/WordBridgeInterfaces.h"
 
 #include <cstdlib>
@@ -12,14 +13,8 @@ namespace fs = std::filesystem;
 
 fs::path WordAddinFilePath()
 {
-    fs::path data;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-        data = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home == '/')
-        data = fs::path(home) / ".local" / "share";
-    else
-        return {};
-    return data / "folivex" / "wordaddins" / (std::string(WordBridge::kWordAddin64IndependentProgId) + ".ini");
+    return Platform::BaseFolder(Platform::UserFolder::kData) / "folivex" / "wordaddins" /
+           (std::string(WordBridge::kWordAddin64IndependentProgId) + ".ini");
 }
 
 HRESULT WriteWordAddinFile()

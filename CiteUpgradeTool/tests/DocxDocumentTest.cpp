@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "CiteUpgradeTool/DocxDocument.h"
@@ -220,6 +221,38 @@ TEST_F(DocxDocumentTest, AMainStoryThatUnpacksBeyondItsLimitIsNotRead) {
   huge = {};
   EXPECT_LT(fs::file_size(path), 10u << 20);
   EXPECT_EQ(document_.Open(path), CDocxDocument::OpenResult::kTooLarge);
+}
+
+// A file just under the size limit that is no document is refused from its
+// first bytes and its end, without its bytes coming into memory: the peak
+// memory of the process does not grow by more than a small part of it.
+TEST_F(DocxDocumentTest, ANonDocumentJustUnderTheSizeLimitIsRefusedWithoutBeingRead) {
+  using R = CDocxDocument::OpenResult;
+  const auto peakKiB = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+  };
+  struct Case {
+    const char* label;
+    std::string head;
+  };
+  const Case cases[] = {
+      {"zeros", ""},
+      {"a zip's first bytes without its end", std::string("PK\x03\x04", 4)},
+  };
+  constexpr std::uintmax_t kSize = std::uintmax_t{1020} << 20;
+  static_assert(kSize < CDocxPackage::kMaxPackageSize);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path path = folder_.WriteFile("z.docx", c.head);
+    // Sparse: the file takes no room on the disk.
+    fs::resize_file(path, kSize);
+    const long before = peakKiB();
+    EXPECT_EQ(document_.Open(path), R::kNotPackage);
+    EXPECT_LT(peakKiB() - before, 32L << 10) << "KiB more at the peak";
+    fs::remove(path);
+  }
 }
 
 }  // namespace

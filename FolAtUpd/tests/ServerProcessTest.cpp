@@ -19,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <thread>
@@ -163,14 +164,27 @@ TEST_F(ServerProcessTest, RegistrationLetsACallStartTheServer) {
   ASSERT_TRUE(std::filesystem::exists(file));
   EXPECT_NE(Folivex::Test::ReadBytes(file).find("Exec='"), std::string::npos);
 
-  // Nothing runs; the call starts the server.
-  EXPECT_FALSE(Platform::CNamedMutex().Open("FolAtUpd2.0__Runing__"));
-  EXPECT_EQ(AppName(), "自动更新服务程序");
-  Quit();
-  // Quit answers at once: the bus started the server, so only its instance
-  // tells when it has ended, and a switch given before that would only meet
-  // the running server.
-  Folivex::Test::PollUntil([] { return !Platform::CNamedMutex().Open("FolAtUpd2.0__Runing__"); });
+  // Nothing runs; the call starts the server, in a session with a display
+  // and in one without (a remote shell): a bus started without one starts
+  // its servers without one.
+  for (const bool display : {true, false}) {
+    SCOPED_TRACE(display ? "with a display" : "without a display");
+    std::optional<ScopedEnv> noX, noWayland;
+    std::optional<Folivex::Test::PrivateBus> headless;
+    if (!display) {
+      noX.emplace("DISPLAY", nullptr);
+      noWayland.emplace("WAYLAND_DISPLAY", nullptr);
+      headless.emplace();
+    }
+    EXPECT_FALSE(Platform::CNamedMutex().Open("FolAtUpd2.0__Runing__"));
+    EXPECT_EQ(AppName(), "自动更新服务程序");
+    Quit();
+    // Quit answers at once: the bus started the server, so only its instance
+    // tells when it has ended, and a switch given before that would only meet
+    // the running server.
+    Folivex::Test::PollUntil([] { return !Platform::CNamedMutex().Open("FolAtUpd2.0__Runing__"); });
+    EXPECT_FALSE(Platform::CNamedMutex().Open("FolAtUpd2.0__Runing__")) << "the server did not end";
+  }
 
   Platform::CProcess unregistering;
   ASSERT_TRUE(unregistering.Start(FOLATUPD_PROGRAM, {"/UnregServer"}));
@@ -200,6 +214,19 @@ TEST(ActivationFileWrite, AReplacedFileKeepsItsModeAndLeavesNothingBeside) {
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_EQ(home.ReadFile(std::filesystem::relative(file, home.Path())), ActivationFile::Text("org.x", "/opt/b/FolAtUpd"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1);
+}
+
+// The session ends: its bus goes away, and the server, however it was
+// started, ends with it instead of staying behind.
+TEST_F(ServerProcessTest, TheServerEndsWithItsSessionBus) {
+  Platform::CProcess server;
+  {
+    Folivex::Test::PrivateBus session;
+    ASSERT_TRUE(StartAndWait(server));
+    EXPECT_EQ(AppName(), "自动更新服务程序");
+  }
+  ASSERT_TRUE(server.Wait(Folivex::Test::WaitDeadline())) << "the server outlived its session bus";
+  EXPECT_EQ(server.ExitCode(), 0);
 }
 
 TEST_F(ServerProcessTest, WithoutABusTheServerEndsWithARecord) {
@@ -321,6 +348,66 @@ class ServedTaskTest : public FolAtUpdTest::UpdateServerFixture {
     EXPECT_EQ(server.ExitCode(), 0);
   }
 
+  // The tasks of a pass killed again and again.
+  static constexpr int kPassTasks = 8;
+  // Starts the server and a pass over the bus, kills the server (SIGKILL)
+  // `kills` times, each at a random moment after a random number of runs
+  // were recorded, and starts it again, until the pass has ended: then
+  // every task has run once, with one history row, and every task's record
+  // is there. The last server stays running (server_).
+  void KillAPassAtRandomMoments(int kills) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    const CComPtr<IUserTable> database = Open();
+    CComPtr<IUnknown> connection;
+    ThrowIfFailed(database->GetConnection(&connection));
+    const SqlConnection sql(connection.Get());
+    const auto historyRows = [&] { return std::stoi(sql.Scalar("SELECT count(*) FROM AtUpdHistory")); };
+    const auto passUnderWay = [&] {
+      const std::optional<AuCfgContent> listed = ReadAuCfg(AuCfgPath());
+      return !listed || listed->passStart != 0;
+    };
+
+    for (int kill = 0; kill < kills; ++kill) {
+      Platform::CProcess server;
+      ASSERT_TRUE(StartAndWait(server));
+      if (kill == 0) {
+        Platform::DBusConnection client;
+        const auto proxy = sdbus::createProxy(client.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath);
+        proxy->callMethod("Start").onInterface(kManagerInterface);
+        ASSERT_TRUE(passUnderWay()) << "the pass was not stamped as under way";
+      }
+      // Waits for the runs or for the pass's end, whichever comes first.
+      const int after = std::uniform_int_distribution<int>(historyRows(), kPassTasks)(random);
+      Folivex::Test::PollUntil([&] { return historyRows() >= after || !passUnderWay(); });
+      ASSERT_TRUE(historyRows() >= after || !passUnderWay())
+          << "after " << Folivex::Test::WaitDeadline().count() << " s " << historyRows() << " of " << after
+          << " runs were recorded\n"
+          << ServerLog(server);
+      ASSERT_EQ(::kill(server.Id(), SIGKILL), 0);
+      ASSERT_TRUE(server.Wait(Folivex::Test::WaitDeadline()));
+    }
+
+    server_ = std::make_unique<Platform::CProcess>();
+    ASSERT_TRUE(StartAndWait(*server_));
+    Folivex::Test::PollUntil([&] { return !passUnderWay(); });
+    EXPECT_FALSE(passUnderWay()) << "the pass did not end after " << Folivex::Test::WaitDeadline().count() << " s\n"
+                                 << ServerLog(*server_);
+    std::map<std::string, int> runs;
+    sql.ForEach("SELECT a.UPID, count(h.UPID) FROM AutoUpdate a LEFT JOIN AtUpdHistory h ON h.UPID=a.UPID "
+                "GROUP BY a.UPID",
+                {}, [&](int, const char* const* values, const int*) {
+                  runs[values[0]] = std::stoi(values[1]);
+                  return 1;
+                });
+    ASSERT_EQ(runs.size(), static_cast<std::size_t>(kPassTasks));
+    for (const auto& [task, count] : runs) EXPECT_EQ(count, 1) << "history rows of task " << task;
+    EXPECT_EQ(sql.Scalar("SELECT count(DISTINCT Title) FROM Literature WHERE Title LIKE '心衰文献%'"),
+              std::to_string(kPassTasks))
+        << "each task's own record is in the database";
+  }
+
   TempProgramFolder runtime;
   ScopedEnv runtimeEnv{"XDG_RUNTIME_DIR", runtime.Path().c_str()};
   // The runtime folder named itself the program folder; the server's is home.
@@ -330,6 +417,7 @@ class ServedTaskTest : public FolAtUpdTest::UpdateServerFixture {
   std::string path;
   std::int32_t folderId = 0;
   std::uint32_t taskId = 0;
+  std::unique_ptr<Platform::CProcess> server_;
 
  private:
   CComPtr<ILIFolder> folder_;
@@ -397,66 +485,68 @@ TEST_F(ServedTaskTest, AClientThatGoesAwayMidRunLeavesTheRunAndTheServerGoingOn)
   Quit(server);
 }
 
+// The main program adds a served file again, by the same name or another
+// way of writing it: the server serves it once, then and after a restart.
+TEST_F(ServedTaskTest, AFileAddedAgainOverTheBusIsServedOnce) {
+  ASSERT_NO_FATAL_FAILURE(Prepare(std::nullopt, std::chrono::system_clock::now()));
+  const std::filesystem::path file(path);
+  const std::string dotted = (file.parent_path() / "." / file.filename()).string();
+  const auto served = [] {
+    Platform::DBusConnection client;
+    const auto proxy = sdbus::createProxy(client.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath);
+    std::vector<std::string> paths;
+    proxy->callMethod("GetUpdateDBs").onInterface(kManagerInterface).storeResultsTo(paths);
+    return paths;
+  };
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start == 0 ? "added" : "after a restart");
+    Platform::CProcess server;
+    ASSERT_TRUE(StartAndWait(server));
+    if (start == 0) {
+      Platform::DBusConnection client;
+      const auto proxy = sdbus::createProxy(client.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath);
+      for (const std::string& name : {path, dotted, path})
+        proxy->callMethod("AddDB").onInterface(kManagerInterface).withArguments(name);
+    }
+    EXPECT_EQ(served(), std::vector<std::string>{path});
+    Quit(server);
+  }
+}
+
 // The server is killed (SIGKILL) at a random moment of a pass, after a
 // random number of its runs were recorded, and started again, twenty times
 // over: each start goes on with the pass where the last one stopped, and
 // when the pass has ended every task has run once, with one history row,
 // and every task's record is there.
 TEST_F(ServedTaskTest, APassKilledAtRandomMomentsRunsEveryTaskOnce) {
-  constexpr int kTasks = 8;
-  constexpr int kKills = 20;
-  ASSERT_NO_FATAL_FAILURE(Prepare(std::nullopt, std::chrono::system_clock::now() - 48h, kTasks));
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE(testing::Message() << "seed " << seed);
-  std::mt19937 random(seed);
-  const CComPtr<IUserTable> database = Open();
-  CComPtr<IUnknown> connection;
-  ThrowIfFailed(database->GetConnection(&connection));
-  const SqlConnection sql(connection.Get());
-  const auto historyRows = [&] { return std::stoi(sql.Scalar("SELECT count(*) FROM AtUpdHistory")); };
-  const auto passUnderWay = [&] {
-    const std::optional<AuCfgContent> listed = ReadAuCfg(AuCfgPath());
-    return !listed || listed->passStart != 0;
-  };
-
-  for (int kill = 0; kill < kKills; ++kill) {
-    Platform::CProcess server;
-    ASSERT_TRUE(StartAndWait(server));
-    if (kill == 0) {
-      Platform::DBusConnection client;
-      const auto proxy = sdbus::createProxy(client.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath);
-      proxy->callMethod("Start").onInterface(kManagerInterface);
-      ASSERT_TRUE(passUnderWay()) << "the pass was not stamped as under way";
-    }
-    // Waits for the runs or for the pass's end, whichever comes first.
-    const int after = std::uniform_int_distribution<int>(historyRows(), kTasks)(random);
-    Folivex::Test::PollUntil([&] { return historyRows() >= after || !passUnderWay(); });
-    ASSERT_TRUE(historyRows() >= after || !passUnderWay())
-        << "after " << Folivex::Test::WaitDeadline().count() << " s " << historyRows() << " of " << after << " runs were recorded\n" << ServerLog(server);
-    ASSERT_EQ(::kill(server.Id(), SIGKILL), 0);
-    ASSERT_TRUE(server.Wait(Folivex::Test::WaitDeadline()));
-  }
-
-  Platform::CProcess server;
-  ASSERT_TRUE(StartAndWait(server));
-  Folivex::Test::PollUntil([&] { return !passUnderWay(); });
-  EXPECT_FALSE(passUnderWay()) << "the pass did not end after " << Folivex::Test::WaitDeadline().count() << " s\n"
-                               << ServerLog(server);
-  std::map<std::string, int> runs;
-  sql.ForEach("SELECT a.UPID, count(h.UPID) FROM AutoUpdate a LEFT JOIN AtUpdHistory h ON h.UPID=a.UPID "
-              "GROUP BY a.UPID",
-              {}, [&](int, const char* const* values, const int*) {
-                runs[values[0]] = std::stoi(values[1]);
-                return 1;
-              });
-  ASSERT_EQ(runs.size(), static_cast<std::size_t>(kTasks));
-  for (const auto& [task, count] : runs) EXPECT_EQ(count, 1) << "history rows of task " << task;
-  EXPECT_EQ(sql.Scalar("SELECT count(DISTINCT Title) FROM Literature WHERE Title LIKE '心衰文献%'"),
-            std::to_string(kTasks))
-      << "each task's own record is in the database";
-  Quit(server);
+  ASSERT_NO_FATAL_FAILURE(Prepare(std::nullopt, std::chrono::system_clock::now() - 48h, kPassTasks));
+  ASSERT_NO_FATAL_FAILURE(KillAPassAtRandomMoments(20));
+  Quit(*server_);
 }
 
+// The same with a list that does not load ("AuCfg.xml" cut inside the item
+// after the database's): the first server sets it aside and writes what it
+// salvaged, so that every later start serves the database and goes on with
+// the pass.
+TEST_F(ServedTaskTest, APassFromADamagedListKilledAtRandomMomentsRunsEveryTaskOnce) {
+  ASSERT_NO_FATAL_FAILURE(Prepare(std::nullopt, std::chrono::system_clock::now() - 48h, kPassTasks));
+  const std::string whole = home.ReadFile("AuCfg.xml");
+  const std::size_t item = whole.find("</ITEM>");
+  ASSERT_NE(item, std::string::npos) << whole;
+  home.WriteFile("AuCfg.xml", whole.substr(0, item) + "</ITEM><ITEM>/media/usb/c");
+  ASSERT_NO_FATAL_FAILURE(KillAPassAtRandomMoments(8));
+  Platform::DBusConnection client;
+  const auto proxy = sdbus::createProxy(client.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath);
+  std::vector<std::string> served;
+  proxy->callMethod("GetUpdateDBs").onInterface(kManagerInterface).storeResultsTo(served);
+  EXPECT_EQ(served, std::vector<std::string>{path});
+  std::error_code error;
+  bool kept = false;
+  for (const auto& file : std::filesystem::directory_iterator(home.Path(), error))
+    kept = kept || file.path().extension() == ".damaged";
+  EXPECT_TRUE(kept) << "the damaged list is kept aside";
+  Quit(*server_);
+}
 // The main program (a child that writes through the program's engine:
 // records, new tasks, new strategies of tasks) and the server in a pass
 // write one database; the program, the server or both are killed at a

@@ -10,6 +10,7 @@
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
 #include "Platform/FileBytes.h"
+#include "Platform/OleDate.h"
 #include "SRC/ComErrorInfo.h"
 #include "SRC/tests/TraceLogTestSupport.h"
 
@@ -39,11 +40,11 @@ TEST_F(UpdateManagerTest, ADatabaseThatCannotBeOpenedStaysListedAndIsServedOnceI
 TEST_F(UpdateManagerTest, ListedFilesAndTheDefaultDatabase) {
   const std::string a = MakeDatabase("a.fvd");
   {
-    SCOPED_TRACE("the same file twice gives two entries");
+    SCOPED_TRACE("the same file twice is served once");
     WriteAuCfgFile({a, a});
     const CComPtr<CUpdateManager> manager = NewManager();
-    EXPECT_EQ(ServedPaths(manager), (std::vector<std::string>{a, a}));
-    EXPECT_EQ(ListedPaths(), (std::vector<std::string>{a, a}));
+    EXPECT_EQ(ServedPaths(manager), std::vector<std::string>{a});
+    EXPECT_EQ(ListedPaths(), std::vector<std::string>{a});
   }
   {
     SCOPED_TRACE("no items and no default database");
@@ -122,7 +123,8 @@ TEST_F(UpdateManagerTest, TenThousandUnservableItemsAreAllKept) {
 
 // A list that does not load is moved aside whole and never written over;
 // the server serves the databases still readable from it and the default
-// database, and writes a new list only when the user changes it.
+// database, and writes them as the new list at once, so that a server
+// killed from then on serves them again.
 TEST_F(UpdateManagerTest, ADamagedListIsKeptAsideAndServedAsFarAsItReads) {
   const std::string a = MakeDatabase("a.fvd");
   const std::string b = MakeDatabase("b.fvd");
@@ -153,7 +155,8 @@ TEST_F(UpdateManagerTest, ADamagedListIsKeptAsideAndServedAsFarAsItReads) {
     const CComPtr<CUpdateManager> manager = NewManager();
     ASSERT_TRUE(manager);
     EXPECT_EQ(ServedPaths(manager), c.served);
-    EXPECT_FALSE(std::filesystem::exists(AuCfgPath())) << "the default database is served, not written";
+    EXPECT_EQ(ListedPaths(), c.served) << "the salvaged list is written once the damaged one is aside";
+    EXPECT_EQ(ReadAuCfg(AuCfgPath()).value().lastUpdate, SalvageAuCfg(c.text).lastUpdate);
     const std::filesystem::path aside = manager->DamagedListAside();
     EXPECT_TRUE(aside.filename().string().starts_with("AuCfg.xml.")) << aside;
     EXPECT_EQ(aside.extension(), ".damaged");
@@ -167,6 +170,65 @@ TEST_F(UpdateManagerTest, ADamagedListIsKeptAsideAndServedAsFarAsItReads) {
     EXPECT_EQ(ListedPaths(), c.served);
     EXPECT_EQ(home.ReadFile(aside.filename().string()), c.text);
   }
+}
+
+// The last server was stopped after it set the damaged list aside and
+// before it wrote the new one: the next start reads the newest kept copy,
+// says so, serves what it gives and writes it as the list.
+TEST_F(UpdateManagerTest, AStartWithoutAListReadsTheNewestKeptDamagedOne) {
+  const std::string a = MakeDatabase("a.fvd");
+  const std::string b = MakeDatabase("b.fvd");
+  const std::string reference = MakeDatabase("DB/Reference.fvd");
+  const auto cut = [](const std::string& path) {
+    return "<AUTO_UPDATE VERSION=\"1\"><SET LAST_UPDATE=\"2024-05-06 09:30:00\"/><DATABASES><ITEM>" + path +
+           "</ITEM><ITEM>/x/cu";
+  };
+  home.WriteFile("AuCfg.xml.20240101-080000.damaged", cut(b));
+  const std::string newest = "AuCfg.xml.20240506-093000.damaged";
+  home.WriteFile(newest, cut(a));
+
+  const CComPtr<CUpdateManager> manager = NewManager();
+  ASSERT_TRUE(manager);
+  EXPECT_EQ(ServedPaths(manager), (std::vector<std::string>{a, reference}));
+  EXPECT_EQ(ListedPaths(), (std::vector<std::string>{a, reference}));
+  EXPECT_EQ(ReadAuCfg(AuCfgPath()).value().lastUpdate, ParseOleDateText("2024-05-06 09:30:00").value());
+  EXPECT_EQ(manager->DamagedListAside().filename(), newest);
+  const auto records = TraceRecordsFrom("CUpdateManager::Load");
+  EXPECT_TRUE(std::any_of(records.begin(), records.end(),
+                          [&](const std::string& record) { return record.find(newest) != std::string::npos; }))
+      << "the trace names the copy read";
+  EXPECT_NE(manager->TakeListNote().find(newest), std::string::npos);
+  EXPECT_EQ(home.ReadFile(newest), cut(a)) << "the kept copy stays as it was";
+}
+
+// One file, however its name is written, is served once: the list that
+// names it twice serves it once and is written without the second, and
+// AddDB of a served file answers its entry without a second one.
+TEST_F(UpdateManagerTest, AFileIsServedOnceHoweverItsNameIsWritten) {
+  const std::string a = MakeDatabase("x/A.fvd");
+  const std::string dotted = (home.Path() / "x" / "." / "A.fvd").string();
+  const std::string roundabout = (home.Path() / "x" / ".." / "x" / "A.fvd").string();
+  WriteAuCfgFile({a, dotted, a});
+  const CComPtr<CUpdateManager> manager = NewManager();
+  ASSERT_TRUE(manager);
+  EXPECT_EQ(ServedPaths(manager), std::vector<std::string>{a});
+  EXPECT_EQ(ListedPaths(), std::vector<std::string>{a});
+
+  const CComPtr<RecordingSink> sink = MakeComObject<RecordingSink>();
+  DWORD cookie = 0;
+  ASSERT_EQ(manager->Advise(sink.Get(), &cookie), S_OK);
+  CComPtr<IUpdateDB> served;
+  ASSERT_EQ(manager->FindDB(a, &served), S_OK);
+  for (const std::string& name : {a, dotted, roundabout}) {
+    SCOPED_TRACE(name);
+    CComPtr<IUpdateDB> entry;
+    ASSERT_EQ(manager->AddDB(name, &entry), S_OK);
+    EXPECT_EQ(entry.Get(), served.Get());
+  }
+  manager->Unadvise(cookie);
+  EXPECT_TRUE(sink->heard.empty());
+  EXPECT_EQ(ServedPaths(manager), std::vector<std::string>{a});
+  EXPECT_EQ(ListedPaths(), std::vector<std::string>{a});
 }
 
 // The main program marks an update due in the file while the server runs:

@@ -454,6 +454,60 @@ TEST_F(UpdateRunTest, AStrategySavedDuringARunIsKept) {
   EXPECT_GE(TraceRecordsFrom("CUpdateTask::StoreRunResult").size(), 1u);
 }
 
+// The user saves a task while its run is under way, as the bus's
+// SubmitTask saves it (every field given, the strategy as it was): a new
+// title takes nothing from the run, whose last time and history are stored;
+// a new last time is the user's and stays. The title is saved either way.
+TEST_F(UpdateRunTest, ASaveDuringARunKeepsTheRunsLastTimeUnlessItSetsAnother) {
+  const double before = ParseOleDateText("2024-05-06 09:30:00").value();
+  const double usersTime = ParseOleDateText("2020-01-01 00:00:00").value();
+  struct Case {
+    const char* label;
+    bool newLastTime;
+  };
+  const Case cases[] = {{"a new title, the last time as it was", false}, {"a new title and a new last time", true}};
+  Serve({{.title = "甲", .values = {{"__DefField_Title__", "心衰文献甲"}}, .lastTime = before},
+         {.title = "乙", .values = {{"__DefField_Title__", "心衰文献乙"}}, .lastTime = before}});
+  CComPtr<IUnknown> connection;
+  ASSERT_EQ(database->GetConnection(&connection), S_OK);
+  const SqlConnection other(connection.Get());
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.label);
+    IUpdateTask* const task = tasks.at(i).Get();
+    const std::string title = std::string("改名") + std::to_string(i);
+    HRESULT submitted = E_FAIL;
+    listener->onHeard = [&](const std::string& line) {
+      if (line != Line("TaskChangeState", task, 2)) return;
+      Variant last;
+      CComPtr<IStream> policy;
+      task->get_LastTime(&last);
+      task->get_Policy(&policy);
+      task->put_Title(title);
+      task->put_Description("");
+      task->put_LastTime(c.newLastTime ? Variant::Date(usersTime) : last);
+      task->put_State(1);
+      task->put_Policy(policy.Get());
+      submitted = task->Submit();
+    };
+    RunNow(task);
+    listener->WaitFor(Line("TaskChangeState", task, 3));
+    listener->onHeard = nullptr;
+    EXPECT_EQ(submitted, S_OK);
+    const auto history = History(task);
+    ASSERT_EQ(history.size(), 1u) << "the run's own result is kept";
+    const double ranAt = Field(history[0].Get(), 2).DoubleValue();
+    const double expected = c.newLastTime ? usersTime : ranAt;
+    const std::string where = " FROM AutoUpdate WHERE UPID=" + std::to_string(Id(task));
+    EXPECT_EQ(other.Scalar("SELECT LastTime=?" + where, {Variant(expected)}), "1") << "the stored last time";
+    EXPECT_EQ(other.Scalar("SELECT Title" + where), title);
+    EXPECT_EQ(LastTime(task).DoubleValue(), expected);
+    std::string shown;
+    task->get_Title(&shown);
+    EXPECT_EQ(shown, title);
+  }
+}
+
 // The history row cannot be written (another program's trigger refuses
 // it, as a kill between the two writes would leave it): the run's last
 // time is not stored either, so that the next run covers the same span and

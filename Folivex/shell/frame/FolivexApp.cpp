@@ -1,5 +1,6 @@
 #include "Folivex/shell/frame/FolivexApp.h"
 
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <system_error>
@@ -97,6 +98,23 @@ void LayFromTemplate(const std::filesystem::path& target, const std::filesystem:
   std::filesystem::copy_file(emptyTemplate, target, std::filesystem::copy_options::skip_existing, error);
 }
 
+// Why the folder cannot hold the user's databases, made when missing; empty
+// when it can. Said in the user's language, with the folder named.
+std::string DataFolderProblem(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  int code = error.value();
+  if (!error && access(folder.c_str(), W_OK | X_OK) != 0) code = errno;
+  if (!error && code == 0) return {};
+  const char* reason = code == EACCES || code == EPERM     ? "没有写入权限"
+                       : code == EROFS                     ? "所在的磁盘只读"
+                       : code == ENOSPC                    ? "磁盘已满"
+                       : code == EEXIST || code == ENOTDIR ? "同名的文件占用了这个位置"
+                                                           : "无法写入";
+  return "无法使用用户数据文件夹“" + folder.string() + "”：" + reason +
+         "。程序的数据库保存在这个文件夹中，程序将退出；请检查该文件夹的权限后重新启动。";
+}
+
 // Made as "新建数据库" makes a database: with an identity of its own.
 void LayDefaultDatabase(const std::filesystem::path& target, const std::filesystem::path& emptyTemplate) {
   std::error_code error;
@@ -192,6 +210,15 @@ bool CFolivexApp::InitInstance(const std::vector<std::string>& arguments) {
   SetXsltFolder(programFolder_ / "Xslt");
   WebProtocol().Register("folivex");
 
+  // Both databases and their attachment folders live in the user's data
+  // folder: one that cannot be made or written ends the start with one
+  // message that names it, before the guide or the splash and before
+  // anything is laid or opened there (without it the program has no
+  // library, feeds or not).
+  if (const std::string problem = DataFolderProblem(Platform::DataPath("DB")); !problem.empty()) {
+    ShowStartFailure(problem, kApplicationName, MB_OK | MB_ICONERROR);
+    return false;
+  }
   const bool userConfigRestored = PrepareSettings(Platform::UserFolderPath(Platform::UserFolder::kSettings));
   const FolivexAppSplash::Settings splashSettings = FolivexAppSplash::ReadSettings(programFolder_);
   CWelcomeWindow splash;

@@ -10,6 +10,7 @@
 #include "Folivex/ui/AssertTrace.h"
 #include "Folivex/ui/ExceptionBox.h"
 #include "Platform/PrivateTempFolder.h"
+#include "Platform/UserFolders.h"
 #include "SRC/WebViewDrawing.h"
 
 namespace {
@@ -59,6 +60,9 @@ int main(int argc, char** argv) {
   // their texts from the message catalogues by this list, which the C.UTF-8
   // locale above leaves in force.
   setenv("LANGUAGE", "zh_CN:zh", 1);
+  // The toolkit and the web views' data and cache follow the user's folders
+  // as this program finds them (a relative variable is none).
+  Platform::SetBaseFolderVariables();
   DrawWebPagesWithoutCompositing();
   InstallAssertTrace();
   wxApp::SetInstance(new CFolivexWxApp());

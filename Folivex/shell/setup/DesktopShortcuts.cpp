@@ -1,18 +1,13 @@
 #include "Folivex/shell/setup/DesktopShortcuts.h"
 
 #include "Platform/AtomicFile.h"
+#include "Platform/UserFolders.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
 namespace {
-
-std::filesystem::path XdgFolder(const char* variable, const char* fallbackBelowHome) {
-  if (const char* value = std::getenv(variable); value && *value == '/') return value;
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home ? home : "/") / fallbackBelowHome;
-}
 
 // The Exec rules: an argument in double quotes, where '"', '`', '$' and '\'
 // are escaped with a backslash and a literal '%' is written twice; then the
@@ -36,8 +31,8 @@ std::string ExecArgument(const std::string& path) {
 }  // namespace
 
 ShortcutFolders ShortcutFolders::FromEnvironment(const std::filesystem::path& desktop) {
-  return ShortcutFolders{XdgFolder("XDG_CONFIG_HOME", ".config") / "autostart", desktop,
-                         XdgFolder("XDG_DATA_HOME", ".local/share") / "applications"};
+  return ShortcutFolders{Platform::BaseFolder(Platform::UserFolder::kSettings) / "autostart", desktop,
+                         Platform::BaseFolder(Platform::UserFolder::kData) / "applications"};
 }
 
 const std::filesystem::path& ShortcutFolders::Of(ShortcutPlace place) const {

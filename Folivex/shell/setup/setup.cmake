@@ -10,9 +10,12 @@ target_sources(folivex_shell PRIVATE
   ${_setup}/TypeSizeTable.cpp
   ${_setup}/UpdateSchedule.cpp
 )
+# The user paths' test asks every module that names a user file, the shared
+# settings' store among them.
+pkg_check_modules(SETUP_JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
 folivex_add_test(NAME setup_tests
-  SOURCES ${_setup}/tests/SetupRulesTest.cpp
-  LIBS folivex_shell folivex_test_support)
+  SOURCES ${_setup}/tests/SetupRulesTest.cpp ${_setup}/tests/UserPathsTest.cpp
+  LIBS folivex_shell folatupd_core wordbridge64_core folivex_test_support PkgConfig::SETUP_JSONCPP)
 target_sources(folivex_shell_ui PRIVATE
   ${_setup}/ColorLabel.cpp
   ${_setup}/SetupColorDlg.cpp

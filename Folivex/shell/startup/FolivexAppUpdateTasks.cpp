@@ -1,7 +1,5 @@
 #include "Folivex/shell/startup/FolivexAppUpdateTasks.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -20,6 +18,7 @@
 #include "Folivex/ui/ProgramFileLookup.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
+#include "Platform/FileNames.h"
 #include "Platform/MemoryStream.h"
 #include "Platform/PrivateProfile.h"
 #include "Platform/ProgramFolder.h"
@@ -365,7 +364,7 @@ int StartGatherTask(const GatherContext& context) {
         if (context.openDatabase) {
           std::string openPath;
           ThrowIfFailed(ConnectionOf(context.openDatabase.Get())->GetFileName(&openPath), ISqlDatabase::kIID);
-          if (strcasecmp(openPath.c_str(), defaultPath.c_str()) == 0) database = context.openDatabase;
+          if (Platform::SameFileName(openPath, defaultPath.string())) database = context.openDatabase;
         }
         if (!database) {
           if (!DefaultDatabaseMayBeOpened(defaultPath, "CFolivexApp::StartGatherTask")) return 0;

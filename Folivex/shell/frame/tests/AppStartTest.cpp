@@ -448,6 +448,24 @@ TEST_F(AppStartTest, FailedAddinRegistrationIsNotMarkedAsDone) {
   EXPECT_TRUE(installed.IsEmpty());
 }
 
+// The user's data folder cannot hold the databases (here a file stands
+// where its folder "DB" should be: the tests run as a user whose rights no
+// folder mode limits): one message in the user's language names the
+// folder, and the start ends without another box and without a window.
+TEST_F(AppStartTest, AnUnusableDataFolderIsSaidOnceAndTheStartEnds) {
+  const fs::path folder = folder_.Path() / "DB";
+  folder_.WriteFile("DB", "not a folder");
+  Folivex::Test::MessageBoxAnswerer boxes;
+  Platform::RestartMessageQueue();
+  app_.emplace();
+  EXPECT_FALSE(app_->InitInstance({}));
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_TRUE(boxes.texts[0].starts_with("无法使用用户数据文件夹“" + folder.string() + "”")) << boxes.texts[0];
+  EXPECT_FALSE(app_->GetMainFrame());
+  app_->ExitInstance();
+  app_.reset();
+}
+
 // A usage record that cannot be written is said once a run, with its file:
 // at the start, and not again at the close.
 TEST_F(AppStartTest, AnUnwritableUsageRecordIsSaidOnce) {
