@@ -453,11 +453,6 @@ LRESULT CLIReportWnd::ShowRecordAt(int row, bool show, bool askSave) {
   // Without a page frame there is no record being edited to keep.
   const HWND frame = GetRegisteredWindow(WindowNumbers::LIFrameWnd);
   const LRESULT answer = frame ? SendMessage(frame, WM_RECORD_CHANGED, reinterpret_cast<WPARAM>(&request)) : 1;
-  if (!answer) {
-    // The record stays: so do its note and attachments.
-    if (request.record) request.record->Release();
-    return answer;
-  }
 
   if (tab == 2)
     SendMessage(GetRegisteredWindow(WindowNumbers::NoteWnd), WM_RECORD_CHANGED, static_cast<WPARAM>(liid));

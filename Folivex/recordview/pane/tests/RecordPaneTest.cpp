@@ -333,22 +333,28 @@ TEST_F(RecordPane, AnEmptiedQuickSearchShowsTheFolderAgain) {
       {"a folder, searched with its subfolders", folder, LiteraturePanelRules::kScopeSubfolders, inFolder},
       {"我的题录, searched in the whole database", 1, LiteraturePanelRules::kScopeDatabase, inRoot},
   };
+  const auto loaded = [&] { return list->IsLoaded() && list->GetItemCount() == list->GetShownCount(); };
   const auto sorted = [](Ids ids) {
     std::sort(ids.begin(), ids.end());
     return ids;
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    ShowFolder(c.folder, static_cast<int>(c.shown.size()));
+    // The node chosen in the tree, as a click on it does.
+    FolderSelectRequest select;
+    select.folderId = c.folder;
+    select.force = 1;
+    SendMessage(GetRegisteredWindow(WindowNumbers::LIFolderView), WM_SELECT_FOLDER, reinterpret_cast<WPARAM>(&select));
+    ASSERT_TRUE(DispatchUntil([&] { return loaded() && list->GetItemCount() == static_cast<int>(c.shown.size()); }));
     ASSERT_EQ(sorted(ListedIds()), sorted(c.shown)) << "the tree's own list";
     panel->SetSearchScope(c.scope);
     wxTextCtrl* box = panel->GetSearchBox()->Edit();
     box->ChangeValue(wxString::FromUTF8("无此文字"));
     panel->OnSearch();
-    ASSERT_TRUE(DispatchUntil([&] { return list->GetItemCount() == 0 && list->IsLoaded(); }));
+    ASSERT_TRUE(DispatchUntil([&] { return loaded() && list->GetItemCount() == 0; }));
     box->ChangeValue(wxEmptyString);
     panel->OnSearch();
-    EXPECT_TRUE(DispatchUntil([&] { return list->GetItemCount() > 0 && WaitForList(); }));
+    EXPECT_TRUE(DispatchUntil([&] { return loaded() && list->GetItemCount() > 0; }));
     EXPECT_EQ(sorted(ListedIds()), sorted(c.shown));
   }
   SaveScreenshot(frame, "quick-search-emptied.png");

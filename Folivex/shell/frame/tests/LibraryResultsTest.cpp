@@ -404,10 +404,11 @@ TEST_F(LibraryResultsTest, AltF4OverAChangedRecordMayBeCancelled) {
   } cases[] = {{"取消", IDCANCEL, false}, {"是 with the disk full", IDYES, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    if (c.diskFull)
+    if (c.diskFull) {
       ASSERT_EQ(sql->Execute("CREATE TRIGGER refuse_change BEFORE UPDATE OF Title ON Literature BEGIN"
                              " SELECT RAISE(ABORT, 'database or disk is full'); END"),
                 S_OK);
+    }
     std::vector<std::string> texts;
     std::vector<std::string> buttons;
     {
