@@ -331,7 +331,7 @@ TEST_F(RecordPane, AnEmptiedQuickSearchShowsTheFolderAgain) {
     Ids shown;
   } cases[] = {
       {"a folder, searched with its subfolders", folder, LiteraturePanelRules::kScopeSubfolders, inFolder},
-      {"我的题录, searched in the whole database", 1, LiteraturePanelRules::kScopeDatabase, inRoot},
+      {"the top folder 我的文献库, searched in the whole database", 1, LiteraturePanelRules::kScopeDatabase, inRoot},
   };
   const auto loaded = [&] { return list->IsLoaded() && list->GetItemCount() == list->GetShownCount(); };
   const auto sorted = [](Ids ids) {
