@@ -71,9 +71,23 @@ constexpr UINT WM_QUERY_STOP_TASKS = WM_USER + 156;
 
 // --- record editor (window 4) -------------------------------------------
 
-// The database switch, to the record editor: a changed record is offered for
-// saving; answers 0 when the user cancels.
+// Whoever leaves the record (the database switch, the record change, 新建,
+// the close), to the record editor: a changed record is offered for saving.
+// Answers 1 when the change is safe (stored, or dropped by the user), 0 when
+// the user cancels or the save did not store: the caller then stays. wParam
+// names the question (LeaveRecordQuestion), lParam 0.
 constexpr UINT WM_CAN_LEAVE_RECORD = WM_USER + 110;
+enum LeaveRecordQuestion : WPARAM {
+  // "是否保存您正在编辑的内容？" (询问, 是/否/取消)
+  kLeaveEditing = 0,
+  // Another record becomes current: "题录文件已经改变，是否保存？" (询问,
+  // 是/否/取消)
+  kLeaveForOtherRecord = 1,
+  // The program closes: "题录文件已经改变，是否保存？" (消息, 是/否/取消)
+  kLeaveClosing = 2,
+  // A close that cannot be refused: the same, 是/否 only.
+  kLeaveClosingForced = 3,
+};
 // The literature-types dialog, to the record editor, after a type's fields
 // changed: show the record again as its refresh command does. Answers 0.
 constexpr UINT WM_REFRESH_EDITOR = WM_USER + 111;

@@ -163,3 +163,19 @@ MsgBoxLayout LayOutMessageBox(const MsgBoxPlan& plan, const MsgBoxMetrics& metri
 // the limit keeps a line of its own.
 std::string WrapMessageText(std::string_view text, int widthLimit,
                             const std::function<int(std::string_view)>& measure);
+
+// The answer to a "save the change?" question (是/否/取消) carried out, the
+// one way every place that leaves changed work goes: 是 stores, and only a
+// store that happened lets the user go; 否 drops the change; 取消 or a
+// closed box stays. True when leaving loses nothing the user wanted kept.
+inline bool MayLeaveChanged(int answer, const std::function<bool()>& store, const std::function<void()>& drop) {
+  switch (answer) {
+    case IDYES:
+      return store();
+    case IDNO:
+      drop();
+      return true;
+    default:
+      return false;
+  }
+}

@@ -436,6 +436,11 @@ void CLIReportWnd::OnDatabaseOpened(IUserTable*) {
 // --- the current record ------------------------------------------------------
 
 LRESULT CLIReportWnd::ShowRecordAt(int row, bool show, bool askSave) {
+  const LRESULT tab = SendMessage(GetRegisteredWindow(WindowNumbers::LowRightTabsView), TCM_GETCURSEL);
+  // The note shown in the notes tab is offered for saving before anything
+  // moves: 取消 there keeps the record.
+  if (askSave && tab == 2 && SendMessage(GetRegisteredWindow(WindowNumbers::NoteWnd), WM_CAN_LEAVE_RECORD) == 0)
+    return 0;
   RecordChangeRequest request;
   const std::int32_t liid = row >= 0 ? GetRecordId(row) : 0;
   request.kind = row >= 0 ? RecordChangeRequest::kRecordId : RecordChangeRequest::kNoRecord;
@@ -449,7 +454,6 @@ LRESULT CLIReportWnd::ShowRecordAt(int row, bool show, bool askSave) {
   const HWND frame = GetRegisteredWindow(WindowNumbers::LIFrameWnd);
   const LRESULT answer = frame ? SendMessage(frame, WM_RECORD_CHANGED, reinterpret_cast<WPARAM>(&request)) : 1;
 
-  const LRESULT tab = SendMessage(GetRegisteredWindow(WindowNumbers::LowRightTabsView), TCM_GETCURSEL);
   if (tab == 2)
     SendMessage(GetRegisteredWindow(WindowNumbers::NoteWnd), WM_RECORD_CHANGED, static_cast<WPARAM>(liid));
   else if (tab > 2)

@@ -18,6 +18,7 @@
 #include "Folivex/recordview/editor/IHtmlEditorControl.h"
 #include "Folivex/recordview/pages/EditorDataObject.h"
 #include "Folivex/recordview/pages/RecordViewUrls.h"
+#include "Folivex/ui/MessageBoxLogic.h"
 #include "Platform/ComError.h"
 #include "Platform/Variant.h"
 #include "SRC/CatchSite.h"
@@ -25,9 +26,6 @@
 #include "SRC/WordAddinChannel.h"
 
 namespace {
-
-constexpr int kIdYes = 6;
-constexpr int kIdNo = 7;
 
 bool IsNewRecord(ILIRecord* record) {
   VARIANT_BOOL isNew = VARIANT_FALSE;
@@ -249,19 +247,15 @@ bool CEditHtmController::CanSaveRecord() const {
   return control_ && current_ && CatchAtSite(CATCH_SITE_LOG_ONLY(), [&] { return control_->IsModified(); }, false);
 }
 
-int CEditHtmController::CanLeaveRecord() {
+int CEditHtmController::CanLeaveRecord(int question) {
   if (!control_ || !CatchAtSite(CATCH_SITE_LOG_ONLY(), [&] { return control_->IsModified(); }, false)) return 1;
-  switch (host_.AskSave()) {
-    case kIdYes:
-      // A save that failed keeps the user on the record: leaving would drop
-      // the changes the save could not store.
-      return OnSaveRecord() ? 1 : 0;
-    case kIdNo:
-      CatchAtSite(CATCH_SITE(errorOwner_), [&] { control_->SetModified(false); });
-      return 1;
-    default:
-      return 0;
-  }
+  // A save that failed keeps the user on the record: leaving would drop the
+  // changes the save could not store.
+  return MayLeaveChanged(
+             host_.AskSave(question), [&] { return OnSaveRecord(); },
+             [&] { CatchAtSite(CATCH_SITE(errorOwner_), [&] { control_->SetModified(false); }); })
+             ? 1
+             : 0;
 }
 
 void CEditHtmController::FlushEdits() {

@@ -38,8 +38,10 @@ class IEditHtmViewHost {
 
   // Whether the view is shown (a record handed over while hidden waits).
   virtual bool IsViewShown() = 0;
-  // "是否保存您正在编辑的内容？": IDYES, IDNO or IDCANCEL.
-  virtual int AskSave() = 0;
+  // The save question `question` names (LeaveRecordQuestion: "是否保存您正在
+  // 编辑的内容？", or "题录文件已经改变，是否保存？" for a record change and
+  // the close): IDYES, IDNO or IDCANCEL.
+  virtual int AskSave(int question) = 0;
   // Timer 1 of the reading mark; StartReadMarkTimer replaces a running one.
   virtual void StartReadMarkTimer(int milliseconds) = 0;
   virtual void StopReadMarkTimer() = 0;
@@ -102,8 +104,10 @@ class CEditHtmController {
   bool OnSaveRecord();
   // 5100 is enabled exactly while the page holds changes.
   bool CanSaveRecord() const;
-  // WM_CAN_LEAVE_RECORD: 1 go on, 0 stay.
-  int CanLeaveRecord();
+  // WM_CAN_LEAVE_RECORD, asking `question`: 1 go on (the change was stored or
+  // dropped), 0 stay (cancelled, or the save did not store: the change stays
+  // in the page and the failure was shown).
+  int CanLeaveRecord(int question = 0);
   // WM_FLUSH_RECORD_EDITS, command 33216 / WM_REFRESH_RECORD_VIEW,
   // WM_RELOAD_RECORD (-1 without a record), command 5008.
   void FlushEdits();

@@ -188,7 +188,7 @@ LRESULT CEditHtmView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CAN_LEAVE_RECORD:
-      return controller_->CanLeaveRecord();
+      return controller_->CanLeaveRecord(static_cast<int>(wParam));
     case WM_REFRESH_RECORD_VIEW:
       // Sent by the literature type dialog's OK, which may be served while
       // the toolbar waits for the page's answer.
@@ -216,8 +216,19 @@ void CEditHtmView::OnDatabaseClosing(IUserTable*) { controller_->OnDatabaseClosi
 
 // --- what the controller asks of the window -----------------------------------
 
-int CEditHtmView::AskSave() {
-  return ShowMessageBox({}, "是否保存您正在编辑的内容？", {}, this, kCaptionQuestion, MB_YESNOCANCEL | MB_ICONQUESTION);
+int CEditHtmView::AskSave(int question) {
+  switch (question) {
+    case kLeaveForOtherRecord:
+      return ShowMessageBox({}, "题录文件已经改变，是否保存？", {}, this, kCaptionQuestion,
+                            MB_YESNOCANCEL | MB_ICONQUESTION);
+    case kLeaveClosing:
+    case kLeaveClosingForced:
+      return ShowMessageBox({}, "题录文件已经改变，是否保存？", {}, wxGetTopLevelParent(this), kCaptionMessage,
+                            (question == kLeaveClosing ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONQUESTION);
+    default:
+      return ShowMessageBox({}, "是否保存您正在编辑的内容？", {}, this, kCaptionQuestion,
+                            MB_YESNOCANCEL | MB_ICONQUESTION);
+  }
 }
 
 void CEditHtmView::StartReadMarkTimer(int milliseconds) { readMarkTimer_.StartOnce(milliseconds); }

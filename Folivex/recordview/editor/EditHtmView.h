@@ -124,7 +124,7 @@ class CEditHtmView : public wxPanel,
 
   // IEditHtmViewHost
   bool IsViewShown() override { return IsShown(); }
-  int AskSave() override;
+  int AskSave(int question) override;
   void StartReadMarkTimer(int milliseconds) override;
   void StopReadMarkTimer() override;
   void SetCurrentRecordId(std::int32_t id) override;

@@ -26,6 +26,7 @@
 #include "Folivex/ui/ExternalOpener.h"
 #include "Folivex/ui/FontFaces.h"
 #include "Folivex/ui/MessageBox.h"
+#include "Folivex/ui/MessageBoxLogic.h"
 #include "Platform/ComError.h"
 #include "Platform/Variant.h"
 #include "SRC/CatchSite.h"
@@ -134,11 +135,10 @@ LRESULT CNoteWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
       return 1;
     case WM_ENABLE_NOTE:
       text_->Enable(wParam != 0);
-      if (wParam) LoadNote(currentRecordId_);
+      if (wParam && CanLeaveNote()) LoadNote(currentRecordId_);
       return 1;
     case WM_CAN_LEAVE_RECORD:
-      OnCanLeaveRecord();
-      return 1;
+      return CanLeaveNote() ? 1 : 0;
     case WM_TAB_ACTIVATED:
       OnTabActivated();
       return 0;
@@ -148,14 +148,14 @@ LRESULT CNoteWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
 }
 
 void CNoteWnd::OnRecordChanged(std::int32_t id) {
+  // 取消, or a save that did not store, keeps the changed note with the
+  // record it belongs to.
+  if (currentRecordId_ != 0 && !CanLeaveNote()) return;
   LoadNote(id);
   record_ = link_->GetCurrentRecord();
 }
 
 void CNoteWnd::LoadNote(std::int32_t id) {
-  if (currentRecordId_ != 0 && modified_ &&
-      ShowMessageBox({}, "题录文件已经改变，是否保存？", {}, this, kCaptionQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES)
-    SaveNote();
   if (id == 0) {
     loading_ = true;
     ClearText();
@@ -232,15 +232,16 @@ void CNoteWnd::OnTabActivated() {
   OnRecordChanged(id);
 }
 
-void CNoteWnd::OnCanLeaveRecord() {
-  if (!modified_) return;
-  if (ShowMessageBox({}, "笔记内容已经改变，是否保存？", {}, this, kCaptionMessage, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-    SaveNote();
-    return;
-  }
-  // The changes are dropped: the stored note again.
-  modified_ = false;
-  LoadNote(currentRecordId_);
+bool CNoteWnd::CanLeaveNote() {
+  if (!modified_) return true;
+  return MayLeaveChanged(
+      ShowMessageBox({}, "笔记内容已经改变，是否保存？", {}, this, kCaptionMessage, MB_YESNOCANCEL | MB_ICONQUESTION),
+      [&] { return SaveNote(); },
+      [&] {
+        // The changes are dropped: the stored note again.
+        modified_ = false;
+        LoadNote(currentRecordId_);
+      });
 }
 
 void CNoteWnd::OnCommand(wxCommandEvent& event) {

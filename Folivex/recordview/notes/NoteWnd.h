@@ -74,7 +74,10 @@ class CNoteWnd : public wxPanel {
   void OnTextChanged();
   void OnCharHook(wxKeyEvent& event);
   void OnTabActivated();
-  void OnCanLeaveRecord();
+  // "笔记内容已经改变，是否保存？" (是/否/取消) when the note holds changes:
+  // true when leaving it loses nothing (unchanged, stored, or dropped by the
+  // user), false when the user cancelled or the save did not store.
+  bool CanLeaveNote();
   void OnInsertLink();
   void OnInsertPicture();
   void OnZoom();

@@ -50,20 +50,11 @@ LRESULT CLIFrameRecordChange::OnRecordChanged(const RecordChangeRequest& request
   panes_.RestoreTabs();
   const std::optional<std::int32_t> recordId = RecordIdOfRequest(request);
   if (!recordId) return 0;
-  if (!request.force && *recordId == currentRecordId_) return 1;
+  // A new record (-1) is another object each time: a second 新建 over an
+  // unsaved new record is a change like any other.
+  if (!request.force && *recordId == currentRecordId_ && *recordId != -1) return 1;
 
-  if (request.askSave && panes_.IsEditorModified()) {
-    switch (panes_.AskSave()) {
-      case ILIFramePanes::SaveAnswer::kCancel:
-        return 0;
-      case ILIFramePanes::SaveAnswer::kYes:
-        panes_.SaveEditorRecord();
-        break;
-      case ILIFramePanes::SaveAnswer::kNo:
-        panes_.ClearEditorModified();
-        break;
-    }
-  }
+  if (request.askSave && !panes_.CanLeaveEditorRecord()) return 0;
   if (!request.show) return 1;
 
   CComPtr<ILIRecord> record = FetchRecord(request, *recordId);

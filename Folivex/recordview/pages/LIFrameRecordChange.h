@@ -20,17 +20,15 @@ struct RecordChangeRequest;
 // The frame's windows as the record change drives them.
 class ILIFramePanes {
  public:
-  enum class SaveAnswer { kYes, kNo, kCancel };
-
   virtual ~ILIFramePanes() = default;
   // The current toolbar and view are made visible again.
   virtual void ShowCurrentPane() = 0;
   virtual void RestoreTabs() = 0;
-  virtual bool IsEditorModified() = 0;
-  // "题录文件已经改变，是否保存？"
-  virtual SaveAnswer AskSave() = 0;
-  virtual void SaveEditorRecord() = 0;
-  virtual void ClearEditorModified() = 0;
+  // The editor's changed record offered for saving ("题录文件已经改变，是否
+  // 保存？", 是/否/取消): true when leaving it loses nothing (unchanged,
+  // stored, or dropped by the user), false when the user cancelled or the
+  // save did not store.
+  virtual bool CanLeaveEditorRecord() = 0;
   // 0 the editor, 1 the format preview.
   virtual void ShowPane(int index) = 0;
   virtual bool IsFormatPaneShown() const = 0;
@@ -53,8 +51,8 @@ class CLIFrameRecordChange {
  public:
   explicit CLIFrameRecordChange(ILIFramePanes& panes) : panes_(panes) {}
 
-  // 1 handled, 0 refused (the save prompt was cancelled, or an unknown
-  // kind). Engine failures are thrown to the sender.
+  // 1 handled, 0 refused (the save prompt was cancelled, the save did not
+  // store, or an unknown kind). Engine failures are thrown to the sender.
   LRESULT OnRecordChanged(const RecordChangeRequest& request);
 
   std::int32_t CurrentRecordId() const { return currentRecordId_; }

@@ -36,7 +36,6 @@ namespace {
 using namespace RecordViewMessages;
 
 constexpr const char* kChooseRecord = "请选择或新建题录";
-constexpr int kSaveRecordCommand = 5100;
 constexpr long kToolBarStyle = wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS | wxTB_NODIVIDER;
 
 
@@ -383,20 +382,9 @@ void CLIFrameWnd::RestoreTabs() {
   if (auto* tabs = Ancestor<CLowRightTabsView>(this)) tabs->RestoreTabs();
 }
 
-bool CLIFrameWnd::IsEditorModified() { return editorView_ && editorView_->IsModified(); }
-
-ILIFramePanes::SaveAnswer CLIFrameWnd::AskSave() {
-  const int answer = ShowMessageBox({}, "题录文件已经改变，是否保存？", {}, this, kCaptionQuestion,
-                                    MB_YESNOCANCEL | MB_ICONQUESTION);
-  return answer == IDYES ? SaveAnswer::kYes : answer == IDNO ? SaveAnswer::kNo : SaveAnswer::kCancel;
-}
-
-void CLIFrameWnd::SaveEditorRecord() {
-  SendMessage(GetRegisteredWindow(WindowNumbers::EditHtmView), WM_COMMAND, kSaveRecordCommand);
-}
-
-void CLIFrameWnd::ClearEditorModified() {
-  if (editorView_) editorView_->SetModified(false);
+bool CLIFrameWnd::CanLeaveEditorRecord() {
+  const HWND editor = GetRegisteredWindow(WindowNumbers::EditHtmView);
+  return !editor || SendMessage(editor, WM_CAN_LEAVE_RECORD, kLeaveForOtherRecord) != 0;
 }
 
 void CLIFrameWnd::ShowWebPageControls(bool webPage) {

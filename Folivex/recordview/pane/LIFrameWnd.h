@@ -106,10 +106,7 @@ class CLIFrameWnd : public wxPanel, private ILIFramePanes {
   // ILIFramePanes
   void ShowCurrentPane() override;
   void RestoreTabs() override;
-  bool IsEditorModified() override;
-  SaveAnswer AskSave() override;
-  void SaveEditorRecord() override;
-  void ClearEditorModified() override;
+  bool CanLeaveEditorRecord() override;
   void ShowWebPageControls(bool webPage) override;
   void TurnEmptyFieldsOn() override;
   void EnableRecordControls() override;

@@ -127,7 +127,7 @@ void CLiteratureDlg::SetSearchScope(int scope) {
 void CLiteratureDlg::OnSearch() {
   CUseHabit::Instance().RecordUse("CustomLocalSearch");
   const std::string text = searchBox_->Edit()->GetValue().utf8_string();
-  const SearchAction action = DecideSearch(scope_, scope_ == kScopeDatabase ? nullptr : SelectedNode(), text);
+  const SearchAction action = DecideSearch(scope_, SelectedNode(), text);
   switch (action.kind) {
     case SearchAction::kWarn:
       ShowMessageBox({}, "请在题录目录树中，选择合适的文件夹。", {}, this, "选择", MB_OK | MB_ICONWARNING);

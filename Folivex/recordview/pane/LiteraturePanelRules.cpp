@@ -33,6 +33,13 @@ std::vector<std::pair<int, std::string>> CountCaptions(WPARAM tab, LPARAM count)
 
 SearchAction DecideSearch(int scope, const FolderNodeData* node, const std::string& text) {
   SearchAction action;
+  // An emptied box brings back the selected node's records as the tree shows
+  // them, whatever the scope: neither its whole subtree nor the library.
+  if (text.empty() && node && (node->kind == kFolderNode || node->kind == kSpecialNode)) {
+    action.kind = SearchAction::kShow;
+    action.request = MakeNodeShowRequest(*node, 0, true);
+    return action;
+  }
   std::int32_t folder = kRootFolder;
   if (scope != kScopeDatabase) {
     if (!node) return action;

@@ -40,7 +40,8 @@ struct SearchAction {
   ListShowRequest request;
 };
 
-// `node` is the tree's selected node, or null.
+// `node` is the tree's selected node, or null. An empty text shows the
+// node's own records again, as selecting it in the tree does.
 SearchAction DecideSearch(int scope, const FolderNodeData* node, const std::string& text);
 bool SearchButtonEnabled(int scope, const FolderNodeData* node);
 

@@ -82,7 +82,11 @@ void CLowRightTabsView::OnTabClick(int tab) {
   const TabClickDecision decision = DecideTabClick(
       previous, tab, [this] { return EditorRecordId(); },
       [] { SendMessage(GetRegisteredWindow(WindowNumbers::LIFrameWnd), WM_TAB_ACTIVATED, 0); });
-  if (decision.leaveNotes) SendMessage(GetRegisteredWindow(WindowNumbers::NoteWnd), WM_CAN_LEAVE_RECORD);
+  // 取消 in the note's question, or a note save that did not store, keeps
+  // the notes tab.
+  if (decision.leaveNotes &&
+      SendMessage(GetRegisteredWindow(WindowNumbers::NoteWnd), WM_CAN_LEAVE_RECORD) == 0)
+    return;
   if (!decision.accepted) {
     Select(0);
     CUseHabit::Instance().RecordTabUse(0);

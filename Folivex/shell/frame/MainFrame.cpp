@@ -453,16 +453,12 @@ void CMainFrame::StoreViewState() {
 }
 
 bool CMainFrame::SaveChangedRecord(bool mayCancel) {
-  // The editor's save command is enabled exactly while its page holds
-  // changes.
-  constexpr int kSaveRecordCommand = 5100;
+  // The editor asks and saves; a save that did not store keeps the program
+  // open with the change in the page, as 取消 does.
   const HWND editor = GetRegisteredWindow(WindowNumbers::EditHtmView);
-  if (!editor || SendMessage(editor, WM_UPDATE_COMMAND_UI, kSaveRecordCommand) != kCommandEnabled) return true;
-  const int answer = ShowMessageBox({}, "题录文件已经改变，是否保存？", {}, this, kCaptionMessage,
-                                    (mayCancel ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONQUESTION);
-  if (answer == IDCANCEL && mayCancel) return false;
-  if (answer == IDYES) SendMessage(editor, WM_COMMAND, kSaveRecordCommand);
-  return true;
+  if (!editor) return true;
+  const bool safe = SendMessage(editor, WM_CAN_LEAVE_RECORD, mayCancel ? kLeaveClosing : kLeaveClosingForced) != 0;
+  return safe || !mayCancel;
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {

@@ -182,7 +182,8 @@ class CMainFrame : public wxFrame, public IMainFrameServices, private IMainFrame
 
   void OnClose(wxCloseEvent& event);
   // Offers the record editor's unsaved changes for saving; false when the
-  // user cancelled the close (offered only where it may be cancelled).
+  // close must not happen: the user cancelled, or 是 did not store (both
+  // only where the close may be refused).
   bool SaveChangedRecord(bool mayCancel);
   void OnIdle(wxIdleEvent& event);
   void OnMenuCommand(wxCommandEvent& event);

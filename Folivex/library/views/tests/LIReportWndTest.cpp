@@ -164,6 +164,18 @@ TEST_F(LIReportWndTest, ARefusedRowChangeGivesTheFocusBack) {
   ASSERT_TRUE(DispatchUntil([&] { return LastChange() == records[7]; }));
   ASSERT_TRUE(Drain());
   EXPECT_EQ(list->GetFocusedRow(), 7);
+
+  // The notes tab's changed note kept (取消 in its question): the record
+  // stays, the frame is not asked.
+  notes.answer = 0;
+  notes.Forget();
+  list->SetItemState(7, 0, wxLIST_STATE_SELECTED);
+  list->SetItemState(9, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
+  ASSERT_TRUE(DispatchUntil([&] { return !notes.Of(WM_CAN_LEAVE_RECORD).empty(); }));
+  ASSERT_TRUE(Drain());
+  EXPECT_EQ(LastChange(), records[7]);
+  EXPECT_EQ(list->GetFocusedRow(), 7) << "back on the record whose note was kept";
+  EXPECT_TRUE(notes.Of(WM_RECORD_CHANGED).empty());
 }
 
 TEST_F(LIReportWndTest, RowsLookAsTheSettingsSay) {

@@ -99,7 +99,7 @@ class FakeControl final : public IHtmlEditorControl {
 class FakeHost final : public IEditHtmViewHost {
  public:
   bool IsViewShown() override { return true; }
-  int AskSave() override {
+  int AskSave(int) override {
     ++asked;
     return answer;
   }

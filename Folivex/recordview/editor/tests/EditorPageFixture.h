@@ -78,6 +78,19 @@ class EditorPage : public RecordPaneFixture {
 
   std::string LastReport() const { return Reported().empty() ? "" : Reported().back(); }
 
+  // From RefuseSaves to AcceptSaves no record's title can be stored: the
+  // database answers as a full disk does.
+  void RefuseSaves() const {
+    Execute("CREATE TRIGGER refuse_new BEFORE INSERT ON Literature BEGIN"
+            " SELECT RAISE(ABORT, 'database or disk is full'); END");
+    Execute("CREATE TRIGGER refuse_change BEFORE UPDATE OF Title ON Literature BEGIN"
+            " SELECT RAISE(ABORT, 'database or disk is full'); END");
+  }
+  void AcceptSaves() const {
+    Execute("DROP TRIGGER refuse_new");
+    Execute("DROP TRIGGER refuse_change");
+  }
+
   // Whether some cell of the list shows `text`.
   bool ListShows(const std::string& text) const {
     for (long row = 0; row < list->GetItemCount(); ++row)

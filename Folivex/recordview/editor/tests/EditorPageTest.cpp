@@ -83,7 +83,8 @@ TEST_F(EditorPage, ARecordUpdatedBehindTheEditorIsWhatItsNextSaveStartsFrom) {
 
 // Another row made current while the page holds a change: the page frame
 // asks, and the answer decides whether the change is stored and whether the
-// editor moves on.
+// editor moves on. A 是 whose save fails (the disk full) keeps the record
+// and its change in the page, and says why.
 TEST_F(EditorPage, LeavingAChangedRecordAsks) {
   const std::int32_t folder = AddFolder(1, "心血管");
   const Ids ids = AddRecords(folder, 3);
@@ -92,12 +93,14 @@ TEST_F(EditorPage, LeavingAChangedRecordAsks) {
   const struct {
     const char* label;
     int answer;
+    bool diskFull;
     bool stored;
     bool movesOn;
   } cases[] = {
-      {"Yes", IDYES, true, true},
-      {"No", IDNO, false, true},
-      {"Cancel", IDCANCEL, false, false},
+      {"Yes", IDYES, false, true, true},
+      {"No", IDNO, false, false, true},
+      {"Cancel", IDCANCEL, false, false, false},
+      {"Yes with the disk full", IDYES, true, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -105,6 +108,8 @@ TEST_F(EditorPage, LeavingAChangedRecordAsks) {
     const std::string before = Title(ids[0]);
     const std::string typed = std::string("Answered ") + c.label;
     TypeTitle(typed);
+    if (c.diskFull) RefuseSaves();
+    const std::size_t reports = Reported().size();
     {
       BoxAnswerer answer(c.answer);
       MakeCurrent(ids[2]);
@@ -114,6 +119,11 @@ TEST_F(EditorPage, LeavingAChangedRecordAsks) {
       EXPECT_EQ(answer.texts, std::vector<std::string>{"题录文件已经改变，是否保存？"});
       EXPECT_EQ(answer.captions, std::vector<std::string>{"询问"});
     }
+    if (c.diskFull) {
+      AcceptSaves();
+      ASSERT_EQ(Reported().size(), reports + 1) << "the failed save is not told";
+      EXPECT_NE(LastReport().find("database or disk is full"), std::string::npos) << LastReport();
+    }
     EXPECT_EQ(Title(ids[0]), c.stored ? typed : before) << LastReport();
     EXPECT_EQ(editor->GetCurrentRecordId(), c.movesOn ? ids[2] : ids[0]);
     EXPECT_EQ(editor->IsModified(), !c.movesOn);
@@ -121,6 +131,66 @@ TEST_F(EditorPage, LeavingAChangedRecordAsks) {
       EXPECT_EQ(PageTitle(), typed);
       editor->SetModified(false);
     }
+  }
+}
+
+// "新建" again while the new record's page holds typed text: the question
+// first. 取消, and a 是 whose save fails, keep the first record with its
+// text, which Ctrl+S then stores; 否 and 是 open a new empty page, 是 after
+// storing the first record.
+TEST_F(EditorPage, NewAgainOverAChangedNewRecordAsks) {
+  const std::int32_t folder = AddFolder(1, "心血管");
+  const Ids ids = AddRecords(folder, 2);
+  OpenPage();
+  ShowFolder(folder, 2);
+  const auto newRecord = [] {
+    SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), WM_COMMAND,
+                static_cast<WPARAM>(ListCommandIds::kNewRecord));
+  };
+  const auto storedWith = [&](const std::string& title) {
+    return Scalar("SELECT COUNT(*) FROM Literature WHERE Title='" + title + "'");
+  };
+  const struct {
+    const char* label;
+    int answer;
+    bool diskFull;
+    bool staysOnFirst;
+    bool firstStored;
+  } cases[] = {
+      {"Cancel", IDCANCEL, false, true, false},
+      {"Yes with the disk full", IDYES, true, true, false},
+      {"No", IDNO, false, false, false},
+      {"Yes", IDYES, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ShowRecord(ids[0]);
+    newRecord();
+    ASSERT_TRUE(WaitForPage([&] { return editor->GetCurrentRecord() && editor->GetCurrentRecordId() == 0; }));
+    const CComPtr<ILIRecord> first = editor->GetCurrentRecord();
+    const std::string typed = std::string("First new, ") + c.label;
+    TypeTitle(typed);
+    if (c.diskFull) RefuseSaves();
+    {
+      BoxAnswerer answer(c.answer);
+      newRecord();
+      if (!c.staysOnFirst) {
+        ASSERT_TRUE(WaitForPage([&] { return editor->GetCurrentRecord() && editor->GetCurrentRecord() != first.Get(); }));
+      }
+      EXPECT_EQ(answer.texts, std::vector<std::string>{"题录文件已经改变，是否保存？"});
+    }
+    if (c.diskFull) AcceptSaves();
+    Drain();
+    EXPECT_EQ(editor->GetCurrentRecord() == first.Get(), c.staysOnFirst);
+    EXPECT_EQ(PageTitle(), c.staysOnFirst ? typed : "");
+    EXPECT_EQ(editor->IsModified(), c.staysOnFirst);
+    EXPECT_EQ(storedWith(typed), c.firstStored ? "1" : "0") << LastReport();
+    // Ctrl+S stores what the page holds now, whichever page it is.
+    const std::string kept = c.staysOnFirst ? typed : std::string("Second new, ") + c.label;
+    if (!c.staysOnFirst) TypeTitle(kept);
+    PressCtrlS();
+    EXPECT_TRUE(DispatchUntil([&] { return storedWith(kept) == "1"; })) << LastReport();
+    EXPECT_FALSE(editor->IsModified());
   }
 }
 

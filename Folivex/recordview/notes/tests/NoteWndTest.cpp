@@ -63,6 +63,7 @@ class BoxAnswerer {
         if (!box || !box->IsModal()) continue;
         auto* text = dynamic_cast<wxStaticText*>(box->FindWindow(CMessageBox::kTextId));
         texts.push_back(text ? text->GetLabel().utf8_string() : "");
+        cancellable.push_back(box->FindWindow(IDCANCEL) != nullptr);
         box->EndModal(answer_);
       }
     });
@@ -70,6 +71,8 @@ class BoxAnswerer {
   }
   ~BoxAnswerer() { timer_.Stop(); }
   std::vector<std::string> texts;
+  // Whether each box offered 取消.
+  std::vector<bool> cancellable;
 
  private:
   int answer_;
@@ -261,14 +264,27 @@ TEST_F(NoteWindow, ChangesAreOfferedBeforeLeaving) {
   }
   EXPECT_EQ(pane->GetTextControl()->SaveText(false), "kept");
   EXPECT_FALSE(pane->IsModified());
-  // Another record with a changed note: Yes saves into the record held.
+  // The question names the note and may be cancelled, leaving the tab or
+  // going to another record: the changed note stays, with its record.
   pane->GetTextControl()->WriteText("more ");
+  {
+    BoxAnswerer cancel(IDCANCEL);
+    EXPECT_EQ(SendMessage(window, WM_CAN_LEAVE_RECORD), 0);
+    SendMessage(window, LibraryMessages::WM_RECORD_CHANGED, 0);
+    EXPECT_EQ(cancel.texts, std::vector<std::string>(2, "笔记内容已经改变，是否保存？"));
+    EXPECT_EQ(cancel.cancellable, std::vector<bool>(2, true));
+  }
+  EXPECT_TRUE(pane->IsModified());
+  EXPECT_EQ(pane->GetTextControl()->SaveText(false), "more kept");
+  EXPECT_EQ(StoredPlain(Record(liid)), "kept");
+  // Another record with a changed note: Yes saves into the record held.
   {
     BoxAnswerer yes(IDYES);
     SendMessage(window, LibraryMessages::WM_RECORD_CHANGED, 0);
-    EXPECT_EQ(yes.texts, std::vector<std::string>{"题录文件已经改变，是否保存？"});
+    EXPECT_EQ(yes.texts, std::vector<std::string>{"笔记内容已经改变，是否保存？"});
   }
   EXPECT_EQ(StoredPlain(Record(liid)), "more kept");
+  EXPECT_EQ(pane->GetTextControl()->SaveText(false), "") << "the other record's note is shown";
 }
 
 TEST_F(NoteWindow, SaveIsRefusedWithoutAStoredRecord) {

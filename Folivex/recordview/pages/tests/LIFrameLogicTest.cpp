@@ -15,6 +15,7 @@
 #include "Folivex/core/SysManager.h"
 #include "Folivex/recordview/pages/LIFrameRecordChange.h"
 #include "Folivex/recordview/pages/OutputFormatChoice.h"
+#include "Folivex/ui/MessageBoxLogic.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/Guid.h"
 #include "SRC/VariantToString.h"
@@ -163,13 +164,19 @@ class RecordingPanes : public ILIFramePanes {
  public:
   void ShowCurrentPane() override {}
   void RestoreTabs() override { steps += "tabs;"; }
-  bool IsEditorModified() override { return modified; }
-  SaveAnswer AskSave() override {
+  // The editor's question as it answers: 是 saves (and `stores` says whether
+  // that stored), 否 drops the change.
+  bool CanLeaveEditorRecord() override {
+    if (!modified) return true;
     steps += "ask;";
-    return answer;
+    return MayLeaveChanged(
+        answer,
+        [&] {
+          steps += "save;";
+          return stores;
+        },
+        [&] { steps += "clear;"; });
   }
-  void SaveEditorRecord() override { steps += "save;"; }
-  void ClearEditorModified() override { steps += "clear;"; }
   void ShowPane(int index) override {
     steps += "pane" + std::to_string(index) + ";";
     formatShown = index == 1;
@@ -192,7 +199,8 @@ class RecordingPanes : public ILIFramePanes {
 
   std::string steps;
   bool modified = false;
-  SaveAnswer answer = SaveAnswer::kNo;
+  int answer = IDNO;
+  bool stores = true;
   bool formatShown = false;
 };
 
@@ -235,19 +243,23 @@ TEST_F(RecordChange, TheSameRecordAndTheSavePrompt) {
 
   panes.modified = true;
   const struct {
-    ILIFramePanes::SaveAnswer answer;
+    int answer;
+    bool stores;
     LRESULT result;
     std::int32_t current;
     const char* steps;
   } cases[] = {
-      {ILIFramePanes::SaveAnswer::kCancel, 0, a, "tabs;ask;"},
-      {ILIFramePanes::SaveAnswer::kYes, 1, b, "tabs;ask;save;format;load();"},
-      {ILIFramePanes::SaveAnswer::kNo, 1, a, "tabs;ask;clear;format;load();"},
+      {IDCANCEL, true, 0, a, "tabs;ask;"},
+      // A save that did not store keeps the record, as 取消 does.
+      {IDYES, false, 0, a, "tabs;ask;save;"},
+      {IDYES, true, 1, b, "tabs;ask;save;format;load();"},
+      {IDNO, true, 1, a, "tabs;ask;clear;format;load();"},
   };
   std::int32_t next = b;
   for (const auto& c : cases) {
     panes.steps.clear();
     panes.answer = c.answer;
+    panes.stores = c.stores;
     EXPECT_EQ(change.OnRecordChanged(ById(next)), c.result);
     EXPECT_EQ(change.CurrentRecordId(), c.current);
     EXPECT_EQ(panes.steps, c.steps);
@@ -269,6 +281,27 @@ TEST_F(RecordChange, NewRecordsWebPagesAndNoRecord) {
   EXPECT_EQ(change.OnRecordChanged(request), 1);
   EXPECT_EQ(change.CurrentRecordId(), -1);
   EXPECT_EQ(panes.steps, "tabs;format;pane0;empty;load();");
+
+  // 新建 again over the changed new record: another record like any other,
+  // offered for saving first; 取消 keeps the first one.
+  panes.modified = true;
+  request.askSave = 1;
+  const struct {
+    int answer;
+    LRESULT result;
+    const char* steps;
+  } again[] = {{IDCANCEL, 0, "tabs;ask;"}, {IDNO, 1, "tabs;ask;clear;format;pane0;empty;load();"}};
+  for (const auto& c : again) {
+    CComPtr<ILIRecord> another;
+    ASSERT_EQ(Folder(1)->NewRecord(&another), S_OK);
+    request.record = another.Get();
+    panes.steps.clear();
+    panes.answer = c.answer;
+    EXPECT_EQ(change.OnRecordChanged(request), c.result) << c.answer;
+    EXPECT_EQ(panes.steps, c.steps) << c.answer;
+    EXPECT_EQ(change.CurrentRecordId(), -1);
+  }
+  panes.modified = false;
 
   const std::int32_t page = NewRecord(1, "a saved page");
   CComPtr<ILIRecord> saved = Record(page);

@@ -73,6 +73,39 @@ TEST(LiteraturePanel, Searches) {
   }
 }
 
+// An emptied search box: the selected node's records as the tree shows them
+// (its own folder, no subtree, not the library), in every scope.
+TEST(LiteraturePanel, AnEmptiedSearchShowsTheNodeAgain) {
+  const FolderNodeData folder = Node(kFolderNode, 7);
+  const FolderNodeData root = Node(kFolderNode, 1);
+  const FolderNodeData lastImport = Node(kSpecialNode, 51);
+  const FolderNodeData strategy = Node(kStrategyNode, 0);
+  const struct {
+    const char* label;
+    int scope;
+    const FolderNodeData* node;
+    SearchAction::Kind kind;
+    int requestKind;
+    std::int32_t code;
+  } cases[] = {
+      {"a folder with its subfolders", kScopeSubfolders, &folder, SearchAction::kShow, ListShowRequest::kNode, 7},
+      {"the root in the whole database", kScopeDatabase, &root, SearchAction::kShow, ListShowRequest::kNode, 1},
+      {"the root alone", kScopeFolder, &root, SearchAction::kShow, ListShowRequest::kNode, 1},
+      {"a virtual node", kScopeDatabase, &lastImport, SearchAction::kShow, ListShowRequest::kNode, 51},
+      {"a saved strategy runs without a filter", kScopeFolder, &strategy, SearchAction::kRunStrategy, 0, 0},
+      {"no node: the whole database", kScopeDatabase, nullptr, SearchAction::kShow, ListShowRequest::kFilteredNode, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const SearchAction action = DecideSearch(c.scope, c.node, "");
+    EXPECT_EQ(action.kind, c.kind);
+    if (action.kind != SearchAction::kShow) continue;
+    EXPECT_EQ(action.request.kind, c.requestKind);
+    EXPECT_EQ(action.request.nodeCode, c.code);
+    EXPECT_EQ(action.request.force, 1);
+  }
+}
+
 TEST(PageBanner, Settings) {
   const struct {
     const char* label;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <wx/dcscreen.h>
 
+#include <algorithm>
+
 #include <cairo.h>
 #include <glib.h>
 #include <webkit2/webkit2.h>
@@ -13,6 +15,7 @@
 #include <wx/frame.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/webview.h>
 
@@ -24,9 +27,11 @@
 #include "Folivex/recordview/pane/FormatView.h"
 #include "Folivex/recordview/pane/LIFrameWnd.h"
 #include "Folivex/recordview/pane/LiteratureDlg.h"
+#include "Folivex/recordview/pane/LiteraturePanelRules.h"
 #include "Folivex/recordview/pane/LowRightTabsView.h"
 #include "Folivex/recordview/pane/tests/RecordPaneFixture.h"
 #include "Folivex/ui/FontFaces.h"
+#include "Folivex/ui/controls/FileEditCtrl.h"
 #include "tests/support/WindowScreenshot.h"
 
 namespace {
@@ -307,3 +312,50 @@ TEST_F(RecordPane, TheFrameIsBuiltQuietlyAndItsTipsPointAtItsTools) {
 }
 
 }  // namespace
+
+// A quick search, then the box emptied and searched again: the list shows
+// the selected folder's records once more, as the tree shows them, not its
+// subfolders' records nor records filed only elsewhere (临时题录).
+TEST_F(RecordPane, AnEmptiedQuickSearchShowsTheFolderAgain) {
+  const std::int32_t folder = AddFolder(1, "心血管");
+  const std::int32_t below = AddFolder(folder, "心衰");
+  const Ids inFolder = AddRecords(folder, 3);
+  AddRecords(below, 2);
+  const Ids inRoot = AddRecords(1, 2);
+  AddRecords(2, 1);
+  OpenPage();
+  const struct {
+    const char* label;
+    std::int32_t folder;
+    int scope;
+    Ids shown;
+  } cases[] = {
+      {"a folder, searched with its subfolders", folder, LiteraturePanelRules::kScopeSubfolders, inFolder},
+      {"the top folder 我的文献库, searched in the whole database", 1, LiteraturePanelRules::kScopeDatabase, inRoot},
+  };
+  const auto loaded = [&] { return list->IsLoaded() && list->GetItemCount() == list->GetShownCount(); };
+  const auto sorted = [](Ids ids) {
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    // The node chosen in the tree, as a click on it does.
+    FolderSelectRequest select;
+    select.folderId = c.folder;
+    select.force = 1;
+    SendMessage(GetRegisteredWindow(WindowNumbers::LIFolderView), WM_SELECT_FOLDER, reinterpret_cast<WPARAM>(&select));
+    ASSERT_TRUE(DispatchUntil([&] { return loaded() && list->GetItemCount() == static_cast<int>(c.shown.size()); }));
+    ASSERT_EQ(sorted(ListedIds()), sorted(c.shown)) << "the tree's own list";
+    panel->SetSearchScope(c.scope);
+    wxTextCtrl* box = panel->GetSearchBox()->Edit();
+    box->ChangeValue(wxString::FromUTF8("无此文字"));
+    panel->OnSearch();
+    ASSERT_TRUE(DispatchUntil([&] { return loaded() && list->GetItemCount() == 0; }));
+    box->ChangeValue(wxEmptyString);
+    panel->OnSearch();
+    EXPECT_TRUE(DispatchUntil([&] { return loaded() && list->GetItemCount() > 0; }));
+    EXPECT_EQ(sorted(ListedIds()), sorted(c.shown));
+  }
+  SaveScreenshot(frame, "quick-search-emptied.png");
+}

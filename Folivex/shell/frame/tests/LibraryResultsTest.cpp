@@ -356,8 +356,10 @@ TEST_F(LibraryResultsTest, KeysTypedAfterNewReachTheTitle) {
 }
 
 // Alt+F4, as the window manager carries it out, over a changed record: the
-// program asks 是 / 否 / 取消, and 取消 keeps it open with the change in the
-// page and nothing stored.
+// program asks 是 / 否 / 取消. 取消 keeps it open with the change in the page
+// and nothing stored; so does 是 when the save cannot store (the disk full),
+// after a box that says why. Once the disk takes it, 保存 stores the change
+// the page kept.
 TEST_F(LibraryResultsTest, AltF4OverAChangedRecordMayBeCancelled) {
   ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
   CMainFrame* frame = Start();
@@ -383,36 +385,71 @@ TEST_F(LibraryResultsTest, AltF4OverAChangedRecordMayBeCancelled) {
   ASSERT_TRUE(WaitFor([&] { return editor->IsModified(); }, "the change in the page"));
   const std::string changed = PageTitle(control);
   ASSERT_EQ(changed, "Kept trial changed");
+  CComPtr<IUnknown> connection;
+  ASSERT_EQ(GetSysManager()->GetDatabase()->GetConnection(&connection), S_OK);
+  const CComPtr<ISqlDatabase> sql = connection.QueryInterface<ISqlDatabase>();
+  ASSERT_TRUE(sql);
+  const auto storedTitle = [&] {
+    CComPtr<ILIRecord> stored;
+    if (GetSysManager()->GetDatabase()->GetRecord(liid, nullptr, &stored) != S_OK || !stored) return std::string();
+    Variant title;
+    if (stored->GetField(Variant(std::int32_t{7}), &title) != S_OK) return std::string();
+    return title.StringValue();
+  };
 
-  std::vector<std::string> buttons;
-  std::string text;
-  {
-    OnModal<CMessageBox> cancel([&](CMessageBox& box) {
-      if (wxWindow* label = box.FindWindow(CMessageBox::kTextId)) text = label->GetLabel().utf8_string();
-      for (wxWindow* child : box.GetChildren())
-        if (auto* button = dynamic_cast<wxButton*>(child)) buttons.push_back(button->GetLabel().utf8_string());
-      box.EndModal(IDCANCEL);
-    });
-    ASSERT_EQ(TypeKeys("key alt+F4"), 0);
-    ASSERT_TRUE(WaitFor([&] { return cancel.Count() == 1; }, "the close question"));
-    // Whatever the close left queued has run.
-    ASSERT_TRUE(Folivex::Test::DispatchQueued());
+  const struct {
+    const char* label;
+    int answer;
+    bool diskFull;
+  } cases[] = {{"取消", IDCANCEL, false}, {"是 with the disk full", IDYES, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (c.diskFull) {
+      ASSERT_EQ(sql->Execute("CREATE TRIGGER refuse_change BEFORE UPDATE OF Title ON Literature BEGIN"
+                             " SELECT RAISE(ABORT, 'database or disk is full'); END"),
+                S_OK);
+    }
+    std::vector<std::string> texts;
+    std::vector<std::string> buttons;
+    {
+      OnModal<CMessageBox> answer([&](CMessageBox& box) {
+        if (wxWindow* label = box.FindWindow(CMessageBox::kTextId)) texts.push_back(label->GetLabel().utf8_string());
+        if (texts.size() == 1)
+          for (wxWindow* child : box.GetChildren())
+            if (auto* button = dynamic_cast<wxButton*>(child)) buttons.push_back(button->GetLabel().utf8_string());
+        if (texts.size() == 2) Folivex::Test::SaveWindowScreenshot(&box, "close-save-failed-box.png");
+        box.EndModal(box.FindWindow(c.answer) ? c.answer : IDOK);
+      });
+      ASSERT_EQ(TypeKeys("key alt+F4"), 0);
+      const int boxes = c.diskFull ? 2 : 1;
+      ASSERT_TRUE(WaitFor([&] { return answer.Count() == boxes; }, "the close's boxes"));
+      // Whatever the close left queued has run.
+      ASSERT_TRUE(Folivex::Test::DispatchQueued());
+    }
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0], "题录文件已经改变，是否保存？");
+    if (c.diskFull) {
+      ASSERT_EQ(texts.size(), 2u);
+      EXPECT_EQ(texts[1], "磁盘已满") << "the box does not say why nothing was stored";
+    }
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_EQ(buttons[0].rfind("是", 0), 0u) << buttons[0];
+    EXPECT_EQ(buttons[1].rfind("否", 0), 0u) << buttons[1];
+    EXPECT_EQ(buttons[2].rfind("取消", 0), 0u) << buttons[2];
+    EXPECT_EQ(app_->GetMainFrame(), frame) << "the program closed";
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(editor->GetCurrentRecordId(), liid);
+    EXPECT_TRUE(editor->IsModified());
+    EXPECT_EQ(PageTitle(control), changed);
+    EXPECT_EQ(storedTitle(), "Kept trial") << "stored although not saved";
   }
-  EXPECT_EQ(text, "题录文件已经改变，是否保存？");
-  ASSERT_EQ(buttons.size(), 3u);
-  EXPECT_EQ(buttons[0].rfind("是", 0), 0u) << buttons[0];
-  EXPECT_EQ(buttons[1].rfind("否", 0), 0u) << buttons[1];
-  EXPECT_EQ(buttons[2].rfind("取消", 0), 0u) << buttons[2];
-  EXPECT_EQ(app_->GetMainFrame(), frame) << "the program closed";
-  EXPECT_TRUE(frame->IsShown());
-  EXPECT_TRUE(editor->IsModified());
-  EXPECT_EQ(PageTitle(control), changed);
-  CComPtr<ILIRecord> stored;
-  ASSERT_EQ(GetSysManager()->GetDatabase()->GetRecord(liid, nullptr, &stored), S_OK);
-  Variant title;
-  ASSERT_EQ(stored->GetField(Variant(std::int32_t{7}), &title), S_OK);
-  EXPECT_EQ(title.StringValue(), "Kept trial") << "stored although cancelled";
-  OnModal<CMessageBox> drop([](CMessageBox& box) { box.EndModal(IDNO); });
+  Settle(frame);
+  Folivex::Test::SaveWindowScreenshot(frame, "close-save-failed.png");
+  // The disk takes the save again: 保存 stores what the page kept.
+  ASSERT_EQ(sql->Execute("DROP TRIGGER refuse_change"), S_OK);
+  ASSERT_TRUE(WaitFor([&] { return frame->IsCommandEnabled(CommandIds::kSaveRecord); }, "保存 enabled"));
+  ASSERT_TRUE(frame->ExecuteCommand(CommandIds::kSaveRecord));
+  EXPECT_TRUE(WaitFor([&] { return storedTitle() == changed; }, "the kept change stored", storedTitle));
   Close();
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
 }

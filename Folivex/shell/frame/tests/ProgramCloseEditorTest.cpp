@@ -54,7 +54,8 @@ class ProgramEditor : public EditorPage {
 
 // Closing the program's main frame while the editor holds a change: the
 // frame asks, Yes stores the change and No drops it, and the program
-// closes; Cancel keeps the program open with the change still in the page.
+// closes; Cancel, and Yes whose save cannot store (the disk full), keep the
+// program open with the change still in the page.
 TEST_F(ProgramEditor, ClosingTheProgramAsksAboutTheChangedRecord) {
   const std::int32_t folder = AddFolder(1, "心血管");
   const Ids ids = AddRecords(folder, 2);
@@ -62,8 +63,13 @@ TEST_F(ProgramEditor, ClosingTheProgramAsksAboutTheChangedRecord) {
   const struct {
     const char* label;
     int answer;
+    bool diskFull;
     bool stored;
-  } cases[] = {{"Yes", IDYES, true}, {"No", IDNO, false}, {"Cancel", IDCANCEL, false}};
+    bool closes;
+  } cases[] = {{"Yes", IDYES, false, true, true},
+               {"No", IDNO, false, false, true},
+               {"Cancel", IDCANCEL, false, false, false},
+               {"Yes with the disk full", IDYES, true, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     CMainFrame* mainFrame = nullptr;
@@ -71,9 +77,11 @@ TEST_F(ProgramEditor, ClosingTheProgramAsksAboutTheChangedRecord) {
     const std::string before = Title(ids[1]);
     const std::string typed = std::string("Closed with ") + c.label;
     TypeTitle(typed);
+    if (c.diskFull) RefuseSaves();
+    const std::size_t reports = Reported().size();
     {
       BoxAnswerer answer(c.answer);
-      EXPECT_EQ(mainFrame->Close(), c.answer != IDCANCEL);
+      EXPECT_EQ(mainFrame->Close(), c.closes);
       EXPECT_EQ(answer.texts, std::vector<std::string>{"题录文件已经改变，是否保存？"});
       EXPECT_EQ(answer.captions, std::vector<std::string>{"消息"});
       ASSERT_EQ(answer.buttons.size(), 3u);
@@ -81,7 +89,11 @@ TEST_F(ProgramEditor, ClosingTheProgramAsksAboutTheChangedRecord) {
       EXPECT_EQ(answer.buttons[1].rfind("否", 0), 0u) << answer.buttons[1];
       EXPECT_EQ(answer.buttons[2].rfind("取消", 0), 0u) << answer.buttons[2];
     }
-    if (c.answer == IDCANCEL) {
+    if (c.diskFull) {
+      AcceptSaves();
+      EXPECT_EQ(Reported().size(), reports + 1) << "the failed save is not told";
+    }
+    if (!c.closes) {
       // Still open, the record as the user left it: changed in the page,
       // not stored.
       EXPECT_TRUE(mainFrame->IsShown());
