@@ -42,17 +42,19 @@ int BridgeGate::SiteOfMethod(std::string_view method) {
   return BrowserSites::kNoSite;
 }
 
-std::string BridgeGate::MarkButtons(unsigned page) {
+std::string BridgeGate::MarkButtons() {
   ClickEnded();
-  markedPage_ = page;
-  return buttons_.Issue();
+  OneTimeMark mark;
+  return *buttons_.insert(mark.Issue()).first;
 }
 
-bool BridgeGate::ClickStarted(std::string_view mark, std::string_view method, unsigned page) {
+bool BridgeGate::ClickStarted(std::string_view mark, std::string_view method) {
   ClickEnded();
-  if (page != markedPage_ || !buttons_.Take(mark) || SiteOfMethod(method) == BrowserSites::kNoSite) return false;
+  const auto open = buttons_.find(std::string(mark));
+  if (open == buttons_.end()) return false;
+  buttons_.erase(open);
+  if (SiteOfMethod(method) == BrowserSites::kNoSite) return false;
   clickMethod_ = std::string(method);
-  clickPage_ = page;
   return true;
 }
 
@@ -60,10 +62,10 @@ void BridgeGate::ClickEnded() { clickMethod_.clear(); }
 
 void BridgeGate::Close() {
   ClickEnded();
-  buttons_.Void();
+  buttons_.clear();
 }
 
-bool BridgeGate::Admit(std::string_view method, unsigned page, int siteOfPage, std::string* refusal) {
+bool BridgeGate::Admit(std::string_view method, int siteOfPage, std::string* refusal) {
   const char* why = nullptr;
   const int site = SiteOfMethod(method);
   if (site == BrowserSites::kNoSite)
@@ -72,7 +74,7 @@ bool BridgeGate::Admit(std::string_view method, unsigned page, int siteOfPage, s
     why = "the page is not of the method's site";
   else if (clickMethod_.empty())
     why = "no click of the user on the program's button";
-  else if (!SameName(clickMethod_, method) || clickPage_ != page)
+  else if (!SameName(clickMethod_, method))
     why = "the click was on another button";
   if (refusal) *refusal = why ? why : "";
   // One click, one call, whatever the call's fate.

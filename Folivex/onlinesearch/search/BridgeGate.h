@@ -4,11 +4,12 @@
 // while a real click of the user on one of the program's own buttons is
 // being dispatched, for the method of that button, from a page of the site
 // the method belongs to. The click comes from the page helper's world (the
-// page cannot post there) with the one-time mark the program gave the
+// page cannot post there) with a one-time mark the program gave the
 // page's buttons; a mark is taken once, and a click opens the gate for one
 // call. Web of Science's export form carries a one-time mark of its own.
 // Window-free.
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -34,27 +35,26 @@ class BridgeGate {
   // ignore case); kNoSite for a method no site calls.
   static int SiteOfMethod(std::string_view method);
 
-  // The mark the buttons of page number `page` carry now; the earlier
-  // marks and an open click are void.
-  std::string MarkButtons(unsigned page);
-  // A real click on a button of `method`, with the mark the button carried,
-  // on page number `page`: opens the gate for one call of that method.
-  // False, opening nothing, for a mark not open (used, of another page).
-  bool ClickStarted(std::string_view mark, std::string_view method, unsigned page);
+  // A mark for the page's buttons to carry next; an open click is void.
+  // The page's marks not yet taken stay open (the page may answer the
+  // program's calls late) until the next page (Close).
+  std::string MarkButtons();
+  // A real click on a button of `method`, with the mark the button carried:
+  // opens the gate for one call of that method. False, opening nothing, for
+  // a mark not open (used, or of another page).
+  bool ClickStarted(std::string_view mark, std::string_view method);
   // The click's dispatch is over: a call after it is a script's.
   void ClickEnded();
   // A new page, or the view going: nothing is open.
   void Close();
 
-  // Whether the bridge answers a call of `method` from the top page, page
-  // number `page`, showing the site `siteOfPage`; an answered call takes
-  // the click's opening. `refusal` tells why not.
-  bool Admit(std::string_view method, unsigned page, int siteOfPage, std::string* refusal = nullptr);
+  // Whether the bridge answers a call of `method` from the top page, which
+  // shows the site `siteOfPage`; an answered call takes the click's
+  // opening. `refusal` tells why not.
+  bool Admit(std::string_view method, int siteOfPage, std::string* refusal = nullptr);
 
  private:
-  OneTimeMark buttons_;
-  unsigned markedPage_ = 0;
-  // The click being dispatched: its method, on its page.
+  std::set<std::string> buttons_;
+  // The method of the click being dispatched.
   std::string clickMethod_;
-  unsigned clickPage_ = 0;
 };

@@ -352,14 +352,12 @@ void CLIBrowserSearchView::DisposeSite(const std::string& url, const std::string
     case BrowserSites::kWebOfScience: injected = DisposalWebOfScienceSearchResult(url); break;
     default: return;
   }
-  // PubMed's search button may have come alone.
-  MarkButtons();
   if (injected) SetImportMark();
 }
 
 void CLIBrowserSearchView::MarkButtons() {
   Json::Value arguments(Json::arrayValue);
-  arguments.append(gate_.MarkButtons(pageNumber_));
+  arguments.append(gate_.MarkButtons());
   CallPageHelper(GetWebView(), "SetControlsMark", arguments);
 }
 
@@ -376,16 +374,15 @@ void CLIBrowserSearchView::OnControlClick(const std::string& note) {
   const Json::Value& mark = value["mark"];
   const Json::Value& method = value["method"];
   if (!mark.isString() || !method.isString()) return;
-  if (!gate_.ClickStarted(mark.asString(), method.asString(), pageNumber_)) {
+  if (!gate_.ClickStarted(mark.asString(), method.asString())) {
     TRACE_LOG(TraceLevel::Warning, "a click on %s carried no open mark", UrlForLog(CurrentUrl()).c_str());
     return;
   }
   // The buttons' next click needs a mark of its own; the page helper is
   // not called from inside the browser's message.
   wxWeakRef<CLIBrowserSearchView> alive(this);
-  const unsigned page = pageNumber_;
-  CallAfter([alive, page] {
-    if (alive && alive->pageNumber_ == page) alive->MarkButtons();
+  CallAfter([alive] {
+    if (alive) alive->MarkButtons();
   });
 }
 
@@ -394,7 +391,7 @@ bool CLIBrowserSearchView::Admits(const std::string& method) {
   const int site = BrowserSites::SiteOfPage(url, GetWebView()->GetCurrentTitle().Find("Error") != wxNOT_FOUND,
                                             addresses_);
   std::string refusal;
-  if (gate_.Admit(method, pageNumber_, site, &refusal)) return true;
+  if (gate_.Admit(method, site, &refusal)) return true;
   TRACE_LOG(TraceLevel::Warning, "refused the call of %s from %s: %s", method.c_str(), UrlForLog(url).c_str(),
             refusal.c_str());
   return false;
@@ -412,6 +409,9 @@ void CLIBrowserSearchView::SetImportMark() {
 bool CLIBrowserSearchView::Dispose(const char* site, Json::Value templates) {
   templates["pagePicture"] = PictureAddress("importall.png");
   templates["recordPicture"] = PictureAddress("imporitem.png");
+  // In the same step as the buttons: a click may come as soon as they are
+  // there.
+  templates["controlsMark"] = gate_.MarkButtons();
   Json::Value arguments(Json::arrayValue);
   arguments.append(site);
   arguments.append(templates);

@@ -563,7 +563,9 @@ var folivexPage = (function () {
     // still run after the program has tried again.
     Dispose: function (site, a) {
       var disposals = { pubmed: disposePubmed, cnki: disposeCnki, google: disposeGoogle, wos: disposeWebOfScience };
-      if (!disposals.hasOwnProperty(site) || !a || typeof a !== 'object' || hasImportMark()) return false;
+      if (!disposals.hasOwnProperty(site) || !a || typeof a !== 'object') return false;
+      if (typeof a.controlsMark === 'string' && a.controlsMark) controlsMark = a.controlsMark;
+      if (hasImportMark()) return false;
       return quietly(function () {
         var injected = disposals[site](document, a);
         if (injected) setImportMark();

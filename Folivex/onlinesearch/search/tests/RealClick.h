@@ -7,18 +7,27 @@
 #include <cstdlib>
 #include <string>
 
+#include <gtest/gtest.h>
+#include <wx/bookctrl.h>
 #include <wx/toplevel.h>
-#include <wx/uiaction.h>
-#include <wx/utils.h>
 #include <wx/webview.h>
 
 #include "Folivex/onlinesearch/search/LIBrowserSearchView.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/PaintWait.h"
 #include "tests/support/WebViewScript.h"
 
 namespace SearchPageTest {
 
-// False when the element is not on the page.
+// False when the element is not on the page or the click did not reach it.
 inline bool ClickForReal(CLIBrowserSearchView* view, const std::string& element) {
+  // The view's tab in front, as the user would have it.
+  for (wxWindow *child = view, *parent = view->GetParent(); parent; child = parent, parent = parent->GetParent())
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(parent)) {
+      const int at = book->FindPage(child);
+      if (at != wxNOT_FOUND && book->GetSelection() != at) book->SetSelection(static_cast<size_t>(at));
+    }
+  if (!Folivex::Test::DispatchUntil([&] { return view->GetWebView()->IsShownOnScreen(); })) return false;
   const std::string at = Folivex::Test::EvaluateInView(
       view->GetWebView(),
       "(function(){var e=" + element +
@@ -31,11 +40,7 @@ inline bool ClickForReal(CLIBrowserSearchView* view, const std::string& element)
   if (wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(view))) top->Raise();
   const wxPoint point = view->GetWebView()->GetScreenPosition() +
                         wxPoint(std::atoi(at.substr(0, comma).c_str()), std::atoi(at.substr(comma + 1).c_str()));
-  wxUIActionSimulator mouse;
-  mouse.MouseMove(point);
-  wxYield();
-  mouse.MouseClick();
-  return true;
+  return static_cast<bool>(Folivex::Test::ClickOnScreen(point));
 }
 
 }  // namespace SearchPageTest
