@@ -43,7 +43,7 @@ int BridgeGate::SiteOfMethod(std::string_view method) {
 }
 
 std::string BridgeGate::MarkButtons() {
-  ClickEnded();
+  // A click may be open meanwhile: its call may still be on the way.
   OneTimeMark mark;
   return *buttons_.insert(mark.Issue()).first;
 }

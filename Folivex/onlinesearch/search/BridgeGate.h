@@ -35,8 +35,7 @@ class BridgeGate {
   // ignore case); kNoSite for a method no site calls.
   static int SiteOfMethod(std::string_view method);
 
-  // A mark for the page's buttons to carry next; an open click is void.
-  // The page's marks not yet taken stay open (the page may answer the
+  // A mark for the page's buttons to carry next. The page's marks not yet taken stay open (the page may answer the
   // program's calls late) until the next page (Close).
   std::string MarkButtons();
   // A real click on a button of `method`, with the mark the button carried:

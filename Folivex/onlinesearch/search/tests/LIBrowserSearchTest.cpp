@@ -324,9 +324,8 @@ TEST_F(LIBrowserSearchTest, CnkiResultFrameChangesForItsDatabasesOnly) {
   EXPECT_EQ(Count(upper, ".folivexImportSelectItem", frame), 1);
   EXPECT_EQ(Count(upper, "#folivexid", frame), 1) << "the mark goes into the result frame";
   // The frame's buttons reach the bridge through the page around them.
-  Eval(upper, frame + ".addEventListener('click',function(e){window.seenClick=e.target.tagName+e.isTrusted;},true);'ok'");
   ASSERT_TRUE(SearchPageTest::ClickForReal(upper, frame + ".querySelectorAll(\"img[title='保存此题录到Folivex']\")[2]"));
-  ASSERT_TRUE(DispatchUntil([&] { return calls_.size() == 1; })) << Eval(upper, "String(window.seenClick)") << OwnTraceLog();
+  ASSERT_TRUE(DispatchUntil([&] { return calls_.size() == 1; })) << OwnTraceLog();
   ASSERT_TRUE(SearchPageTest::ClickForReal(upper, frame + ".querySelector(\"img[title='保存此页选择题录到Folivex']\")"));
   ASSERT_TRUE(DispatchUntil([&] { return calls_.size() == 2; }));
   EXPECT_EQ(calls_, (std::vector<std::string>{"ImportCnkiResult|false|3", "ImportCnkiResult|true|0"}));
