@@ -965,7 +965,8 @@ TEST_F(WebOfScienceImportTest, AFormThePageSubmitsItselfIsNeverTheProgramsExport
   } rows[] = {
       {"a page of another host", attackerBase + "/auto",
        [&] {
-         return OwnTraceLog().find("refused the form post of " + attackerBase + "/auto to " + wos_.Base() +
+         return ShowsLoadedPage(view, exportStart) ||
+                OwnTraceLog().find("refused the form post of " + attackerBase + "/auto to " + wos_.Base() +
                                    "/OutboundService.do") != std::string::npos;
        },
        false},
@@ -982,6 +983,7 @@ TEST_F(WebOfScienceImportTest, AFormThePageSubmitsItselfIsNeverTheProgramsExport
     const auto seen = wos_.SeenOf("/OutboundService.do");
     if (!row.sessionExpected) {
       for (std::size_t n = posts; n < seen.size(); ++n) EXPECT_EQ(seen[n].cookie, "") << row.what;
+      EXPECT_EQ(seen.size(), posts) << row.what << ": a post to the export start from another host";
     }
     EXPECT_LE(seen.size(), posts + 1) << row.what << ": only the browser's own post";
     EXPECT_TRUE(export_.SeenOf("/ETS/saveDataToRef.do").empty()) << row.what;
