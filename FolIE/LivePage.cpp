@@ -61,6 +61,8 @@ constexpr const char* kSerializer = R"JS(
       }
       if (node.nodeType === 8) { nodes.push({p: parent, k: 'c', s: node.data}); continue; }
       if (node.nodeType !== 1) continue;
+      // The program's own controls on a page of the browser search.
+      if (node.hasAttribute('data-folivex-own')) continue;
       const tag = node.tagName.toUpperCase();
       const item = {p: parent, k: 'e', n: tag, a: []};
       for (const attribute of node.attributes) item.a.push([attribute.name, attribute.value]);

@@ -17,6 +17,7 @@
 #include "SRC/PageKeyboard.h"
 #include "SRC/RandomToken.h"
 #include "SRC/TraceLog.h"
+#include "SRC/UrlForLog.h"
 #include "SRC/WebPageOpen.h"
 
 namespace {
@@ -501,7 +502,8 @@ void CDHTMLCtrl::OnNavigating(wxWebViewEvent& event) {
     event.Veto();
     if (mainFrame && CWebPagePolicy::OpensOutside(url) && userClick) OpenOutside(url);
     else
-      TRACE_LOG(TraceLevel::Warning, "refused navigation of %s to %s", CurrentUrl().c_str(), url.c_str());
+      TRACE_LOG(TraceLevel::Warning, "refused navigation of %s to %s", UrlForLog(CurrentUrl()).c_str(),
+                UrlForLog(url).c_str());
     return;
   }
   event.Skip();
@@ -519,7 +521,8 @@ void CDHTMLCtrl::OnNewWindow(wxWebViewEvent& event) {
   else if (CWebPagePolicy::OpensOutside(url) && userClick)
     OpenOutside(url);
   else
-    TRACE_LOG(TraceLevel::Warning, "refused new window of %s for %s", CurrentUrl().c_str(), url.c_str());
+    TRACE_LOG(TraceLevel::Warning, "refused new window of %s for %s", UrlForLog(CurrentUrl()).c_str(),
+              UrlForLog(url).c_str());
 }
 
 void CDHTMLCtrl::OnLoaded(wxWebViewEvent& event) {
@@ -533,13 +536,14 @@ void CDHTMLCtrl::OnScriptMessage(const std::string& text) {
   const std::optional<BridgeMessage> message = ParseBridgeMessage(text);
   const std::string url = CurrentUrl();
   if (!message) {
-    TRACE_LOG(TraceLevel::Warning, "dropped a script message that is no call from %s", url.c_str());
+    TRACE_LOG(TraceLevel::Warning, "dropped a script message that is no call from %s", UrlForLog(url).c_str());
     return;
   }
   // Served only for the top frame of a page the policy trusts, through the
   // functions this navigation's script made, for the owner's methods.
   if (message->secret.empty() || message->secret != secret_ || !policy_.BridgeAnswers(url)) {
-    TRACE_LOG(TraceLevel::Warning, "dropped script message %s from %s", message->method.c_str(), url.c_str());
+    TRACE_LOG(TraceLevel::Warning, "dropped script message %s from %s", message->method.c_str(),
+              UrlForLog(url).c_str());
     return;
   }
   auto it = methods_.find(message->method);
@@ -547,7 +551,8 @@ void CDHTMLCtrl::OnScriptMessage(const std::string& text) {
     it = std::find_if(methods_.begin(), methods_.end(),
                       [&](const auto& entry) { return EqualsIgnoringCase(entry.first, message->method); });
   if (it == methods_.end() || !it->second) {
-    TRACE_LOG(TraceLevel::Warning, "dropped call of unknown method %s from %s", message->method.c_str(), url.c_str());
+    TRACE_LOG(TraceLevel::Warning, "dropped call of unknown method %s from %s", message->method.c_str(),
+              UrlForLog(url).c_str());
     return;
   }
   it->second(message->args);

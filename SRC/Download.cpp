@@ -1,6 +1,7 @@
 #include "SRC/Download.h"
 
 #include "SRC/DownloadErrorText.h"
+#include "SRC/RedirectGuard.h"
 #include "SRC/ErrorManager.h"
 #include "SRC/FileStream.h"
 #include "SRC/GzipDecoder.h"
@@ -136,7 +137,8 @@ HeaderList WithoutCredentials(const curl_slist* headers) {
 // One request's state, shared with libcurl's callbacks.
 struct CDownload::Transfer {
   enum class Stop {
-    None, Aborted, Stalled, BodyStalled, NotGzip, GzipInit, GzipData, TargetFailed, ReplyFull, TooLarge, Deadline
+    None, Aborted, Stalled, BodyStalled, NotGzip, GzipInit, GzipData, TargetFailed, ReplyFull, TooLarge, Deadline,
+    RedirectRefused
   };
 
   CDownload& owner;
@@ -160,7 +162,23 @@ struct CDownload::Transfer {
   curl_off_t lastDown = 0;
   curl_off_t lastUp = 0;
 
+  // Where the request's redirects may go.
+  RedirectGuard redirects;
+
   Transfer(CDownload& o, const char* f) : owner(o), function(f) {}
+
+  // Each request of the transfer, its connection made, before it is sent.
+  static int OnRequest(void* self, char* primaryIp, char*, int primaryPort, int) {
+    auto& t = *static_cast<Transfer*>(self);
+    if (t.owner.proxied_) {
+      t.redirects.ThroughProxy();
+      return CURL_PREREQFUNC_OK;
+    }
+    if (t.redirects.Allows(primaryIp ? primaryIp : "", primaryPort))
+      return CURL_PREREQFUNC_OK;
+    t.stop = Stop::RedirectRefused;
+    return CURL_PREREQFUNC_ABORT;
+  }
 
   bool Accepts() const { return headers.Status() == 200 || headers.Status() == 206; }
 
@@ -255,6 +273,7 @@ bool CDownload::OpenSession() {
 
 void CDownload::ApplyProxy(const ProxySettings& proxy, const std::string& url) {
   CURL* curl = Handle(curl_);
+  proxied_ = proxy.type == 2;
   if (proxy.type == 0) {
     curl_easy_setopt(curl, CURLOPT_PROXY, "");  // also past proxy variables of the environment
   } else if (proxy.type == 2) {
@@ -264,6 +283,7 @@ void CDownload::ApplyProxy(const ProxySettings& proxy, const std::string& url) {
     // The desktop's choice for this address, hosts it reaches directly
     // included: libcurl's own reading of the environment stays out of it.
     const std::string system = SystemProxyFor(url);
+    proxied_ = !system.empty();
     curl_easy_setopt(curl, CURLOPT_PROXY, system.c_str());
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
   }
@@ -308,6 +328,8 @@ int CDownload::Perform(Transfer& transfer) {
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &Transfer::OnRequest);
+  curl_easy_setopt(curl, CURLOPT_PREREQDATA, &transfer);
   transfer.started = transfer.lastActivity = Clock::now();
   CURLcode code = curl_easy_perform(curl);
   HeaderList redirectHeaders;
@@ -501,6 +523,7 @@ std::string CDownload::FailureText(const Transfer& transfer, int code) const {
     case Stop::GzipInit: return Format("初始化解压错误：%d", transfer.zlibCode);
     case Stop::GzipData: return Format("解压数据错误:%d！", transfer.zlibCode);
     case Stop::TargetFailed: return DownloadErrorText(CURLE_WRITE_ERROR);
+    case Stop::RedirectRefused: return kDownloadRedirectRefusedText;
     case Stop::None:
     case Stop::ReplyFull: break;
   }

@@ -162,6 +162,8 @@ class CDownload {
   DownloadStopFlag abortFlag_;
   void* curl_ = nullptr;  // the reused easy handle, made by OpenSession
   ProxySettings proxy_;
+  // The request now made goes through a proxy (ApplyProxy).
+  bool proxied_ = false;
 
   std::string error_;
   std::string contentDisposition_;

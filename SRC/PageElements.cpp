@@ -17,6 +17,8 @@ namespace {
 
 constexpr const char* kWorld = "folivex";
 constexpr const char* kChannel = "folivexPage";
+constexpr const char* kClickChannel = "folivexGesture";
+constexpr const char* kClickKey = "folivex-control-clicks";
 constexpr const char* kHelperFile = "Xslt/FolivexPage.js";
 constexpr const char* kWatcherKey = "folivex-page-watcher";
 constexpr const char* kUnansweredKey = "folivex-page-unanswered";
@@ -80,6 +82,10 @@ Json::Value Arguments(std::initializer_list<Json::Value> values) {
 
 struct Watcher {
   std::function<void()> changed;
+};
+
+struct ClickWatcher {
+  std::function<void(const std::string&)> clicked;
 };
 
 }  // namespace
@@ -176,4 +182,31 @@ void StopPageWatching(wxWebView* view) {
   g_signal_handlers_disconnect_by_data(content, native);
   webkit_user_content_manager_unregister_script_message_handler_in_world(content, kChannel, kWorld);
   g_object_set_data(G_OBJECT(native), kWatcherKey, nullptr);
+}
+
+void WatchControlClicks(wxWebView* view, std::function<void(const std::string& note)> clicked) {
+  if (!view) return;
+  auto* native = static_cast<WebKitWebView*>(view->GetNativeBackend());
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(native);
+  g_object_set_data_full(G_OBJECT(native), kClickKey, new ClickWatcher{std::move(clicked)},
+                         [](gpointer data) { delete static_cast<ClickWatcher*>(data); });
+  webkit_user_content_manager_register_script_message_handler_in_world(content, kClickChannel, kWorld);
+  g_signal_connect(content, (std::string("script-message-received::") + kClickChannel).c_str(),
+                   G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+                     auto* watcher = static_cast<ClickWatcher*>(g_object_get_data(G_OBJECT(data), kClickKey));
+                     if (!watcher || !watcher->clicked) return;
+                     char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+                     const std::string note = text ? text : "";
+                     g_free(text);
+                     watcher->clicked(note);
+                   }),
+                   native);
+}
+
+void StopControlClicks(wxWebView* view) {
+  if (!view) return;
+  auto* native = static_cast<WebKitWebView*>(view->GetNativeBackend());
+  WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(native);
+  g_object_set_data(G_OBJECT(native), kClickKey, nullptr);
+  webkit_user_content_manager_unregister_script_message_handler_in_world(content, kClickChannel, kWorld);
 }

@@ -79,3 +79,11 @@ std::optional<std::string> EvaluateInHelperWorld(wxWebView* view, const std::str
 void WatchPageChanges(wxWebView* view, std::function<void()> changed);
 bool StartPageWatch(wxWebView* view);
 void StopPageWatching(wxWebView* view);
+
+// Tells `clicked` of a real click of the user on one of the buttons the
+// helper added (never a script's click), with the helper's note as JSON
+// text: {"mark", "method"} as the click starts, {"end"} once the page's own
+// handlers of it have run. The channel belongs to the helper's world: the
+// page cannot post to it. StopControlClicks before the view goes.
+void WatchControlClicks(wxWebView* view, std::function<void(const std::string& note)> clicked);
+void StopControlClicks(wxWebView* view);

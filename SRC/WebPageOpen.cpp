@@ -5,6 +5,7 @@
 #include <wx/utils.h>
 
 #include "SRC/TraceLog.h"
+#include "SRC/UrlForLog.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ bool OpenWebPage(const std::string& address, wxWindow* owner) {
     opened = wxLaunchDefaultBrowser(wxString::FromUTF8(address));
   }
   if (opened) return true;
-  TRACE_LOG(TraceLevel::Warning, "无法打开网页：%s", address.c_str());
+  TRACE_LOG(TraceLevel::Warning, "无法打开网页：%s", UrlForLog(address).c_str());
   wxMessageBox(wxString::FromUTF8("无法打开网页：" + address), wxString::FromUTF8("错误"), wxOK | wxICON_ERROR, owner);
   return false;
 }

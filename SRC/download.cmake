@@ -11,6 +11,7 @@ target_sources(src_common PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MultipartBody.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ParseURL.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProxySettings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RedirectGuard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReplyHeaders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StreamHelper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SystemProxy.cpp

@@ -155,6 +155,23 @@ TEST_F(LivePageTest, ASelectionInAFrameOfThePagesOriginIsTheSelection) {
   EXPECT_EQ(none->Title(), "Clip page");
 }
 
+// The controls the browser search adds to a site's page (in a box marked
+// as the program's own) are no part of its capture; the page's own
+// elements around them are.
+TEST_F(LivePageTest, TheProgramsOwnControlsAreLeftOut) {
+  EvaluateInView(html_->GetWebView(),
+                 "document.getElementById('one').insertAdjacentHTML('beforeend', '<span data-folivex-own "
+                 "style=\"display:contents\"><img title=\"import-bar\"><input id=\"downloadfulltext\" "
+                 "type=\"checkbox\">import all</span>'); 'ok'");
+  const auto live = Live();
+  ASSERT_TRUE(live);
+  const std::string content = Pack(*live, false).at("Content.htm");
+  EXPECT_EQ(content.find("import-bar"), std::string::npos) << content;
+  EXPECT_EQ(content.find("import all"), std::string::npos) << content;
+  EXPECT_EQ(content.find("downloadfulltext"), std::string::npos) << content;
+  EXPECT_NE(content.find("first cell"), std::string::npos) << content;
+}
+
 TEST_F(LivePageTest, PageScriptFindsNothingOfTheCapture) {
   // What page script can look for: a bridge, an object, the serialiser's
   // world. None is there.

@@ -12,6 +12,7 @@
 #include "Platform/MemoryStream.h"
 #include "SRC/DownloadErrorText.h"
 #include "SRC/ErrorManager.h"
+#include "SRC/RedirectGuard.h"
 #include "SRC/UrlForLog.h"
 #include "SRC/tests/GzipTestData.h"
 #include "SRC/tests/TraceLogTestSupport.h"
@@ -23,6 +24,7 @@
 #include <httplib.h>
 #include <json/json.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <fstream>
@@ -471,6 +473,101 @@ TEST_F(DownloadTest, RedirectsOnlyToWebAddressesAndNotForEver) {
   EXPECT_EQ(ErrorManager::GetErrorText(), "nothing yet");
 }
 
+// The port of a loopback server's address.
+int PortOf(const std::string& base) { return std::stoi(base.substr(base.rfind(':') + 1)); }
+
+// Takes the servers on these ports as hosts outside the user's machine
+// while it lives; every other address is what it is.
+class OutsideHosts {
+ public:
+  explicit OutsideHosts(std::vector<int> ports) {
+    SetAddressKindForTests([ports = std::move(ports)](const std::string& ip, int port) {
+      return std::find(ports.begin(), ports.end(), port) != ports.end() ? AddressKind::kOutside : KindOfAddress(ip);
+    });
+  }
+  ~OutsideHosts() { SetAddressKindForTests({}); }
+};
+
+// A redirect from a host outside the user's machine to a service on it (by
+// address or by a name that resolves there) is refused before anything is
+// sent there; between the test's own servers, both on the user's machine,
+// it is followed.
+TEST_F(DownloadTest, ARedirectFromOutsideNeverReachesTheUsersOwnMachine) {
+  LoopbackHttpServer local;
+  std::atomic<int> reached{0};
+  local.Get("/admin", [&](const httplib::Request&, httplib::Response& response) {
+    ++reached;
+    response.set_content("local secret", "text/plain");
+  });
+  local.Start();
+  const int localPort = PortOf(local.BaseUrl());
+  server_.Get("/by-address", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect(local.BaseUrl() + "/admin", 302);
+  });
+  server_.Get("/by-name", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect("http://localhost:" + std::to_string(localPort) + "/admin", 302);
+  });
+  server_.Get("/same-host", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect("/end", 302);
+  });
+  server_.Get("/end", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content("the host's own page", "text/plain");
+  });
+  server_.Start();
+  ScopedEnv lower("http_proxy", nullptr);
+  ScopedEnv upper("HTTP_PROXY", nullptr);
+  ScopedEnv all("all_proxy", nullptr);
+  ScopedEnv allUpper("ALL_PROXY", nullptr);
+  for (const int type : {0, 1}) {
+    SCOPED_TRACE(type == 0 ? "direct connection" : "the system's setting");
+    SetProxy(type, "", 0, "", "");
+    {
+      const OutsideHosts outside({PortOf(server_.BaseUrl())});
+      for (const char* path : {"/by-address", "/by-name"}) {
+        SCOPED_TRACE(path);
+        CDownload download;
+        auto target = CMemoryStream::Create();
+        EXPECT_FALSE(download.DownloadToStream(server_.BaseUrl() + path, target));
+        EXPECT_EQ(ErrorManager::GetErrorText(), kDownloadRedirectRefusedText);
+        EXPECT_EQ(download.GetErrorText(), kDownloadRedirectRefusedText);
+        EXPECT_TRUE(target->Bytes().empty());
+        EXPECT_EQ(reached, 0);
+      }
+      // A redirect on the outside host itself is followed.
+      CDownload download;
+      auto target = CMemoryStream::Create();
+      ASSERT_TRUE(download.DownloadToStream(server_.BaseUrl() + "/same-host", target)) << ErrorManager::GetErrorText();
+      EXPECT_EQ(AsText(target->Bytes()), "the host's own page");
+    }
+    // Both on the user's own machine: the test's fakes work as ever.
+    CDownload download;
+    auto target = CMemoryStream::Create();
+    ASSERT_TRUE(download.DownloadToStream(server_.BaseUrl() + "/by-address", target)) << ErrorManager::GetErrorText();
+    EXPECT_EQ(AsText(target->Bytes()), "local secret");
+    EXPECT_EQ(reached.exchange(0), 1);
+  }
+}
+
+TEST(DownloadAddresses, TheUsersMachineAndNetworkByAddress) {
+  const struct {
+    const char* ip;
+    AddressKind kind;
+  } cases[] = {
+      {"127.0.0.1", AddressKind::kOwnMachine},     {"127.8.9.10", AddressKind::kOwnMachine},
+      {"::1", AddressKind::kOwnMachine},           {"::ffff:127.0.0.1", AddressKind::kOwnMachine},
+      {"10.1.2.3", AddressKind::kLocalNetwork},    {"172.16.0.1", AddressKind::kLocalNetwork},
+      {"172.31.255.255", AddressKind::kLocalNetwork}, {"192.168.1.1", AddressKind::kLocalNetwork},
+      {"169.254.169.254", AddressKind::kLocalNetwork}, {"100.64.0.1", AddressKind::kLocalNetwork},
+      {"0.0.0.0", AddressKind::kLocalNetwork},     {"::", AddressKind::kLocalNetwork},
+      {"fe80::1", AddressKind::kLocalNetwork},     {"fd00::1", AddressKind::kLocalNetwork},
+      {"::ffff:192.168.0.1", AddressKind::kLocalNetwork}, {"not an address", AddressKind::kLocalNetwork},
+      {"172.32.0.1", AddressKind::kOutside},       {"172.15.0.1", AddressKind::kOutside},
+      {"8.8.8.8", AddressKind::kOutside},          {"100.128.0.1", AddressKind::kOutside},
+      {"2001:db8::1", AddressKind::kOutside},      {"::ffff:8.8.8.8", AddressKind::kOutside},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KindOfAddress(c.ip), c.kind) << c.ip;
+}
+
 TEST_F(DownloadTest, ProxyTypesSeenByTheirPeers) {
   std::vector<std::string> direct;
   server_.Get("/direct", [&](const httplib::Request& request, httplib::Response& response) {
@@ -610,6 +707,9 @@ TEST_F(DownloadTest, TheSystemsSettingIsAskedAgainForEachRedirect) {
   ScopedEnv environment("HTTP_PROXY", proxy.BaseUrl().c_str());
   ScopedEnv directHosts("NO_PROXY", "127.0.0.1");
   SetProxy(1, "", 0, "", "");
+  // The direct host stands for one outside the user's machine: a proxy's
+  // host sent on to the user's own machine would be refused.
+  const OutsideHosts outside({PortOf(server_.BaseUrl())});
 
   auto stream = CMemoryStream::Create();
   std::string replyHeaders;

@@ -10,6 +10,7 @@
 
 #include "Folivex/ui/EventPump.h"
 #include "SRC/TraceLog.h"
+#include "SRC/UrlForLog.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ std::string CookieHeaderFor(wxWebView* view, const std::string& url) {
   DispatchEventsUntil([&] { return request->done; }, EventClock::now() + kStoreAnswer);
   // The store lives apart from the page (a busy page does not hold it up);
   // a store that did not answer sends the request without the session.
-  if (!request->done) TRACE_LOG(TraceLevel::Warning, "the cookie store did not answer for %s in time", url.c_str());
+  if (!request->done) TRACE_LOG(TraceLevel::Warning, "the cookie store did not answer for %s in time",
+                                 UrlForLog(url).c_str());
   return request->done && !request->pairs.empty() ? "Cookie: " + request->pairs + "\r\n" : std::string();
 }

@@ -7,7 +7,6 @@
 #include "Folivex/onlinesearch/search/LIBrowserSearchView.h"
 
 #include <atomic>
-#include <cstdio>
 #include <chrono>
 #include <string>
 
@@ -51,7 +50,6 @@
 #include "SRC/CatchSite.h"
 #include "SRC/Download.h"
 #include "SRC/ErrorManager.h"
-#include "SRC/RandomToken.h"
 #include "SRC/TraceLog.h"
 #include "SRC/UrlForLog.h"
 
@@ -338,18 +336,15 @@ Variant CLIBrowserSearchView::ImportWebOfScienceResult(bool selected, const std:
     const bool detail = text == "detail";
     const PageNode form = QueryHtmlElementPath(view, PageNode::Document(), detail ? "Id=records_form" : "Id=output_form");
     if (!form) return;
-    // The mark lives for this click only: a form the page submits at any
-    // other time, or one without this mark, is the browser's.
-    char mark[40];
-    std::snprintf(mark, sizeof mark, "%016llx%016llx", static_cast<unsigned long long>(RandomToken64()),
-                  static_cast<unsigned long long>(RandomToken64()));
-    exportMark_ = mark;
-    struct ClearMark {
-      std::string& mark;
-      ~ClearMark() { mark.clear(); }
-    } clearMark{exportMark_};
+    // The mark lives for this click only and is taken once: a form the page
+    // submits at any other time, or one without this mark, is the browser's.
+    const std::string mark = exportMark_.Issue();
+    struct VoidMark {
+      OneTimeMark& mark;
+      ~VoidMark() { mark.Void(); }
+    } voidMark{exportMark_};
     std::string marker = kFormMarker;
-    marker.replace(marker.find("MARK"), 4, exportMark_);
+    marker.replace(marker.find("MARK"), 4, mark);
     CallPageHelper(view, "InsertHtml", Arguments({form.handle, "afterbegin", marker}));
     const PageNode markerNode = GetChildElement(view, form, 0);
     if (!markerNode) return;
@@ -364,16 +359,16 @@ Variant CLIBrowserSearchView::ImportWebOfScienceResult(bool selected, const std:
     if (!save) return;
     const unsigned formNavigations = formNavigations_;
     const std::optional<Json::Value> posted =
-        CallPageHelper(view, "ClickCatchingSubmit", Arguments({save.handle, exportMark_}));
+        CallPageHelper(view, "ClickCatchingSubmit", Arguments({save.handle, mark}));
     // The site's script may have submitted the form itself: the browser's
     // navigation comes after the click, and needs the marker to be known.
     if (!posted || !posted->isObject())
       DispatchEventsUntil([&] { return formNavigations_ != formNavigations; },
                           EventClock::now() + kFormNavigationWait);
-    const std::optional<std::string> text = OwnExportFormText(posted);
+    const std::optional<std::string> text = OwnExportFormText(posted, mark);
     // A later export from the site's own buttons is the site's again.
     CallPageHelper(view, "RemoveElement", Arguments({markerNode.handle}));
-    exportMark_.clear();
+    exportMark_.Void();
     if (!text) return;
     bool cancel = false;
     DisposalWebOfScienceBeforeNavigate(*text, std::string(), &cancel);
@@ -381,8 +376,9 @@ Variant CLIBrowserSearchView::ImportWebOfScienceResult(bool selected, const std:
   return Variant();
 }
 
-std::optional<std::string> CLIBrowserSearchView::OwnExportFormText(const std::optional<Json::Value>& form) {
-  if (exportMark_.empty() || !form || !form->isObject()) return std::nullopt;
+std::optional<std::string> CLIBrowserSearchView::OwnExportFormText(const std::optional<Json::Value>& form,
+                                                                    const std::string& mark) {
+  if (exportMark_.Open().empty() || mark != exportMark_.Open() || !form || !form->isObject()) return std::nullopt;
   const Json::Value& text = (*form)["text"];
   const Json::Value& action = (*form)["action"];
   if (!text.isString() || !action.isString()) return std::nullopt;
@@ -390,9 +386,10 @@ std::optional<std::string> CLIBrowserSearchView::OwnExportFormText(const std::op
   const std::string site = BrowserSites::OriginOf(addresses_.webOfScienceApp);
   if (startUrl.empty() || action.asString() != startUrl || !BrowserSites::OnOrigin(CurrentUrl(), site)) {
     TRACE_LOG(TraceLevel::Warning, "Web of Science export: the form of %s posts to %s; left to the browser",
-              CurrentUrl().c_str(), action.asString().c_str());
+              UrlForLog(CurrentUrl()).c_str(), UrlForLog(action.asString()).c_str());
     return std::nullopt;
   }
+  if (!exportMark_.Take(mark)) return std::nullopt;
   return text.asString();
 }
 
@@ -403,12 +400,23 @@ void CLIBrowserSearchView::OnFormNavigation(void* held, const std::string& reque
   // page's form carrying that click's mark, posting where the browser is
   // about to go: every other form posts as in any browser.
   std::optional<std::string> text;
-  if (!exportMark_.empty()) {
-    const std::optional<Json::Value> form = CallPageHelper(GetWebView(), "MarkedForm", Arguments({exportMark_}));
+  if (const std::string mark = exportMark_.Open(); !mark.empty()) {
+    const std::optional<Json::Value> form = CallPageHelper(GetWebView(), "MarkedForm", Arguments({mark}));
     if (form && form->isObject() && (*form)["action"].isString() && (*form)["action"].asString() == requestUrl)
-      text = OwnExportFormText(form);
+      text = OwnExportFormText(form, mark);
   }
   if (!text) {
+    // The export start takes the user's session on the site: a page of
+    // another origin does not post there in the user's name.
+    const std::string startUrl = AddressOn(addresses_.webOfScienceApp, kExportStartPath);
+    const std::string site = BrowserSites::OriginOf(addresses_.webOfScienceApp);
+    if (!startUrl.empty() && BrowserSites::OnOrigin(requestUrl, site) &&
+        UrlForLog(requestUrl) == UrlForLog(startUrl) && !BrowserSites::OnOrigin(CurrentUrl(), site)) {
+      TRACE_LOG(TraceLevel::Warning, "Web of Science export: refused the form post of %s to %s",
+                UrlForLog(CurrentUrl()).c_str(), UrlForLog(requestUrl).c_str());
+      webkit_policy_decision_ignore(decision);
+      return;
+    }
     webkit_policy_decision_use(decision);
     return;
   }

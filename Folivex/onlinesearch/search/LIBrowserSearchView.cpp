@@ -23,6 +23,7 @@
 #include "SRC/PageElements.h"
 #include "SRC/PageScript.h"
 #include "SRC/TraceLog.h"
+#include "SRC/UrlForLog.h"
 #include "SRC/UrlQuery.h"
 
 namespace {
@@ -119,6 +120,7 @@ CLIBrowserSearchView::CLIBrowserSearchView(wxWindow* parent, wxWindowID id)
   if (GetWebView()) captureMenu_ = std::make_unique<CCaptureMenu>(GetWebView(), this);
   for (const char* method : kImportMethods)
     AddExternalMethod(method, [this, method](const std::vector<std::string>& arguments) {
+      if (!Admits(method)) return;
       const bool selected = !arguments.empty() && arguments[0] == "true";
       const std::string text = arguments.size() > 1 ? arguments[1] : std::string();
       wxWeakRef<CLIBrowserSearchView> alive(this);
@@ -133,6 +135,7 @@ CLIBrowserSearchView::CLIBrowserSearchView(wxWindow* parent, wxWindowID id)
       });
     });
   AddExternalMethod("PubmedOnSearch", [this](const std::vector<std::string>&) {
+    if (!Admits("PubmedOnSearch")) return;
     // Reading the page waits for it: not from inside the page's call.
     wxWeakRef<CLIBrowserSearchView> alive(this);
     CallAfter([alive] {
@@ -140,6 +143,7 @@ CLIBrowserSearchView::CLIBrowserSearchView(wxWindow* parent, wxWindowID id)
     });
   });
   SetSink(this);
+  WatchControlClicks(GetWebView(), [this](const std::string& note) { OnControlClick(note); });
   disposeRetry_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
     if (const std::function<void()> step = std::exchange(disposeRetryStep_, nullptr)) step();
   });
@@ -189,6 +193,7 @@ CLIBrowserSearchView::~CLIBrowserSearchView() {
   // The page's navigations no longer reach this part of the view.
   if (GetWebView()) g_signal_handlers_disconnect_by_data(GetWebView()->GetNativeBackend(), this);
   StopPageWatching(GetWebView());
+  StopControlClicks(GetWebView());
 }
 
 CLIBrowserSearchFrmWnd* CLIBrowserSearchView::GetFrame() const {
@@ -204,7 +209,7 @@ void CLIBrowserSearchView::SetBusy(bool busy) {
 void CLIBrowserSearchView::NavigateTo(const std::string& url) {
   const std::string address = url.empty() ? std::string("about:blank") : BrowserSites::AddressOfTyped(url);
   if (address.empty()) {
-    TRACE_LOG(TraceLevel::Warning, "refused to open %s in the browser search", url.c_str());
+    TRACE_LOG(TraceLevel::Warning, "refused to open %s in the browser search", UrlForLog(url).c_str());
     return;
   }
   if (CLIBrowserSearchFrmWnd* frame = GetFrame(); frame && frame->GetAddressBox())
@@ -272,6 +277,7 @@ void CLIBrowserSearchView::OnTopPage(TopPageLoad load, const std::string& url) {
     return;
   }
   ++pageNumber_;
+  gate_.Close();
   disposeRetry_.Stop();
   SetBusy(true);
 }
@@ -320,7 +326,8 @@ void CLIBrowserSearchView::DisposePage(const std::string& url, const std::string
   // page changes. The same page is asked again a little later.
   if (PageHelperUnanswered(view) == unanswered) return;
   if (triesLeft <= 1) {
-    TRACE_LOG(TraceLevel::Warning, "%s did not answer while its import buttons were added; given up", url.c_str());
+    TRACE_LOG(TraceLevel::Warning, "%s did not answer while its import buttons were added; given up",
+              UrlForLog(url).c_str());
     return;
   }
   const unsigned page = pageNumber_;
@@ -348,6 +355,48 @@ void CLIBrowserSearchView::DisposeSite(const std::string& url, const std::string
   if (injected) SetImportMark();
 }
 
+void CLIBrowserSearchView::MarkButtons() {
+  Json::Value arguments(Json::arrayValue);
+  arguments.append(gate_.MarkButtons());
+  CallPageHelper(GetWebView(), "SetControlsMark", arguments);
+}
+
+void CLIBrowserSearchView::OnControlClick(const std::string& note) {
+  Json::Value value;
+  Json::CharReaderBuilder builder;
+  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  std::string errors;
+  if (!reader->parse(note.data(), note.data() + note.size(), &value, &errors) || !value.isObject()) return;
+  if (value.isMember("end")) {
+    gate_.ClickEnded();
+    return;
+  }
+  const Json::Value& mark = value["mark"];
+  const Json::Value& method = value["method"];
+  if (!mark.isString() || !method.isString()) return;
+  if (!gate_.ClickStarted(mark.asString(), method.asString())) {
+    TRACE_LOG(TraceLevel::Warning, "a click on %s carried no open mark", UrlForLog(CurrentUrl()).c_str());
+    return;
+  }
+  // The buttons' next click needs a mark of its own; the page helper is
+  // not called from inside the browser's message.
+  wxWeakRef<CLIBrowserSearchView> alive(this);
+  CallAfter([alive] {
+    if (alive) alive->MarkButtons();
+  });
+}
+
+bool CLIBrowserSearchView::Admits(const std::string& method) {
+  const std::string url = CurrentUrl();
+  const int site = BrowserSites::SiteOfPage(url, GetWebView()->GetCurrentTitle().Find("Error") != wxNOT_FOUND,
+                                            addresses_);
+  std::string refusal;
+  if (gate_.Admit(method, site, &refusal)) return true;
+  TRACE_LOG(TraceLevel::Warning, "refused the call of %s from %s: %s", method.c_str(), UrlForLog(url).c_str(),
+            refusal.c_str());
+  return false;
+}
+
 bool CLIBrowserSearchView::HasImportMark() {
   const std::optional<Json::Value> marked = CallPageHelper(GetWebView(), "HasImportMark", Json::Value(Json::arrayValue));
   return marked && marked->isBool() && marked->asBool();
@@ -360,6 +409,9 @@ void CLIBrowserSearchView::SetImportMark() {
 bool CLIBrowserSearchView::Dispose(const char* site, Json::Value templates) {
   templates["pagePicture"] = PictureAddress("importall.png");
   templates["recordPicture"] = PictureAddress("imporitem.png");
+  // In the same step as the buttons: a click may come as soon as they are
+  // there.
+  templates["controlsMark"] = gate_.MarkButtons();
   Json::Value arguments(Json::arrayValue);
   arguments.append(site);
   arguments.append(templates);

@@ -10,8 +10,10 @@
 // http(s) and "about:blank" only, and get nothing of the program's pages.
 // Their buttons reach the view through window.external, answered only for
 // the top frame of a configured site's address, with the secret of the
-// page's load, for the methods below; everything else is dropped with a
-// trace note. The changes are made by the program's page helper in a script
+// page's load, for the methods below, and only while the user's own click
+// on one of the program's buttons is being dispatched, for that button's
+// method, on a page of the method's site (BridgeGate); everything else is
+// dropped with a trace note. The changes are made by the program's page helper in a script
 // world of its own; values from the page go into the added markup escaped.
 
 #include <functional>
@@ -24,6 +26,7 @@
 #include <json/value.h>
 #include <wx/timer.h>
 
+#include "Folivex/onlinesearch/search/BridgeGate.h"
 #include "Folivex/onlinesearch/search/BrowserSites.h"
 #include "Platform/MessageWindow.h"
 #include "Platform/Variant.h"
@@ -51,10 +54,11 @@ class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
   bool OnCommand(int commandId);
   bool IsCommandEnabled(int commandId) const;
 
-  // The site pages' calls, by method: "ImportPubmedResult",
-  // "ImportCnkiResult", "ImportGoogleResult", "ImportWebOfScienceResult"
-  // with (selected, text). They go to the import methods below; a test
-  // may put an observer in their place (an empty handler restores them).
+  // The site pages' calls the gate let through, by method:
+  // "ImportPubmedResult", "ImportCnkiResult", "ImportGoogleResult",
+  // "ImportWebOfScienceResult" with (selected, text). They go to the
+  // import methods below; a test may put an observer in their place (an
+  // empty handler restores them).
   using ImportHandler = std::function<void(CLIBrowserSearchView* view, const std::string& method, bool selected,
                                            const std::string& text)>;
   static void SetImportHandler(ImportHandler handler);
@@ -106,11 +110,12 @@ class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
   // the page's script may submit the marked export form itself, without a
   // submit event.
   void OnFormNavigation(void* decision, const std::string& requestUrl);
-  // The posted text of a form the page helper read ({text, action}) when it
-  // is the export of the running import click: the click's mark, the top
-  // page on the site's application origin, the form posting to the export
-  // start. Else nullopt (noted in the trace log).
-  std::optional<std::string> OwnExportFormText(const std::optional<Json::Value>& form);
+  // The posted text of a form the page helper read ({text, action}) by the
+  // `mark` it carries when it is the export of the running import click:
+  // the click's open mark (taken here, once), the top page on the site's
+  // application origin, the form posting to the export start. Else nullopt
+  // (noted in the trace log).
+  std::optional<std::string> OwnExportFormText(const std::optional<Json::Value>& form, const std::string& mark);
   // Picks the site by the address and runs its disposal once.
   void DisposeSite(const std::string& url, const std::string& title);
   // Watches the page and disposes it unless it holds the mark; when the
@@ -127,6 +132,13 @@ class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
   void WarnNothingChosen(const char* text);
   // The records of the Web of Science export into the frame's folder.
   void ImportWebOfScienceExport(const std::string& exportText);
+  // Whether the gate answers the page's call of the method now; a refusal
+  // is noted in the trace log.
+  bool Admits(const std::string& method);
+  // The helper's note of a real click on one of the program's buttons.
+  void OnControlClick(const std::string& note);
+  // The page's buttons get a fresh mark for their next click.
+  void MarkButtons();
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   BrowserSites::Addresses addresses_;
@@ -135,9 +147,10 @@ class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
   unsigned pageNumber_ = 0;
   // Counts the form navigations whose form has been read.
   unsigned formNavigations_ = 0;
-  // The random mark of the import click running now (the marker's
-  // "data-folivex-export"); empty outside it.
-  std::string exportMark_;
+  // The mark of the import click running now (the marker's
+  // "data-folivex-export"); none open outside it.
+  OneTimeMark exportMark_;
+  BridgeGate gate_;
   wxTimer disposeRetry_;
   // The capture entries of the page's context menu.
   std::unique_ptr<CCaptureMenu> captureMenu_;

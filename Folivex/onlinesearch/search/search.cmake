@@ -38,6 +38,7 @@ target_compile_definitions(OnlineSearchCnki PRIVATE TEST_PLUGIN_ID="{1913AA3D-DF
 target_compile_definitions(OnlineSearchGoogle PRIVATE TEST_PLUGIN_ID="{FE125530-24A4-499F-A471-E9202C669B34}")
 
 target_sources(folivex_onlinesearch_ui PRIVATE
+  ${_search}/BridgeGate.cpp
   ${_search}/BrowserCookies.cpp
   ${_search}/LIBrowserSearchFrmWnd.cpp
   ${_search}/LIBrowserSearchImport.cpp

@@ -1,5 +1,7 @@
 #include "Folivex/services/backup/BackupUploadDlg.h"
 
+#include <filesystem>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
@@ -112,7 +114,11 @@ void CBackupUploadDlg::OnBackupDatabase() {
   scope_ = kBackupDatabase;
   folderId_ = 1;
   name_.clear();
-  if (const CComPtr<IUserTable> database = CurrentDatabaseOrNull()) database->GetFilePath(&name_);
+  // The service gets the file's name only: the folders above it name the
+  // user and the user's machine.
+  std::string path;
+  if (const CComPtr<IUserTable> database = CurrentDatabaseOrNull(); database && SUCCEEDED(database->GetFilePath(&path)))
+    name_ = std::filesystem::path(path).filename().string();
   folderText_->Clear();
   fileName_->Clear();
   selectFolder_->Disable();

@@ -150,6 +150,7 @@ var folivexPage = (function () {
     var script = doc.createElement('script');
     script.type = 'text/javascript';
     script.defer = true;
+    script.setAttribute('data-folivex-own', '');
     if (inline) script.text = text;
     else script.src = text;
     body.appendChild(script);
@@ -195,12 +196,74 @@ var folivexPage = (function () {
     if (hasImportMark()) return true;
     var body = queryPath(markDocument(document), 'TagName=body');
     if (!body) return false;
-    quietly(function () { body.insertAdjacentHTML('beforeend', '<div id="folivexid"></div>'); });
+    quietly(function () { body.insertAdjacentHTML('beforeend', '<div id="folivexid" data-folivex-own></div>'); });
     return true;
   }
 
   function hasBar(doc) {
     return !!queryPath(doc, 'Id=selectall');
+  }
+
+  // --- The program's own controls -------------------------------------------
+
+  // The buttons the program adds, each with the method of window.external
+  // its click calls. A real click of the user on one of them (never a
+  // script's click) goes to the program over this world's channel with the
+  // mark the program gave the page: the program answers that method's call
+  // only while the click is being dispatched. Each mark serves one click;
+  // the program hands the next one.
+  var controls = new WeakMap();
+  var controlsMark = '';
+  var clickDocuments = [];
+
+  function methodOfControl(element) {
+    var called = /external\s*\.\s*(\w+)\s*\(/.exec(element.getAttribute('onclick') || '');
+    return called ? called[1] : null;
+  }
+
+  function controlClicked(event) {
+    if (!event.isTrusted || !controlsMark) return;
+    var method = null;
+    for (var node = event.target; node && !method; node = node.parentNode) method = controls.get(node) || null;
+    var handlers = window.webkit && window.webkit.messageHandlers;
+    var channel = handlers && handlers.folivexGesture;
+    if (!method || !channel) return;
+    var mark = controlsMark;
+    controlsMark = '';
+    channel.postMessage(JSON.stringify({ mark: mark, method: method }));
+    // After the page's own handlers of this click have run.
+    setTimeout(function () {
+      channel.postMessage(JSON.stringify({ end: mark }));
+    }, 0);
+  }
+
+  // The program's markup at the place insertAdjacentHTML names, its
+  // buttons noted as the program's own.
+  function insertControls(node, where, html) {
+    var doc = node.ownerDocument;
+    var template = doc.createElement('template');
+    template.innerHTML = html;
+    var fragment = template.content;
+    var clickable = fragment.querySelectorAll('[onclick]');
+    for (var i = 0; i < clickable.length; ++i) {
+      var method = methodOfControl(clickable[i]);
+      if (method) controls.set(clickable[i], method);
+    }
+    if (clickDocuments.indexOf(doc) < 0) {
+      clickDocuments.push(doc);
+      doc.addEventListener('click', controlClicked, true);
+    }
+    // One box around it, as the program's own, that a capture of the page
+    // leaves out; it takes no room of its own.
+    var own = doc.createElement('span');
+    own.setAttribute('data-folivex-own', '');
+    own.style.display = 'contents';
+    own.appendChild(fragment);
+    var place = where.toLowerCase();
+    if (place === 'beforebegin') node.parentNode.insertBefore(own, node);
+    else if (place === 'afterbegin') node.insertBefore(own, node.firstChild);
+    else if (place === 'afterend') node.parentNode.insertBefore(own, node.nextSibling);
+    else node.appendChild(own);
   }
 
   // --- The sites ------------------------------------------------------------
@@ -210,7 +273,7 @@ var folivexPage = (function () {
     var search = queryPath(doc, 'id=search');
     if (startsWithNoCase(a.url, a.site + '/pubmed') && !startsWithNoCase(a.url, a.site + '/pubmed/advanced') &&
         search && !queryPath(doc, 'id=search2')) {
-      search.insertAdjacentHTML('beforebegin', a.searchButton);
+      insertControls(search, 'beforebegin', a.searchButton);
       injectScript(doc, a.hideSearchScript, true);
       search.style.display = 'none';
     }
@@ -221,7 +284,7 @@ var folivexPage = (function () {
       var heading = queryPathFrom(main, 'TagName=h1');
       var id = childElement(findByClass(main, 'rprtid'), 1);
       if (!heading || !id) return injected;
-      heading.insertAdjacentHTML('afterend', fill(a.recordButton, a.recordPicture, textOf(id)));
+      insertControls(heading, 'afterend', fill(a.recordButton, a.recordPicture, textOf(id)));
       return true;
     }
     if (!containsText(kind, 'col seven_col')) return injected;
@@ -229,7 +292,7 @@ var folivexPage = (function () {
     if (!pager) return injected;
     var list = pager.nextElementSibling;
     if (!hasBar(doc)) {
-      pager.insertAdjacentHTML('afterend', fill(a.bar, a.pagePicture, ''));
+      insertControls(pager, 'afterend', fill(a.bar, a.pagePicture, ''));
       injectScript(doc, a.script, true);
     }
     var records = list ? list.children : [];
@@ -237,7 +300,7 @@ var folivexPage = (function () {
       var title = findByClass(records[i], 'title');
       var pmid = textOf(childElement(findByClass(records[i], 'rprtid'), 1));
       if (!title) continue;
-      title.insertAdjacentHTML('beforeend', fill(a.recordButton, a.recordPicture, pmid));
+      insertControls(title, 'beforeend', fill(a.recordButton, a.recordPicture, pmid));
       injected = true;
     }
     return injected;
@@ -248,13 +311,13 @@ var folivexPage = (function () {
     var body = frame && queryPath(frame, 'TagName=body');
     var savePoint = findByClass(body, 'SavePoint');
     if (!savePoint || findByClass(savePoint, 'folivexImportSelectItem')) return false;
-    savePoint.insertAdjacentHTML('beforeend', fill(a.pageButton, a.pagePicture, '0'));
+    insertControls(savePoint, 'beforeend', fill(a.pageButton, a.pagePicture, '0'));
     var rows = childElement(findByClass(body, 'GridTableContent'), 0);
     var injected = false;
     for (var row = 1; rows && row < rows.children.length; ++row) {
       var cell = childElement(rows.children[row], 1);
       if (!cell) continue;
-      cell.insertAdjacentHTML('beforeend', fill(a.recordButton, a.recordPicture, row));
+      insertControls(cell, 'beforeend', fill(a.recordButton, a.recordPicture, row));
       injected = true;
     }
     return injected;
@@ -264,7 +327,7 @@ var folivexPage = (function () {
     var list = queryPath(doc, 'Id=gs_ccl');
     if (!list) return false;
     if (!hasBar(doc)) {
-      list.insertAdjacentHTML('afterbegin', fill(a.bar, a.pagePicture, ''));
+      insertControls(list, 'afterbegin', fill(a.bar, a.pagePicture, ''));
       injectScript(doc, a.script, true);
     }
     var injected = false;
@@ -273,8 +336,8 @@ var folivexPage = (function () {
       var title = findByClass(items[i], 'gs_rt');
       if (!title) continue;
       ++n;
-      title.insertAdjacentHTML('afterbegin', a.checkBox.split('{{VALUE}}').join(escapeHtml(String(n))));
-      title.insertAdjacentHTML('beforeend', fill(a.recordButton, a.recordPicture, n));
+      insertControls(title, 'afterbegin', a.checkBox.split('{{VALUE}}').join(escapeHtml(String(n))));
+      insertControls(title, 'beforeend', fill(a.recordButton, a.recordPicture, n));
       injected = true;
     }
     return injected;
@@ -287,7 +350,7 @@ var folivexPage = (function () {
       var block = childElement(queryPath(doc, 'Id=records_chunks'), 1);
       if (!block) return false;
       if (!hasBar(doc)) {
-        block.insertAdjacentHTML('beforebegin', fill(a.bar, a.pagePicture, ''));
+        insertControls(block, 'beforebegin', fill(a.bar, a.pagePicture, ''));
         injectScript(doc, a.script, true);
       }
       [block, block.nextElementSibling].forEach(function (part) {
@@ -298,7 +361,7 @@ var folivexPage = (function () {
           var id = record.getAttribute('id');
           if (!small || id === null) continue;
           var cut = id.indexOf('_');
-          small.insertAdjacentHTML('afterend', fill(a.recordButton, a.recordPicture, cut < 0 ? id : id.slice(cut + 1)));
+          insertControls(small, 'afterend', fill(a.recordButton, a.recordPicture, cut < 0 ? id : id.slice(cut + 1)));
         }
       });
       return true;
@@ -306,7 +369,7 @@ var folivexPage = (function () {
     if (!containsText(kind, 'NEWfullRecord')) return false;
     var cell = childElement(childElement(childElement(queryPath(doc, 'Id=FullRecDataTable'), 0), 1), 0);
     if (!cell) return false;
-    cell.insertAdjacentHTML('beforeend', fill(a.fullButton, a.recordPicture, 'detail'));
+    insertControls(cell, 'beforeend', fill(a.fullButton, a.recordPicture, 'detail'));
     return true;
   }
 
@@ -489,12 +552,20 @@ var folivexPage = (function () {
       return clickCatchingSubmit(nodeOf(element), mark);
     },
     MarkedForm: markedForm,
+    // The mark a real click on one of the program's buttons carries next.
+    SetControlsMark: function (mark) {
+      if (typeof mark !== 'string') return false;
+      controlsMark = mark;
+      return true;
+    },
     // A page changed once is not changed again, and a change comes with its
     // mark in the same step: a call the program gave up waiting for may
     // still run after the program has tried again.
     Dispose: function (site, a) {
       var disposals = { pubmed: disposePubmed, cnki: disposeCnki, google: disposeGoogle, wos: disposeWebOfScience };
-      if (!disposals.hasOwnProperty(site) || !a || typeof a !== 'object' || hasImportMark()) return false;
+      if (!disposals.hasOwnProperty(site) || !a || typeof a !== 'object') return false;
+      if (typeof a.controlsMark === 'string' && a.controlsMark) controlsMark = a.controlsMark;
+      if (hasImportMark()) return false;
       return quietly(function () {
         var injected = disposals[site](document, a);
         if (injected) setImportMark();

@@ -7,6 +7,7 @@
 
 #include "Folivex/onlinesearch/search/LIBrowserSearchView.h"
 #include "Folivex/onlinesearch/search/tests/BrowserPageWait.h"
+#include "Folivex/onlinesearch/search/tests/RealClick.h"
 #include "Folivex/onlinesearch/search/tests/SearchPageSetup.h"
 
 #include <atomic>
@@ -440,7 +441,8 @@ TEST_F(LIBrowserSearchImportTest, PubmedTickedRecordsGoToTheTabsFolderWithTheNot
   // came in go to the full-text download.
   Eval(view, "document.getElementById('downloadfulltext').checked = true; var b = document.getElementsByName("
              "'EntrezSystem2.PEntrez.Pubmed.Pubmed_ResultsPanel.Pubmed_RVDocSum.uid'); b[0].checked = true; "
-             "b[2].checked = true; document.querySelector(\"img[title='保存此页选择题录到Folivex']\").click(); 'ok'");
+             "b[2].checked = true; 'ok'");
+  ASSERT_TRUE(SearchPageTest::ClickForReal(view, "document.querySelector(\"img[title='保存此页选择题录到Folivex']\")"));
   ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 2; }));
   EXPECT_EQ(Records(notices_[1].link)[0], "插件题录一|111,333|" + In(folderId_));
   ASSERT_EQ(mainFrame_.started.size(), 1u);
@@ -449,6 +451,81 @@ TEST_F(LIBrowserSearchImportTest, PubmedTickedRecordsGoToTheTabsFolderWithTheNot
   for (const std::int32_t id : mainFrame_.started[0].second) started += (started.empty() ? "" : ",") + std::to_string(id);
   EXPECT_EQ(started, notices_[1].link);
   EXPECT_TRUE(Boxes().empty());
+}
+
+// Only the user's own click on the program's button imports: a script of
+// the page, at load or later, a frame of another origin, the page's own
+// look-alike button and another configured site's page calling a method of
+// PubMed's are refused, each with a note in the trace log that leaves out
+// the page's query.
+TEST_F(LIBrowserSearchImportTest, OnlyTheUsersClickOnTheProgramsOwnButtonImports) {
+  const std::string call = "window.external.ImportPubmedResult('false','31234567')";
+  FixtureSite outside;
+  outside.Page("/spot", Html("spot", "<div style=\"width:100%;height:180px\">spot</div><script>document."
+                                     "addEventListener('click',function(){parent.postMessage('import','*');});"
+                                     "</script>"));
+  const std::string list = PubmedList({"111", "222"});
+  auto withBody = [&](const std::string& page, const std::string& extra) {
+    std::string html = page;
+    html.insert(html.rfind("</body>"), extra);
+    return html;
+  };
+  pubmed_.Page("/pubmed/atload", withBody(list, "<script>" + call + ";</script>"));
+  pubmed_.Page("/pubmed/timer", withBody(list, "<script>setTimeout(function(){" + call + ";},0);</script>"));
+  pubmed_.Page("/pubmed/framed",
+               withBody(list, "<iframe id=\"outside\" style=\"width:300px;height:200px\" src=\"" + outside.Base() +
+                                  "/spot\"></iframe><script>addEventListener('message',function(){" + call +
+                                  ";});</script>"));
+  pubmed_.Page("/pubmed/lookalike",
+               withBody(list, "<img id=\"lookalike\" title=\"保存此题录到Folivex\" style=\"width:40px;height:40px\" "
+                              "onclick=\"" + call + "\">"));
+  google_.Page("/scholar", GoogleList());
+  const std::string button = "document.querySelector(\"img[title='保存此题录到Folivex']\")";
+  const struct {
+    const char* row;
+    int site;
+    std::string url;
+    std::function<void(CLIBrowserSearchView*)> act;
+  } rows[] = {
+      {"a script at load", 31, pubmed_.Base() + "/pubmed/atload?term=private", {}},
+      {"a script after a timer", 31, pubmed_.Base() + "/pubmed/timer?term=private", {}},
+      {"a real click in a frame of another origin", 31, pubmed_.Base() + "/pubmed/framed?term=private",
+       [&](CLIBrowserSearchView* view) {
+         ASSERT_TRUE(Folivex::Test::WaitFor([&] { return !outside.SeenOf("/spot").empty(); }, "the frame"));
+         ASSERT_TRUE(SearchPageTest::ClickForReal(view, "document.getElementById('outside')"));
+       }},
+      {"a real click on the page's own look-alike button", 31, pubmed_.Base() + "/pubmed/lookalike?term=private",
+       [&](CLIBrowserSearchView* view) {
+         ASSERT_TRUE(SearchPageTest::ClickForReal(view, "document.getElementById('lookalike')"));
+       }},
+      {"a real click on the program's button of another configured site", 33, google_.Base() + "/scholar?term=private",
+       [&](CLIBrowserSearchView* view) {
+         Eval(view, "var b=" + button + ";b.removeAttribute('onclick');b.addEventListener('click',function(){" + call +
+                        ";}); 'ok'");
+         ASSERT_TRUE(SearchPageTest::ClickForReal(view, button));
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.row);
+    CLIBrowserSearchView* view = OpenSite(row.site, row.url, folderId_);
+    ASSERT_TRUE(view);
+    if (row.act) row.act(view);
+    const std::string refused =
+        "refused the call of ImportPubmedResult from " + row.url.substr(0, row.url.find('?')) + ":";
+    EXPECT_TRUE(Folivex::Test::WaitFor([&] { return OwnTraceLog().find(refused) != std::string::npos; }, refused));
+    EXPECT_TRUE(Folivex::Test::DispatchQueued());
+    EXPECT_TRUE(notices_.empty());
+    EXPECT_TRUE(FolderEmpty(folderId_));
+  }
+  EXPECT_EQ(OwnTraceLog().find("private"), std::string::npos) << "a page's query in the trace log";
+  EXPECT_TRUE(Boxes().empty());
+
+  // The user's own click on the program's button.
+  CLIBrowserSearchView* view = OpenSite(31, pubmed_.Base() + "/pubmed/list", folderId_);
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(SearchPageTest::ClickForReal(view, button));
+  ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 1; }));
+  EXPECT_EQ(Records(notices_[0].link)[0], "插件题录一|111|" + In(folderId_));
 }
 
 // The page's own script holds its thread right after loading, longer than
@@ -472,7 +549,7 @@ TEST_F(LIBrowserSearchImportTest, APageBusyPastTheWaitGetsItsButtonsOnceItAnswer
                        "document.querySelectorAll(\"img[title='保存此页选择题录到Folivex']\").length + ',' + "
                        "document.querySelectorAll('#folivexid').length)"),
             "3,1,1");
-  Eval(view, "document.querySelectorAll(\"img[title='保存此题录到Folivex']\")[1].click(); 'ok'");
+  ASSERT_TRUE(SearchPageTest::ClickForReal(view, "document.querySelectorAll(\"img[title='保存此题录到Folivex']\")[1]"));
   ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 1; }));
   EXPECT_EQ(Records(notices_[0].link)[0], "插件题录一|222|" + In(folderId_));
 
@@ -692,7 +769,8 @@ class WebOfScienceImportTest : public LIBrowserSearchImportTest {
   }
   // The list page's import bar, after the page's boxes were ticked.
   void ImportTicked(CLIBrowserSearchView* view) {
-    Eval(view, "checkAll(1); document.querySelector(\"img[title='保存此页选择题录到Folivex']\").click(); 'ok'");
+    Eval(view, "checkAll(1); 'ok'");
+    ASSERT_TRUE(SearchPageTest::ClickForReal(view, "document.querySelector(\"img[title='保存此页选择题录到Folivex']\")"));
   }
 
   std::mutex replyMutex_;
@@ -739,7 +817,7 @@ TEST_F(WebOfScienceImportTest, TheExportArrivesIntactInTheTabsFolder) {
   EXPECT_EQ(second[0].body, "SID=S+1%262&qid=7");
   // The marker went again: the site's own button posts as ever.
   EXPECT_EQ(Eval(view, "String(document.getElementsByName('fromby').length)"), "0");
-  Eval(view, "document.getElementById('saveToRef').click(); 'ok'");
+  ASSERT_TRUE(SearchPageTest::ClickForReal(view, "document.getElementById('saveToRef')"));
   ASSERT_TRUE(DispatchUntil([&] { return wos_.SeenOf("/OutboundService.do").size() == 4; }));
   EXPECT_EQ(wos_.SeenOf("/OutboundService.do")[3].body.find("fromby"), std::string::npos);
   EXPECT_EQ(notices_.size(), 3u);
@@ -796,30 +874,62 @@ TEST_F(WebOfScienceImportTest, AFormTheSitesScriptSubmitsIsTakenOverAsWell) {
   EXPECT_EQ(Eval(view, "String(document.getElementsByName('fromby').length)"), "0");
 
   // The site's own button without the program's export is the browser's.
-  Eval(view, "document.getElementById('saveToRef').click(); 'ok'");
+  ASSERT_TRUE(SearchPageTest::ClickForReal(view, "document.getElementById('saveToRef')"));
   ASSERT_TRUE(DispatchUntil([&] { return wos_.SeenOf("/OutboundService.do").size() == 2; }));
   EXPECT_EQ(wos_.SeenOf("/OutboundService.do")[1].body.find("fromby"), std::string::npos);
   EXPECT_EQ(notices_.size(), 1u);
   EXPECT_TRUE(Boxes().empty());
 }
 
+// The import click takes over only the form that carries its mark and
+// posts to the export start: a form the site's script stripped of the mark
+// is posted by the browser as the site's own, and one posting elsewhere is
+// not the program's; neither reaches the export host.
 TEST_F(WebOfScienceImportTest, AFormWithoutTheMarkIsLeftToTheBrowser) {
-  CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/summary", folderId_);
-  ASSERT_TRUE(view);
-  for (const char* form : {"product=WOS&saveToRef=x", "fromby=selfish", "fromby=Self", "fromby=", "fromby",
-                           "x=fromby=self"}) {
-    bool cancel = false;
-    view->DisposalWebOfScienceBeforeNavigate(form, "", &cancel);
-    EXPECT_FALSE(cancel) << form;
+  const std::string start = "/OutboundService.do?action=go";
+  std::string elsewhere = WosList(wos_.Base());
+  elsewhere.replace(elsewhere.find(start), start.size(), "/elsewhere");
+  wos_.Page("/elsewhere-list", elsewhere);
+  wos_.Answer("/elsewhere", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(Html("elsewhere", "<p>posted</p>"), "text/html");
+  });
+  std::string unmarked = WosList(wos_.Base());
+  const std::string button = "id=\"saveToRef\"";
+  unmarked.replace(unmarked.find(button), button.size(),
+                   button + " onclick=\"var m=document.querySelector('[data-folivex-export]');"
+                            "if(m)m.setAttribute('data-folivex-export','site');\"");
+  wos_.Page("/unmarked-list", unmarked);
+  const struct {
+    const char* what;
+    const char* page;
+    // The end of the click: the browser's own post, or the program's note.
+    std::function<bool()> ended;
+  } rows[] = {
+      {"a form that posts elsewhere", "/elsewhere-list",
+       [&] {
+         return OwnTraceLog().find("the form of " + wos_.Base() + "/elsewhere-list posts to " + wos_.Base() +
+                                   "/elsewhere; left to the browser") != std::string::npos;
+       }},
+      {"a form without the click's mark", "/unmarked-list",
+       [&] { return !wos_.SeenOf("/OutboundService.do").empty(); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + row.page, folderId_);
+    ASSERT_TRUE(view);
+    ImportTicked(view);
+    ASSERT_TRUE(Folivex::Test::WaitFor(row.ended, row.what));
+    EXPECT_TRUE(Folivex::Test::DispatchQueued());
+    EXPECT_TRUE(export_.SeenOf("/ETS/saveDataToRef.do").empty());
+    EXPECT_TRUE(notices_.empty());
   }
-  EXPECT_TRUE(Folivex::Test::DispatchQueued());
-  EXPECT_TRUE(wos_.SeenOf("/OutboundService.do").empty());
-  EXPECT_TRUE(notices_.empty());
+  EXPECT_TRUE(FolderEmpty(folderId_));
 }
 
 // Pages that post the program's old marker themselves, with the user's
 // session on the site: the program takes none of them over, so no request
-// of the program carries the session and nothing is imported.
+// of the program carries the session and nothing is imported; a page of
+// another host does not get to post to the export start at all.
 TEST_F(WebOfScienceImportTest, AFormThePageSubmitsItselfIsNeverTheProgramsExport) {
   // Another host than the site's: the browser keeps the session to the site.
   FixtureSite attacker;
@@ -839,7 +949,9 @@ TEST_F(WebOfScienceImportTest, AFormThePageSubmitsItselfIsNeverTheProgramsExport
     response.set_content(Html("posted", "<p>ok</p>"), "text/html");
   });
   wos_.Page("/auto", Html("Web of Science", markedForm + submitNow));
-  wos_.SetCookieOnPages("WOSSID=S1; Path=/; SameSite=Lax");
+  // A session cookie as sites set them, which the browser sends with a
+  // post from any page.
+  wos_.SetCookieOnPages("WOSSID=S1; Path=/");
 
   CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/summary", folderId_);
   ASSERT_TRUE(view);
@@ -852,7 +964,12 @@ TEST_F(WebOfScienceImportTest, AFormThePageSubmitsItselfIsNeverTheProgramsExport
     bool sessionExpected;
   } rows[] = {
       {"a page of another host", attackerBase + "/auto",
-       [&] { return ShowsLoadedPage(view, exportStart); }, false},
+       [&] {
+         return ShowsLoadedPage(view, exportStart) ||
+                OwnTraceLog().find("refused the form post of " + attackerBase + "/auto to " + wos_.Base() +
+                                   "/OutboundService.do") != std::string::npos;
+       },
+       false},
       {"a frame under a page of another host holding the marked form", attackerBase + "/framed",
        [&] { return !attacker.SeenOf("/framepost").empty(); }, false},
       {"the site's own page without the import click", wos_.Base() + "/auto",
@@ -866,6 +983,7 @@ TEST_F(WebOfScienceImportTest, AFormThePageSubmitsItselfIsNeverTheProgramsExport
     const auto seen = wos_.SeenOf("/OutboundService.do");
     if (!row.sessionExpected) {
       for (std::size_t n = posts; n < seen.size(); ++n) EXPECT_EQ(seen[n].cookie, "") << row.what;
+      EXPECT_EQ(seen.size(), posts) << row.what << ": a post to the export start from another host";
     }
     EXPECT_LE(seen.size(), posts + 1) << row.what << ": only the browser's own post";
     EXPECT_TRUE(export_.SeenOf("/ETS/saveDataToRef.do").empty()) << row.what;

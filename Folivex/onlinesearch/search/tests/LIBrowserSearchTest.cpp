@@ -30,6 +30,7 @@
 #include "Folivex/onlinesearch/search/LISearchMainWnd.h"
 #include "Folivex/onlinesearch/search/LISearchTabsView.h"
 #include "Folivex/onlinesearch/search/tests/BrowserPageWait.h"
+#include "Folivex/onlinesearch/search/tests/RealClick.h"
 #include "Folivex/onlinesearch/search/tests/SearchPageSetup.h"
 #include "Folivex/ui/CaptureMenu.h"
 #include "Folivex/ui/CommandRouting.h"
@@ -248,15 +249,21 @@ TEST_F(LIBrowserSearchTest, PubmedListGetsItsBarAndRecordButtonsOnceAndTheRecord
   EXPECT_EQ(Count(view, "#search2"), 1);
   EXPECT_EQ(Eval(view, "document.getElementById('search').style.display"), "none");
   EXPECT_EQ(Count(view, "img[src^='data:image/png;base64,']"), 4) << "the pictures come with the page";
+  // Each added control in a box that marks it as the program's own (a
+  // capture of the page leaves it out).
+  EXPECT_EQ(Count(view, "[data-folivex-own] img"), 4);
+  EXPECT_EQ(Count(view, "[data-folivex-own] #selectall"), 1);
+  EXPECT_EQ(Count(view, "[data-folivex-own] #search2"), 1);
   // A change of the page after the mark adds nothing.
   Eval(view, "document.body.appendChild(document.createElement('div')).className='rslt'; 'ok'");
   AfterThePageActed(view, kWatchQuiet);
   EXPECT_EQ(Count(view, kRecordButton), 3);
 
-  Eval(view, "document.querySelectorAll(\"img[title='保存此题录到Folivex']\")[1].click(); 'ok'");
+  ASSERT_TRUE(SearchPageTest::ClickForReal(view, "document.querySelectorAll(\"img[title='保存此题录到Folivex']\")[1]"));
   ASSERT_TRUE(DispatchUntil([&] { return !calls_.empty(); }));
   EXPECT_EQ(calls_[0], "ImportPubmedResult|false|222");
-  Eval(view, "checkAll(1); document.querySelector(\"img[title='保存此页选择题录到Folivex']\").click(); 'ok'");
+  Eval(view, "checkAll(1); 'ok'");
+  ASSERT_TRUE(SearchPageTest::ClickForReal(view, "document.querySelector(\"img[title='保存此页选择题录到Folivex']\")"));
   ASSERT_TRUE(DispatchUntil([&] { return calls_.size() == 2; }));
   EXPECT_EQ(calls_[1], "ImportPubmedResult|true|111,222,333,");
 }
@@ -296,9 +303,11 @@ TEST_F(LIBrowserSearchTest, HostileRecordIdsReachTheProgramAsTheyStandAndRunNoth
   CLIBrowserSearchView* view = Open(pubmed_.Base() + "/pubmed/");
   EXPECT_EQ(Count(view, kRecordButton), 4);
   EXPECT_EQ(Count(view, "#bold"), 0);
-  for (int i = 0; i < 4; ++i)
-    Eval(view, "document.querySelectorAll(\"img[title='保存此题录到Folivex']\")[" + std::to_string(i) + "].click(); 'ok'");
-  ASSERT_TRUE(DispatchUntil([&] { return calls_.size() == 4; }));
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(SearchPageTest::ClickForReal(
+        view, "document.querySelectorAll(\"img[title='保存此题录到Folivex']\")[" + std::to_string(i) + "]"));
+    ASSERT_TRUE(DispatchUntil([&] { return calls_.size() == static_cast<std::size_t>(i) + 1; }));
+  }
   for (int i = 0; i < 4; ++i) EXPECT_EQ(calls_[i], "ImportPubmedResult|false|" + hostile[i]);
   EXPECT_EQ(Eval(view, "String(window.hit)"), "undefined");
 }
@@ -315,8 +324,9 @@ TEST_F(LIBrowserSearchTest, CnkiResultFrameChangesForItsDatabasesOnly) {
   EXPECT_EQ(Count(upper, ".folivexImportSelectItem", frame), 1);
   EXPECT_EQ(Count(upper, "#folivexid", frame), 1) << "the mark goes into the result frame";
   // The frame's buttons reach the bridge through the page around them.
-  Eval(upper, frame + ".querySelectorAll(\"img[title='保存此题录到Folivex']\")[2].click(); 'ok'");
-  Eval(upper, frame + ".querySelector(\"img[title='保存此页选择题录到Folivex']\").click(); 'ok'");
+  ASSERT_TRUE(SearchPageTest::ClickForReal(upper, frame + ".querySelectorAll(\"img[title='保存此题录到Folivex']\")[2]"));
+  ASSERT_TRUE(DispatchUntil([&] { return calls_.size() == 1; })) << OwnTraceLog();
+  ASSERT_TRUE(SearchPageTest::ClickForReal(upper, frame + ".querySelector(\"img[title='保存此页选择题录到Folivex']\")"));
   ASSERT_TRUE(DispatchUntil([&] { return calls_.size() == 2; }));
   EXPECT_EQ(calls_, (std::vector<std::string>{"ImportCnkiResult|false|3", "ImportCnkiResult|true|0"}));
 }
@@ -327,7 +337,8 @@ TEST_F(LIBrowserSearchTest, GoogleScholarItemsGetBoxesAndButtonsAndItemsWithoutT
   CLIBrowserSearchView* view = Open(google_.Base() + "/scholar");
   EXPECT_EQ(Count(view, "input[name=GoogleSelect]"), 3);
   EXPECT_EQ(Count(view, kRecordButton), 3);
-  Eval(view, "checkAll(1); document.querySelector(\"img[title='保存此页选择题录到Folivex']\").click(); 'ok'");
+  Eval(view, "checkAll(1); 'ok'");
+  ASSERT_TRUE(SearchPageTest::ClickForReal(view, "document.querySelector(\"img[title='保存此页选择题录到Folivex']\")"));
   ASSERT_TRUE(DispatchUntil([&] { return !calls_.empty(); }));
   EXPECT_EQ(calls_[0], "ImportGoogleResult|true|1,2,3,");
 
@@ -348,11 +359,11 @@ TEST_F(LIBrowserSearchTest, WebOfScienceRecordTwelveTicksAndImportsTwelve) {
   CLIBrowserSearchView* view = Open(wos_.Base() + "/summary");
   EXPECT_EQ(Count(view, kRecordButton), 3);
   EXPECT_EQ(Count(view, "#selectall"), 1);
-  Eval(view, "document.querySelector('#RECORD_12 img').click(); 'ok'");
+  ASSERT_TRUE(SearchPageTest::ClickForReal(view, "document.querySelector('#RECORD_12 img')"));
   ASSERT_TRUE(DispatchUntil([&] { return !calls_.empty(); }));
   EXPECT_EQ(calls_[0], "ImportWebOfScienceResult|false|12");
   EXPECT_EQ(Eval(view, "String(document.querySelector('#RECORD_12 input').checked)"), "true");
-  Eval(view, "document.querySelector('#RECORD13 img').click(); 'ok'");
+  ASSERT_TRUE(SearchPageTest::ClickForReal(view, "document.querySelector('#RECORD13 img')"));
   ASSERT_TRUE(DispatchUntil([&] { return calls_.size() == 2; }));
   EXPECT_EQ(calls_[1], "ImportWebOfScienceResult|false|RECORD13") << "an id without '_' is used whole";
 
@@ -404,7 +415,7 @@ TEST_F(LIBrowserSearchTest, TheBridgeAnswersTheSitesTopFrameOnlyAndLogsTheRest) 
   Open(other_.Base() + "/caller", false);
   CLIBrowserSearchView* site = Open(pubmed_.Base() + "/pubmed/");
   CLIBrowserSearchView* redefined = Open(pubmed_.Base() + "/pubmed/redefined");
-  Eval(redefined, "document.querySelector(\"img[title='保存此题录到Folivex']\").click(); 'ok'");
+  ASSERT_TRUE(SearchPageTest::ClickForReal(redefined, "document.querySelector(\"img[title='保存此题录到Folivex']\")"));
   AfterThePageActed(redefined);
   EXPECT_EQ(Eval(redefined, "String(window.faked)"), "1") << "the page's own object answers its page";
   EXPECT_TRUE(calls_.empty());
@@ -413,7 +424,7 @@ TEST_F(LIBrowserSearchTest, TheBridgeAnswersTheSitesTopFrameOnlyAndLogsTheRest) 
             std::string::npos);
   EXPECT_NE(log.find("dropped script message ImportPubmedResult from " + other_.Base() + "/caller"), std::string::npos);
   EXPECT_NE(log.find("NavigateAnywhere"), std::string::npos);
-  Eval(site, "document.querySelector(\"img[title='保存此题录到Folivex']\").click(); 'ok'");
+  ASSERT_TRUE(SearchPageTest::ClickForReal(site, "document.querySelector(\"img[title='保存此题录到Folivex']\")"));
   ASSERT_TRUE(DispatchUntil([&] { return !calls_.empty(); }));
   EXPECT_EQ(calls_, (std::vector<std::string>{"ImportPubmedResult|false|7"}));
 }
@@ -460,7 +471,8 @@ TEST_F(LIBrowserSearchTest, PagesCannotLeaveTheWebOrReachTheProgramsFiles) {
 TEST_F(LIBrowserSearchTest, TheReplacedSearchButtonSearchesThroughTheProgram) {
   CLIBrowserSearchView* view = page_->OpenBrowserSearch(31, "");
   ASSERT_TRUE(DispatchUntil([&] { return Count(view, "#search2") == 1; }));
-  Eval(view, "document.getElementById('term').value='肺癌 & copd#1'; document.getElementById('search2').click(); 'ok'");
+  Eval(view, "document.getElementById('term').value='肺癌 & copd#1'; 'ok'");
+  ASSERT_TRUE(SearchPageTest::ClickForReal(view, "document.getElementById('search2')"));
   const std::string wanted = "/pubmed/?term=%E8%82%BA%E7%99%8C+%26+copd%231";
   ASSERT_TRUE(DispatchUntil([&] {
     const auto seen = pubmed_.Seen();

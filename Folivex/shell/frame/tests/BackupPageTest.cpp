@@ -159,6 +159,23 @@ TEST_F(BackupPageTest, AFolderChosenWithTheButtonIsBackedUpAsARalFile) {
   CloseNotices();
 }
 
+// The whole database goes to the service under its file's name, without
+// the folders above it.
+TEST_F(BackupPageTest, TheWholeDatabaseIsBackedUpUnderItsFileNameOnly) {
+  Folivex::Test::ModalWatchdog watchdog;
+  AddRecords(2, 2);
+  std::string path;
+  ASSERT_EQ(db->GetFilePath(&path), S_OK);
+  ASSERT_NE(path.find('/'), std::string::npos) << path;
+  auto account = Account();
+  OnModal<CBackupUploadDlg> upload([&](CBackupUploadDlg& dialog) { Press(&dialog, CBackupUploadDlg::kBackupId); });
+  OnModal<CWorkTipBox> tip([](CWorkTipBox& box) { box.EndModal(wxID_OK); });
+  ASSERT_TRUE(Ribbon(CommandIds::kCloudBackup));
+  ASSERT_TRUE(DispatchUntil([&] { return !service.Backups().empty() && NoticeShown(); }));
+  EXPECT_EQ(service.Backups().at(0).name, std::filesystem::path(path).filename().string());
+  CloseNotices();
+}
+
 TEST_F(BackupPageTest, TheListDeletesOneBackupAndRestoresTheOtherIntoAChosenFolder) {
   Folivex::Test::ModalWatchdog watchdog;
   // A backup of three records, made through the engine's RAL export.

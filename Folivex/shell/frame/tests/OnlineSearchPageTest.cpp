@@ -27,6 +27,7 @@
 #include "Folivex/onlinesearch/search/LISearchMainWnd.h"
 #include "Folivex/onlinesearch/search/LISearchTabsView.h"
 #include "Folivex/onlinesearch/search/PluginContainView.h"
+#include "Folivex/onlinesearch/search/tests/RealClick.h"
 #include "Folivex/shell/frame/LeftView.h"
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
 #include "Folivex/shell/frame/tests/LiteraturePageSteps.h"
@@ -205,8 +206,8 @@ TEST_F(OnlineSearchPageTest, BrowserSearchTabsFromTheSearchTree) {
   ASSERT_TRUE(DispatchUntil([&] {
     return Folivex::Test::EvaluateInView(web, "String(document.querySelectorAll(\"img[title='保存此题录到Folivex']\").length)") == "2";
   })) << "no buttons on the result list";
-  Folivex::Test::EvaluateInView(web, "document.getElementById('term').value='copd';"
-                                     "document.getElementById('search2').click(); 'ok'");
+  Folivex::Test::EvaluateInView(web, "document.getElementById('term').value='copd'; 'ok'");
+  ASSERT_TRUE(SearchPageTest::ClickForReal(pubmed->GetView(), "document.getElementById('search2')"));
   ASSERT_TRUE(DispatchUntil([&] {
     std::lock_guard lock(mutex);
     return std::find(seen.begin(), seen.end(), "/pubmed/?term=copd") != seen.end();

@@ -1,0 +1,46 @@
+#pragma once
+// A click of the user on an element of the page a browser search tab shows:
+// real input through the display (the page sees a trusted click), not a
+// script's click(). `element` is a script expression of the element, in a
+// frame of the page's own origin too.
+
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/bookctrl.h>
+#include <wx/toplevel.h>
+#include <wx/webview.h>
+
+#include "Folivex/onlinesearch/search/LIBrowserSearchView.h"
+#include "tests/support/EventWait.h"
+#include "tests/support/PaintWait.h"
+#include "tests/support/WebViewScript.h"
+
+namespace SearchPageTest {
+
+// False when the element is not on the page or the click did not reach it.
+inline bool ClickForReal(CLIBrowserSearchView* view, const std::string& element) {
+  // The view's tab in front, as the user would have it.
+  for (wxWindow *child = view, *parent = view->GetParent(); parent; child = parent, parent = parent->GetParent())
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(parent)) {
+      const int at = book->FindPage(child);
+      if (at != wxNOT_FOUND && book->GetSelection() != at) book->SetSelection(static_cast<size_t>(at));
+    }
+  if (!Folivex::Test::DispatchUntil([&] { return view->GetWebView()->IsShownOnScreen(); })) return false;
+  const std::string at = Folivex::Test::EvaluateInView(
+      view->GetWebView(),
+      "(function(){var e=" + element +
+          ";if(!e)return '';e.scrollIntoView({block:'center'});var r=e.getBoundingClientRect();"
+          "var x=r.left+r.width/2,y=r.top+r.height/2;var w=e.ownerDocument.defaultView;"
+          "while(w.frameElement){var f=w.frameElement.getBoundingClientRect();x+=f.left+w.frameElement.clientLeft;"
+          "y+=f.top+w.frameElement.clientTop;w=w.parent;}return Math.round(x)+','+Math.round(y);})()");
+  const std::size_t comma = at.find(',');
+  if (comma == std::string::npos) return false;
+  if (wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(view))) top->Raise();
+  const wxPoint point = view->GetWebView()->GetScreenPosition() +
+                        wxPoint(std::atoi(at.substr(0, comma).c_str()), std::atoi(at.substr(comma + 1).c_str()));
+  return static_cast<bool>(Folivex::Test::ClickOnScreen(point));
+}
+
+}  // namespace SearchPageTest
