@@ -609,7 +609,7 @@ LRESULT CLIFolderView::OnMsgExport(WPARAM from) {
     const HRESULT exported = manage->ExportWith(&provider, CurrentDatabase().Get(),
                                                 ExportWaitBox(MainWindow(this)));
     ThrowIfFailed(exported, IExportManage::kIID);
-    if (exported == S_OK) ShowMessageBox("", "导出完成", "", this, "消息", MB_OK | MB_ICONINFORMATION);
+    if (exported == S_OK) ShowMessageBox("", ExportDoneText(manage.Get()), "", this, "消息", MB_OK | MB_ICONINFORMATION);
   });
   return 0;
 }
