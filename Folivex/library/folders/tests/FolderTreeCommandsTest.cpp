@@ -47,6 +47,7 @@
 #include <gtk/gtk.h>
 #include <algorithm>
 #include <fstream>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <wx/clipbrd.h>
@@ -744,6 +745,35 @@ TEST_F(FolderTreeCommands, AStrategyIsAddedEditedAndRunThroughTheLocalSearch) {
   SendMessage(Platform::MessageWindow::FromWindow(tree), LibraryMessages::WM_RUN_STRATEGY_NODE, 1, reinterpret_cast<LPARAM>(&filter));
   EXPECT_TRUE(Drain());
   EXPECT_TRUE(fakeList->Of(WM_SHOW_RECORDS).empty()) << "only wParam 0 runs";
+}
+
+// The database file with its write-ahead log, as they lie on disk.
+std::uintmax_t SizeOnDisk(const std::filesystem::path& database) {
+  std::uintmax_t total = 0;
+  for (const char* ending : {"", "-wal"}) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(database.string() + ending, error);
+    if (!error) total += size;
+  }
+  return total;
+}
+
+TEST_F(FolderTreeCommands, CompactionLeavesTheDatabaseNoLargerOnDisk) {
+  // 100,000 records, a few of them deleted again: the compaction has little
+  // to give back and copies nearly the whole database.
+  Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<100000) "
+          "INSERT INTO Literature(Title,Abstract) SELECT '题录 '||i, hex(randomblob(60)) FROM n");
+  Execute("DELETE FROM Literature WHERE LIID%100=0");
+  Sql(db.Get()).Scalar("PRAGMA wal_checkpoint(TRUNCATE)");
+  std::string path;
+  ASSERT_EQ(db->GetFilePath(&path), S_OK);
+  const std::uintmax_t before = SizeOnDisk(path);
+  ASSERT_GT(before, 10'000'000u);
+  MessageBoxes boxes;
+  Run(kCompactDatabase);
+  EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"压缩数据库完成！"}));
+  EXPECT_LE(SizeOnDisk(path), before);
+  EXPECT_EQ(Sql(db.Get()).Scalar("SELECT COUNT(*) FROM Literature WHERE Title LIKE '题录 %'"), "99000");
 }
 
 TEST_F(FolderTreeCommands, CompactSuccessAndFailureAndThePasswordCaption) {
