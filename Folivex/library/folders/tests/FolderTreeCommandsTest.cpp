@@ -9,6 +9,7 @@
 
 #include "FolIO/IExportManage.h"
 #include "FolIO/IImportManage.h"
+#include "FolIO/ILIRecord.h"
 #include "FolIO/IRows.h"
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/ITemplates.h"
@@ -1038,6 +1039,38 @@ TEST_F(FolderTreeImports, AnImportRunsBehindAWaitBoxWhoseCancelStoresNothing) {
     EXPECT_EQ(RecordCount(kase.folder), kase.stored);
     EXPECT_EQ(boxes.Texts(), kase.told);
   }
+}
+
+TEST_F(FolderTreeImports, TheExportsBoxNamesWhatTheFileHoldsOtherwise) {
+  InstallExportManage();
+  const std::string file = (home.Path() / "带附件.ral").string();
+  const Ids records = AddRecords(a1, 1);
+  {
+    // A kept file gone from the attachment folder.
+    CComPtr<ILIRecord> record;
+    ASSERT_EQ(db->GetRecord(records.front(), nullptr, &record), S_OK);
+    const std::filesystem::path scratch = home.Path() / "缺失.pdf";
+    std::ofstream(scratch, std::ios::binary) << "%PDF";
+    CComPtr<ILIAdjunct> kept;
+    ASSERT_EQ(record->AddAdjunct("全文", Variant(scratch.string()), "缺失.pdf", kAdjunctFullText | kAdjunctSaveToDB,
+                                 &kept),
+              S_OK);
+    std::string path;
+    ASSERT_EQ(kept->GetLink(&path), S_OK);
+    ASSERT_TRUE(std::filesystem::remove(path));
+  }
+  // A name an older version stored, with a character XML cannot carry.
+  Execute("UPDATE Folder SET Name='A1'||char(1)||'x' WHERE FOID=" + std::to_string(a1));
+  MessageBoxes boxes;
+  const RalExportChoice choice(file, true);
+  Select(a);
+  Run(kExport);
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  const std::string said = boxes.Texts().front();
+  EXPECT_TRUE(said.starts_with("导出完成")) << said;
+  EXPECT_NE(said.find("缺失.pdf”无法读取"), std::string::npos) << said;
+  EXPECT_NE(said.find("“A1\\x01x”"), std::string::npos) << said;
+  EXPECT_NE(said.find("“A1 x”"), std::string::npos) << said;
 }
 
 TEST_F(FolderTreeImports, ANodeExportedToRalComesBackWithItsFolderPaths) {
