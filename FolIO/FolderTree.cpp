@@ -63,6 +63,79 @@ std::optional<std::string> FolderNameRefusal(std::string_view name)
     return std::nullopt;
 }
 
+std::string CleanFolderName(std::string_view name)
+{
+    if (!FolderNameRefusal(name))
+        return std::string(name);
+    std::string text(name);
+    if (!Platform::IsValidUtf8(text)) {
+        // Older versions wrote the names in the Chinese code page.
+        if (auto decoded = Platform::ToUtf8(text, "GBK"); decoded && Platform::IsValidUtf8(*decoded)) {
+            text = std::move(*decoded);
+        } else {
+            for (char& c : text)
+                if (static_cast<unsigned char>(c) >= 0x80)
+                    c = '?';
+        }
+    }
+    std::vector<char32_t> characters = CodePoints(text);
+    std::u32string cleaned;
+    for (const char32_t c : characters) {
+        if (IsControl(c))
+            cleaned += U' ';
+        else if (c == U';')
+            cleaned += U'\uFF1B';
+        else if (c == U'\\')
+            cleaned += U'\uFF3C';
+        else
+            cleaned += c;
+    }
+    if (std::all_of(cleaned.begin(), cleaned.end(), IsBlank))
+        return std::string(kUnnamedFolderName);
+    if (cleaned.size() > static_cast<std::size_t>(kFolderNameLimit))
+        cleaned.resize(static_cast<std::size_t>(kFolderNameLimit));
+    std::string result;
+    for (const char32_t c : cleaned) {
+        if (c < 0x80) {
+            result += static_cast<char>(c);
+        } else if (c < 0x800) {
+            result += static_cast<char>(0xC0 | (c >> 6));
+            result += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            result += static_cast<char>(0xE0 | (c >> 12));
+            result += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            result += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            result += static_cast<char>(0xF0 | (c >> 18));
+            result += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            result += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            result += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return result;
+}
+
+std::string VisibleFolderName(std::string_view name)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const bool utf8 = Platform::IsValidUtf8(name);
+    std::string shown;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\t')
+            shown += "\\t";
+        else if (byte == '\n')
+            shown += "\\n";
+        else if (byte == '\r')
+            shown += "\\r";
+        else if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && !utf8))
+            shown += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 0xF];
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 std::string RecycleBinTreeSql()
 {
     return "WITH RECURSIVE BinTree(FOID) AS (SELECT " + std::to_string(static_cast<int>(kRecycleBinFolder)) +

@@ -87,6 +87,17 @@ inline constexpr int kFolderNameLimit = 64;
 // which a RAL file's folder paths cannot carry, are refused.
 std::optional<std::string> FolderNameRefusal(std::string_view name);
 
+// The name a folder that an older database or a file names `name` is kept
+// under: the name itself when the tree takes it; otherwise control
+// characters become blanks, ";" and "\\" their full-width forms, text that
+// is no UTF-8 is read as GBK (or its odd bytes become "?"), a name over the
+// limit is cut and one that shows nothing becomes kUnnamedFolderName. The
+// export and the import both go by it, and say when they changed a name.
+std::string CleanFolderName(std::string_view name);
+inline constexpr std::string_view kUnnamedFolderName = "未命名目录";
+// A name for a message: control characters as "\t", "\x01" and so on.
+std::string VisibleFolderName(std::string_view name);
+
 // A sub-query for the ids of the recycle bin and of every folder below it
 // (the folders deleted into it): the one test of "outside the recycle bin"
 // for statements that take a whole library's live records.

@@ -91,4 +91,14 @@ struct IExportManage : IUnknown {
     {
         return runner ? E_NOTIMPL : Export(provider, database);
     }
+    // What the last export that wrote its file wrote otherwise than the
+    // database holds it (IExportPlugin::GetExportNotes), for its finish
+    // notice; empty when nothing.
+    virtual HRESULT GetExportNotes(std::string* notes)
+    {
+        if (!notes)
+            return E_POINTER;
+        notes->clear();
+        return S_OK;
+    }
 };

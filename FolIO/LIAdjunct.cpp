@@ -101,6 +101,37 @@ std::int32_t CLIAdjunct::AddLinkRow(CUserTable* database, std::int32_t liid, con
     return static_cast<std::int32_t>(sql.LastInsertId());
 }
 
+std::int32_t CLIAdjunct::AddMissingFileRow(CUserTable* database, std::int32_t liid, const std::string& title,
+                                           const std::string& name, const std::string& describe, std::int32_t tag)
+{
+    CheckKind(tag);
+    // A name from another machine: only its last part, never a path.
+    std::string plain = name;
+    if (const std::size_t slash = plain.find_last_of("/\\"); slash != std::string::npos)
+        plain.erase(0, slash + 1);
+    if (plain.empty() || plain == "." || plain == "..")
+        plain = "附件";
+    FolIO::AttachmentStore::CheckFileName(plain);
+    const FolIO::AttachmentStore store = database->Attachments();
+    const SqlConnection& sql = database->Sql();
+    const std::filesystem::path wanted(plain);
+    const std::string stem = wanted.stem().string();
+    const std::string extension = wanted.extension().string();
+    std::string free = plain;
+    for (int n = 1;; ++n) {
+        std::error_code error;
+        const bool onDisk = std::filesystem::exists(std::filesystem::symlink_status(store.PathOf(free), error));
+        const bool named = sql.Scalar("SELECT EXISTS(SELECT 1 FROM Adjunct WHERE Link=? AND (Tag&?)<>0)",
+                                      {Variant(free), Variant(kAdjunctSaveToDB)}) == "1";
+        if (!onDisk && !named)
+            break;
+        free = stem + "(" + std::to_string(n) + ")" + extension;
+    }
+    sql.Execute(kInsertRow, {Variant(liid), Variant(title), Variant(free), Variant(describe),
+                             Variant((tag & ~kAdjunctKeptCopy) | kAdjunctSaveToDB)});
+    return static_cast<std::int32_t>(sql.LastInsertId());
+}
+
 std::string CLIAdjunct::Link() const
 {
     return Kept() ? database_->Attachments().PathOf(row_.link).string() : row_.link;

@@ -34,6 +34,13 @@ public:
     // tag's keeping bits are dropped) of a record the caller holds under the
     // database's lock, and returns its ADID: Add without the check of the
     // record and the object, for an import's thousands of links.
+    // The row of a kept file that did not come with its record (a backup
+    // made while the file could not be read): a kept attachment whose file
+    // is missing, under `name`'s plain file name, or "name(1).ext" and so
+    // on when a file or another attachment of the folder has that name
+    // already. Held under the database's lock, as AddLinkRow.
+    static std::int32_t AddMissingFileRow(CUserTable* database, std::int32_t liid, const std::string& title,
+                                          const std::string& name, const std::string& describe, std::int32_t tag);
     static std::int32_t AddLinkRow(CUserTable* database, std::int32_t liid, const std::string& title,
                                    const std::string& link, const std::string& describe, std::int32_t tag);
 

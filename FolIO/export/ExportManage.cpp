@@ -122,9 +122,11 @@ HRESULT ExportManage::ExportTo(IClientConnector* provider, IUserTable* database,
         ThrowIfFailed(plugin->SetParam(Variant(std::int32_t{kExportParamWithFiles}),
                                        Variant(std::int32_t{choice.withFiles ? 1 : 0})),
                       IExportPlugin::kIID);
+        lastNotes_.clear();
         const auto write = [&] {
             Variant written;
             ThrowIfFailed(plugin->Export(database, Variant(choice.path), &written), IExportPlugin::kIID);
+            ThrowIfFailed(plugin->GetExportNotes(&lastNotes_), IExportPlugin::kIID);
         };
         if (runner)
             runner(EngineWork{[&](const EngineWork::Progress&) { write(); }, {}});
@@ -132,6 +134,14 @@ HRESULT ExportManage::ExportTo(IClientConnector* provider, IUserTable* database,
             write();
         return S_OK;
     });
+}
+
+HRESULT ExportManage::GetExportNotes(std::string* notes)
+{
+    if (!notes)
+        return E_POINTER;
+    *notes = lastNotes_;
+    return S_OK;
 }
 
 IExportPlugin* ExportManage::Find(const GUID& id) const

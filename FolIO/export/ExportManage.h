@@ -21,6 +21,7 @@ public:
     HRESULT GetFormats(IUnknownCollection** plugins) override;
     HRESULT Export(IClientConnector* provider, IUserTable* database) override;
     HRESULT ExportWith(IClientConnector* provider, IUserTable* database, const EngineWorkRunner& runner) override;
+    HRESULT GetExportNotes(std::string* notes) override;
 
     // What Export does once the user has chosen: asks the provider for its
     // records and lets the chosen plug-in write them (through `runner` when
@@ -33,6 +34,7 @@ private:
 
     std::vector<CComPtr<IExportPlugin>> plugins_;
     std::vector<CitationExportPlugin*> citationPlugins_;
+    std::string lastNotes_;
 };
 
 } // namespace FolIO

@@ -5,6 +5,8 @@
 #include "FolIO/IUserTable.h"
 #include "FolIO/IdList.h"
 
+#include <algorithm>
+
 namespace FolIO {
 
 namespace {
@@ -132,6 +134,7 @@ HRESULT ExportPlugin::Export(IUserTable* database, const Variant& target, Varian
     if (!result)
         return E_POINTER;
     *result = Variant();
+    notes_.clear();
     return EngineCall(kExportPluginSource, [&]() -> HRESULT {
         const CComPtr<ILIRecordCollection> records = SelectedRecords(database);
         if (target.Type() == VT_BSTR) {
@@ -148,6 +151,22 @@ HRESULT ExportPlugin::Export(IUserTable* database, const Variant& target, Varian
         *result = Variant(Page(records.Get()));
         return S_OK;
     });
+}
+
+HRESULT ExportPlugin::GetExportNotes(std::string* notes)
+{
+    if (!notes)
+        return E_POINTER;
+    notes->clear();
+    for (const std::string& note : notes_)
+        *notes += (notes->empty() ? "" : "\n") + note;
+    return S_OK;
+}
+
+void ExportPlugin::AddNote(std::string note)
+{
+    if (std::find(notes_.begin(), notes_.end(), note) == notes_.end())
+        notes_.push_back(std::move(note));
 }
 
 CComPtr<ILIRecordCollection> ExportPlugin::SelectedRecords(IUserTable* database) const

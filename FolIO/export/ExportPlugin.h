@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace FolIO {
 
@@ -26,6 +27,7 @@ public:
     HRESULT SetParam(const Variant& key, const Variant& value) override;
     HRESULT ExportRecord(ILIRecord* record, std::int32_t flags, std::string* text) override;
     HRESULT Export(IUserTable* database, const Variant& target, Variant* result) override;
+    HRESULT GetExportNotes(std::string* notes) override;
 
 protected:
     ExportPlugin(const GUID& id, std::string name, std::string description);
@@ -40,6 +42,8 @@ protected:
     virtual std::string Page(ILIRecordCollection* records) = 0;
 
     const std::string& Description() const { return description_; }
+    // A line for the finish notice of the export under way.
+    void AddNote(std::string note);
     bool WithFiles() const { return withFiles_; }
 
 private:
@@ -56,6 +60,7 @@ private:
     std::string recordIds_;
     std::string description_;
     bool withFiles_ = false;
+    std::vector<std::string> notes_;
 };
 
 } // namespace FolIO

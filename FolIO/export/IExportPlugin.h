@@ -54,4 +54,9 @@ struct IExportPlugin : IPlugin {
     // the records (VT_BSTR, HTML in UTF-8; the RAL export gives its document
     // text). E_INVALIDARG when no records were named.
     virtual HRESULT Export(IUserTable* database, const Variant& target, Variant* result) = 0;
+    // What the last Export wrote otherwise than the database holds it, for
+    // the export's finish notice, one line each: a kept file that could not
+    // be read (it went without its bytes), a folder name the file could not
+    // carry (it went under its cleaned name). Empty when there is nothing.
+    virtual HRESULT GetExportNotes(std::string* notes) = 0;
 };

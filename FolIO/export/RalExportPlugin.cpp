@@ -1,5 +1,6 @@
 #include "FolIO/export/RalExportPlugin.h"
 
+#include "FolIO/FolderTree.h"
 #include "FolIO/ILIRecord.h"
 #include "FolIO/export/ExportPluginIds.h"
 #include "FolIO/export/RecordSnapshot.h"
@@ -62,10 +63,14 @@ std::int32_t RalExportPlugin::Write(IStream* stream, ILIRecordCollection* record
             continue;
         std::vector<std::string> unreadable;
         writer.Write(SnapshotRecord(record.Get(), options, &unreadable));
-        for (const std::string& path : unreadable)
-            TRACE_LOG(TraceLevel::Warning, "附件文件“%s”无法读取，只导出了它的路径", path.c_str());
+        for (const std::string& path : unreadable) {
+            TRACE_LOG(TraceLevel::Warning, "附件文件“%s”无法读取，没有导出它的内容", path.c_str());
+            AddNote("附件文件“" + path + "”无法读取，没有导出它的内容");
+        }
         ++written;
     }
+    for (const auto& [name, cleaned] : writer.RenamedFolders())
+        AddNote("目录名“" + VisibleFolderName(name) + "”不能写入文件，导出为“" + cleaned + "”");
     Finish(writer);
     return written;
 }

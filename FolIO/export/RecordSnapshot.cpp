@@ -94,12 +94,14 @@ void TakeAttachments(ILIRecord* record, bool files, ImportRecord& snapshot, std:
         // the record; any other file link (an imported "L1" path, a file:
         // address) is someone's local file and leaves as its text.
         if (files && attachment.Kind() != kAdjunctLink && (attachment.tag & kAdjunctSaveToDB)) {
-            if (ReadFileBytes(attachment.link, attachment.data)) {
+            const std::string path = attachment.link;
+            // Without its bytes the file keeps its plain name too: the path
+            // names this machine's folder, which no other one has.
+            attachment.link = std::filesystem::path(path).filename().string();
+            if (ReadFileBytes(path, attachment.data))
                 attachment.hasData = true;
-                attachment.link = std::filesystem::path(attachment.link).filename().string();
-            } else if (unreadable) {
-                unreadable->push_back(attachment.link);
-            }
+            else if (unreadable)
+                unreadable->push_back(path);
         }
         snapshot.attachments.push_back(std::move(attachment));
     }

@@ -24,9 +24,9 @@ struct SnapshotOptions {
     bool files = false;
 };
 
-// A failing record call throws CComError. A file that cannot be read keeps
-// its path as link, goes without bytes and is named in `unreadableFiles`
-// (may be null).
+// A failing record call throws CComError. A file that cannot be read goes
+// with its plain name and without bytes, and its path is named in
+// `unreadableFiles` (may be null).
 ImportRecord SnapshotRecord(ILIRecord* record, const SnapshotOptions& options = {},
                             std::vector<std::string>* unreadableFiles = nullptr);
 

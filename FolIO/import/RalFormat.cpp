@@ -1,11 +1,13 @@
 #include "FolIO/import/RalFormat.h"
 
 #include "FolIO/AttachmentStore.h"
+#include "FolIO/FolderTree.h"
 #include "FolIO/LiteratureFields.h"
 #include "FolIO/import/RecordBuilder.h"
 #include "FolIO/import/TextInput.h"
 #include "FolIO/import/TypeMap.h"
 #include "Platform/ComError.h"
+#include "Platform/TextCodec.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -483,6 +485,64 @@ void RalReader::ReadFileInto(const std::filesystem::path& path, ImportResult& re
         RalRun(result).Read(*bytes, nullptr);
 }
 
+namespace {
+
+// True when XML carries the name as it is: valid UTF-8 without the control
+// characters that XML 1.0 has no form for (a tab or a line end it keeps).
+bool XmlCarries(std::string_view name)
+{
+    if (!Platform::IsValidUtf8(name))
+        return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F;
+    });
+}
+
+// The path string with every folder name that XML cannot carry replaced by
+// its cleaned name (CleanFolderName), each such change added to `renamed`.
+std::string WritablePathString(std::string_view text, std::vector<std::pair<std::string, std::string>>& renamed)
+{
+    std::string result;
+    while (!text.empty()) {
+        const std::size_t end = text.find(';');
+        const std::string_view entry = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        const std::size_t colon = entry.rfind(':');
+        std::string_view path = colon == std::string_view::npos ? std::string_view() : entry.substr(0, colon);
+        if (path.empty()) {
+            result.append(entry);
+        } else {
+            bool first = true;
+            while (true) {
+                const std::size_t slash = path.find('\\');
+                const std::string_view name = path.substr(0, slash);
+                if (!first)
+                    result += '\\';
+                first = false;
+                if (XmlCarries(name)) {
+                    result.append(name);
+                } else {
+                    const std::string cleaned = CleanFolderName(name);
+                    const std::pair<std::string, std::string> change(name, cleaned);
+                    if (std::find(renamed.begin(), renamed.end(), change) == renamed.end())
+                        renamed.push_back(change);
+                    result += cleaned;
+                }
+                if (slash == std::string_view::npos)
+                    break;
+                path.remove_prefix(slash + 1);
+            }
+            result.append(entry.substr(colon));
+        }
+        if (end != std::string_view::npos)
+            result += ';';
+    }
+    return result;
+}
+
+} // namespace
+
 RalWriter::RalWriter(IStream* stream, std::string_view pathString)
 {
     writer_.Create();
@@ -491,7 +551,7 @@ RalWriter::RalWriter(IStream* stream, std::string_view pathString)
         throw CComError(E_FAIL, "The RAL document could not be started.");
     writer_.StartElement("RAL");
     if (!pathString.empty())
-        attributes_.AddAttribute("pathstring", pathString);
+        attributes_.AddAttribute("pathstring", WritablePathString(pathString, renamedFolders_));
     writer_.StartElement("Records", &attributes_);
 }
 

@@ -26,6 +26,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace FolIO {
@@ -57,6 +58,10 @@ public:
     void Write(const ImportRecord& record);
     // Ends the document; false when the stream did not take it.
     bool Finish();
+    // The folder names of the path string that XML cannot carry (control
+    // characters, text that is no UTF-8), each with the cleaned name
+    // (CleanFolderName) the file holds instead.
+    const std::vector<std::pair<std::string, std::string>>& RenamedFolders() const { return renamedFolders_; }
 
 private:
     void WriteText(std::string_view element, std::string_view text);
@@ -64,6 +69,7 @@ private:
 
     CXMLWrite writer_;
     CXMLAttrib attributes_;
+    std::vector<std::pair<std::string, std::string>> renamedFolders_;
 };
 
 // The `pathstring` of records: every record with a source id under each of

@@ -1,5 +1,6 @@
 #include "FolIO/importmanage/RecordInserter.h"
 
+#include "FolIO/FolderTree.h"
 #include "FolIO/IdList.h"
 #include "FolIO/LIAdjunct.h"
 #include "FolIO/LiteratureFields.h"
@@ -258,6 +259,17 @@ void RecordInserter::InsertAttachments(std::int32_t liid, const ImportRecord& re
         try {
             std::int32_t tag = attachment.tag & ~kAdjunctSaveToDB;
             const bool keep = (attachment.tag & kAdjunctSaveToDB) && IsSourceFile(attachment.link);
+            if ((attachment.tag & kAdjunctSaveToDB) && !keep && !attachment.hasData &&
+                attachment.Kind() != kAdjunctLink) {
+                // A kept file that did not come with the record stays a kept
+                // file, missing here, and never a link to a path of the
+                // machine the file came from.
+                CLIAdjunct::AddMissingFileRow(&database_, liid, AttachmentTitle(attachment), attachment.link,
+                                              attachment.describe, tag);
+                issues.push_back({record.line, ImportLoss::Lost,
+                                  "附件“" + AttachmentTitle(attachment) + "”的文件没有随题录一起导入"});
+                continue;
+            }
             if (!keep && !attachment.hasData) {
                 // A link (most attachments of a file: the record's web
                 // address) is one row, written without an object of its own.
@@ -291,22 +303,52 @@ void RecordInserter::InsertAttachments(std::int32_t liid, const ImportRecord& re
     }
 }
 
-std::int32_t RecordInserter::FolderOf(const std::vector<std::string>& path)
+std::string RecordInserter::StoredName(std::int32_t parent, const std::string& name, std::size_t line,
+                                       std::vector<ImportIssue>& issues)
+{
+    const std::string base = CleanFolderName(name);
+    std::string stored = base;
+    // Two names that clean alike ("   " and U+3000 beside each other) stay
+    // two folders.
+    for (int n = 2;; ++n) {
+        const auto [it, added] = claimed_.try_emplace({parent, stored}, name);
+        if (added || it->second == name)
+            break;
+        const std::string suffix = " (" + std::to_string(n) + ")";
+        std::string cut = base;
+        while (!cut.empty() && FolderNameRefusal(cut + suffix)) {
+            while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80)
+                cut.pop_back();
+            if (!cut.empty())
+                cut.pop_back();
+        }
+        stored = cut + suffix;
+    }
+    if (stored != name && renamed_.insert({parent, name}).second)
+        issues.push_back({line, ImportLoss::Corrected,
+                          "目录名“" + VisibleFolderName(name) + "”不能使用，其中的题录已导入目录“" + stored + "”",
+                          true});
+    return stored;
+}
+
+std::int32_t RecordInserter::FolderOf(const std::vector<std::string>& path, std::size_t line,
+                                      std::vector<ImportIssue>& issues)
 {
     if (path.empty())
         return targetId_;
     if (const auto it = folders_.find(path); it != folders_.end())
         return it->second;
     CComPtr<ILIFolder> folder = target_;
+    std::int32_t id = targetId_;
     for (const std::string& name : path) {
+        const std::string stored = StoredName(id, name, line, issues);
         CComPtr<ILIFolder> child;
-        ThrowIfFailed(folder->FindChildFolder(name, &child), ILIFolder::kIID);
+        ThrowIfFailed(folder->FindChildFolder(stored, &child), ILIFolder::kIID);
         if (!child)
-            ThrowIfFailed(folder->AddChildFolder(name, &child), ILIFolder::kIID);
+            ThrowIfFailed(folder->AddChildFolder(stored, &child), ILIFolder::kIID);
         folder = child;
+        ThrowIfFailed(folder->GetId(&id), ILIFolder::kIID);
     }
-    std::int32_t id = 0;
-    ThrowIfFailed(folder->GetId(&id), ILIFolder::kIID);
     folders_.emplace(path, id);
     return id;
 }
@@ -344,7 +386,7 @@ std::int32_t RecordInserter::Insert(ImportRecord& record, std::vector<ImportIssu
     } else {
         std::set<std::int32_t> linked;
         for (const auto& path : record.folderPaths)
-            if (const std::int32_t folder = FolderOf(path); linked.insert(folder).second)
+            if (const std::int32_t folder = FolderOf(path, record.line, issues); linked.insert(folder).second)
                 Link(folder, liid);
     }
     return liid;

@@ -73,7 +73,10 @@ private:
     void InsertNote(std::int32_t liid, ImportNote& note);
     void InsertAttachments(std::int32_t liid, const ImportRecord& record, std::vector<ImportIssue>& issues);
     // The folder of a chain of names below the target, made when missing.
-    std::int32_t FolderOf(const std::vector<std::string>& path);
+    // A name the tree refuses is filed under its cleaned name, told once.
+    std::int32_t FolderOf(const std::vector<std::string>& path, std::size_t line, std::vector<ImportIssue>& issues);
+    std::string StoredName(std::int32_t parent, const std::string& name, std::size_t line,
+                           std::vector<ImportIssue>& issues);
     void Link(std::int32_t folder, std::int32_t liid);
 
     CUserTable& database_;
@@ -84,6 +87,10 @@ private:
     std::set<GUID> types_;
     double now_;
     std::map<std::vector<std::string>, std::int32_t> folders_;
+    // The names this import stored under a parent, each with the name the
+    // source gave it; and the source's names it told of changing.
+    std::map<std::pair<std::int32_t, std::string>, std::string> claimed_;
+    std::set<std::pair<std::int32_t, std::string>> renamed_;
     std::unordered_map<ColumnSet, std::string> insertTexts_;
     // A value for each importable column, by its place; only the filled
     // ones of the record at hand are read.

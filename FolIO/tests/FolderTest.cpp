@@ -1,5 +1,6 @@
 #include "FolIO/tests/UserTableFixture.h"
 
+#include "FolIO/FolderTree.h"
 #include "FolIO/IdList.h"
 #include "Platform/OleDate.h"
 
@@ -181,6 +182,38 @@ TEST_F(FolderTest, NamesTheTreeWouldRefuseAreRefusedByTheEngineToo)
     std::string name;
     ASSERT_EQ(Folder(a)->GetName(&name), S_OK);
     EXPECT_EQ(name, "甲");
+}
+
+TEST_F(FolderTest, EveryNameCleansToOneTheTreeTakes)
+{
+    std::string sixtyFour;
+    for (int i = 0; i < 64; ++i)
+        sixtyFour += "题";
+    const struct {
+        std::string name;
+        std::string cleaned;
+    } cases[] = {
+        {"甲\t乙", "甲 乙"},
+        {"A\nB\r", "A B "},
+        {std::string("A\0B", 3), "A B"},
+        {"A\x01" "B", "A B"},
+        {"A\u0085B\x7F", "A B "},
+        {"", "未命名目录"},
+        {"   ", "未命名目录"},
+        {"\u3000", "未命名目录"},
+        {"\t\u3000\x01", "未命名目录"},
+        {"A;B\\C", "A\uFF1BB\uFF3CC"},
+        {"\xD5\xEB", "针"}, // an older version's GBK
+        {"A\xC3", "A?"},
+        {sixtyFour + "尾", sixtyFour},
+        {"针\u3000灸", "针\u3000灸"}, // taken as it is
+    };
+    for (const auto& c : cases) {
+        const std::string cleaned = FolIO::CleanFolderName(c.name);
+        EXPECT_EQ(cleaned, c.cleaned) << FolIO::VisibleFolderName(c.name);
+        EXPECT_EQ(FolIO::FolderNameRefusal(cleaned), std::nullopt) << FolIO::VisibleFolderName(c.name);
+    }
+    EXPECT_EQ(FolIO::VisibleFolderName("甲\t乙\x01\n"), "甲\\t乙\\x01\\n");
 }
 
 TEST_F(FolderTest, DeletedFolderComesBackToItsPlaceWithItsRecords)

@@ -139,3 +139,10 @@ HRESULT RecordsetProvider::GetRecordset(std::int32_t kind, ILIRecordCollection**
     }
     return S_OK;
 }
+
+std::string ExportDoneText(IExportManage* manage) {
+    std::string notes;
+    if (manage && SUCCEEDED(manage->GetExportNotes(&notes)) && !notes.empty())
+        return "导出完成\n" + notes;
+    return "导出完成";
+}

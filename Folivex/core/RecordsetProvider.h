@@ -42,3 +42,7 @@ private:
     HRESULT GetListedIds(std::int32_t kind, Variant* result, std::string* extra);
     HRESULT GetTreeNodeId(Variant* result, std::string* extra);
 };
+
+// The box text of an export that wrote its file: "导出完成", with the lines
+// of what the file holds otherwise than the database (IExportManage::GetExportNotes).
+std::string ExportDoneText(IExportManage* manage);

@@ -84,7 +84,8 @@ folivex_add_test(NAME backup_tests
           ${_services}/backup/tests/BackupTasksTest.cpp
           ${CMAKE_SOURCE_DIR}/FolIO/tests/UserTableFixture.cpp
           ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
-  LIBS folivex_services folivex_backup_test_support folivex_test_support PkgConfig::SQLITE3 PkgConfig::JSONCPP
+  LIBS folivex_services folivex_library folivex_backup_test_support folivex_test_support PkgConfig::SQLITE3
+       PkgConfig::JSONCPP
   LABELS net)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies backup_tests folio_user_template folivex_data)
 

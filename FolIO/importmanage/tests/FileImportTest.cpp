@@ -488,15 +488,60 @@ TEST_F(ImportFixture, RalRecordsKeepTheirFoldersNotesAndCarriedFiles)
     EXPECT_TRUE(Titles(target).empty());
     EXPECT_EQ(Scalar("SELECT Content FROM Note JOIN Literature USING(NOID) WHERE Title='Valves'"), "读过");
 
-    // The carried bytes are kept in the attachment folder; a path the file
-    // only names stays a link and nothing is copied from it.
+    // The carried bytes are kept in the attachment folder; a kept file that
+    // came without its bytes is a missing kept file under its plain name,
+    // never a link to the path the file names, and nothing is copied.
     const std::filesystem::path kept = databasePath.parent_path() / (databasePath.stem().string() + "_mdb");
     const std::string link = Scalar("SELECT Link FROM Adjunct JOIN Literature USING(LIID) WHERE Literature.Title='Valves'");
     std::ifstream copy(kept / link, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "hello");
     EXPECT_EQ(Scalar("SELECT Link||'|'||Tag FROM Adjunct JOIN Literature USING(LIID) WHERE Literature.Title='Leaflets'"),
-              "/etc/passwd|1");
+              "passwd|32769");
     EXPECT_FALSE(std::filesystem::exists(kept / "passwd"));
+}
+
+TEST_F(ImportFixture, RalFolderNamesTheTreeRefusesAreFiledUnderCleanedNamesAndTold)
+{
+    const std::int32_t target = AddFolder(1, "恢复");
+    // Siblings that clean alike stay apart; a folder below a cleaned one
+    // goes below it.
+    const std::string ral =
+        "<RAL><Records pathstring=\"Count=5;\\甲&#9;乙:1;\\   :2;\\\u3000:3;\\   \\子:4;\\好:5;\">"
+        "<Record ID=\"1\"><Title>一</Title></Record><Record ID=\"2\"><Title>二</Title></Record>"
+        "<Record ID=\"3\"><Title>三</Title></Record><Record ID=\"4\"><Title>四</Title></Record>"
+        "<Record ID=\"5\"><Title>五</Title></Record></Records></RAL>";
+    CComPtr<IPluginTask> task = TextTask(kRalFilterId.data(), ral);
+    ASSERT_EQ(task->SetTargetFolder(Folder(target)), S_OK);
+    ASSERT_EQ(task->Run(kAllRecords), S_FALSE);
+    const std::string report = ErrorManager::GetErrorText();
+    const auto in = [&](const std::string& name, std::int32_t parent) {
+        const std::string id = Scalar("SELECT FOID FROM Folder WHERE Name='" + name + "' AND ParentID=" +
+                                      std::to_string(parent));
+        return id.empty() ? -1 : std::stoi(id);
+    };
+    const struct {
+        const char* name;
+        const char* parent; // below the target when null
+        std::vector<std::string> titles;
+    } folders[] = {
+        {"甲 乙", nullptr, {"一"}},
+        {"未命名目录", nullptr, {"二"}},
+        {"未命名目录 (2)", nullptr, {"三"}},
+        {"子", "未命名目录", {"四"}},
+        {"好", nullptr, {"五"}},
+    };
+    for (const auto& f : folders) {
+        SCOPED_TRACE(f.name);
+        const std::int32_t parent = f.parent ? in(f.parent, target) : target;
+        const std::int32_t id = in(f.name, parent);
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(Titles(id), f.titles);
+    }
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Folder WHERE ParentID=" + std::to_string(target)), "4");
+    // Each changed name once, as the user can read it; the kept one not.
+    for (const char* told : {"“甲\\t乙”", "“甲 乙”", "“   ”", "“\u3000”", "“未命名目录 (2)”"})
+        EXPECT_NE(report.find(told), std::string::npos) << told << "\n" << report;
+    EXPECT_EQ(report.find("好"), std::string::npos) << report;
 }
 
 TEST_F(ImportFixture, LinkAttachmentsKeepTitleDescriptionAndKind)

@@ -609,7 +609,8 @@ LRESULT CLIFolderView::OnMsgExport(WPARAM from) {
     const HRESULT exported = manage->ExportWith(&provider, CurrentDatabase().Get(),
                                                 ExportWaitBox(MainWindow(this)));
     ThrowIfFailed(exported, IExportManage::kIID);
-    if (exported == S_OK) ShowMessageBox("", "导出完成", "", this, "消息", MB_OK | MB_ICONINFORMATION);
+    if (exported == S_OK)
+      ShowMessageBox("", ExportDoneText(manage.Get()), "", this, "消息", MB_OK | MB_ICONINFORMATION);
   });
   return 0;
 }
@@ -869,7 +870,14 @@ void CLIFolderView::OnFileCompactDb() {
       CATCH_SITE(this),
       [&] {
         const SqlConnection db = Connection(CurrentDatabase().Get());
-        wait.Run([&] { db.Execute("VACUUM"); });
+        wait.Run([&] {
+          db.Execute("VACUUM");
+          // The compacted copy went through the write-ahead log: put it
+          // into the database file and give the log's room back, or the
+          // compaction leaves twice the database on disk.
+          if (db.Scalar("PRAGMA wal_checkpoint(TRUNCATE)") == "1")
+            throw CComError(E_FAIL, "数据库正在被其他操作读取，压缩后的数据没有全部写回数据库文件，请稍后再压缩");
+        });
         return true;
       },
       false);

@@ -31,3 +31,13 @@ std::string BackupRequestBase::GetError() const {
   std::lock_guard lock(mutex_);
   return error_;
 }
+
+void BackupRequestBase::SetNotes(const std::string& text) {
+  std::lock_guard lock(mutex_);
+  notes_ = text;
+}
+
+std::string BackupRequestBase::GetNotes() const {
+  std::lock_guard lock(mutex_);
+  return notes_;
+}

@@ -50,6 +50,10 @@ class BackupRequestBase {
  public:
   void SetError(const std::string& text);
   std::string GetError() const;
+  // Lines for the finish notice of a task that did its work: what the
+  // backup holds, or the restore stored, otherwise than it was.
+  void SetNotes(const std::string& text);
+  std::string GetNotes() const;
 
   std::atomic<int> stop{0};
   BackupStopEvent stopEvent;
@@ -59,6 +63,7 @@ class BackupRequestBase {
  private:
   mutable std::mutex mutex_;
   std::string error_;
+  std::string notes_;
 };
 
 // What a backup covers.

@@ -53,6 +53,18 @@ std::string CaughtText(std::exception_ptr caught) {
   return ErrorManager::GetErrorText();
 }
 
+// The cause of a caught failure in the words of the part that failed, for
+// the user's box; empty when there is none.
+std::string UserCause(std::exception_ptr caught) {
+  try {
+    std::rethrow_exception(caught);
+  } catch (const CComError& error) {
+    return error.Text();
+  } catch (...) {
+  }
+  return ErrorManager::GetErrorText();
+}
+
 // A backup that is a RAL file without records: restoring it is no failure,
 // there is just nothing to import.
 bool HoldsNoRecord(const std::string& path) {
@@ -102,6 +114,9 @@ int ExportBackupData(const std::string& path, BackupUploadRequest* request) {
   Variant written;
   ThrowIfFailed(plugin->Export(request->database, Variant(path), &written), IExportPlugin::kIID);
   if (!CheckBackupFileSize(path, *request)) return 0;
+  std::string notes;
+  ThrowIfFailed(plugin->GetExportNotes(&notes), IExportPlugin::kIID);
+  request->SetNotes(notes);
   return static_cast<int>(written.IntValue());
 }
 
@@ -191,17 +206,24 @@ int RunBackupRestore(BackupDownloadRequest& request) {
     watcher.join();
     if (FAILED(ran) && SUCCEEDED(task->GetImportedCount(&count)) && count == 0 && HoldsNoRecord(path)) return 0;
     ThrowIfFailed(ran, IPluginTask::kIID);
-    if (ran != S_OK) {
-      request.SetError("导入备份文件失败(" + ErrorManager::GetErrorText() + ")");
-      TRACE_LOG(TraceLevel::Error, "%s", request.GetError().c_str());
-      return -1;
-    }
     ThrowIfFailed(task->GetImportedCount(&count), IPluginTask::kIID);
+    if (ran != S_OK) {
+      // The records are stored; the import's report says what it changed
+      // or could not take on the way (a folder filed under another name).
+      const std::string report = ErrorManager::GetErrorText();
+      TRACE_LOG(TraceLevel::Warning, "导入备份文件：%s", report.c_str());
+      if (count == 0) {
+        request.SetError("导入备份文件失败(" + report + ")");
+        return -1;
+      }
+      request.SetNotes(report);
+    }
     request.importedCount = count;
     return 0;
   } catch (...) {
     TRACE_LOG(TraceLevel::Error, "从服务器下载备份文件时产生异常(%s)", CaughtText(std::current_exception()).c_str());
-    request.SetError("从服务器下载备份文件时产生异常");
+    const std::string cause = UserCause(std::current_exception());
+    request.SetError(cause.empty() ? "从服务器下载备份文件时产生异常" : "从服务器下载备份文件时产生异常：" + cause);
     return -3;
   }
 }

@@ -156,7 +156,7 @@ class CMainFrame : public wxFrame, public IMainFrameServices, private IMainFrame
   void ShowError(const std::string& text, bool errorIcon) override;
   void ShowCountsNotice(int resourceId, int first, int second, const std::string& linkCommand,
                         const std::string& details) override;
-  void ShowPlainNotice(int resourceId, int number) override;
+  void ShowPlainNotice(int resourceId, int number, const std::string& details) override;
   bool WaitForThread(const std::shared_future<void>& done, std::uint32_t timeout) override;
 
   // MainFrameCommands.cpp: the frame's own command table.

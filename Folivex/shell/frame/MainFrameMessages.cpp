@@ -96,7 +96,9 @@ void CMainFrame::ShowCountsNotice(int resourceId, int first, int second, const s
   ShowRtfNoticeWithCounts(resourceId, first, second, linkCommand, details);
 }
 
-void CMainFrame::ShowPlainNotice(int resourceId, int number) { ShowRtfNoticePlain(resourceId, number); }
+void CMainFrame::ShowPlainNotice(int resourceId, int number, const std::string& details) {
+  ShowRtfNoticePlain(resourceId, number, details);
+}
 
 bool CMainFrame::WaitForThread(const std::shared_future<void>& done, std::uint32_t timeout) {
   // A stuck thread must not hold the frame beyond the time, events or none.

@@ -155,7 +155,8 @@ void CMainFrameTasks::FinishUpload(LPARAM result) {
   const std::shared_ptr<BackupUploadRequest> request = std::move(upload_);
   if (!request) return;
   if (result >= 0) {
-    if (const int sent = request->backedUpCount; sent != 0) ui_.ShowPlainNotice(kBackupUploaded, sent);
+    if (const int sent = request->backedUpCount; sent != 0)
+      ui_.ShowPlainNotice(kBackupUploaded, sent, request->GetNotes());
   } else if (request->stop == 0) {
     ui_.ShowError(request->GetError(), false);
   }
@@ -170,7 +171,7 @@ void CMainFrameTasks::FinishDownload(LPARAM result) {
   if (result < 0) {
     if (request->stop == 0) ui_.ShowError(request->GetError(), true);
   } else if (const int imported = request->importedCount; imported != 0) {
-    ui_.ShowPlainNotice(kBackupDownloaded, imported);
+    ui_.ShowPlainNotice(kBackupDownloaded, imported, request->GetNotes());
   }
 }
 

@@ -40,7 +40,8 @@ class IMainFrameTaskUi {
   // are lines below the counts (none when empty).
   virtual void ShowCountsNotice(int resourceId, int first, int second, const std::string& linkCommand,
                                 const std::string& details) = 0;
-  virtual void ShowPlainNotice(int resourceId, int number) = 0;
+  // `details` as for the counts notice.
+  virtual void ShowPlainNotice(int resourceId, int number, const std::string& details) = 0;
   // Waits until the thread has ended, at most `timeout` ms, keeping the
   // windows drawn: true when it ended.
   virtual bool WaitForThread(const std::shared_future<void>& done, std::uint32_t timeout) = 0;

@@ -233,6 +233,6 @@ CPopupNotice* ShowRtfNoticeWithCounts(int resourceId, int first, int second, con
                     first != 0, details);
 }
 
-CPopupNotice* ShowRtfNoticePlain(int resourceId, int number) {
-  return ShowNotice(resourceId, {{"DDD", std::to_string(number)}}, std::string(), false);
+CPopupNotice* ShowRtfNoticePlain(int resourceId, int number, const std::string& details) {
+  return ShowNotice(resourceId, {{"DDD", std::to_string(number)}}, std::string(), false, details);
 }

@@ -71,5 +71,5 @@ CPopupNotice* ShowRtfNotice(int resourceId, const std::string& text, int number,
 // when empty); the link shows when the first is not 0.
 CPopupNotice* ShowRtfNoticeWithCounts(int resourceId, int first, int second, const std::string& linkCommand,
                                       const std::string& details = std::string());
-// "DDD" by the number; no link.
-CPopupNotice* ShowRtfNoticePlain(int resourceId, int number);
+// "DDD" by the number, and `details` as lines below; no link.
+CPopupNotice* ShowRtfNoticePlain(int resourceId, int number, const std::string& details = std::string());

@@ -116,13 +116,13 @@ std::string CRepeatSearch::Statement(const std::string& folderIds) const {
 }
 
 std::string CRepeatSearch::FilledKey() const {
-  // A record takes part only where every compared field holds something
-  // (once folded): two records without a title are not the same paper for
-  // having one author, and NULL and '' are alike nothing.
+  // A record whose compared fields all hold nothing (once folded; NULL
+  // and '' alike) is a duplicate of nothing; any other record is grouped
+  // as GROUP BY groups it, a field it leaves empty compared like the rest.
   std::string filled;
   for (const std::string& column : columns_) {
     const std::string key = foldMode_ == 0 ? column : "RemoveBlank(" + column + "," + std::to_string(foldMode_) + ")";
-    filled += (filled.empty() ? "(" : " AND ") + ("COALESCE(" + key + ",'')<>''");
+    filled += (filled.empty() ? "(" : " OR ") + ("COALESCE(" + key + ",'')<>''");
   }
   return filled + ")";
 }

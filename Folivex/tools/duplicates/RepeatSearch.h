@@ -45,7 +45,7 @@ class CRepeatSearch {
 
   // The statement over the folders of `folderIds` (a normalised id list;
   // empty: every folder but the recycle bin and the folders deleted into
-  // it). Records whose key is empty are left out.
+  // it). Records whose compared fields are all empty are left out.
   std::string Statement(const std::string& folderIds) const;
 
   // Runs the statement and cuts its rows into groups; a failure of the

@@ -192,7 +192,8 @@ void CAnalyzeView::OnExport() {
     const HRESULT exported = manage->ExportWith(&provider, GetSysManager()->GetDatabase().Get(),
                                                 ExportWaitBox(wxGetTopLevelParent(this)));
     ThrowIfFailed(exported, IExportManage::kIID);
-    if (exported == S_OK) ShowMessageBox("", "导出完成", "", this, kCaptionMessage, MB_OK | MB_ICONINFORMATION);
+    if (exported == S_OK)
+      ShowMessageBox("", ExportDoneText(manage.Get()), "", this, kCaptionMessage, MB_OK | MB_ICONINFORMATION);
   });
 }
 

@@ -9,6 +9,7 @@
 
 #include "FolIO/IExportManage.h"
 #include "FolIO/IImportManage.h"
+#include "FolIO/ILIRecord.h"
 #include "FolIO/IRows.h"
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/ITemplates.h"
@@ -47,6 +48,7 @@
 #include <gtk/gtk.h>
 #include <algorithm>
 #include <fstream>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <wx/clipbrd.h>
@@ -746,6 +748,35 @@ TEST_F(FolderTreeCommands, AStrategyIsAddedEditedAndRunThroughTheLocalSearch) {
   EXPECT_TRUE(fakeList->Of(WM_SHOW_RECORDS).empty()) << "only wParam 0 runs";
 }
 
+// The database file with its write-ahead log, as they lie on disk.
+std::uintmax_t SizeOnDisk(const std::filesystem::path& database) {
+  std::uintmax_t total = 0;
+  for (const char* ending : {"", "-wal"}) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(database.string() + ending, error);
+    if (!error) total += size;
+  }
+  return total;
+}
+
+TEST_F(FolderTreeCommands, CompactionLeavesTheDatabaseNoLargerOnDisk) {
+  // 100,000 records, a few of them deleted again: the compaction has little
+  // to give back and copies nearly the whole database.
+  Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<100000) "
+          "INSERT INTO Literature(Title,Abstract) SELECT '题录 '||i, hex(randomblob(60)) FROM n");
+  Execute("DELETE FROM Literature WHERE LIID%100=0");
+  Sql(db.Get()).Scalar("PRAGMA wal_checkpoint(TRUNCATE)");
+  std::string path;
+  ASSERT_EQ(db->GetFilePath(&path), S_OK);
+  const std::uintmax_t before = SizeOnDisk(path);
+  ASSERT_GT(before, 10'000'000u);
+  MessageBoxes boxes;
+  Run(kCompactDatabase);
+  EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"压缩数据库完成！"}));
+  EXPECT_LE(SizeOnDisk(path), before);
+  EXPECT_EQ(Sql(db.Get()).Scalar("SELECT COUNT(*) FROM Literature WHERE Title LIKE '题录 %'"), "99000");
+}
+
 TEST_F(FolderTreeCommands, CompactSuccessAndFailureAndThePasswordCaption) {
   MessageBoxes boxes;
   Run(kCompactDatabase);
@@ -1008,6 +1039,38 @@ TEST_F(FolderTreeImports, AnImportRunsBehindAWaitBoxWhoseCancelStoresNothing) {
     EXPECT_EQ(RecordCount(kase.folder), kase.stored);
     EXPECT_EQ(boxes.Texts(), kase.told);
   }
+}
+
+TEST_F(FolderTreeImports, TheExportsBoxNamesWhatTheFileHoldsOtherwise) {
+  InstallExportManage();
+  const std::string file = (home.Path() / "带附件.ral").string();
+  const Ids records = AddRecords(a1, 1);
+  {
+    // A kept file gone from the attachment folder.
+    CComPtr<ILIRecord> record;
+    ASSERT_EQ(db->GetRecord(records.front(), nullptr, &record), S_OK);
+    const std::filesystem::path scratch = home.Path() / "缺失.pdf";
+    std::ofstream(scratch, std::ios::binary) << "%PDF";
+    CComPtr<ILIAdjunct> kept;
+    ASSERT_EQ(record->AddAdjunct("全文", Variant(scratch.string()), "缺失.pdf", kAdjunctFullText | kAdjunctSaveToDB,
+                                 &kept),
+              S_OK);
+    std::string path;
+    ASSERT_EQ(kept->GetLink(&path), S_OK);
+    ASSERT_TRUE(std::filesystem::remove(path));
+  }
+  // A name an older version stored, with a character XML cannot carry.
+  Execute("UPDATE Folder SET Name='A1'||char(1)||'x' WHERE FOID=" + std::to_string(a1));
+  MessageBoxes boxes;
+  const RalExportChoice choice(file, true);
+  Select(a);
+  Run(kExport);
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  const std::string said = boxes.Texts().front();
+  EXPECT_TRUE(said.starts_with("导出完成")) << said;
+  EXPECT_NE(said.find("缺失.pdf”无法读取"), std::string::npos) << said;
+  EXPECT_NE(said.find("“A1\\x01x”"), std::string::npos) << said;
+  EXPECT_NE(said.find("“A1 x”"), std::string::npos) << said;
 }
 
 TEST_F(FolderTreeImports, ANodeExportedToRalComesBackWithItsFolderPaths) {

@@ -54,33 +54,37 @@ SqlConnection Connection(IUserTable* database) {
 // The engine's export dialog as the test answers it.
 class ChosenExport final : public CComObjectRoot<IExportDialog> {
  public:
-  explicit ChosenExport(std::string path) : path_(std::move(path)) {}
+  ChosenExport(std::string path, bool withFiles) : path_(std::move(path)), withFiles_(withFiles) {}
   HRESULT ShowDialog(IUnknownCollection*, std::int32_t, ExportChoice* choice) override {
     choice->plugin = FolIO::kRalExportId;
     choice->path = path_;
+    choice->withFiles = withFiles_;
     return S_OK;
   }
 
  private:
   std::string path_;
+  bool withFiles_;
 };
 
 class ExportDialogFactory final : public CComObjectRoot<IClassFactory> {
  public:
-  explicit ExportDialogFactory(std::string path) : path_(std::move(path)) {}
+  ExportDialogFactory(std::string path, bool withFiles) : path_(std::move(path)), withFiles_(withFiles) {}
   HRESULT CreateInstance(IUnknown*, const IID& iid, void** object) override {
-    return MakeComObject<ChosenExport>(path_)->QueryInterface(iid, object);
+    return MakeComObject<ChosenExport>(path_, withFiles_)->QueryInterface(iid, object);
   }
   HRESULT LockServer(bool) override { return S_OK; }
 
  private:
   std::string path_;
+  bool withFiles_;
 };
 
 }  // namespace
 
-RalExportChoice::RalExportChoice(const std::string& path) {
-  CClassRegistry::Instance().RegisterClassObject(CLSID_ExportDialog, MakeComObject<ExportDialogFactory>(path));
+RalExportChoice::RalExportChoice(const std::string& path, bool withFiles) {
+  CClassRegistry::Instance().RegisterClassObject(CLSID_ExportDialog,
+                                                 MakeComObject<ExportDialogFactory>(path, withFiles));
 }
 
 RalExportChoice::~RalExportChoice() { CClassRegistry::Instance().RevokeClassObject(CLSID_ExportDialog); }

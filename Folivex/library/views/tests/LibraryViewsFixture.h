@@ -60,7 +60,8 @@ class FakeWindow : public Platform::MessageTarget {
 // `path`.
 class RalExportChoice {
  public:
-  explicit RalExportChoice(const std::string& path);
+  // `withFiles`: the kept files go along.
+  explicit RalExportChoice(const std::string& path, bool withFiles = false);
   ~RalExportChoice();
   RalExportChoice(const RalExportChoice&) = delete;
   RalExportChoice& operator=(const RalExportChoice&) = delete;

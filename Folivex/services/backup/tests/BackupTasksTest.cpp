@@ -17,6 +17,7 @@
 #include "FolIO/export/RecordSnapshot.h"
 #include "FolIO/tests/SqlFixtures.h"
 #include "FolIO/tests/UserTableFixture.h"
+#include "Folivex/library/views/FolderTreeRequests.h"
 #include "Folivex/services/backup/tests/FakeBackupService.h"
 #include "Platform/ClassRegistry.h"
 #include "tests/support/TempProgramFolder.h"
@@ -273,6 +274,117 @@ TEST_F(BackupTasksTest, ARestoreGivesBackTheRecordsWithTheirNotesFilesAndFolders
   }
 }
 
+// Names an older database holds and the tree takes no more, each with the
+// name the restore files its records under.
+struct OldName {
+  const char* name;
+  const char* restored;
+};
+
+TEST_F(BackupTasksTest, FoldersWithNamesTheTreeRefusesAndAMissingFileComeBackWhole) {
+  const OldName names[] = {
+      {"甲\t乙", "甲 乙"},                // a tab: XML carries it, the tree does not
+      {"   ", "未命名目录"},              // blanks only
+      {"丙\x01丁", "丙 丁"},              // a control character XML cannot carry
+      {"\xe3\x80\x80", "未命名目录"},     // U+3000 alone, below the tab's folder
+      {"戊\n己", "戊 己"},                // a line end
+  };
+  const std::int32_t top = AddFolder(1, "备份夹");
+  std::map<std::string, std::string> restoredPath{{"备份夹", "备份夹"}};
+  std::vector<std::int32_t> folders;
+  for (const OldName& old : names) {
+    const bool belowTab = std::string(old.name) == "\xe3\x80\x80";
+    const std::int32_t parent = belowTab ? folders.front() : top;
+    const std::int32_t folder = AddFolder(parent, "临时" + std::to_string(folders.size()));
+    CComPtr<IUnknown> connection;
+    ASSERT_EQ(db->GetConnection(&connection), S_OK);
+    SqlConnection(connection.Get()).Execute("UPDATE Folder SET Name = ? WHERE FOID = ?",
+                                            {Variant(std::string(old.name)), Variant(folder)});
+    const std::string parentPath = belowTab ? std::string("备份夹\\") + names[0].name : "备份夹";
+    const std::string parentRestored = belowTab ? std::string("备份夹\\") + names[0].restored : "备份夹";
+    restoredPath[parentPath + "\\" + old.name] = parentRestored + "\\" + old.restored;
+    NewRecord(folder, std::string("在 ") + old.restored + " " + std::to_string(folders.size()));
+    folders.push_back(folder);
+  }
+  const std::int32_t first = NewRecord(top, "甲");
+  Record(first)->AddToFolder(Folder(folders[1]));
+  {
+    // One kept file whole, one whose file is gone from the attachment folder.
+    const CComPtr<ILIRecord> record = Record(first);
+    const std::filesystem::path scratch = home.Path() / "scratch";
+    std::filesystem::create_directories(scratch);
+    std::ofstream(scratch / "全文.pdf", std::ios::binary) << std::string("%PDF\0\x01\xff bytes", 13);
+    std::ofstream(scratch / "缺失.pdf", std::ios::binary) << "soon gone";
+    CComPtr<ILIAdjunct> kept, missing;
+    ASSERT_EQ(record->AddAdjunct("全文", Variant((scratch / "全文.pdf").string()), "全文.pdf",
+                                 kAdjunctFullText | kAdjunctSaveToDB, &kept),
+              S_OK);
+    ASSERT_EQ(record->AddAdjunct("缺失", Variant((scratch / "缺失.pdf").string()), "缺失.pdf",
+                                 kAdjunctRelatedFile | kAdjunctSaveToDB, &missing),
+              S_OK);
+    std::string keptPath;
+    ASSERT_EQ(missing->GetLink(&keptPath), S_OK);
+    ASSERT_TRUE(std::filesystem::remove(keptPath));
+  }
+  // The description the folder tree hands the backup dialog.
+  std::string text;
+  int count = 0;
+  AppendFolderRecordPaths("", Folder(top).Get(), text, count);
+  const auto upload = Upload(static_cast<std::uint32_t>(top));
+  upload->fullTextFlag = 1;
+  upload->folderDescription = "Count=" + std::to_string(count) + ";" + text;
+  ASSERT_EQ(RunBackupUpload(*upload), 0) << upload->GetError();
+  EXPECT_EQ(upload->backedUpCount, 6);
+  // The finish notice names what the backup holds otherwise.
+  const std::string sent = upload->GetNotes();
+  EXPECT_NE(sent.find("缺失.pdf"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("丙\\x01丁"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find('\x01'), std::string::npos) << sent;
+
+  CComPtr<IUserTable> other = OtherDatabase();
+  const auto restore = Restore(other, otherFolder_, service_.Backups().at(0).id);
+  ASSERT_EQ(RunBackupRestore(*restore), 0) << restore->GetError();
+  EXPECT_EQ(restore->importedCount, 6);
+  const std::string stored = restore->GetNotes();
+  for (const char* told : {"甲\\t乙", "未命名目录", "缺失"}) EXPECT_NE(stored.find(told), std::string::npos) << stored;
+
+  // Every record with its fields, note and files, in the folders it was in
+  // under their restored names.
+  const auto before = Contents(db, "");
+  const auto after = Contents(other, "恢复\\");
+  ASSERT_EQ(after.size(), 6u);
+  for (const auto& [title, want] : before) {
+    SCOPED_TRACE(title);
+    ASSERT_TRUE(after.contains(title));
+    const RecordContent& got = after.at(title);
+    for (const FolIO::ImportField& field : want.snapshot.fields) {
+      SCOPED_TRACE(std::string(field.column));
+      EXPECT_EQ(got.snapshot.Get(field.column), field.value);
+    }
+    EXPECT_EQ(got.snapshot.fields.size(), want.snapshot.fields.size());
+    EXPECT_EQ(got.snapshot.note.content, want.snapshot.note.content);
+    ASSERT_EQ(got.snapshot.attachments.size(), want.snapshot.attachments.size());
+    for (std::size_t i = 0; i < want.snapshot.attachments.size(); ++i) {
+      const FolIO::ImportAttachment& a = want.snapshot.attachments[i];
+      const FolIO::ImportAttachment& b = got.snapshot.attachments[i];
+      EXPECT_EQ(b.title, a.title);
+      EXPECT_EQ(b.tag, a.tag);
+      EXPECT_EQ(b.hasData, a.hasData);
+      EXPECT_EQ(b.data, a.data);
+      EXPECT_EQ(b.link, a.link);
+    }
+    std::set<std::string> wantFolders;
+    for (const std::string& path : want.folders) wantFolders.insert(restoredPath.at(path));
+    EXPECT_EQ(got.folders, wantFolders);
+  }
+  // The missing file is the restored database's own kept file, missing
+  // there too, and no path of the machine the backup came from.
+  CComPtr<IUnknown> connection;
+  ASSERT_EQ(other->GetConnection(&connection), S_OK);
+  EXPECT_EQ(SqlConnection(connection.Get()).Scalar("SELECT Link || ' ' || (Tag & 32768) FROM Adjunct WHERE Title = '缺失'"),
+            "缺失.pdf 32768");
+}
+
 TEST_F(BackupTasksTest, SelectedRecordsAreUploaded) {
   const std::int32_t first = NewRecord(1, "甲");
   NewRecord(1, "乙");
@@ -352,7 +464,11 @@ TEST_F(BackupRestoreTest, AFileBrokenHalfWayImportsNothing) {
   const std::uint32_t broken = service_.AddBackup({0, "n", "m", ral_.substr(0, ral_.size() * 4 / 5), "", "", {}});
   const auto restore = Restore(other_, otherFolder_, broken);
   EXPECT_EQ(RunBackupRestore(*restore), -3);
-  EXPECT_FALSE(restore->GetError().empty());
+  // The box says why, in the words of the import that failed.
+  const std::string error = restore->GetError();
+  EXPECT_TRUE(error.starts_with("从服务器下载备份文件时产生异常：")) << error;
+  EXPECT_NE(error.find("没有导入任何题录"), std::string::npos) << error;
+  EXPECT_EQ(error.find("Exception["), std::string::npos) << error;
   EXPECT_EQ(restore->importedCount, 0);
   EXPECT_EQ(Count(other_), "0");
   EXPECT_TRUE(TempIsEmpty());

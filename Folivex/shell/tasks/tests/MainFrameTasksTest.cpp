@@ -60,8 +60,9 @@ class TaskUi final : public IMainFrameTaskUi {
     notices.push_back(std::to_string(resourceId) + " " + std::to_string(first) + "/" + std::to_string(second) +
                       " [" + link + "]" + (details.empty() ? "" : " {" + details + "}"));
   }
-  void ShowPlainNotice(int resourceId, int number) override {
-    notices.push_back(std::to_string(resourceId) + " " + std::to_string(number));
+  void ShowPlainNotice(int resourceId, int number, const std::string& details) override {
+    notices.push_back(std::to_string(resourceId) + " " + std::to_string(number) +
+                      (details.empty() ? "" : " {" + details + "}"));
   }
   bool WaitForThread(const std::shared_future<void>& done, std::uint32_t timeout) override {
     waits.push_back(timeout);

@@ -79,6 +79,20 @@ TEST(PopupNoticeTest, DetailsStandOnLinesOfTheirOwnBelowTheCounts) {
   EXPECT_TRUE(Folivex::Test::DispatchQueued());
 }
 
+// A backup's notice lists below its count what the backup holds otherwise.
+TEST(PopupNoticeTest, TheBackupNoticeListsItsDetails) {
+  FrameStandIn frame;
+  CPopupNotice* notice =
+      ShowRtfNoticePlain(501, 6, "附件文件“缺失.pdf”无法读取，没有导出它的内容\n目录名“丙\\x01丁”不能写入文件，导出为“丙 丁”");
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->Text().body,
+            "　　Folivex云备份上传已经完成，本次一共备份6条文献。\n附件文件“缺失.pdf”无法读取，没有导出它的内容\n"
+            "目录名“丙\\x01丁”不能写入文件，导出为“丙 丁”");
+  SaveScreenshot(notice, "notice-501-details.png");
+  notice->Close();
+  EXPECT_TRUE(Folivex::Test::DispatchQueued());
+}
+
 TEST(PopupNoticeTest, NoLinkWithoutSuccessesAndNothingForUnknownTexts) {
   FrameStandIn frame;
   CPopupNotice* none = ShowRtfNoticeWithCounts(500, 0, 3, "");

@@ -2,6 +2,7 @@
 // scopes, and that every grouping is SQL's GROUP BY of the key.
 
 #include "Folivex/tools/duplicates/RepeatSearch.h"
+#include "Folivex/tools/duplicates/RepeatRemoval.h"
 #include "Folivex/tools/tests/ToolsDatabaseFixture.h"
 
 #include "FolIO/FolderTree.h"
@@ -57,14 +58,14 @@ Partition GroupBy(const ToolsDatabase& db, const CRepeatSearch& search, const st
     const std::string one =
         search.FoldMode() ? "RemoveBlank(" + column + "," + std::to_string(search.FoldMode()) + ")" : column;
     key += one;
-    filled += " AND length(" + one + ")>0";
+    filled += " OR length(" + one + ")>0";
   }
   const std::string scope =
       folderIds.empty()
           ? FolIO::LiveRecordsSql()
           : "SELECT LIID FROM FolderNexus WHERE FOID IN(" + folderIds + ")";
   Partition groups;
-  db.Sql().ForEach("SELECT group_concat(LIID) FROM Literature WHERE LIID IN(" + scope + ") AND (1" + filled +
+  db.Sql().ForEach("SELECT group_concat(LIID) FROM Literature WHERE LIID IN(" + scope + ") AND (0" + filled +
                        ") GROUP BY " + key + " HAVING COUNT(*)>1",
                    {}, [&](int, const char* const* values, const int*) {
                      std::set<std::int32_t> group;
@@ -131,22 +132,25 @@ std::vector<RepeatCase> Cases() {
       {"two fields, both empty", {"Title", "Author"},
        {{{{"Title", Variant("")}, {"Author", Null()}}}, {{{"Title", Variant("")}, {"Author", Null()}}}},
        {"", "", "", ""}},
-      {"two fields, one filled: nothing to compare the other by", {"Title", "Author"},
+      {"two fields, one filled: the empty one compared like the other", {"Title", "Author"},
        {{{{"Title", Variant("")}, {"Author", Variant("Li")}}}, {{{"Title", Variant("")}, {"Author", Variant("Li")}}}},
-       {"", "", "", ""}},
+       {"01", "01", "01", "01"}},
       {"no title, one author, other years", {"Title", "Author"},
        {{{{"Title", Null()}, {"Author", Variant("Li")}, {"PubYear", Variant(2019)}}},
         {{{"Title", Null()}, {"Author", Variant("Li")}, {"PubYear", Variant(2021)}}}},
-       {"", "", "", ""}},
+       {"01", "01", "01", "01"}},
       {"NULL title beside empty title, one author", {"Title", "Author"},
        {{{{"Title", Null()}, {"Author", Variant("Li")}}}, {{{"Title", Variant("")}, {"Author", Variant("Li")}}}},
        {"", "", "", ""}},
       {"a title of symbols only, folded away", {"Title", "Author"},
        {{{{"Title", Variant("..")}, {"Author", Variant("Li")}}}, {{{"Title", Variant("..")}, {"Author", Variant("Li")}}}},
+       {"01", "01", "01", "01"}},
+      {"a title of symbols only and no author", {"Title", "Author"},
+       {{{{"Title", Variant("..")}, {"Author", Null()}}}, {{{"Title", Variant("..")}, {"Author", Null()}}}},
        {"01", "", "01", ""}},
       {"a year missing", {"Title", "PubYear"},
        {{{{"Title", Variant("AB")}, {"PubYear", Null()}}}, {{{"Title", Variant("AB")}, {"PubYear", Null()}}}},
-       {"", "", "", ""}},
+       {"01", "01", "01", "01"}},
       {"both fields filled and equal", {"Title", "Author"},
        {{{{"Title", Variant("AB")}, {"Author", Variant("Li")}}}, {{{"Title", Variant("AB")}, {"Author", Variant("Li")}}}},
        {"01", "01", "01", "01"}},
@@ -304,3 +308,73 @@ TEST(RepeatSearchTest, MixedValuesGroupLikeGroupBy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A library of 100,000 records made in one statement: titles and journals
+// in several spellings, some NULL, empty or blank, many found once only;
+// every tenth record filed twice, every fiftieth in the recycle bin.
+void MakeLargeLibrary(const ToolsDatabase& db, std::int32_t folder, std::int32_t second) {
+  const SqlConnection sql = db.Sql();
+  SqlTransaction transaction(sql);
+  sql.Execute(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<100000) "
+      "INSERT INTO Literature(Title,Magazine,PubYear) SELECT "
+      "CASE WHEN i%10=0 THEN NULL WHEN i%10=1 THEN '' WHEN i%10=2 THEN 'Only once '||i "
+      "WHEN i%4=3 THEN upper('paper '||(i%30011)) ELSE 'Paper. '||(i%30011) END, "
+      "CASE WHEN i%7=0 THEN NULL WHEN i%7=1 THEN '' WHEN i%7=2 THEN '  ' WHEN i%997=5 THEN 'Single '||i "
+      "WHEN i%5=4 THEN 'journal, '||(i%89) ELSE 'Journal '||(i%89) END, "
+      "CASE WHEN i%3=0 THEN NULL ELSE 2000+i%3 END FROM n");
+  sql.Execute("INSERT INTO FolderNexus(FOID,LIID) SELECT CASE WHEN LIID%50=0 THEN 99 ELSE ? END,LIID FROM Literature",
+              {Variant(folder)});
+  sql.Execute("INSERT INTO FolderNexus(FOID,LIID) SELECT ?,LIID FROM Literature WHERE LIID%10=3", {Variant(second)});
+  transaction.Commit();
+}
+
+struct LargeCase {
+  const char* label;
+  std::vector<std::string> fields;
+  bool ignore;
+};
+
+}  // namespace
+
+// The search's groups on a large library are those of the plain GROUP BY
+// of the folded fields, records whose compared fields are all empty in
+// none of them.
+TEST(RepeatSearchTest, ALargeLibraryGroupsLikeGroupBy) {
+  ToolsDatabase db;
+  const std::int32_t folder = db.AddFolder(1, "文献");
+  MakeLargeLibrary(db, folder, db.AddFolder(1, "另一个"));
+  const LargeCase cases[] = {
+      {"journal as it is", {"Magazine"}, false},
+      {"journal folded", {"Magazine"}, true},
+      {"title folded", {"Title"}, true},
+      {"title and year", {"Title", "PubYear"}, false},
+      {"title and journal folded", {"Title", "Magazine"}, true},
+  };
+  for (const LargeCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const CRepeatSearch search(c.fields, c.ignore, c.ignore);
+    const std::vector<RepeatGroup> groups = SearchChecked(db, search, "");
+    EXPECT_GT(groups.size(), 10u);
+    for (const RepeatGroup& group : groups)
+      for (const RepeatRecord& record : group) {
+        const bool allEmpty = std::all_of(record.Values.begin(), record.Values.end(), [&](const Variant& value) {
+          return value.IsNull() || value.IsEmpty() ||
+                 (value.Type() == VT_BSTR && FolIO::RemoveBlank(value.StringValue(), search.FoldMode()).empty());
+        });
+        ASSERT_FALSE(allEmpty) << record.LIID;
+      }
+  }
+  // The automatic removal then deletes all but one record of each of
+  // GROUP BY's groups, and no group is left.
+  const CRepeatSearch journals({"Title", "Magazine"}, true, true);
+  std::size_t expected = 0;
+  for (const auto& group : GroupBy(db, journals, "")) expected += group.size() - 1;
+  const CRepeatRemoval removal(journals.Run(db.Sql(), ""));
+  const std::vector<std::int32_t> chosen = removal.PlanAutomatic({}, [](std::int32_t) { return RecordTraits{}; });
+  EXPECT_EQ(chosen.size(), expected);
+  CRepeatRemoval(removal.Groups()).DeleteRecords(db.Db(), chosen, true);
+  EXPECT_TRUE(GroupBy(db, journals, "").empty());
+}
