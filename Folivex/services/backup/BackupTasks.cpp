@@ -13,7 +13,6 @@
 #include "Platform/ComError.h"
 #include "SRC/BackgroundTasks.h"
 #include "SRC/CatchSite.h"
-#include "SRC/ErrorManager.h"
 #include "SRC/TraceLog.h"
 
 namespace {
@@ -50,7 +49,7 @@ std::string CaughtText(std::exception_ptr caught) {
     return error.what();
   } catch (...) {
   }
-  return ErrorManager::GetErrorText();
+  return "未知的异常";
 }
 
 // A backup that is a RAL file without records: restoring it is no failure,
@@ -102,7 +101,11 @@ int ExportBackupData(const std::string& path, BackupUploadRequest* request) {
   Variant written;
   ThrowIfFailed(plugin->Export(request->database, Variant(path), &written), IExportPlugin::kIID);
   if (!CheckBackupFileSize(path, *request)) return 0;
-  return static_cast<int>(written.IntValue());
+  const int count = static_cast<int>(written.IntValue());
+  if (count < 1 && request->GetError().empty())
+    request->SetError(request->scope == kBackupFolder ? "文件夹“" + request->name + "”中没有题录，没有备份"
+                                                      : std::string(kBackupNothingText));
+  return count;
 }
 
 int RunBackupUpload(BackupUploadRequest& request) {
@@ -192,7 +195,9 @@ int RunBackupRestore(BackupDownloadRequest& request) {
     if (FAILED(ran) && SUCCEEDED(task->GetImportedCount(&count)) && count == 0 && HoldsNoRecord(path)) return 0;
     ThrowIfFailed(ran, IPluginTask::kIID);
     if (ran != S_OK) {
-      request.SetError("导入备份文件失败(" + ErrorManager::GetErrorText() + ")");
+      // The run's own account of what it could not import.
+      const std::optional<ErrorInfo> account = TakeErrorInfo();
+      request.SetError("导入备份文件失败(" + (account ? account->description : std::string("部分题录无法导入")) + ")");
       TRACE_LOG(TraceLevel::Error, "%s", request.GetError().c_str());
       return -1;
     }
