@@ -492,7 +492,7 @@ TEST_F(AutoUpdateTasksProgramTest, ASaveTheServerDoesNotAnswerFailsInAMessageWhi
   ASSERT_FALSE(told.empty()) << "nothing said; pressed: " << saving;
   EXPECT_TRUE(ranWhileSaving) << "the window ran none of its events while the save waited";
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told.front().rfind("错误|保存自动更新任务失败！", 0), 0u) << told.front();
+  EXPECT_EQ(told.front(), "错误|保存自动更新任务失败！自动更新服务程序没有响应（等待超时）");
   EXPECT_TRUE(Children(cnki).empty());
   EXPECT_EQ(tasks->GetCurrentTaskId(), 0);
   ASSERT_EQ(kill(pid, SIGCONT), 0);
