@@ -325,6 +325,13 @@ void CAutoUpdateTasks::StartStopTask(const wxTreeItemId& item, bool start) {
   if (!start && !stopped) ThrowIfFailed(task->Stop());
 }
 
+bool CAutoUpdateTasks::HoldsTask(const wxTreeItemId& item) const {
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId child = tree_->GetFirstChild(item, cookie); child.IsOk(); child = tree_->GetNextChild(item, cookie))
+    if (IsTaskCode(EntryOf(child).first) || HoldsTask(child)) return true;
+  return false;
+}
+
 void CAutoUpdateTasks::StartStopTaskTree(const wxTreeItemId& first, bool start) {
   for (wxTreeItemId item = first; item.IsOk(); item = tree_->GetNextSibling(item)) {
     StartStopTask(item, start);
@@ -482,6 +489,7 @@ bool CAutoUpdateTasks::IsCommandEnabled(int command) {
     facts.image = tree_->GetItemImage(item);
     const auto [code, id] = EntryOf(item);
     facts.mapCode = code;
+    facts.withoutTasks = !IsTaskCode(code) && !HoldsTask(item);
     if ((command == kUpdateAll || command == kStopAll) && IsTaskCode(code)) {
       const CComPtr<IUpdateManager> server = RunningServer();
       facts.serverPresent = static_cast<bool>(server);

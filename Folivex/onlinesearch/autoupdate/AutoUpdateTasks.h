@@ -57,6 +57,8 @@ class CAutoUpdateTasks : public wxClientData {
   void DeleteTaskItem(const wxTreeItemId& item);
   void StartStopTask(const wxTreeItemId& item, bool start);
   void StartStopTaskTree(const wxTreeItemId& item, bool start);
+  // Whether a task node lies anywhere below the item.
+  bool HoldsTask(const wxTreeItemId& item) const;
 
   void OnTaskFinish(IUpdateDB* database, IUpdateTask* task, std::int32_t count);
   void OnTaskChangeState(IUpdateDB* database, IUpdateTask* task, std::int32_t state);
