@@ -44,6 +44,16 @@ constexpr long kLibcurlHeaderBlockBound = 300 * 1024;
 // The last failure of this thread, for GetWinInetErrorText(-1).
 thread_local CURLcode tLastCode = CURLE_OK;
 
+// Why an address is not asked for at all (not an address, not http or
+// https), empty when it may be; `parts` receives the parsed address.
+std::string RefusalText(CParseURL& parts, const std::string& url) {
+  if (!parts.Parse(url))
+    return DownloadErrorText(CURLE_URL_MALFORMAT);
+  if (!parts.IsWebService())
+    return DownloadErrorText(CURLE_UNSUPPORTED_PROTOCOL);
+  return {};
+}
+
 using Clock = std::chrono::steady_clock;
 
 void InitCurlOnce() {
@@ -370,8 +380,12 @@ bool CDownload::DownloadToStream(const std::string& url, IStream* target, const 
   redirectUrl_.clear();
   error_.clear();
   CParseURL parts;
-  if (!target || !parts.Parse(url) || !parts.IsWebService())
+  if (!target)
     return false;
+  if (const std::string refusal = RefusalText(parts, url); !refusal.empty()) {
+    Fail(refusal);
+    return false;
+  }
   if (!OpenSession())
     return false;
   CURL* curl = Handle(curl_);
@@ -627,14 +641,17 @@ int CDownload::HttpPostMultiFile(const std::string& url, const char* headerText,
   const int capacity = replyLength ? *replyLength : 0;
   if (replyLength)
     *replyLength = 0;
+  error_.clear();
   CParseURL parts;
-  if (!parts.Parse(url) || !parts.IsWebService())
+  if (const std::string refusal = RefusalText(parts, url); !refusal.empty()) {
+    Fail(refusal);
     return 0;
+  }
   // Every upload reads the proxy anew: a backup may run long after the
   // object was made.
   proxy_ = ReadProxySettings();
   if (!curl_ && !(curl_ = curl_easy_init())) {
-    SetLastErrorText("%s", curl_easy_strerror(CURLE_FAILED_INIT));
+    Fail(curl_easy_strerror(CURLE_FAILED_INIT));
     return CURLE_FAILED_INIT;
   }
 
@@ -642,7 +659,7 @@ int CDownload::HttpPostMultiFile(const std::string& url, const char* headerText,
   // the service would take a backup without it for a whole one.
   const MultipartBody body = BuildMultipartBody(fields, files);
   if (!body.unreadableFile.empty()) {
-    SetLastErrorText("无法打开文件：%s", body.unreadableFile.c_str());
+    Fail("无法打开文件：" + body.unreadableFile);
     Trace(kUploadFunction, "无法打开文件：%s", body.unreadableFile.c_str());
     return 0;
   }
@@ -705,7 +722,7 @@ int CDownload::HttpPostMultiFile(const std::string& url, const char* headerText,
     error = GetHttpStatusText(transfer.headers.Status());
   }
   if (result != 200 && !error.empty())
-    SetLastErrorText("%s", error.c_str());
+    Fail(error);
   return result;
 }
 

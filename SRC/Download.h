@@ -13,8 +13,9 @@
 // (SystemProxy.h).
 //
 // A failure returns false (a result other than 200 for the upload), writes a
-// trace record and leaves its text as the last error text
-// (ErrorManager::GetErrorText), which the calling dialogs show. The target
+// trace record and leaves its text as the object's (GetErrorText), which the
+// caller shows, and as the last error text (ErrorManager::GetErrorText),
+// which any other request may replace. The target
 // keeps what arrived before a failure.
 //
 // Another thread stops a transfer by setting the stop flag (GetAbortFlag,
@@ -72,8 +73,8 @@ class CDownload {
   // POST when postData is given with a length above 0, else GET. Without
   // resume the target is emptied first; with resume a non-empty target asks
   // for the rest ("Range: bytes=<size>-"), a 206 reply is appended and a 200
-  // reply replaces what the target held. URLs other than http and https
-  // return false with no text.
+  // reply replaces what the target held. An address that is not one, or
+  // not http or https, returns false with its own text and sends nothing.
   bool DownloadToStream(const std::string& url, IStream* target, const void* postData = nullptr,
                         int postLength = 0, bool resume = false);
   // Downloads into the file. A new download goes to a temporary file in the
@@ -95,7 +96,8 @@ class CDownload {
   // reply is stored while it fits below that capacity and *replyLength
   // receives the stored count. Returns 200 on success, 206 when the service
   // answered 206 (no reply read), 0 for a refused URL, an unreadable file or
-  // another status, and libcurl's error code when the exchange failed.
+  // another status, and libcurl's error code when the exchange failed; the
+  // text of a failure is the object's (GetErrorText).
   int HttpPostMultiFile(const std::string& url, const char* headerText,
                         const std::map<std::string, std::string>& fields, const std::vector<std::string>& files,
                         char* reply, int* replyLength);
@@ -105,10 +107,10 @@ class CDownload {
   // -1 stands for the last failure of the calling thread.
   static std::string GetWinInetErrorText(long code);
 
-  // Why this object's last download (DownloadToStream, DownloadToFile,
-  // DownloadWithHeaders) failed, as the last error text has it; empty after
-  // a success and after a refusal without a text. Unlike the last error
-  // text, no other thread's failure replaces it.
+  // Why this object's last request (DownloadToStream, DownloadToFile,
+  // DownloadWithHeaders, HttpPostMultiFile) failed, as the last error text
+  // has it; empty after a success. Unlike the last error text, no other
+  // request's failure replaces it: callers show this one.
   const std::string& GetErrorText() const { return error_; }
   const std::string& GetContentDisposition() const { return contentDisposition_; }
   const std::string& GetRedirectUrl() const { return redirectUrl_; }

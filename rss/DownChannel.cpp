@@ -9,7 +9,6 @@
 
 #include "Platform/MemoryStream.h"
 #include "Platform/OleDate.h"
-#include "SRC/ErrorManager.h"
 #include "SRC/ParseURL.h"
 #include "SRC/StreamHelper.h"
 #include "SRC/UrlForLog.h"
@@ -106,13 +105,20 @@ void CDownChannel::Run()
         return;
     // What a failed transfer left (an error page, a cut body) is not a feed.
     if (!downloaded) {
-        Refuse("RSS频道下载失败：" + UrlForLog(url_) + "[" + ErrorManager::GetErrorText() + "]");
+        Refuse("RSS频道下载失败：" + UrlForLog(url_) + "[" + download_->GetErrorText() + "]");
         return;
     }
     TrimStreamTrailingNulls(stream);
     stream->Seek(0, STREAM_SEEK_SET, nullptr);
     if (!reader_.Load(stream, download_->GetCharset())) {
         Refuse("RSS频道内容无法读取：" + UrlForLog(url_) + "[" + reader_.ErrorText() + "]");
+        return;
+    }
+    // Items are kept by their titles: a feed of untitled items (only a
+    // description each) would store nothing without a word.
+    if (reader_.Items().empty() && reader_.UntitledItems() != 0) {
+        Refuse("RSS频道内容无法读取：" + UrlForLog(url_) + "[订阅源的" + std::to_string(reader_.UntitledItems()) +
+               "个条目都没有标题，这里只收取有标题的条目]");
         return;
     }
     if (auto* own = dynamic_cast<CRssChannel*>(channel_.Get()))

@@ -257,6 +257,7 @@ bool CRssReader::LoadBytes(std::string_view bytes, std::string_view charset)
 {
     channel_ = {};
     items_.clear();
+    untitledItems_ = 0;
     error_.clear();
     if (bytes.size() > kMaxFeedBytes)
         return Fail("订阅源超过" + std::to_string(kMaxFeedBytes) + "字节，不予读取");
@@ -275,6 +276,11 @@ bool CRssReader::LoadBytes(std::string_view bytes, std::string_view charset)
             bytes = converted;
         }
     }
+
+    // Without a name for its encoding the document is read as UTF-8: bytes
+    // of another one (KOI8-R, GBK) are no text the parser can name.
+    if (!NamesItsOwnEncoding(bytes) && !Platform::IsValidUtf8(bytes))
+        return Fail("订阅源没有声明字符集，它的内容也不是UTF-8文本，无法读取");
 
     xmlResetLastError();
     XmlDocPtr document = ReadXmlText(bytes);
@@ -331,8 +337,10 @@ bool CRssReader::LoadBytes(std::string_view bytes, std::string_view charset)
             continue;
         tagRssItem item;
         item.Title = Trim(ChildText(node, "title", ns));
-        if (item.Title.empty())
+        if (item.Title.empty()) {
+            ++untitledItems_;
             continue;
+        }
         item.Title = RemoveMarkup(item.Title);
         item.Link = Trim(ChildText(node, "link", ns));
         item.Description = ChildText(node, "description", ns);

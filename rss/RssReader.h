@@ -73,6 +73,8 @@ public:
     const tagRssChannel& Channel() const { return channel_; }
     const std::vector<tagRssItem>& Items() const { return items_; }
     const std::string& ErrorText() const { return error_; }
+    // Items the last Load dropped for want of a title.
+    std::size_t UntitledItems() const { return untitledItems_; }
 
     // A feed's date text as a local OLE date: RFC 822 first, then the other
     // forms of RssDate.h; 0.0 for an empty or unreadable text.
@@ -87,4 +89,5 @@ private:
     tagRssChannel channel_;
     std::vector<tagRssItem> items_;
     std::string error_;
+    std::size_t untitledItems_ = 0;
 };

@@ -136,7 +136,10 @@ public:
     {
         if (builder_.InRecord())
             EndRecord(lastLine);
-        if (result_.read == 0)
+        if (result_.read == 0 && emptyRecords_ != 0)
+            result_.Fail(1, "文件中的" + std::to_string(emptyRecords_) +
+                            "条RIS记录都是空记录（“TY”与“ER”之间没有内容），没有可导入的题录");
+        else if (result_.read == 0)
             result_.Fail(firstStray_ ? firstStray_ : 1,
                          firstStray_ ? "字段不在记录中：RIS记录应以“TY  - ”开始" : "没有找到RIS记录（以“TY  - ”开始的记录）");
     }
@@ -149,6 +152,7 @@ private:
         ImportRecord record;
         if (!builder_.Finish(&record)) {
             result_.Skip(lastBegin_, ImportLoss::None, "空记录，已跳过");
+            ++emptyRecords_;
             return;
         }
         if (cutAt && !KeepCutRecord(result_, record, cutAt))
@@ -181,6 +185,7 @@ private:
     RecordBuilder builder_;
     std::size_t lastBegin_ = 0;
     std::size_t firstStray_ = 0;
+    std::size_t emptyRecords_ = 0;
     bool strayReported_ = false;
 };
 

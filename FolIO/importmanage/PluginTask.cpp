@@ -405,6 +405,7 @@ HRESULT PluginTask::Stored(ImportOutcome outcome, std::vector<ImportIssue> issue
     if (report.empty())
         return S_OK;
     SetLastErrorText("%s", report.c_str());
+    SetErrorInfo(report, kPluginTaskSource);
     return S_FALSE;
 }
 

@@ -464,13 +464,24 @@ TEST_F(DownloadTest, RedirectsOnlyToWebAddressesAndNotForEver) {
     EXPECT_TRUE(target->Bytes().empty());
   }
 
-  // Other schemes are refused before anything happens, with no text.
-  SetLastErrorText("%s", "nothing yet");
+  // Other schemes are refused before anything happens, each with its own
+  // text, for the object and as the last error text.
+  const struct {
+    const char* url;
+    std::string text;
+  } kRefused[] = {
+      {"file:///etc/passwd", "不支持的网络地址（只能访问http和https地址）"},
+      {"ftp://127.0.0.1/x", "不支持的网络地址（只能访问http和https地址）"},
+      {"not a url", "网络地址的格式不正确"},
+  };
   CDownload download;
   auto target = CMemoryStream::Create();
-  for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "not a url"})
-    EXPECT_FALSE(download.DownloadToStream(url, target)) << url;
-  EXPECT_EQ(ErrorManager::GetErrorText(), "nothing yet");
+  for (const auto& c : kRefused) {
+    SetLastErrorText("%s", "nothing yet");
+    EXPECT_FALSE(download.DownloadToStream(c.url, target)) << c.url;
+    EXPECT_EQ(download.GetErrorText(), c.text) << c.url;
+    EXPECT_EQ(ErrorManager::GetErrorText(), c.text) << c.url;
+  }
 }
 
 // The port of a loopback server's address.
@@ -778,9 +789,11 @@ TEST_F(DownloadTest, MultipartBodyByteForByte) {
             0);
   EXPECT_EQ(Peer().Requests().size(), sent);
   EXPECT_NE(ErrorManager::GetErrorText().find("gone.zip"), std::string::npos);
+  EXPECT_EQ(download.GetErrorText(), ErrorManager::GetErrorText());
   SetLastErrorText("%s", "nothing yet");
   EXPECT_EQ(download.HttpPostMultiFile("ftp://127.0.0.1/x", nullptr, fields, {}, buffer, &length), 0);
-  EXPECT_EQ(ErrorManager::GetErrorText(), "nothing yet");
+  EXPECT_EQ(download.GetErrorText(), "不支持的网络地址（只能访问http和https地址）");
+  EXPECT_EQ(ErrorManager::GetErrorText(), download.GetErrorText());
 }
 
 // Every hostile peer ends within its bound with its Chinese text, the target

@@ -16,6 +16,7 @@
 #include "Platform/MemoryStream.h"
 #include "Platform/ResponsiveWait.h"
 #include "Platform/WindowMessages.h"
+#include "SRC/TraceLog.h"
 
 #include <deque>
 #include <functional>
@@ -123,6 +124,21 @@ class UpdateServerClient final
 
 namespace {
 
+// The user's words for a failure of the bus itself (no answer, no server);
+// the server's own failures carry its text.
+std::string BusFailureText(const sdbus::Error& error) {
+  const std::string& name = error.getName();
+  if (name == "org.freedesktop.DBus.Error.NoReply" || name == "org.freedesktop.DBus.Error.Timeout" ||
+      name == "org.freedesktop.DBus.Error.TimedOut")
+    return "自动更新服务程序没有响应（等待超时）";
+  if (name == "org.freedesktop.DBus.Error.ServiceUnknown" || name == "org.freedesktop.DBus.Error.NameHasNoOwner" ||
+      name == "org.freedesktop.DBus.Error.Disconnected")
+    return "自动更新服务程序没有运行";
+  if (name.starts_with("org.freedesktop.DBus.Error.") || name.starts_with("System.Error."))
+    return "无法与自动更新服务程序通信";
+  return error.getMessage();
+}
+
 // Runs a call; a failure answers its code with its text as the thread's
 // error info.
 template <class Call>
@@ -131,7 +147,9 @@ HRESULT Answer(Call call) {
     call();
     return S_OK;
   } catch (const sdbus::Error& error) {
-    SetErrorInfo(error.getMessage(), error.getName());
+    TRACE_LOG(TraceLevel::Warning, "自动更新服务程序调用失败：%s（%s）", error.getMessage().c_str(),
+              error.getName().c_str());
+    SetErrorInfo(BusFailureText(error), error.getName());
     return Platform::ResultOfBusError(UpdateManagerBus::kErrorPrefix, error);
   } catch (const CComError& error) {
     SetErrorInfo(error.Text());
@@ -148,7 +166,7 @@ HRESULT Serve(Call call) {
 }
 
 UpdateServerClient& Connected(const std::shared_ptr<UpdateServerClient>& client) {
-  if (!client) throw CComError(E_FAIL, "The auto-update server cannot be reached: there is no session bus");
+  if (!client) throw CComError(E_FAIL, "无法连接自动更新服务程序：没有会话总线");
   return *client;
 }
 

@@ -5,7 +5,7 @@
 # logic.
 add_library(folivex_tools STATIC)
 target_include_directories(folivex_tools PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(folivex_tools PUBLIC folivex_library folivex_core FolIO)
+target_link_libraries(folivex_tools PUBLIC folivex_library folivex_core folivex_ui FolIO)
 
 add_library(folivex_tools_ui STATIC)
 target_link_libraries(folivex_tools_ui PUBLIC folivex_tools folivex_ui_ui FolIO_ui platform_ui Folivex::wxgui)

@@ -364,12 +364,19 @@ TEST_F(RssDownloadTest, TheChannelKeepsWhyItsLastDownloadStoredNothing)
 {
     Serve("atom", "<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>t</title></feed>");
     Serve("fine", MakeFeed({{"read", "http://r/1"}}));
+    Serve("untitled", "<rss version=\"2.0\"><channel><title>c</title><item><description>one</description></item>"
+                      "<item><description>two</description></item></channel></rss>");
+    // KOI8-R bytes ("Новости") in a document that names no encoding.
+    Serve("koi8", "<rss version=\"2.0\"><channel><title>c</title><item><title>\xEE\xCF\xD7\xCF\xD3\xD4\xC9"
+                  "</title></item></channel></rss>");
     const struct {
         const char* label;
         std::string url;
         const char* refusalPart; // "": none
     } cases[] = {
-        {"atom", Url("/feed/atom"), "Atom"},
+        {"atom", Url("/feed/atom"), "订阅源是Atom格式，这里只读取RSS格式（0.9x、1.0、2.0）的订阅源"},
+        {"items with a description only", Url("/feed/untitled"), "订阅源的2个条目都没有标题，这里只收取有标题的条目"},
+        {"another encoding undeclared", Url("/feed/koi8"), "订阅源没有声明字符集，它的内容也不是UTF-8文本，无法读取"},
         {"missing", Url("/feed/missing"), "下载失败"},
         {"not a web address", "file:///etc/passwd", "http"},
         {"a feed", Url("/feed/fine"), ""},

@@ -233,6 +233,14 @@ TEST(ImportReaderTest, AMillionEmptyRecordsAreCountedNotKept)
     EXPECT_EQ(result.skipped, kEmpty);
     EXPECT_EQ(result.warnings.size(), ImportResult::kKeptWarnings);
     EXPECT_EQ(result.unlistedLosses, 0u) << "an empty record loses nothing";
+
+    // Without the real one the failure says the records were all empty,
+    // not that there were none.
+    text.resize(2 * kEmpty * std::string_view("TY  - \n").size());
+    const ImportResult empty = MakeImportReader(kRisFilterId)->ReadFile(folder.WriteFile("only-empty.ris", text));
+    ASSERT_TRUE(empty.Failed());
+    ASSERT_TRUE(empty.error);
+    EXPECT_EQ(empty.error->message, "文件中的1000000条RIS记录都是空记录（“TY”与“ER”之间没有内容），没有可导入的题录");
 }
 
 // Real files in every encoding the reader knows stream a chunk at a time:

@@ -11,6 +11,7 @@
 // it also offers its search windows (TestOnlineSearch.h).
 
 #include "FolIO/importmanage/testplugin/TestImportPlugin.h"
+#include "Platform/ComError.h"
 #ifdef TEST_PLUGIN_ONLINE_SEARCH
 #include "FolIO/importmanage/testplugin/TestOnlineSearch.h"
 #endif
@@ -92,6 +93,11 @@ public:
     {
         if (TextValue(task, TaskValue::kDefaultAll) == "cancel")
             task->Cancel();
+        // A site that does not answer: the search fails with its cause.
+        if (TextValue(task, TaskValue::kDefaultAll) == "fail") {
+            SetErrorInfo("检索网站没有回答", "TestPlugin");
+            return E_FAIL;
+        }
         const auto found =
             FixedRecords(TextValue(task, TaskValue::kDefaultTitle), IsUpdate(task) ? Variant(UpdateValues(task)) : Variant());
         auto records = MakeComObject<Recordset>();

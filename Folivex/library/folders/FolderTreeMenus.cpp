@@ -20,7 +20,9 @@ std::unique_ptr<wxMenu> MenuPop() {
   Append(*menu, FolderCommand::kCopy, "复制(&C)");
   Append(*menu, FolderCommand::kCut, "剪切(&T)");
   Append(*menu, FolderCommand::kPaste, "粘贴(&P)");
-  Append(*menu, FolderCommand::kDelete, "删除(&D)\tDel");
+  // The toolkit would name the Delete key in English beside it: the key
+  // works all the same (the tree's own key handling), unnamed.
+  Append(*menu, FolderCommand::kDelete, "删除(&D)");
   menu->AppendSeparator();
   Append(*menu, FolderCommand::kRename, "重命名(&R)\tF2");
   Append(*menu, FolderCommand::kRefresh, "刷新(&F)\tF5");

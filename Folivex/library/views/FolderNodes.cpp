@@ -164,7 +164,7 @@ std::optional<std::string> SpecialNodeTip(std::int32_t code, const std::string& 
     case kStrategyGroupNode:
       return "单击右键自定义本地检索策略";
     case kLastSearchNode:
-      return "最后一次检索的文件";
+      return "最后一次检索的文献";
     default:
       break;
   }

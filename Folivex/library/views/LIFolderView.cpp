@@ -36,7 +36,7 @@ constexpr int kSelectionDelayMs = 500;
 constexpr std::int32_t kFolder2 = 2;
 constexpr const char* kSelectionSection = "SelFolder";
 constexpr const char* kSelectionEntry = "ID";
-// The folder commands the keys stand for: "重命名(&R)\tF2" and "删除(&D)\tDel".
+// The folder commands the keys stand for: "重命名(&R)\tF2" and "删除(&D)" (Delete).
 constexpr int kRenameCommand = 32998;
 constexpr int kDeleteCommand = 3046;
 

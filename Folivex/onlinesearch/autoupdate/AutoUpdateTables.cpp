@@ -92,11 +92,11 @@ bool CommandEnabled(int command, const NodeFacts& facts) {
     case 1231:
     case 1232:
       if (!facts.selected || facts.code <= kAutoUpdateRoot) return false;
-      if (!IsTaskCode(facts.code)) return true;
+      if (!IsTaskCode(facts.code)) return !facts.withoutTasks;
       return (facts.image == kIdleImage) == (command == 1231);
     case 33713:
     case 33267:
-      if (!IsTaskCode(facts.mapCode)) return true;
+      if (!IsTaskCode(facts.mapCode)) return !facts.withoutTasks;
       if (!facts.serverPresent) return false;
       return (facts.runState == 1) == (command == 33713);
     default:

@@ -57,6 +57,9 @@ struct NodeFacts {
   int image = 0;     // its picture
   bool serverPresent = false;
   std::int32_t runState = 0;  // of a task node, while the server is there
+  // A node other than a task with no task below it: its runs and stops
+  // would do nothing.
+  bool withoutTasks = false;
 };
 // Whether command 1228-1232, 33713 or 33267 is enabled.
 bool CommandEnabled(int command, const NodeFacts& facts);

@@ -1,9 +1,12 @@
 #include "Folivex/onlinesearch/autoupdate/AutoUpdateTasks.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <span>
 
+#include <wx/app.h>
 #include <wx/menu.h>
+#include <wx/weakref.h>
 
 #include "FolIO/IImportManage.h"
 #include "FolIO/ILIFolder.h"
@@ -22,6 +25,7 @@
 #include "Folivex/onlinesearch/search/LISearchTabsView.h"
 #include "Folivex/onlinesearch/search/PluginContainView.h"
 #include "Folivex/ui/CommandRouting.h"
+#include "Folivex/ui/ExceptionBox.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Platform/ComError.h"
 #include "Platform/ComObject.h"
@@ -44,6 +48,8 @@ constexpr int kOnlineNode = 2;
 // commands less this.
 constexpr int kMenuIdOffset = 30000;
 constexpr const char* kGoneText = "更新任务已经不存在！";
+// The server's state at the end of every run, stopped and failed included.
+constexpr std::int32_t kRunEndedState = 3;
 
 CAutoUpdateTasks::AutoStartWriter& AutoStartWriterSlot() {
   static CAutoUpdateTasks::AutoStartWriter writer;
@@ -110,7 +116,10 @@ class CAutoUpdateTasks::Sink final : public CComObjectRoot<IUpdateManagerEvents>
   }
   HRESULT OnUpdateStart() override { return S_OK; }
   HRESULT OnUpdateStop() override { return S_OK; }
-  HRESULT OnError(const std::string&) override { return S_OK; }
+  HRESULT OnError(const std::string& text) override {
+    if (tasks_) tasks_->OnRunError(text);
+    return S_OK;
+  }
 
  private:
   CAutoUpdateTasks* tasks_;
@@ -309,8 +318,18 @@ void CAutoUpdateTasks::StartStopTask(const wxTreeItemId& item, bool start) {
   ThrowIfFailed(server->FindTask(GetSysManager()->GetDatabaseFileName(), static_cast<std::uint32_t>(id), &task));
   if (!task) ThrowIfFailed(E_POINTER, IUpdateTask::kIID);
   const bool stopped = TaskRunStateOf(task.Get()) == emTRSStopped;
-  if (start && stopped) ThrowIfFailed(task->Start());
+  if (start && stopped) {
+    ThrowIfFailed(task->Start());
+    if (std::find(userRuns_.begin(), userRuns_.end(), id) == userRuns_.end()) userRuns_.push_back(id);
+  }
   if (!start && !stopped) ThrowIfFailed(task->Stop());
+}
+
+bool CAutoUpdateTasks::HoldsTask(const wxTreeItemId& item) const {
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId child = tree_->GetFirstChild(item, cookie); child.IsOk(); child = tree_->GetNextChild(item, cookie))
+    if (IsTaskCode(EntryOf(child).first) || HoldsTask(child)) return true;
+  return false;
 }
 
 void CAutoUpdateTasks::StartStopTaskTree(const wxTreeItemId& first, bool start) {
@@ -345,11 +364,30 @@ void CAutoUpdateTasks::OnTaskChangeState(IUpdateDB* database, IUpdateTask* task,
     if (!task) ThrowIfFailed(E_POINTER, IUpdateTask::kIID);
     std::int32_t id = 0;
     ThrowIfFailed(task->get_ID(&id));
+    if (state == kRunEndedState) std::erase(userRuns_, id);
     const wxTreeItemId item = FindTaskItem(id);
     if (!item.IsOk()) return;
     const int image = TaskImageOfChangeState(state, tree_->GetItemImage(item));
     tree_->SetItemImage(item, image, wxTreeItemIcon_Normal);
     tree_->SetItemImage(item, image, wxTreeItemIcon_Selected);
+  });
+}
+
+void CAutoUpdateTasks::OnRunError(const std::string& text) {
+  TRACE_LOG(TraceLevel::Warning, "自动更新任务运行失败：%s", text.c_str());
+  // A scheduled run's failure goes to the log only: boxes would come at
+  // any time, for every pass the cause lasts.
+  if (userRuns_.empty()) return;
+  std::string name;
+  if (userRuns_.size() == 1)
+    if (const wxTreeItemId item = FindTaskItem(userRuns_.front()); item.IsOk())
+      name = "“" + tree_->GetItemText(item).utf8_string() + "”";
+  const std::string cause = ExceptionBoxText(text);
+  const std::string shown = "自动更新任务" + name + "运行失败" + (cause.empty() ? "。" : "：" + cause);
+  wxWeakRef<wxWindow> owner(tree_);
+  // Not inside the server's event: the box waits for the user.
+  wxTheApp->CallAfter([owner, shown] {
+    if (owner) ShowError(owner.get(), shown);
   });
 }
 
@@ -451,6 +489,7 @@ bool CAutoUpdateTasks::IsCommandEnabled(int command) {
     facts.image = tree_->GetItemImage(item);
     const auto [code, id] = EntryOf(item);
     facts.mapCode = code;
+    facts.withoutTasks = !IsTaskCode(code) && !HoldsTask(item);
     if ((command == kUpdateAll || command == kStopAll) && IsTaskCode(code)) {
       const CComPtr<IUpdateManager> server = RunningServer();
       facts.serverPresent = static_cast<bool>(server);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <wx/treectrl.h>
 
@@ -56,9 +57,14 @@ class CAutoUpdateTasks : public wxClientData {
   void DeleteTaskItem(const wxTreeItemId& item);
   void StartStopTask(const wxTreeItemId& item, bool start);
   void StartStopTaskTree(const wxTreeItemId& item, bool start);
+  // Whether a task node lies anywhere below the item.
+  bool HoldsTask(const wxTreeItemId& item) const;
 
   void OnTaskFinish(IUpdateDB* database, IUpdateTask* task, std::int32_t count);
   void OnTaskChangeState(IUpdateDB* database, IUpdateTask* task, std::int32_t state);
+  // A run the server could not end: said when the user started it here
+  // (立即更新), naming the task when only one such run is under way.
+  void OnRunError(const std::string& text);
 
   void OnTaskUpdate();
   void OnTaskStopUpdate();
@@ -101,6 +107,8 @@ class CAutoUpdateTasks : public wxClientData {
   DWORD cookie_ = 0;
   bool loaded_ = false;
   std::int32_t currentTaskId_ = 0;
+  // The tasks whose runs the user started here and that have not ended.
+  std::vector<std::int32_t> userRuns_;
   int currentSiteCode_ = 60;
   bool editBySelection_ = false;
 };

@@ -5,7 +5,6 @@
 #include <mutex>
 
 #include "Platform/MemoryStream.h"
-#include "SRC/ErrorManager.h"
 #include "SRC/ServiceAddress.h"
 #include "SRC/StreamHelper.h"
 #include "SRC/TraceLog.h"
@@ -94,7 +93,7 @@ std::optional<std::string> CJournalService::Get(const std::string& url, std::uin
   download.SetDeadline(deadline);
   CComPtr<CMemoryStream> stream = CMemoryStream::Create();
   if (!download.DownloadToStream(url, stream.Get())) {
-    error_ = ErrorManager::GetErrorText();
+    error_ = download.GetErrorText();
     TRACE_LOG(TraceLevel::Warning, "期刊服务请求失败 %s: %s", UrlForLog(url).c_str(), error_.c_str());
     return std::nullopt;
   }

@@ -49,6 +49,7 @@
 #include "SRC/BackgroundTasks.h"
 #include "SRC/CatchSite.h"
 #include "SRC/Download.h"
+#include "SRC/DownloadErrorText.h"
 #include "SRC/ErrorManager.h"
 #include "SRC/TraceLog.h"
 #include "SRC/UrlForLog.h"
@@ -85,6 +86,9 @@ constexpr const char* kExportPath = "/ETS/saveDataToRef.do";
 // Both requests of an export together, and what one reply may hold.
 constexpr auto kExportDeadline = std::chrono::seconds(90);
 constexpr std::uint64_t kExportBodyLimit = std::uint64_t{16} << 20;
+// What the user reads when the export brought no records.
+constexpr const char* kWebOfScienceFailedText = "无法从Web of Science下载题录";
+constexpr const char* kWebOfScienceEmptyText = "Web of Science没有返回任何题录，没有导入。";
 
 // How long a click that posted nothing itself may take to start the
 // browser's navigation of the form.
@@ -152,13 +156,15 @@ std::string AddressOn(const std::string& configured, const char* path) {
 }
 
 // One post of the export road, off the user-interface thread; the reply
-// bytes, or nullopt with the address and the cause in the trace log.
+// bytes, or nullopt with the address and the cause in the trace log and
+// the cause in the user's words in `failure`.
 std::optional<std::string> PostForExport(CDownload& download, const std::string& url, const std::string& headers,
                                          const std::string& body, EventClock::time_point deadline,
-                                         std::string* charset) {
+                                         std::string* charset, std::string& failure) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - EventClock::now());
   if (left.count() <= 0) {
     TRACE_LOG(TraceLevel::Warning, "Web of Science export %s: out of time", UrlForLog(url).c_str());
+    failure = kDownloadDeadlineText;
     return std::nullopt;
   }
   download.SetDeadline(left);
@@ -172,7 +178,8 @@ std::optional<std::string> PostForExport(CDownload& download, const std::string&
     const std::string redirect = download.GetRedirectUrl();
     // The download's own text: a refusing status is no transfer error.
     TRACE_LOG(TraceLevel::Warning, "Web of Science export %s failed: %s%s%s", UrlForLog(url).c_str(),
-              ErrorManager::GetErrorText().c_str(), redirect.empty() ? "" : ", sent on to ", redirect.c_str());
+              download.GetErrorText().c_str(), redirect.empty() ? "" : ", sent on to ", redirect.c_str());
+    failure = redirect.empty() ? download.GetErrorText() : std::string("服务器把请求转到了另一个网址，没有跟随");
     return std::nullopt;
   }
   if (charset) *charset = download.GetCharset();
@@ -228,7 +235,8 @@ void CLIBrowserSearchView::ImportThroughPlugin(int site, const std::string& text
   const CComQIPtr<IOnlineSearchSupport> support(plugin.Get());
   CComPtr<IOnlineSearch> search;
   if (support) support->CreateOnlineSearch(&search);
-  if (!search) ThrowIfFailed(E_POINTER, std::string("the plug-in ") + PluginOf(site) + " is not available");
+  if (!search)
+    ThrowIfFailed(E_POINTER, std::string("没有可用的“") + BrowserSites::CaptionOf(site) + "”检索插件，无法导入题录。");
   ThrowIfFailed(search->putref_Setting(task.Get()));
 
   if (CLIBrowserSearchFrmWnd* frame = GetFrame()) {
@@ -451,6 +459,7 @@ void CLIBrowserSearchView::DisposalWebOfScienceBeforeNavigate(const std::string&
     auto stop = std::make_shared<std::atomic<bool>>(false);
     wxWeakRef<CLIBrowserSearchView> alive(this);
     std::optional<std::string> exportText;
+    std::string failure;
     {
       CWaitBox wait(wxGetTopLevelParent(this), true, 0);
       wait.SetText("正在从Web of Science下载题录……");
@@ -458,12 +467,13 @@ void CLIBrowserSearchView::DisposalWebOfScienceBeforeNavigate(const std::string&
       exportText = wait.Run([&]() -> std::optional<std::string> {
         CDownload download(stop);
         const EventClock::time_point deadline = EventClock::now() + kExportDeadline;
-        const std::optional<std::string> first = PostForExport(download, startUrl, startHeaders, postData, deadline, nullptr);
+        const std::optional<std::string> first =
+            PostForExport(download, startUrl, startHeaders, postData, deadline, nullptr, failure);
         if (!first) return std::nullopt;
         const std::string exportForm = BrowserImportText::PersContainerFormText(*first);
         std::string charset;
         const std::optional<std::string> reply =
-            PostForExport(download, exportUrl, exportHeaders, exportForm, deadline, &charset);
+            PostForExport(download, exportUrl, exportHeaders, exportForm, deadline, &charset, failure);
         if (!reply) return std::nullopt;
         return DecodeExport(*reply, charset);
       });
@@ -474,9 +484,14 @@ void CLIBrowserSearchView::DisposalWebOfScienceBeforeNavigate(const std::string&
       TRACE_LOG(TraceLevel::Info, "Web of Science export cancelled by the user");
       return;
     }
-    if (!exportText) return;
+    if (!exportText) {
+      ShowMessageBox("", std::string(kWebOfScienceFailedText) + (failure.empty() ? "" : "：" + failure), "", this,
+                     kCaptionNotice, MB_OK | MB_ICONWARNING);
+      return;
+    }
     if (exportText->empty()) {
       TRACE_LOG(TraceLevel::Warning, "Web of Science export %s: the reply holds no text", UrlForLog(exportUrl).c_str());
+      ShowMessageBox("", kWebOfScienceEmptyText, "", this, kCaptionNotice, MB_OK | MB_ICONWARNING);
       return;
     }
     // Another database opened meanwhile: its folders are not the page's.

@@ -53,6 +53,12 @@ std::string MissingPluginText(int site) {
   return std::string("本机没有安装“") + (info ? info->label : "") + "”插件。";
 }
 
+// A plug-in that is installed but cannot show the site's search.
+std::string NoSearchWindowText(int site) {
+  const SearchSites::Site* info = SearchSites::SiteOf(site);
+  return std::string("“") + (info ? info->label : "") + "”插件不能提供检索窗口，请重新安装该插件。";
+}
+
 void CLISearchMainWnd::SetHistoryPageFactory(HistoryPageFactory factory) { HistoryFactory() = std::move(factory); }
 
 void SearchThreadProc(IOnlineSearch* search) {
@@ -125,10 +131,10 @@ void CLISearchMainWnd::SetUpPluginView(CPluginContainView* view, int site, int m
     CComPtr<IPlugin> plugin;
     ThrowIfFailed(task->GetPlugin(&plugin));
     const CComQIPtr<IOnlineSearchSupport> support(plugin.Get());
-    if (!support) ThrowIfFailed(E_NOINTERFACE, "the plug-in has no search windows");
+    if (!support) ThrowIfFailed(E_NOINTERFACE, NoSearchWindowText(site));
     CComPtr<IOnlineSearch> search;
     ThrowIfFailed(support->CreateOnlineSearch(&search));
-    if (!search) ThrowIfFailed(E_POINTER, "the plug-in made no search");
+    if (!search) ThrowIfFailed(E_POINTER, NoSearchWindowText(site));
     view->SetMode(mode);
     ThrowIfFailed(search->putref_Setting(task.Get()));
     HWND window;
@@ -149,10 +155,10 @@ CComPtr<IOnlineSearch> CLISearchMainWnd::MakeSearch(int site, IUnknown* task, CP
   if (!manage) ThrowIfFailed(E_POINTER, "no import manager");
   ThrowIfFailed(manage->GetPlugin(ParseGuidText(SearchSites::SiteOf(site)->pluginId), &plugin));
   const CComQIPtr<IOnlineSearchSupport> support(plugin.Get());
-  if (!support) ThrowIfFailed(E_NOINTERFACE, "the plug-in has no search windows");
+  if (!support) ThrowIfFailed(E_NOINTERFACE, NoSearchWindowText(site));
   CComPtr<IOnlineSearch> search;
   ThrowIfFailed(support->CreateOnlineSearch(&search));
-  if (!search) ThrowIfFailed(E_POINTER, "the plug-in made no search");
+  if (!search) ThrowIfFailed(E_POINTER, NoSearchWindowText(site));
   ThrowIfFailed(search->putref_Setting(task));
   HWND window;
   ThrowIfFailed(search->CreateResultWindow(Platform::MessageWindow::FromWindow(view), VARIANT_FALSE, reduced ? VARIANT_TRUE : VARIANT_FALSE,

@@ -5,7 +5,6 @@
 #include "Platform/TextCodec.h"
 #include "SRC/Download.h"
 #include "SRC/DownloadErrorText.h"
-#include "SRC/ErrorManager.h"
 #include "SRC/ServiceAddress.h"
 #include "SRC/StringTokenizer.h"
 #include "SRC/TidyLookup.h"
@@ -83,7 +82,7 @@ bool TranslatePageText(const std::string& url, std::string& text, std::string& e
   const std::string body = TranslationRequestBody(text);
   const CComPtr<CMemoryStream> answer = CMemoryStream::Create();
   if (!download.DownloadToStream(url, answer, body.data(), static_cast<int>(body.size()))) {
-    error = ErrorManager::GetErrorText();
+    error = download.GetErrorText();
     if (error == kDownloadTooLargeText) error = std::string(kTranslationAnswerTooLongText);
     return false;
   }

@@ -29,7 +29,10 @@ CServiceAccountDlg::CServiceAccountDlg(wxWindow* parent, const ServiceAccountVal
   remember_->SetValue(CServiceAccount::Get().IsRemembered());
   top->Add(remember_, 0, wxLEFT | wxRIGHT, 8);
   auto* buttons = new wxStdDialogButtonSizer();
-  buttons->AddButton(new wxButton(this, wxID_OK, wxString::FromUTF8("确定")));
+  auto* ok = new wxButton(this, wxID_OK, wxString::FromUTF8("确定"));
+  // Return in either box presses it, as in any login box.
+  ok->SetDefault();
+  buttons->AddButton(ok);
   buttons->AddButton(new wxButton(this, wxID_CANCEL, wxString::FromUTF8("取消")));
   buttons->Realize();
   top->Add(buttons, 0, wxALL | wxALIGN_CENTER, 8);

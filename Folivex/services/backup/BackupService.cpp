@@ -7,7 +7,6 @@
 #include <cctype>
 
 #include "Platform/MemoryStream.h"
-#include "SRC/ErrorManager.h"
 #include "SRC/IniFile.h"
 #include "SRC/Md5.h"
 #include "SRC/ParseURL.h"
@@ -45,17 +44,22 @@ bool IsHexDigest(const std::string& text) {
   return text.size() == 32 && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c); });
 }
 
-// One form POST whose reply is read into memory.
+// One form POST whose reply is read into memory; false with the request's
+// own cause in `error`.
 bool PostForm(const std::string& url, const std::string& body, const BackupSettings& settings,
-              const DownloadStopFlag& stop, std::string& reply) {
+              const DownloadStopFlag& stop, std::string& reply, std::string& error) {
+  if (url.empty()) {
+    error = "备份服务的地址没有设置";
+    return false;
+  }
   CComPtr<CMemoryStream> stream = CMemoryStream::Create();
-  // A refused address leaves no text of its own: none of an earlier call may
-  // stand for it.
-  SetLastErrorText("%s", "");
   CDownload download(stop);
   download.SetMaxBodyBytes(kMaxBackupListBytes);
   download.SetDeadline(settings.replyDeadline);
-  if (!download.DownloadToStream(url, stream.Get(), body.data(), static_cast<int>(body.size()))) return false;
+  if (!download.DownloadToStream(url, stream.Get(), body.data(), static_cast<int>(body.size()))) {
+    error = download.GetErrorText();
+    return false;
+  }
   reply.assign(stream->Bytes().begin(), stream->Bytes().end());
   return true;
 }
@@ -64,8 +68,8 @@ BackupCallOutcome Exchange(const std::string& url, const std::string& body, cons
                            const DownloadStopFlag& stop, const char* failedText) {
   BackupCallOutcome outcome;
   std::string bytes;
-  if (!PostForm(url, body, settings, stop, bytes)) {
-    const std::string cause = ErrorManager::GetErrorText();
+  std::string cause;
+  if (!PostForm(url, body, settings, stop, bytes, cause)) {
     outcome.text = cause.empty() ? std::string(failedText) : std::string(failedText) + "：" + cause;
     TRACE_LOG(TraceLevel::Error, "%s", outcome.text.c_str());
     return outcome;
@@ -151,7 +155,10 @@ int UploadBackupFile(const BackupSettings& settings, const std::string& userId, 
   download.SetDeadline(settings.fileDeadline);
   const int status = download.HttpPostMultiFile(settings.addUrl, nullptr, fields, {file}, reply.data(), &replyLength);
   if (status != 200) {
-    error = "上传RAL文件失败(" + ErrorManager::GetErrorText() + ")";
+    const std::string cause = download.GetErrorText().empty()
+                                  ? "服务器的应答状态为" + std::to_string(status)
+                                  : download.GetErrorText();
+    error = "上传RAL文件失败(" + cause + ")";
     TRACE_LOG(TraceLevel::Error, "%s", error.c_str());
     return -3;
   }
@@ -205,7 +212,7 @@ bool DownloadBackupFile(const BackupSettings& settings, const std::string& url, 
     if (download.DownloadToFile(current, path)) break;
     const std::string next = download.GetRedirectUrl();
     if (next.empty() || hop >= kMaxRedirects || (stop && stop->load()))
-      return fail("从服务器下载备份文件失败(" + ErrorManager::GetErrorText() + ")");
+      return fail("从服务器下载备份文件失败(" + download.GetErrorText() + ")");
     current = next;
   }
   if (IsHexDigest(md5) && Lower(GetFileMD5(path)) != Lower(md5)) return fail(kBackupCheckFailedText);

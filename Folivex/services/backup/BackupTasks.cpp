@@ -13,7 +13,6 @@
 #include "Platform/ComError.h"
 #include "SRC/BackgroundTasks.h"
 #include "SRC/CatchSite.h"
-#include "SRC/ErrorManager.h"
 #include "SRC/TraceLog.h"
 
 namespace {
@@ -50,7 +49,7 @@ std::string CaughtText(std::exception_ptr caught) {
     return error.what();
   } catch (...) {
   }
-  return ErrorManager::GetErrorText();
+  return "未知的异常";
 }
 
 // The cause of a caught failure in the words of the part that failed, for
@@ -62,7 +61,7 @@ std::string UserCause(std::exception_ptr caught) {
     return error.Text();
   } catch (...) {
   }
-  return ErrorManager::GetErrorText();
+  return {};
 }
 
 // A backup that is a RAL file without records: restoring it is no failure,
@@ -117,7 +116,11 @@ int ExportBackupData(const std::string& path, BackupUploadRequest* request) {
   std::string notes;
   ThrowIfFailed(plugin->GetExportNotes(&notes), IExportPlugin::kIID);
   request->SetNotes(notes);
-  return static_cast<int>(written.IntValue());
+  const int count = static_cast<int>(written.IntValue());
+  if (count < 1 && request->GetError().empty())
+    request->SetError(request->scope == kBackupFolder ? "文件夹“" + request->name + "”中没有题录，没有备份"
+                                                      : std::string(kBackupNothingText));
+  return count;
 }
 
 int RunBackupUpload(BackupUploadRequest& request) {
@@ -210,7 +213,8 @@ int RunBackupRestore(BackupDownloadRequest& request) {
     if (ran != S_OK) {
       // The records are stored; the import's report says what it changed
       // or could not take on the way (a folder filed under another name).
-      const std::string report = ErrorManager::GetErrorText();
+      const std::optional<ErrorInfo> account = TakeErrorInfo();
+      const std::string report = account ? account->description : std::string("部分题录无法导入");
       TRACE_LOG(TraceLevel::Warning, "导入备份文件：%s", report.c_str());
       if (count == 0) {
         request.SetError("导入备份文件失败(" + report + ")");

@@ -26,10 +26,12 @@
 inline constexpr std::uint64_t kMaxBackupFileBytes = 50000000;
 inline constexpr char kBackupTooLargeText[] = "一次备份文件不能大于50M";
 inline constexpr char kBackupBusyText[] = "后台正在执行备份下载任务，请稍后再备份！";
+// An export that wrote no record, other than a folder's (which names it).
+inline constexpr char kBackupNothingText[] = "要备份的内容中没有题录，没有备份";
 
 // Exports the request's records into `path`: the number of records written;
-// 0 on failure with the request's error text set where there is one. A
-// failing engine call is thrown (CComError).
+// 0 on failure with the request's error text set, also when there was no
+// record to write. A failing engine call is thrown (CComError).
 int ExportBackupData(const std::string& path, BackupUploadRequest* request);
 // False, with the request's error text, for a file over the limit.
 bool CheckBackupFileSize(const std::string& path, BackupRequestBase& request);

@@ -23,6 +23,13 @@ constexpr int kProgressTop = kMargin + kTextHeight + 6;
 constexpr int kProgressHeight = 18;
 constexpr int kButtonTop = kProgressTop + kProgressHeight + 12;
 
+// The single link's failure with the cause the run noted for its record.
+std::string LinkFailureText(const std::vector<std::string>& failures) {
+  std::string text = "无法下载全文文件！";
+  for (const std::string& line : failures) text += "\n" + line;
+  return text;
+}
+
 }  // namespace
 
 CDownFreeFileDlg::CDownFreeFileDlg(DownloadPdfFunc download, const std::string& ids, bool freeOnly,
@@ -134,7 +141,7 @@ void CDownFreeFileDlg::OnDownloadDone() {
     if (outcome == CDownFreeFile::kStored)
       ShowMessageBox("", "成功下载全文文件！", "", this, kCaptionMessage, MB_ICONINFORMATION);
     else if (outcome == CDownFreeFile::kNotStored)
-      ShowMessageBox("", "无法下载全文文件！", "", this, kCaptionMessage, MB_ICONINFORMATION);
+      ShowMessageBox("", LinkFailureText(download_->GetFailures()), "", this, kCaptionMessage, MB_ICONERROR);
     if (stored > 0) {
       PostMessage(GetRegisteredWindow(WindowNumbers::EditHtmView), RecordViewMessages::WM_RELOAD_RECORD);
       PostMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), LibraryMessages::WM_RECORD_ADJUNCTS_CHANGED,

@@ -34,7 +34,6 @@
 #include "Folivex/tools/search/SearchRecordXml.h"
 #include "Folivex/tools/search/UnknownExceptionText.h"
 #include "Folivex/tools/search/YearEdit.h"
-#include "Folivex/ui/EngineProblems.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Folivex/ui/QueryCancel.h"
 #include "Folivex/ui/WaitBox.h"
@@ -103,14 +102,17 @@ int Message(wxWindow* owner, const std::string& text, const char* caption, std::
 
 // The failure of the search's statement, being handled: an engine's
 // complaint about the statement's own words, in expression mode, is about
-// the words the user typed, and says so.
+// the words the user typed, and says so in Chinese; the engine's own words
+// go to the log.
 [[noreturn]] void ThrowSearchFailure(const LocalSearchValues& values) {
   try {
     throw;
   } catch (const CComError& error) {
-    const EngineProblemWords words = EngineProblem(error.Description());
-    if (!values.ExpressionMode || values.Expression.empty() || !words.inStatement) throw;
-    throw CComError(error.Error(), "检索表达式有误：" + words.text, error.Source(), error.Guid());
+    if (!values.ExpressionMode || values.Expression.empty()) throw;
+    const std::optional<std::string> text = ExpressionFailureText(values.Expression, error.Description());
+    if (!text) throw;
+    TRACE_LOG(TraceLevel::Warning, "检索表达式执行失败：%s", error.Description().c_str());
+    throw CComError(error.Error(), *text, error.Source(), error.Guid());
   }
 }
 

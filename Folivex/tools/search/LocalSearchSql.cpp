@@ -10,6 +10,7 @@
 #include "FolIO/IdList.h"
 #include "FolIO/LikePattern.h"
 #include "FolIO/LiteratureFields.h"
+#include "Folivex/ui/EngineProblems.h"
 #include "Platform/ComError.h"
 
 namespace {
@@ -76,33 +77,40 @@ std::string Join(const std::vector<std::string>& parts, std::string_view separat
   return joined;
 }
 
+enum class Enclosure { Enclosed, Incomplete, Leaves };
+
 // Whether the expression keeps to its own parentheses: every "(" outside
 // literals, quoted names and comments closed in order, no literal or block
 // comment left open (either would take the conditions after it along), and
-// no ";" that would end it.
-bool StaysEnclosed(std::string_view text) {
+// no ";" that would end it. One that stops inside a literal, a comment or
+// a parenthesis is incomplete; one with a ")" or ";" of its own leaves.
+// `closes` receives whether the expression has a ")" of its own.
+Enclosure EnclosureOf(std::string_view text, bool* closes = nullptr) {
   int depth = 0;
+  if (closes) *closes = false;
   for (std::size_t at = 0; at < text.size(); ++at) {
     const char c = text[at];
     if (c == '\'' || c == '"' || c == '`' || c == '[') {
       const char close = c == '[' ? ']' : c;
       const std::size_t end = text.find(close, at + 1);
-      if (end == std::string_view::npos) return false;
+      if (end == std::string_view::npos) return Enclosure::Incomplete;
       at = end;  // a doubled quote reads as two literals side by side
     } else if (text.substr(at, 2) == "--") {
       at = text.find('\n', at);
-      if (at == std::string_view::npos) return depth == 0;
+      if (at == std::string_view::npos) break;
     } else if (text.substr(at, 2) == "/*") {
       at = text.find("*/", at + 2);
-      if (at == std::string_view::npos) return false;
+      if (at == std::string_view::npos) return Enclosure::Incomplete;
       ++at;
     } else if (c == '(') {
       ++depth;
     } else if ((c == ')' && --depth < 0) || c == ';') {
-      return false;
+      return Enclosure::Leaves;
+    } else if (c == ')' && closes) {
+      *closes = true;
     }
   }
-  return depth == 0;
+  return depth == 0 ? Enclosure::Enclosed : Enclosure::Incomplete;
 }
 
 }  // namespace
@@ -301,9 +309,10 @@ LocalSearchBuild LocalSearchSql::Build(const LocalSearchValues& values) const {
   // Last, so that a "?" the user typed cannot take one of the values above;
   // the line break ends a "--" comment before the closing parenthesis.
   if (values.ExpressionMode && !values.Expression.empty()) {
-    if (!StaysEnclosed(values.Expression)) {
-      build.Message = kMsgExpressionRefused;
-      return build;
+    switch (EnclosureOf(values.Expression)) {
+      case Enclosure::Enclosed: break;
+      case Enclosure::Incomplete: build.Message = kMsgExpressionIncomplete; return build;
+      case Enclosure::Leaves: build.Message = kMsgExpressionRefused; return build;
     }
     parts.push_back("LIID IN (SELECT LIID FROM Literature WHERE (" + values.Expression + "\n))");
   }
@@ -329,4 +338,17 @@ std::vector<std::int32_t> RunLocalSearch(ISqlDatabase* connection, const LocalSe
     ThrowIfFailed(rows->MoveNext(), ISqlRecordset::kIID);
   }
   return ids;
+}
+
+std::optional<std::string> ExpressionFailureText(std::string_view expression, std::string_view engineText) {
+  const EngineProblemWords words = EngineProblem(engineText);
+  if (words.known && !words.inStatement) return std::nullopt;  // the database's, not the expression's
+  if (!words.known && !EngineWordsOnly(engineText)) return std::nullopt;  // a text of the program's own
+  // The statement closes the expression with ")": a complaint about that
+  // one, when the expression has none of its own, means the expression
+  // stopped before its end.
+  bool closes = false;
+  if (engineText == "near \")\": syntax error" && EnclosureOf(expression, &closes) == Enclosure::Enclosed && !closes)
+    return std::string(kMsgExpressionIncomplete);
+  return std::string(kExpressionFailurePrefix) + (words.known ? words.text : std::string(kExpressionUnknownProblem));
 }

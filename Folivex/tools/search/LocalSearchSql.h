@@ -16,6 +16,7 @@
 // never bring the recycle bin into a scope.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,6 +44,9 @@ struct LocalSearchBuild {
 inline constexpr const char* kMsgChooseFolder = "请选择目录";
 inline constexpr const char* kMsgFolderUnsupported = "当前目录不支持高级检索,请重新选择目录";
 inline constexpr const char* kMsgExpressionRefused = "检索表达式只能是一个查询条件，请重新输入。";
+inline constexpr const char* kExpressionFailurePrefix = "检索表达式有误：";
+inline constexpr const char* kMsgExpressionIncomplete = "检索表达式有误：表达式不完整";
+inline constexpr const char* kExpressionUnknownProblem = "数据库无法执行这个表达式，请检查其中的字段名、函数和运算符";
 inline constexpr const char* kMatchFuzzy = "模糊";
 inline constexpr const char* kMatchExact = "精确";
 inline constexpr const char* kAllFields = "所有字段";
@@ -85,6 +89,14 @@ class LocalSearchSql {
 // the statement's order. An expression that would write or that holds a
 // second statement throws LocalSearchRefused; other failures CComError.
 std::vector<std::int32_t> RunLocalSearch(ISqlDatabase* connection, const LocalSearchQuery& query);
+
+// What the user reads when the engine refused the statement of an
+// expression search: "检索表达式有误：" and the problem in Chinese (a general
+// text for a complaint this does not know), or "表达式不完整" for an
+// expression that stopped before its end. Nothing for a problem that lies
+// in the database rather than the expression, and for a text of the
+// program's own.
+std::optional<std::string> ExpressionFailureText(std::string_view expression, std::string_view engineText);
 
 struct LocalSearchRefused : std::runtime_error {
   LocalSearchRefused() : std::runtime_error(kMsgExpressionRefused) {}

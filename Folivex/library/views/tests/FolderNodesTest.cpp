@@ -180,7 +180,7 @@ TEST_F(FolderNodes, LastSearchTextsAndTooltips) {
   EXPECT_EQ(SpecialNodeTip(50, ""), std::nullopt);
   EXPECT_EQ(SpecialNodeTip(51, ""), "最后一次导入的文献");
   EXPECT_EQ(SpecialNodeTip(55, ""), "单击右键自定义本地检索策略");
-  EXPECT_EQ(SpecialNodeTip(56, ""), "最后一次检索的文件");
+  EXPECT_EQ(SpecialNodeTip(56, ""), "最后一次检索的文献");
   EXPECT_EQ(SpecialNodeTip(57, GetQuerySql(db.Get(), 57)), "标题含“癌”");
   EXPECT_EQ(SpecialNodeTip(59, GetQuerySql(db.Get(), 59)), "仅有说明") << "no separator: the whole text";
   EXPECT_EQ(SpecialNodeTip(58, ""), "");

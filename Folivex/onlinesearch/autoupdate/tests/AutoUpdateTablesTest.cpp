@@ -83,6 +83,14 @@ TEST(AutoUpdateTables, CommandsFollowTheNodeItsPictureAndTheServer) {
       {33713, facts(50, 50, 0, false, 0), true},  // any other node: on
       {33267, facts(54, 54, 2, false, 0), true},
   };
+  // A branch or the root without any task: nothing to run or stop.
+  NodeFacts empty = facts(52, 52, 2, false, 0);
+  empty.withoutTasks = true;
+  for (int command : {1231, 1232, 33713, 33267})
+    EXPECT_FALSE(CommandEnabled(command, empty)) << command;
+  NodeFacts emptyRoot = facts(50, 50, 0, false, 0);
+  emptyRoot.withoutTasks = true;
+  for (int command : {33713, 33267}) EXPECT_FALSE(CommandEnabled(command, emptyRoot)) << command;
   for (const auto& each : cases)
     EXPECT_EQ(CommandEnabled(each.command, each.facts), each.enabled)
         << each.command << " on " << each.facts.code << " image " << each.facts.image;

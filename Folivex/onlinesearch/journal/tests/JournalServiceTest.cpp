@@ -93,6 +93,39 @@ TEST_F(HostileJournalService, BadRepliesGiveNoList) {
   EXPECT_FALSE(CJournalService().FetchJournalList());
 }
 
+// Requests that fail in turn, each differently: every one names its own
+// cause, never the one of the request before it (a refused address, which
+// reaches no server, included).
+TEST_F(HostileJournalService, EachFailureNamesItsOwnCause) {
+  server_.Get("/cut", [](const httplib::Request&, httplib::Response& r) {
+    // Ten bytes of the thousand declared, then the connection closes.
+    r.set_content_provider(1000, "text/xml", [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+      if (offset == 0) sink.write("<Journals>", 10);
+      return false;
+    });
+  });
+  const std::string local = server_.BaseUrl();
+  const struct {
+    std::string address;
+    const char* text;
+  } kCases[] = {
+      {local + "/cut", "下载的数据不完整，连接已断开"},
+      {"ftp://127.0.0.1/journals", "不支持的网络地址（只能访问http和https地址）"},
+      {local + "/500", "服务器内部错误"},
+      {"file:///etc/passwd", "不支持的网络地址（只能访问http和https地址）"},
+      {local + "/404", "对象没有找到"},
+      {"no address at all", "网络地址的格式不正确"},
+      {local + "/cut", "下载的数据不完整，连接已断开"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.address);
+    folder_.WriteFile("folivexcfg.ini", "[Quillet]\r\nJour_AllBranch=" + c.address + "\r\n");
+    CJournalService service;
+    EXPECT_FALSE(service.FetchJournalList());
+    EXPECT_EQ(service.LastError(), c.text);
+  }
+}
+
 TEST_F(HostileJournalService, TrailingZeroBytesArePartlyDropped) {
   // Only the last 32 bytes are looked at: 40 zeros leave 8 behind; fewer
   // go entirely.

@@ -741,6 +741,7 @@ TEST_F(LIBrowserSearchImportTest, AMissingPlugInShowsTheExceptionBoxAndImportsNo
   view->ImportGoogleResult(false, "1");
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_NE(Boxes()[0].find("Exception[0x80004003]"), std::string::npos) << Boxes()[0];
+  EXPECT_NE(Boxes()[0].find("没有可用的“谷歌学术”检索插件，无法导入题录。"), std::string::npos) << Boxes()[0];
   EXPECT_TRUE(notices_.empty());
   EXPECT_TRUE(FolderEmpty(folderId_));
 }
@@ -1049,7 +1050,8 @@ TEST_F(WebOfScienceImportTest, TheSitesCookiesReachOnlyItsOwnHosts) {
   EXPECT_EQ(second[0].cookie, "ets=E2");
 }
 
-TEST_F(WebOfScienceImportTest, HostileRepliesImportNothingAndSayNothing) {
+// Each hostile reply imports nothing and says why, in a box of its own.
+TEST_F(WebOfScienceImportTest, HostileRepliesImportNothingAndSayWhy) {
   FixtureSite elsewhere;
   CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/summary", folderId_);
   ASSERT_TRUE(view);
@@ -1058,32 +1060,47 @@ TEST_F(WebOfScienceImportTest, HostileRepliesImportNothingAndSayNothing) {
     inputs += "<input id=\"i" + std::to_string(i) + "\" value=\"v\">";
     manyFields += (i ? "&i" : "i") + std::to_string(i) + "=v";
   }
+  const std::string empty = "Web of Science没有返回任何题录，没有导入。|提示";
+  const std::string tooLarge = "无法从Web of Science下载题录：下载的数据超过了允许的大小|提示";
   const struct {
     const char* what;
     std::function<void()> arrange;
     // Whether the export host is asked; unset: not looked at.
     std::optional<bool> secondRequest;
+    std::string told;
   } cases[] = {
-      {"an empty export", [&] { Replies(WosFirstReply(), "", "text/plain"); }, true},
-      {"a first reply that is no HTML", [&] { Replies(std::string("\x00\x01PK\x03\x04", 6), "", "text/plain"); }, true},
-      {"a first reply of 10,000 inputs", [&] { Replies(inputs + "</td></tr></table>", "", "text/plain"); }, true},
+      {"an empty export", [&] { Replies(WosFirstReply(), "", "text/plain"); }, true, empty},
+      {"a first reply that is no HTML", [&] { Replies(std::string("\x00\x01PK\x03\x04", 6), "", "text/plain"); }, true,
+       empty},
+      {"a first reply of 10,000 inputs", [&] { Replies(inputs + "</td></tr></table>", "", "text/plain"); }, true,
+       empty},
       {"a first reply above the limit", [&] { Replies(std::string(17u << 20, 'x'), kChineseExport, "text/plain"); },
-       false},
-      {"an export above the limit", [&] { Replies(WosFirstReply(), std::string(17u << 20, 'x'), "text/plain"); }, true},
+       false, tooLarge},
+      {"an export above the limit", [&] { Replies(WosFirstReply(), std::string(17u << 20, 'x'), "text/plain"); }, true,
+       tooLarge},
+      {"an export host that answers 500",
+       [&] {
+         Replies(WosFirstReply(), kChineseExport, "text/plain");
+         export_.Answer("/ETS/saveDataToRef.do",
+                        [](const httplib::Request&, httplib::Response& response) { response.status = 500; });
+       },
+       true, "无法从Web of Science下载题录：服务器内部错误|提示"},
       {"a first reply sent elsewhere",
        [&] {
          wos_.Answer("/OutboundService.do", [&](const httplib::Request&, httplib::Response& response) {
            response.set_redirect(elsewhere.Base() + "/OutboundService.do?action=go", 307);
          });
        },
-       false},
+       false, "无法从Web of Science下载题录：服务器把请求转到了另一个网址，没有跟随|提示"},
   };
   for (const auto& c : cases) {
     const std::size_t before = export_.SeenOf("/ETS/saveDataToRef.do").size();
     c.arrange();
     bool cancel = false;
+    ShownBoxes boxes;
     view->DisposalWebOfScienceBeforeNavigate("fromby=self", "", &cancel);
     EXPECT_TRUE(cancel) << c.what;
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{c.told}) << c.what;
     if (c.secondRequest) {
       EXPECT_EQ(export_.SeenOf("/ETS/saveDataToRef.do").size(), before + (*c.secondRequest ? 1 : 0)) << c.what;
     }

@@ -215,10 +215,25 @@ TEST_F(BackupServiceTest, ListFailuresAreTold) {
     EXPECT_EQ(outcome.text, c.text) << c.body.substr(0, 40);
     EXPECT_TRUE(outcome.entries.empty());
   }
-  BackupSettings empty = settings_;
-  empty.listUrl.clear();
-  EXPECT_EQ(GetBackupFileList(empty, "reader").status, S::TransferFailed);
-  EXPECT_EQ(GetBackupFileList(empty, "reader").text, "连接服务器获取备份文件列表失败");
+  // Addresses that reach no server, each after a failure of another kind:
+  // the text is the address's own.
+  const struct {
+    std::string address;
+    std::string text;
+  } addresses[] = {
+      {"", "连接服务器获取备份文件列表失败：备份服务的地址没有设置"},
+      {"ftp://127.0.0.1/list", "连接服务器获取备份文件列表失败：不支持的网络地址（只能访问http和https地址）"},
+      {"not an address", "连接服务器获取备份文件列表失败：网络地址的格式不正确"},
+  };
+  for (const auto& c : addresses) {
+    service_.SetCanned(FakeBackupService::kListPath, {500, R"({"errno":0})"});
+    EXPECT_EQ(GetBackupFileList(settings_, "reader").text, "连接服务器获取备份文件列表失败：服务器内部错误");
+    BackupSettings elsewhere = settings_;
+    elsewhere.listUrl = c.address;
+    const BackupCallOutcome outcome = GetBackupFileList(elsewhere, "reader");
+    EXPECT_EQ(outcome.status, S::TransferFailed) << c.address;
+    EXPECT_EQ(outcome.text, c.text) << c.address;
+  }
 }
 
 TEST_F(BackupServiceTest, UploadSendsTheFieldsAndTheFileAsTheServiceReadsThem) {

@@ -399,8 +399,9 @@ TEST_F(BackupTasksTest, SelectedRecordsAreUploaded) {
 
 TEST_F(BackupTasksTest, AnExportWithoutRecordsSendsNothing) {
   const auto upload = Upload(static_cast<std::uint32_t>(AddFolder(1, "空")));
+  upload->name = "空";
   EXPECT_EQ(RunBackupUpload(*upload), -4);
-  EXPECT_EQ(upload->GetError(), "");
+  EXPECT_EQ(upload->GetError(), "文件夹“空”中没有题录，没有备份");
   EXPECT_TRUE(service_.Log().empty());
   const auto missing = Upload(999999);
   EXPECT_EQ(RunBackupUpload(*missing), -5);

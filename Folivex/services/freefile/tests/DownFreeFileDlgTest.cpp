@@ -4,8 +4,10 @@
 // when asked, without killing its thread.
 #include <gtest/gtest.h>
 
+#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/gauge.h>
+#include <wx/statbmp.h>
 
 #include <string>
 #include <vector>
@@ -69,12 +71,29 @@ class DownFreeFileDlgTest : public FolIO::Test::UserTableFixture {
   }
   static void Until(const std::function<bool()>& done) { DispatchEventsUntil(done, EventClock::now() + Folivex::Test::WaitDeadline()); }
 
+  // Which of the toolkit's message pictures the box shows.
+  static std::string IconOf(CMessageBox& box) {
+    auto* icon = dynamic_cast<wxStaticBitmap*>(box.FindWindow(CMessageBox::kIconId));
+    if (!icon) return "none";
+    const wxImage shown = icon->GetBitmap().ConvertToImage();
+    for (const auto& [art, name] : {std::pair{wxART_ERROR, "error"}, std::pair{wxART_INFORMATION, "information"},
+                                    std::pair{wxART_WARNING, "warning"}}) {
+      const wxImage image = wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX).ConvertToImage();
+      if (image.GetSize() == shown.GetSize() &&
+          std::equal(image.GetData(), image.GetData() + image.GetWidth() * image.GetHeight() * 3, shown.GetData()))
+        return name;
+    }
+    return "another";
+  }
+
   std::vector<std::string> boxes_;
+  std::vector<std::string> icons_;
   // Writes the program's boxes down and answers them with `answer`.
   OnModal<CMessageBox> Boxes(int answer) {
     return OnModal<CMessageBox>([this, answer](CMessageBox& box) {
       boxes_.push_back(box.GetTitle().utf8_string() + ":" +
                        box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
+      icons_.push_back(IconOf(box));
       box.EndModal(answer);
     });
   }
@@ -107,7 +126,10 @@ TEST_F(DownFreeFileDlgTest, TheSingleLinkSaysWhetherItsFullTextArrived) {
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
   }
   EXPECT_FALSE(watchdog.Fired());
-  EXPECT_EQ(boxes_, (std::vector<std::string>{"消息:成功下载全文文件！", "消息:无法下载全文文件！"}));
+  // The failure names its record and why, with the error icon.
+  EXPECT_EQ(boxes_, (std::vector<std::string>{"消息:成功下载全文文件！",
+                                              "消息:无法下载全文文件！\n“Heart”：链接下载到的不是PDF文件"}));
+  EXPECT_EQ(icons_, (std::vector<std::string>{"information", "error"}));
   EXPECT_EQ(FullTexts(liid), 1);
   EXPECT_EQ(list.received.size(), 1u) << "nothing stored, nothing told";
 }

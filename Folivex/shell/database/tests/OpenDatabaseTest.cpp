@@ -524,7 +524,10 @@ TEST(DatabaseFileCheckTest, AFileDamagedAfterASoundCheckIsFoundDamaged)
     for (int i = 0; i < 400; ++i)
         values += std::string(values.empty() ? "" : ",") + "('记录" + std::to_string(i) + std::string(200, 'x') + "')";
     ExecSql(path, "INSERT INTO Literature(Title) VALUES " + values);
-    // Only a file at rest is remembered as sound.
+    // Only a file at rest is remembered as sound: one whose change time is
+    // two seconds old. No program can set a file's change time back, and no
+    // event marks the moment it is old enough, so only time passing can make
+    // it so; a slow machine only lets more of it pass.
     std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     EXPECT_EQ(CDatabaseFileCheck::Examine(path.string()).kind, DatabaseFileState::kUsable);
     EXPECT_EQ(CDatabaseFileCheck::Examine(path.string()).kind, DatabaseFileState::kUsable);

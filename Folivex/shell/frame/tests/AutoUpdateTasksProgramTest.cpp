@@ -24,6 +24,7 @@
 #include "FolAtUpd/IUpdateManager.h"
 #include "FolIO/ILIFolder.h"
 #include "FolIO/plugin/IPluginTask.h"
+#include "FolIO/plugin/TaskValues.h"
 #include "Folivex/core/IAppManager.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/library/views/LIReportWnd.h"
@@ -345,6 +346,51 @@ TEST_F(AutoUpdateTasksProgramTest, MakeRunShowAndDeleteATaskFromTheSearchTree) {
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
 }
 
+// 立即更新 of a task whose search fails: the node comes back to idle and a
+// box names the task and the search's cause; nothing is logged as a run.
+TEST_F(AutoUpdateTasksProgramTest, ARunThatFailsSaysWhichTaskAndWhy) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  std::vector<std::string> told;
+  OnModal<CMessageBox> boxes([&](CMessageBox& box) {
+    told.push_back(box.GetTitle().utf8_string() + "|" +
+                   box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
+    box.EndModal(IDOK);
+  });
+  CMainFrame* frame = nullptr;
+  CAutoUpdateTasks* tasks = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartOnTheSearchTree(frame, tasks));
+  CLISearchMainWnd* page = tree_->GetSearchWindow();
+  ASSERT_TRUE(page);
+  tree_->Expand(tree_->FindItemByData(50));
+  ASSERT_TRUE(DispatchUntil([&] { return tasks->TasksLoaded(); })) << (told.empty() ? "" : told.back());
+  const wxTreeItemId cnki = tree_->FindItemByData(52);
+  ASSERT_NO_FATAL_FAILURE(ClickItem(cnki));
+  CLISearchTabsView* updates = page->GetUpdatePage(kCnkiSite);
+  ASSERT_TRUE(DispatchUntil([&] { return page->GetShownPage() == updates && updates->IsShownOnScreen(); }));
+  CPluginContainView* strategyView = page->GetUpdateView(kCnkiSite);
+  auto* box = dynamic_cast<wxTextCtrl*>(strategyView->FindWindow("Strategy"));
+  ASSERT_TRUE(box);
+  box->ChangeValue("heart failure");
+  const CComPtr<IPluginTask> strategy = TaskOf(strategyView);
+  ASSERT_TRUE(strategy);
+  strategy->PutValue("__UP_UpdateName__", Variant(std::string("失败的任务")));
+  // The test plug-in's search fails when the task says so.
+  strategy->PutValue(std::string(TaskValue::kDefaultAll), Variant(std::string("fail")));
+  ClickOn(strategyView->FindWindow("Store"));
+  ASSERT_TRUE(DispatchUntil([&] { return Children(cnki).size() == 1; })) << (told.empty() ? "" : told.back());
+  const wxTreeItemId node = Children(cnki).front();
+  ASSERT_TRUE(told.empty()) << told.front();
+
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(node, "立即更新该任务"));
+  ASSERT_TRUE(DispatchUntil([&] { return !told.empty(); })) << "the failed run said nothing";
+  ASSERT_TRUE(DispatchQueued());
+  EXPECT_EQ(told, std::vector<std::string>{"错误|自动更新任务“失败的任务”运行失败：检索网站没有回答"});
+  ASSERT_TRUE(DispatchUntil([&] { return tree_->GetItemImage(node) == 5; })) << "the node stays busy";
+  CAtUpdHistoryList* history = tasks->HistoryList(kCnkiSite);
+  ASSERT_TRUE(history);
+  EXPECT_EQ(history->GetItemCount(), 0);
+}
+
 TEST_F(AutoUpdateTasksProgramTest, ABranchWithoutItsPlugInSaysWhichIsMissing) {
   // Only the CNKI plug-in is installed here: PubMed自动更新 has none.
   std::vector<std::string> told;
@@ -446,7 +492,7 @@ TEST_F(AutoUpdateTasksProgramTest, ASaveTheServerDoesNotAnswerFailsInAMessageWhi
   ASSERT_FALSE(told.empty()) << "nothing said; pressed: " << saving;
   EXPECT_TRUE(ranWhileSaving) << "the window ran none of its events while the save waited";
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told.front().rfind("错误|保存自动更新任务失败！", 0), 0u) << told.front();
+  EXPECT_EQ(told.front(), "错误|保存自动更新任务失败！自动更新服务程序没有响应（等待超时）");
   EXPECT_TRUE(Children(cnki).empty());
   EXPECT_EQ(tasks->GetCurrentTaskId(), 0);
   ASSERT_EQ(kill(pid, SIGCONT), 0);

@@ -11,6 +11,7 @@
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/ui/FolderChooserDlg.h"
@@ -174,6 +175,58 @@ TEST_F(BackupPageTest, TheWholeDatabaseIsBackedUpUnderItsFileNameOnly) {
   ASSERT_TRUE(DispatchUntil([&] { return !service.Backups().empty() && NoticeShown(); }));
   EXPECT_EQ(service.Backups().at(0).name, std::filesystem::path(path).filename().string());
   CloseNotices();
+}
+
+// A folder without records is backed up as nothing: the box after the task
+// says so, naming the folder, and nothing reaches the service.
+TEST_F(BackupPageTest, AnEmptyFolderIsNotBackedUpAndTheBoxSaysWhy) {
+  Folivex::Test::ModalWatchdog watchdog;
+  AddFolder(2, "空的文件夹");
+  auto account = Account();
+  std::vector<std::string> told;
+  OnModal<CMessageBox> boxes([&](CMessageBox& box) {
+    told.push_back(TextOf(box) + "|" + box.GetTitle().utf8_string());
+    box.EndModal(wxID_OK);
+  });
+  OnModal<FolIO::FolderChooserDlg> chooser(
+      [](FolIO::FolderChooserDlg& dialog) { LibraryViewsTest::PickChooserFolder(dialog, "空的文件夹"); });
+  OnModal<CBackupUploadDlg> upload([&](CBackupUploadDlg& dialog) {
+    static_cast<wxRadioButton*>(dialog.FindWindow(CBackupUploadDlg::kFolderId))->SetValue(true);
+    dialog.OnBackupFolder();
+    dialog.OnBnClickedBtnSelectFolder();
+    Press(&dialog, CBackupUploadDlg::kBackupId);
+  });
+  OnModal<CWorkTipBox> tip([](CWorkTipBox& box) { box.EndModal(wxID_OK); });
+
+  ASSERT_TRUE(Ribbon(CommandIds::kCloudBackup));
+  ASSERT_TRUE(DispatchUntil([&] { return !told.empty() && !mainFrame->GetTasks().HasBackupThread(); }));
+  EXPECT_EQ(told, std::vector<std::string>{"文件夹“空的文件夹”中没有题录，没有备份|错误"});
+  EXPECT_TRUE(service.Backups().empty());
+  EXPECT_TRUE(service.LogOf(FakeBackupService::kAddPath).empty());
+  CloseNotices();
+}
+
+// Return in the account's password box signs in, as the OK button does.
+TEST_F(BackupPageTest, ReturnInThePasswordBoxSignsIn) {
+  Folivex::Test::ModalWatchdog watchdog;
+  OnModal<CServiceAccountDlg> account([](CServiceAccountDlg& dialog) {
+    static_cast<wxTextCtrl*>(dialog.FindWindow(CServiceAccountDlg::kUserIdId))->SetValue("reader");
+    auto* password = static_cast<wxTextCtrl*>(dialog.FindWindow(CServiceAccountDlg::kPasswordId));
+    password->SetValue("secret");
+    password->SetFocus();
+    ASSERT_TRUE(DispatchUntil([&] { return password->HasFocus() && password->IsShownOnScreen(); }));
+    wxUIActionSimulator keys;
+    keys.Char(WXK_RETURN);
+  });
+  int asked = 0;
+  OnModal<CBackupUploadDlg> upload([&](CBackupUploadDlg& dialog) {
+    ++asked;
+    dialog.EndModal(wxID_CANCEL);
+  });
+  ASSERT_TRUE(Ribbon(CommandIds::kCloudBackup));
+  EXPECT_EQ(account.Count(), 1);
+  EXPECT_EQ(asked, 1) << "Return did not sign in";
+  EXPECT_FALSE(watchdog.Fired());
 }
 
 TEST_F(BackupPageTest, TheListDeletesOneBackupAndRestoresTheOtherIntoAChosenFolder) {

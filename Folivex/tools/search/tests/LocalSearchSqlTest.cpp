@@ -219,18 +219,67 @@ TEST_F(LocalSearchSqlTest, ExpressionsThatWriteOrHoldTwoStatementsAreRefused) {
   EXPECT_THROW(Run(broken), CComError) << "a syntax error is an engine failure";
 }
 
+// Whatever the engine refuses in an expression, the user reads it in
+// Chinese after "检索表达式有误：", never the engine's English.
+TEST_F(LocalSearchSqlTest, EveryEngineFailureOfAnExpressionIsSaidInChinese) {
+  const struct {
+    const char* expression;
+    const char* text;
+  } cases[] = {
+      {"Title IN (SELECT 1,2)", "检索表达式有误：子查询只能返回1列，这里返回了2列"},
+      {"Title = zeroblob(2000000000)", "检索表达式有误：文字或数据太长，超过了数据库允许的长度"},
+      {"Title = 'a' COLLATE nosuch", "检索表达式有误：没有“nosuch”这个排序规则"},
+      {"Title MATCH 'a'", "检索表达式有误：这里不能使用函数“MATCH”"},
+      {"abs(-9223372036854775807 - 1) = 1", "检索表达式有误：整数超出了允许的范围"},
+      {"json('{x') = 1", "检索表达式有误：JSON数据的格式不正确"},
+      {"Title =", "检索表达式有误：表达式不完整"},
+      {"Title = 1 AND", "检索表达式有误：表达式不完整"},
+      {"(Title = ) OR 1", "检索表达式有误：“)”附近有语法错误"},
+      {"Nosuch = 1", "检索表达式有误：没有“Nosuch”这个字段"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    LocalSearchValues values;
+    values.ExpressionMode = true;
+    values.Expression = c.expression;
+    std::string shown;
+    try {
+      Run(values);
+      ADD_FAILURE() << "the engine ran it";
+    } catch (const CComError& error) {
+      shown = ExpressionFailureText(c.expression, error.Description()).value_or("(the failure as it came)");
+    }
+    EXPECT_EQ(shown, c.text);
+  }
+  // A complaint the engine's words do not name is said in a general text;
+  // one about the database, or a text of the program's own, is no fault of
+  // the expression.
+  EXPECT_EQ(ExpressionFailureText("x", "some new complaint"),
+            "检索表达式有误：数据库无法执行这个表达式，请检查其中的字段名、函数和运算符");
+  EXPECT_EQ(ExpressionFailureText("x", "database is locked"), std::nullopt);
+  EXPECT_EQ(ExpressionFailureText("x", "没有打开的数据库"), std::nullopt);
+}
+
 TEST_F(LocalSearchSqlTest, AnExpressionCannotLeaveItsParentheses) {
   // Each would widen the search past its scope (the recycle bin's records
   // included) if it left the parentheses around it.
   LocalSearchValues scoped;
   scoped.ExpressionMode = true;
-  for (const char* expression : {"1) OR (1=1", "1)) OR ((1=1", "1) OR 1=1 --", "(1=1", "1=1 /* ", "Title='x",
-                                 "1=1 OR \"a", "1) OR (Title=')'"}) {
+  for (const char* expression : {"1) OR (1=1", "1)) OR ((1=1", "1) OR 1=1 --", "1) OR (Title=')'"}) {
     SCOPED_TRACE(expression);
     scoped.Expression = expression;
     std::string message;
     EXPECT_EQ(Run(scoped, &message), Ids{});
     EXPECT_EQ(message, kMsgExpressionRefused);
+  }
+  // Those that stop inside a parenthesis, a literal or a comment would take
+  // the conditions after them along: they are incomplete and say so.
+  for (const char* expression : {"(1=1", "1=1 /* ", "Title='x", "1=1 OR \"a", "Title = 'abc"}) {
+    SCOPED_TRACE(expression);
+    scoped.Expression = expression;
+    std::string message;
+    EXPECT_EQ(Run(scoped, &message), Ids{});
+    EXPECT_EQ(message, "检索表达式有误：表达式不完整");
   }
   // Parentheses inside literals, quoted names and comments do not count.
   for (const char* expression : {"Title=')' OR Title='('", "(\"Title\"='x' OR [Title]=')') -- )", "1=1 /* ) */"}) {
