@@ -55,7 +55,7 @@ protected:
             if (password == "failing")
                 return PasswordTry::kFailed;
             return password == "秘密Ab" ? PasswordTry::kRight : PasswordTry::kWrong;
-        });
+        }, nullptr);
         return dialog.ShowModal();
     }
 
@@ -304,12 +304,12 @@ TEST(ShellDialogKeys, EnterConfirmsAndEscapeCancels)
         return typed == "秘密" ? PasswordTry::kRight : PasswordTry::kWrong;
     };
     const Case cases[] = {
-        {"password", [&] { return new CCheckDBPasswordDlg(password); }, wxID_CANCEL},
-        {"upgrade", [&] { return new CUpdateDBDlg(environment.PathOf("a.fvd").string()); }, wxID_CANCEL},
-        {"new database", [] { return new CNewDataBaseDlg(); }, wxID_CANCEL},
-        {"set password", [] { return new CSetDBPasswordDlg(); }, wxID_CANCEL},
-        {"change password", [] { return new CModifyDBPasswordDlg(); }, wxID_CANCEL},
-        {"about", [] { return new CAboutDlg(); }, wxID_OK},
+        {"password", [&] { return new CCheckDBPasswordDlg(password, nullptr); }, wxID_CANCEL},
+        {"upgrade", [&] { return new CUpdateDBDlg(environment.PathOf("a.fvd").string(), nullptr); }, wxID_CANCEL},
+        {"new database", [] { return new CNewDataBaseDlg(nullptr); }, wxID_CANCEL},
+        {"set password", [] { return new CSetDBPasswordDlg(nullptr); }, wxID_CANCEL},
+        {"change password", [] { return new CModifyDBPasswordDlg(nullptr); }, wxID_CANCEL},
+        {"about", [] { return new CAboutDlg(nullptr); }, wxID_OK},
     };
     for (const Case& c : cases) {
         wxDialog* dialog = c.make();
