@@ -957,6 +957,16 @@ void CLIRecords::FindFavourites(const std::function<int(int row)>& next, bool& a
 {
     anyFavourite = anyNotFavourite = false;
     std::lock_guard guard(lock_);
+    if (!next) {
+        if (!current_)
+            return;
+        for (const LiteratureRow* row : current_->rows) {
+            (row->Favourite ? anyFavourite : anyNotFavourite) = true;
+            if (anyFavourite && anyNotFavourite)
+                return;
+        }
+        return;
+    }
     for (int index = next(-1); index >= 0 && !(anyFavourite && anyNotFavourite); index = next(index))
         if (const LiteratureRow* row = RowLocked(index))
             (row->Favourite ? anyFavourite : anyNotFavourite) = true;

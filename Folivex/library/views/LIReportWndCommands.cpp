@@ -101,7 +101,11 @@ ListStateSnapshot CLIReportWnd::TakeSnapshot() {
   wxWindow* focus = wxWindow::FindFocus();
   s.hasFocus = focus && (focus == this || focus == RowsWindow());
   const auto next = [this](int row) { return NextSelectedRow(row); };
-  FindFavourites(next, s.anySelectedFavourite, s.anySelectedNotFavourite);
+  // Every row selected (an import's rows, 全部选择): the list's rows
+  // themselves, without asking the selection row by row.
+  const bool everyRow = s.selectedCount > 0 && s.selectedCount == GetItemCount() && GetItemCount() == s.rowCount;
+  FindFavourites(everyRow ? std::function<int(int)>() : std::function<int(int)>(next), s.anySelectedFavourite,
+                 s.anySelectedNotFavourite);
   bool first = true;
   for (int row = next(-1); row >= 0; row = next(row), first = false) {
     const std::string title = GetRowFieldText(row, 7);

@@ -151,7 +151,7 @@ TEST_F(UpdateDialogTest, ChoicesEnableTheBackupFolderAndDecide)
             EXPECT_FALSE(Enabled(dialog, CUpdateDBDlg::kBrowseId)) << c.label;
             Click(dialog, wxID_OK);
         });
-        TestUpdateDBDlg dialog(database_.string());
+        TestUpdateDBDlg dialog(database_.string(), nullptr);
         EXPECT_EQ(dialog.ShowModal(), c.result) << c.label;
     }
     EXPECT_TRUE(boxes_.shown.empty());
@@ -179,7 +179,7 @@ TEST_F(UpdateDialogTest, BackupCopiesTheFileAndItsAttachmentFolder)
         EXPECT_EQ(TextOf(dialog, CUpdateDBDlg::kBackupFolderId), backup_.string());
         Click(dialog, wxID_OK);
     });
-    TestUpdateDBDlg dialog(database_.string());
+    TestUpdateDBDlg dialog(database_.string(), nullptr);
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     EXPECT_EQ(boxes_.Texts(), (std::vector<std::string>{"请选择一个文件夹，用来备份数据库及其附件。", "备份文件夹不能是原文件夹。"}));
     for (const auto& box : boxes_.shown)
@@ -206,7 +206,7 @@ TEST_F(UpdateDialogTest, FailedBackupKeepsTheDialogOpen)
         Choose(dialog, CUpdateDBDlg::kDoNotOpenId);
         Click(dialog, wxID_OK);
     });
-    TestUpdateDBDlg dialog(database_.string());
+    TestUpdateDBDlg dialog(database_.string(), nullptr);
     EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
     EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"备份数据失败，请重试。"});
     EXPECT_FALSE(watchdog_.Fired());
