@@ -3,6 +3,6 @@
 #include "CiteUpgradeTool/CiteUpgradeToolDlg.h"
 
 void CCiteUpgradeToolApp::InitInstance() {
-  CCiteUpgradeToolDlg dialog(nullptr);
+  CCiteUpgradeToolDlg dialog(nullptr);  // no owner: the tool's own main window
   dialog.ShowModal();
 }

@@ -20,3 +20,14 @@ target_compile_definitions(list_commands_bench PRIVATE
   FOLIVEX_USER_TEMPLATE="${FOLIVEX_PROGRAM_FOLDER}/NewUserTab.fvt"
   FOLIVEX_BENCH_DATA="${CMAKE_BINARY_DIR}/bench/data")
 add_dependencies(list_commands_bench folio_user_template folivex_sysdata)
+
+# The list's command states with a large selection left by an import: a
+# window program, run under an X display.
+add_executable(selection_bench ${CMAKE_CURRENT_LIST_DIR}/SelectionBench.cpp ${CMAKE_CURRENT_LIST_DIR}/DatabaseGenerator.cpp)
+target_link_libraries(selection_bench PRIVATE folivex_shell_ui PkgConfig::SQLITE3)
+set_target_properties(selection_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+target_compile_definitions(selection_bench PRIVATE
+  FOLIVEX_USER_TEMPLATE="${FOLIVEX_PROGRAM_FOLDER}/NewUserTab.fvt"
+  FOLIVEX_PROGRAM="${FOLIVEX_PROGRAM_FOLDER}"
+  FOLIVEX_BENCH_DATA="${CMAKE_BINARY_DIR}/bench/data")
+add_dependencies(selection_bench Folivex folio_user_template folivex_sysdata)

@@ -166,7 +166,8 @@ void CWordAddin64::ShowMissingFiles() const
     // The box needs the host's windows; a host without them (a test caller,
     // a console) gets the text on its error output.
     if (wxTheApp && wxTheApp->IsGUI())
-        wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8("缺少文件"), wxOK | wxICON_ERROR);
+        wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8("缺少文件"), wxOK | wxICON_ERROR,
+                     wxTheApp->GetTopWindow());
     else
         std::fprintf(stderr, "缺少文件: %s\n", text.c_str());
 }

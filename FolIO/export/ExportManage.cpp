@@ -6,12 +6,39 @@
 #include "FolIO/export/RalExportPlugin.h"
 #include "FolIO/export/RisExportPlugin.h"
 #include "Platform/ClassRegistry.h"
+#include "Platform/ComObject.h"
+
+#include <atomic>
 
 namespace FolIO {
 
 namespace {
 
 constexpr const char* kExportManageSource = "ExportManage";
+
+// The records handed to a plug-in while the export can be cancelled: once
+// it is, the next record asked for ends the plug-in's writing with E_ABORT,
+// and the file it was writing never takes the target's place.
+class CancellableRecords final : public CComObjectRoot<ILIRecordCollection> {
+public:
+    CancellableRecords(CComPtr<ILIRecordCollection> records, const std::atomic<bool>& cancelled)
+        : records_(std::move(records)), cancelled_(cancelled)
+    {
+    }
+
+    HRESULT GetCount(std::int32_t* count) override { return records_->GetCount(count); }
+    HRESULT GetItem(std::int32_t index, ILIRecord** record) override
+    {
+        if (cancelled_)
+            return E_ABORT;
+        return records_->GetItem(index, record);
+    }
+    HRESULT GetItemId(std::int32_t index, std::int32_t* id) override { return records_->GetItemId(index, id); }
+
+private:
+    CComPtr<ILIRecordCollection> records_;
+    const std::atomic<bool>& cancelled_;
+};
 
 } // namespace
 
@@ -114,8 +141,13 @@ HRESULT ExportManage::ExportTo(IClientConnector* provider, IUserTable* database,
             ThrowIfFailed(records->GetCount(&count), ILIRecordCollection::kIID);
         if (count == 0)
             return S_FALSE;
+        // Run by a runner, the export may be cancelled from another thread.
+        std::atomic<bool> cancelled{false};
+        const CComPtr<ILIRecordCollection> handed =
+            runner ? CComPtr<ILIRecordCollection>(MakeComObject<CancellableRecords>(records, cancelled).Get())
+                   : records;
         ThrowIfFailed(plugin->SetParam(Variant(std::int32_t{kExportParamRecords}),
-                                       Variant(CComPtr<IUnknown>(records.Get()))),
+                                       Variant(CComPtr<IUnknown>(handed.Get()))),
                       IExportPlugin::kIID);
         ThrowIfFailed(plugin->SetParam(Variant(std::int32_t{kExportParamDescription}), Variant(description)),
                       IExportPlugin::kIID);
@@ -128,10 +160,21 @@ HRESULT ExportManage::ExportTo(IClientConnector* provider, IUserTable* database,
             ThrowIfFailed(plugin->Export(database, Variant(choice.path), &written), IExportPlugin::kIID);
             ThrowIfFailed(plugin->GetExportNotes(&lastNotes_), IExportPlugin::kIID);
         };
-        if (runner)
-            runner(EngineWork{[&](const EngineWork::Progress&) { write(); }, {}});
-        else
-            write();
+        const auto letGo = [&] {
+            // The plug-in keeps its parameters: it keeps no collection that
+            // points at this call's flag.
+            plugin->SetParam(Variant(std::int32_t{kExportParamRecords}), Variant(CComPtr<IUnknown>(records.Get())));
+        };
+        try {
+            if (runner)
+                runner(EngineWork{[&](const EngineWork::Progress&) { write(); }, [&] { cancelled = true; }});
+            else
+                write();
+        } catch (...) {
+            letGo();
+            throw;
+        }
+        letGo();
         return S_OK;
     });
 }

@@ -21,9 +21,9 @@ namespace ListToolCommands {
 
 namespace {
 
-void FindDuplicates() {
+void FindDuplicates(wxWindow* owner) {
   CUseHabit::Instance().RecordUse("SearchRepeat");
-  CSearchRepeatDlg dialog(nullptr);
+  CSearchRepeatDlg dialog(owner);
   dialog.ShowModal();
 }
 
@@ -31,7 +31,7 @@ void ChangeClassLabels(IToolList& list) {
   MarkTipClicked("ClassLabel");
   const std::vector<std::int32_t> ids = list.GetSelectedRecordIds();
   if (ids.empty()) return;
-  CClassLabelDlg dialog(nullptr, ids);
+  CClassLabelDlg dialog(list.Window(), ids);
   if (dialog.ShowModal() != wxID_OK) return;
   list.ClassLabelsChanged();
 }
@@ -80,10 +80,10 @@ LRESULT OnBatchCommand(IToolList& list, UINT message, int command) {
   if (message != WM_COMMAND || !database) return 0;
   const ListRows rows(list);
   if (command == CommandIds::kBatchEdit) {
-    CBatchEditDlg dialog(nullptr, &rows);
+    CBatchEditDlg dialog(list.Window(), &rows);
     dialog.ShowModal();
   } else {
-    CBatchReplaceDlg dialog(nullptr, &rows);
+    CBatchReplaceDlg dialog(list.Window(), &rows);
     dialog.ShowModal();
   }
   return 1;
@@ -97,12 +97,12 @@ LRESULT OnListMessage(IToolList& list, UINT message, WPARAM wParam) {
   if (command != CommandIds::kFindDuplicates && command != CommandIds::kClassLabels) return 0;
   const bool open = GetSysManager()->GetDatabase() != nullptr;
   if (message == WM_UPDATE_COMMAND_UI) {
-    const bool enabled = open && (command == CommandIds::kFindDuplicates || !list.GetSelectedRows().empty());
+    const bool enabled = open && (command == CommandIds::kFindDuplicates || list.GetSelectedCount() > 0);
     return enabled ? kCommandEnabled : kCommandDisabled;
   }
   if (message != WM_COMMAND || !open) return 0;
   if (command == CommandIds::kFindDuplicates)
-    FindDuplicates();
+    FindDuplicates(list.Window());
   else
     ChangeClassLabels(list);
   return 1;

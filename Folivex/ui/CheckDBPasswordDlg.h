@@ -22,7 +22,7 @@ public:
 
     // Ends with wxID_OK once `tryPassword` accepted a typed password, else
     // with wxID_CANCEL.
-    explicit CCheckDBPasswordDlg(TryPassword tryPassword, wxWindow* parent = nullptr);
+    explicit CCheckDBPasswordDlg(TryPassword tryPassword, wxWindow* parent);
 
 private:
     void OnOK(wxCommandEvent& event);

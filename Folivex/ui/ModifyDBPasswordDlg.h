@@ -13,7 +13,7 @@ public:
     static constexpr int kConfirmId = 1043;
 
     // Ends with wxID_OK once the new password is stored, else wxID_CANCEL.
-    explicit CModifyDBPasswordDlg(wxWindow* parent = nullptr);
+    explicit CModifyDBPasswordDlg(wxWindow* parent);
 
 private:
     void OnOK();

@@ -11,7 +11,7 @@ public:
     static constexpr int kConfirmId = 1043;
 
     // Ends with wxID_OK once the password is stored, else wxID_CANCEL.
-    explicit CSetDBPasswordDlg(wxWindow* parent = nullptr);
+    explicit CSetDBPasswordDlg(wxWindow* parent);
 
 private:
     void OnOK();

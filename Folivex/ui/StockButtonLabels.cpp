@@ -15,7 +15,7 @@ int CStockButtonLabels::Enter(wxDialog* dialog) {
   if (!box) return wxID_NONE;
   // A label the caller chose stays; only the toolkit's defaults are
   // replaced. The toolkit answers its default for an unset label.
-  wxMessageDialog defaults(nullptr, wxString());
+  wxMessageDialog defaults(box, wxString());
   const bool ok = box->GetOKLabel() == defaults.GetOKLabel();
   const bool cancel = box->GetCancelLabel() == defaults.GetCancelLabel();
   const bool yesNo = box->GetYesLabel() == defaults.GetYesLabel() && box->GetNoLabel() == defaults.GetNoLabel();

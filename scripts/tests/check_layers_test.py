@@ -83,6 +83,7 @@ class CheckLayersTest(unittest.TestCase):
             owners, sources = check_layers.read_targets(build)
             problems += check_layers.check_includes(root, layers, check_layers.window_headers(owners, root))
             problems += check_layers.check_links(os.path.join(build, 'layers', 'graph.dot'), sources, layers, root)
+            problems += check_layers.check_dialog_owners(root, layers)
             return problems
 
     def test_a_clean_ladder_passes(self):
@@ -118,6 +119,49 @@ class CheckLayersTest(unittest.TestCase):
             with self.subTest(label):
                 problems = self.run_check({**CLEAN, **files}, CLEAN_LINKS + links)
                 self.assertIn(expected, problems)
+
+    def test_a_dialog_without_an_owner_is_found(self):
+        # A dialog class of the program, made with owners everywhere; a test
+        # may make one without, a comment may say anything, and a program's
+        # first window says that it has no owner.
+        owned = {
+            'App/a/Window.h': '#include "Logic.h"\nclass CPick : public wxDialog {\n'
+                              '  explicit CPick(wxWindow* owner, int kind = 0);\n};\n'
+                              'class CPickMore final : public CPick {};\n',
+            'App/top/Frame.cpp': '#include "App/a/Window.h"\n'
+                                 'void Frame::Open() {\n'
+                                 '  wxFileDialog dialog(this, "x", wxString(), wxString(), "*.fvd");\n'
+                                 '  CPick pick(this, 0);\n'
+                                 '  // wxFileDialog dialog(nullptr, ...) took the drop-down\n'
+                                 '  wxMessageBox(Text("a, b"), "c", wxOK, this);\n'
+                                 '  auto more = std::make_unique<CPickMore>(this);\n'
+                                 '  CPick first(nullptr);  // no owner: the tool\'s own main window\n'
+                                 '}\n',
+            'App/top/tests/FrameTest.cpp': 'CPick pick(nullptr);\nwxFileDialog files(nullptr, "x");\n',
+        }
+        self.assertEqual(self.run_check({**CLEAN, **owned}, CLEAN_LINKS), [])
+        cases = [
+            ('a file chooser made with no owner', {'App/b/Tool.cpp': 'void Open() {\n  wxFileDialog dialog(nullptr, "x");\n}\n'},
+             'App/b/Tool.cpp:2: makes a wxFileDialog without an owner'),
+            ("the program's dialog made with no owner", {'App/b/Tool.cpp': 'void Open() { CPick pick(NULL, 1); }\n'},
+             'App/b/Tool.cpp:1: makes a CPick without an owner'),
+            ('a derived dialog made anew with no owner', {'App/b/Tool.cpp': 'auto* p = new CPickMore( nullptr );\n'},
+             'App/b/Tool.cpp:1: makes a CPickMore without an owner'),
+            ('a dialog made unique with no owner', {'App/b/Tool.cpp': 'auto p = std::make_unique<CPick>(nullptr);\n'},
+             'App/b/Tool.cpp:1: makes a CPick without an owner'),
+            ('a base dialog given no owner', {'App/b/Tool.cpp': 'CTool::CTool() : wxDialog(nullptr, wxID_ANY, "t") {}\n'},
+             'App/b/Tool.cpp:1: makes a wxDialog without an owner'),
+            ('an owner that defaults to none', {'App/b/Tool.h': 'class CTool : public CPick {\n'
+                                                                '  CTool(int kind, wxWindow* parent = nullptr);\n};\n'},
+             'App/b/Tool.h:2: the dialog CTool has an owner that defaults to none'),
+            ('a message box without its parent', {'App/b/Tool.cpp': 'void Tell() {\n  wxMessageBox(Text("a, (b)"), "c", wxOK);\n}\n'},
+             'App/b/Tool.cpp:2: calls wxMessageBox without a parent'),
+            ('a message box with no parent', {'App/b/Tool.cpp': 'void Tell() { wxMessageBox("a", "c", wxOK, nullptr); }\n'},
+             'App/b/Tool.cpp:1: calls wxMessageBox without a parent'),
+        ]
+        for label, files, expected in cases:
+            with self.subTest(label):
+                self.assertIn(expected, self.run_check({**CLEAN, **owned, **files}, CLEAN_LINKS))
 
     def test_a_unity_build_counts_the_sources_of_its_batches(self):
         self.assertEqual(self.run_check(CLEAN, CLEAN_LINKS, unity=True), [])

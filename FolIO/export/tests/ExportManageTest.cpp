@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -30,6 +31,29 @@ public:
     {
         return DialogScript()(plugins, exportType, choice);
     }
+};
+
+// The records of another collection; asking for the record at `at` first
+// calls `reached`, as a user pressing 取消 while that record is written.
+class RecordsThatReach final : public CComObjectRoot<ILIRecordCollection> {
+public:
+    RecordsThatReach(CComPtr<ILIRecordCollection> records, std::int32_t at, std::function<void()> reached)
+        : records_(std::move(records)), at_(at), reached_(std::move(reached))
+    {
+    }
+    HRESULT GetCount(std::int32_t* count) override { return records_->GetCount(count); }
+    HRESULT GetItem(std::int32_t index, ILIRecord** record) override
+    {
+        if (index == at_ && reached_)
+            reached_();
+        return records_->GetItem(index, record);
+    }
+    HRESULT GetItemId(std::int32_t index, std::int32_t* id) override { return records_->GetItemId(index, id); }
+
+private:
+    CComPtr<ILIRecordCollection> records_;
+    std::int32_t at_;
+    std::function<void()> reached_;
 };
 
 class ExportManageTest : public Test::ExportFixture {
@@ -137,6 +161,55 @@ TEST_F(ExportManageTest, ExportShowsTheDialogAndWritesTheChosenFormat)
     provider.calls.clear();
     EXPECT_EQ(exportManage->Export(&provider, db.Get()), S_FALSE);
     EXPECT_EQ(provider.calls, (std::vector<std::string>{"GetExportType"})) << "cancelled before any record was read";
+}
+
+TEST_F(ExportManageTest, AnExportCancelledWhileWritingLeavesNoPartOfItsFile)
+{
+    // Run as the program runs it: by a runner that hands on a way to end it.
+    EngineWork::Progress none;
+    std::function<void()> cancel;
+    const EngineWorkRunner runner = [&](const EngineWork& work) {
+        cancel = work.cancel;
+        work.run(none);
+    };
+    const struct {
+        const char* label;
+        GUID plugin;
+        bool before;
+    } cases[] = {
+        {"RIS into a new file", kRisExportId, false},
+        {"RIS over an older file", kRisExportId, true},
+        {"RAL into a new file", kRalExportId, false},
+    };
+    for (const auto& kase : cases) {
+        SCOPED_TRACE(kase.label);
+        const std::filesystem::path folder = home.Path() / kase.label;
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path file = folder / "题录.out";
+        if (kase.before)
+            home.WriteFile(std::filesystem::relative(file, home.Path()).string(), "older");
+        // 取消 while the first record is written.
+        provider.records = MakeComObject<RecordsThatReach>(Records({first, second}), 0, [&] {
+                               ASSERT_TRUE(cancel) << "the export cannot be cancelled";
+                               cancel();
+                           }).Get();
+        EXPECT_EQ(exportManage->ExportTo(&provider, db.Get(), {kase.plugin, file.string(), false}, runner), E_ABORT);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, kase.before ? std::vector<std::string>{"题录.out"} : std::vector<std::string>{});
+        if (kase.before) {
+            EXPECT_EQ(home.ReadFile(std::filesystem::relative(file, home.Path()).string()), "older");
+        }
+    }
+
+    // Not cancelled, the same runner writes the whole file.
+    provider.records = Records({first, second});
+    const std::filesystem::path whole = home.Path() / "whole.ris";
+    ASSERT_EQ(exportManage->ExportTo(&provider, db.Get(), Choice(kRisExportId, "whole.ris"), runner), S_OK);
+    const ImportResult result = RisReader().ReadFile(whole);
+    ASSERT_EQ(result.records.size(), 2u);
+    EXPECT_EQ(result.records[1].Get("Title"), "second");
 }
 
 } // namespace

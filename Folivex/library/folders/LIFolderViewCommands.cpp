@@ -608,6 +608,8 @@ LRESULT CLIFolderView::OnMsgExport(WPARAM from) {
     // takes its time, and the window keeps drawing meanwhile.
     const HRESULT exported = manage->ExportWith(&provider, CurrentDatabase().Get(),
                                                 ExportWaitBox(MainWindow(this)));
+    // 取消 in the wait box: nothing written, nothing to say.
+    if (exported == E_ABORT) return;
     ThrowIfFailed(exported, IExportManage::kIID);
     if (exported == S_OK)
       ShowMessageBox("", ExportDoneText(manage.Get()), "", this, "消息", MB_OK | MB_ICONINFORMATION);
@@ -848,7 +850,7 @@ void CLIFolderView::OnNewDatabase() {
 }
 
 void CLIFolderView::OnOpenDatabase() {
-  wxFileDialog dialog(nullptr, wxString::FromUTF8("打开数据库"), wxString(), "*.fvd",
+  wxFileDialog dialog(this, wxString::FromUTF8("打开数据库"), wxString(), "*.fvd",
                       wxString::FromUTF8("数据库文件(*.fvd;*.FVD)|*.fvd;*.FVD"), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
   if (dialog.ShowModal() == wxID_OK) {
     OpenDatabaseFile(dialog.GetPath().utf8_string());

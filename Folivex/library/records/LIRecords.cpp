@@ -952,6 +952,26 @@ bool CLIRecords::AnyFavourite(std::span<const int> rows, bool value) const
     return std::any_of(found.begin(), found.end(), [&](const LiteratureRow* row) { return row->Favourite == value; });
 }
 
+void CLIRecords::FindFavourites(const std::function<int(int row)>& next, bool& anyFavourite,
+                                bool& anyNotFavourite) const
+{
+    anyFavourite = anyNotFavourite = false;
+    std::lock_guard guard(lock_);
+    if (!next) {
+        if (!current_)
+            return;
+        for (const LiteratureRow* row : current_->rows) {
+            (row->Favourite ? anyFavourite : anyNotFavourite) = true;
+            if (anyFavourite && anyNotFavourite)
+                return;
+        }
+        return;
+    }
+    for (int index = next(-1); index >= 0 && !(anyFavourite && anyNotFavourite); index = next(index))
+        if (const LiteratureRow* row = RowLocked(index))
+            (row->Favourite ? anyFavourite : anyNotFavourite) = true;
+}
+
 bool CLIRecords::SelectionContains(std::span<const int> rows, std::int32_t liid) const
 {
     std::lock_guard guard(lock_);

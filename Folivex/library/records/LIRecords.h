@@ -161,6 +161,11 @@ public:
     std::string GetIdListText(std::span<const int> rows) const;
     void CollectRows(std::span<const int> rows, std::vector<std::int32_t>& ids) const;
     bool AnyFavourite(std::span<const int> rows, bool value) const;
+    // Whether the rows that `next` walks (next(-1) first, then next(row)
+    // until it gives -1; every row of the current list when `next` is
+    // empty) include a favourite and one that is not; the walk ends as soon
+    // as both are known.
+    void FindFavourites(const std::function<int(int row)>& next, bool& anyFavourite, bool& anyNotFavourite) const;
     bool SelectionContains(std::span<const int> rows, std::int32_t liid) const;
     // The field as the list shows it (FormatFieldText), from the database
     // when the row does not keep it; empty for a row that does not exist.

@@ -773,8 +773,7 @@ void CLIFolderView::OnShow(wxShowEvent& event) {
   if (event.IsShown()) return;
   rememberedRecord_ = 0;
   if (const CLIReportWnd* list = CLIReportWnd::GetRegistered()) {
-    const std::vector<int> rows = list->GetSelectedRows();
-    if (!rows.empty()) rememberedRecord_ = list->GetRecordId(rows.front());
+    if (const int row = list->NextSelectedRow(-1); row >= 0) rememberedRecord_ = list->GetRecordId(row);
   }
 }
 

@@ -44,6 +44,7 @@ class ToolList final : public IToolList {
     return ids;
   }
   std::int32_t GetSourceNodeCode() const override { return list_.GetSourceNodeCode(); }
+  wxWindow* Window() const override { return &list_; }
   void ClassLabelsChanged() override {
     CatchAtSite(CATCH_SITE(&list_), [&] { list_.LoadClassLabels(); });
     list_.Refresh();
@@ -359,10 +360,27 @@ void CLIReportWnd::SelectWhenLoaded(std::vector<std::int32_t> liids) { selectWhe
 
 void CLIReportWnd::SelectPendingRows() {
   if (selectWhenLoaded_.empty()) return;
-  const std::set<std::int32_t> wanted(selectWhenLoaded_.begin(), selectWhenLoaded_.end());
+  std::vector<std::int32_t> wanted = std::move(selectWhenLoaded_);
   selectWhenLoaded_.clear();
-  for (int row = 0; row < GetItemCount(); ++row)
-    if (wanted.count(GetRecordId(row))) SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  std::sort(wanted.begin(), wanted.end());
+  const int rows = GetItemCount();
+  std::vector<bool> chosen(static_cast<std::size_t>(rows));
+  int count = 0;
+  for (int row = 0; row < rows; ++row)
+    if (std::binary_search(wanted.begin(), wanted.end(), GetRecordId(row))) {
+      chosen[static_cast<std::size_t>(row)] = true;
+      ++count;
+    }
+  // The selection keeps the rows that differ from its default: when most
+  // rows are chosen (an import into a new folder, the last import's list),
+  // all are selected at once and the few others taken out; otherwise the
+  // few chosen are selected. Either way it ends with the fewer rows of the
+  // two in it, and every later question of the selection stays cheap.
+  const bool most = count * 2 > rows;
+  if (most) SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  for (int row = 0; row < rows; ++row)
+    if (chosen[static_cast<std::size_t>(row)] != most)
+      SetItemState(row, most ? 0 : wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
 }
 
 void CLIReportWnd::OnTabSelect(int category) {
@@ -495,6 +513,12 @@ std::vector<int> CLIReportWnd::GetSelectedRows() const {
        item = GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
     rows.push_back(static_cast<int>(item));
   return rows;
+}
+
+int CLIReportWnd::NextSelectedRow(int row) const {
+  const int rows = GetItemCount();
+  if (GetSelectedItemCount() == rows) return row + 1 < rows ? row + 1 : -1;
+  return static_cast<int>(GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
 }
 
 int CLIReportWnd::GetFocusedRow() const {

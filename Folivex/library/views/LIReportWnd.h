@@ -65,7 +65,12 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   // whose flags are set.
   void ReinitColumn(bool number, bool readMark, bool abstract);
 
+  // Every selected row: for commands that act on them, never for a state.
   std::vector<int> GetSelectedRows() const;
+  // The selected row after `row` (-1: the first), -1 after the last: a walk
+  // that may stop at the row that answers. With every row selected the
+  // rows follow each other without asking the selection.
+  int NextSelectedRow(int row) const;
   int GetFocusedRow() const;
   // The data of each column in display order: a field id or kNumberColumn,
   // kReadMarkIconField, kAbstractIconField.

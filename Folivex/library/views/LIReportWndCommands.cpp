@@ -93,19 +93,25 @@ ListStateSnapshot CLIReportWnd::TakeSnapshot() {
   s.ribbonTab = CurrentRibbonTab();
   s.sourceFolder = GetSourceNodeCode();
   s.rowCount = GetShownCount();
-  const std::vector<int> selected = GetSelectedRows();
-  s.selectedCount = static_cast<int>(selected.size());
+  // A state is asked at every event: the selection is counted by the list
+  // and walked only as far as a question needs, never gathered.
+  s.selectedCount = GetSelectedItemCount();
   s.focusedRow = GetFocusedRow();
   s.loaded = IsLoaded();
   wxWindow* focus = wxWindow::FindFocus();
   s.hasFocus = focus && (focus == this || focus == RowsWindow());
-  s.anySelectedFavourite = AnyFavourite(selected, true);
-  s.anySelectedNotFavourite = AnyFavourite(selected, false);
-  for (std::size_t i = 0; i < selected.size(); ++i) {
-    const std::string title = GetRowFieldText(selected[i], 7);
+  const auto next = [this](int row) { return NextSelectedRow(row); };
+  // Every row selected (an import's rows, 全部选择): the list's rows
+  // themselves, without asking the selection row by row.
+  const bool everyRow = s.selectedCount > 0 && s.selectedCount == GetItemCount() && GetItemCount() == s.rowCount;
+  FindFavourites(everyRow ? std::function<int(int)>() : std::function<int(int)>(next), s.anySelectedFavourite,
+                 s.anySelectedNotFavourite);
+  bool first = true;
+  for (int row = next(-1); row >= 0; row = next(row), first = false) {
+    const std::string title = GetRowFieldText(row, 7);
     if (!ListCommandStates::ContainsCjkIdeograph(title.data(), title.size())) {
       s.anySelectedLatinTitle = true;
-      s.firstSelectedLatinTitle = i == 0;
+      s.firstSelectedLatinTitle = first;
       break;
     }
   }

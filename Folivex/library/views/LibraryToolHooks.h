@@ -45,6 +45,8 @@ class IToolList {
   // The class labels of records changed: the list reads them again and shows
   // the focused record anew.
   virtual void ClassLabelsChanged() = 0;
+  // The list's window: the owner of the tools' dialogs.
+  virtual wxWindow* Window() const = 0;
 
  protected:
   ~IToolList() = default;

@@ -735,7 +735,7 @@ void CAutoUpdateTasks::OnDoFinish(std::int32_t code, IUnknown* object) {
     ~Restore() { Now(); }
   } restore{task.Get(), asked, keptName, keptFolder};
   if (from == 1) {
-    CTaskNamePathDlg dialog;
+    CTaskNamePathDlg dialog(tree_);
     CComPtr<IUserTable> database;
     task->GetDatabase(&database);
     dialog.m_pDatabase = database;

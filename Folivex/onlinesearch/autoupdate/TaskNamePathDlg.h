@@ -20,7 +20,7 @@ class CTaskNamePathDlg : public wxDialog {
   // The folder chooser's options value for this dialog.
   static constexpr std::int32_t kChooserOptions = 8;
 
-  explicit CTaskNamePathDlg(wxWindow* parent = nullptr);
+  explicit CTaskNamePathDlg(wxWindow* parent);
 
   // Set by the caller before ShowModal; read after OK.
   std::string m_strName;

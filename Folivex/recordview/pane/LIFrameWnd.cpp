@@ -89,7 +89,7 @@ CLIFrameWnd::CLIFrameWnd(wxWindow* parent, wxWindowID id)
   for (const int id : {12101, 12102, 12103, 12104, 12105, 11012, kTranslate, kColor, kEditFontBox, kEditSizeBox, 11015,
                        33216, kInsertNote, kInsertFullText, kAddRelatedFile, kAddPicture})
     Bind(wxEVT_UPDATE_UI, &CLIFrameWnd::OnUpdateEditorCommand, this, id);
-  noteDlg_ = new CNoteDlg(nullptr, std::make_unique<CNoteEditorLink>(this));
+  noteDlg_ = new CNoteDlg(wxGetTopLevelParent(this), std::make_unique<CNoteEditorLink>(this));
 }
 
 CLIFrameWnd::~CLIFrameWnd() {

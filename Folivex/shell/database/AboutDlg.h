@@ -7,5 +7,5 @@ class CAboutDlg : public wxDialog {
 public:
     static constexpr int kVersionId = 1199;
 
-    explicit CAboutDlg(wxWindow* parent = nullptr);
+    explicit CAboutDlg(wxWindow* parent);
 };

@@ -20,7 +20,7 @@ public:
     static constexpr int kReminderId = 1203;
 
     // Ends with wxID_OK when it made a database, else with wxID_CANCEL.
-    explicit CNewDataBaseDlg(wxWindow* parent = nullptr);
+    explicit CNewDataBaseDlg(wxWindow* parent);
 
     void OnBrowse();
     void OnBnClickedOk();

@@ -5,21 +5,28 @@
 #include "Folivex/ui/CheckDBPasswordDlg.h"
 #include "Folivex/ui/MessageBox.h"
 
+#include <wx/app.h>
+
+wxWindow* DatabaseQuestionOwner()
+{
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
 bool COpenDatabasePrompts::AskPassword(const std::function<PasswordTry(const std::string&)>& tryPassword)
 {
-    CCheckDBPasswordDlg dialog(tryPassword);
+    CCheckDBPasswordDlg dialog(tryPassword, DatabaseQuestionOwner());
     return dialog.ShowModal() == wxID_OK;
 }
 
 bool COpenDatabasePrompts::ConfirmUpgrade(const std::string& path)
 {
-    CUpdateDBDlg dialog(path);
+    CUpdateDBDlg dialog(path, DatabaseQuestionOwner());
     return dialog.ShowModal() == wxID_OK;
 }
 
 void COpenDatabasePrompts::ShowWarning(const std::string& text, const std::string& caption)
 {
-    ShowMessageBox("", text, "", nullptr, caption, MB_OK | MB_ICONWARNING);
+    ShowMessageBox("", text, "", DatabaseQuestionOwner(), caption, MB_OK | MB_ICONWARNING);
 }
 
 void InstallOpenDatabaseDialogs()

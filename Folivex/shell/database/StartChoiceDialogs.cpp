@@ -1,5 +1,6 @@
 #include "Folivex/shell/database/StartChoiceDialogs.h"
 
+#include "Folivex/shell/database/OpenDatabasePrompts.h"
 #include "Folivex/ui/MessageBox.h"
 
 #include <filesystem>
@@ -9,7 +10,8 @@
 
 bool CStartChoiceDialogs::AskCreateNewDatabase()
 {
-    return ShowMessageBox("", "无法打开历史数据库，是否新建一个新的数据库？", "", nullptr, kCaptionQuestion,
+    return ShowMessageBox("", "无法打开历史数据库，是否新建一个新的数据库？", "", DatabaseQuestionOwner(),
+                          kCaptionQuestion,
                           MB_YESNO | MB_ICONQUESTION)
         == IDYES;
 }
@@ -17,7 +19,7 @@ bool CStartChoiceDialogs::AskCreateNewDatabase()
 std::string CStartChoiceDialogs::ChooseNewDatabaseFile()
 {
     // The file is replaced by the new database: the dialog asks first.
-    wxFileDialog dialog(nullptr, wxString(), wxString(), wxString(),
+    wxFileDialog dialog(DatabaseQuestionOwner(), wxString(), wxString(), wxString(),
                         wxString::FromUTF8("Folivex数据库 (*.fvd)|*.fvd|所有文件 (*.*)|*.*"),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
@@ -30,7 +32,7 @@ std::string CStartChoiceDialogs::ChooseNewDatabaseFile()
     path += ".fvd";
     std::error_code error;
     if (std::filesystem::exists(path, error)
-        && ShowMessageBox("", "文件" + path.string() + "已存在是否覆盖？", "", nullptr, kCaptionMessage,
+        && ShowMessageBox("", "文件" + path.string() + "已存在是否覆盖？", "", DatabaseQuestionOwner(), kCaptionMessage,
                           MB_YESNO | MB_ICONQUESTION)
                != IDYES)
         return {};
@@ -39,5 +41,5 @@ std::string CStartChoiceDialogs::ChooseNewDatabaseFile()
 
 void CStartChoiceDialogs::ShowWarning(const std::string& text, const std::string& caption)
 {
-    ShowMessageBox("", text, "", nullptr, caption, MB_OK | MB_ICONWARNING);
+    ShowMessageBox("", text, "", DatabaseQuestionOwner(), caption, MB_OK | MB_ICONWARNING);
 }

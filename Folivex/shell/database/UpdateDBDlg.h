@@ -27,7 +27,7 @@ public:
 
     // Ends with wxID_OK when the database is to be upgraded now (any backup
     // the user chose is made by then), else with wxID_CANCEL.
-    explicit CUpdateDBDlg(std::string databasePath, wxWindow* parent = nullptr);
+    explicit CUpdateDBDlg(std::string databasePath, wxWindow* parent);
 
     Choice GetChoice() const;
     const std::string& GetBackupFolder() const { return backupFolder_; }

@@ -226,7 +226,7 @@ bool CFolivexApp::InitInstance(const std::vector<std::string>& arguments) {
   for (const WelcomeItem& item : splashSettings.items) splash.AddItem(item.path, item.kind);
   // Restored settings are no first run: the guide is not shown again.
   if (FolivexAppFirstRun::TakeFirstRun(userConfig_) && !userConfigRestored) {
-    CGuideDlg guide;
+    CGuideDlg guide(nullptr);  // no owner: the first window of a first start
     guide.ShowModal();
   } else if (splash.Show(CMainFrame::kTitle) && splash.GetWindow()) {
     // The questions of the start (password, upgrade, a new database, an

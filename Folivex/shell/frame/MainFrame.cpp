@@ -284,7 +284,7 @@ std::optional<bool> CMainFrame::OwnCommandState(int commandId) const {
 bool CMainFrame::ExecuteOwnCommand(int commandId) {
   if (commandId == CommandIds::kAdvancedSearch) {
     CUseHabit::Instance().RecordUse("AdvancedSearch");
-    RunAdvancedSearch();
+    RunAdvancedSearch(this);
     return true;
   }
   if (commandId == CommandIds::kToggleAdvancedGroups) {

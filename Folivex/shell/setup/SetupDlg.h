@@ -32,7 +32,7 @@ class CSetupDlg : public wxDialog, public Platform::MessageTarget {
   using PageFactory = std::function<CSetupPage*(wxWindow* parent, HWND notify)>;
   static void SetSearchPageFactory(PageFactory factory);
 
-  explicit CSetupDlg(wxWindow* owner = nullptr);
+  explicit CSetupDlg(wxWindow* owner);
   ~CSetupDlg() override;
 
   // Only a text has an effect: the list entry equal to it is shown first.

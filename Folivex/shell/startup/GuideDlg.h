@@ -4,7 +4,7 @@
 // that shows the page "XSLT\guide\html.html" of the program folder. The page
 // closes it by calling window.external.closeguide().
 //
-//   CGuideDlg guide;
+//   CGuideDlg guide(frame);
 //   guide.ShowModal();
 
 #include <wx/dialog.h>
@@ -16,7 +16,7 @@ class CGuideDlg : public wxDialog {
   static constexpr int kWidth = 811;
   static constexpr int kHeight = 593;
 
-  explicit CGuideDlg(wxWindow* parent = nullptr);
+  explicit CGuideDlg(wxWindow* parent);
 
   // 0 at once, showing nothing, when the page is missing; wxID_OK when the
   // page closes the guide.

@@ -14,7 +14,7 @@ class CWorkTipBox : public wxDialog {
   static constexpr int kShowMs = 1200;
 
   // Owned by the application's main window (or none).
-  explicit CWorkTipBox(const std::string& text, wxWindow* owner = nullptr);
+  explicit CWorkTipBox(const std::string& text, wxWindow* owner);
 
  private:
   void OnPaint(wxPaintEvent& event);

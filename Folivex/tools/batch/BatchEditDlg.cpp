@@ -102,7 +102,7 @@ void CBatchEditDlg::SetField(const std::string& name, const std::string& caption
 }
 
 void CBatchEditDlg::OnChooseField() {
-  CSelFieldDlg chooser(nullptr);
+  CSelFieldDlg chooser(this);
   if (chooser.ShowModal() != wxID_OK) return;
   SetField(chooser.GetFieldName(), chooser.GetFieldCaption());
 }
@@ -116,7 +116,7 @@ void CBatchEditDlg::OnModeChanged() {
 }
 
 void CBatchEditDlg::OnInsertField() {
-  CSelFieldDlg chooser(nullptr);
+  CSelFieldDlg chooser(this);
   if (chooser.ShowModal() != wxID_OK) return;
   const wxString placeholder = U("[" + chooser.GetFieldCaption() + "]");
   long from = 0;

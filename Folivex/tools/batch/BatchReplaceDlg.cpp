@@ -83,7 +83,7 @@ void CBatchReplaceDlg::SetField(const std::string& name, const std::string& capt
 }
 
 void CBatchReplaceDlg::OnChooseField() {
-  CSelFieldDlg chooser(nullptr);
+  CSelFieldDlg chooser(this);
   if (chooser.ShowModal() != wxID_OK) return;
   SetField(chooser.GetFieldName(), chooser.GetFieldCaption());
 }

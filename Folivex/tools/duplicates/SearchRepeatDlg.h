@@ -42,7 +42,7 @@ class CSearchRepeatDlg : public wxDialog {
 
   enum Scope { kScopeCurrent = 0, kScopeAll = 1, kScopeChosen = 2 };
 
-  explicit CSearchRepeatDlg(wxWindow* parent = nullptr);
+  explicit CSearchRepeatDlg(wxWindow* parent);
 
   void FillFieldList(const tagSearchRepeat& settings);
   // Adds a folder line (text: its path); what "添加" does once the chooser

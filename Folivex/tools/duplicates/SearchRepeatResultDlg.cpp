@@ -229,7 +229,7 @@ void CSearchRepeatResultDlg::ReportRemoved(int count) {
 }
 
 void CSearchRepeatResultDlg::OnBnClickedSetup() {
-  CSearchRepeatSetupDlg setup(nullptr);
+  CSearchRepeatSetupDlg setup(this);
   setup.SetFlags(flags_);
   setup.ShowModal();
   flags_ = setup.GetFlags();

@@ -23,7 +23,7 @@ class CSearchRepeatSetupDlg : public wxDialog {
   static constexpr int kRecycleId = 1029;
   static constexpr int kSaveId = 1039;
 
-  explicit CSearchRepeatSetupDlg(wxWindow* parent = nullptr);
+  explicit CSearchRepeatSetupDlg(wxWindow* parent);
 
   void SetFlags(const RemovalFlags& flags);
   const RemovalFlags& GetFlags() const { return flags_; }

@@ -182,7 +182,7 @@ int CClassLabelDlg::DeleteClassLabel(int index) {
 }
 
 void CClassLabelDlg::OnBatchAdd() {
-  CAddClassLabelDlg batch(nullptr, editor_);
+  CAddClassLabelDlg batch(this, editor_);
   if (batch.ShowModal() != wxID_OK) return;
   CatchAtSite(CATCH_SITE(this), [&] { editor_.AddBatch(batch.GetNames()); });
   list_->Reload();

@@ -781,8 +781,8 @@ void CLocalSearchDlg::OnAddPolicy() {
   });
 }
 
-void RunAdvancedSearch() {
+void RunAdvancedSearch(wxWindow* owner) {
   if (!GetSysManager()->GetDatabase()) return;
-  CLocalSearchDlg dialog(nullptr);
+  CLocalSearchDlg dialog(owner);
   dialog.ShowModal();
 }

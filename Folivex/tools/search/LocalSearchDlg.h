@@ -150,4 +150,4 @@ class CLocalSearchDlg : public wxDialog {
 };
 
 // Main-frame command "高级检索": the modal dialog over the open database.
-void RunAdvancedSearch();
+void RunAdvancedSearch(wxWindow* owner);

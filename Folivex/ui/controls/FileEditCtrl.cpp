@@ -70,8 +70,22 @@ CFileEditCtrl::CFileEditCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos
     }
     event.Skip();
   });
+  // The box's text is selected once it has the keyboard, so that what is
+  // typed replaces it. The click that gave the keyboard places the caret
+  // after this handler, so the selection waits for the click; a key typed
+  // before then selects it at once and goes into the selection's place,
+  // never to be selected and replaced by the keys after it.
   edit_->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
-    edit_->CallAfter([this] { edit_->SelectAll(); });
+    selectPending_ = true;
+    edit_->CallAfter([this] { SelectPending(); });
+    event.Skip();
+  });
+  edit_->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+    SelectPending();
+    event.Skip();
+  });
+  edit_->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+    selectPending_ = false;
     event.Skip();
   });
   SetDropTarget(new DropTarget(*this));
@@ -162,6 +176,12 @@ std::vector<std::string> CFileEditCtrl::Names() const {
   std::vector<std::string> full;
   for (std::size_t i = 0; i < names.names.size(); ++i) full.push_back(FileEditRules::FullName(names, i));
   return full;
+}
+
+void CFileEditCtrl::SelectPending() {
+  if (!selectPending_) return;
+  selectPending_ = false;
+  edit_->SelectAll();
 }
 
 std::unique_ptr<wxFileDialog> CFileEditCtrl::MakeFileDialog() const {

@@ -52,11 +52,15 @@ class CFileEditCtrl : public wxPanel {
  private:
   void Layout2();
   void PaintButton(wxPaintEvent& event);
+  // Selects the text once after the box got the keyboard.
+  void SelectPending();
 
   std::uint32_t flags_ = 0;
   int buttonWidth_ = -1;
   bool hot_ = false;
   bool pressed_ = false;
+  // The box got the keyboard and its text is not selected yet.
+  bool selectPending_ = false;
   wxBitmap picture_;
   wxTextCtrl* edit_ = nullptr;
   wxWindow* button_ = nullptr;

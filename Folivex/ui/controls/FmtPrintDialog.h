@@ -17,7 +17,7 @@ class CFmtPrintDialog : public wxDialog {
   static constexpr int kPreviewId = 1195;
   static constexpr int kPrintId = 1196;
 
-  explicit CFmtPrintDialog(wxWindow* owner = nullptr);
+  explicit CFmtPrintDialog(wxWindow* owner);
 
   // Set before DoModal; held, not released.
   void SetCitManager(ICitManager* manager) { manager_ = manager; }

@@ -276,7 +276,7 @@ TEST_F(AutoUpdateViewsTest, TheDialogWarnsInOrderAndRefusesANameOfTheSameSite) {
   };
   for (const auto& each : cases) {
     told.clear();
-    CTaskNamePathDlg dialog;
+    CTaskNamePathDlg dialog(nullptr);
     dialog.m_pDatabase = db_;
     if (each.folder) dialog.m_pFolder = folder_;
     dialog.m_nSite = each.site;
@@ -293,7 +293,7 @@ TEST_F(AutoUpdateViewsTest, TheDialogWarnsInOrderAndRefusesANameOfTheSameSite) {
 }
 
 TEST_F(AutoUpdateViewsTest, ACancelledChooserChangesNothing) {
-  CTaskNamePathDlg dialog;
+  CTaskNamePathDlg dialog(nullptr);
   dialog.m_pDatabase = db_;
   dialog.m_pFolder = folder_;
   dialog.m_nSite = 2;

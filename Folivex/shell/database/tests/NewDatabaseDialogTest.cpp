@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 // The dialog with a save-file dialog that gives the test's names.
 class TestNewDataBaseDlg : public CNewDataBaseDlg {
 public:
+    TestNewDataBaseDlg() : CNewDataBaseDlg(nullptr) {}
     std::deque<std::string> files;
 
 protected:

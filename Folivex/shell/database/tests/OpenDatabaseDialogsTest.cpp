@@ -55,7 +55,7 @@ protected:
             if (password == "failing")
                 return PasswordTry::kFailed;
             return password == "秘密Ab" ? PasswordTry::kRight : PasswordTry::kWrong;
-        });
+        }, nullptr);
         return dialog.ShowModal();
     }
 
@@ -151,7 +151,7 @@ TEST_F(UpdateDialogTest, ChoicesEnableTheBackupFolderAndDecide)
             EXPECT_FALSE(Enabled(dialog, CUpdateDBDlg::kBrowseId)) << c.label;
             Click(dialog, wxID_OK);
         });
-        TestUpdateDBDlg dialog(database_.string());
+        TestUpdateDBDlg dialog(database_.string(), nullptr);
         EXPECT_EQ(dialog.ShowModal(), c.result) << c.label;
     }
     EXPECT_TRUE(boxes_.shown.empty());
@@ -179,7 +179,7 @@ TEST_F(UpdateDialogTest, BackupCopiesTheFileAndItsAttachmentFolder)
         EXPECT_EQ(TextOf(dialog, CUpdateDBDlg::kBackupFolderId), backup_.string());
         Click(dialog, wxID_OK);
     });
-    TestUpdateDBDlg dialog(database_.string());
+    TestUpdateDBDlg dialog(database_.string(), nullptr);
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     EXPECT_EQ(boxes_.Texts(), (std::vector<std::string>{"请选择一个文件夹，用来备份数据库及其附件。", "备份文件夹不能是原文件夹。"}));
     for (const auto& box : boxes_.shown)
@@ -206,7 +206,7 @@ TEST_F(UpdateDialogTest, FailedBackupKeepsTheDialogOpen)
         Choose(dialog, CUpdateDBDlg::kDoNotOpenId);
         Click(dialog, wxID_OK);
     });
-    TestUpdateDBDlg dialog(database_.string());
+    TestUpdateDBDlg dialog(database_.string(), nullptr);
     EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
     EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"备份数据失败，请重试。"});
     EXPECT_FALSE(watchdog_.Fired());
@@ -304,12 +304,12 @@ TEST(ShellDialogKeys, EnterConfirmsAndEscapeCancels)
         return typed == "秘密" ? PasswordTry::kRight : PasswordTry::kWrong;
     };
     const Case cases[] = {
-        {"password", [&] { return new CCheckDBPasswordDlg(password); }, wxID_CANCEL},
-        {"upgrade", [&] { return new CUpdateDBDlg(environment.PathOf("a.fvd").string()); }, wxID_CANCEL},
-        {"new database", [] { return new CNewDataBaseDlg(); }, wxID_CANCEL},
-        {"set password", [] { return new CSetDBPasswordDlg(); }, wxID_CANCEL},
-        {"change password", [] { return new CModifyDBPasswordDlg(); }, wxID_CANCEL},
-        {"about", [] { return new CAboutDlg(); }, wxID_OK},
+        {"password", [&] { return new CCheckDBPasswordDlg(password, nullptr); }, wxID_CANCEL},
+        {"upgrade", [&] { return new CUpdateDBDlg(environment.PathOf("a.fvd").string(), nullptr); }, wxID_CANCEL},
+        {"new database", [] { return new CNewDataBaseDlg(nullptr); }, wxID_CANCEL},
+        {"set password", [] { return new CSetDBPasswordDlg(nullptr); }, wxID_CANCEL},
+        {"change password", [] { return new CModifyDBPasswordDlg(nullptr); }, wxID_CANCEL},
+        {"about", [] { return new CAboutDlg(nullptr); }, wxID_OK},
     };
     for (const Case& c : cases) {
         wxDialog* dialog = c.make();

@@ -70,7 +70,7 @@ TEST_F(PasswordDialogsTest, SetPasswordNeedsTheSameTextTwice)
         Type(dialog, CSetDBPasswordDlg::kConfirmId, "秘密Ab");
         Click(dialog, wxID_OK);
     });
-    CSetDBPasswordDlg dialog;
+    CSetDBPasswordDlg dialog(nullptr);
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
 
     EXPECT_EQ(boxes_.Texts(), (std::vector<std::string>{"请输入要设置的密码。", "新密码与确认密码不一致，请重新输入。"}));
@@ -113,7 +113,7 @@ TEST_F(PasswordDialogsTest, ChangePasswordChecksTheOldOneAndMayClearIt)
         Type(dialog, CModifyDBPasswordDlg::kConfirmId, "新");
         Click(dialog, wxID_OK);
     });
-    CModifyDBPasswordDlg dialog;
+    CModifyDBPasswordDlg dialog(nullptr);
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     EXPECT_EQ(boxes_.Texts(), (std::vector<std::string>{"旧密码不正确，请重新输入。", "新密码与确认密码不一致，请重新输入。"}));
     EXPECT_EQ(OpenWith("新"), S_OK);
@@ -125,7 +125,7 @@ TEST_F(PasswordDialogsTest, ChangePasswordChecksTheOldOneAndMayClearIt)
         Type(again, CModifyDBPasswordDlg::kOldPasswordId, "新");
         Click(again, wxID_OK);
     });
-    CModifyDBPasswordDlg again;
+    CModifyDBPasswordDlg again(nullptr);
     EXPECT_EQ(again.ShowModal(), wxID_OK);
     EXPECT_EQ(OpenWith(""), S_OK);
     EXPECT_FALSE(watchdog_.Fired());

@@ -289,7 +289,7 @@ TEST(GuideKeysTest, EnterOnTheGuideStarts) {
   folder.CopyFromBuild("Xslt");
   folder.CopyFromBuild("image");
   Folivex::Test::ModalWatchdog watchdog;
-  CGuideDlg guide;
+  CGuideDlg guide(nullptr);
   // A key as the user presses it, to the guide as the active window (after
   // other tests the window manager may leave the focus where it was):
   // pressed again until it answers.

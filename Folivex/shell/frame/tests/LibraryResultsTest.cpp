@@ -7,7 +7,12 @@
 // record, which may be cancelled.
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
+
 #include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/modalhook.h>
+#include <wx/ribbon/panel.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -33,6 +38,8 @@
 #include "Folivex/recordview/attachments/AdjunctWnd.h"
 #include "Folivex/recordview/editor/EditHtmView.h"
 #include "Folivex/recordview/editor/HtmlEditorControl.h"
+#include "Folivex/recordview/pane/LiteratureDlg.h"
+#include "Folivex/ui/controls/FileEditCtrl.h"
 #include "Folivex/recordview/pane/LowRightTabsView.h"
 #include "Folivex/shell/frame/RibbonBar.h"
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
@@ -40,9 +47,12 @@
 #include "Folivex/tools/labels/CheckList.h"
 #include "Folivex/tools/labels/ClassLabelDlg.h"
 #include "Folivex/ui/CommandIds.h"
+#include "FolIO/DatabaseFile.h"
 #include "FolIO/ISqlDatabase.h"
+#include "Folivex/shell/frame/RibbonLayout.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Platform/Variant.h"
+#include "tests/support/FileChooserUser.h"
 #include "tests/support/FindDescendant.h"
 #include "tests/support/WindowManager.h"
 #include "tests/support/WindowScreenshot.h"
@@ -524,6 +534,216 @@ TEST_F(LibraryResultsTest, ClassLabelsAreRenamedInPlace) {
                                &titles),
             S_OK);
   EXPECT_EQ(titles, "renamed,again");
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+wxRibbonPanel* FindGroup(wxWindow* parent, const wxString& caption) {
+  for (wxWindow* child : parent->GetChildren()) {
+    if (auto* panel = dynamic_cast<wxRibbonPanel*>(child); panel && panel->GetLabel() == caption) return panel;
+    if (wxRibbonPanel* found = FindGroup(child, caption)) return found;
+  }
+  return nullptr;
+}
+
+wxPoint Centre(const wxRect& rect) { return rect.GetPosition() + rect.GetSize() / 2; }
+
+// The user of the file chooser who presses Escape once the chooser has the
+// keyboard. The toolkit's hooks see a file chooser come and go twice, as a
+// file dialog and as a dialog.
+class ChooserEscape : public wxModalDialogHook {
+ public:
+  ChooserEscape() { Register(); }
+  ~ChooserEscape() override { Unregister(); }
+  int Count() const { return count_; }
+  int Closed() const { return closed_; }
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    if (!dynamic_cast<wxFileDialog*>(dialog)) return wxID_NONE;
+    ++count_;
+    g_signal_connect(dialog->GetHandle(), "notify::has-toplevel-focus", G_CALLBACK(&ChooserEscape::Focused), nullptr);
+    return wxID_NONE;
+  }
+  void Exit(wxDialog* dialog) override {
+    if (!dynamic_cast<wxFileDialog*>(dialog)) return;
+    g_signal_handlers_disconnect_by_func(dialog->GetHandle(), reinterpret_cast<gpointer>(&ChooserEscape::Focused),
+                                         nullptr);
+    ++closed_;
+  }
+
+ private:
+  static void Focused(GtkWindow* window, GParamSpec*, gpointer) {
+    if (gtk_window_has_toplevel_focus(window)) wxUIActionSimulator().Char(WXK_ESCAPE);
+  }
+
+  int count_ = 0;
+  int closed_ = 0;
+};
+
+// 打开数据库 as a user reaches it in a window of the first start's size: 文献管理,
+// ">>", then the drop-down of 数据库操作, which has no room of its own. The
+// drop-down closes once the file chooser takes the keyboard; the chooser
+// belongs to the main window, so Escape leaves the program running on its
+// database, and a file chosen the second time is the one open after.
+TEST_F(LibraryResultsTest, OpenDatabaseFromTheDropDownCancelsAndOpens) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  const std::filesystem::path other = folder_.Path() / "另一个库.fvd";
+  FolIO::CreateDatabaseFromTemplate((Folivex::Test::BuildProgramFolder() / "NewUserTab.fvt").string(), other.string());
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  EXPECT_EQ(frame->GetSize(), wxSize(1100, 760));
+  const std::string first = GetSysManager()->GetDatabaseFileName();
+  ASSERT_FALSE(first.empty());
+  CRibbonBar* ribbon = frame->GetRibbon();
+
+  const wxRect more = RibbonCommandLive(frame, RibbonLayout::kFirstTab, CommandIds::kToggleAdvancedGroups, ">>");
+  ASSERT_FALSE(more.IsEmpty());
+  ASSERT_TRUE(Folivex::Test::ClickOnScreen(Centre(more)));
+  wxRibbonPanel* group = nullptr;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        group = FindGroup(ribbon, wxString::FromUTF8("数据库操作"));
+        return group && group->IsShownOnScreen() && group->IsMinimised();
+      },
+      "数据库操作 as a drop-down"));
+
+  // Clicks 打开数据库 in the group's drop-down.
+  const auto openFromTheDropDown = [&] {
+    Settle(ribbon);
+    ASSERT_TRUE(Folivex::Test::ClickOnScreen(Centre(group->GetScreenRect())));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          return group->GetExpandedPanel() && group->GetExpandedPanel()->IsShownOnScreen() &&
+                 !ribbon->GetCommandScreenRect(CommandIds::kOpenDatabase).IsEmpty();
+        },
+        "the drop-down with 打开数据库"));
+    Settle(group->GetExpandedPanel());
+    // The button's picture: its caption below opens the recent files.
+    const wxRect button = ribbon->GetCommandScreenRect(CommandIds::kOpenDatabase);
+    ASSERT_TRUE(Folivex::Test::ClickOnScreen(button.GetPosition() + wxSize(button.width / 2, button.height / 4)));
+  };
+
+  {
+    ChooserEscape escape;
+    openFromTheDropDown();
+    ASSERT_TRUE(WaitFor([&] { return escape.Count() > 0 && escape.Closed() == escape.Count(); },
+                        "the file chooser, shown and closed by Escape", [&] {
+                          return std::to_string(escape.Count()) + " shown, " + std::to_string(escape.Closed()) +
+                                 " closed";
+                        }));
+  }
+  EXPECT_EQ(GetSysManager()->GetDatabaseFileName(), first);
+  EXPECT_TRUE(DispatchUntil([&] { return frame->IsShownOnScreen(); }));
+
+  {
+    Folivex::Test::FileChooserUser chooser({other});
+    openFromTheDropDown();
+    EXPECT_TRUE(WaitFor([&] { return GetSysManager()->GetDatabaseFileName() == other.string(); },
+                        "the chosen database open", [] { return GetSysManager()->GetDatabaseFileName(); }));
+    EXPECT_GT(chooser.Count(), 0);
+  }
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+// Real keys typed after a click into the quick-search box while the list
+// has the keyboard: at once, before the program has seen the click, into
+// an empty box and over the text of the search before, and once the box has
+// the keyboard. The box shows them whole and in order, in place of what it
+// held.
+TEST_F(LibraryResultsTest, KeysTypedAfterAClickReachTheQuickSearchBox) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  CLIReportWnd* list = CLIReportWnd::GetRegistered();
+  ASSERT_TRUE(list);
+  auto* panel = FindDescendant<CLiteratureDlg>(frame);
+  ASSERT_TRUE(panel);
+  wxTextCtrl* box = panel->GetSearchBox()->Edit();
+  ASSERT_TRUE(WaitFor([&] { return frame->IsActive() && box->IsShownOnScreen() && list->IsShownOnScreen(); },
+                      "the quick-search box on the screen"));
+  const struct {
+    const char* when;
+    const char* before;
+    bool focusFirst;
+    const char* keys;
+  } cases[] = {
+      {"at once", "", false, "heart"},
+      {"at once over the search before", "heart", false, "stroke"},
+      {"once the box has the keyboard", "stroke", true, "sodium"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    box->ChangeValue(wxString::FromUTF8(c.before));
+    list->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() != box; }, "the keyboard with the list"));
+    Settle(frame);
+    const wxRect place = box->GetScreenRect();
+    const wxPoint centre = place.GetPosition() + place.GetSize() / 2;
+    const std::string click = "mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y) + " click 1";
+    const std::string type = std::string(" type ") + c.keys;
+    if (c.focusFirst) {
+      ASSERT_EQ(TypeKeys(click), 0);
+      ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == box; }, "the keyboard in the box"));
+      ASSERT_EQ(TypeKeys(type), 0);
+    } else {
+      ASSERT_EQ(TypeKeys(click + type), 0);
+    }
+    EXPECT_TRUE(WaitFor([&] { return box->GetValue().utf8_string() == c.keys; }, std::string("the box showing ") + c.keys,
+                        [&] { return "the box shows \"" + box->GetValue().utf8_string() + "\""; }));
+  }
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+// After an import of 100,000 records, all listed and selected, the keys the
+// user presses next are handled: the import's result box takes its Return,
+// and End in the list goes to the last row, which alone is selected then.
+TEST_F(LibraryResultsTest, KeysAfterAnImportOfManyRecordsAreHandled) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  constexpr int kRecords = 100000;
+  std::string ris;
+  for (int i = 0; i < kRecords; ++i)
+    ris += "TY  - JOUR\nTI  - Trial " + std::to_string(i) + " of statins after stroke\nAU  - Smith, J\nPY  - 2020\nER  - \n";
+  const std::filesystem::path file = WriteFile("many.ris", ris);
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  CLIReportWnd* list = CLIReportWnd::GetRegistered();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(DispatchUntil([&] { return list->IsShownOnScreen(); }));
+
+  OnModal<FolIO::ImportSourceDlg> source([&](FolIO::ImportSourceDlg& dialog) {
+    auto* path = dynamic_cast<wxTextCtrl*>(dialog.FindWindow("path"));
+    ASSERT_TRUE(path);
+    path->SetValue(wxString::FromUTF8(file.string()));
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    ok.SetEventObject(dialog.FindWindow(wxID_OK));
+    dialog.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+  });
+  // The result box is answered by a real Return once it has the keyboard.
+  std::string told;
+  OnModal<CMessageBox> result([&](CMessageBox& box) {
+    auto* text = dynamic_cast<wxStaticText*>(box.FindWindow(CMessageBox::kTextId));
+    told = text ? text->GetLabel().utf8_string() : std::string();
+    ASSERT_TRUE(WaitFor([&] { return box.IsActive(); }, "the result box active"));
+    ASSERT_EQ(TypeKeys("key Return"), 0);
+  });
+  ASSERT_TRUE(frame->ExecuteCommand(ListCommandIds::kImport));
+  ASSERT_TRUE(WaitFor([&] { return result.Count() == 1; }, "the import's result box"));
+  EXPECT_NE(told.find("100000"), std::string::npos) << told;
+  ASSERT_TRUE(WaitFor([&] { return list->IsLoaded() && list->GetSelectedItemCount() == kRecords; },
+                      "the imported rows listed and selected",
+                      [&] { return std::to_string(list->GetSelectedItemCount()) + " selected"; }));
+
+  list->SetFocus();
+  ASSERT_TRUE(WaitFor([&] { return frame->IsActive() && list->HasFocus(); }, "the keyboard with the list"));
+  ASSERT_EQ(TypeKeys("key End"), 0);
+  EXPECT_TRUE(WaitFor(
+      [&] { return list->GetFocusedRow() == list->GetItemCount() - 1 && list->GetSelectedItemCount() == 1; },
+      "End handled: the last row focused and alone selected",
+      [&] { return "row " + std::to_string(list->GetFocusedRow()) + ", " +
+                   std::to_string(list->GetSelectedItemCount()) + " selected"; }));
   Close();
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
 }

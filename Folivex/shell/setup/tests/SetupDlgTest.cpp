@@ -209,7 +209,7 @@ TEST_F(SetupDlgTest, EveryPageChangedAndApplied) {
     EXPECT_FALSE(apply->IsEnabled()) << "off again after Apply";
     dialog.EndModal(wxID_CANCEL);
   });
-  CSetupDlg dialog;
+  CSetupDlg dialog(nullptr);
   dialog.DoModal();
   EXPECT_FALSE(watchdog_.Fired());
   GetOperateConfig().RemoveListener(kConfigReadMark, node);
@@ -268,7 +268,7 @@ TEST_F(SetupDlgTest, ScreenshotsOfTheGeneralFontAndUpdatePages) {
       shown = &dialog;
       shot.StartOnce(1500);  // a busy machine paints late
     });
-    CSetupDlg dialog;
+    CSetupDlg dialog(nullptr);
     dialog.SetStartPage(Variant(page));
     dialog.DoModal();
   }
@@ -307,7 +307,7 @@ TEST_F(SetupDlgTest, RefusalsKeepTheStoredValues) {
   GetOperateConfig().GetProxyInfo(proxyBefore);
   tagUpdateInfo updateBefore;
   GetOperateConfig().GetUpdateInfo(updateBefore);
-  CSetupDlg dialog;
+  CSetupDlg dialog(nullptr);
   EXPECT_EQ(dialog.DoModal(), wxID_CANCEL) << "OK keeps the window open after a refusal";
   EXPECT_TRUE(shownAfterRefusal);
   EXPECT_FALSE(watchdog_.Fired());
@@ -358,7 +358,7 @@ TEST_F(SetupDlgTest, AnUnwritableConfigurationIsSaidAndTheValueKept) {
     std::filesystem::permissions(file, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
     Click(dialog.FindWindow(wxID_OK));
   });
-  CSetupDlg dialog;
+  CSetupDlg dialog(nullptr);
   EXPECT_EQ(dialog.DoModal(), wxID_OK);
   EXPECT_FALSE(watchdog_.Fired());
   ASSERT_EQ(messages.size(), 1u);
@@ -394,7 +394,7 @@ TEST_F(SetupDlgTest, AShortcutThatCannotBeWrittenIsSaid) {
     std::filesystem::remove(blocker);
     Click(dialog.FindWindow(wxID_OK));
   });
-  CSetupDlg dialog;
+  CSetupDlg dialog(nullptr);
   EXPECT_EQ(dialog.DoModal(), wxID_OK);
   EXPECT_FALSE(watchdog_.Fired());
   EXPECT_TRUE(stayedOnThePage);
@@ -426,7 +426,7 @@ TEST_F(SetupDlgTest, StoredValuesNoChoiceOffersAreKept) {
     EXPECT_EQ(hour * 60 + minute, 540) << "1500 shows 09:00";
     Click(dialog.FindWindow(wxID_OK));
   });
-  CSetupDlg dialog;
+  CSetupDlg dialog(nullptr);
   dialog.DoModal();
   GetOperateConfig().GetReadMark(mark);
   EXPECT_EQ(mark.MarkTime, 2);
@@ -448,7 +448,7 @@ TEST_F(SetupDlgTest, ReturnIsSwallowedByThePages) {
     EXPECT_TRUE(dialog.IsModal()) << "Enter neither closes the window nor presses a button";
     dialog.EndModal(wxID_CANCEL);
   });
-  CSetupDlg dialog;
+  CSetupDlg dialog(nullptr);
   EXPECT_EQ(dialog.DoModal(), wxID_CANCEL);
 }
 

@@ -18,7 +18,7 @@ TEST(GuideDlg, PageClosesTheGuide) {
                    "<html><head><meta charset=\"utf-8\"></head><body>新手入门"
                    "<script>window.external.closeguide();</script></body></html>");
   ModalWatchdog watchdog;
-  CGuideDlg guide;
+  CGuideDlg guide(nullptr);
   EXPECT_EQ(guide.ShowModal(), wxID_OK);
   EXPECT_FALSE(watchdog.Fired());
   EXPECT_EQ(guide.GetSize(), wxSize(CGuideDlg::kWidth, CGuideDlg::kHeight));
@@ -27,7 +27,7 @@ TEST(GuideDlg, PageClosesTheGuide) {
 TEST(GuideDlg, MissingPageEndsTheGuideAtOnce) {
   Folivex::Test::TempProgramFolder folder;
   ModalWatchdog watchdog;
-  CGuideDlg guide;
+  CGuideDlg guide(nullptr);
   EXPECT_EQ(guide.ShowModal(), 0);
   EXPECT_FALSE(guide.IsShown());
   EXPECT_FALSE(watchdog.Fired());

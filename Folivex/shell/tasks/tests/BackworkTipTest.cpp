@@ -110,7 +110,7 @@ TEST_F(BackworkTipTest, MinimisedToTheTrayAndBackByAClickOnItsIcon) {
 }
 
 TEST_F(BackworkTipTest, WorkTipBoxClosesItself) {
-  CWorkTipBox box("后台开始进行全文下载...");
+  CWorkTipBox box("后台开始进行全文下载...", nullptr);
   EXPECT_EQ(box.GetClientSize(), wxSize(260, 44)) << "sized to its picture";
   const auto start = EventClock::now();
   EXPECT_EQ(box.ShowModal(), wxID_CANCEL);

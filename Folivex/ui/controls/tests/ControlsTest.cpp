@@ -340,7 +340,7 @@ TEST_F(SharedControlsTest, PrintDialogOverTheRealFormats) {
     wxCommandEvent print(wxEVT_BUTTON, CFmtPrintDialog::kPrintId);
     dialog.GetEventHandler()->ProcessEvent(print);
   });
-  CFmtPrintDialog dialog;
+  CFmtPrintDialog dialog(nullptr);
   dialog.SetCitManager(manager.Get());
   EXPECT_EQ(dialog.DoModal(), CFmtPrintDialog::kPrintId);
   EXPECT_FALSE(watchdog.Fired());

@@ -1,0 +1,182 @@
+// The literature list's command states with a large selection.
+//
+//   selection_bench [records ...]          (default: 100000 300000)
+//
+// For each size, a generated library of that many records (DatabaseGenerator.h:
+// every record in folder 2, kept in the build tree) is shown in the list as
+// an import leaves it: the list is told the records to select once loaded,
+// then loads the folder. Once every row is selected, the update pass the
+// main window makes after each event (a key, a click) is timed: the state
+// generation moves on, as an event moves it, and every command of the list
+// and of the library tools asks its state. The figure is the median of 20
+// passes:
+//
+//   update pass, 100000 rows selected by an import: <ms> ms    (goal < 5 ms)
+//
+// The selection itself is timed once per size ("selecting ... : <ms> ms").
+// Runs under an X display (xvfb-run).
+
+#include "FolIO/ITemplates.h"
+#include "FolIO/IUserTable.h"
+#include "Folivex/core/ListCommandIds.h"
+#include "Folivex/core/OperateConfig.h"
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/library/views/LIReportWnd.h"
+#include "Folivex/library/views/LibraryPage.h"
+#include "Folivex/tools/ToolHooks.h"
+#include "Folivex/ui/CommandIds.h"
+#include "Folivex/ui/CommandRouting.h"
+#include "Platform/ClassRegistry.h"
+#include "Platform/Profile.h"
+#include "Platform/Variant.h"
+#include "Platform/WindowMessages.h"
+#include "bench/DatabaseGenerator.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::int32_t kFolder = 2;
+constexpr int kPasses = 20;
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Runs the events until `done`; false after two minutes.
+bool DispatchUntil(const std::function<bool()>& done) {
+  const auto limit = Clock::now() + std::chrono::minutes(2);
+  while (!done()) {
+    if (Clock::now() > limit) return false;
+    wxTheApp->Yield(true);
+    Platform::DispatchPendingMessages();
+  }
+  return true;
+}
+
+// The commands whose states the main window asks of the list, and the
+// library tools' commands the list hands on.
+std::vector<int> AskedCommands() {
+  using namespace ListCommandIds;
+  return {kSelectAll,       kInvertSelection, kFirstRecord,         kLastRecord,         kPreviousRecord,
+          kNextRecord,      kCopy,            kCut,                 kPaste,              kDelete,
+          kDeleteFromAllFolders, kRestore,    kEmptyRecycleBin,     kMarkEssence,        kMarkRead,
+          kMarkUnread,      kClearCustomMarks, kFavourite,          kCancelFavourite,    kLinkToFolder,
+          kMoveToFolder,    kNewRecord,       kImport,              kExport,             kInsertFulltext,
+          kFindReplace,     kAutoUpdate,      kFulltextRequest,     kDownloadFulltext,   kPdfUpdate,
+          kPubMedUpdate,    kCnkiUpdate,      kInsertCitations,     kAdvancedSort,       kPrint,
+          CommandIds::kClassLabels, CommandIds::kFindDuplicates, CommandIds::kBatchEdit};
+}
+
+class SelectionBench : public wxApp {
+ public:
+  bool OnInit() override {
+    std::setlocale(LC_ALL, "");
+    for (int i = 1; i < argc; ++i) sizes_.push_back(std::atol(argv[i].utf8_str()));
+    if (sizes_.empty()) sizes_ = {100000, 300000};
+    CallAfter([this] {
+      result_ = Run();
+      ExitMainLoop();
+    });
+    return true;
+  }
+  int OnRun() override {
+    wxApp::OnRun();
+    return result_;
+  }
+
+ private:
+  int Run() {
+    const std::filesystem::path data(FOLIVEX_BENCH_DATA);
+    const std::filesystem::path program(FOLIVEX_PROGRAM);
+    std::filesystem::create_directories(data / "selection-profile");
+    setenv("FOLIVEX_PROFILE_DIR", (data / "selection-profile").c_str(), 1);
+    setenv("FOLIVEX_SHARED_SETTINGS", (data / "selection-profile" / "SharedSettings.json").c_str(), 1);
+    if (!GetOperateConfig().Load(program / "Config.xml")) return Fail("Config.xml did not load");
+    CSysManager* manager = GetSysManager();
+    if (FAILED(CreateInstance(CLSID_Templates, &manager->m_pTemplates)) ||
+        FAILED(manager->m_pTemplates->Load(Variant((program / "Template.xml").string()))))
+      return Fail("Template.xml did not load");
+    RegisterLibraryToolHooks();
+    std::vector<std::string> lines;
+    for (const long records : sizes_) {
+      const std::filesystem::path path = data / ("selection-" + std::to_string(records) + ".fvd");
+      if (!std::filesystem::exists(path)) {
+        std::fprintf(stderr, "making %s\n", path.c_str());
+        Bench::MakeLiteratureDatabase(FOLIVEX_USER_TEMPLATE, path, records);
+      }
+      CComPtr<IUserTable> database;
+      if (FAILED(CreateInstance(CLSID_UserTable, &database)) || FAILED(database->Open(path.string(), "")))
+        return Fail("the database did not open");
+      manager->ReplaceDatabase(database);
+
+      auto* frame = new wxFrame(nullptr, wxID_ANY, "list", wxPoint(0, 0), wxSize(1100, 700));
+      auto* list = static_cast<CLIReportWnd*>(CreateLiteratureList(frame, 1101, Platform::Profile("Brambly", "Folivex 4.0")));
+      frame->Show();
+      std::vector<std::int32_t> ids(static_cast<std::size_t>(records));
+      for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<std::int32_t>(i + 1);
+      const auto select = Clock::now();
+      list->SelectWhenLoaded(ids);
+      ListShowRequest show;
+      show.kind = ListShowRequest::kNode;
+      show.force = 1;
+      show.nodeCode = kFolder;
+      const HWND window = Platform::MessageWindow::FromWindow(list);
+      SendMessage(window, WM_SHOW_RECORDS, reinterpret_cast<WPARAM>(&show));
+      if (!DispatchUntil([&] { return list->IsLoaded() && list->GetSelectedItemCount() == records; }))
+        return Fail("the rows were not selected: " + std::to_string(list->GetSelectedItemCount()));
+      const double selecting = MillisecondsSince(select);
+
+      const std::vector<int> commands = AskedCommands();
+      std::vector<double> passes;
+      for (int pass = 0; pass < kPasses; ++pass) {
+        CommandRouting::StatesChanged();
+        const auto start = Clock::now();
+        for (const int command : commands) SendMessage(window, WM_UPDATE_COMMAND_UI, static_cast<WPARAM>(command));
+        passes.push_back(MillisecondsSince(start));
+      }
+      std::sort(passes.begin(), passes.end());
+      char line[200];
+      std::snprintf(line, sizeof line, "update pass, %ld rows selected by an import: %.2f ms", records,
+                    passes[passes.size() / 2]);
+      lines.push_back(line);
+      std::snprintf(line, sizeof line, "loading and selecting %ld rows: %.0f ms", records, selecting);
+      lines.push_back(line);
+      frame->Destroy();
+      wxTheApp->ProcessIdle();
+      Platform::DispatchPendingMessages();
+      manager->ReplaceDatabase(nullptr);
+    }
+    std::printf("\n");
+    for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+    return 0;
+  }
+
+  static int Fail(const std::string& why) {
+    std::fprintf(stderr, "selection_bench: %s\n", why.c_str());
+    return 1;
+  }
+
+  std::vector<long> sizes_;
+  int result_ = 1;
+};
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(SelectionBench);
+
+int main(int argc, char** argv) { return wxEntry(argc, argv); }
