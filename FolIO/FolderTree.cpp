@@ -6,6 +6,7 @@
 #include "FolIO/SqlRows_p.h"
 #include "Platform/OleDate.h"
 #include "Platform/TextCodec.h"
+#include "SRC/Utf8Append.h"
 
 #include <set>
 #include <vector>
@@ -95,23 +96,8 @@ std::string CleanFolderName(std::string_view name)
     if (cleaned.size() > static_cast<std::size_t>(kFolderNameLimit))
         cleaned.resize(static_cast<std::size_t>(kFolderNameLimit));
     std::string result;
-    for (const char32_t c : cleaned) {
-        if (c < 0x80) {
-            result += static_cast<char>(c);
-        } else if (c < 0x800) {
-            result += static_cast<char>(0xC0 | (c >> 6));
-            result += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            result += static_cast<char>(0xE0 | (c >> 12));
-            result += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            result += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            result += static_cast<char>(0xF0 | (c >> 18));
-            result += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            result += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            result += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (const char32_t c : cleaned)
+        AppendUtf8(result, c);
     return result;
 }
 

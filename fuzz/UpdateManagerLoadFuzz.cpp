@@ -1,22 +1,24 @@
 // "Config.xml" and "AuCfg.xml" as the auto-update server loads them at its
 // start, in a program folder of their own. The input is both files: the
 // bytes before the first NUL are "Config.xml" (XML holds no NUL), the rest
-// "AuCfg.xml". Loading must neither crash nor lose a path the file listed,
-// nor leave a file that no longer loads; a file that does not load is kept
-// aside byte for byte.
+// "AuCfg.xml". Loading must neither crash nor lose a file the list named
+// (one file named twice is served once), nor leave a list that no longer
+// loads; a list that does not load is kept aside byte for byte and what
+// could be read of it is written in its place at once.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <string>
 #include <string_view>
 
 #include "FolAtUpd/UpdateConfigFiles.h"
 #include "FolAtUpd/UpdateManager.h"
+#include "Platform/FileNames.h"
 
 namespace {
 
@@ -50,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (week < 0 || week > 7) std::abort();
   if (!before) {
     const std::filesystem::path aside = manager->DamagedListAside();
-    if (aside.empty() || std::filesystem::exists(auCfg)) std::abort();
+    if (aside.empty() || !ReadAuCfg(auCfg)) std::abort();
     std::ifstream in(aside, std::ios::binary);
     const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (kept != listBytes) std::abort();
@@ -60,9 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<AuCfgContent> after = ReadAuCfg(auCfg);
   if (!after) std::abort();
   if (before) {
-    const std::set<std::string> listed(after->databases.begin(), after->databases.end());
     for (const std::string& path : before->databases)
-      if (!listed.contains(path)) std::abort();
+      if (std::none_of(after->databases.begin(), after->databases.end(),
+                       [&](const std::string& listed) { return Platform::SameFileName(path, listed); }))
+        std::abort();
   }
   return 0;
 }
