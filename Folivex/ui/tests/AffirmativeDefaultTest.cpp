@@ -43,8 +43,9 @@ class AccountDialog : public wxDialog {
 
 TEST(AffirmativeDefault, ReturnInAFieldAnswersOk) {
   CAffirmativeDefault::Instance();
-  ModalWatchdog watchdog;
   for (const bool inPassword : {true, false}) {
+    // Return that does nothing leaves the dialog to the watchdog.
+    ModalWatchdog watchdog;
     AccountDialog dialog;
     wxUIActionSimulator keys;
     OnModal<AccountDialog> user([&](AccountDialog& shown) {
@@ -58,8 +59,8 @@ TEST(AffirmativeDefault, ReturnInAFieldAnswersOk) {
       EXPECT_TRUE(Folivex::Test::DispatchInput());
     });
     EXPECT_EQ(dialog.ShowModal(), wxID_OK) << (inPassword ? "Return in the password" : "Return in the user name");
+    EXPECT_FALSE(watchdog.Fired());
   }
-  EXPECT_FALSE(watchdog.Fired());
 }
 
 }  // namespace
