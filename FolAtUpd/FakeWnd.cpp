@@ -6,6 +6,7 @@
 #include "FolAtUpd/UpdateNoticePopup.h"
 #include "Platform/FileNames.h"
 #include "SRC/TraceLog.h"
+#include "SRC/WxText.h"
 
 namespace {
 
@@ -117,7 +118,23 @@ CUpdateNoticePopup* CFakeWnd::ShowTextPopup(const UpdateNotice& notice, NoticeLa
   // A title of any length leaves the popup, its link included, on the screen.
   constexpr int kMaxBodyLines = 8;
   // A note comes first, so that the cut never takes it.
-  const std::string shown = notice.listNote.empty() ? text.body : notice.listNote + "\n" + text.body;
+  const auto bodyWith = [&](const std::string& title) {
+    const std::string body = NoticeLayout::SampleHelpText(kind, title, notice.count).body;
+    return notice.listNote.empty() ? body : notice.listNote + "\n" + body;
+  };
+  std::string shown = bodyWith(notice.title);
+  if (popup->WrappedLines(shown, kTextWidth) > kMaxBodyLines) {
+    // A long title gives way, not the words after it: the count stays in
+    // view. The longest start of the title, with "…", that lets the text fit.
+    const wxString title = wxString::FromUTF8(notice.title);
+    const auto cut = [&](std::size_t length) { return Utf8(title.Left(length) + wxUniChar(0x2026)); };
+    std::size_t fits = 0, tooLong = title.length();
+    while (fits + 1 < tooLong) {
+      const std::size_t middle = (fits + tooLong) / 2;
+      (popup->WrappedLines(bodyWith(cut(middle)), kTextWidth) <= kMaxBodyLines ? fits : tooLong) = middle;
+    }
+    shown = bodyWith(cut(fits));
+  }
   wxStaticText* body =
       popup->AddText(wxPoint(8, 20 + heading->GetSize().y + 4), shown, kTextWidth, false, *wxBLACK, kMaxBodyLines);
   heading->Move(8 + std::max(0, (kTextWidth - heading->GetSize().x) / 2), 20);

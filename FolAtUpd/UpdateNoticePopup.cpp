@@ -88,6 +88,10 @@ wxStaticText* CUpdateNoticePopup::AddText(wxPoint at, const std::string& text, i
   return item;
 }
 
+int CUpdateNoticePopup::WrappedLines(const std::string& text, int wrapWidth) const {
+  return static_cast<int>(WrapByCharacter(*this, wxString::FromUTF8(text), wrapWidth, 0).Freq('\n')) + 1;
+}
+
 void CUpdateNoticePopup::AddLink(wxPoint at, const std::string& text, int id, const std::string& target, bool asLink,
                                  const wxColour& colour) {
   wxStaticText* item = AddText(at, text, 0, false, asLink ? colour : *wxBLACK);

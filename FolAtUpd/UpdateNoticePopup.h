@@ -30,6 +30,9 @@ class CUpdateNoticePopup final : public wxFrame {
   // then cut after `maxLines` lines (when > 0) with "…" at the cut.
   wxStaticText* AddText(wxPoint at, const std::string& text, int wrapWidth, bool bold = false,
                         const wxColour& colour = *wxBLACK, int maxLines = 0);
+  // The number of lines the text takes wrapped at `wrapWidth` as AddText
+  // wraps it, uncut.
+  int WrappedLines(const std::string& text, int wrapWidth) const;
   void AddLink(wxPoint at, const std::string& text, int id, const std::string& target, bool asLink,
                const wxColour& colour = wxColour(0, 0, 255));
   void AddPicture(wxPoint at, const wxBitmap& picture);

@@ -108,6 +108,19 @@ TEST_F(NoticePopupTest, ALongTitleIsCutAndTheLinkStaysOnTheScreen) {
   wxWindow* link = popup->LinkItem(kViewRecordsLink);
   ASSERT_TRUE(link);
   EXPECT_TRUE(popup->GetClientRect().Contains(link->GetRect()));
+  // The title gives way, not the count after it: the text ends as it
+  // should, and the link lies below it.
+  wxWindow* body = nullptr;
+  for (wxWindow* child : popup->GetChildren())
+    if (child->GetLabel().Contains(wxString::FromUTF8("自动更新项目"))) body = child;
+  ASSERT_TRUE(body);
+  wxString label = body->GetLabel();
+  label.Replace("\n", "");
+  const std::string text = label.utf8_string();
+  EXPECT_NE(text.find("“长"), std::string::npos) << text;
+  EXPECT_NE(text.find("…”已经完成，本次一共更新7条，请查看最新更新内容。"), std::string::npos) << text;
+  EXPECT_TRUE(popup->GetClientRect().Contains(body->GetRect()));
+  EXPECT_GT(link->GetRect().GetTop(), body->GetRect().GetBottom());
 }
 
 TEST_F(NoticePopupTest, AFolderNotice) {

@@ -135,10 +135,19 @@ void CMessageBox::OnInitDialog() {
 void CMessageBox::OnButton(wxCommandEvent& event) { OnCommand(event.GetId()); }
 
 void CMessageBox::OnCharHook(wxKeyEvent& event) {
-  if (event.GetKeyCode() == WXK_ESCAPE)
+  if (event.GetKeyCode() == WXK_ESCAPE) {
     OnCancel();
-  else
-    event.Skip();
+    return;
+  }
+  // A button's access key answers without Alt ("N" for 否(N)), as no field
+  // of the box takes typing; with Alt the toolkit presses it itself.
+  if (event.GetModifiers() == wxMOD_NONE || event.GetModifiers() == wxMOD_SHIFT) {
+    if (const int id = MnemonicButton(plan_, event.GetKeyCode()); id != 0) {
+      OnCommand(id);
+      return;
+    }
+  }
+  event.Skip();
 }
 
 void CMessageBox::OnClose(wxCloseEvent& event) {

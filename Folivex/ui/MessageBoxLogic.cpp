@@ -147,6 +147,20 @@ std::optional<int> EscapeAnswer(const MsgBoxPlan& plan) {
   return std::nullopt;
 }
 
+int MnemonicButton(const MsgBoxPlan& plan, int key) {
+  if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
+  if (!((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))) return 0;
+  for (const MsgBoxButton& button : plan.buttons) {
+    const std::string_view text = button.text;
+    const std::size_t amp = text.find('&');
+    if (amp == std::string_view::npos || amp + 1 >= text.size()) continue;
+    char letter = text[amp + 1];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - ('a' - 'A'));
+    if (letter == key) return button.id;
+  }
+  return 0;
+}
+
 int ButtonAnswer(const MsgBoxPlan& plan, int buttonId, bool checked) {
   return checked ? buttonId + static_cast<int>(plan.checkBoxKind) : buttonId;
 }

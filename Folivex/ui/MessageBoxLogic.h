@@ -111,6 +111,11 @@ std::optional<int> EscapeAnswer(const MsgBoxPlan& plan);
 // The answer of a button: its id, with the check box's bit added when ticked.
 int ButtonAnswer(const MsgBoxPlan& plan, int buttonId, bool checked);
 
+// The button whose access key (the letter after "&" in its text) is `key`,
+// a letter in either case or a digit: in a message box the key alone
+// presses it, without Alt, as no field takes typing. 0 for none.
+int MnemonicButton(const MsgBoxPlan& plan, int key);
+
 // Remembered answers. One map for the process, in memory only, for the user
 // interface thread.
 // The answer stored under the key when the flags offer the check box, the

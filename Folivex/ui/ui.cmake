@@ -60,6 +60,8 @@ add_library(folivex_ui_ui STATIC
   ${_ui}/SetupPage.cpp
   ${_ui}/SplitterWnd.cpp
   ${_ui}/StockButtonLabels.cpp
+  ${_ui}/ChooserTitles.cpp
+  ${_ui}/AffirmativeDefault.cpp
   ${_ui}/TipWnd.cpp
   ${_ui}/ToolbarItemRect.cpp
   ${_ui}/WaitBox.cpp
@@ -117,7 +119,9 @@ pkg_check_modules(UI_TEST_GTK REQUIRED IMPORTED_TARGET gtk+-3.0)
 folivex_add_test(NAME ui_gui_tests
   SOURCES
     ${_ui}/tests/AdWndTest.cpp
+    ${_ui}/tests/AffirmativeDefaultTest.cpp
     ${_ui}/tests/BitmapHandlingTest.cpp
+    ${_ui}/tests/ChooserTitlesTest.cpp
     ${_ui}/tests/DialogCentringTest.cpp
     ${_ui}/tests/EventPumpTest.cpp
     ${_ui}/tests/FontFacesTest.cpp

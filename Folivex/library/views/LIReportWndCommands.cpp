@@ -428,6 +428,9 @@ void CLIReportWnd::RemoveRecords(const std::vector<int>& rows, const char* waitT
   ClearSelection();
   SetItemCount(GetShownCount());
   Refresh();
+  // No row stays selected: the record pane lets go of the record it showed,
+  // which has left the list (还原所有 kept the bin's last record on show).
+  ShowRecordAt(-1, true, true);
 }
 
 void CLIReportWnd::OnEditDelete(bool shift) {
@@ -525,6 +528,7 @@ void CLIReportWnd::OnEditClear() {
     ClearSelection();
     SetItemCount(0);
     Refresh();
+    ShowRecordAt(-1, true, true);
   });
 }
 

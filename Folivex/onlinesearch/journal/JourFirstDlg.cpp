@@ -60,6 +60,7 @@ CJourFirstDlg::CJourFirstDlg(wxWindow* parent, wxWindowID id)
     CallPageFunction(view_, "checkAll", nullptr, arguments);
   });
   more_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenMore(); });
+  more_->Disable();
   Bind(wxEVT_SIZE, &CJourFirstDlg::OnSize, this);
   Bind(wxEVT_CHILD_FOCUS, [](wxChildFocusEvent& event) {
     CommandRouting::NoteActiveView(WindowNumbers::JourFirstDlg);
@@ -95,6 +96,8 @@ LRESULT CJourFirstDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     ShowNotice(*reinterpret_cast<const std::string*>(lParam));
     return 1;
   }
+  if (message == WM_UPDATE_COMMAND_UI && static_cast<int>(wParam) == kSaveArticlesCommand)
+    return hasArticles_ ? kCommandEnabled : kCommandDisabled;
   if (message == WM_COMMAND && static_cast<int>(wParam) == kSaveArticlesCommand) {
     SaveToLiter();
     return 1;
@@ -123,15 +126,26 @@ bool CJourFirstDlg::Reload(const std::string& xml) {
     return false;
   }
   date_->SetLabel(wxString::FromUTF8("发布日期：" + page->pubdate));
-  quilletUrl_ = page->quilletUrl;
+  SetQuilletUrl(page->quilletUrl);
+  hasArticles_ = true;
+  CommandRouting::StatesChanged();
   view_->ShowPage(page->html, kArticleListBaseUrl);
   return true;
+}
+
+void CJourFirstDlg::SetQuilletUrl(const std::string& url) {
+  quilletUrl_ = url;
+  // "更多" opens a web address only: without one it is greyed.
+  more_->Enable(!quilletUrl_.empty() && CWebPagePolicy::OpensOutside(quilletUrl_));
 }
 
 void CJourFirstDlg::ShowNotice(const std::string& text) {
   checkAll_->SetValue(false);
   date_->SetLabel("");
-  quilletUrl_.clear();
+  SetQuilletUrl({});
+  // A notice in place of the list has no articles to save.
+  hasArticles_ = false;
+  CommandRouting::StatesChanged();
   if (!view_) return;
   view_->ShowPage("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><p>" + EscapeHtmlText(text) +
                       "</p></body></html>",

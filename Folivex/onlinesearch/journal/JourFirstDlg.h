@@ -50,6 +50,7 @@ class CJourFirstDlg : public wxPanel {
  private:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnSize(wxSizeEvent& event);
+  void SetQuilletUrl(const std::string& url);
 
   CDHTMLCtrl* view_ = nullptr;
   wxStaticText* date_ = nullptr;
@@ -57,5 +58,7 @@ class CJourFirstDlg : public wxPanel {
   wxButton* more_ = nullptr;
   std::string quilletUrl_;
   bool ready_ = false;
+  // Whether the page shows a list of articles (not a notice).
+  bool hasArticles_ = false;
   Platform::MessageWindow messages_;
 };

@@ -21,6 +21,10 @@ namespace {
 
 constexpr int kBuildTimerId = 1;
 
+// The article pane while the list of journals is fetched, and after.
+constexpr char kListWaitText[] = "正在获取期刊列表，请稍候……";
+constexpr char kListArrivedText[] = "期刊列表已获取，请在左侧选择期刊。";
+
 // Images of the items (normal, selected).
 constexpr int kBranchImage = 0;
 constexpr int kBranchOpenImage = 1;
@@ -116,6 +120,9 @@ void CJournalFirstFolderView::BuildTree() {
   }
   if (listPending_) return;
   listPending_ = true;
+  // The service may take its time: the pane says what is going on until
+  // the list comes or fails.
+  ShowNotice(kListWaitText);
   auto stop = std::make_shared<std::atomic<bool>>(false);
   StartWorker(
       stop,
@@ -155,6 +162,8 @@ void CJournalFirstFolderView::OnListArrived(Reply reply) {
   else if (!WriteXmlFile(Platform::CachePath("JournalList.xml"), *reply.bytes))
     TRACE_LOG(TraceLevel::Warning, "无法保存期刊列表 %s", Platform::CachePath("JournalList.xml").c_str());
   FillTree(*list);
+  // Without a bookmark no journal follows: the wait's end is said.
+  if (bookmarkedIds_.empty()) ShowNotice(kListArrivedText);
 }
 
 void CJournalFirstFolderView::FillTree(const JournalList& list) {

@@ -9,6 +9,7 @@ namespace Folivex::Test {
 FakeJournalService::FakeJournalService(const TempProgramFolder& folder) : list_(DefaultList()) {
   server_.Get("/branches", [this](const httplib::Request&, httplib::Response& response) {
     ++listRequests_;
+    while (listHeld_ && !stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::lock_guard lock(lock_);
     response.set_content(list_, "text/xml; charset=utf-8");
   });

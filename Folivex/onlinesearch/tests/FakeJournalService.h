@@ -49,6 +49,8 @@ class FakeJournalService {
     std::lock_guard lock(lock_);
     delays_[journalId] = delay;
   }
+  // Holds the list of journals back until released (a silent service).
+  void HoldList(bool held) { listHeld_ = held; }
   int ListRequests() const { return listRequests_; }
   int DetailRequests(int journalId) const {
     std::lock_guard lock(lock_);
@@ -73,6 +75,7 @@ class FakeJournalService {
   std::atomic<int> listRequests_{0};
   std::atomic<int> contentRequests_{0};
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> listHeld_{false};
 };
 
 }  // namespace Folivex::Test

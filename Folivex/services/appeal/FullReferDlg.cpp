@@ -237,9 +237,14 @@ CAppealMsgDlg::CAppealMsgDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, W("�
   line->Add(new wxStaticText(this, wxID_ANY, W("后再求助。")), 0, wxALIGN_CENTER_VERTICAL);
   top->Add(line, 0, wxALL, 10);
   top->Add(new wxStaticText(this, wxID_ANY, W("联系电话：400-000-0000")), 0, wxLEFT | wxRIGHT, 10);
-  top->Add(new wxButton(this, wxID_OK, W("确定")), 0, wxALIGN_CENTER | wxALL, 10);
+  auto* ok = new wxButton(this, wxID_OK, W("确定"));
+  top->Add(ok, 0, wxALIGN_CENTER | wxALL, 10);
   SetSizerAndFit(top);
   CentreOnParent();
+  // Return closes the notice: the focus starts on OK, not on a link, which
+  // Return would open.
+  ok->SetDefault();
+  ok->SetFocus();
 }
 
 void RunFullReferDlg(wxWindow* parent, const std::vector<std::int32_t>& liids) {

@@ -23,6 +23,9 @@ namespace {
 
 // Errors of the file system (making, copying or moving the file) rather than
 // of the database engine.
+constexpr int kMargin = 12;
+constexpr int kBrowsePadding = 6;
+
 bool IsStorageError(HRESULT hr)
 {
     return (static_cast<std::uint32_t>(hr) & 0xFFFF0000u) == 0x80030000u;
@@ -37,7 +40,12 @@ CNewDataBaseDlg::CNewDataBaseDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, 
     grid->Add(new wxStaticText(this, kFileLabelId, Text("数据库文件：")), 0, wxALIGN_CENTER_VERTICAL);
     path_ = new wxTextCtrl(this, kPathId, wxString(), wxDefaultPosition, wxSize(320, -1), wxTE_READONLY);
     grid->Add(path_, 1, wxEXPAND);
-    grid->Add(new wxButton(this, kBrowseId, "...", wxDefaultPosition, wxSize(32, -1)));
+    // As wide as its caption needs, with room at its sides: a fixed 32
+    // pixels could hold the toolkit's padding alone, and the button showed
+    // as a blank square.
+    auto* browse = new wxButton(this, kBrowseId, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    browse->SetMinSize(wxSize(browse->GetBestSize().x + 2 * kBrowsePadding, -1));
+    grid->Add(browse, 0, wxALIGN_CENTER_VERTICAL);
 
     reminder_ = new wxStaticText(this, kReminderId, Text("提示信息"));
     reminder_->SetFont(reminder_->GetFont().Bold());
@@ -50,9 +58,9 @@ CNewDataBaseDlg::CNewDataBaseDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, 
     remarkRow->Add(remark_, 1, wxEXPAND);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
-    sizer->Add(reminder_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
-    sizer->Add(remarkRow, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 12);
+    sizer->Add(grid, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kMargin);
+    sizer->Add(reminder_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kMargin);
+    sizer->Add(remarkRow, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, kMargin);
     auto* buttons = new wxStdDialogButtonSizer();
     auto* ok = new wxButton(this, wxID_OK, Text("确定"));
     // Enter confirms, Escape cancels.
@@ -61,7 +69,7 @@ CNewDataBaseDlg::CNewDataBaseDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, 
     buttons->AddButton(ok);
     buttons->AddButton(new wxButton(this, wxID_CANCEL, Text("取消")));
     buttons->Realize();
-    sizer->Add(buttons, 0, wxEXPAND | wxALL, 12);
+    sizer->Add(buttons, 0, wxEXPAND | wxALL, kMargin);
     SetSizerAndFit(sizer);
     CentreOnScreen();
 
@@ -99,14 +107,22 @@ bool CNewDataBaseDlg::AcceptReplacing(const std::string& path)
 
 void CNewDataBaseDlg::ShowReminder(const std::string& path)
 {
-    reminder_->SetLabel(wxString::FromUTF8(AttachmentFolderReminder(path)));
-    reminder_->Wrap(path_->GetSize().x + 120);
     if (!grown_) {
         // The dialog grows once to make room for the reminder; the fields
         // below it move down.
         reminder_->Show();
         grown_ = true;
     }
+    // Wrapped between characters to the room the dialog gives it between
+    // its margins: the toolkit's wrap breaks at blanks only, which Chinese
+    // text has none of, and the reminder ran off the dialog's edge.
+    const int room = GetClientSize().x - 2 * kMargin;
+    const std::string wrapped = WrapMessageText(AttachmentFolderReminder(path), room, [this](std::string_view line) {
+        return reminder_->GetTextExtent(wxString::FromUTF8(line.data(), line.size())).x;
+    });
+    reminder_->SetLabel(wxString::FromUTF8(wrapped));
+    reminder_->InvalidateBestSize();
+    reminder_->SetMinSize(reminder_->GetBestSize());
     Layout();
     SetClientSize(GetClientSize().x, GetSizer()->GetMinSize().y);
     Refresh();

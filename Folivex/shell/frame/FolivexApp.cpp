@@ -43,6 +43,8 @@
 #include "Folivex/shell/startup/WelcomeWindow.h"
 #include "Folivex/tools/search/LocalSearchSetting.h"
 #include "Folivex/ui/AssertTrace.h"
+#include "Folivex/ui/AffirmativeDefault.h"
+#include "Folivex/ui/ChooserTitles.h"
 #include "Folivex/ui/CommandIds.h"
 #include "Folivex/ui/ExceptionBox.h"
 #include "Folivex/ui/MessageBox.h"
@@ -191,6 +193,8 @@ bool CFolivexApp::InitInstance(const std::vector<std::string>& arguments) {
   InstallToolkitLogTrace();
   CModalDialogCount::Instance();
   CStockButtonLabels::Instance();
+  CChooserTitles::Instance();
+  CAffirmativeDefault::Instance();
   CDialogCentring::Instance();
 
   commandLine_ = ParseFolivexCommandLine(arguments);

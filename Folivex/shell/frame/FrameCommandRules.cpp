@@ -84,6 +84,8 @@ std::optional<bool> State(int commandId, const Probes& probes) {
     case 33800:
       return Ask(probes.journalSearchRegistered);
     case 1334:
+      // Saving takes ticked articles: greyed over a notice in place of the list.
+      return Ask(probes.journalPageShown) && Ask(probes.journalArticlesShown);
     case 1335:
       return Ask(probes.journalPageShown);
     case 33804:

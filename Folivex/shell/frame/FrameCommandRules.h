@@ -32,6 +32,8 @@ struct Probes {
   std::function<bool()> canUndo;
   // The journal page is shown, with its tree and article page (1334, 1335).
   std::function<bool()> journalPageShown;
+  // The journal page's article pane shows a list of articles, not a notice.
+  std::function<bool()> journalArticlesShown;
 };
 
 std::optional<bool> State(int commandId, const Probes& probes);

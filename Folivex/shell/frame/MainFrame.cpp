@@ -391,19 +391,7 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event) {
   if (!ExecuteCommand(command != 0 ? command : event.GetId())) event.Skip();
 }
 
-namespace {
-
-// The bar shows the hovered button's tip as its own; a click takes the tip
-// away (the command may open a dialog or move the focus, and the tip would
-// stay over it). The next hover brings it back.
-void HideButtonTip(wxRibbonButtonBarEvent& event) {
-  if (wxRibbonButtonBar* bar = event.GetBar()) bar->UnsetToolTip();
-}
-
-}  // namespace
-
 void CMainFrame::OnRibbonButton(wxRibbonButtonBarEvent& event) {
-  HideButtonTip(event);
   ExecuteCommand(event.GetId());
 }
 
@@ -430,7 +418,6 @@ void CMainFrame::OnCharHook(wxKeyEvent& event) {
 }
 
 void CMainFrame::OnRibbonDropdown(wxRibbonButtonBarEvent& event) {
-  HideButtonTip(event);
   std::unique_ptr<wxMenu> menu = MakeDropdownMenu(event.GetId());
   if (menu->GetMenuItemCount() > 0) event.PopupMenu(menu.get());
 }

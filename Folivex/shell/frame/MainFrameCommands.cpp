@@ -77,6 +77,10 @@ std::optional<bool> CMainFrame::TableCommandState(int commandId) const {
     return currentTabId_ == 16 && GetRegisteredWindow(WindowNumbers::JourFirstDlg) &&
            GetRegisteredWindow(WindowNumbers::JournalFirstFolderView);
   };
+  probes.journalArticlesShown = [] {
+    return SendMessage(GetRegisteredWindow(WindowNumbers::JourFirstDlg), WM_UPDATE_COMMAND_UI, 1334) ==
+           kCommandEnabled;
+  };
   return FrameCommandRules::State(commandId, probes);
 }
 

@@ -70,6 +70,24 @@ CRibbonBar::CRibbonBar(wxWindow* parent) : wxRibbonBar(parent, wxID_ANY, wxDefau
     CloseGroupPopups();
     event.Skip();
   });
+  // A button's command often opens a dialog. While it runs, the pointer's
+  // moves reach the dialog only, so the bar never learnt that the pointer
+  // left: after the dialog the button stayed lit and its tip stayed on the
+  // screen. The bar lets go of the pointer before the command runs; the next
+  // move over a button lights it again.
+  const auto letGo = [](wxRibbonButtonBarEvent& event) {
+    if (wxRibbonButtonBar* bar = event.GetBar()) ForgetPointer(*bar);
+    event.Skip();
+  };
+  Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, letGo);
+  Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, letGo);
+}
+
+void CRibbonBar::ForgetPointer(wxRibbonButtonBar& bar) {
+  bar.UnsetToolTip();
+  wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+  leave.SetEventObject(&bar);
+  bar.GetEventHandler()->ProcessEvent(leave);
 }
 
 void CRibbonBar::CloseGroupPopups() {

@@ -54,6 +54,9 @@ class CRibbonBar : public wxRibbonBar {
   wxRect GetGroupScreenRect(int tabId, std::size_t index) const;
   wxRect GetTabScreenRect(int tabId) const;
 
+  // Makes the bar forget the pointer over it: no button lit, no tip shown.
+  static void ForgetPointer(wxRibbonButtonBar& bar);
+
  private:
   struct TabPanels {
     int tabId;

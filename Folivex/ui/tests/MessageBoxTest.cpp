@@ -137,6 +137,44 @@ TEST_F(MessageBoxTest, EscapeAndCloseFollowTheButtonSet) {
   EXPECT_FALSE(watchdog_.Fired());
 }
 
+// A button's access key answers the box without Alt, as in a box of the
+// desktop: the duplicates' question "要删除…吗？" took only Alt+N for 否(N).
+TEST_F(MessageBoxTest, AccessKeysAnswerWithoutAlt) {
+  struct Case {
+    const char* label;
+    std::uint32_t set;
+    char key;
+    int modifiers;
+    int answer;  // 0: the key leaves the box open and Yes answers it
+  };
+  const Case cases[] = {
+      {"n to yes/no", MB_YESNO, 'n', wxMOD_NONE, IDNO},
+      {"N with shift", MB_YESNO, 'N', wxMOD_SHIFT, IDNO},
+      {"y", MB_YESNO, 'y', wxMOD_NONE, IDYES},
+      {"c to ok/cancel", MB_OKCANCEL, 'c', wxMOD_NONE, IDCANCEL},
+      {"r to retry/cancel", MB_RETRYCANCEL, 'r', wxMOD_NONE, IDRETRY},
+      {"a key no button has", MB_YESNO, 'x', wxMOD_NONE, 0},
+      {"ctrl+n is no access key", MB_YESNO, 'n', wxMOD_CONTROL, 0},
+  };
+  for (const Case& c : cases) {
+    OnModal<CMessageBox> user([&](CMessageBox& box) {
+      wxKeyEvent key(wxEVT_CHAR_HOOK);
+      key.m_keyCode = c.key >= 'a' && c.key <= 'z' ? c.key - 'a' + 'A' : c.key;
+      key.m_shiftDown = (c.modifiers & wxMOD_SHIFT) != 0;
+      key.m_controlDown = (c.modifiers & wxMOD_CONTROL) != 0;
+      key.SetEventObject(box.FindWindow(IDYES) ? box.FindWindow(IDYES) : &box);
+      box.ProcessWindowEvent(key);
+      if (c.answer != 0) return;
+      EXPECT_TRUE(box.IsModal()) << c.label << ": a key that is no button's answered the box";
+      Click(box, IDYES);
+    });
+    const int answer = ShowMessageBox("", "要删除选中的重复题录吗？", "", nullptr, kCaptionNotice,
+                                      c.set | MB_ICONQUESTION | MB_NOSOUND);
+    EXPECT_EQ(answer, c.answer != 0 ? c.answer : IDYES) << c.label;
+  }
+  EXPECT_FALSE(watchdog_.Fired());
+}
+
 TEST_F(MessageBoxTest, DetailsUnfoldAndFold) {
   wxSize folded, unfolded, refolded;
   bool fieldShown = false;

@@ -315,9 +315,13 @@ TEST_F(ListCommandsTest, RestoreAllAndRemovedFolders) {
   list->OnEditDelete(false);
   ShowFolder(99);
   ASSERT_EQ(list->GetItemCount(), 2);
+  const std::size_t changes = pageFrame->Of(WM_RECORD_CHANGED).size();
   EXPECT_EQ(Send(WM_RESTORE_ALL_RECORDS), 0);
   EXPECT_EQ(list->GetItemCount(), 0);
   EXPECT_TRUE(list->GetSelectedRows().empty());
+  // The record panes let go of the bin's record they showed.
+  ASSERT_GT(pageFrame->Of(WM_RECORD_CHANGED).size(), changes) << "the record panes were not told";
+  EXPECT_EQ(pageFrame->Of(WM_RECORD_CHANGED).back().change->kind, RecordChangeRequest::kNoRecord);
   EXPECT_EQ(FolderRecords(folderA).size(), 3u);
 
   ShowFolder(folderA);

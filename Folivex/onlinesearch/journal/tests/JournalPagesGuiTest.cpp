@@ -23,6 +23,8 @@
 #include "Folivex/recordview/pages/RecordViewUrls.h"
 #include "Folivex/recordview/pages/WebProtocolFilter.h"
 #include "Folivex/recordview/pages/XsltFileCache.h"
+#include "Folivex/core/WindowNumbers.h"
+#include "Folivex/ui/CommandRouting.h"
 #include "Folivex/ui/ExternalOpener.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Platform/MessageWindow.h"
@@ -211,6 +213,18 @@ TEST_F(JournalPages, BookmarksStayWhateverTheListSays) {
     }
     EXPECT_TRUE(DispatchUntil([&] { return shown() == c.shown; })) << testing::PrintToString(shown());
   }
+}
+
+// A silent service: the article pane says at once that the list is on its
+// way, and says so when it came.
+TEST_F(JournalPages, TheWaitForTheListIsShownAndItsEndSaid) {
+  service->HoldList(true);
+  OpenJournalPage();
+  EXPECT_TRUE(WaitForPage("正在获取期刊列表，请稍候"));
+  EXPECT_FALSE(journalTree->GetJournalItem(11).IsOk());
+  service->HoldList(false);
+  ASSERT_TRUE(WaitForTree());
+  EXPECT_TRUE(WaitForPage("期刊列表已获取，请在左侧选择期刊。"));
 }
 
 TEST_F(JournalPages, AMalformedListIsNotKeptAndFetchedAgainNextTime) {
@@ -422,13 +436,36 @@ TEST_F(JournalPages, CheckAllTicksEveryArticleAndMoreOpensOnlyWebAddresses) {
 
   RecordingLauncher launcher;
   IExternalLauncher* before = SetExternalLauncher(&launcher);
+  wxWindow* more = articles->FindWindow(CJourFirstDlg::kMoreId);
+  EXPECT_TRUE(more->IsEnabled());
   articles->OpenMore();
-  for (const char* target : {"file:///etc/passwd", "javascript:alert(1)", "/usr/bin/xterm"}) {
+  // "更多" is greyed where it cannot open anything.
+  for (const char* target : {"file:///etc/passwd", "javascript:alert(1)", "/usr/bin/xterm", "ftp://127.0.0.1/j"}) {
     articles->Reload("<LiteraturelList pubdate=\"x\" quilleturl=\"" + std::string(target) + "\"/>");
+    EXPECT_FALSE(more->IsEnabled()) << target;
     articles->OpenMore();
   }
   SetExternalLauncher(before);
   EXPECT_EQ(launcher.opened, (std::vector<std::string>{"https://journals.example/j/11"}));
+}
+
+// Over a notice in place of the list, "更多" and 保存到文献库 are greyed;
+// a list brings them back.
+TEST_F(JournalPages, ANoticeGreysMoreAndSaving) {
+  OpenJournalPage();
+  ASSERT_TRUE(WaitForTree());
+  journalTree->ShowJournal(11);
+  ASSERT_TRUE(WaitForPage("11号刊文章1"));
+  const HWND pane = GetRegisteredWindow(WindowNumbers::JourFirstDlg);
+  wxWindow* more = articles->FindWindow(CJourFirstDlg::kMoreId);
+  EXPECT_EQ(SendMessage(pane, WM_UPDATE_COMMAND_UI, kSaveArticlesCommand), kCommandEnabled);
+  EXPECT_TRUE(more->IsEnabled());
+  articles->ShowNotice("无法获取“中华内科杂志”的文章列表。");
+  EXPECT_EQ(SendMessage(pane, WM_UPDATE_COMMAND_UI, kSaveArticlesCommand), kCommandDisabled);
+  EXPECT_FALSE(more->IsEnabled());
+  journalTree->ShowJournal(21);
+  ASSERT_TRUE(WaitForPage("21号刊文章1"));
+  EXPECT_EQ(SendMessage(pane, WM_UPDATE_COMMAND_UI, kSaveArticlesCommand), kCommandEnabled);
 }
 
 TEST_F(JournalPages, MoreKeepsItsPlaceOnANarrowPage) {

@@ -13,6 +13,8 @@
 #include <deque>
 #include <fstream>
 
+#include <wx/arrstr.h>
+
 namespace {
 
 using namespace OpenDatabaseTest;
@@ -45,6 +47,28 @@ std::string CurrentPath()
     return path;
 }
 
+// Every line of the label lies whole inside the label and the label inside
+// the dialog: no text is cut at the dialog's edge.
+void ExpectWholeText(wxDialog& dialog, int id)
+{
+    wxWindow* label = dialog.FindWindow(id);
+    ASSERT_TRUE(label);
+    const wxRect shown = label->GetRect();
+    const wxSize client = dialog.GetClientSize();
+    EXPECT_GE(shown.x, 0);
+    EXPECT_LE(shown.GetRight(), client.x - 1);
+    EXPECT_LE(shown.GetBottom(), client.y - 1);
+    // The label as shown, wrapped (GetLabel gives the text as set).
+    const wxArrayString lines = wxSplit(label->GetLabel(), '\n', '\0');
+    int height = 0;
+    for (const wxString& line : lines) {
+        const wxSize extent = label->GetTextExtent(line);
+        EXPECT_LE(extent.x, shown.width) << line.utf8_string();
+        height += extent.y;
+    }
+    EXPECT_LE(height, shown.height + 2 * static_cast<int>(lines.size())) << label->GetLabel().utf8_string();
+}
+
 class NewDatabaseDialogTest : public testing::Test {
 protected:
     ~NewDatabaseDialogTest() override { CSysManagerHolder::Reset(); }
@@ -74,6 +98,10 @@ TEST_F(NewDatabaseDialogTest, ChoosingAFileAsksAboutAnExistingOneAndShowsTheRemi
         EXPECT_EQ(dialog.GetTitle().utf8_string(), "新建数据库");
         const int height = dialog.GetSize().y;
         EXPECT_FALSE(dialog.FindWindow(CNewDataBaseDlg::kReminderId)->IsShown());
+        // The browse button is wide enough for its "...".
+        const wxWindow* browse = dialog.FindWindow(CNewDataBaseDlg::kBrowseId);
+        EXPECT_GE(browse->GetSize().x, browse->GetBestSize().x);
+        EXPECT_GE(browse->GetSize().x, browse->GetTextExtent("...").x + 16);
         dialog.files = {existing.string(), lab.string(), other.string(), text.string()};
 
         Click(dialog, CNewDataBaseDlg::kBrowseId);  // the database: No
@@ -87,10 +115,13 @@ TEST_F(NewDatabaseDialogTest, ChoosingAFileAsksAboutAnExistingOneAndShowsTheRemi
         Click(dialog, CNewDataBaseDlg::kBrowseId);  // lab.FVD
         EXPECT_EQ(TextOf(dialog, CNewDataBaseDlg::kPathId), lab.string());
         EXPECT_TRUE(dialog.FindWindow(CNewDataBaseDlg::kReminderId)->IsShown());
-        EXPECT_EQ(TextOf(dialog, CNewDataBaseDlg::kReminderId).find(Reminder("lab")), 0u)
-            << TextOf(dialog, CNewDataBaseDlg::kReminderId);
+        // Wrapped into lines between characters.
+        wxString reminder = wxString::FromUTF8(TextOf(dialog, CNewDataBaseDlg::kReminderId));
+        reminder.Replace("\n", "");
+        EXPECT_EQ(reminder.utf8_string().find(Reminder("lab")), 0u) << reminder.utf8_string();
         const int grown = dialog.GetSize().y;
         EXPECT_GT(grown, height);
+        ExpectWholeText(dialog, CNewDataBaseDlg::kReminderId);
         // The remark field moved down with the room the reminder took.
         EXPECT_GT(dialog.FindWindow(CNewDataBaseDlg::kRemarkId)->GetPosition().y,
                   dialog.FindWindow(CNewDataBaseDlg::kReminderId)->GetPosition().y);

@@ -36,13 +36,19 @@ TEST(FrameCommandRules, EachRuleFollowsItsProbe) {
   };
   FrameCommandRules::Probes on;
   on.wordChannelOpen = on.clientProgramInstalled = on.dictionaryInstalled = on.meshSearchRegistered =
-      on.journalSearchRegistered = on.canUndo = on.journalPageShown = [] { return true; };
+      on.journalSearchRegistered = on.canUndo = on.journalPageShown = on.journalArticlesShown = [] { return true; };
   // The tree, when it answers, disables the imports (no real folder selected).
   on.treeImportState = [](int) { return std::optional<bool>(false); };
   for (const Case& c : cases) {
     EXPECT_EQ(State(c.id, FrameCommandRules::Probes{}), c.allOff) << c.id;
     EXPECT_EQ(State(c.id, on), c.allOn) << c.id;
   }
+  // Over a notice in place of the article list, 保存到文献库 is greyed;
+  // the folder's command is not.
+  FrameCommandRules::Probes notice = on;
+  notice.journalArticlesShown = [] { return false; };
+  EXPECT_EQ(State(1334, notice), false);
+  EXPECT_EQ(State(1335, notice), true);
 }
 
 TEST(FrameCommandRules, AProbeIsAskedOnlyForItsCommands) {

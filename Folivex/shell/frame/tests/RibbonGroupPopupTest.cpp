@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <wx/dcclient.h>
+#include <wx/dialog.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/uiaction.h>
 #include <wx/frame.h>
 #include <wx/ribbon/art.h>
 #include <wx/ribbon/panel.h>
@@ -15,6 +20,9 @@
 #include "Folivex/shell/frame/RibbonLayout.h"
 #include "Folivex/ui/CommandIds.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/ModalWatchdog.h"
+#include "tests/support/PaintWait.h"
+#include "tests/support/WindowScreenshot.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
@@ -92,6 +100,70 @@ TEST(RibbonGroupLayout, EveryButtonOfTheFirstTabLiesAboveItsGroupsCaption) {
     }
     frame->Destroy();
   }
+}
+
+// A command that opens a dialog: while the dialog runs, the pointer's moves
+// reach the dialog alone. Closed, it left the button lit and its black tip
+// on the screen until the pointer came back; the button looks as before the
+// pointer came, and no tip is left.
+TEST(RibbonButtons, ADialogOfACommandLeavesNoButtonLitNorItsTip) {
+  Folivex::Test::TempProgramFolder folder;
+  folder.CopyFromBuild("userconfig.xml");
+  Folivex::Test::ModalWatchdog watchdog;
+  wxFrame* frame = nullptr;
+  CRibbonBar* ribbon = ShowRibbon(1280, frame);
+  // The whole first tab laid out, its last group too.
+  const auto& groups = RibbonLayout::Tabs().front().groups;
+  ASSERT_TRUE(DispatchUntil([&] { return !ribbon->GetCommandScreenRect(groups.back().controls.back().id).IsEmpty(); }));
+  const wxRect button = ribbon->GetCommandScreenRect(CommandIds::kNewRecord);
+  ASSERT_FALSE(button.IsEmpty());
+  const wxPoint centre(button.x + button.width / 2, button.y + button.height / 3);
+  auto* bar = dynamic_cast<wxRibbonButtonBar*>(wxFindWindowAtPoint(centre));
+  ASSERT_TRUE(bar);
+  ASSERT_TRUE(Folivex::Test::WaitForPaint(frame));
+  const wxImage unlit = Folivex::Test::CaptureScreenArea(button);
+
+  int dialogs = 0;
+  frame->Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, [&](wxRibbonButtonBarEvent&) {
+    wxDialog dialog(frame, wxID_ANY, wxString::FromUTF8("新建"), wxPoint(700, 500), wxSize(300, 200));
+    dialog.ShowModal();
+  });
+  wxUIActionSimulator mouse;
+  // The user moves to the dialog and closes it there.
+  Folivex::Test::OnModal<wxDialog> user([&](wxDialog& dialog) {
+    ++dialogs;
+    const wxRect shown = dialog.GetScreenRect();
+    mouse.MouseMove(shown.x + shown.width / 2, shown.y + shown.height / 2);
+    EXPECT_TRUE(Folivex::Test::DispatchInput());
+    dialog.EndModal(wxID_OK);
+  });
+
+  mouse.MouseMove(centre);
+  ASSERT_TRUE(Folivex::Test::DispatchInput());
+  ASSERT_TRUE(DispatchUntil([&] { return bar->GetHoveredItem() != nullptr && bar->GetToolTip() != nullptr; }))
+      << "the pointer lights the button and brings its tip";
+  ASSERT_TRUE(Folivex::Test::ClickOnScreen(centre));
+  ASSERT_TRUE(DispatchUntil([&] { return dialogs == 1 && !wxTopLevelWindows.empty(); }));
+  ASSERT_TRUE(Folivex::Test::DispatchQueued());
+
+  EXPECT_EQ(bar->GetHoveredItem(), nullptr) << "the button stays lit";
+  EXPECT_EQ(bar->GetToolTip(), nullptr) << "the button's tip stays";
+  ASSERT_TRUE(Folivex::Test::WaitForPaint(frame));
+  const wxImage after = Folivex::Test::CaptureScreenArea(button);
+  ASSERT_EQ(after.GetSize(), unlit.GetSize());
+  // The bar's background shades a little with the window's activation; a
+  // lit button is another colour.
+  constexpr int kShade = 24;
+  int differing = 0;
+  for (int y = 0; y < after.GetHeight(); ++y)
+    for (int x = 0; x < after.GetWidth(); ++x)
+      if (std::abs(after.GetRed(x, y) - unlit.GetRed(x, y)) > kShade ||
+          std::abs(after.GetGreen(x, y) - unlit.GetGreen(x, y)) > kShade ||
+          std::abs(after.GetBlue(x, y) - unlit.GetBlue(x, y)) > kShade)
+        ++differing;
+  EXPECT_EQ(differing, 0) << "the button does not look as before the pointer came";
+  EXPECT_FALSE(watchdog.Fired());
+  frame->Destroy();
 }
 
 }  // namespace
