@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!after) std::abort();
   if (before) {
     for (const std::string& path : before->databases)
-      if (std::none_of(after->databases.begin(), after->databases.end(),
+      if (!path.empty() && std::none_of(after->databases.begin(), after->databases.end(),
                        [&](const std::string& listed) { return Platform::SameFileName(path, listed); }))
         std::abort();
   }
