@@ -279,7 +279,11 @@ void CLIBrowserSearchView::OnTopPage(TopPageLoad load, const std::string& url) {
   ++pageNumber_;
   gate_.Close();
   disposeRetry_.Stop();
-  SetBusy(true);
+  // The start comes after the browser's signal, its end (or failure) at
+  // once: a load over before its start is handled has nothing to animate,
+  // and no end would come to stop it.
+  wxWebView* view = GetWebView();
+  SetBusy(view && webkit_web_view_is_loading(static_cast<WebKitWebView*>(view->GetNativeBackend())));
 }
 
 void CLIBrowserSearchView::OnNewWindow2(wxWebViewEvent& event) {

@@ -57,7 +57,16 @@ void CBackworkTip::CreateWindow() {
   Bind(wxEVT_LEFT_UP, &CBackworkTip::OnLeftUp, this);
   Bind(wxEVT_MOTION, &CBackworkTip::OnMotion, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CBackworkTip::OnCaptureLost, this);
-  animation_.Start(kAnimationMs);
+}
+
+void CBackworkTip::FollowShownTasks() {
+  // The pictures move only while a task's row is on the screen: a hidden
+  // or minimised tip wakes the program for nothing.
+  const bool run = GetHandle() && layout_.Visible() && !tray_.IsShown() && IsShown();
+  if (run && !animation_.IsRunning())
+    animation_.Start(kAnimationMs);
+  else if (!run && animation_.IsRunning())
+    animation_.Stop();
 }
 
 void CBackworkTip::LoadPictures() {
@@ -76,12 +85,14 @@ void CBackworkTip::SetTaskState(int kind, int state) {
     CreateWindow();
   if (!layout_.Visible()) {
     Hide();
+    FollowShownTasks();
     return;
   }
   const auto rect = CBackworkTipLayout::Resize(ToRect(GetScreenRect()), layout_.Height());
   SetSize(rect.left, rect.top, rect.width, rect.height);
   if (!tray_.IsShown())
     Show();
+  FollowShownTasks();
   Refresh();
 }
 
@@ -169,6 +180,7 @@ void CBackworkTip::OnLeftUp(wxMouseEvent& event) {
 void CBackworkTip::Minimise() {
   if (tray_.SetIcon(&icon_, "Folivex后台任务"))
     Hide();
+  FollowShownTasks();
 }
 
 void CBackworkTip::Restore() {
@@ -182,6 +194,7 @@ void CBackworkTip::Restore() {
     Hide();
     Show();
   }
+  FollowShownTasks();
   Raise();
 }
 

@@ -37,6 +37,8 @@ class CBackworkTip : public wxFrame, public Platform::MessageTarget {
   // 1 shows the kind's row, 2 (finished) and 3 (stopped) remove it.
   void SetTaskState(int kind, int state);
   const CBackworkTipLayout& Layout() const { return layout_; }
+  // The pictures' animation runs while a row is shown on the screen.
+  bool Animating() const { return animation_.IsRunning(); }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -52,6 +54,8 @@ class CBackworkTip : public wxFrame, public Platform::MessageTarget {
   void OnCaptureLost(wxMouseCaptureLostEvent& event);
   void Minimise();
   void Restore();
+  // Starts or stops the animation as the tip is shown with rows or not.
+  void FollowShownTasks();
 
   const CFulltextDownloadManager* fulltext_;
   CBackworkTipLayout layout_;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
 #include <httplib.h>
+#include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <map>
@@ -617,6 +618,50 @@ TEST_F(LIBrowserSearchTest, AFrameIsNeverThePage) {
   EXPECT_EQ(box(), page);
   EXPECT_FALSE(busy());
   EXPECT_EQ(view->CurrentUrl(), page);
+}
+
+// The browser tells a page's start after its signal has returned, and its
+// end at once: both may come in one pass of the loop (a page loaded from
+// the cache, a refused address), the start then handled after the end. The
+// tab's busy animation must not run on for a load long over, nor outlive
+// its tab.
+TEST_F(LIBrowserSearchTest, TheBusyAnimationEndsWithTheLoadAndWithItsTab) {
+  other_.Page("/quick", Html("quick", "<p>quick</p>"));
+  CLIBrowserSearchView* view = Open(other_.Base() + "/quick", false);
+  ASSERT_TRUE(view);
+  CLIBrowserSearchFrmWnd* frame = FrameOf(view);
+  ASSERT_FALSE(Tabs()->ItemOfView(frame)->m_bBusy);
+  ASSERT_FALSE(Tabs()->TimerRunning());
+  // The animation's own wake-ups, counted from now on.
+  int ticks = 0;
+  Tabs()->Bind(wxEVT_TIMER, [&](wxTimerEvent& event) {
+    ++ticks;
+    event.Skip();
+  });
+  auto* native = static_cast<WebKitWebView*>(view->GetWebView()->GetNativeBackend());
+  g_signal_emit_by_name(native, "load-changed", WEBKIT_LOAD_STARTED);
+  wxWebViewEvent loaded(wxEVT_WEBVIEW_LOADED, view->GetWebView()->GetId(), wxString::FromUTF8(other_.Base() + "/quick"),
+                        "");
+  loaded.SetEventObject(view->GetWebView());
+  view->GetWebView()->HandleWindowEvent(loaded);
+  ASSERT_TRUE(Folivex::Test::DispatchQueued());
+  EXPECT_FALSE(Tabs()->ItemOfView(frame)->m_bBusy) << "the load ended before its start was handled";
+  EXPECT_FALSE(Tabs()->TimerRunning());
+  // A tab closed in the middle of its load takes its animation along.
+  CLIBrowserSearchView* second = page_->OpenBrowserSearch(0, "");
+  ASSERT_TRUE(second);
+  Tabs()->SetTabBusy(FrameOf(second), true);
+  ASSERT_TRUE(Tabs()->TimerRunning());
+  ASSERT_TRUE(DispatchUntil([&] { return ticks >= 2; })) << "the animation runs while a tab is busy";
+  Tabs()->CloseTab(Tabs()->GetPageIndex(FrameOf(second)));
+  EXPECT_FALSE(Tabs()->TimerRunning());
+  // A whole load of another page leaves the animation stopped.
+  other_.Page("/later", Html("later", "<p>later</p>"));
+  view->NavigateTo(other_.Base() + "/later");
+  ASSERT_TRUE(DispatchUntil([&] { return ShowsLoadedPage(view, other_.Base() + "/later"); }));
+  ASSERT_TRUE(Folivex::Test::DispatchQueued());
+  EXPECT_FALSE(Tabs()->TimerRunning());
+  EXPECT_FALSE(Tabs()->ItemOfView(frame)->m_bBusy);
 }
 
 // With the capture library installed, a right click on a page of the

@@ -74,6 +74,21 @@ TEST_F(BackworkTipTest, LastTaskHidesAndTheNextShowsWhereItWas) {
   EXPECT_EQ(tip.GetPosition().x, place.x);
 }
 
+// The animation wakes the program only while a task's row is on the
+// screen: a tip hidden after its last task rests.
+TEST_F(BackworkTipTest, TheAnimationRunsOnlyWhileATaskIsShown) {
+  CBackworkTip tip;
+  tip.SetTaskState(kTaskBackupDownload, 1);
+  EXPECT_TRUE(tip.Animating()) << "the rows animate while shown";
+  tip.SetTaskState(kTaskBackupDownload, 2);
+  EXPECT_FALSE(tip.IsShown());
+  EXPECT_FALSE(tip.Animating()) << "the last task ended";
+  tip.SetTaskState(kTaskFulltextDownload, 1);
+  EXPECT_TRUE(tip.Animating());
+  tip.SetTaskState(kTaskFulltextDownload, 3);
+  EXPECT_FALSE(tip.Animating()) << "the last task stopped";
+}
+
 TEST_F(BackworkTipTest, MinimiseWithoutANotificationAreaKeepsTheWindow) {
   if (wxTaskBarIcon::IsAvailable())
     GTEST_SKIP() << "this desktop has a notification area";
