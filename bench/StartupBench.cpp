@@ -17,9 +17,15 @@
 // process's processor time over the next 10 s, as a share of one core, and
 // the threads it went to. An idle program asks nothing of its database or
 // its pages; the program exits 1 when the share is 1 % or more.
+// "idle-online" first goes through the online pages as a user does before
+// leaving the program: three browser tabs opened on the online search page
+// (their addresses refused, so each load ends at once), two of them closed,
+// the library shown again; then the same 10 s. What a page's load, a tab or
+// a search started must have ended with it.
 //
 //   startup_bench [records=100000] [starts=5]
 //   startup_bench idle [records=100000]
+//   startup_bench idle-online [records=100000]
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -47,9 +53,15 @@
 #include "Folivex/library/records/ListQuery.h"
 #include "Folivex/library/views/LIReportWnd.h"
 #include "Folivex/library/views/ReportControl.h"
+#include "Folivex/onlinesearch/search/LIBrowserSearchFrmWnd.h"
+#include "Folivex/onlinesearch/search/LIBrowserSearchView.h"
+#include "Folivex/onlinesearch/search/LISearchFolderView.h"
+#include "Folivex/onlinesearch/search/LISearchMainWnd.h"
+#include "Folivex/onlinesearch/search/LISearchTabsView.h"
 #include "Folivex/recordview/editor/EditHtmView.h"
 #include "Folivex/recordview/editor/EditHtmController.h"
 #include "Folivex/shell/frame/FolivexApp.h"
+#include "Folivex/shell/frame/LeftView.h"
 #include "Folivex/shell/frame/MainFrame.h"
 #include "Folivex/ui/AssertTrace.h"
 #include "bench/DatabaseGenerator.h"
@@ -153,6 +165,8 @@ class StartWatch : public PaintWatch {
 // which nothing happens.
 class IdleWatch : public wxApp {
  public:
+  explicit IdleWatch(bool online) : online_(online) {}
+
   bool OnInit() override {
     if (!app_.InitInstance({})) {
       std::printf("failed\n");
@@ -205,12 +219,43 @@ class IdleWatch : public wxApp {
       }
       return;
     }
+    if (online_ && !GoneOnline(*frame)) return;
     // From here on nothing of this program wakes the process but the end
     // of the measure.
     poll_.Stop();
     cpuBefore_ = Bench::ProcessCpuMs();
     threadsBefore_ = ThreadTicks();
     measure_.StartOnce(10000);
+  }
+
+  // The online session, a step a poll: false until it is over.
+  bool GoneOnline(CMainFrame& frame) {
+    ++onlinePolls_;
+    if (onlineStep_ == 0) {
+      frame.OnSelectRibbonTab(12);
+      auto* tree = dynamic_cast<CLISearchFolderView*>(frame.GetLeftView()->GetPane(CLeftView::kSearchTree));
+      CLISearchMainWnd* page = tree ? tree->GetSearchWindow() : nullptr;
+      if (!page) return false;
+      for (int i = 0; i < 3; ++i)
+        if (CLIBrowserSearchView* view = page->OpenBrowserSearch(0, "")) {
+          view->NavigateTo("http://127.0.0.1:9/search?page=" + std::to_string(i));
+          tabs_.push_back(view);
+        }
+      browserTabs_ = page->GetBrowserPage();
+      onlineStep_ = 1;
+      onlinePolls_ = 0;
+      return false;
+    }
+    // The refused loads end within a poll or two; 3 s leaves them room.
+    if (onlineStep_ == 1 && onlinePolls_ >= 30) {
+      for (std::size_t i = 1; i < tabs_.size() && browserTabs_; ++i)
+        browserTabs_->CloseTab(browserTabs_->GetPageIndex(tabs_[i]->GetFrame()));
+      frame.OnSelectRibbonTab(11);
+      onlineStep_ = 2;
+      onlinePolls_ = 0;
+      return false;
+    }
+    return onlineStep_ == 2 && onlinePolls_ >= 10;
   }
 
   // The processor ticks of the process's threads by name, from
@@ -252,6 +297,11 @@ class IdleWatch : public wxApp {
   CFolivexApp app_;
   wxTimer poll_;
   wxTimer measure_;
+  bool online_ = false;
+  int onlineStep_ = 0;
+  int onlinePolls_ = 0;
+  std::vector<CLIBrowserSearchView*> tabs_;
+  CLISearchTabsView* browserTabs_ = nullptr;
   bool focused_ = false;
   double cpuBefore_ = 0;
   std::map<std::string, long> threadsBefore_;
@@ -454,21 +504,21 @@ int Measure(const fs::path& self, long records, int starts) {
 }
 
 // One start of the program left idle on the generated database.
-int MeasureIdle(const fs::path& self, long records) {
+int MeasureIdle(const fs::path& self, long records, bool online) {
   const fs::path database = fs::path(FOLIVEX_BENCH_DATA) / ("startup-" + std::to_string(records) + ".fvd");
   if (!fs::exists(database)) {
     fs::create_directories(database.parent_path());
     Bench::MakeLiteratureDatabase(FOLIVEX_USER_TEMPLATE, database, records);
   }
   const fs::path folder = LayProgramFolder(database);
-  const std::optional<StartResult> result = RunStart(self, folder, "--idle");
+  const std::optional<StartResult> result = RunStart(self, folder, online ? "--idle-online" : "--idle");
   fs::remove_all(folder);
   if (!result || result->idle < 0) {
     std::printf("the idle program could not be measured\n");
     return 1;
   }
-  std::printf("idle program, %ld records, a record in the editor: %.2f %% of a core over 10 s\n", records,
-              result->idle);
+  std::printf("idle program%s, %ld records, a record in the editor: %.2f %% of a core over 10 s\n",
+              online ? " after three browser tabs opened and two closed" : "", records, result->idle);
   for (const std::string& thread : result->threads) std::printf("  thread %s ms\n", thread.c_str());
   std::printf("%s\n", Bench::LoadText().c_str());
   return result->idle < 1.0 ? 0 : 1;
@@ -483,13 +533,14 @@ int main(int argc, char** argv) {
     wxApp::SetInstance(new StartWatch());
     return wxEntry(argc, argv);
   }
-  if (argc > 1 && std::string(argv[1]) == "--idle") {
+  if (argc > 1 && (std::string(argv[1]) == "--idle" || std::string(argv[1]) == "--idle-online")) {
     InstallAssertTrace();
-    wxApp::SetInstance(new IdleWatch());
+    wxApp::SetInstance(new IdleWatch(std::string(argv[1]) == "--idle-online"));
     return wxEntry(argc, argv);
   }
-  if (argc > 1 && std::string(argv[1]) == "idle")
-    return MeasureIdle(fs::canonical("/proc/self/exe"), argc > 2 ? std::atol(argv[2]) : 100000);
+  if (argc > 1 && (std::string(argv[1]) == "idle" || std::string(argv[1]) == "idle-online"))
+    return MeasureIdle(fs::canonical("/proc/self/exe"), argc > 2 ? std::atol(argv[2]) : 100000,
+                       std::string(argv[1]) == "idle-online");
   if (argc > 1 && std::string(argv[1]) == "--floor") {
     wxApp::SetInstance(new FloorWatch());
     return wxEntry(argc, argv);
