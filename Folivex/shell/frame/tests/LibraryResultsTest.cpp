@@ -684,7 +684,9 @@ TEST_F(LibraryResultsTest, KeysTypedAfterAClickReachTheQuickSearchBox) {
     const std::string click = "mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y) + " click 1";
     const std::string type = std::string(" type ") + c.keys;
     if (c.focusFirst) {
-      ASSERT_EQ(TypeKeys(click), 0);
+      // The baseline: keys typed once the box has the keyboard, given to it
+      // directly (a click's focus is what the other rows try).
+      box->SetFocus();
       ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == box; }, "the keyboard in the box"));
       ASSERT_EQ(TypeKeys(type), 0);
     } else {
