@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/eventfilter.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
@@ -18,6 +19,62 @@ namespace Folivex::Test {
 namespace {
 
 void CountFrame(GdkFrameClock*, gpointer frames) { ++*static_cast<int*>(frames); }
+
+// Whether the display shows the window: a click through the display lands
+// on it only then.
+bool Viewable(wxWindow* window) {
+  GdkWindow* shown = window->IsShownOnScreen() ? gtk_widget_get_window(window->GetHandle()) : nullptr;
+  return shown && gdk_window_is_viewable(shown);
+}
+
+// The widget that owns the display's window under the pointer; null over
+// another program's window.
+GtkWidget* PointedWidget() {
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+  GdkWindow* under = gdk_device_get_window_at_position(pointer, nullptr, nullptr);
+  gpointer owner = nullptr;
+  if (under) gdk_window_get_user_data(under, &owner);
+  return owner && GTK_IS_WIDGET(owner) ? GTK_WIDGET(owner) : nullptr;
+}
+
+bool UnderPointer(wxWindow* window) {
+  GtkWidget* pointed = PointedWidget();
+  return pointed && (pointed == window->GetHandle() || gtk_widget_is_ancestor(pointed, window->GetHandle()));
+}
+
+std::string WidgetUnderPointer() {
+  GtkWidget* pointed = PointedWidget();
+  return pointed ? std::string("the pointer over a ") + G_OBJECT_TYPE_NAME(pointed)
+                 : "the pointer over no window of the program";
+}
+
+// The mouse presses the program hands to its windows while it lives, and
+// whether one reached `target` or a window inside it.
+class PressWatch : public wxEventFilter {
+ public:
+  explicit PressWatch(wxWindow* target) : target_(target) { wxEvtHandler::AddFilter(this); }
+  ~PressWatch() override { wxEvtHandler::RemoveFilter(this); }
+  PressWatch(const PressWatch&) = delete;
+  PressWatch& operator=(const PressWatch&) = delete;
+
+  int FilterEvent(wxEvent& event) override {
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_LEFT_DOWN && type != wxEVT_RIGHT_DOWN && type != wxEVT_MIDDLE_DOWN) return Event_Skip;
+    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    seen_ += std::string(seen_.empty() ? "" : ", ") +
+             wxString(window ? window->GetClassInfo()->GetClassName() : L"?").utf8_string();
+    for (; window; window = window->GetParent())
+      if (window == target_) reached_ = true;
+    return Event_Skip;
+  }
+  bool Reached() const { return reached_; }
+  std::string Seen() const { return seen_.empty() ? "no press reached the program" : "presses reached " + seen_; }
+
+ private:
+  wxWindow* target_;
+  bool reached_ = false;
+  std::string seen_;
+};
 
 }  // namespace
 
@@ -64,6 +121,29 @@ void CountFrame(GdkFrameClock*, gpointer frames) { ++*static_cast<int*>(frames);
   if (auto moved = DispatchInput(); !moved) return moved;
   mouse.MouseClick(button);
   return DispatchInput();
+}
+
+::testing::AssertionResult ClickOnWindow(wxWindow* target, const std::function<wxPoint()>& where,
+                                         const std::string& what, int button,
+                                         const std::function<bool()>& landed) {
+  wxUIActionSimulator mouse;
+  wxPoint at = wxDefaultPosition;
+  auto pointed = WaitFor(
+      [&] {
+        const wxPoint now = Viewable(target) ? where() : wxDefaultPosition;
+        if (now == wxDefaultPosition || now != at) {
+          at = now;
+          if (now != wxDefaultPosition) mouse.MouseMove(now);
+          return false;
+        }
+        return UnderPointer(target);
+      },
+      what + " on the display, under the pointer", [] { return WidgetUnderPointer(); });
+  if (!pointed) return pointed;
+  PressWatch presses(target);
+  mouse.MouseClick(button);
+  return WaitFor([&] { return landed ? landed() : presses.Reached(); }, "the press on " + what,
+                 [&] { return presses.Seen(); });
 }
 
 }  // namespace Folivex::Test

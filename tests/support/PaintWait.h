@@ -10,6 +10,9 @@ namespace testing {
 class AssertionResult;
 }  // namespace testing
 
+#include <functional>
+#include <string>
+
 class wxPoint;
 class wxWindow;
 
@@ -28,5 +31,18 @@ namespace Folivex::Test {
 // handled by the window under it; `button` is one of wxMouseButton's, the
 // left one (1) unless told.
 ::testing::AssertionResult ClickOnScreen(const wxPoint& screen, int button = 1);
+
+// A real click on the point of `target` that `where` answers (screen
+// coordinates; wxDefaultPosition while there is none). Windows settle their
+// layout and scrolling over several passes of the event loop, and another
+// window (the start's splash, a box of another program) can stand over the
+// point: the pointer goes to the point until the point held for a pass and
+// the display shows `target` under the pointer. The click is done once its
+// press has reached `target` or a window inside it (for a native control,
+// whose presses the toolkit does not hand on, once `landed`: what the click
+// does). `what` names the point in a failure.
+::testing::AssertionResult ClickOnWindow(wxWindow* target, const std::function<wxPoint()>& where,
+                                         const std::string& what, int button = 1,
+                                         const std::function<bool()>& landed = {});
 
 }  // namespace Folivex::Test

@@ -40,6 +40,7 @@
 #include "Folivex/ui/MessageBox.h"
 #include "Platform/ComObject.h"
 #include "tests/support/MenuChoice.h"
+#include "tests/support/PaintWait.h"
 #include "tests/support/WindowManager.h"
 #include "tests/support/WindowScreenshot.h"
 
@@ -106,11 +107,18 @@ class AutoUpdateTasksProgramTest : public AppStartFixture {
   static void ClickAt(const wxPoint& screen, int button = wxMOUSE_BTN_LEFT) {
     ASSERT_TRUE(ClickOnScreen(screen, button));
   }
-  // `across` moves the click along the item's text from its middle.
+  // `across` moves the click along the item's text from its middle. The
+  // click waits until the tree has laid the item out at that point and the
+  // display shows the tree there (the start's splash may still stand over it).
   void ClickItem(const wxTreeItemId& item, int button = wxMOUSE_BTN_LEFT, int across = 0) {
-    wxRect rect;
-    ASSERT_TRUE(tree_->GetBoundingRect(item, rect, true));
-    ClickAt(tree_->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2 + across, rect.height / 2)), button);
+    const auto point = [&] {
+      wxRect rect;
+      int flags = 0;
+      if (!tree_->GetBoundingRect(item, rect, true)) return wxDefaultPosition;
+      const wxPoint at = rect.GetPosition() + wxPoint(rect.width / 2 + across, rect.height / 2);
+      return tree_->HitTest(at, flags) == item ? tree_->ClientToScreen(at) : wxDefaultPosition;
+    };
+    ASSERT_TRUE(ClickOnWindow(tree_, point, "the item " + tree_->GetItemText(item).utf8_string(), button));
   }
   void ChooseFromMenu(const wxTreeItemId& item, const char* text, int across = 0) {
     MenuChoice menu(text);

@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <gtk/gtk.h>
 #include <wx/button.h>
-#include <wx/eventfilter.h>
 #include <wx/filedlg.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -35,6 +33,7 @@
 #include "tests/support/FindDescendant.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MenuChoice.h"
+#include "tests/support/PaintWait.h"
 #include "tests/support/WindowManager.h"
 #include "tests/support/WindowScreenshot.h"
 
@@ -69,60 +68,6 @@ wxTreeItemId ChildStartingWith(wxTreeCtrl* tree, wxTreeItemId parent, const std:
   return {};
 }
 
-// Whether the display shows the window: a click through the display lands
-// on it only then.
-bool Viewable(wxWindow* window) {
-  GdkWindow* shown = window->IsShownOnScreen() ? gtk_widget_get_window(window->GetHandle()) : nullptr;
-  return shown && gdk_window_is_viewable(shown);
-}
-
-// The widget that owns the display's window under the pointer; null over
-// another program's window.
-GtkWidget* PointedWidget() {
-  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
-  GdkWindow* under = gdk_device_get_window_at_position(pointer, nullptr, nullptr);
-  gpointer owner = nullptr;
-  if (under) gdk_window_get_user_data(under, &owner);
-  return owner && GTK_IS_WIDGET(owner) ? GTK_WIDGET(owner) : nullptr;
-}
-
-bool UnderPointer(wxWindow* window) {
-  GtkWidget* pointed = PointedWidget();
-  return pointed && (pointed == window->GetHandle() || gtk_widget_is_ancestor(pointed, window->GetHandle()));
-}
-
-std::string WidgetUnderPointer() {
-  GtkWidget* pointed = PointedWidget();
-  return pointed ? std::string("the pointer over a ") + G_OBJECT_TYPE_NAME(pointed) : "the pointer over no window of the program";
-}
-
-// The mouse presses the program hands to its windows while it lives, and
-// whether one reached `target` or a window inside it.
-class PressWatch : public wxEventFilter {
- public:
-  explicit PressWatch(wxWindow* target) : target_(target) { wxEvtHandler::AddFilter(this); }
-  ~PressWatch() override { wxEvtHandler::RemoveFilter(this); }
-  PressWatch(const PressWatch&) = delete;
-  PressWatch& operator=(const PressWatch&) = delete;
-
-  int FilterEvent(wxEvent& event) override {
-    const wxEventType type = event.GetEventType();
-    if (type != wxEVT_LEFT_DOWN && type != wxEVT_RIGHT_DOWN) return Event_Skip;
-    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
-    seen_ += std::string(seen_.empty() ? "" : ", ") + wxString(window ? window->GetClassInfo()->GetClassName() : L"?").utf8_string();
-    for (; window; window = window->GetParent())
-      if (window == target_) reached_ = true;
-    return Event_Skip;
-  }
-  bool Reached() const { return reached_; }
-  std::string Seen() const { return seen_.empty() ? "no press reached the program" : "presses reached " + seen_; }
-
- private:
-  wxWindow* target_;
-  bool reached_ = false;
-  std::string seen_;
-};
-
 void PressButton(wxDialog& dialog, int id) {
   wxWindow* button = dialog.FindWindow(id);
   ASSERT_TRUE(button) << id;
@@ -144,33 +89,10 @@ class FeedTabTest : public Folivex::Test::AppStartFixture {
   std::string FeedAddress() const { return server_.BaseUrl() + "/feed.xml"; }
 
   // A click of the real mouse, through the display, on the point of
-  // `target` that `where` answers (screen coordinates; wxDefaultPosition
-  // while there is none). Windows settle their layout and scrolling over
-  // several passes of the event loop, and another window (the splash of the
-  // start) can stand over the point: the pointer goes to the point until
-  // the point held for a pass and the pointer is over the window. The click
-  // is done once the press has reached the program (for a native control,
-  // whose presses the toolkit does not hand on, once `landed`: what the
-  // click does).
+  // `target` that `where` answers, once the display shows it there.
   void ClickAt(wxWindow* target, const std::function<wxPoint()>& where, const std::string& what,
                wxMouseButton button = wxMOUSE_BTN_LEFT, const std::function<bool()>& landed = {}) {
-    wxUIActionSimulator mouse;
-    wxPoint at = wxDefaultPosition;
-    ASSERT_TRUE(Folivex::Test::WaitFor(
-        [&] {
-          const wxPoint now = Viewable(target) ? where() : wxDefaultPosition;
-          if (now == wxDefaultPosition || now != at) {
-            at = now;
-            if (now != wxDefaultPosition) mouse.MouseMove(now);
-            return false;
-          }
-          return UnderPointer(target);
-        },
-        what + " on the display, under the pointer", [&] { return WidgetUnderPointer(); }));
-    PressWatch presses(target);
-    mouse.MouseClick(button);
-    ASSERT_TRUE(Folivex::Test::WaitFor([&] { return landed ? landed() : presses.Reached(); }, "the press on " + what,
-                                       [&] { return presses.Seen() + "; " + TreeAndBoxes(); }));
+    ASSERT_TRUE(Folivex::Test::ClickOnWindow(target, where, what, button, landed)) << TreeAndBoxes();
   }
 
   void ClickRibbon(int command) {
