@@ -164,10 +164,16 @@ TEST_F(TipDlgTest, TheLinkIsReadableOnEveryPicture) {
   Folivex::Test::WindowManager manager;
   ASSERT_TRUE(manager.IsRunning()) << manager.Error();
   // The manager takes the owner, shown before it started, as it starts: a
-  // tip opened meanwhile was seen never mapped, the screen black.
+  // tip opened meanwhile was seen never mapped, the screen black. (Hiding
+  // the owner and showing it again once the manager runs is no cure: the
+  // owner was then never taken at all.)
   ASSERT_TRUE(Folivex::Test::WaitFor(
       [&] { return std::ranges::count(manager.Stacking(), Folivex::Test::WindowManager::XWindowOf(owner_)) == 1; },
-      "the window manager to take the owner"));
+      "the window manager to take the owner", [&] {
+        std::string seen = std::string("the owner ") + (owner_->IsShown() ? "shown" : "hidden") + ", managed:";
+        for (const unsigned long window : manager.Stacking()) seen += " " + std::to_string(window);
+        return seen;
+      }));
   OnEveryPicture(ExpectReadableLink);
 }
 
