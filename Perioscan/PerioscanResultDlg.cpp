@@ -56,6 +56,11 @@ constexpr ColumnInfo kColumns[] = {
 // The site writes this where a record has no value.
 constexpr const char* kNoValue = "无";
 
+// The count label before the count, while a search runs and after it failed.
+constexpr const char* kCountCaption = "检索结果：";
+constexpr const char* kSearchingText = "正在检索，请稍候……";
+constexpr const char* kSearchFailedText = "检索失败";
+
 // The paging row: 40 pixels after the count label, then 10 between its
 // controls; the list sits 14 pixels from the top in the reduced form.
 constexpr int kPagingGap = 40;
@@ -146,7 +151,7 @@ void CPerioscanResultDlg::CreateControls()
     named(go_, "8023");
     next_ = new wxButton(this, wxID_ANY, W("下一页"));
     named(next_, "8025");
-    count_ = new wxStaticText(this, wxID_ANY, W("检索结果："));
+    count_ = new wxStaticText(this, wxID_ANY, W(kCountCaption));
     named(count_, "8026");
     detail_ = new CEditMultiline(this);
     named(detail_, "1005");
@@ -253,7 +258,9 @@ void CPerioscanResultDlg::LayoutPagingRow(int top)
     const int rowHeight = go_->GetBestSize().y;
     wxClientDC dc(this);
     dc.SetFont(GetFont());
-    const wxSize text = dc.GetTextExtent(count_->GetLabel());
+    wxSize text = dc.GetTextExtent(count_->GetLabel());
+    // The label draws itself: the room it asks for, where that is more.
+    text.IncTo(count_->GetBestSize());
     count_->SetSize(FromDIP(kMargin), top + (rowHeight - text.y) / 2, text.x, text.y);
     int left = FromDIP(kMargin) + text.x + FromDIP(kPagingGap);
     for (wxWindow* window : std::initializer_list<wxWindow*>{previous_, pageBox_, go_, next_, note_}) {
@@ -265,7 +272,7 @@ void CPerioscanResultDlg::LayoutPagingRow(int top)
 
 void CPerioscanResultDlg::ShowCount(int total, int pageCount)
 {
-    count_->SetLabel(W("检索结果：") + wxString::Format(W("共%d条，%d页"), total, pageCount));
+    count_->SetLabel(W(kCountCaption) + wxString::Format(W("共%d条，%d页"), total, pageCount));
     pageBox_->ChangeValue("1");
     LayoutControls();
     IPluginTask* task = search_.Task();
@@ -284,6 +291,23 @@ void CPerioscanResultDlg::ShowCount(int total, int pageCount)
     const CComQIPtr<IImportPlugin> import(plugin.Get());
     if (const CComPtr<ISearchHistory> history = static_cast<PerioscanPlugin*>(import.Get())->SearchHistory())
         history->Add(setting.Get());
+}
+
+void CPerioscanResultDlg::ShowSearching()
+{
+    list_->DeleteAllItems();
+    detail_->Clear();
+    count_->SetLabel(W(kCountCaption) + W(kSearchingText));
+    LayoutControls();
+}
+
+void CPerioscanResultDlg::ShowFailure(const std::string& text)
+{
+    if (count_->GetLabel() == W(kCountCaption) + W(kSearchingText)) {
+        count_->SetLabel(W(kCountCaption) + W(kSearchFailedText));
+        LayoutControls();
+    }
+    detail_->SetValue(W(text));
 }
 
 void CPerioscanResultDlg::ShowPage(int page)

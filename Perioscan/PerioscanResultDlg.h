@@ -41,6 +41,11 @@ public:
     void Init();
     // The site's hit count: the label, the page box, the search history.
     void ShowCount(int total, int pageCount);
+    // A new search under way: the label says so, the last rows go.
+    void ShowSearching();
+    // The search or a page failed: the label says so while no count stands,
+    // the detail box gives the site and the cause.
+    void ShowFailure(const std::string& text);
     // Lists page `page` of the record map.
     void ShowPage(int page);
     // The "..." button: the user picks the target folder.

@@ -415,6 +415,8 @@ void PerioscanSearch::OnDriverFailed(const std::string& text)
         collecting = collectAll_;
         failureText_ = text;
     }
+    if (windows_)
+        windows_->ShowFailure(text);
     PostMessage(HostPage(), WM_PLUGIN_BUSY, 0, -1);
     if (collecting) {
         SetCollectAll(false);
@@ -754,7 +756,13 @@ HRESULT PerioscanSearch::Search()
         return S_OK;
     const SearchWaits limits = GetSearchWaits();
     bool took = false;
-    RunOnUiThread([this, &took] { took = StartDriver(); }, limits.startPause * limits.startTries);
+    RunOnUiThread(
+        [this, &took] {
+            took = StartDriver();
+            if (took && windows_)
+                windows_->ShowSearching();
+        },
+        limits.startPause * limits.startTries);
     {
         std::lock_guard lock(mutex_);
         started_ = took;

@@ -80,6 +80,18 @@ public:
             resultDlg_->ShowCount(total, pageCount);
     }
 
+    void ShowSearching() override
+    {
+        if (resultDlg_)
+            resultDlg_->ShowSearching();
+    }
+
+    void ShowFailure(const std::string& text) override
+    {
+        if (resultDlg_)
+            resultDlg_->ShowFailure(text);
+    }
+
     void ShowSetting() override
     {
         if (searchDlg_)

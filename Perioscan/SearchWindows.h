@@ -32,6 +32,11 @@ public:
     virtual HWND HostPage() const = 0;
     // The result count, once the site reported it.
     virtual void ShowCount(int total, int pageCount) = 0;
+    // A search the driver took is under way: the result list says so until
+    // its count comes or ShowFailure ends it.
+    virtual void ShowSearching() {}
+    // The driver gave up (the site and the cause).
+    virtual void ShowFailure(const std::string& /*text*/) {}
     // The record-update form, modal: true when the user started the search.
     virtual bool ShowUpdateForm() = 0;
     // The wait box of a record update; `cancel` runs when the user stops it.

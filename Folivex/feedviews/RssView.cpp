@@ -163,8 +163,11 @@ bool CRssView::IsCommandEnabled(int command)
         return list && list->GetRecord(list->GetFocusedRow());
     case kStop:
         return browser_->IsBusy();
-    case kRefresh:
-        return true;
+    case kRefresh: {
+        // The empty page has nothing to load again.
+        const std::string url = GetCurrentUrl();
+        return !url.empty() && url != "about:blank";
+    }
     case kForward:
         return browser_->CanGoForward();
     case kBack:

@@ -275,6 +275,35 @@ TEST_F(ResultDlgTest, TheReducedListHasNoTicksImportOrFolder)
     search->Destroy();
 }
 
+// A site that keeps silent: the list says at once that the search is under
+// way, and once the driver gives up, that it failed and why.
+TEST_F(ResultDlgTest, ASilentSiteShowsTheSearchUnderWayAndThenWhyItFailed)
+{
+    site->silent = true;
+    const CComPtr<IPluginTask> task = SearchTask();
+    const CComPtr<PerioscanSearch> search = WindowSearch(task.Get());
+    HWND window;
+    ASSERT_EQ(search->CreateResultWindow(host->Handle(), VARIANT_FALSE, VARIANT_FALSE, &window), S_OK);
+    auto* count = Named<wxStaticText>("8026");
+    auto* detail = Named<wxTextCtrl>("1005");
+    ASSERT_TRUE(count && detail);
+    ASSERT_EQ(search->Search(), S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return count->IsShownOnScreen(); }));
+    EXPECT_EQ(count->GetLabel().utf8_string(), "检索结果：正在检索，请稍候……");
+    EXPECT_GE(count->GetSize().x, count->GetBestSize().x) << "the label is cut";
+    EXPECT_TRUE(PumpUntil([&] { return !HostMessages(WM_PLUGIN_BUSY).empty(); }));
+    EXPECT_EQ(HostMessages(WM_PLUGIN_BUSY), std::vector<LPARAM>{10});
+
+    // The driver's page deadline passed, as the driver words it.
+    const std::string why = "对不起，从期刊网站“127.0.0.1:9”下载失败：网站的网页在规定的时间内没有打开。请重试。";
+    search->OnDriverFailed(why);
+    EXPECT_EQ(count->GetLabel().utf8_string(), "检索结果：检索失败");
+    EXPECT_EQ(detail->GetValue().utf8_string(), why);
+    EXPECT_TRUE(PumpUntil([&] { return HostMessages(WM_PLUGIN_BUSY).size() == 2; }));
+    EXPECT_EQ(HostMessages(WM_PLUGIN_BUSY), (std::vector<LPARAM>{10, -1}));
+    search->Destroy();
+}
+
 TEST_F(ResultDlgTest, ScreenshotOfTheResultsUnderAWindowManager)
 {
     Folivex::Test::WindowManager manager;

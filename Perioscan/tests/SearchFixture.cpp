@@ -26,6 +26,8 @@ bool FakeDriver::Start(PerioscanSearch& search)
         return false;
     search_ = &search;
     ++log_->open;
+    if (log_->silent)
+        return true;
     const int total = log_->total;
     later_.CallAfter([this, total] {
         if (closed_)

@@ -27,6 +27,7 @@ struct SiteLog {
     int total = 25;
     bool refuse = false; // the driver does not take the search
     bool stall = false;  // the result pages never arrive
+    bool silent = false; // nothing ever arrives, not even the count
     int made = 0;
     int open = 0; // started and not closed
     std::vector<int> pagesAsked;

@@ -47,6 +47,7 @@
 #include <wx/choice.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
+#include <wx/toolbar.h>
 #include <wx/webview.h>
 
 #include <algorithm>
@@ -90,6 +91,10 @@ protected:
         server_.Get("/atom.xml", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>t</title></feed>",
                                  "application/atom+xml");
+        });
+        server_.Get("/page.html", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("<html><head><title>网页</title></head><body>网页</body></html>",
+                                 "text/html; charset=utf-8");
         });
         server_.Start();
         filter_.Register("folivex");
@@ -275,6 +280,34 @@ TEST_F(FeedPageTest, AChannelIsFetchedReadImportedAndComesBackAfterARestart)
     ULONG id = 0;
     tree_->CurrentChannel()->get_ID(&id);
     EXPECT_EQ(id, 1u);
+}
+
+// "刷新" is greyed on the toolbar while the view shows no page, and can be
+// pressed once it shows one.
+TEST_F(FeedPageTest, RefreshIsGreyedWhileTheViewShowsNoPage)
+{
+    OpenFrame();
+    wxToolBar* toolbar = nullptr;
+    for (wxWindow* child : feedFrame_->GetChildren())
+        if (auto* bar = dynamic_cast<wxToolBar*>(child))
+            toolbar = bar;
+    ASSERT_TRUE(toolbar);
+    const wxToolBarToolBase* refresh = nullptr;
+    for (size_t i = 0; i < toolbar->GetToolsCount(); ++i)
+        if (toolbar->GetToolByPos(static_cast<int>(i))->GetLabel() == wxString::FromUTF8("刷新"))
+            refresh = toolbar->GetToolByPos(static_cast<int>(i));
+    ASSERT_TRUE(refresh);
+    const auto refreshEnabled = [&] {
+        toolbar->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        return refresh->IsEnabled();
+    };
+    CRssView* view = feedFrame_->GetCurrentView();
+    ASSERT_TRUE(WaitFor([&] { return !view->GetBrowser()->IsBusy(); }));
+    EXPECT_FALSE(refreshEnabled()) << "nothing is shown: " << view->GetCurrentUrl();
+
+    const std::string page = server_.BaseUrl() + "/page.html";
+    view->Navigate(page);
+    EXPECT_TRUE(WaitFor([&] { return view->GetCurrentUrl() == page && refreshEnabled(); })) << view->GetCurrentUrl();
 }
 
 TEST_F(FeedPageTest, ADoubleClickedTabClosesAndTheLastTabStays)

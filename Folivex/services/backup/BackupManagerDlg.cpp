@@ -39,6 +39,14 @@ constexpr int kMinDateWidth = 150;
 constexpr int kMemoColumn = 2;
 
 constexpr char kNotConfiguredText[] = "配置文件错误，无法获取备份服务器的地址";
+// Under the list: the fetch while it runs, then how it ended.
+constexpr char kListWaitText[] = "正在获取备份列表，请稍候……";
+constexpr char kNoBackupText[] = "服务器上没有备份文件。";
+constexpr char kListFailedText[] = "无法获取备份列表。";
+
+std::string CountText(std::size_t count) {
+  return count == 0 ? std::string(kNoBackupText) : "共有" + std::to_string(count) + "个备份文件。";
+}
 
 }  // namespace
 
@@ -65,6 +73,8 @@ CBackupManagerDlg::CBackupManagerDlg(const std::string& userId, wxWindow* parent
   paint.RefreshMetrics();
   report_->SetBackgroundColour(ReportColour(paint.GetBackColor()));
   top->Add(report_, 1, wxALL | wxEXPAND, 8);
+  status_ = new wxStaticText(this, kStatusId, wxString::FromUTF8(kListWaitText));
+  top->Add(status_, 0, wxLEFT | wxRIGHT | wxEXPAND, 8);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->AddStretchSpacer();
   buttons->Add(new wxButton(this, kDownloadId, wxString::FromUTF8("下载")), 0, wxRIGHT, 6);
@@ -109,12 +119,24 @@ void CBackupManagerDlg::OnListFetched(const BackupCallOutcome& outcome) {
   fetched_ = true;
   // An empty list must not stand for one that could not be had.
   if (!outcome.ok()) {
+    SetStatus(outcome.text.empty() ? kListFailedText : outcome.text);
     if (!outcome.text.empty() && !state_->stop->load())
       ShowMessageBox("", outcome.text, "", this, kCaptionError, MB_OK | MB_ICONWARNING);
     return;
   }
   entries_.insert(entries_.end(), outcome.entries.begin(), outcome.entries.end());
+  SetStatus(CountText(entries_.size()));
   FillList();
+}
+
+void CBackupManagerDlg::SetStatus(const std::string& text) {
+  // A long failure wraps within the list's width; the dialog grows to show
+  // every line.
+  status_->SetLabel(wxString::FromUTF8(text));
+  status_->Wrap(report_->GetSize().x);
+  const wxSize needed = GetSizer()->GetMinSize();
+  if (GetClientSize().y < needed.y) SetClientSize(GetClientSize().x, needed.y);
+  Layout();
 }
 
 void CBackupManagerDlg::FillList() {
@@ -151,6 +173,7 @@ void CBackupManagerDlg::OnDelete(wxCommandEvent&) {
   if (!DeleteBackupFile(entries_[static_cast<std::size_t>(row)].id)) return;
   entries_.erase(entries_.begin() + row);
   report_->DeleteItem(row);
+  SetStatus(CountText(entries_.size()));
 }
 
 void CBackupManagerDlg::OnDownload(wxCommandEvent&) {

@@ -4,7 +4,8 @@
 // service after a question; "下载" restores one into a folder the user
 // picks, as the main frame's background task 8, and closes the dialog.
 //
-// The list is fetched once, on a worker that touches no window: it hands
+// The list is fetched once (the line under the list says so while it runs
+// and then how it ended), on a worker that touches no window: it hands
 // the entries back to the dialog on the user-interface thread, and only
 // while the dialog exists; closing the dialog stops the fetch.
 
@@ -23,12 +24,15 @@
 
 class CListCellTip;
 class wxListView;
+class wxStaticText;
 
 class CBackupManagerDlg : public wxDialog {
  public:
   static constexpr int kListId = 1000;
   static constexpr int kDownloadId = 1062;
   static constexpr int kDeleteId = 1063;
+  // The line under the list that tells the fetch's wait and its end.
+  static constexpr int kStatusId = 1064;
 
   CBackupManagerDlg(const std::string& userId, wxWindow* parent, IBackupTaskSlot& slot, HWND mainWindow);
   ~CBackupManagerDlg() override;
@@ -53,6 +57,7 @@ class CBackupManagerDlg : public wxDialog {
 
   void ListThreadProc();
   void OnListFetched(const BackupCallOutcome& outcome);
+  void SetStatus(const std::string& text);
   void OnDownload(wxCommandEvent& event);
   void OnDelete(wxCommandEvent& event);
 
@@ -61,6 +66,7 @@ class CBackupManagerDlg : public wxDialog {
   HWND mainWindow_;
   BackupSettings settings_;
   wxListView* report_ = nullptr;
+  wxStaticText* status_ = nullptr;
   wxImageList images_;
   std::unique_ptr<CListCellTip> memoTip_;
   std::vector<BackupEntry> entries_;

@@ -47,7 +47,10 @@ constexpr char kTitleSql[] = "SELECT LIID,Title FROM Literature WHERE LIID IN (%
 constexpr char kListSql[] =
     "SELECT Adjunct.Title,Adjunct.Link, Adjunct.LIID,Literature.Title,Literature.AccessNum,Adjunct.Tag"
     " FROM Adjunct LEFT JOIN Literature ON Literature.LIID=Adjunct.LIID"
-    " WHERE Adjunct.TableID=1 AND (Adjunct.Tag&?) != 0 AND Adjunct.LIID IN (%s)"
+    // A link marked as a full text, or (when `?` is 1) a full text that is a
+    // web address rather than a file, as an imported RIS "L1" leaves it.
+    " WHERE Adjunct.TableID=1 AND ((Adjunct.Tag&?) != 0 OR (? AND (Adjunct.Tag&15)=1"
+    " AND (Adjunct.Link LIKE 'http://%' OR Adjunct.Link LIKE 'https://%'))) AND Adjunct.LIID IN (%s)"
     // A record's rows together and its links in the order they were stored.
     " ORDER BY Adjunct.LIID,Adjunct.ADID";
 constexpr char kCnkiSql[] =
@@ -240,7 +243,9 @@ struct FreeFileRun {
   std::vector<std::int32_t> RecordIds() const { return FolIO::ParseIdList(ids); }
 
   std::vector<LinkRow> ReadListRows(const std::vector<std::int32_t>& records) const {
-    SqlParams params{Variant(std::int32_t{freeOnly ? kAdjunctFreeFullTextLink : kAdjunctFullTextLink})};
+    // A web full text is no free full text link: only the full run takes it.
+    SqlParams params{Variant(std::int32_t{freeOnly ? kAdjunctFreeFullTextLink : kAdjunctFullTextLink}),
+                     Variant(std::int32_t{freeOnly ? 0 : 1})};
     for (const std::int32_t id : records) params.emplace_back(id);
     std::vector<LinkRow> rows;
     Connection().ForEach(WithIdMarks(kListSql, records.size()), params,

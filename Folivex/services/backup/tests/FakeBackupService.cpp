@@ -130,6 +130,8 @@ void FakeBackupService::HoldLists() {
   std::lock_guard guard(lock_);
   holdLists_ = true;
   released_ = false;
+  listHeld_ = false;
+  listHoldOver_ = false;
 }
 
 bool FakeBackupService::WaitUntilListHeld() {

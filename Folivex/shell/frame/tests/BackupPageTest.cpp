@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -392,6 +393,69 @@ TEST_F(BackupPageTest, TheListDialogClosesWhileItsListIsOnTheWay) {
   ASSERT_TRUE(Folivex::Test::PollUntil([&] { return service.ListHoldOver(); }));
   ASSERT_TRUE(Folivex::Test::DispatchQueued());
   EXPECT_EQ(boxes.Count(), 0);
+  EXPECT_FALSE(watchdog.Fired());
+}
+
+// A service that keeps the list waiting: the line under the list says that
+// the list is on its way while the reply is held, and once the reply came,
+// how the fetch ended: the count of the listed backups, or the failure with
+// its cause, also told in a box.
+TEST_F(BackupPageTest, TheListSaysItIsOnTheWayAndHowTheFetchEnded) {
+  Folivex::Test::ModalWatchdog watchdog;
+  struct Case {
+    const char* name;
+    std::optional<FakeBackupService::Canned> reply;  // none: the service's list
+    std::string ended;                                // the line's start at the end
+    int rows;
+  };
+  const Case cases[] = {
+      {"the list", std::nullopt, "共有1个备份文件。", 1},
+      {"a 500", FakeBackupService::Canned{500, "oops"}, "连接服务器获取备份文件列表失败：", 0},
+  };
+  service.AddBackup({0, "n", "m", "<RAL/>"});
+  auto account = Account();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.reply) service.SetCanned(FakeBackupService::kListPath, *c.reply);
+    service.HoldLists();
+    std::vector<std::string> told;
+    OnModal<CMessageBox> boxes([&](CMessageBox& box) {
+      told.push_back(TextOf(box));
+      box.EndModal(wxID_OK);
+    });
+    std::string waiting, ended;
+    int rows = -1;
+    OnModal<CBackupManagerDlg> list([&](CBackupManagerDlg& dialog) {
+      wxWindow* status = dialog.FindWindow(CBackupManagerDlg::kStatusId);
+      ASSERT_TRUE(status);
+      ASSERT_TRUE(service.WaitUntilListHeld());
+      ASSERT_TRUE(DispatchUntil([&] { return status->IsShownOnScreen(); }));
+      // The whole text is shown, on as many lines as it takes.
+      const auto whole = [&] {
+        return status->GetSize().x >= status->GetBestSize().x && status->GetSize().y >= status->GetBestSize().y &&
+               dialog.GetClientRect().Contains(status->GetRect());
+      };
+      waiting = status->GetLabel().utf8_string();
+      EXPECT_TRUE(whole()) << waiting;
+      if (c.rows == 1) SaveScreenshot(&dialog, "backup-list-waiting.png");
+      service.Release();
+      ASSERT_TRUE(DispatchUntil([&] { return dialog.IsListFetched(); }));
+      ended = status->GetLabel().utf8_string();
+      EXPECT_TRUE(DispatchUntil(whole)) << ended;
+      std::erase(ended, '\n');  // the lines of a wrapped text
+      if (c.rows == 0) SaveScreenshot(&dialog, "backup-list-failed.png");
+      rows = dialog.GetReport()->GetItemCount();
+      dialog.EndModal(wxID_CANCEL);
+    });
+    ASSERT_TRUE(Ribbon(CommandIds::kBackupList));
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(waiting, "正在获取备份列表，请稍候……");
+    EXPECT_TRUE(ended.starts_with(c.ended)) << ended;
+    EXPECT_GT(ended.size(), c.ended.size() * (c.rows == 0)) << "the failure names no cause";
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(told, c.rows ? std::vector<std::string>{} : std::vector<std::string>{ended});
+  }
+  EXPECT_EQ(account.Count(), 1);
   EXPECT_FALSE(watchdog.Fired());
 }
 

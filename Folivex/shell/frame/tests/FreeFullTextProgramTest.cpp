@@ -28,6 +28,12 @@
 #include "Folivex/recordview/pages/EditorDataObject.h"
 #include "Folivex/recordview/pane/LiteratureDlg.h"
 #include "Folivex/recordview/pane/LowRightTabsView.h"
+#include "FolIO/ICollections.h"
+#include "FolIO/IdList.h"
+#include "FolIO/import/ImportFilterIds.h"
+#include "FolIO/ui/FolderChooserDlg.h"
+#include "Folivex/shell/frame/HandedFileImport.h"
+#include "tests/support/ChooserFolderPick.h"
 #include "Folivex/services/freefile/DownFreeFileDlg.h"
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
 #include "Folivex/shell/frame/tests/LiteraturePageSteps.h"
@@ -76,6 +82,29 @@ class FreeFullTextProgramTest : public Folivex::Test::AppStartFixture {
     return liid;
   }
 
+  // The bytes of each full text the record keeps as a file, by the path
+  // its attachment opens.
+  static std::vector<std::string> StoredFullTexts(std::int32_t liid) {
+    std::vector<std::string> files;
+    CComPtr<ILIRecord> record;
+    EXPECT_EQ(GetSysManager()->GetDatabase()->GetRecord(liid, nullptr, &record), S_OK);
+    Variant value;
+    if (!record || record->GetField(Variant(std::int32_t{80}), &value) != S_OK) return files;
+    const CComQIPtr<IUnknownCollection> attachments(value.ObjectValue().Get());
+    std::int32_t count = 0;
+    if (attachments) attachments->get_Count(&count);
+    for (std::int32_t i = 0; i < count; ++i) {
+      CComPtr<IUnknown> item;
+      attachments->get_Item(i, &item);
+      const CComQIPtr<ILIAdjunct> attachment(item.Get());
+      std::string title, path;
+      if (!attachment || attachment->GetTitle(&title) != S_OK || title != "全文文件") continue;
+      attachment->GetLink(&path);
+      files.push_back(Folivex::Test::ReadBytes(path));
+    }
+    return files;
+  }
+
   static int FullTexts(std::int32_t liid) {
     CComPtr<ILIRecord> record;
     EXPECT_EQ(GetSysManager()->GetDatabase()->GetRecord(liid, nullptr, &record), S_OK);
@@ -111,6 +140,13 @@ class FreeFullTextProgramTest : public Folivex::Test::AppStartFixture {
   };
 
   ~FreeFullTextProgramTest() override { gate_.Open(); }
+
+  // Selects the records `ids` in the list, and no other.
+  static void SelectOnly(CLIReportWnd* list, const std::vector<std::int32_t>& ids) {
+    for (int row = 0; row < list->GetItemCount(); ++row)
+      list->SetItemState(row, std::ranges::count(ids, list->GetRecordId(row)) ? wxLIST_STATE_SELECTED : 0,
+                         wxLIST_STATE_SELECTED);
+  }
 
   ReplyGate gate_;
   Folivex::Test::WindowManager manager_;
@@ -278,6 +314,64 @@ TEST_F(FreeFullTextProgramTest, TheBackgroundDownloadEndsInANoticeThatSaysWhyRec
   EXPECT_EQ(list->GetCategoryCount(2), 1);
   Settle(frame);
   Folivex::Test::SaveWindowScreenshot(frame, "free-fulltext-background.png");
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+// A RIS file's "L1" names the full text by its web address; the import
+// keeps it as a full text that is a link, and the list's "下载全文" fetches
+// it as it fetches a record's full-text links.
+TEST_F(FreeFullTextProgramTest, TheListsDownloadFetchesTheWebPdfAnImportedL1Names) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  const FolderNodeData* target = FolderTree(frame)->GetSelectedNodeData();
+  ASSERT_TRUE(target && target->kind == kFolderNode);
+  std::string folderName;
+  ASSERT_EQ(target->folder->GetName(&folderName), S_OK);
+  const std::filesystem::path ris =
+      folder_.WriteFile("l1.ris", "TY  - JOUR\r\nTI  - Beta blockers after infarction\r\nL1  - " + server_.BaseUrl() +
+                                      "/paper.pdf\r\nER  - \r\n");
+  {
+    OnModal<FolIO::FolderChooserDlg> chooser(
+        [&](FolIO::FolderChooserDlg& dialog) { Folivex::Test::PickChooserFolder(dialog, folderName); });
+    CHandedFileImport(frame).ImportHandedFile(ris.string(), FolIO::kRisFilterId);
+    ASSERT_EQ(chooser.Count(), 1);
+  }
+  std::string imported;
+  ASSERT_EQ(GetSysManager()->GetDatabase()->GetNamedValue("LastImportIDs", &imported), S_OK);
+  const std::vector<std::int32_t> added = FolIO::ParseIdList(imported);
+  ASSERT_EQ(added.size(), 1u) << imported;
+  const std::int32_t liid = added[0];
+  ASSERT_TRUE(StoredFullTexts(liid).empty());
+
+  ShowFolder(target->id, liid);
+  CLIReportWnd* list = CLIReportWnd::GetRegistered();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(DispatchUntil([&] { return list->IsLoaded() && list->GetItemCount() >= 1; }));
+  SelectOnly(list, {liid});
+  ASSERT_EQ(list->GetSelectedItemCount(), 1);
+
+  OnModal<CWorkTipBox> started([](CWorkTipBox& box) { box.EndModal(wxID_OK); });
+  std::vector<std::string> told;
+  OnModal<CMessageBox> boxes([&](CMessageBox& box) {
+    told.push_back(box.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
+    box.EndModal(IDOK);
+  });
+  // A notice an earlier run left is no notice of this one.
+  for (wxWindow* window : wxTopLevelWindows)
+    if (dynamic_cast<CPopupNotice*>(window)) window->Hide();
+  ASSERT_TRUE(frame->IsCommandEnabled(ListCommandIds::kDownloadFulltext));
+  ASSERT_TRUE(frame->ExecuteCommand(ListCommandIds::kDownloadFulltext));
+  const CPopupNotice* notice = nullptr;
+  ASSERT_TRUE(DispatchUntil([&] {
+    for (wxWindow* window : wxTopLevelWindows)
+      if (auto* shown = dynamic_cast<CPopupNotice*>(window); shown && shown->IsShown()) notice = shown;
+    return notice != nullptr;
+  })) << "no notice";
+  EXPECT_TRUE(told.empty()) << told.front();
+  EXPECT_EQ(notice->Text().body, "　　Folivex下载全文文件已经完成，本次成功下载1条全文，请查看全文文件。");
+  EXPECT_EQ(StoredFullTexts(liid), std::vector<std::string>{kPdf});
   Close();
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
 }
