@@ -354,8 +354,9 @@ struct FreeFileRun {
   void Download2() {
     Caught("CDownFreeFileDlg::Download2", [&] {
       ids = std::to_string(recordId);
-      if (DownloadByCnkiFirst() || stored.load() >= 1 || stopFlag.load()) return;
+      // Said from the start: the record-page pass is a try of the link too.
       Report([&](IDownFreeFileView& v) { v.ShowText("正在下载:" + linkTitle + "\n" + link); });
+      if (DownloadByCnkiFirst() || stored.load() >= 1 || stopFlag.load()) return;
       LinkPasses();
       if (!stopFlag.load()) outcome = stored.load() > 0 ? CDownFreeFile::kStored : CDownFreeFile::kNotStored;
     });

@@ -287,4 +287,62 @@ TEST_F(DownFreeFileDlgTest, ARefusedOrUnansweredLinkEndsSoonWithItsCause) {
   released.notify_all();
 }
 
+// While the single link waits for a silent server, its text counts the
+// seconds waited below the link; 中止 ends the wait.
+TEST_F(DownFreeFileDlgTest, TheSingleLinksWaitCountsItsSeconds) {
+  // Long enough for the count to show, short enough that a run without it
+  // ends on its own.
+  struct Timeout {
+    Timeout() { SetFullTextReplyTimeout(5s); }
+    ~Timeout() { SetFullTextReplyTimeout(CDownload::kDefaultTimeout); }
+  } timeout;
+  Folivex::Test::LoopbackHttpServer server;
+  struct Hold {
+    std::mutex lock;
+    std::condition_variable released;
+    bool release = false;
+    // Before the server goes, so that it finds no request held.
+    ~Hold() {
+      {
+        std::lock_guard guard(lock);
+        release = true;
+      }
+      released.notify_all();
+    }
+  } hold;
+  server.Get("/hangs.pdf", [&](const httplib::Request&, httplib::Response&) {
+    std::unique_lock guard(hold.lock);
+    hold.released.wait(guard, [&] { return hold.release; });
+  });
+  server.Start();
+  const std::string link = server.BaseUrl() + "/hangs.pdf";
+  const std::int32_t liid = RecordWithLinks({{link, ""}});
+  ModalWatchdog watchdog;
+  auto boxes = Boxes(IDYES);
+  // Looks at the text as it changes, without a wait of its own: once the
+  // count shows, 中止. A run that never shows it ends by itself.
+  std::string waiting;
+  wxTimer look;
+  look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* window : wxTopLevelWindows) {
+      auto* dialog = dynamic_cast<CDownFreeFileDlg*>(window);
+      if (!dialog || !dialog->IsModal()) continue;
+      const std::string text = dialog->FindWindow(CDownFreeFileDlg::kTextId)->GetLabel().utf8_string();
+      if (text.find("已等待") == std::string::npos) return;
+      look.Stop();
+      waiting = text;
+      wxCommandEvent click(wxEVT_BUTTON, CDownFreeFileDlg::kStopId);
+      dynamic_cast<wxButton*>(dialog->FindWindow(CDownFreeFileDlg::kStopId))->Command(click);  // asks, stops, waits
+      return;
+    }
+  });
+  look.Start(20);
+  {
+    CDownFreeFileDlg dialog(&DownloadPdfDirect, liid, 4711, link, "Heart", nullptr);
+    EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+  }
+  EXPECT_FALSE(watchdog.Fired());
+  EXPECT_EQ(waiting, "正在下载:Heart\n" + link + "\n已等待1秒");
+}
+
 }  // namespace
