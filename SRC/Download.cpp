@@ -378,12 +378,12 @@ bool CDownload::DownloadToStream(const std::string& url, IStream* target, const 
                                  bool resume) {
   CStreamHelper stream(target);
   redirectUrl_.clear();
-  error_.clear();
+  ClearFailure();
   CParseURL parts;
   if (!target)
     return false;
   if (const std::string refusal = RefusalText(parts, url); !refusal.empty()) {
-    Fail(refusal);
+    Fail(refusal, FailureKind::kUnreachable);
     return false;
   }
   if (!OpenSession())
@@ -491,9 +491,11 @@ bool CDownload::DownloadToStream(const std::string& url, IStream* target, const 
 
   const auto code = static_cast<CURLcode>(Perform(transfer));
   std::string error;
+  FailureKind kind = FailureKind::kOther;
   const bool finished = code == CURLE_OK;
   if (!finished) {
     error = FailureText(transfer, code);
+    kind = KindOf(transfer, code);
     TraceFailure(transfer, code, error, url);
   } else if (transfer.headers.Status() == 0) {
     error = "查询返回状态失败";
@@ -516,13 +518,37 @@ bool CDownload::DownloadToStream(const std::string& url, IStream* target, const 
     contentDisposition_ = transfer.headers.ContentDisposition();
     return true;
   }
-  Fail(error);
+  Fail(error, kind);
   return false;
 }
 
-void CDownload::Fail(const std::string& text) {
+void CDownload::Fail(const std::string& text, FailureKind kind) {
   error_ = text;
+  failureKind_ = kind;
   SetLastErrorText("%s", text.c_str());
+}
+
+CDownload::FailureKind CDownload::KindOf(const Transfer& transfer, int code) const {
+  if (transfer.stop == Transfer::Stop::Stalled)
+    return FailureKind::kNoAnswer;
+  if (transfer.stop != Transfer::Stop::None)
+    return FailureKind::kOther;
+  switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return FailureKind::kUnreachable;
+    case CURLE_OPERATION_TIMEDOUT: {
+      // Only the connect time-out: the deadline and the minimum speed cut
+      // a transfer that was answered.
+      curl_off_t connected = 0;
+      curl_easy_getinfo(Handle(curl_), CURLINFO_CONNECT_TIME_T, &connected);
+      return connected == 0 && Clock::now() - transfer.started < deadline_ ? FailureKind::kNoAnswer
+                                                                           : FailureKind::kOther;
+    }
+    default:
+      return FailureKind::kOther;
+  }
 }
 
 std::string CDownload::FailureText(const Transfer& transfer, int code) const {
@@ -581,7 +607,7 @@ void CDownload::TraceFailure(const Transfer& transfer, int code, const std::stri
 }
 
 bool CDownload::DownloadToFile(const std::string& url, const std::string& path, bool resume) {
-  error_.clear();
+  ClearFailure();
   // A resumed download adds to what is there; after a failure the part
   // stays for the next try.
   std::error_code sizeError;
@@ -597,7 +623,7 @@ bool CDownload::DownloadToFile(const std::string& url, const std::string& path, 
 
 bool CDownload::DownloadWithHeadersToFile(const std::string& url, const std::string& headers, const void* postData,
                                           int postLength, const std::string& path) {
-  error_.clear();
+  ClearFailure();
   extraHeaders_ = headers;
   return WriteFileWhenWhole(
       path, [&](IStream* file) { return DownloadToStream(url, file, postData, postLength, false); });
@@ -641,7 +667,7 @@ int CDownload::HttpPostMultiFile(const std::string& url, const char* headerText,
   const int capacity = replyLength ? *replyLength : 0;
   if (replyLength)
     *replyLength = 0;
-  error_.clear();
+  ClearFailure();
   CParseURL parts;
   if (const std::string refusal = RefusalText(parts, url); !refusal.empty()) {
     Fail(refusal);

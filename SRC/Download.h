@@ -112,6 +112,13 @@ class CDownload {
   // has it; empty after a success. Unlike the last error text, no other
   // request's failure replaces it: callers show this one.
   const std::string& GetErrorText() const { return error_; }
+  // What the last failure says of the server, for a caller that decides
+  // whether the address deserves another try: none reached (refused, no
+  // such host, an address that is no web address), none answered within the
+  // time-outs (connecting, or waiting for the reply), or another failure
+  // (the server answered with a refusal, or the transfer broke off).
+  enum class FailureKind { kNone, kUnreachable, kNoAnswer, kOther };
+  FailureKind GetFailureKind() const { return failureKind_; }
   const std::string& GetContentDisposition() const { return contentDisposition_; }
   const std::string& GetRedirectUrl() const { return redirectUrl_; }
   const std::string& GetCharset() const { return charset_; }
@@ -155,7 +162,13 @@ class CDownload {
   // record with libcurl's own text and the URL without user part or query.
   std::string FailureText(const Transfer& transfer, int code) const;
   // Stores the text as this object's and the module's last error text.
-  void Fail(const std::string& text);
+  void Fail(const std::string& text, FailureKind kind = FailureKind::kOther);
+  void ClearFailure() {
+    error_.clear();
+    failureKind_ = FailureKind::kNone;
+  }
+  // What a transfer that did not finish says of its server.
+  FailureKind KindOf(const Transfer& transfer, int code) const;
   void TraceFailure(const Transfer& transfer, int code, const std::string& text, const std::string& url) const;
   // Runs `transfer` into a temporary file beside `path` that replaces it
   // once the transfer succeeded; a failure leaves no file behind.
@@ -168,6 +181,7 @@ class CDownload {
   bool proxied_ = false;
 
   std::string error_;
+  FailureKind failureKind_ = FailureKind::kNone;
   std::string contentDisposition_;
   std::string redirectUrl_;
   std::string charset_;

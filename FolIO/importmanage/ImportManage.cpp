@@ -2,11 +2,13 @@
 
 #include "FolIO/Collections.h"
 #include "FolIO/EngineCall_p.h"
+#include "FolIO/import/ImportFilterIds.h"
 #include "FolIO/importmanage/FilterDetection.h"
 #include "FolIO/importmanage/PluginLoader.h"
 #include "FolIO/importmanage/PluginTask.h"
 #include "FolIO/importmanage/TaskStream.h"
 #include "FolIO/plugin/IPluginTask.h"
+#include "FolIO/plugin/TaskValues.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/Guid.h"
 #include "Platform/ProgramFolder.h"
@@ -18,6 +20,32 @@ namespace FolIO {
 namespace {
 
 constexpr const char* kImportManageSource = "ImportManage";
+
+// The names the program shows for the plug-ins it asks for by id. A plug-in
+// that is not installed cannot name itself, and its number means nothing
+// to the user.
+struct KnownPlugin {
+    std::string_view id;
+    const char* name;
+};
+constexpr KnownPlugin kKnownPlugins[] = {
+    {kPubMedPluginId, "PubMed检索"},
+    {kCnkiPluginId, "CNKI检索"},
+    {kWanfangPluginId, "万方数据"},
+    {kPerioscanPluginId, "Perioscan检索"},
+    {kChineseJournalPluginId, "中华医学会数字期刊检索"},
+    {kGoogleScholarPluginId, "谷歌学术检索"},
+};
+
+// What a task for a plug-in that is not installed says: the plug-in by its
+// name, or without one where the program knows none for it.
+std::string MissingPluginText(const GUID& id)
+{
+    for (const KnownPlugin& known : kKnownPlugins)
+        if (TryParseGuid(known.id) == id)
+            return std::string("本机没有安装“") + known.name + "”插件。";
+    return "本机没有安装这项工作所需的插件。";
+}
 
 } // namespace
 
@@ -76,7 +104,7 @@ HRESULT ImportManage::CreateTask(const Variant& what, IUserTable* database, IPlu
                 throw CComError(E_INVALIDARG, "“" + what.StringValue() + "”不是导入过滤器或插件的编号");
             plugin = Find(*id);
             if (!plugin)
-                throw CComError(CLASS_E_CLASSNOTAVAILABLE, "没有编号为" + what.StringValue() + "的导入过滤器或插件");
+                throw CComError(CLASS_E_CLASSNOTAVAILABLE, MissingPluginText(*id));
             break;
         }
         case VT_UNKNOWN:
@@ -105,8 +133,15 @@ CComPtr<IPluginTask> ImportManage::LoadTask(IStream* stream, IUserTable* databas
         if (!id)
             throw CComError(E_INVALIDARG, "保存的导入任务已损坏或不是导入任务");
         plugin = Find(*id);
-        if (!plugin)
-            throw CComError(CLASS_E_CLASSNOTAVAILABLE, "保存的导入任务所用的插件" + saved.pluginId + "没有加载");
+        if (!plugin) {
+            // The task by the name the user gave it, where it has one.
+            const auto name = saved.values.find(std::string(TaskValue::kUpdateName));
+            const std::string task = name != saved.values.end() && name->second.Type() == VT_BSTR &&
+                                             !name->second.StringValue().empty()
+                                         ? "任务“" + name->second.StringValue() + "”无法运行："
+                                         : std::string("保存的任务无法运行：");
+            throw CComError(CLASS_E_CLASSNOTAVAILABLE, task + MissingPluginText(*id));
+        }
     }
     const auto task = MakeComObject<PluginTask>(CComPtr<ImportManage>(this), plugin, database);
     task->Restore(saved);

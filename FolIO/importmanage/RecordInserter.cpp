@@ -153,6 +153,7 @@ RecordInserter::RecordInserter(CUserTable& database, ILIFolder* target, ITemplat
     ThrowIfFailed(target_->GetId(&targetId_), ILIFolder::kIID);
     if (!templates)
         return;
+    templates_ = templates;
     std::int32_t count = 0;
     ThrowIfFailed(templates->GetCount(&count), ITemplates::kIID);
     for (std::int32_t i = 0; i < count; ++i) {
@@ -170,6 +171,21 @@ bool RecordInserter::IsSourceFile(const std::string& link) const
         return false;
     std::error_code error;
     return std::filesystem::equivalent(sourceFile_, link, error);
+}
+
+std::string RecordInserter::FieldCaption(const Variant& type, std::string_view column) const
+{
+    if (templates_)
+        for (const Variant& key : {type, Variant(FormatGuid(kGeneralTemplateGuid))}) {
+            CComPtr<ITemplate> item;
+            CComPtr<ITemplateField> field;
+            std::string caption;
+            if (templates_->GetTemplate(key, &item) == S_OK && item &&
+                item->GetField(Variant(std::string(column)), &field) == S_OK && field &&
+                SUCCEEDED(field->GetCaption(&caption)) && !caption.empty())
+                return caption;
+        }
+    return std::string(column);
 }
 
 std::string RecordInserter::LiteratureType(ImportRecord& record, std::vector<ImportIssue>& issues) const
@@ -200,11 +216,11 @@ std::int32_t RecordInserter::InsertRow(ImportRecord& record, std::vector<ImportI
             continue;
         if (CutToFieldLimit(field.value))
             issues.push_back({record.line, ImportLoss::Lost,
-                              "“" + std::string(field.column) + "”长于1MB，只导入了它的前1MB"});
+                              "“" + FieldCaption(slots_[plan.type], field.column) + "”长于1MB，只导入了它的前1MB"});
         std::optional<Variant> value = ColumnValue(plan.columns[at].storage, field.value);
         if (!value) {
             issues.push_back({record.line, ImportLoss::Lost,
-                              "“" + std::string(field.column) + "”的值“" + field.value + "”不是" +
+                              "“" + FieldCaption(slots_[plan.type], field.column) + "”的值“" + field.value + "”不是" +
                                   (plan.columns[at].storage == FieldStorage::Date ? "日期" : "数字") + "，没有导入"});
             continue;
         }

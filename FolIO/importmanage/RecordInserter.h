@@ -36,6 +36,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -65,6 +66,10 @@ private:
     bool IsSourceFile(const std::string& link) const;
     // The record's type, moved out of it when it is known.
     std::string LiteratureType(ImportRecord& record, std::vector<ImportIssue>& issues) const;
+    // The name a report gives a field: its caption in the record's type, else
+    // in the general type, as the user reads it in the record; the column
+    // only where no type names it.
+    std::string FieldCaption(const Variant& type, std::string_view column) const;
     // The columns of one insert, by their place among the importable ones.
     using ColumnSet = std::bitset<96>;
 
@@ -85,6 +90,7 @@ private:
     std::int32_t targetId_ = 0;
     // The known literature types; empty when any GUID is taken.
     std::set<GUID> types_;
+    CComPtr<ITemplates> templates_;
     double now_;
     std::map<std::vector<std::string>, std::int32_t> folders_;
     // The names this import stored under a parent, each with the name the

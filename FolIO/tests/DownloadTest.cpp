@@ -372,9 +372,10 @@ TEST_F(DownloadTest, StallsAndCutRepliesFailInsteadOfHangingOrSucceeding) {
   const struct {
     const char* path;
     const char* kept;
+    CDownload::FailureKind kind;  // no answer at all, or a reply that broke off
   } cases[] = {
-      {"/stall-reply", ""},
-      {"/cut", "0123456789"},
+      {"/stall-reply", "", CDownload::FailureKind::kNoAnswer},
+      {"/cut", "0123456789", CDownload::FailureKind::kOther},
   };
   for (const auto& c : cases) {
     CDownload download;
@@ -384,6 +385,7 @@ TEST_F(DownloadTest, StallsAndCutRepliesFailInsteadOfHangingOrSucceeding) {
     EXPECT_EQ(AsText(target->Bytes()), c.kept) << c.path;
     EXPECT_FALSE(ErrorManager::GetErrorText().empty()) << c.path;
     EXPECT_NE(ErrorManager::GetErrorText(), "nothing yet") << c.path;
+    EXPECT_EQ(download.GetFailureKind(), c.kind) << c.path;
   }
 }
 
@@ -830,6 +832,8 @@ TEST_F(DownloadTest, HostilePeersEndWithinTheirBoundsAndTheirTexts) {
     std::function<void(CDownload&)> bounds;
     std::string text;
     std::uint64_t maxKept;
+    // What the failure says of the server; none after a success.
+    CDownload::FailureKind kind = CDownload::FailureKind::kOther;
   } cases[] = {
       {"gzip bomb 100 KB to 100 MiB", Peer().Url("/gzip-bomb?100"), limit(kLimit), kDownloadTooLargeText, kLimit},
       {"gzip bomb 1 MB to 1 GiB", Peer().Url("/gzip-bomb?1024"), limit(kLimit), kDownloadTooLargeText, kLimit},
@@ -848,7 +852,10 @@ TEST_F(DownloadTest, HostilePeersEndWithinTheirBoundsAndTheirTexts) {
       {"redirect to file:", server_.BaseUrl() + "/to-file", none, DownloadErrorText(1), 0},
       {"redirect to gopher:", server_.BaseUrl() + "/to-gopher", none, DownloadErrorText(1), 0},
       {"407 without a proxy asked", server_.BaseUrl() + "/407", none, "代理需要验证", 0},
-      {"refused connection", "http://127.0.0.1:" + std::to_string(closedPort) + "/", none, "无法连接到服务器", 0},
+      {"refused connection", "http://127.0.0.1:" + std::to_string(closedPort) + "/", none, "无法连接到服务器", 0,
+       CDownload::FailureKind::kUnreachable},
+      {"not a web address", "file:///etc/passwd", none, DownloadErrorText(1), 0,
+       CDownload::FailureKind::kUnreachable},
       {"self-signed certificate", tls.TlsUrl("/whole"), none, "服务器的安全证书不受信任", 0},
       {"the same certificate trusted", tls.TlsUrl("/whole"),
        [&](CDownload& d) { d.SetTrustedCertificates(trusted); }, kSucceeds, 10},
@@ -879,6 +886,7 @@ TEST_F(DownloadTest, HostilePeersEndWithinTheirBoundsAndTheirTexts) {
       if (!ok) {
         EXPECT_EQ(ErrorManager::GetErrorText(), c.text) << toFile;
       }
+      EXPECT_EQ(download.GetFailureKind(), ok ? CDownload::FailureKind::kNone : c.kind) << toFile;
       EXPECT_LE(kept, c.maxKept) << toFile;
     }
   }

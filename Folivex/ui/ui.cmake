@@ -61,6 +61,7 @@ add_library(folivex_ui_ui STATIC
   ${_ui}/SplitterWnd.cpp
   ${_ui}/StockButtonLabels.cpp
   ${_ui}/ChooserTitles.cpp
+  ${_ui}/ToolkitTexts.cpp
   ${_ui}/AffirmativeDefault.cpp
   ${_ui}/TipWnd.cpp
   ${_ui}/ToolbarItemRect.cpp

@@ -281,7 +281,7 @@ TEST_F(ImportFixture, AFileReadInChunksLosesNoRecordAndCountsItsLines)
     EXPECT_EQ(Scalar("SELECT Author FROM Literature WHERE Title='Record 2500'"), "Author, 2500");
     const std::string report = ErrorManager::GetErrorText();
     EXPECT_NE(report.find("第" + std::to_string(4 + 2500 * 5 + 1) + "行"), std::string::npos) << report;
-    EXPECT_NE(report.find("第1行：“Abstract”长于1MB"), std::string::npos) << report;
+    EXPECT_NE(report.find("第1行：“摘要”长于1MB"), std::string::npos) << report;
 }
 
 TEST_F(ImportFixture, AValueThatIsNoNumberIsLeftOutOfItsRecordOnly)
@@ -291,12 +291,13 @@ TEST_F(ImportFixture, AValueThatIsNoNumberIsLeftOutOfItsRecordOnly)
     CComPtr<IPluginTask> task = TextTask(kRalFilterId.data(), ral);
     ASSERT_EQ(task->Run(kAllRecords), S_FALSE);
     EXPECT_EQ(Scalar("SELECT Title||'|'||IFNULL(PubYear,'null')||'|'||Vol FROM Literature"), "Year unknown|null|12");
-    EXPECT_NE(ErrorManager::GetErrorText().find("199x"), std::string::npos);
+    EXPECT_NE(ErrorManager::GetErrorText().find("“出版年”的值“199x”不是数字"), std::string::npos)
+        << ErrorManager::GetErrorText();
 }
 
 // A field longer than any real one (1 MiB) is stored cut at a whole
-// character, and the report names the record's line; the other fields and
-// records stay whole.
+// character, and the report names the record's line and the field as the
+// record shows it; the other fields and records stay whole.
 TEST_F(ImportFixture, AFieldOverItsLimitIsCutAndReported)
 {
     std::string title;
@@ -310,7 +311,7 @@ TEST_F(ImportFixture, AFieldOverItsLimitIsCutAndReported)
               std::to_string((std::size_t(1) << 20) - 1)) << "cut before the character the limit splits";
     EXPECT_EQ(Scalar("SELECT Title FROM Literature WHERE Title='Short'"), "Short");
     const std::string report = ErrorManager::GetErrorText();
-    EXPECT_NE(report.find("第1行：“Title”长于1MB"), std::string::npos) << report.substr(0, 400);
+    EXPECT_NE(report.find("第1行：“标题”长于1MB"), std::string::npos) << report.substr(0, 400);
 }
 
 TEST_F(ImportFixture, LastImportIdsNameTheRecordsOfTheLatestImport)

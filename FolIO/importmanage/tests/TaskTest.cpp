@@ -3,6 +3,7 @@
 
 #include "FolIO/DatabaseFile.h"
 #include "FolIO/import/ImportFilterIds.h"
+#include "FolIO/importmanage/TaskStream.h"
 #include "FolIO/importmanage/tests/ImportFixture.h"
 #include "FolIO/plugin/ISearchSetting.h"
 #include "FolIO/plugin/IServiceProvider.h"
@@ -204,6 +205,41 @@ TEST_F(ImportFixture, AStreamThatHoldsNoSavedTaskIsRefused)
             << content.size();
         EXPECT_FALSE(loaded);
         TakeErrorInfo();
+    }
+}
+
+// A plug-in that is not installed is named as the user knows it, never by
+// its number; a saved task by the name the user gave it.
+TEST_F(ImportFixture, ATaskForAMissingPluginNamesItWithoutItsNumber)
+{
+    const auto saved = [](const std::string& name) {
+        SavedTask task;
+        task.pluginId = kCnkiPluginId;
+        task.mode = kTaskModeAutoUpdate;
+        if (!name.empty())
+            task.values.emplace(std::string(TaskValue::kUpdateName), Variant(name));
+        auto stream = CMemoryStream::Create();
+        TaskStream::Write(stream, task);
+        return Variant(CComPtr<IUnknown>(CMemoryStream::Create(stream->Bytes()).Get()));
+    };
+    const struct {
+        const char* label;
+        Variant what;
+        const char* text;
+    } cases[] = {
+        {"CNKI手动更新", Variant(kCnkiPluginId.data()), "本机没有安装“CNKI检索”插件。"},
+        {"a well-formed id no plug-in has", Variant("{0F0F0F0F-1111-2222-3333-444455556666}"),
+         "本机没有安装这项工作所需的插件。"},
+        {"a saved auto-update task", saved("每周更新"), "任务“每周更新”无法运行：本机没有安装“CNKI检索”插件。"},
+        {"a saved task without a name", saved(""), "保存的任务无法运行：本机没有安装“CNKI检索”插件。"},
+    };
+    for (const auto& c : cases) {
+        CComPtr<IPluginTask> task;
+        EXPECT_EQ(manage->CreateTask(c.what, db, &task), CLASS_E_CLASSNOTAVAILABLE) << c.label;
+        EXPECT_FALSE(task) << c.label;
+        const std::optional<ErrorInfo> error = TakeErrorInfo();
+        ASSERT_TRUE(error) << c.label;
+        EXPECT_EQ(error->description, c.text) << c.label;
     }
 }
 

@@ -34,7 +34,7 @@ namespace {
 constexpr const char* kPubmedSearchButton =
     R"(<button class="button_search nowrap" id="search2" type="button" onclick="{external.PubMedOnSearch('')}" >Search</Button>)";
 constexpr const char* kPubmedBar =
-    R"(<DIV><input name="selectall" id="selectall" type="checkbox" onclick="if(this.checked){checkAll(1);}else{checkAll(0);}"/>select all <SPAN style='CURSOR: pointer'>&nbsp;<IMG style='VERTICAL-ALIGN:middle' title="保存此页选择题录到Folivex" src="{{PICTURE}}" onclick="{external.ImportPubmedResult(true, getSelectItemPMID())}"/></SPAN><input id="downloadfulltext" type="checkbox"/>导入全文</DIV>)";
+    R"(<DIV><input name="selectall" id="selectall" type="checkbox" onclick="if(this.checked){checkAll(1);}else{checkAll(0);}"/>选择所有条目 <SPAN style='CURSOR: pointer'>&nbsp;<IMG style='VERTICAL-ALIGN:middle' title="保存此页选择题录到Folivex" src="{{PICTURE}}" onclick="{external.ImportPubmedResult(true, getSelectItemPMID())}"/></SPAN><input id="downloadfulltext" type="checkbox"/>导入全文</DIV>)";
 constexpr const char* kPubmedRecordButton =
     R"(<SPAN style='CURSOR: pointer'>&nbsp;<IMG style='VERTICAL-ALIGN:middle' title="保存此题录到Folivex" src="{{PICTURE}}" onclick="{external.ImportPubmedResult(false, {{VALUE}})}"/></SPAN>)";
 // The result list lives in a frame of the site's own origin: its buttons

@@ -138,6 +138,36 @@ struct FreeFileRun {
   std::map<std::int32_t, std::vector<std::string>> reasons;
   std::string runFailure;
 
+  // What the run learnt of each link's server, by the run's own requests
+  // (the CNKI pass and the direct download): a server that could not be
+  // reached is not asked again, one that did not answer gets one more try
+  // at most. A later try of such a link fails at once with the reason met.
+  // Used by the run's thread only.
+  struct LinkReach {
+    bool unreachable = false;
+    int unanswered = 0;
+    std::string reason;
+  };
+  static constexpr int kUnansweredTries = 2;
+  std::map<std::string, LinkReach> reach;
+
+  bool GivenUp(const std::string& link, std::string& failure) const {
+    const auto found = reach.find(link);
+    if (found == reach.end() || (!found->second.unreachable && found->second.unanswered < kUnansweredTries))
+      return false;
+    failure = found->second.reason;
+    return true;
+  }
+  void NoteReach(const std::string& link, CDownload::FailureKind kind, const std::string& reason) {
+    if (kind != CDownload::FailureKind::kUnreachable && kind != CDownload::FailureKind::kNoAnswer) return;
+    LinkReach& met = reach[link];
+    if (kind == CDownload::FailureKind::kUnreachable)
+      met.unreachable = true;
+    else
+      ++met.unanswered;
+    met.reason = reason;
+  }
+
   void NoteReason(std::int32_t liid, const std::string& reason) {
     std::lock_guard guard(outcomeLock);
     std::vector<std::string>& met = reasons[liid];
@@ -203,7 +233,12 @@ struct FreeFileRun {
   int Call(const StringTriple& triple, int pass, std::string& failure) {
     int written = 0;
     if (download == &DownloadPdfDirect) {
-      written = FetchPdfDirect(triple.target.c_str(), triple.link.c_str(), stopEvent.get(), pass, failure) ? 1 : 0;
+      if (!GivenUp(triple.link, failure)) {
+        CDownload::FailureKind kind = CDownload::FailureKind::kNone;
+        written =
+            FetchPdfDirect(triple.target.c_str(), triple.link.c_str(), stopEvent.get(), pass, failure, &kind) ? 1 : 0;
+        if (!written) NoteReach(triple.link, kind, failure);
+      }
     } else {
       written = download(triple.target.c_str(), triple.link.c_str(), triple.title.c_str(), stopEvent.get(), pass);
       failure = written ? std::string() : kPluginFailedText;
@@ -324,8 +359,9 @@ struct FreeFileRun {
   void Download2() {
     Caught("CDownFreeFileDlg::Download2", [&] {
       ids = std::to_string(recordId);
-      if (DownloadByCnkiFirst() || stored.load() >= 1 || stopFlag.load()) return;
+      // Said from the start: the record-page pass is a try of the link too.
       Report([&](IDownFreeFileView& v) { v.ShowText("正在下载:" + linkTitle + "\n" + link); });
+      if (DownloadByCnkiFirst() || stored.load() >= 1 || stopFlag.load()) return;
       LinkPasses();
       if (!stopFlag.load()) outcome = stored.load() > 0 ? CDownFreeFile::kStored : CDownFreeFile::kNotStored;
     });
@@ -341,8 +377,10 @@ struct FreeFileRun {
     const CComPtr<CMemoryStream> body = CMemoryStream::Create();
     std::string replyHeaders;
     http.SetMaxBodyBytes(kCnkiPageMaxBytes);
-    if (!http.DownloadWithHeaders(page, "Referer: " + page + "\r\n", nullptr, 0, body.Get(), replyHeaders))
+    if (!http.DownloadWithHeaders(page, "Referer: " + page + "\r\n", nullptr, 0, body.Get(), replyHeaders)) {
+      NoteReach(page, http.GetFailureKind(), http.GetErrorText());
       return false;
+    }
     const std::vector<std::uint8_t>& bytes = body->Bytes();
     const std::optional<std::string> address =
         FindCnkiPdfAddress(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), site);
@@ -371,6 +409,7 @@ struct FreeFileRun {
     Caught("CDownFreeFileDlg::_downloadByCnkiFirst", [&] {
       CDownload http(stopEvent);
       http.SetDeadline(kCnkiPageDeadline);
+      http.SetTimeout(FullTextReplyTimeout());
       const std::vector<std::int32_t> records = RecordIds();
       SqlParams params(records.begin(), records.end());
       struct Page {

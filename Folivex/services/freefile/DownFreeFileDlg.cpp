@@ -62,6 +62,10 @@ void CDownFreeFileDlg::Build() {
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSkipLink(); }, kSkipId);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, kStopId);
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnCancel(); });
+  waitTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+    ++waitedSeconds_;
+    ShowWaitedText();
+  });
   CentreOnScreen();
 }
 
@@ -75,6 +79,7 @@ void CDownFreeFileDlg::OnInitDialog() {
   if (download_->GetMode() == CDownFreeFile::kLinkMode) {
     progress_->Hide();
     text_->SetSize(text_->GetSize().x, progress_->GetRect().GetBottom() - text_->GetPosition().y);
+    waitTimer_.Start(1000);
   }
   download_->StartDialogThread(this);
 }
@@ -99,7 +104,16 @@ void CDownFreeFileDlg::ShowRow(int row) {
 }
 
 void CDownFreeFileDlg::ShowText(const std::string& text) {
-  CallAfter([this, text] { text_->SetLabel(wxString::FromUTF8(text)); });
+  CallAfter([this, text] {
+    runText_ = text;
+    ShowWaitedText();
+  });
+}
+
+void CDownFreeFileDlg::ShowWaitedText() {
+  const std::string waited = waitedSeconds_ > 0 ? "已等待" + std::to_string(waitedSeconds_) + "秒" : std::string();
+  text_->SetLabel(wxString::FromUTF8(runText_.empty() || waited.empty() ? runText_ + waited
+                                                                        : runText_ + "\n" + waited));
 }
 
 void CDownFreeFileDlg::ShowFailure(const std::string& text) {
@@ -124,6 +138,7 @@ void CDownFreeFileDlg::OnCancel() {
   // Ended before the wait: a run finishing meanwhile posts its done, which
   // the wait dispatches and which must not close the dialog a second time.
   ended_ = true;
+  waitTimer_.Stop();
   download_->RequestStop();
   // The run ends at its next check; one that does not is let go, never
   // killed, and goes on with the state it shares.
@@ -135,6 +150,7 @@ void CDownFreeFileDlg::OnCancel() {
 void CDownFreeFileDlg::OnDownloadDone() {
   if (ended_) return;
   ended_ = true;
+  waitTimer_.Stop();
   const int stored = download_->GetDownloadedCount();
   if (download_->GetMode() == CDownFreeFile::kLinkMode) {
     const CDownFreeFile::LinkOutcome outcome = download_->GetLinkOutcome();

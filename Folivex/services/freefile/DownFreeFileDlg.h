@@ -5,12 +5,15 @@
 // text arrived; in list mode it shows the rows' progress and, from two rows
 // on, "跳过当前链接". "中止" (or Escape) asks, stops the run and waits a
 // little for it; a run that does not end goes on alone and is let go.
+// Without the rows' progress, the single link's text counts the seconds
+// waited, so that a slow server still shows the work going on.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include <wx/dialog.h>
+#include <wx/timer.h>
 
 #include "Folivex/services/freefile/DownFreeFile.h"
 
@@ -55,6 +58,8 @@ class CDownFreeFileDlg : public wxDialog, private IDownFreeFileView {
   void ShowFailure(const std::string& text) override;
   void ShowDone() override;
   void SetRowCount(int rows);
+  // The run's text, and in single-link mode the seconds waited below it.
+  void ShowWaitedText();
 
   std::unique_ptr<CDownFreeFile> download_;
   wxStaticText* text_ = nullptr;
@@ -62,6 +67,9 @@ class CDownFreeFileDlg : public wxDialog, private IDownFreeFileView {
   wxButton* skip_ = nullptr;
   wxButton* stop_ = nullptr;
   bool ended_ = false;
+  std::string runText_;
+  int waitedSeconds_ = 0;
+  wxTimer waitTimer_;
 };
 
 // Installs the dialog's work as the program's free full-text download: the

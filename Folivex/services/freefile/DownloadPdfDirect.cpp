@@ -13,17 +13,25 @@ namespace {
 
 bool IsWebLink(std::string_view link) { return link.starts_with("http://") || link.starts_with("https://"); }
 
+std::atomic<std::chrono::milliseconds::rep> replyTimeout{CDownload::kDefaultTimeout.count()};
+
 }  // namespace
 
+std::chrono::milliseconds FullTextReplyTimeout() { return std::chrono::milliseconds(replyTimeout.load()); }
+
+void SetFullTextReplyTimeout(std::chrono::milliseconds timeout) { replyTimeout = timeout.count(); }
+
 bool FetchPdfDirect(const char* targetPath, const char* link, const std::atomic<bool>* stop, int pass,
-                    std::string& failure) {
+                    std::string& failure, CDownload::FailureKind* kind) {
   failure.clear();
+  if (kind) *kind = CDownload::FailureKind::kOther;
   if (!targetPath || !*targetPath) {
     failure = "无法建立全文的临时文件";
     return false;
   }
   if (!link || !IsWebLink(link)) {
     failure = "链接不是http或https网址";
+    if (kind) *kind = CDownload::FailureKind::kUnreachable;
     return false;
   }
   // The caller owns the flag for the whole call; the download only reads it.
@@ -32,6 +40,7 @@ bool FetchPdfDirect(const char* targetPath, const char* link, const std::atomic<
   CDownload download(flag);
   download.SetMaxBodyBytes(kDirectPdfMaxBytes);
   download.SetDeadline(kDirectPdfDeadline);
+  download.SetTimeout(FullTextReplyTimeout());
   // The PDF is written beside the target and takes its name only whole: a
   // cut or stopped transfer leaves nothing under it.
   const bool written =
@@ -39,6 +48,7 @@ bool FetchPdfDirect(const char* targetPath, const char* link, const std::atomic<
                 : download.DownloadWithHeadersToFile(link, std::string("Referer: ") + link + "\r\n", nullptr, 0,
                                                      targetPath);
   if (!written) failure = download.GetErrorText().empty() ? "无法下载全文文件" : download.GetErrorText();
+  if (kind) *kind = written ? CDownload::FailureKind::kNone : download.GetFailureKind();
   return written;
 }
 

@@ -51,6 +51,7 @@
 #include "Folivex/ui/DialogCentring.h"
 #include "Folivex/ui/ModalDialogCount.h"
 #include "Folivex/ui/StockButtonLabels.h"
+#include "Folivex/ui/ToolkitTexts.h"
 #include "Folivex/ui/RibbonTheme.h"
 #include "Platform/ClassRegistrationFile.h"
 #include "Platform/ClassRegistry.h"
@@ -191,6 +192,8 @@ bool CFolivexApp::InitInstance(const std::vector<std::string>& arguments) {
   std::setlocale(LC_ALL, "C.UTF-8");
   InstallTraceExceptionHandler();
   InstallToolkitLogTrace();
+  if (!InstallChineseToolkitTexts())
+    TRACE_LOG(TraceLevel::Warning, "the toolkit's Chinese catalogue is not installed: its own texts stay English");
   CModalDialogCount::Instance();
   CStockButtonLabels::Instance();
   CChooserTitles::Instance();

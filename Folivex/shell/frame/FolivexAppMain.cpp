@@ -9,6 +9,7 @@
 #include "Folivex/shell/frame/FolivexApp.h"
 #include "Folivex/ui/AssertTrace.h"
 #include "Folivex/ui/ExceptionBox.h"
+#include "Folivex/ui/ToolkitTexts.h"
 #include "Platform/PrivateTempFolder.h"
 #include "Platform/UserFolders.h"
 #include "SRC/WebViewDrawing.h"
@@ -55,11 +56,9 @@ int main(int argc, char** argv) {
   // Before wxWidgets starts: in the C locale Chinese narrow strings become
   // empty.
   std::setlocale(LC_ALL, "C.UTF-8");
-  // The program speaks Chinese whatever the system's language: the
-  // toolkit's own dialogs (the file chooser's places and columns) take
-  // their texts from the message catalogues by this list, which the C.UTF-8
-  // locale above leaves in force.
-  setenv("LANGUAGE", "zh_CN:zh", 1);
+  // The program speaks Chinese whatever the system's language, the
+  // toolkit's own dialogs included.
+  ChooseChineseMessageCatalogues();
   // The toolkit and the web views' data and cache follow the user's folders
   // as this program finds them (a relative variable is none).
   Platform::SetBaseFolderVariables();

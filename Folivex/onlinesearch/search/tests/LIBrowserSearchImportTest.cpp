@@ -683,7 +683,7 @@ TEST_F(LIBrowserSearchImportTest, AGooglePageLongerThanAFieldHoldsIsStoredCutAnd
   const std::size_t remark = first.find('|') + 1;
   EXPECT_EQ(first.find("<body><div id=\"importids\" value=\"1\"></div>"), remark) << first.substr(0, 200);
   EXPECT_EQ(first.find('|', remark) - remark, std::size_t{1} << 20) << "the page's first megabyte is kept";
-  EXPECT_EQ(boxes.texts, std::vector<std::string>{"导入了3条题录，有1处内容没有导入：“Remark”长于1MB，只导入了它的前1MB|导入"});
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"导入了3条题录，有1处内容没有导入：“备注”长于1MB，只导入了它的前1MB|导入"});
   EXPECT_TRUE(Boxes().empty());
 }
 

@@ -255,6 +255,8 @@ TEST_F(LIBrowserSearchTest, PubmedListGetsItsBarAndRecordButtonsOnceAndTheRecord
   EXPECT_EQ(Count(view, "[data-folivex-own] img"), 4);
   EXPECT_EQ(Count(view, "[data-folivex-own] #selectall"), 1);
   EXPECT_EQ(Count(view, "[data-folivex-own] #search2"), 1);
+  // The bar speaks the program's language, as the other sites' bars do.
+  EXPECT_EQ(Eval(view, "document.getElementById('selectall').nextSibling.textContent.trim()"), "选择所有条目");
   // A change of the page after the mark adds nothing.
   Eval(view, "document.body.appendChild(document.createElement('div')).className='rslt'; 'ok'");
   AfterThePageActed(view, kWatchQuiet);

@@ -9,8 +9,17 @@
 #include <wx/gauge.h>
 #include <wx/statbmp.h>
 
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
+
+#include <httplib.h>
 
 #include "FolIO/tests/UserTableFixture.h"
 #include "Folivex/core/LibraryMessages.h"
@@ -18,10 +27,12 @@
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/services/freefile/DownFreeFileDlg.h"
+#include "Folivex/services/freefile/DownloadPdfDirect.h"
 #include "Folivex/services/freefile/tests/FreeFileTestDownload.h"
 #include "Folivex/ui/EventPump.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Platform/WindowMessages.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ModalWatchdog.h"
 
 namespace {
@@ -200,6 +211,138 @@ TEST_F(DownFreeFileDlgTest, TheListRunCountsWhatItStored) {
   }
   EXPECT_FALSE(watchdog.Fired());
   EXPECT_EQ(boxes_, (std::vector<std::string>{"消息:本次一共下载了 1 篇全文。", "消息:本次一共下载了 0 篇全文。"}));
+}
+
+// A port on 127.0.0.1 that refuses every connection: bound, never
+// listening.
+class RefusingPort {
+ public:
+  RefusingPort() : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&address), length), 0);
+    EXPECT_EQ(getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    port_ = ntohs(address.sin_port);
+  }
+  ~RefusingPort() { close(fd_); }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+// The editor's single link on the program's own download, against a server
+// that refuses the connection and one that never answers: the link is not
+// tried over and over (a refused one once, an unanswered one twice at most,
+// the record-page pass counting as a try), and the box says why.
+TEST_F(DownFreeFileDlgTest, ARefusedOrUnansweredLinkEndsSoonWithItsCause) {
+  struct ShortTimeout {
+    ShortTimeout() { SetFullTextReplyTimeout(300ms); }
+    ~ShortTimeout() { SetFullTextReplyTimeout(CDownload::kDefaultTimeout); }
+  } shortTimeout;
+  Folivex::Test::LoopbackHttpServer server;
+  std::mutex lock;
+  std::condition_variable released;
+  bool release = false;
+  std::atomic<int> asked{0};
+  server.Get("/hangs.pdf", [&](const httplib::Request&, httplib::Response&) {
+    ++asked;
+    std::unique_lock guard(lock);
+    released.wait(guard, [&] { return release; });
+  });
+  server.Start();
+  RefusingPort refusing;
+  const struct {
+    const char* label;
+    std::string link;
+    const char* cause;
+    int requests;  // the server's count, -1 where none can count
+  } cases[] = {
+      {"refused", refusing.Url("/paper.pdf"), "无法连接到服务器", -1},
+      {"never answers", server.BaseUrl() + "/hangs.pdf", "等待服务器的数据超时", 2},
+  };
+  for (const auto& c : cases) {
+    boxes_.clear();
+    asked = 0;
+    const std::int32_t liid = RecordWithLinks({{c.link, ""}});
+    ModalWatchdog watchdog;
+    auto boxes = Boxes(wxID_OK);
+    {
+      CDownFreeFileDlg dialog(&DownloadPdfDirect, liid, 4711, c.link, "Heart", nullptr);
+      EXPECT_EQ(dialog.ShowModal(), wxID_OK) << c.label;
+    }
+    EXPECT_FALSE(watchdog.Fired()) << c.label;
+    EXPECT_EQ(boxes_, std::vector<std::string>{std::string("消息:无法下载全文文件！\n“Heart”：") + c.cause}) << c.label;
+    if (c.requests >= 0) {
+      EXPECT_EQ(asked.load(), c.requests) << c.label;
+    }
+  }
+  {
+    std::lock_guard guard(lock);
+    release = true;
+  }
+  released.notify_all();
+}
+
+// While the single link waits for a silent server, its text counts the
+// seconds waited below the link; 中止 ends the wait.
+TEST_F(DownFreeFileDlgTest, TheSingleLinksWaitCountsItsSeconds) {
+  // Long enough for the count to show, short enough that a run without it
+  // ends on its own.
+  struct Timeout {
+    Timeout() { SetFullTextReplyTimeout(5s); }
+    ~Timeout() { SetFullTextReplyTimeout(CDownload::kDefaultTimeout); }
+  } timeout;
+  Folivex::Test::LoopbackHttpServer server;
+  struct Hold {
+    std::mutex lock;
+    std::condition_variable released;
+    bool release = false;
+    // Before the server goes, so that it finds no request held.
+    ~Hold() {
+      {
+        std::lock_guard guard(lock);
+        release = true;
+      }
+      released.notify_all();
+    }
+  } hold;
+  server.Get("/hangs.pdf", [&](const httplib::Request&, httplib::Response&) {
+    std::unique_lock guard(hold.lock);
+    hold.released.wait(guard, [&] { return hold.release; });
+  });
+  server.Start();
+  const std::string link = server.BaseUrl() + "/hangs.pdf";
+  const std::int32_t liid = RecordWithLinks({{link, ""}});
+  ModalWatchdog watchdog;
+  auto boxes = Boxes(IDYES);
+  // Looks at the text as it changes, without a wait of its own: once the
+  // count shows, 中止. A run that never shows it ends by itself.
+  std::string waiting;
+  wxTimer look;
+  look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* window : wxTopLevelWindows) {
+      auto* dialog = dynamic_cast<CDownFreeFileDlg*>(window);
+      if (!dialog || !dialog->IsModal()) continue;
+      const std::string text = dialog->FindWindow(CDownFreeFileDlg::kTextId)->GetLabel().utf8_string();
+      if (text.find("已等待") == std::string::npos) return;
+      look.Stop();
+      waiting = text;
+      wxCommandEvent click(wxEVT_BUTTON, CDownFreeFileDlg::kStopId);
+      dynamic_cast<wxButton*>(dialog->FindWindow(CDownFreeFileDlg::kStopId))->Command(click);  // asks, stops, waits
+      return;
+    }
+  });
+  look.Start(20);
+  {
+    CDownFreeFileDlg dialog(&DownloadPdfDirect, liid, 4711, link, "Heart", nullptr);
+    EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+  }
+  EXPECT_FALSE(watchdog.Fired());
+  EXPECT_EQ(waiting, "正在下载:Heart\n" + link + "\n已等待1秒");
 }
 
 }  // namespace
