@@ -323,13 +323,17 @@ TEST_F(RecordPane, TheCategoryTabsStandAboveTheList) {
   OpenPage();
   wxNotebook* tabs = panel->GetCategoryTabs();
   ASSERT_TRUE(DispatchUntil([&] { return tabs->IsShownOnScreen() && list->IsShownOnScreen(); }));
+  // The lowest line of the tabs' labels, once the toolkit has placed them.
+  const auto lowestLabelLine = [&] {
+    int bottom = -1;
+    for (int y = 0; y < tabs->GetSize().y; ++y)
+      for (int x = 0; x < tabs->GetSize().x; x += 4)
+        if (tabs->HitTest(wxPoint(x, y)) != wxNOT_FOUND) bottom = y;
+    return bottom;
+  };
+  ASSERT_TRUE(DispatchUntil([&] { return lowestLabelLine() >= 0; })) << "no label found in the tab row";
   ASSERT_TRUE(Folivex::Test::DispatchQueued());
-  // The lowest line of the tabs' labels, as the toolkit places them.
-  int labelBottom = -1;
-  for (int y = 0; y < tabs->GetSize().y; ++y)
-    for (int x = 0; x < tabs->GetSize().x; x += 4)
-      if (tabs->HitTest(wxPoint(x, y)) != wxNOT_FOUND) labelBottom = y;
-  ASSERT_GE(labelBottom, 0) << "no label found in the tab row";
+  const int labelBottom = lowestLabelLine();
   const int listTop = list->GetScreenPosition().y - tabs->GetScreenPosition().y;
   EXPECT_GT(listTop, labelBottom) << "the list's header covers the tabs' labels";
 }
