@@ -169,6 +169,17 @@ void CCoordinatorPost::OnDocumentComplete(const std::string& url)
     if (!search_ || !dialog_.ExpectingLoad())
         return;
     const std::string page = Lower(url);
+    const bool expected = page == Lower(dialog_.Site() + kAdvancedSearchPath) || page == Lower(dialog_.Site() + kResultPath);
+    // The site's own error page (a 500, a 404) holds none of the page's
+    // elements: the failure names the site's answer instead.
+    if (const int status = dialog_.PostControl().CurrentPageStatus(); expected && status >= 400) {
+        dialog_.LoadArrived();
+        dialog_.CallAfter([this, status, url] {
+            Fail("loading " + UrlForLog(url) + ": the site answered " + std::to_string(status),
+                 CDownload::GetHttpStatusText(status));
+        });
+        return;
+    }
     if (page == Lower(dialog_.Site() + kAdvancedSearchPath)) {
         dialog_.LoadArrived();
         state_ = kFillSearchForm;

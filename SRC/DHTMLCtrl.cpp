@@ -400,6 +400,13 @@ std::string CDHTMLCtrl::CurrentUrl() const {
   return uri ? uri : "";
 }
 
+int CDHTMLCtrl::CurrentPageStatus() const {
+  if (!view_) return 0;
+  WebKitWebResource* page = webkit_web_view_get_main_resource(static_cast<WebKitWebView*>(view_->GetNativeBackend()));
+  WebKitURIResponse* response = page ? webkit_web_resource_get_response(page) : nullptr;
+  return response ? static_cast<int>(webkit_uri_response_get_status_code(response)) : 0;
+}
+
 std::string CDHTMLCtrl::ExternalObjectScript() const {
   Json::Value methods(Json::arrayValue);
   for (const auto& [name, method] : methods_) methods.append(name);

@@ -113,6 +113,9 @@ class CDHTMLCtrl : public wxPanel {
   void ReleaseKeys();
   // The address of the page the view shows now (its top frame).
   std::string CurrentUrl() const;
+  // The HTTP status with which the shown page came; 0 for a page that came
+  // from no web server (about:blank, loaded text) or while none is shown.
+  int CurrentPageStatus() const;
 
  private:
   void ApplyOptions();

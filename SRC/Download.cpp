@@ -737,7 +737,7 @@ int CDownload::HttpPostMultiFile(const std::string& url, const char* headerText,
   int result = 0;
   if (!finished) {
     result = transfer.stop == Transfer::Stop::Aborted ? 0 : static_cast<int>(code);
-    error = FailureText(transfer, code);
+    error = UploadFailureText(FailureText(transfer, code));
     TraceFailure(transfer, code, error, url);
   } else if (transfer.headers.Status() == 0) {
     error = "查询返回状态失败";

@@ -3,6 +3,16 @@
 #include <curl/curl.h>
 
 #include <map>
+#include <string_view>
+
+std::string UploadFailureText(const std::string& downloadText) {
+  static constexpr std::string_view kDownload = "下载";
+  static constexpr std::string_view kUpload = "上传";
+  std::string text = downloadText;
+  for (std::size_t at = text.find(kDownload); at != std::string::npos; at = text.find(kDownload, at + kUpload.size()))
+    text.replace(at, kDownload.size(), kUpload);
+  return text;
+}
 
 std::string DownloadErrorText(int curlCode) {
   static const std::map<int, const char*> kTexts = {

@@ -18,6 +18,10 @@ inline constexpr char kDownloadHeaderTooLongText[] = "服务器返回的头信�
 inline constexpr char kDownloadNotHttpText[] = "服务器的应答不是HTTP应答，无法识别";
 inline constexpr char kDownloadAbortedText[] = "用户中止下载";
 
+// A transfer's failure text said of an upload: the texts above speak of a
+// download ("下载的数据不完整"), where an upload's user sent the data.
+std::string UploadFailureText(const std::string& downloadText);
+
 // The text for one of libcurl's result codes (a CURLcode); a code without a
 // text of its own gets a general one that names it. Empty for success.
 std::string DownloadErrorText(int curlCode);

@@ -7,6 +7,7 @@
 #include "FolIO/export/RisExportPlugin.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComObject.h"
+#include "SRC/DomDocument.h"
 
 #include <atomic>
 
@@ -40,7 +41,46 @@ private:
     const std::atomic<bool>& cancelled_;
 };
 
+// The records the provider names and, for a tree node, its name, for the
+// dialog's line of what is exported. Empty when the provider cannot say.
+std::string ScopeOf(IClientConnector* provider, std::int32_t kind)
+{
+    CComPtr<ILIRecordCollection> records;
+    CDomDocument xml;
+    const bool named = kind == kExportTreeNode;
+    if (FAILED(provider->GetRecordset(kind, &records, named ? &xml : nullptr)))
+        return {};
+    std::int32_t count = 0;
+    if (records && FAILED(records->GetCount(&count)))
+        return {};
+    std::string name;
+    if (named && !xml.IsNull())
+        if (const CDomNode folder = xml.GetRoot().GetChildElement("folder"))
+            name = folder.GetAttribute("name").GetWideText();
+    return ExportScopeText(kind, count, name);
+}
+
 } // namespace
+
+std::string ExportScopeText(std::int32_t kind, std::int32_t count, const std::string& nodeName)
+{
+    if (count <= 0)
+        return "没有要导出的题录";
+    const std::string records = " " + std::to_string(count) + " 条题录";
+    switch (kind) {
+    case kExportWholeDatabase:
+        return "导出：文献库中的全部" + records;
+    case kExportSelectedRecords:
+        return "导出：列表中选中的" + records;
+    case kExportListedRecords:
+        return "导出：列表中的全部" + records;
+    case kExportTreeNode:
+        return nodeName.empty() ? "导出：当前文件夹中的全部" + records
+                                : "导出：当前文件夹“" + nodeName + "”中的全部" + records;
+    default:
+        return {};
+    }
+}
 
 ExportManage::ExportManage()
 {
@@ -100,12 +140,17 @@ HRESULT ExportManage::ExportWith(IClientConnector* provider, IUserTable* databas
     return EngineCall(kExportManageSource, [&]() -> HRESULT {
         Variant type;
         ThrowIfFailed(provider->GetExportType(&type), IClientConnector::kIID);
+        // The dialog says which records go, the whole folder or the rows
+        // selected, before the user chooses.
+        std::int32_t kind = 0;
+        ThrowIfFailed(provider->GetSourceKind(&kind), IClientConnector::kIID);
+        const std::string scope = ScopeOf(provider, kind);
         CComPtr<IExportDialog> dialog;
         ThrowIfFailed(CreateInstance(CLSID_ExportDialog, &dialog), "无法显示导出窗口", kExportManageSource);
         CComPtr<IUnknownCollection> plugins;
         ThrowIfFailed(GetFormats(&plugins));
         ExportChoice choice;
-        const HRESULT shown = dialog->ShowDialog(plugins.Get(), type.ToInt32().value_or(kExportFromLibrary), &choice);
+        const HRESULT shown = dialog->ShowDialog(plugins.Get(), type.ToInt32().value_or(kExportFromLibrary), scope, &choice);
         ThrowIfFailed(shown, IExportDialog::kIID);
         if (shown != S_OK)
             return S_FALSE;

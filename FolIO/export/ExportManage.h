@@ -7,6 +7,7 @@
 #include "FolIO/export/IExportDialog.h"
 #include "Platform/ComObject.h"
 
+#include <string>
 #include <vector>
 
 namespace FolIO {
@@ -36,5 +37,10 @@ private:
     std::vector<CitationExportPlugin*> citationPlugins_;
     std::string lastNotes_;
 };
+
+// The export dialog's line of which records an export of source kind `kind`
+// (an ExportSourceKind) covers: "导出：当前文件夹“…”中的全部 N 条题录", the
+// rows selected in the list, and so on; `nodeName` is the tree node's name.
+std::string ExportScopeText(std::int32_t kind, std::int32_t count, const std::string& nodeName);
 
 } // namespace FolIO

@@ -26,7 +26,9 @@ struct IExportDialog : IUnknown {
     static constexpr IID kIID = GuidLiteral("{0AFFE80D-81FE-4024-9EEC-72B8100B021B}");
 
     // Lets the user choose among `plugins` (IExportPlugin elements);
-    // `exportType` (an ExportType) names the records in the title. S_OK
+    // `exportType` (an ExportType) names the records in the title, `scope`
+    // (may be empty) says in the dialog which records and how many go. S_OK
     // with the choice, S_FALSE when the user cancelled.
-    virtual HRESULT ShowDialog(IUnknownCollection* plugins, std::int32_t exportType, ExportChoice* choice) = 0;
+    virtual HRESULT ShowDialog(IUnknownCollection* plugins, std::int32_t exportType, const std::string& scope,
+                               ExportChoice* choice) = 0;
 };

@@ -782,6 +782,10 @@ TEST_F(DownloadTest, MultipartBodyByteForByte) {
   EXPECT_EQ(length, 0);
   EXPECT_EQ(download.HttpPostMultiFile(Peer().Url("/upload?500&0"), nullptr, fields, {}, buffer, &length), 0);
   EXPECT_EQ(ErrorManager::GetErrorText(), "服务器内部错误");
+  // A reply cut short fails the upload, said as an upload's failure.
+  length = sizeof buffer;
+  EXPECT_NE(download.HttpPostMultiFile(Peer().Url("/cut"), nullptr, fields, {}, buffer, &length), 200);
+  EXPECT_EQ(download.GetErrorText(), "上传的数据不完整，连接已断开");
 
   // A file that cannot be read: nothing is sent.
   const auto sent = Peer().Requests().size();

@@ -33,14 +33,15 @@ std::vector<ExportFormatEntry> EntriesOf(IUnknownCollection* plugins)
 
 } // namespace
 
-HRESULT ExportDialog::ShowDialog(IUnknownCollection* plugins, std::int32_t exportType, ExportChoice* choice)
+HRESULT ExportDialog::ShowDialog(IUnknownCollection* plugins, std::int32_t exportType, const std::string& scope,
+                                 ExportChoice* choice)
 {
     if (!plugins || !choice)
         return E_POINTER;
     return EngineCall(kExportDialogSource, [&]() -> HRESULT {
         if (!HasWindowSystem())
             throw CComError(E_UNEXPECTED, "没有窗口系统，无法导出");
-        ExportDlg dialog(DialogParent(HWND()), EntriesOf(plugins), exportType);
+        ExportDlg dialog(DialogParent(HWND()), EntriesOf(plugins), exportType, scope);
         if (dialog.ShowModal() != wxID_OK)
             return S_FALSE;
         *choice = dialog.Choice();

@@ -9,7 +9,8 @@ namespace FolIO {
 
 class ExportDialog final : public CComObjectRoot<IExportDialog> {
 public:
-    HRESULT ShowDialog(IUnknownCollection* plugins, std::int32_t exportType, ExportChoice* choice) override;
+    HRESULT ShowDialog(IUnknownCollection* plugins, std::int32_t exportType, const std::string& scope,
+                       ExportChoice* choice) override;
 };
 
 } // namespace FolIO

@@ -31,7 +31,8 @@ const char* TitleOf(std::int32_t exportType)
 
 } // namespace
 
-ExportDlg::ExportDlg(wxWindow* parent, std::vector<ExportFormatEntry> formats, std::int32_t exportType)
+ExportDlg::ExportDlg(wxWindow* parent, std::vector<ExportFormatEntry> formats, std::int32_t exportType,
+                     const std::string& scope)
     : wxDialog(parent, wxID_ANY, wxString::FromUTF8(TitleOf(exportType))), formats_(std::move(formats))
 {
     format_ = new wxChoice(this, wxID_ANY);
@@ -65,6 +66,11 @@ ExportDlg::ExportDlg(wxWindow* parent, std::vector<ExportFormatEntry> formats, s
     buttons->Add(ok, 0, wxRIGHT, 8);
     buttons->Add(cancel);
     auto* layout = new wxBoxSizer(wxVERTICAL);
+    if (!scope.empty()) {
+        auto* said = new wxStaticText(this, wxID_ANY, wxString::FromUTF8(scope));
+        said->SetName("scope");
+        layout->Add(said, 0, wxLEFT | wxRIGHT | wxTOP, 12);
+    }
     layout->Add(grid, 1, wxEXPAND | wxALL, 12);
     layout->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
     SetSizerAndFit(layout);

@@ -1,6 +1,7 @@
 #pragma once
 // The export dialog: the export format, the file to write and, for RAL,
-// whether the attachments' files go along. "确定" needs a file name.
+// whether the attachments' files go along, under a line that says which
+// records are exported. "确定" needs a file name.
 
 #include "FolIO/export/IExportDialog.h"
 
@@ -22,7 +23,9 @@ struct ExportFormatEntry {
 
 class ExportDlg final : public wxDialog {
 public:
-    ExportDlg(wxWindow* parent, std::vector<ExportFormatEntry> formats, std::int32_t exportType);
+    // `scope`, when not empty, is shown above the choices: which records go.
+    ExportDlg(wxWindow* parent, std::vector<ExportFormatEntry> formats, std::int32_t exportType,
+              const std::string& scope = {});
 
     ExportChoice Choice() const;
 

@@ -1,5 +1,7 @@
 #include "FolIO/ui/SearchHistoryDlg.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
@@ -20,6 +22,14 @@ SearchHistoryDlg::SearchHistoryDlg(wxWindow* parent, const std::vector<std::stri
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const long item = list_->InsertItem(static_cast<long>(r), rows[r].empty() ? wxString() : wxString::FromUTF8(rows[r][0]));
     for (std::size_t c = 1; c < rows[r].size(); ++c) list_->SetItem(item, static_cast<int>(c), wxString::FromUTF8(rows[r][c]));
+  }
+  // The other columns are as wide as their caption and their widest cell
+  // need ("检索时间" holds a date and time), at least their usual width.
+  for (std::size_t c = 1; c < columns.size(); ++c) {
+    int widest = list_->GetTextExtent(wxString::FromUTF8(columns[c])).x;
+    for (const std::vector<std::string>& row : rows)
+      if (c < row.size()) widest = std::max(widest, list_->GetTextExtent(wxString::FromUTF8(row[c])).x);
+    list_->SetColumnWidth(static_cast<int>(c), std::max(FromDIP(100), widest + FromDIP(20)));
   }
   if (!rows.empty()) list_->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
 

@@ -29,6 +29,9 @@
 constexpr UINT WM_UPDATE_COMMAND_UI = 0x0363;
 inline constexpr LRESULT kCommandEnabled = 1;
 inline constexpr LRESULT kCommandDisabled = 2;
+// lParam of WM_UPDATE_COMMAND_UI from a window that asks whether another one
+// is on the screen to act on the command now: a hidden window answers 0.
+inline constexpr LPARAM kAskWhileShown = 1;
 
 namespace CommandRouting {
 

@@ -350,6 +350,22 @@ TEST_F(PerioscanDriverTest, AMissingElementEndsTheStepWithAFailureAndALaterSearc
     search->Destroy();
 }
 
+// A site that answers its search page with an error says which: a 500 is
+// the server's internal error, not a page the driver could not read.
+TEST_F(PerioscanDriverTest, AnErrorAnswerOfTheSiteIsNamed)
+{
+    const CComPtr<PerioscanSearch> search = NewSearch(SearchTask().Get());
+    for (const auto& [status, said] : {std::pair{500, "服务器内部错误"}, std::pair{404, "对象没有找到"}}) {
+        SCOPED_TRACE(status);
+        SiteSettings site;
+        site.status = status;
+        pages.Set(site);
+        EXPECT_TRUE(SearchFails(*search));
+        EXPECT_EQ(FailureText(*search), SiteFailureText(pages.Base(), said));
+    }
+    search->Destroy();
+}
+
 TEST_F(PerioscanDriverTest, ADeadServerADrippingPageAndADrippingExportEachEndWithAFailure)
 {
     const CComPtr<PerioscanSearch> search = NewSearch(SearchTask().Get());

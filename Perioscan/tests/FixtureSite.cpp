@@ -80,6 +80,11 @@ PeriodicalSite::PeriodicalSite()
     server_.Get("/asp/advanced.asp", [this, drip](const httplib::Request&, httplib::Response& response) {
         ++requests_;
         const SiteSettings site = Settings();
+        if (site.status != 200) {
+            response.status = site.status;
+            response.set_content("<html><body>Server Error</body></html>", "text/html");
+            return;
+        }
         if (site.dripAdvancedPage) {
             drip(response);
             return;

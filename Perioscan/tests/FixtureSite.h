@@ -34,6 +34,8 @@ struct SiteSettings {
     std::string resultExtra;   // markup at the end of each result page
     // The export page's No value; empty for the chosen serials.
     std::string exportNo;
+    // The HTTP status of the search and result pages, with an error page.
+    int status = 200;
 };
 
 struct SiteRequests {

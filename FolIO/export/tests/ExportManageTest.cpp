@@ -25,10 +25,19 @@ std::function<HRESULT(IUnknownCollection*, std::int32_t, ExportChoice*)>& Dialog
     return script;
 }
 
+// The line of what is exported that the last dialog was given.
+std::string& ShownScope()
+{
+    static std::string scope;
+    return scope;
+}
+
 class ScriptedExportDialog final : public CComObjectRoot<IExportDialog> {
 public:
-    HRESULT ShowDialog(IUnknownCollection* plugins, std::int32_t exportType, ExportChoice* choice) override
+    HRESULT ShowDialog(IUnknownCollection* plugins, std::int32_t exportType, const std::string& scope,
+                       ExportChoice* choice) override
     {
+        ShownScope() = scope;
         return DialogScript()(plugins, exportType, choice);
     }
 };
@@ -160,7 +169,31 @@ TEST_F(ExportManageTest, ExportShowsTheDialogAndWritesTheChosenFormat)
     DialogScript() = [](IUnknownCollection*, std::int32_t, ExportChoice*) { return S_FALSE; };
     provider.calls.clear();
     EXPECT_EQ(exportManage->Export(&provider, db.Get()), S_FALSE);
-    EXPECT_EQ(provider.calls, (std::vector<std::string>{"GetExportType"})) << "cancelled before any record was read";
+    EXPECT_EQ(provider.calls, (std::vector<std::string>{"GetExportType", "GetSourceKind", "GetRecordset 2 records"}))
+        << "cancelled: the records were counted for the dialog, none was read";
+}
+
+// The dialog says which records go and how many: a tree node's export takes
+// every record of the node, which one selected row must not hide.
+TEST_F(ExportManageTest, TheDialogSaysWhichRecordsGo)
+{
+    CClassRegistry::Instance().RegisterCreatableClass<ScriptedExportDialog>(CLSID_ExportDialog);
+    DialogScript() = [](IUnknownCollection*, std::int32_t, ExportChoice*) { return S_FALSE; };
+    EXPECT_EQ(exportManage->Export(&provider, db.Get()), S_FALSE);
+    EXPECT_EQ(ShownScope(), "导出：列表中选中的 2 条题录");
+
+    struct Case {
+        std::int32_t kind;
+        std::int32_t count;
+        const char* name;
+        const char* said;
+    };
+    for (const Case& each : {Case{kExportWholeDatabase, 7, "", "导出：文献库中的全部 7 条题录"},
+                             Case{kExportSelectedRecords, 1, "课题", "导出：列表中选中的 1 条题录"},
+                             Case{kExportListedRecords, 3, "", "导出：列表中的全部 3 条题录"},
+                             Case{kExportTreeNode, 12, "", "导出：当前文件夹中的全部 12 条题录"},
+                             Case{kExportTreeNode, 0, "课题", "没有要导出的题录"}})
+        EXPECT_EQ(ExportScopeText(each.kind, each.count, each.name), each.said) << each.kind << " " << each.count;
 }
 
 TEST_F(ExportManageTest, AnExportCancelledWhileWritingLeavesNoPartOfItsFile)

@@ -6,12 +6,14 @@
 #include "FolIO/export/tests/ExportTestFixture.h"
 #include "FolIO/import/RalFormat.h"
 #include "FolIO/import/RisReader.h"
+#include "FolIO/ui/SearchHistoryDlg.h"
 #include "FolIO/ui/tests/DialogTestSupport.h"
 
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
+#include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,24 @@ TEST_F(EngineDialogsTest, CancelledExportWritesNothing)
                 }});
     EXPECT_EQ(hr, S_FALSE);
     EXPECT_EQ(title, "导出检索结果中的题录");
+}
+
+// Every caption and every cell of the history's short columns is whole:
+// "检索时间" holds a date with its time.
+TEST_F(EngineDialogsTest, SearchHistoryColumnsHoldTheirCaptionsAndCells)
+{
+    const std::vector<std::string> columns{"检索策略", "检索结果", "检索时间", "备注"};
+    const std::vector<std::vector<std::string>> rows{
+        {"Title = 'x'", "12条", "2026-12-17 04:30:00", ""},
+        {"Author = 'y'", "123456条", "2026-12-16 23:59:59", "一个较长的备注文字"}};
+    SearchHistoryDlg dialog(nullptr, columns, rows);
+    wxListCtrl* list = dialog.List();
+    for (int c = 1; c < list->GetColumnCount(); ++c) {
+        int widest = list->GetTextExtent(wxString::FromUTF8(columns[static_cast<std::size_t>(c)])).x;
+        for (const auto& row : rows)
+            widest = std::max(widest, list->GetTextExtent(wxString::FromUTF8(row[static_cast<std::size_t>(c)])).x);
+        EXPECT_GE(list->GetColumnWidth(c), widest + 12) << columns[static_cast<std::size_t>(c)];
+    }
 }
 
 } // namespace

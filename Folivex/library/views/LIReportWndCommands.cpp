@@ -130,9 +130,12 @@ ListStateSnapshot CLIReportWnd::TakeSnapshot() {
   if (ListCommandStates::IsPasteFolder(s)) s.clipboardHasRecords = clipboard_.Offers(RecordFormat());
   const HWND statistics = GetRegisteredWindow(WindowNumbers::AnalyzeView);
   if (statistics) {
-    s.statisticsVisible = SendMessage(statistics, WM_UPDATE_COMMAND_UI, static_cast<WPARAM>(kAnalyzeExport)) != 0;
-    s.statisticsItemSelected =
-        SendMessage(statistics, WM_UPDATE_COMMAND_UI, static_cast<WPARAM>(kAnalyzeExport)) == kCommandEnabled;
+    // Once used, the statistics page stays registered while hidden: only a
+    // page on the screen takes the list's export.
+    const LRESULT answer =
+        SendMessage(statistics, WM_UPDATE_COMMAND_UI, static_cast<WPARAM>(kAnalyzeExport), kAskWhileShown);
+    s.statisticsVisible = answer != 0;
+    s.statisticsItemSelected = answer == kCommandEnabled;
   }
   const HWND tree = GetRegisteredWindow(WindowNumbers::LIFolderView);
   s.treePresent = static_cast<bool>(tree);

@@ -34,6 +34,8 @@ constexpr ColumnSpec kColumns[CAtUpdHistoryList::kColumnCount] = {
 const wxColour kLinkColour(0, 0, 255);
 // The room the list leaves at each side of a cell's text.
 constexpr int kCellMargin = 4;
+// The room the header leaves around a caption, its sort mark included.
+constexpr int kCaptionPadding = 24;
 
 // The history's columns by their position in a run's row.
 enum HistoryField { kUpdateTime = 2, kPolicy = 3, kUpdCount = 4, kFolderId = 5, kUpdateIds = 6 };
@@ -53,8 +55,13 @@ CAtUpdHistoryList::CAtUpdHistoryList(wxWindow* parent, wxWindowID id)
       messages_(this, WindowNumbers::AtUpdHistoryList,
                 [this](UINT m, WPARAM w, LPARAM l) { return OnMessage(m, w, l); }) {
   OnSetTheme(RibbonTheme::CurrentTheme());
-  for (int column = 0; column < kColumnCount; ++column)
-    AppendColumn(wxString::FromUTF8(kColumns[column].caption), wxLIST_FORMAT_LEFT, kColumns[column].width);
+  // Each column at least as wide as its caption in this desktop's font:
+  // "更新文献数量" did not fit its 80 pixels.
+  for (int column = 0; column < kColumnCount; ++column) {
+    const wxString caption = wxString::FromUTF8(kColumns[column].caption);
+    AppendColumn(caption, wxLIST_FORMAT_LEFT,
+                 std::max(kColumns[column].width, GetTextExtent(caption).x + kCaptionPadding));
+  }
   if (wxWindow* rows = RowsWindow()) {
     rows->Bind(wxEVT_LEFT_UP, &CAtUpdHistoryList::OnLeftUp, this);
     rows->Bind(wxEVT_MOTION, &CAtUpdHistoryList::OnMotion, this);

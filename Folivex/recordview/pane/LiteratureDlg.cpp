@@ -1,5 +1,7 @@
 #include "Folivex/recordview/pane/LiteratureDlg.h"
 
+#include <algorithm>
+
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/menu.h>
@@ -181,12 +183,15 @@ void CLiteratureDlg::PlaceChildren() {
   const wxSize client = GetClientSize();
   const int cx = client.x;
   const int cy = client.y;
+  // The tab row is as tall as this desktop draws its tabs, and the list
+  // starts below it: at a fixed height the list's header cut the labels.
+  const int row = std::max(compact_ ? 25 : 29, tabs_->GetBestSize().y);
   if (searchBarShown_) {
-    splitter_->SetSize(1, 24, cx - 2, cy - 25);
+    splitter_->SetSize(1, row, cx - 2, cy - row - 1);
   } else {
     splitter_->SetSize(1, 0, cx - 2, cy - 1);
   }
   searchButton_->SetSize(cx - 18, 0, 18, 18);
   searchBox_->SetSize(cx - 178, 0, 160, compact_ ? 18 : 22);
-  tabs_->SetSize(1, 0, cx - 179, compact_ ? 25 : 29);
+  tabs_->SetSize(1, 0, cx - 179, row);
 }

@@ -62,6 +62,18 @@ CComPtr<IUserTable> CurrentDatabase() {
   return database;
 }
 
+// A score the page puts in is a proposal: typing replaces it ("50" typed
+// into the proposed "50" made "5050"). The whole score is selected once the
+// field has the focus, after a click has placed the caret.
+void SelectAllOnFocus(wxTextCtrl* field) {
+  field->Bind(wxEVT_SET_FOCUS, [field](wxFocusEvent& event) {
+    event.Skip();
+    field->CallAfter([field] {
+      if (field->HasFocus()) field->SelectAll();
+    });
+  });
+}
+
 constexpr const char* kPdfOnly = "只要pdf格式的全文";
 constexpr const char* kEnglishOnly = "只要英文语言的全文";
 
@@ -86,6 +98,7 @@ CAppealInputFastDlg::CAppealInputFastDlg(wxWindow* parent, CComPtr<ILIFolder> fo
                                 wxTextValidator(wxFILTER_DIGITS));
     scores_[i]->SetMaxLength(9);
     entries_[i]->Bind(wxEVT_TEXT, [this, i](wxCommandEvent&) { OnEntryChanged(i); });
+    SelectAllOnFocus(scores_[i]);
   }
   englishHint_ = new wxStaticText(this, kEnglishHintId,
                                   W("提示：1.单次提交数量不能超过5篇;\n         2.英文求助单次分值不能低于50;"),
@@ -271,6 +284,7 @@ CAppealInputStandardDlg::CAppealInputStandardDlg(wxWindow* parent, CComPtr<ILIFo
   };
   field(kScoreId, "*分值：")->SetValidator(wxTextValidator(wxFILTER_DIGITS));
   Field(kScoreId)->SetMaxLength(9);
+  SelectAllOnFocus(Field(kScoreId));
   minimumHint_ = new wxStaticText(this, kMinimumHintId, W("不能低于50分"));
   grid->Add(minimumHint_, 0, wxALIGN_CENTER_VERTICAL);
   grid->AddSpacer(0);

@@ -94,7 +94,7 @@ CAnalyzeView* CAnalyzeView::GetRegistered() {
 
 // --- messages and commands ---------------------------------------------------
 
-LRESULT CAnalyzeView::OnMessage(UINT message, WPARAM wParam, LPARAM) {
+LRESULT CAnalyzeView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   const int command = static_cast<int>(wParam);
   const bool ours = command >= CommandIds::kAnalyzeExport && command <= CommandIds::kAnalyzeSecondary;
   switch (message) {
@@ -104,6 +104,12 @@ LRESULT CAnalyzeView::OnMessage(UINT message, WPARAM wParam, LPARAM) {
       return ours && RunCommand(command) ? 1 : 0;
     case WM_UPDATE_COMMAND_UI:
       if (!ours) return 0;
+      // The list asks whether the export is this page's: only while the
+      // page is on the screen, and then for a node below the root.
+      if (lParam == kAskWhileShown) {
+        if (!IsShownOnScreen()) return 0;
+        return IsNonRootItemSelected(*this) ? kCommandEnabled : kCommandDisabled;
+      }
       if (command == CommandIds::kAnalyzeSelectRecords)
         return OnUpdateSelectFolder() ? kCommandEnabled : kCommandDisabled;
       if (command == CommandIds::kAnalyzeSecondary) return CanSecondAnalyze() ? kCommandEnabled : kCommandDisabled;

@@ -8,6 +8,8 @@
 
 #include "FolIO/ILIFolder.h"
 #include "FolIO/ISqlDatabase.h"
+#include "FolIO/ui/ExportDialog.h"
+#include "FolIO/ui/ExportDlg.h"
 #include "FolIO/ui/FolderChooserDlg.h"
 #include "Folivex/core/ClipboardFormats.h"
 #include "Folivex/core/ListCommandIds.h"
@@ -22,6 +24,7 @@
 #include "Folivex/library/views/SelDirDlg.h"
 #include "Folivex/ui/CommandRouting.h"
 #include "Folivex/ui/MessageBox.h"
+#include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
 #include "Platform/Guid.h"
 #include "Platform/MessageWindow.h"
@@ -902,6 +905,31 @@ TEST_F(ListCommandsTest, SelectedRecordsExportedToRalComeBackIntoTheSameFolderPa
   ASSERT_FALSE(inner.empty()) << "the folder path came with the records";
   EXPECT_EQ(FolderRecords(std::stoi(inner)).size(), 2u);
   EXPECT_TRUE(FolderRecords(folderB).empty());
+}
+
+// The export dialog says which records go: the list's export the selected
+// row, the tree's export every record of the folder, one row selected or not.
+TEST_F(ListCommandsTest, TheExportDialogSaysWhichRecordsGo) {
+  InstallExportManage();
+  // The program's own dialog, which a scripted choice of an earlier test replaced.
+  CClassRegistry::Instance().RegisterCreatableClass<FolIO::ExportDialog>(CLSID_ExportDialog);
+  AddRecords(folderA, 5);
+  SendMessage(Platform::MessageWindow::FromWindow(tree), WM_ACTIVATE_PAGE, 1);
+  tree->SelectItem(tree->FindItemByIdFromRoot(folderA));
+  ASSERT_TRUE(Drain());
+  ASSERT_TRUE(DispatchUntil([&] { return list->IsLoaded() && list->GetShownCount() == 5; }));
+  ASSERT_TRUE(WaitForList());
+  Select({2});
+  std::vector<std::string> said;
+  OnModal<FolIO::ExportDlg> user([&](FolIO::ExportDlg& dialog) {
+    const wxWindow* scope = dialog.FindWindow("scope");
+    said.push_back(dialog.GetTitle().utf8_string() + "|" + (scope ? scope->GetLabel().utf8_string() : "-"));
+    dialog.EndModal(wxID_CANCEL);
+  });
+  list->OnCommand(kExport);
+  SendMessage(Platform::MessageWindow::FromWindow(tree), WM_COMMAND, static_cast<WPARAM>(kExport));
+  EXPECT_EQ(said, (std::vector<std::string>{"导出题录|导出：列表中选中的 1 条题录",
+                                            "导出题录|导出：当前文件夹“甲”中的全部 5 条题录"}));
 }
 
 }  // namespace

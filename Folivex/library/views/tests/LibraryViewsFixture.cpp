@@ -55,7 +55,7 @@ SqlConnection Connection(IUserTable* database) {
 class ChosenExport final : public CComObjectRoot<IExportDialog> {
  public:
   ChosenExport(std::string path, bool withFiles) : path_(std::move(path)), withFiles_(withFiles) {}
-  HRESULT ShowDialog(IUnknownCollection*, std::int32_t, ExportChoice* choice) override {
+  HRESULT ShowDialog(IUnknownCollection*, std::int32_t, const std::string&, ExportChoice* choice) override {
     choice->plugin = FolIO::kRalExportId;
     choice->path = path_;
     choice->withFiles = withFiles_;

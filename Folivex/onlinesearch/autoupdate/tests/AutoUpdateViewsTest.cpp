@@ -119,6 +119,14 @@ TEST_F(AutoUpdateViewsTest, HistoryShowsEachRunOnceAndOnlyTheFolderCellLeadsToIt
   CAtUpdHistoryList* history = view_->GetList();
   EXPECT_EQ(history->GetColumnCount(), 4);
   EXPECT_EQ(history->GetColumnWidth(1), 200);
+  // Every caption fits its column, "更新文献数量" too.
+  for (int column = 0; column < history->GetColumnCount(); ++column) {
+    wxListItem item;
+    item.SetMask(wxLIST_MASK_TEXT);
+    ASSERT_TRUE(history->GetColumn(column, item));
+    EXPECT_GE(history->GetColumnWidth(column), history->GetTextExtent(item.GetText()).x + 16)
+        << item.GetText().utf8_string();
+  }
   AddRun(7, Variant(folderId_), "11,12,13");
   AddRun(8, Variant(folderId_), "99");
   AddRun(7, Variant(std::int32_t{4242}), "21,22");  // its folder was deleted

@@ -32,6 +32,7 @@
 #include "Folivex/recordview/pane/tests/RecordPaneFixture.h"
 #include "Folivex/ui/FontFaces.h"
 #include "Folivex/ui/controls/FileEditCtrl.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/WindowScreenshot.h"
 
 namespace {
@@ -316,6 +317,27 @@ TEST_F(RecordPane, TheFrameIsBuiltQuietlyAndItsTipsPointAtItsTools) {
 // A quick search, then the box emptied and searched again: the list shows
 // the selected folder's records once more, as the tree shows them, not its
 // subfolders' records nor records filed only elsewhere (临时题录).
+// The category tabs' labels stand whole above the list: the list's header
+// started inside the tab row and cut their lower half.
+TEST_F(RecordPane, TheCategoryTabsStandAboveTheList) {
+  OpenPage();
+  wxNotebook* tabs = panel->GetCategoryTabs();
+  ASSERT_TRUE(DispatchUntil([&] { return tabs->IsShownOnScreen() && list->IsShownOnScreen(); }));
+  // The lowest line of the tabs' labels, once the toolkit has placed them.
+  const auto lowestLabelLine = [&] {
+    int bottom = -1;
+    for (int y = 0; y < tabs->GetSize().y; ++y)
+      for (int x = 0; x < tabs->GetSize().x; x += 4)
+        if (tabs->HitTest(wxPoint(x, y)) != wxNOT_FOUND) bottom = y;
+    return bottom;
+  };
+  ASSERT_TRUE(DispatchUntil([&] { return lowestLabelLine() >= 0; })) << "no label found in the tab row";
+  ASSERT_TRUE(Folivex::Test::DispatchQueued());
+  const int labelBottom = lowestLabelLine();
+  const int listTop = list->GetScreenPosition().y - tabs->GetScreenPosition().y;
+  EXPECT_GT(listTop, labelBottom) << "the list's header covers the tabs' labels";
+}
+
 TEST_F(RecordPane, AnEmptiedQuickSearchShowsTheFolderAgain) {
   const std::int32_t folder = AddFolder(1, "心血管");
   const std::int32_t below = AddFolder(folder, "心衰");

@@ -17,7 +17,12 @@
 
 #include "FolIO/ILIFolder.h"
 #include "FolIO/IdList.h"
+#include "FolIO/ui/ExportDialog.h"
+#include "FolIO/ui/ExportDlg.h"
 #include "Folivex/core/WindowNumbers.h"
+#include "Folivex/shell/frame/RibbonLayout.h"
+#include "Folivex/ui/CommandRouting.h"
+#include "Platform/ClassRegistry.h"
 #include "Folivex/library/views/tests/LibraryViewsFixture.h"
 #include "Folivex/shell/frame/MainFrame.h"
 #include "Folivex/shell/frame/tests/FrameTreeShown.h"
@@ -248,6 +253,23 @@ TEST_F(AnalyzePageTest, ExportIsWrittenOffTheWindowThreadAndSaidDone) {
   EXPECT_EQ(said, std::vector<std::string>{"导出完成"});
   ASSERT_TRUE(std::filesystem::exists(file));
   EXPECT_GT(std::filesystem::file_size(file), 0u);
+}
+
+// Back on the library page, the list's export is the library's own: the
+// statistics tree, hidden now, took it over and titled it "导出统计结果中的题录".
+TEST_F(AnalyzePageTest, BackInTheLibraryTheExportIsTheLibrarys) {
+  InstallExportManage();
+  // The program's own dialog, which a scripted choice of an earlier test replaced.
+  CClassRegistry::Instance().RegisterCreatableClass<FolIO::ExportDialog>(CLSID_ExportDialog);
+  EXPECT_EQ(mainFrame->OnSelectRibbonTab(RibbonLayout::kFirstTab), 0);
+  ASSERT_TRUE(DispatchUntil([&] { return !view->IsShownOnScreen() && list->IsShownOnScreen(); }));
+  std::vector<std::string> titles;
+  Folivex::Test::OnModal<FolIO::ExportDlg> user([&](FolIO::ExportDlg& dialog) {
+    titles.push_back(Utf8(dialog.GetTitle()));
+    dialog.EndModal(wxID_CANCEL);
+  });
+  SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), WM_COMMAND, static_cast<WPARAM>(CommandIds::kExport));
+  EXPECT_EQ(titles, std::vector<std::string>{"导出题录"});
 }
 
 TEST_F(AnalyzePageTest, LimitsOrderFilterAndRemovedValues) {

@@ -334,6 +334,27 @@ TEST_F(AppealInputTest, HandTypedRecordsAndIdsAndLinksBecomeRequests) {
     Type(page, CAppealInputFastDlg::kScoreIds[0], "60");
     Type(page, CAppealInputFastDlg::kEntryIds[1], "111");
     EXPECT_EQ(Text(page, CAppealInputFastDlg::kScoreIds[1])->GetValue(), "50");
+    {
+      // The proposed score gives way to typing: clicked into and typed
+      // "50", it reads "50", not "5050". A click gives the focus and then
+      // places the caret where it landed, which undoes the selection the
+      // toolkit makes on focus.
+      wxTextCtrl* score = Text(page, CAppealInputFastDlg::kScoreIds[1]);
+      int released = 0;
+      score->Bind(wxEVT_KEY_UP, [&](wxKeyEvent& key) {
+        ++released;
+        key.Skip();
+      });
+      score->SetFocus();
+      EXPECT_TRUE(Folivex::Test::WaitFor([&] { return score->HasFocus(); }, "the keyboard's focus on the score"));
+      score->SetInsertionPointEnd();
+      EXPECT_TRUE(Folivex::Test::DispatchQueued());
+      wxUIActionSimulator keys;
+      keys.Text("50");
+      EXPECT_TRUE(Folivex::Test::WaitFor([&] { return released >= 2; }, "both keys typed into the score"));
+      EXPECT_TRUE(Folivex::Test::DispatchQueued());
+      EXPECT_EQ(score->GetValue(), "50");
+    }
     Type(page, CAppealInputFastDlg::kEntryIds[2], "222");
     Type(page, CAppealInputFastDlg::kScoreIds[2], "70");
     LibraryViewsFixture::SaveScreenshot(&dialog, "appeal-input-pmids.png");
