@@ -22,6 +22,10 @@
 // (their addresses refused, so each load ends at once), two of them closed,
 // the library shown again; then the same 10 s. What a page's load, a tab or
 // a search started must have ended with it.
+// With FOLIVEX_BENCH_PLANT_TIMER=1 in its environment either idle measure
+// first starts a timer of its own in the program that repeats every 100 ms
+// and redraws the main window, as a forgotten animation does: the measure
+// must then fail (the check of the check).
 //
 //   startup_bench [records=100000] [starts=5]
 //   startup_bench idle [records=100000]
@@ -34,6 +38,7 @@
 
 #include <chrono>
 #include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +69,7 @@
 #include "Folivex/shell/frame/LeftView.h"
 #include "Folivex/shell/frame/MainFrame.h"
 #include "Folivex/ui/AssertTrace.h"
+#include "SRC/WebViewDrawing.h"
 #include "bench/DatabaseGenerator.h"
 #include "bench/Summary.h"
 
@@ -221,8 +227,12 @@ class IdleWatch : public wxApp {
     }
     if (online_ && !GoneOnline(*frame)) return;
     // From here on nothing of this program wakes the process but the end
-    // of the measure.
+    // of the measure (and a planted timer).
     poll_.Stop();
+    if (const char* plant = std::getenv("FOLIVEX_BENCH_PLANT_TIMER"); plant && std::string(plant) == "1") {
+      planted_.Bind(wxEVT_TIMER, [frame](wxTimerEvent&) { frame->Refresh(); });
+      planted_.Start(100);
+    }
     cpuBefore_ = Bench::ProcessCpuMs();
     threadsBefore_ = ThreadTicks();
     measure_.StartOnce(10000);
@@ -291,12 +301,14 @@ class IdleWatch : public wxApp {
     }
     std::printf("idle %.2f\n", share);
     std::fflush(stdout);
+    planted_.Stop();
     if (CMainFrame* frame = app_.GetMainFrame()) frame->Close(true);
   }
 
   CFolivexApp app_;
   wxTimer poll_;
   wxTimer measure_;
+  wxTimer planted_;
   bool online_ = false;
   int onlineStep_ = 0;
   int onlinePolls_ = 0;
@@ -528,6 +540,8 @@ int MeasureIdle(const fs::path& self, long records, bool online) {
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
+  // The program's web views draw as its own main has them draw.
+  ChooseWebViewDrawing();
   if (argc > 1 && std::string(argv[1]) == "--start") {
     InstallAssertTrace();
     wxApp::SetInstance(new StartWatch());
