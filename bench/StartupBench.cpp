@@ -239,6 +239,9 @@ class IdleWatch : public wxApp {
       return;
     }
     if (online_ && !GoneOnline(*frame)) return;
+    // The reading mark's write and the repaints it asks for come after the
+    // mark shows in the list: a second more lets the start's last work end.
+    if (++settlePolls_ < 10) return;
     // From here on nothing of this program wakes the process but the end
     // of the measure (and a planted timer).
     poll_.Stop();
@@ -359,6 +362,7 @@ class IdleWatch : public wxApp {
   bool online_ = false;
   int onlineStep_ = 0;
   int onlinePolls_ = 0;
+  int settlePolls_ = 0;
   std::vector<CLIBrowserSearchView*> tabs_;
   CLISearchTabsView* browserTabs_ = nullptr;
   bool focused_ = false;
