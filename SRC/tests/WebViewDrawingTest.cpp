@@ -3,12 +3,14 @@
 // ribbon tab or a browser tab chosen) and out a while later, a frame at a
 // time, each frame redrawing the window around the view: a resting program
 // stayed busy for seconds after every page switch. A bar of its own place
-// narrows the page by its width and is drawn once.
+// narrows the page by its width and is drawn once. Leaves
+// build/screenshots/web-page-scroll-bar.png.
 
 #include "SRC/DHTMLCtrl.h"
 #include "SRC/WebPagePolicy.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/WebViewScript.h"
+#include "tests/support/WindowScreenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,7 @@ TEST(WebViewDrawing, AScrollBarTakesAPlaceOfItsOwnBesideThePage) {
     return !width.empty() && width != "0";
   };
   EXPECT_TRUE(WaitFor(hasPlace, "a scroll bar beside the page", barWidth));
+  Folivex::Test::SaveWindowScreenshot(frame, "web-page-scroll-bar.png");
   frame->Destroy();
 }
 
