@@ -20,10 +20,12 @@
 // "idle-online" first goes through the online pages as a user does before
 // leaving the program: three browser tabs opened on the online search page
 // (their addresses refused, so each load ends at once), two of them closed;
-// the journal pages' list of journals and one journal's articles, from a
-// journal service this process runs on 127.0.0.1 and the program folder
-// names; the library shown again; then the same 10 s. What a page's load,
-// a tab or a list's request started must have ended with it.
+// the journal pages' list of journals and one journal's articles; the
+// cloud backup's list, signed in on the way, its box closed once the list
+// has come; the library shown again; then the same 10 s. The journal and
+// backup services are the tests' fakes, run by this process on 127.0.0.1
+// and named by the program folder. What a page's load, a tab or a list's
+// request started must have ended with it.
 // With FOLIVEX_BENCH_PLANT_TIMER=1 in its environment either idle measure
 // first starts a timer of its own in the program that repeats every 100 ms
 // and redraws the main window, as a forgotten animation does: the measure
@@ -58,10 +60,12 @@
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "Folivex/library/records/ListQuery.h"
 #include "Folivex/library/views/LIReportWnd.h"
 #include "Folivex/library/views/ReportControl.h"
+#include "Folivex/core/MainFrameServices.h"
 #include "Folivex/onlinesearch/journal/JourFirstDlg.h"
 #include "Folivex/onlinesearch/journal/JournalFirstFolderView.h"
 #include "Folivex/onlinesearch/search/LIBrowserSearchFrmWnd.h"
@@ -70,6 +74,10 @@
 #include "Folivex/onlinesearch/search/LISearchMainWnd.h"
 #include "Folivex/onlinesearch/search/LISearchTabsView.h"
 #include "Folivex/recordview/editor/EditHtmView.h"
+#include "Folivex/services/account/ServiceAccountDlg.h"
+#include "Folivex/services/backup/BackupManagerDlg.h"
+#include "Folivex/services/backup/tests/FakeBackupService.h"
+#include "Folivex/ui/CommandIds.h"
 #include "Folivex/recordview/editor/EditHtmController.h"
 #include "Folivex/shell/frame/FolivexApp.h"
 #include "Folivex/shell/frame/LeftView.h"
@@ -299,12 +307,42 @@ class IdleWatch : public wxApp {
       // The article list has come once its date is shown.
       if (!date || !date->GetLabel().StartsWith(wxString::FromUTF8("发布日期：2")))
         return Late(frame, "no journal articles");
-      frame.OnSelectRibbonTab(11);
+      // The cloud backup's list, signed in on the way; the list's box is
+      // closed once the list has come. The command waits in the boxes'
+      // own loops, where this poll goes on.
       onlineStep_ = 4;
+      onlinePolls_ = 0;
+      CallAfter([] {
+        if (IMainFrameServices* services = GetMainFrameServices();
+            services && services->IsCommandEnabled(CommandIds::kBackupList))
+          services->ExecuteCommand(CommandIds::kBackupList);
+      });
+      return false;
+    }
+    if (onlineStep_ == 4) {
+      for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* account = dynamic_cast<CServiceAccountDlg*>(window); account && account->IsModal()) {
+          static_cast<wxTextCtrl*>(account->FindWindow(CServiceAccountDlg::kUserIdId))->SetValue("reader");
+          static_cast<wxTextCtrl*>(account->FindWindow(CServiceAccountDlg::kPasswordId))->SetValue("secret");
+          wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+          press.SetEventObject(account);
+          wxPostEvent(account, press);
+          return false;
+        }
+        if (auto* list = dynamic_cast<CBackupManagerDlg*>(window); list && list->IsModal()) {
+          if (!list->IsListFetched() || list->GetReport()->GetItemCount() == 0) return Late(frame, "no backup list");
+          list->EndModal(wxID_CANCEL);
+          backupListed_ = true;
+          return false;
+        }
+      }
+      if (!backupListed_) return Late(frame, "no backup list");
+      frame.OnSelectRibbonTab(11);
+      onlineStep_ = 5;
       onlinePolls_ = 0;
       return false;
     }
-    return onlineStep_ == 4 && onlinePolls_ >= 10;
+    return onlineStep_ == 5 && onlinePolls_ >= 10;
   }
 
   // A step that has waited 30 s ends the start: the measure would not be
@@ -363,6 +401,7 @@ class IdleWatch : public wxApp {
   int onlineStep_ = 0;
   int onlinePolls_ = 0;
   int settlePolls_ = 0;
+  bool backupListed_ = false;
   std::vector<CLIBrowserSearchView*> tabs_;
   CLISearchTabsView* browserTabs_ = nullptr;
   bool focused_ = false;
@@ -590,10 +629,16 @@ int MeasureIdle(const fs::path& self, long records, bool online) {
   // the start's whole run; the program folder names it.
   std::optional<Folivex::Test::TempProgramFolder> scratch;
   std::optional<Folivex::Test::FakeJournalService> journals;
+  std::optional<Folivex::Test::FakeBackupService> backups;
   if (online) {
     scratch.emplace();
     journals.emplace(*scratch);
-    fs::copy_file(scratch->Path() / "folivexcfg.ini", folder / "folivexcfg.ini");
+    backups.emplace();
+    backups->AddBackup({0, "我的题录", "每周", "<RAL/>"});
+    // One [Quillet] section names both services.
+    const std::string backupIni = backups->IniText();
+    std::ofstream(folder / "folivexcfg.ini")
+        << scratch->ReadFile("folivexcfg.ini") << backupIni.substr(backupIni.find('\n') + 1);
   }
   const std::optional<StartResult> result = RunStart(self, folder, online ? "--idle-online" : "--idle");
   fs::remove_all(folder);
@@ -604,7 +649,7 @@ int MeasureIdle(const fs::path& self, long records, bool online) {
     return 1;
   }
   std::printf("idle program%s, %ld records, a record in the editor: %.2f %% of a core over 10 s\n",
-              online ? " after the online pages (three browser tabs opened and two closed, a journal's articles)" : "", records, result->idle);
+              online ? " after the online pages (three browser tabs opened and two closed, a journal's articles, the backup list)" : "", records, result->idle);
   for (const std::string& thread : result->threads) std::printf("  thread %s ms\n", thread.c_str());
   std::printf("%s\n", Bench::LoadText().c_str());
   return result->idle < 1.0 ? 0 : 1;
