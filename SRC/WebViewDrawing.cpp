@@ -2,4 +2,7 @@
 
 #include <cstdlib>
 
-void DrawWebPagesWithoutCompositing() { setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0); }
+void ChooseWebViewDrawing() {
+  setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+  setenv("GTK_OVERLAY_SCROLLING", "0", 0);
+}

@@ -10,8 +10,17 @@
 // window system asks. The program's pages are documents: they lose nothing
 // without compositing.
 //
-// WebKit takes the choice from the environment when it makes each view, so
-// it is made once, first thing in main, while no other thread can read the
-// environment. A choice the user made there stays.
+// A page's scroll bars have a place of their own beside the page, as the
+// library's list has (the toolkit's scrolled windows follow the same
+// choice). Floating over the page, they fade in each time a
+// view is shown again (a ribbon tab, a browser tab chosen) and out a while
+// later, a frame at a time, and every frame redraws the main window around
+// the view: seconds of a busy program after each page switch, with nothing
+// for the user to see.
+//
+// WebKit takes both choices from the environment when it makes each view
+// and its page's process, so they are made once, first thing in main,
+// while no other thread can read the environment. A choice the user made
+// there stays.
 
-void DrawWebPagesWithoutCompositing();
+void ChooseWebViewDrawing();

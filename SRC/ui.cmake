@@ -30,3 +30,10 @@ folivex_add_test(NAME webview_proxy_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/WebViewProxyTest.cpp
   LIBS src_ui folivex_test_support PkgConfig::WEBKIT2GTK
   LABELS gui webview net)
+
+# How the views draw: the environment the program chooses at its start, as
+# the test program's start chooses it.
+folivex_add_test(NAME webview_drawing_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/WebViewDrawingTest.cpp
+  LIBS src_ui folivex_test_support PkgConfig::WEBKIT2GTK
+  LABELS gui webview)

@@ -19,9 +19,17 @@
 // its pages; the program exits 1 when the share is 1 % or more.
 // "idle-online" first goes through the online pages as a user does before
 // leaving the program: three browser tabs opened on the online search page
-// (their addresses refused, so each load ends at once), two of them closed,
-// the library shown again; then the same 10 s. What a page's load, a tab or
-// a search started must have ended with it.
+// (their addresses refused, so each load ends at once), two of them closed;
+// the journal pages' list of journals and one journal's articles; the
+// cloud backup's list, signed in on the way, its box closed once the list
+// has come; the library shown again; then the same 10 s. The journal and
+// backup services are the tests' fakes, run by this process on 127.0.0.1
+// and named by the program folder. What a page's load, a tab or a list's
+// request started must have ended with it.
+// With FOLIVEX_BENCH_PLANT_TIMER=1 in its environment either idle measure
+// first starts a timer of its own in the program that repeats every 100 ms
+// and redraws the main window, as a forgotten animation does: the measure
+// must then fail (the check of the check).
 //
 //   startup_bench [records=100000] [starts=5]
 //   startup_bench idle [records=100000]
@@ -32,8 +40,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -49,21 +59,34 @@
 #include <wx/listctrl.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "Folivex/library/records/ListQuery.h"
 #include "Folivex/library/views/LIReportWnd.h"
 #include "Folivex/library/views/ReportControl.h"
+#include "Folivex/core/MainFrameServices.h"
+#include "Folivex/onlinesearch/journal/JourFirstDlg.h"
+#include "Folivex/onlinesearch/journal/JournalFirstFolderView.h"
 #include "Folivex/onlinesearch/search/LIBrowserSearchFrmWnd.h"
 #include "Folivex/onlinesearch/search/LIBrowserSearchView.h"
 #include "Folivex/onlinesearch/search/LISearchFolderView.h"
 #include "Folivex/onlinesearch/search/LISearchMainWnd.h"
 #include "Folivex/onlinesearch/search/LISearchTabsView.h"
 #include "Folivex/recordview/editor/EditHtmView.h"
+#include "Folivex/services/account/ServiceAccountDlg.h"
+#include "Folivex/services/backup/BackupManagerDlg.h"
+#include "Folivex/services/backup/tests/FakeBackupService.h"
+#include "Folivex/ui/CommandIds.h"
 #include "Folivex/recordview/editor/EditHtmController.h"
 #include "Folivex/shell/frame/FolivexApp.h"
 #include "Folivex/shell/frame/LeftView.h"
 #include "Folivex/shell/frame/MainFrame.h"
+#include "Folivex/shell/frame/RightView.h"
+#include "Folivex/onlinesearch/tests/FakeJournalService.h"
+#include "tests/support/TempProgramFolder.h"
 #include "Folivex/ui/AssertTrace.h"
+#include "SRC/WebViewDrawing.h"
 #include "bench/DatabaseGenerator.h"
 #include "bench/Summary.h"
 
@@ -72,6 +95,10 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The journal whose articles the online session opens: one of the fake
+// journal service's list.
+constexpr std::int32_t kBenchJournal = 11;
 
 // Milliseconds since this process began (its start time as the kernel
 // keeps it, in clock ticks since boot).
@@ -220,9 +247,16 @@ class IdleWatch : public wxApp {
       return;
     }
     if (online_ && !GoneOnline(*frame)) return;
+    // The reading mark's write and the repaints it asks for come after the
+    // mark shows in the list: a second more lets the start's last work end.
+    if (++settlePolls_ < 10) return;
     // From here on nothing of this program wakes the process but the end
-    // of the measure.
+    // of the measure (and a planted timer).
     poll_.Stop();
+    if (const char* plant = std::getenv("FOLIVEX_BENCH_PLANT_TIMER"); plant && std::string(plant) == "1") {
+      planted_.Bind(wxEVT_TIMER, [frame](wxTimerEvent&) { frame->Refresh(); });
+      planted_.Start(100);
+    }
     cpuBefore_ = Bench::ProcessCpuMs();
     threadsBefore_ = ThreadTicks();
     measure_.StartOnce(10000);
@@ -250,12 +284,76 @@ class IdleWatch : public wxApp {
     if (onlineStep_ == 1 && onlinePolls_ >= 30) {
       for (std::size_t i = 1; i < tabs_.size() && browserTabs_; ++i)
         browserTabs_->CloseTab(browserTabs_->GetPageIndex(tabs_[i]->GetFrame()));
-      frame.OnSelectRibbonTab(11);
+      // The journal pages: the list of journals from the journal service
+      // the program folder names, then one journal's articles.
+      frame.OnSelectRibbonTab(16);
       onlineStep_ = 2;
       onlinePolls_ = 0;
       return false;
     }
-    return onlineStep_ == 2 && onlinePolls_ >= 10;
+    if (onlineStep_ == 2) {
+      auto* journals =
+          dynamic_cast<CJournalFirstFolderView*>(frame.GetLeftView()->GetPane(CLeftView::kJournalTree));
+      const wxTreeItemId journal = journals ? journals->GetJournalItem(kBenchJournal) : wxTreeItemId();
+      if (!journal.IsOk()) return Late(frame, "no journal list");
+      journals->ShowJournal(kBenchJournal);
+      onlineStep_ = 3;
+      onlinePolls_ = 0;
+      return false;
+    }
+    if (onlineStep_ == 3) {
+      auto* articles = dynamic_cast<CJourFirstDlg*>(frame.GetRightView()->GetChild(CRightView::kJournalArticles));
+      auto* date = articles ? dynamic_cast<wxStaticText*>(articles->FindWindow(CJourFirstDlg::kDateId)) : nullptr;
+      // The article list has come once its date is shown.
+      if (!date || !date->GetLabel().StartsWith(wxString::FromUTF8("发布日期：2")))
+        return Late(frame, "no journal articles");
+      // The cloud backup's list, signed in on the way; the list's box is
+      // closed once the list has come. The command waits in the boxes'
+      // own loops, where this poll goes on.
+      onlineStep_ = 4;
+      onlinePolls_ = 0;
+      CallAfter([] {
+        if (IMainFrameServices* services = GetMainFrameServices();
+            services && services->IsCommandEnabled(CommandIds::kBackupList))
+          services->ExecuteCommand(CommandIds::kBackupList);
+      });
+      return false;
+    }
+    if (onlineStep_ == 4) {
+      for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* account = dynamic_cast<CServiceAccountDlg*>(window); account && account->IsModal()) {
+          static_cast<wxTextCtrl*>(account->FindWindow(CServiceAccountDlg::kUserIdId))->SetValue("reader");
+          static_cast<wxTextCtrl*>(account->FindWindow(CServiceAccountDlg::kPasswordId))->SetValue("secret");
+          wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+          press.SetEventObject(account);
+          wxPostEvent(account, press);
+          return false;
+        }
+        if (auto* list = dynamic_cast<CBackupManagerDlg*>(window); list && list->IsModal()) {
+          if (!list->IsListFetched() || list->GetReport()->GetItemCount() == 0) return Late(frame, "no backup list");
+          list->EndModal(wxID_CANCEL);
+          backupListed_ = true;
+          return false;
+        }
+      }
+      if (!backupListed_) return Late(frame, "no backup list");
+      frame.OnSelectRibbonTab(11);
+      onlineStep_ = 5;
+      onlinePolls_ = 0;
+      return false;
+    }
+    return onlineStep_ == 5 && onlinePolls_ >= 10;
+  }
+
+  // A step that has waited 30 s ends the start: the measure would not be
+  // of the session.
+  bool Late(CMainFrame& frame, const char* what) {
+    if (onlinePolls_ >= 300) {
+      std::printf("%s\n", what);
+      std::fflush(stdout);
+      frame.Close(true);
+    }
+    return false;
   }
 
   // The processor ticks of the process's threads by name, from
@@ -291,15 +389,19 @@ class IdleWatch : public wxApp {
     }
     std::printf("idle %.2f\n", share);
     std::fflush(stdout);
+    planted_.Stop();
     if (CMainFrame* frame = app_.GetMainFrame()) frame->Close(true);
   }
 
   CFolivexApp app_;
   wxTimer poll_;
   wxTimer measure_;
+  wxTimer planted_;
   bool online_ = false;
   int onlineStep_ = 0;
   int onlinePolls_ = 0;
+  int settlePolls_ = 0;
+  bool backupListed_ = false;
   std::vector<CLIBrowserSearchView*> tabs_;
   CLISearchTabsView* browserTabs_ = nullptr;
   bool focused_ = false;
@@ -389,6 +491,8 @@ struct StartResult {
   long resident = 0;
   // "<thread name> <ms>" for each thread that used the processor while idle.
   std::vector<std::string> threads;
+  // What else the start said (why it could not be measured).
+  std::vector<std::string> notes;
 };
 
 std::optional<StartResult> RunStart(const fs::path& self, const fs::path& folder, const char* mode) {
@@ -398,7 +502,16 @@ std::optional<StartResult> RunStart(const fs::path& self, const fs::path& folder
   const std::string shared = "FOLIVEX_SHARED_SETTINGS=" + (folder / "SharedSettings.json").string();
   const std::string classes = "FOLIVEX_CLASS_REGISTRY=" + (folder / "classes.reg").string();
   std::vector<std::string> environment = {home, profile, runtime, shared, classes, "NO_AT_BRIDGE=1"};
-  for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
+  const std::size_t own = environment.size();
+  for (char** entry = environ; *entry; ++entry) {
+    // A variable set above is the start's own (this process may name
+    // another program folder of its own).
+    const std::string text = *entry;
+    const std::string name = text.substr(0, text.find('=') + 1);
+    if (std::none_of(environment.begin(), environment.begin() + static_cast<std::ptrdiff_t>(own),
+                     [&](const std::string& set) { return set.compare(0, name.size(), name) == 0; }))
+      environment.push_back(text);
+  }
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
@@ -442,8 +555,9 @@ std::optional<StartResult> RunStart(const fs::path& self, const fs::path& folder
     else if (name == "resident") words >> result.resident;
     else if (name == "idle") words >> result.idle;
     else if (name == "thread") result.threads.push_back(line.substr(name.size() + 1));
+    else if (!line.empty()) result.notes.push_back(line);
   }
-  if (result.painted < 0 && result.idle < 0) return std::nullopt;
+  if (result.painted < 0 && result.idle < 0 && result.notes.empty()) return std::nullopt;
   return result;
 }
 
@@ -511,14 +625,31 @@ int MeasureIdle(const fs::path& self, long records, bool online) {
     Bench::MakeLiteratureDatabase(FOLIVEX_USER_TEMPLATE, database, records);
   }
   const fs::path folder = LayProgramFolder(database);
+  // The online session's journal service, on 127.0.0.1 in this process for
+  // the start's whole run; the program folder names it.
+  std::optional<Folivex::Test::TempProgramFolder> scratch;
+  std::optional<Folivex::Test::FakeJournalService> journals;
+  std::optional<Folivex::Test::FakeBackupService> backups;
+  if (online) {
+    scratch.emplace();
+    journals.emplace(*scratch);
+    backups.emplace();
+    backups->AddBackup({0, "我的题录", "每周", "<RAL/>"});
+    // One [Quillet] section names both services.
+    const std::string backupIni = backups->IniText();
+    std::ofstream(folder / "folivexcfg.ini")
+        << scratch->ReadFile("folivexcfg.ini") << backupIni.substr(backupIni.find('\n') + 1);
+  }
   const std::optional<StartResult> result = RunStart(self, folder, online ? "--idle-online" : "--idle");
   fs::remove_all(folder);
   if (!result || result->idle < 0) {
     std::printf("the idle program could not be measured\n");
+    if (result)
+      for (const std::string& note : result->notes) std::printf("  %s\n", note.c_str());
     return 1;
   }
   std::printf("idle program%s, %ld records, a record in the editor: %.2f %% of a core over 10 s\n",
-              online ? " after three browser tabs opened and two closed" : "", records, result->idle);
+              online ? " after the online pages (three browser tabs opened and two closed, a journal's articles, the backup list)" : "", records, result->idle);
   for (const std::string& thread : result->threads) std::printf("  thread %s ms\n", thread.c_str());
   std::printf("%s\n", Bench::LoadText().c_str());
   return result->idle < 1.0 ? 0 : 1;
@@ -528,6 +659,8 @@ int MeasureIdle(const fs::path& self, long records, bool online) {
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
+  // The program's web views draw as its own main has them draw.
+  ChooseWebViewDrawing();
   if (argc > 1 && std::string(argv[1]) == "--start") {
     InstallAssertTrace();
     wxApp::SetInstance(new StartWatch());

@@ -46,7 +46,7 @@ bool StartGui(int& argc, char** argv) {
   if (GDBusConnection* session = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr))
     g_dbus_connection_set_exit_on_close(session, FALSE);
   // Web views draw as the program's do.
-  DrawWebPagesWithoutCompositing();
+  ChooseWebViewDrawing();
   wxSetAssertHandler(&FailOnToolkitCheck);
   wxApp::SetInstance(new GuiTestApp());
   // Counted, so that a test's own wxInitializer nests inside this start

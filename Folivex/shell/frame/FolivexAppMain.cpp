@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   // The toolkit and the web views' data and cache follow the user's folders
   // as this program finds them (a relative variable is none).
   Platform::SetBaseFolderVariables();
-  DrawWebPagesWithoutCompositing();
+  ChooseWebViewDrawing();
   InstallAssertTrace();
   wxApp::SetInstance(new CFolivexWxApp());
   return wxEntry(argc, argv);

@@ -24,8 +24,14 @@ class CTaskBarNotifyArea : public INotifyArea {
  private:
   void CreateIcon() {
     icon_ = new wxTaskBarIcon();
-    BindAction(wxEVT_TASKBAR_LEFT_DOWN, WM_LBUTTONDOWN);
-    BindAction(wxEVT_TASKBAR_LEFT_UP, WM_LBUTTONUP);
+    // The toolkit reports a click on the icon as the icon's activation, a
+    // left-down alone; no left-up ever follows. The owner hears the whole
+    // click, down and up: a window brought back on the up (the task tip
+    // minimised there) came back never.
+    icon_->Bind(wxEVT_TASKBAR_LEFT_DOWN, [this](wxTaskBarIconEvent&) {
+      Report(WM_LBUTTONDOWN);
+      Report(WM_LBUTTONUP);
+    });
     BindAction(wxEVT_TASKBAR_LEFT_DCLICK, WM_LBUTTONDBLCLK);
     BindAction(wxEVT_TASKBAR_RIGHT_DOWN, WM_RBUTTONDOWN);
     BindAction(wxEVT_TASKBAR_RIGHT_UP, WM_RBUTTONUP);

@@ -153,7 +153,7 @@ class DurabilityChildApp : public wxApp {
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "C.UTF-8");
-  DrawWebPagesWithoutCompositing();
+  ChooseWebViewDrawing();
   InstallAssertTrace();
   wxApp::SetInstance(new DurabilityChildApp());
   return wxEntry(argc, argv);

@@ -113,6 +113,7 @@ TEST_F(BackworkTipTest, MinimisedToTheTrayAndBackByAClickOnItsIcon) {
   // What the screen shows: the toolkit's own flag can come back on with a
   // late notice of the first mapping.
   EXPECT_FALSE(gtk_widget_get_mapped(tip.GetHandle()));
+  EXPECT_FALSE(tip.Animating()) << "the rows do not animate in the tray";
 
   // The tray draws the docked icon in a process of its own, and nothing
   // tells when: the picture alone depends on this pause.
@@ -121,7 +122,11 @@ TEST_F(BackworkTipTest, MinimisedToTheTrayAndBackByAClickOnItsIcon) {
   EXPECT_FALSE(Folivex::Test::SaveScreenArea(area, "backwork-tip-tray-icon.png").empty());
 
   tray.Click(tray.Icons().front());
-  EXPECT_TRUE(WaitUntil([&] { return tip.IsShown(); })) << "the click did not bring the tip back";
+  // The toolkit's shown flag can come on before the click is handled: the
+  // icon's going tells the click was.
+  EXPECT_TRUE(WaitUntil([&] { return tray.Icons().empty(); })) << "the click did not take the icon away";
+  EXPECT_TRUE(tip.IsShown()) << "the click did not bring the tip back";
+  EXPECT_TRUE(tip.Animating()) << "back on the screen, the rows animate again";
 }
 
 TEST_F(BackworkTipTest, WorkTipBoxClosesItself) {
