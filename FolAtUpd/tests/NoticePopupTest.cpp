@@ -18,6 +18,32 @@
 
 namespace {
 
+// The popup as drawn: the blue of its top and each named link's text, read
+// from its own pixels once they show.
+::testing::AssertionResult Drawn(CUpdateNoticePopup* popup, std::initializer_list<int> links) {
+  std::string seen;
+  return Folivex::Test::WaitFor(
+      [&] {
+        const wxImage image = Folivex::Test::CaptureWindow(popup);
+        if (!image.IsOk()) return false;
+        const wxColour top = Folivex::Test::MostCommonColour(image, wxRect(2, 2, image.GetWidth() - 4, 4));
+        seen = "the top in " + top.GetAsString().utf8_string();
+        bool all = top.IsOk() && top.Blue() > top.Red() + 40;
+        for (const int id : links) {
+          wxWindow* link = popup->LinkItem(id);
+          if (!link) return false;
+          // Inside the link's place: the band's edge may pass along it.
+          const wxRect place =
+              wxRect(link->GetPosition() + popup->GetClientAreaOrigin(), link->GetSize()).Deflate(0, 2);
+          const int strokes = Folivex::Test::InkPixels(image, place);
+          seen += ", link " + std::to_string(id) + " " + std::to_string(strokes) + " pixels";
+          all = all && strokes > 10;
+        }
+        return all;
+      },
+      "the popup drawn", [&] { return seen; });
+}
+
 struct MainProgramCalls {
   bool running = true;
   std::string openDatabase;
@@ -83,7 +109,8 @@ TEST_F(NoticePopupTest, AnUpdateNotice) {
   ASSERT_TRUE(popup->LinkItem(kViewRecordsLink));
   // The second stands above the first.
   EXPECT_LT(popup->GetPosition().y + popup->GetSize().y, empty->GetPosition().y + 1);
-  EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(popup, "folatupd-update-notice.png").empty());
+  EXPECT_TRUE(Drawn(popup, {kViewRecordsLink}));
+  Folivex::Test::SaveWindowScreenshot(popup, "folatupd-update-notice.png");
   popup->ClickLink(kViewRecordsLink);
   EXPECT_EQ(main.calls, std::vector<std::string>{"SelectLIRecords 101,102"});
   EXPECT_EQ(CUpdateNoticePopup::Shown().size(), 1u);
@@ -133,7 +160,9 @@ TEST_F(NoticePopupTest, AFolderNotice) {
   // The result text's last character "2": folders 6 to 10 are refreshed.
   EXPECT_EQ(main.calls, (std::vector<std::string>{"RefreshFolder 6", "RefreshFolder 7", "RefreshFolder 8",
                                                   "RefreshFolder 9", "RefreshFolder 10"}));
-  EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(popup, "folatupd-folder-notice.png").empty());
+  EXPECT_TRUE(Drawn(popup, {kFirstFolderLink, kFirstFolderLink + 1, kFirstFolderLink + 2, kFirstFolderLink + 3,
+                           kFirstFolderLink + 4}));
+  Folivex::Test::SaveWindowScreenshot(popup, "folatupd-folder-notice.png");
   main.calls.clear();
   popup->ClickLink(kFirstFolderLink + 1);
   EXPECT_EQ(main.calls, std::vector<std::string>{"ShowFolder 20"});

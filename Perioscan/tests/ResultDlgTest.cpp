@@ -6,11 +6,17 @@
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/IUserTable.h"
 #include "Perioscan/PerioscanResultDlg.h"
+#include "Perioscan/ResultListPaintManager.h"
 #include "Perioscan/tests/WindowFixture.h"
 #include "tests/support/ChooserFolderPick.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/WindowManager.h"
+#include "tests/support/WindowScreenshot.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
@@ -313,6 +319,38 @@ TEST_F(ResultDlgTest, ScreenshotOfTheResultsUnderAWindowManager)
     Click(Named<wxWindow>("8015"));
     List()->CheckItem(1, true);
     List()->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    // What the list shows: the imported row in the note's light yellow, the
+    // selected row in a colour of its own, and each row's text.
+    wxListCtrl* list = List();
+    const auto row = [&](long item) {
+        wxRect rect;
+        EXPECT_TRUE(list->GetItemRect(item, rect));
+        // The row's colour fills its columns only.
+        int columns = 0;
+        for (int column = 0; column < list->GetColumnCount(); ++column)
+            columns += list->GetColumnWidth(column);
+        rect.width = std::min(rect.width, columns);
+        rect.SetPosition(list->ClientToScreen(rect.GetPosition()) - list->GetScreenPosition());
+        return rect.Intersect(wxRect(list->GetSize()));
+    };
+    wxImage shown;
+    const auto background = [&](long item) { return Folivex::Test::MostCommonColour(shown, row(item)); };
+    const auto near = [](const wxColour& a, const wxColour& b) {
+        return a.IsOk() && std::abs(a.Red() - b.Red()) + std::abs(a.Green() - b.Green()) +
+                               std::abs(a.Blue() - b.Blue()) < 30;
+    };
+    const wxColour imported = CResultListPaintManager::ImportedColour();
+    const auto drawn = [&] {
+        shown = ShownOnScreen(list->GetScreenRect());
+        return near(background(0), imported) && !near(background(1), background(2)) &&
+               !near(background(1), imported);
+    };
+    EXPECT_TRUE(Folivex::Test::WaitFor(drawn, "the imported and the selected row in their colours", [&] {
+        return "rows 0, 1, 2 in " + background(0).GetAsString().utf8_string() + ", " +
+               background(1).GetAsString().utf8_string() + ", " + background(2).GetAsString().utf8_string();
+    }));
+    for (long item : {0L, 1L, 2L})
+        EXPECT_GT(Folivex::Test::InkPixels(shown, row(item)), 20) << "no text drawn in row " << item;
     EXPECT_TRUE(SaveScreenshot("perioscan-results.png"));
     search->Destroy();
 }

@@ -11,6 +11,7 @@
 #include "Perioscan/tests/WindowFixture.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/WindowManager.h"
+#include "tests/support/WindowScreenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -295,7 +296,20 @@ TEST_F(SearchDlgTest, ScreenshotOfTheFormUnderAWindowManager)
     ASSERT_TRUE(manager.IsRunning()) << manager.Error();
     const CComPtr<IPluginTask> task = SearchTask("");
     ASSERT_NE(Form(task.Get()), nullptr);
-    Terms()->SetCellValue(0, CTermRecord::kTerm, "肝癌");
+    wxGrid* grid = Terms();
+    ASSERT_GT(grid->GetNumberRows(), 1);
+    grid->SetCellValue(0, CTermRecord::kTerm, "肝癌");
+    // The typed term is drawn in its cell; the empty cell under it stays
+    // blank.
+    const auto strokes = [&](int row) {
+        wxRect cell = grid->CellToRect(row, CTermRecord::kTerm);
+        cell.SetPosition(grid->GetGridWindow()->ClientToScreen(grid->CalcScrolledPosition(cell.GetPosition())));
+        cell.Deflate(2);
+        return Folivex::Test::InkPixels(ShownOnScreen(cell));
+    };
+    EXPECT_TRUE(Folivex::Test::WaitFor([&] { return strokes(0) > 20; }, "the typed term drawn in its cell",
+                                       [&] { return std::to_string(strokes(0)) + " pixels of strokes"; }));
+    EXPECT_EQ(strokes(1), 0);
     EXPECT_TRUE(SaveScreenshot("perioscan-search-form.png"));
 }
 

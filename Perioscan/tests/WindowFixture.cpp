@@ -120,6 +120,14 @@ std::vector<LPARAM> WindowFixture::HostMessages(UINT message) const
     return found;
 }
 
+wxImage WindowFixture::ShownOnScreen(const wxRect& screenArea)
+{
+    frame->Raise();
+    frame->Refresh();
+    frame->Update();
+    return Folivex::Test::CaptureScreenArea(screenArea);
+}
+
 ::testing::AssertionResult WindowFixture::SaveScreenshot(const std::string& name)
 {
     frame->Raise();
@@ -128,9 +136,10 @@ std::vector<LPARAM> WindowFixture::HostMessages(UINT message) const
             Folivex::Test::WaitFor([&] { return frame->IsShownOnScreen(); }, "the frame on the screen");
         !shown)
         return shown;
-    // The screenshot lets the frame's painting finish first.
-    if (Folivex::Test::SaveWindowScreenshot(frame, name).empty())
-        return ::testing::AssertionFailure() << "the frame could not be read for " << name;
+    // What the screen shows: the frame's own surface reads black once a
+    // window manager started after it has framed it.
+    if (Folivex::Test::SaveScreenArea(frame->GetScreenRect(), name).empty())
+        return ::testing::AssertionFailure() << "the screen could not be read for " << name;
     return ::testing::AssertionSuccess();
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 #include <wx/panel.h>
@@ -55,6 +56,10 @@ protected:
     // What reached the host page with that number, each as wParam × 10 +
     // lParam (busy 10, idle 0, failed -1).
     std::vector<LPARAM> HostMessages(UINT message) const;
+    // What the screen shows inside `screenArea`, the frame raised and drawn
+    // again first: a frame shown before the test's window manager started
+    // is drawn again under it only when asked.
+    wxImage ShownOnScreen(const wxRect& screenArea);
     // Raises the frame and saves its screenshot as `name` once it shows.
     ::testing::AssertionResult SaveScreenshot(const std::string& name);
 

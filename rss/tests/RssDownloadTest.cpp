@@ -526,19 +526,64 @@ TEST_F(RssDownloadTest, ADatabaseFailureEndsThatJobAndLaterJobsStillFinish)
     EXPECT_EQ(StoredLastDownTime(broken), 0.0);
 }
 
+// While one lives, the connections SQLite opens count each pause they take
+// waiting for another connection's lock (its busy wait sleeps through the
+// file layer): the sign that a writer waits for the write lock. Connections
+// opened before keep the file layer they had.
+class LockWaits {
+public:
+    LockWaits()
+    {
+        static sqlite3_vfs counting = [] {
+            sqlite3_vfs layer = *Base();
+            layer.zName = "folivex-test-lock-waits";
+            layer.pNext = nullptr;
+            layer.xSleep = [](sqlite3_vfs*, int microseconds) {
+                ++Naps();
+                return Base()->xSleep(Base(), microseconds);
+            };
+            return layer;
+        }();
+        sqlite3_vfs_register(&counting, 1);
+        first_ = Naps();
+    }
+    // The file layer stays registered for the connections still open, no
+    // longer the default.
+    ~LockWaits() { sqlite3_vfs_register(Base(), 1); }
+    LockWaits(const LockWaits&) = delete;
+    LockWaits& operator=(const LockWaits&) = delete;
+
+    int Count() const { return Naps() - first_; }
+
+private:
+    static sqlite3_vfs* Base()
+    {
+        static sqlite3_vfs* const base = sqlite3_vfs_find(nullptr);
+        return base;
+    }
+    static std::atomic<int>& Naps()
+    {
+        static std::atomic<int> naps{0};
+        return naps;
+    }
+
+    int first_ = 0;
+};
+
 TEST_F(RssDownloadTest, TheAppendDoesNotJoinATransactionTheUserInterfaceHoldsOpen)
 {
     CComPtr<IRssChannel> channel = Channel("tx", Url("/feed/tx"));
     Serve("tx", MakeFeed({{"kept", "http://k/1"}}));
     ISqlDatabase* database = manager_->Database();
     ASSERT_EQ(database->BeginTrans(), S_OK);
+    // The append thread's connection opens at the start, after this.
+    const LockWaits waits;
     ASSERT_EQ(down_->Start(VARIANT_FALSE), S_OK);
     ASSERT_EQ(down_->AddChannel(channel), S_OK);
-    // No event marks the append waiting for the user interface's write: the
-    // pause gives it the time to get there. Were it shorter than the machine
-    // needs, the append would come after the rollback and the test pass
-    // without trying the case, never fail.
-    std::this_thread::sleep_for(300ms);
+    // The append has to meet the open transaction: it waits for the write
+    // lock, which only a connection of its own does.
+    ASSERT_TRUE(Folivex::Test::PollUntil([&] { return waits.Count() > 0; }))
+        << "the append never waited for the user interface's write";
     // The user-interface thread gives up its own work: the items stay.
     ASSERT_EQ(database->RollbackTrans(), S_OK);
     ASSERT_TRUE(events_->WaitFinished(1));

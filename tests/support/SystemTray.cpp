@@ -187,6 +187,16 @@ std::vector<unsigned long> SystemTray::Icons() const {
   return shown;
 }
 
+SystemTray::Area SystemTray::IconArea(unsigned long icon) const {
+  std::lock_guard lock(state_->mutex);
+  const auto docked = std::find_if(state_->icons.begin(), state_->icons.end(),
+                                   [icon](const auto& entry) { return entry.first == icon; });
+  if (docked == state_->icons.end() || !state_->display) return {};
+  const int slot = static_cast<int>(docked - state_->icons.begin());
+  const int left = DisplayWidth(state_->display, DefaultScreen(state_->display)) - kTrayWidth;
+  return {left + slot * kIconSize, 0, kIconSize, kIconSize};
+}
+
 void SystemTray::Click(unsigned long icon) const {
   // A connection of the caller's own: the tray's belongs to its thread.
   Display* display = XOpenDisplay(nullptr);

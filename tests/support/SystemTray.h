@@ -24,6 +24,14 @@ class SystemTray {
   bool IsRunning() const;
   // The docked icon windows shown now, in docking order.
   std::vector<unsigned long> Icons() const;
+  // Where a docked icon lies on the screen, in its slot of the tray.
+  struct Area {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+  };
+  Area IconArea(unsigned long icon) const;
   // A left click (press and release) in the middle of a docked icon.
   void Click(unsigned long icon) const;
 

@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 // Last: X11's macros (None, Status) clash with the toolkit's names.
 #include <X11/Xlib.h>
@@ -167,5 +170,43 @@ std::filesystem::path SaveScreenArea(const wxRect& rect, const std::string& name
   const std::filesystem::path path = ScreenshotPath(name);
   return CaptureScreenArea(rect).SaveFile(wxString(path.string()), wxBITMAP_TYPE_PNG) ? path : std::filesystem::path();
 }
+
+wxColour MostCommonColour(const wxImage& image, const wxRect& rect) {
+  if (!image.IsOk()) return {};
+  const wxRect area = rect.Intersect(wxRect(image.GetSize()));
+  std::unordered_map<std::uint32_t, int> counts;
+  std::uint32_t common = 0;
+  int most = 0;
+  for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
+    for (int x = area.GetLeft(); x <= area.GetRight(); ++x) {
+      const std::uint32_t colour = (std::uint32_t{image.GetRed(x, y)} << 16) |
+                                   (std::uint32_t{image.GetGreen(x, y)} << 8) | image.GetBlue(x, y);
+      if (const int count = ++counts[colour]; count > most) {
+        most = count;
+        common = colour;
+      }
+    }
+  if (most == 0) return {};
+  return wxColour((common >> 16) & 0xFF, (common >> 8) & 0xFF, common & 0xFF);
+}
+
+int InkPixels(const wxImage& image, const wxRect& rect, const wxColour& background) {
+  if (!image.IsOk() || !background.IsOk()) return 0;
+  const wxRect area = rect.Intersect(wxRect(image.GetSize()));
+  int ink = 0;
+  // Apart by more than the shades a smooth fill or a gradient's neighbours
+  // differ by; anti-aliased strokes count with their darker half.
+  for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
+    for (int x = area.GetLeft(); x <= area.GetRight(); ++x)
+      if (std::abs(image.GetRed(x, y) - background.Red()) + std::abs(image.GetGreen(x, y) - background.Green()) +
+              std::abs(image.GetBlue(x, y) - background.Blue()) >
+          60)
+        ++ink;
+  return ink;
+}
+
+int InkPixels(const wxImage& image, const wxRect& rect) { return InkPixels(image, rect, MostCommonColour(image, rect)); }
+
+int InkPixels(const wxImage& image) { return image.IsOk() ? InkPixels(image, wxRect(image.GetSize())) : 0; }
 
 }  // namespace Folivex::Test

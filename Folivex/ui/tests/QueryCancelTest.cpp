@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kEndless = "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n) SELECT count(*) FROM n";
+constexpr const char* kEndlessRows = "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM n) SELECT x FROM n";
 
 class QueryCancelTest : public testing::Test {
  protected:
@@ -32,6 +32,7 @@ TEST_F(QueryCancelTest, StopsAStatementWhetherItRanAlreadyOrNot) {
   for (const bool cancelFirst : {true, false}) {
     CQueryCancel cancel;
     std::promise<void> attached;
+    std::promise<void> running;
     auto reading = std::async(std::launch::async, [&] {
       CQueryCancel::Attached reader(cancel, db_.Get());
       attached.set_value();
@@ -39,15 +40,30 @@ TEST_F(QueryCancelTest, StopsAStatementWhetherItRanAlreadyOrNot) {
       if (cancelFirst) {
         EXPECT_TRUE(Folivex::Test::PollUntil([&] { return cancel.Cancelled(); }));
       }
-      std::string value;
-      return db_->ExecuteScalar(kEndless, &value);
+      // The endless statement gives a row at each step: its first row says
+      // that it runs, and it goes on until stopped.
+      struct Rows {
+        std::promise<void>& running;
+        bool told = false;
+      } rows{running};
+      return db_->ExecuteForEach(
+          kEndlessRows,
+          [](void* context, int, const char* const*, const int*) {
+            auto* seen = static_cast<Rows*>(context);
+            if (!seen->told) {
+              seen->told = true;
+              seen->running.set_value();
+            }
+            return 1;
+          },
+          &rows);
     });
     attached.get_future().wait();
-    // Nothing outside the connection tells that the statement runs: the
-    // pause lets it start. A reader slower than the pause meets the cancel
-    // first, the round before's case, so a loaded machine can only make this
-    // round repeat that one, never fail it.
-    if (!cancelFirst) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Once it runs, the cancel has to stop a statement under way.
+    if (!cancelFirst) {
+      EXPECT_EQ(running.get_future().wait_for(Folivex::Test::WaitDeadline()), std::future_status::ready)
+          << "the statement gave no row";
+    }
     cancel.Cancel();
     EXPECT_EQ(reading.get(), E_ABORT) << cancelFirst;
     EXPECT_TRUE(cancel.Cancelled());

@@ -14,9 +14,11 @@
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComBase.h"
 #include "Platform/PrivateProfile.h"
+#include "tests/support/WaitDeadline.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -524,11 +526,21 @@ TEST(DatabaseFileCheckTest, AFileDamagedAfterASoundCheckIsFoundDamaged)
     for (int i = 0; i < 400; ++i)
         values += std::string(values.empty() ? "" : ",") + "('记录" + std::to_string(i) + std::string(200, 'x') + "')";
     ExecSql(path, "INSERT INTO Literature(Title) VALUES " + values);
-    // Only a file at rest is remembered as sound: one whose change time is
-    // two seconds old. No program can set a file's change time back, and no
-    // event marks the moment it is old enough, so only time passing can make
-    // it so; a slow machine only lets more of it pass.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    // Only a file at rest is remembered as sound: one whose change time (and
+    // its "-wal" file's) is two seconds old by the clock's seconds. No
+    // program can set a change time back: the test waits until the file has
+    // come to rest.
+    const auto atRest = [&] {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        for (const std::string& file : {path.string(), path.string() + "-wal"}) {
+            struct stat state {};
+            if (stat(file.c_str(), &state) == 0 && now.tv_sec - state.st_ctim.tv_sec < 2)
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(Folivex::Test::PollUntil(atRest)) << "the file never came to rest";
     EXPECT_EQ(CDatabaseFileCheck::Examine(path.string()).kind, DatabaseFileState::kUsable);
     EXPECT_EQ(CDatabaseFileCheck::Examine(path.string()).kind, DatabaseFileState::kUsable);
 

@@ -190,12 +190,28 @@ TEST_F(UpdateServerProgramTest, TheMainProgramStartsTheServerWhoseRunImportsAndN
   ASSERT_EQ(app->GetProcessId(&serverPid), S_OK);
   std::vector<wxRect> notices;
   ASSERT_TRUE(DispatchUntil([&] { return !(notices = ShownWindowsOf(serverPid)).empty(); })) << "no notice shown";
+  const wxRect notice = notices.front();
+  // The screen shows the notice in its place: the blue of its top, and
+  // "查看" drawn along its bottom. The notice is slightly see-through:
+  // its colours blend with what lies behind it.
+  const wxRect top(notice.x + 2, notice.y + 2, notice.width - 4, 4);
+  const wxRect view(notice.GetRight() - 40, notice.GetBottom() - 18, 38, 16);
+  wxColour topColour;
+  int viewStrokes = 0;
+  EXPECT_TRUE(Folivex::Test::WaitFor(
+      [&] {
+        topColour = Folivex::Test::MostCommonColour(Folivex::Test::CaptureScreenArea(top), wxRect(top.GetSize()));
+        viewStrokes = Folivex::Test::InkPixels(Folivex::Test::CaptureScreenArea(view));
+        return topColour.IsOk() && topColour.Blue() > topColour.Red() + 40 && viewStrokes > 20;
+      },
+      "the notice drawn with 查看", [&] {
+        return "the top in " + topColour.GetAsString().utf8_string() + ", " + std::to_string(viewStrokes) +
+               " pixels of 查看";
+      }));
   // The notice stands at the bottom right of the screen.
   const wxRect area = wxDisplay(0u).GetClientArea();
-  EXPECT_FALSE(Folivex::Test::SaveScreenArea(
-                   wxRect(area.x + area.width - 340, area.y + area.height - 160, 340, 160), "folatupd-program-notice.png")
-                   .empty());
-  const wxRect notice = notices.front();
+  Folivex::Test::SaveScreenArea(wxRect(area.x + area.width - 340, area.y + area.height - 160, 340, 160),
+                                "folatupd-program-notice.png");
   CLIReportWnd* list = CLIReportWnd::GetRegistered();
   ASSERT_TRUE(list);
   const wxPoint link = notice.GetPosition() + wxPoint(notice.width - 40 + 10, notice.height - 20 + 7);

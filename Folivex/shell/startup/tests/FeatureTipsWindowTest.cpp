@@ -272,11 +272,11 @@ TEST_F(MainFrameTipsTest, NextLiteratureTipPointsAtItsButtonAndLeavesWithTheTab)
   ASSERT_TRUE(DispatchUntil([&] { return tip->IsShownOnScreen(); }));
   EXPECT_EQ(tip->GetScreenPosition(),
             wxPoint(button.x + button.width / 2 + 2 - tip->GetArrowOffset(), button.GetBottom()));
-  // The tip is a window of its own above the frame: the screen shows both.
-  wxYield();
-  wxMilliSleep(200);
-  wxYield();
-  EXPECT_FALSE(Folivex::Test::SaveScreenArea(frame_->GetScreenRect(), "feature-tip-over-ribbon.png").empty());
+  // The tip is a window of its own above the frame: the screen shows both,
+  // the tip with its link and the button it points at.
+  ExpectReadableLink(tip);
+  EXPECT_GT(Folivex::Test::InkPixels(Folivex::Test::CaptureScreenArea(button)), 20) << "the button is not drawn";
+  Folivex::Test::SaveScreenArea(frame_->GetScreenRect(), "feature-tip-over-ribbon.png");
 
   frame_->ShowTabTip();
   EXPECT_EQ(Attribute("TipWnd/TAB_LI/Item[name='ClassLabel']", "Displaying"), "TRUE") << "a tip shows once";

@@ -138,9 +138,11 @@ TEST(ModalDialogCountTest, ADialogAnsweredBeforeItShowsIsNotCounted) {
 
   wxDialog answered(nullptr, wxID_ANY, "answered");
   EXPECT_EQ(answered.ShowModal(), wxID_OK);
-  // Time passes, which a dialog still counted as open would add: a loaded
-  // machine only lets more pass.
-  wxMilliSleep(100);
+  // The clock moves on past the dialog's answer: from then on a dialog still
+  // counted as open adds time.
+  const auto answeredAt = CModalDialogCount::Clock::now();
+  while (CModalDialogCount::Clock::now() <= answeredAt) {
+  }
   EXPECT_EQ(counter.Count(), 0);
   EXPECT_EQ(counter.ModalTime(), before);
 }

@@ -2,12 +2,14 @@
 // layout after each state, and the minimise box where no notification area
 // exists. Leaves build/screenshots/backwork-tip-two-rows.png.
 #include "Folivex/shell/tasks/BackworkTip.h"
+#include "Folivex/shell/tasks/BackworkTipLayout.h"
 #include "Folivex/shell/tasks/WorkTipBox.h"
 #include "Folivex/shell/tasks/tests/TaskWindowsTestSupport.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/TempProgramFolder.h"
 #include "SRC/BackgroundTasks.h"
 #include "tests/support/SystemTray.h"
+#include "tests/support/WindowScreenshot.h"
 
 #include <gtk/gtk.h>
 #include <wx/taskbar.h>
@@ -45,6 +47,16 @@ TEST_F(BackworkTipTest, TwoRowsAndTheStopLinkOfTheSecond) {
   // Low on the screen the tip grows upwards.
   EXPECT_EQ(tip.GetScreenRect().GetBottom(), first.GetBottom());
   SaveScreenshot(&tip, "backwork-tip-two-rows.png");
+  // The screen shows both rows, each with its underlined 终止.
+  for (const int row : {0, 1}) {
+    const wxRect link(183, CBackworkTipLayout::kRowTop + row * CBackworkTipLayout::kRowStep, 32, 18);
+    int strokes = 0;
+    EXPECT_TRUE(WaitUntil([&] {
+      strokes = Folivex::Test::InkPixels(
+          Folivex::Test::CaptureScreenArea(wxRect(tip.ClientToScreen(link.GetPosition()), link.GetSize())));
+      return strokes > 30;
+    })) << "row " << row << ": " << strokes << " pixels of 终止";
+  }
 
   Click(&tip, 190, 60);
   ASSERT_TRUE(WaitUntil([&] { return !frame_.received.empty(); }));
@@ -115,11 +127,17 @@ TEST_F(BackworkTipTest, MinimisedToTheTrayAndBackByAClickOnItsIcon) {
   EXPECT_FALSE(gtk_widget_get_mapped(tip.GetHandle()));
   EXPECT_FALSE(tip.Animating()) << "the rows do not animate in the tray";
 
-  // The tray draws the docked icon in a process of its own, and nothing
-  // tells when: the picture alone depends on this pause.
-  Folivex::Test::DispatchFor(std::chrono::milliseconds(500));
-  const wxRect area(wxGetDisplaySize().x - 200, 0, 200, 30);
-  EXPECT_FALSE(Folivex::Test::SaveScreenArea(area, "backwork-tip-tray-icon.png").empty());
+  // The icon draws itself in its slot of the tray: the screen shows its
+  // picture there, on the tray's white.
+  const Folivex::Test::SystemTray::Area slot = tray.IconArea(tray.Icons().front());
+  const wxRect icon(slot.x, slot.y, slot.width, slot.height);
+  ASSERT_FALSE(icon.IsEmpty());
+  int strokes = 0;
+  EXPECT_TRUE(WaitUntil([&] {
+    strokes = Folivex::Test::InkPixels(Folivex::Test::CaptureScreenArea(icon), wxRect(icon.GetSize()), *wxWHITE);
+    return strokes > icon.width * icon.height / 10;
+  })) << "the icon's place shows " << strokes << " pixels of a picture";
+  Folivex::Test::SaveScreenArea(wxRect(wxGetDisplaySize().x - 200, 0, 200, 30), "backwork-tip-tray-icon.png");
 
   tray.Click(tray.Icons().front());
   // The toolkit's shown flag can come on before the click is handled: the
