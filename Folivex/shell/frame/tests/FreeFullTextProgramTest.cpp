@@ -58,6 +58,14 @@ using Folivex::Test::ShowFolder;
 
 constexpr char kPdf[] = "%PDF-1.4\n1 0 obj << >> endobj\n%%EOF\n";
 
+// The newest notice shown on the screen, if any.
+const CPopupNotice* ShownNotice() {
+  const CPopupNotice* notice = nullptr;
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* shown = dynamic_cast<CPopupNotice*>(window); shown && shown->IsShown()) notice = shown;
+  return notice;
+}
+
 class FreeFullTextProgramTest : public Folivex::Test::AppStartFixture {
  protected:
   void SetUp() override {
@@ -289,11 +297,7 @@ TEST_F(FreeFullTextProgramTest, TheBackgroundDownloadEndsInANoticeThatSaysWhyRec
   ASSERT_TRUE(DispatchUntil([&] { return started.Count() == 1; })) << "no start box; told: " << told.size();
   EXPECT_TRUE(tipWithTheBox) << "no task tip";
   const CPopupNotice* notice = nullptr;
-  ASSERT_TRUE(DispatchUntil([&] {
-    for (wxWindow* window : wxTopLevelWindows)
-      if (auto* shown = dynamic_cast<CPopupNotice*>(window); shown && shown->IsShown()) notice = shown;
-    return notice != nullptr;
-  })) << "no notice";
+  ASSERT_TRUE(DispatchUntil([&] { return (notice = ShownNotice()) != nullptr; })) << "no notice";
   EXPECT_TRUE(told.empty()) << told.front();
   EXPECT_EQ(notice->Text().title, "Folivex－－全文下载完成");
   // The counts, then each failed record with its reason, in the order
@@ -364,11 +368,7 @@ TEST_F(FreeFullTextProgramTest, TheListsDownloadFetchesTheWebPdfAnImportedL1Name
   ASSERT_TRUE(frame->IsCommandEnabled(ListCommandIds::kDownloadFulltext));
   ASSERT_TRUE(frame->ExecuteCommand(ListCommandIds::kDownloadFulltext));
   const CPopupNotice* notice = nullptr;
-  ASSERT_TRUE(DispatchUntil([&] {
-    for (wxWindow* window : wxTopLevelWindows)
-      if (auto* shown = dynamic_cast<CPopupNotice*>(window); shown && shown->IsShown()) notice = shown;
-    return notice != nullptr;
-  })) << "no notice";
+  ASSERT_TRUE(DispatchUntil([&] { return (notice = ShownNotice()) != nullptr; })) << "no notice";
   EXPECT_TRUE(told.empty()) << told.front();
   EXPECT_EQ(notice->Text().body, "　　Folivex下载全文文件已经完成，本次成功下载1条全文，请查看全文文件。");
   EXPECT_EQ(StoredFullTexts(liid), std::vector<std::string>{kPdf});
