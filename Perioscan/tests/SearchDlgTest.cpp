@@ -307,9 +307,14 @@ TEST_F(SearchDlgTest, ScreenshotOfTheFormUnderAWindowManager)
         cell.Deflate(2);
         return Folivex::Test::InkPixels(ShownOnScreen(cell));
     };
-    EXPECT_TRUE(Folivex::Test::WaitFor([&] { return strokes(0) > 20; }, "the typed term drawn in its cell",
-                                       [&] { return std::to_string(strokes(0)) + " pixels of strokes"; }));
-    EXPECT_EQ(strokes(1), 0);
+    // A loaded display shows the form's frames as they come (the window
+    // manager's framing, the grid's repaint): the screen is read until it
+    // shows the form as drawn.
+    EXPECT_TRUE(Folivex::Test::WaitFor([&] { return strokes(0) > 20 && strokes(1) == 0; },
+                                       "the typed term drawn in its cell, the cell below blank", [&] {
+                                           return std::to_string(strokes(0)) + " and " + std::to_string(strokes(1)) +
+                                                  " pixels of strokes";
+                                       }));
     EXPECT_TRUE(SaveScreenshot("perioscan-search-form.png"));
 }
 
