@@ -292,20 +292,25 @@ class IdleWatch : public wxApp {
     if (onlineStep_ == 1 && onlinePolls_ >= 30) {
       for (std::size_t i = 1; i < tabs_.size() && browserTabs_; ++i)
         browserTabs_->CloseTab(browserTabs_->GetPageIndex(tabs_[i]->GetFrame()));
-      // Perioscan检索 in the search tree: the plug-in's form on its page.
+      onlineStep_ = 2;
+      onlinePolls_ = 0;
+      return false;
+    }
+    // Perioscan检索 in the search tree: the plug-in's form on its page.
+    if (onlineStep_ == 2) {
       auto* tree = dynamic_cast<CLISearchFolderView*>(frame.GetLeftView()->GetPane(CLeftView::kSearchTree));
       CLISearchMainWnd* page = tree ? tree->GetSearchWindow() : nullptr;
       const wxTreeItemId node = tree ? tree->FindItemByData(kPerioscanNode) : wxTreeItemId();
       perioscan_ = page ? page->GetSearchPage(kPerioscanPage) : nullptr;
       if (!node.IsOk() || !perioscan_) return Late(frame, "no Perioscan page");
       tree->SelectItem(node);
-      onlineStep_ = 10;
+      onlineStep_ = 3;
       onlinePolls_ = 0;
       return false;
     }
     // The search: a term in the form's first row, 检索, and the result tab
     // with the site's count and first page, the page no longer busy.
-    if (onlineStep_ == 10) {
+    if (onlineStep_ == 3) {
       auto* host = dynamic_cast<CPluginContainView*>(perioscan_->GetView(0));
       wxWindow* form = host ? host->GetPluginWindow() : nullptr;
       auto* terms = form ? dynamic_cast<wxGrid*>(wxWindow::FindWindowByName("5007", form)) : nullptr;
@@ -315,11 +320,11 @@ class IdleWatch : public wxApp {
       wxCommandEvent press(wxEVT_BUTTON, search->GetId());
       press.SetEventObject(search);
       wxPostEvent(search, press);
-      onlineStep_ = 11;
+      onlineStep_ = 4;
       onlinePolls_ = 0;
       return false;
     }
-    if (onlineStep_ == 11) {
+    if (onlineStep_ == 4) {
       auto* host = perioscan_->GetTabCount() == 2 ? dynamic_cast<CPluginContainView*>(perioscan_->GetView(1)) : nullptr;
       wxWindow* result = host ? host->GetPluginWindow() : nullptr;
       auto* rows = result ? dynamic_cast<wxListCtrl*>(wxWindow::FindWindowByName("8002", result)) : nullptr;
@@ -329,30 +334,30 @@ class IdleWatch : public wxApp {
         return Late(frame, "no Perioscan result");
       // The user reads the result and closes its tab.
       perioscan_->CloseTab(1);
-      onlineStep_ = 12;
+      onlineStep_ = 5;
       onlinePolls_ = 0;
       return false;
     }
-    if (onlineStep_ == 12) {
+    if (onlineStep_ == 5) {
       if (perioscan_->GetTabCount() != 1) return Late(frame, "the Perioscan result tab not closed");
       // The journal pages: the list of journals from the journal service
       // the program folder names, then one journal's articles.
       frame.OnSelectRibbonTab(16);
-      onlineStep_ = 2;
+      onlineStep_ = 6;
       onlinePolls_ = 0;
       return false;
     }
-    if (onlineStep_ == 2) {
+    if (onlineStep_ == 6) {
       auto* journals =
           dynamic_cast<CJournalFirstFolderView*>(frame.GetLeftView()->GetPane(CLeftView::kJournalTree));
       const wxTreeItemId journal = journals ? journals->GetJournalItem(kBenchJournal) : wxTreeItemId();
       if (!journal.IsOk()) return Late(frame, "no journal list");
       journals->ShowJournal(kBenchJournal);
-      onlineStep_ = 3;
+      onlineStep_ = 7;
       onlinePolls_ = 0;
       return false;
     }
-    if (onlineStep_ == 3) {
+    if (onlineStep_ == 7) {
       auto* articles = dynamic_cast<CJourFirstDlg*>(frame.GetRightView()->GetChild(CRightView::kJournalArticles));
       auto* date = articles ? dynamic_cast<wxStaticText*>(articles->FindWindow(CJourFirstDlg::kDateId)) : nullptr;
       // The article list has come once its date is shown.
@@ -361,7 +366,7 @@ class IdleWatch : public wxApp {
       // The cloud backup's list, signed in on the way; the list's box is
       // closed once the list has come. The command waits in the boxes'
       // own loops, where this poll goes on.
-      onlineStep_ = 4;
+      onlineStep_ = 8;
       onlinePolls_ = 0;
       CallAfter([] {
         if (IMainFrameServices* services = GetMainFrameServices();
@@ -370,7 +375,7 @@ class IdleWatch : public wxApp {
       });
       return false;
     }
-    if (onlineStep_ == 4) {
+    if (onlineStep_ == 8) {
       for (wxWindow* window : wxTopLevelWindows) {
         if (auto* account = dynamic_cast<CServiceAccountDlg*>(window); account && account->IsModal()) {
           static_cast<wxTextCtrl*>(account->FindWindow(CServiceAccountDlg::kUserIdId))->SetValue("reader");
@@ -389,11 +394,11 @@ class IdleWatch : public wxApp {
       }
       if (!backupListed_) return Late(frame, "no backup list");
       frame.OnSelectRibbonTab(11);
-      onlineStep_ = 5;
+      onlineStep_ = 9;
       onlinePolls_ = 0;
       return false;
     }
-    return onlineStep_ == 5 && onlinePolls_ >= 10;
+    return onlineStep_ == 9 && onlinePolls_ >= 10;
   }
 
   // A step that has waited 30 s ends the start: the measure would not be
