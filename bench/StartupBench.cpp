@@ -20,10 +20,12 @@
 // "idle-online" first goes through the online pages as a user does before
 // leaving the program: three browser tabs opened on the online search page
 // (their addresses refused, so each load ends at once), two of them closed;
-// the journal pages' list of journals and one journal's articles; the
+// a Perioscan search with the plug-in's own site driver against the
+// Perioscan tests' fixture site, its result tab closed once the count and
+// the first page of rows are shown; the journal pages' list of journals and one journal's articles; the
 // cloud backup's list, signed in on the way, its box closed once the list
-// has come; the library shown again; then the same 10 s. The journal and
-// backup services are the tests' fakes, run by this process on 127.0.0.1
+// has come; the library shown again; then the same 10 s. The site, the
+// journal and backup services are the tests' fakes, run by this process on 127.0.0.1
 // and named by the program folder. What a page's load, a tab or a list's
 // request started must have ended with it.
 // With FOLIVEX_BENCH_PLANT_TIMER=1 in its environment either idle measure
@@ -56,6 +58,7 @@
 #include <sqlite3.h>
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/grid.h>
 #include <wx/listctrl.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -73,6 +76,7 @@
 #include "Folivex/onlinesearch/search/LISearchFolderView.h"
 #include "Folivex/onlinesearch/search/LISearchMainWnd.h"
 #include "Folivex/onlinesearch/search/LISearchTabsView.h"
+#include "Folivex/onlinesearch/search/PluginContainView.h"
 #include "Folivex/recordview/editor/EditHtmView.h"
 #include "Folivex/services/account/ServiceAccountDlg.h"
 #include "Folivex/services/backup/BackupManagerDlg.h"
@@ -84,6 +88,7 @@
 #include "Folivex/shell/frame/MainFrame.h"
 #include "Folivex/shell/frame/RightView.h"
 #include "Folivex/onlinesearch/tests/FakeJournalService.h"
+#include "Perioscan/tests/FixtureSite.h"
 #include "tests/support/TempProgramFolder.h"
 #include "Folivex/ui/AssertTrace.h"
 #include "SRC/WebViewDrawing.h"
@@ -99,6 +104,9 @@ namespace {
 // The journal whose articles the online session opens: one of the fake
 // journal service's list.
 constexpr std::int32_t kBenchJournal = 11;
+// Perioscan检索's node in the search tree and its page.
+constexpr int kPerioscanNode = 6;
+constexpr int kPerioscanPage = 4;
 
 // Milliseconds since this process began (its start time as the kernel
 // keeps it, in clock ticks since boot).
@@ -284,24 +292,72 @@ class IdleWatch : public wxApp {
     if (onlineStep_ == 1 && onlinePolls_ >= 30) {
       for (std::size_t i = 1; i < tabs_.size() && browserTabs_; ++i)
         browserTabs_->CloseTab(browserTabs_->GetPageIndex(tabs_[i]->GetFrame()));
-      // The journal pages: the list of journals from the journal service
-      // the program folder names, then one journal's articles.
-      frame.OnSelectRibbonTab(16);
       onlineStep_ = 2;
       onlinePolls_ = 0;
       return false;
     }
+    // Perioscan检索 in the search tree: the plug-in's form on its page.
     if (onlineStep_ == 2) {
+      auto* tree = dynamic_cast<CLISearchFolderView*>(frame.GetLeftView()->GetPane(CLeftView::kSearchTree));
+      CLISearchMainWnd* page = tree ? tree->GetSearchWindow() : nullptr;
+      const wxTreeItemId node = tree ? tree->FindItemByData(kPerioscanNode) : wxTreeItemId();
+      perioscan_ = page ? page->GetSearchPage(kPerioscanPage) : nullptr;
+      if (!node.IsOk() || !perioscan_) return Late(frame, "no Perioscan page");
+      tree->SelectItem(node);
+      onlineStep_ = 3;
+      onlinePolls_ = 0;
+      return false;
+    }
+    // The search: a term in the form's first row, 检索, and the result tab
+    // with the site's count and first page, the page no longer busy.
+    if (onlineStep_ == 3) {
+      auto* host = dynamic_cast<CPluginContainView*>(perioscan_->GetView(0));
+      wxWindow* form = host ? host->GetPluginWindow() : nullptr;
+      auto* terms = form ? dynamic_cast<wxGrid*>(wxWindow::FindWindowByName("5007", form)) : nullptr;
+      wxWindow* search = form ? wxWindow::FindWindowByName("1", form) : nullptr;
+      if (!terms || !search || !form->IsShownOnScreen()) return Late(frame, "no Perioscan form");
+      terms->SetCellValue(0, 2, "hepatoma");
+      wxCommandEvent press(wxEVT_BUTTON, search->GetId());
+      press.SetEventObject(search);
+      wxPostEvent(search, press);
+      onlineStep_ = 4;
+      onlinePolls_ = 0;
+      return false;
+    }
+    if (onlineStep_ == 4) {
+      auto* host = perioscan_->GetTabCount() == 2 ? dynamic_cast<CPluginContainView*>(perioscan_->GetView(1)) : nullptr;
+      wxWindow* result = host ? host->GetPluginWindow() : nullptr;
+      auto* rows = result ? dynamic_cast<wxListCtrl*>(wxWindow::FindWindowByName("8002", result)) : nullptr;
+      wxWindow* count = result ? wxWindow::FindWindowByName("8026", result) : nullptr;
+      if (!rows || !count || count->GetLabel() != wxString::FromUTF8("检索结果：共25条，3页") ||
+          rows->GetItemCount() != 10 || perioscan_->GetTabItem(1).m_bBusy)
+        return Late(frame, "no Perioscan result");
+      // The user reads the result and closes its tab.
+      perioscan_->CloseTab(1);
+      onlineStep_ = 5;
+      onlinePolls_ = 0;
+      return false;
+    }
+    if (onlineStep_ == 5) {
+      if (perioscan_->GetTabCount() != 1) return Late(frame, "the Perioscan result tab not closed");
+      // The journal pages: the list of journals from the journal service
+      // the program folder names, then one journal's articles.
+      frame.OnSelectRibbonTab(16);
+      onlineStep_ = 6;
+      onlinePolls_ = 0;
+      return false;
+    }
+    if (onlineStep_ == 6) {
       auto* journals =
           dynamic_cast<CJournalFirstFolderView*>(frame.GetLeftView()->GetPane(CLeftView::kJournalTree));
       const wxTreeItemId journal = journals ? journals->GetJournalItem(kBenchJournal) : wxTreeItemId();
       if (!journal.IsOk()) return Late(frame, "no journal list");
       journals->ShowJournal(kBenchJournal);
-      onlineStep_ = 3;
+      onlineStep_ = 7;
       onlinePolls_ = 0;
       return false;
     }
-    if (onlineStep_ == 3) {
+    if (onlineStep_ == 7) {
       auto* articles = dynamic_cast<CJourFirstDlg*>(frame.GetRightView()->GetChild(CRightView::kJournalArticles));
       auto* date = articles ? dynamic_cast<wxStaticText*>(articles->FindWindow(CJourFirstDlg::kDateId)) : nullptr;
       // The article list has come once its date is shown.
@@ -310,7 +366,7 @@ class IdleWatch : public wxApp {
       // The cloud backup's list, signed in on the way; the list's box is
       // closed once the list has come. The command waits in the boxes'
       // own loops, where this poll goes on.
-      onlineStep_ = 4;
+      onlineStep_ = 8;
       onlinePolls_ = 0;
       CallAfter([] {
         if (IMainFrameServices* services = GetMainFrameServices();
@@ -319,7 +375,7 @@ class IdleWatch : public wxApp {
       });
       return false;
     }
-    if (onlineStep_ == 4) {
+    if (onlineStep_ == 8) {
       for (wxWindow* window : wxTopLevelWindows) {
         if (auto* account = dynamic_cast<CServiceAccountDlg*>(window); account && account->IsModal()) {
           static_cast<wxTextCtrl*>(account->FindWindow(CServiceAccountDlg::kUserIdId))->SetValue("reader");
@@ -338,11 +394,11 @@ class IdleWatch : public wxApp {
       }
       if (!backupListed_) return Late(frame, "no backup list");
       frame.OnSelectRibbonTab(11);
-      onlineStep_ = 5;
+      onlineStep_ = 9;
       onlinePolls_ = 0;
       return false;
     }
-    return onlineStep_ == 5 && onlinePolls_ >= 10;
+    return onlineStep_ == 9 && onlinePolls_ >= 10;
   }
 
   // A step that has waited 30 s ends the start: the measure would not be
@@ -403,6 +459,7 @@ class IdleWatch : public wxApp {
   int settlePolls_ = 0;
   bool backupListed_ = false;
   std::vector<CLIBrowserSearchView*> tabs_;
+  CLISearchTabsView* perioscan_ = nullptr;
   CLISearchTabsView* browserTabs_ = nullptr;
   bool focused_ = false;
   double cpuBefore_ = 0;
@@ -630,15 +687,22 @@ int MeasureIdle(const fs::path& self, long records, bool online) {
   std::optional<Folivex::Test::TempProgramFolder> scratch;
   std::optional<Folivex::Test::FakeJournalService> journals;
   std::optional<Folivex::Test::FakeBackupService> backups;
+  std::optional<Perioscan::Test::PeriodicalSite> site;
   if (online) {
     scratch.emplace();
     journals.emplace(*scratch);
     backups.emplace();
     backups->AddBackup({0, "我的题录", "每周", "<RAL/>"});
-    // One [Quillet] section names both services.
+    // The Perioscan plug-in and the fixture site its driver searches.
+    site.emplace();
+    fs::create_directories(folder / "Plugins");
+    fs::copy_file(PERIOSCAN_PLUGIN, folder / "Plugins" / "Perioscan.ipm");
+    fs::copy_file(fs::path(FOLIVEX_PROGRAM) / "PluginConfig.xml", folder / "PluginConfig.xml");
+    // One [Quillet] section names the three services.
     const std::string backupIni = backups->IniText();
-    std::ofstream(folder / "folivexcfg.ini")
-        << scratch->ReadFile("folivexcfg.ini") << backupIni.substr(backupIni.find('\n') + 1);
+    std::ofstream(folder / "folivexcfg.ini") << scratch->ReadFile("folivexcfg.ini")
+                                             << backupIni.substr(backupIni.find('\n') + 1)
+                                             << "PerioscanSite=" << site->Base() << "\n";
   }
   const std::optional<StartResult> result = RunStart(self, folder, online ? "--idle-online" : "--idle");
   fs::remove_all(folder);
@@ -649,7 +713,8 @@ int MeasureIdle(const fs::path& self, long records, bool online) {
     return 1;
   }
   std::printf("idle program%s, %ld records, a record in the editor: %.2f %% of a core over 10 s\n",
-              online ? " after the online pages (three browser tabs opened and two closed, a journal's articles, the backup list)" : "", records, result->idle);
+              online ? " after the online pages (three browser tabs opened and two closed, a Perioscan search, a journal's "
+                       "articles, the backup list)" : "", records, result->idle);
   for (const std::string& thread : result->threads) std::printf("  thread %s ms\n", thread.c_str());
   std::printf("%s\n", Bench::LoadText().c_str());
   return result->idle < 1.0 ? 0 : 1;
