@@ -16,6 +16,7 @@
 #include "CiteUpgradeTool/CiteUpgradeToolApp.h"
 #include "CiteUpgradeTool/CiteUpgradeToolDlg.h"
 #include "CiteUpgradeTool/tests/DocxFixture.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FileChooserUser.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/WindowManager.h"
@@ -122,7 +123,25 @@ TEST_F(CiteUpgradeToolDlgTest, ConvertsAChosenDocumentAndAsksBeforeReplacing) {
 
     Press(dialog, Dlg::kOkButton);
     EXPECT_EQ(Text(dialog, Dlg::kStatusText), report);
-    EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(&dialog, "cite-upgrade-tool.png").empty());
+    // The report is drawn where its label stands, both lines of it.
+    {
+      wxWindow* status = dialog.FindWindow(Dlg::kStatusText);
+      ASSERT_TRUE(status);
+      const wxRect shown = status->GetScreenRect();
+      const wxRect secondLine(0, shown.height / 2, shown.width, shown.height - shown.height / 2);
+      int strokes = 0;
+      int secondStrokes = 0;
+      EXPECT_TRUE(Folivex::Test::WaitFor(
+          [&] {
+            const wxImage image = Folivex::Test::CaptureScreenArea(shown);
+            strokes = Folivex::Test::InkPixels(image);
+            secondStrokes = Folivex::Test::InkPixels(image, secondLine, Folivex::Test::MostCommonColour(image, wxRect(image.GetSize())));
+            return strokes > 60 && secondStrokes > 30;
+          },
+          "the report drawn in its label",
+          [&] { return std::to_string(strokes) + " pixels of text, " + std::to_string(secondStrokes) + " on the second line"; }));
+    }
+    Folivex::Test::SaveWindowScreenshot(&dialog, "cite-upgrade-tool.png");
     steps.push_back("first run");
 
     // The target is there now: the question comes first.

@@ -240,8 +240,7 @@ TEST_F(FeedPageTest, AChannelIsFetchedReadImportedAndComesBackAfterARestart)
         return std::find(loaded.begin(), loaded.end(), url) != loaded.end() &&
                browser->GetCurrentTitle().utf8_string() == "Aerospace engineers are the new rocket scientists";
     })) << browser->GetCurrentURL().utf8_string() << " " << browser->GetCurrentTitle().utf8_string();
-    const fs::path page = SaveWindowScreenshot(frame_, "feed_page.png");
-    EXPECT_FALSE(page.empty());
+    SaveWindowScreenshot(frame_, "feed_page.png");
 
     // The OPML import dialog over the tree, filled from a real file.
     {
@@ -251,7 +250,17 @@ TEST_F(FeedPageTest, AChannelIsFetchedReadImportedAndComesBackAfterARestart)
         // Readable once the display has mapped it.
         EXPECT_TRUE(Folivex::Test::WaitFor([&] { return Folivex::Test::CaptureWindow(&dialog).IsOk(); },
                                            "the dialog on the screen"));
-        EXPECT_FALSE(SaveWindowScreenshot(&dialog, "feed_import_dialog.png").empty());
+        // The file's outlines are drawn as rows below the report's header
+        // (inside its border).
+        const wxSize report = dialog.Report()->GetSize();
+        const wxRect rows(4, 40, report.x - 8, report.y - 45);
+        int strokes = 0;
+        EXPECT_TRUE(Folivex::Test::WaitFor(
+            [&] {
+                return (strokes = Folivex::Test::InkPixels(Folivex::Test::CaptureWindow(dialog.Report()), rows)) > 500;
+            },
+            "the outlines drawn in the report", [&] { return std::to_string(strokes) + " pixels of rows"; }));
+        SaveWindowScreenshot(&dialog, "feed_import_dialog.png");
         tree_->SelectItem(group);
         // The file names some channels twice: each is reported and skipped.
         int reported = 0;
@@ -513,7 +522,12 @@ TEST_F(FeedPageTest, ARefusedFeedShowsWhyInTheListsPlace)
     EXPECT_TRUE(WaitFor([&] { return list_->RefusalText().find("Atom") != std::string::npos; }))
         << list_->RefusalText();
     EXPECT_FALSE(list_->IsShown());
-    EXPECT_FALSE(SaveWindowScreenshot(frame_, "feed_refusal.png").empty());
+    // The reason is drawn where the list stood.
+    int strokes = 0;
+    EXPECT_TRUE(Folivex::Test::WaitFor(
+        [&] { return (strokes = Folivex::Test::InkPixels(Folivex::Test::CaptureWindow(list_->GetParent()))) > 100; },
+        "the reason drawn in the list's place", [&] { return std::to_string(strokes) + " pixels of text"; }));
+    SaveWindowScreenshot(frame_, "feed_refusal.png");
 }
 
 // Runs what the tree queued for later (its editor's deferred work) and

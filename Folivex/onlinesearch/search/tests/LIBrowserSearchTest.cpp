@@ -484,7 +484,7 @@ TEST_F(LIBrowserSearchTest, TheReplacedSearchButtonSearchesThroughTheProgram) {
   EXPECT_EQ(view->CurrentUrl(), pubmed_.Base() + wanted);
   // The result list of the search, with its buttons, under the toolbar.
   ASSERT_TRUE(DispatchUntil([&] { return Count(view, kRecordButton) == 3; }));
-  EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(frame_, "browser-search-pubmed-results.png").empty());
+  Folivex::Test::SaveWindowScreenshot(frame_, "browser-search-pubmed-results.png");
 }
 
 TEST_F(LIBrowserSearchTest, SiteTabsKeepTheirFolderPerSite) {

@@ -8,6 +8,8 @@
 #include <httplib.h>
 #include <wx/toolbar.h>
 
+#include <cstdlib>
+
 #include "FolIO/ILIFolder.h"
 #include "FolIO/ILIRecord.h"
 #include "Folivex/core/RecordViewMessages.h"
@@ -19,6 +21,7 @@
 #include "Folivex/recordview/pane/tests/RecordPaneFixture.h"
 #include "Folivex/ui/MessageBox.h"
 #include "SRC/CatchSite.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/WebViewWaits.h"
@@ -113,6 +116,25 @@ class TranslatePageTest : public RecordPaneFixture {
     toolBar_->UpdateWindowUI(wxUPDATE_UI_RECURSE);
   }
   CHtmlEditorControl* Control() { return static_cast<CHtmlEditorControl*>(editor_->GetControl()); }
+  // Waits until the page shows text in the notes' colour: a translation
+  // that is only in the page's source, or drawn like the record's own text,
+  // fails here.
+  ::testing::AssertionResult NotesDrawnIn(const wxColour& colour) {
+    int strokes = 0;
+    return Folivex::Test::WaitFor(
+        [&] {
+          const wxImage image = Folivex::Test::CaptureWindow(Control());
+          strokes = 0;
+          for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+              if (std::abs(image.GetRed(x, y) - colour.Red()) < 40 && std::abs(image.GetGreen(x, y) - colour.Green()) < 40 &&
+                  std::abs(image.GetBlue(x, y) - colour.Blue()) < 40)
+                ++strokes;
+          return strokes > 40;
+        },
+        "notes drawn in " + colour.GetAsString(wxC2S_HTML_SYNTAX).utf8_string(),
+        [&] { return std::to_string(strokes) + " pixels of that colour"; });
+  }
   std::string Prompt(int id) { return toolBar_->GetToolShortHelp(id).utf8_string(); }
   std::string Failures() const {
     std::string text;
@@ -153,7 +175,8 @@ TEST_F(TranslatePageTest, HanhuaAndRestoreOnTitleAndAbstract) {
   Refresh();
   EXPECT_EQ(Prompt(kTitleHanhua), "取消汉化");
   EXPECT_TRUE(toolBar_->GetToolState(kTitleHanhua)) << "pressed while the translation shows";
-  EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(pageFrameWnd, "editor_hanhua.png").empty());
+  EXPECT_TRUE(NotesDrawnIn(wxColour(0xa0, 0x52, 0x2d)));
+  Folivex::Test::SaveWindowScreenshot(pageFrameWnd, "editor_hanhua.png");
 
   // Saving while the translation shows stores the record's own text.
   editor_->SetModified(true);
@@ -258,7 +281,8 @@ TEST_F(TranslatePageTest, WebTranslationAgainstTheLoopbackService) {
   EXPECT_EQ(Editable("Abstract"), "no");
   Refresh();
   EXPECT_EQ(Prompt(kTitleTrans), "取消翻译");
-  EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(pageFrameWnd, "editor_translation.png").empty());
+  EXPECT_TRUE(NotesDrawnIn(*wxRED));
+  Folivex::Test::SaveWindowScreenshot(pageFrameWnd, "editor_translation.png");
 
   // "汉化" now: the web translation goes, the dictionary's comes, in one
   // click; "取消汉化" brings the record's own page back.

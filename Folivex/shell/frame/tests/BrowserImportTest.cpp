@@ -8,6 +8,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -29,6 +30,7 @@
 #include "Folivex/shell/frame/LeftView.h"
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
 #include "Folivex/shell/tasks/PopupNotice.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/ToolkitLogCatcher.h"
@@ -130,8 +132,36 @@ class BrowserImportTest : public Folivex::Test::AppStartFixture {
     Settle(notice);
     Settle(frame);
     Folivex::Test::SaveWindowScreenshot(frame, shot + "-page.png");
-    EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(notice, shot + "-notice.png").empty());
     const auto link = notice->Layout().LinkRect();
+    // The notice shows its message in black and, where it is clicked, its
+    // link in blue, over a gradient that no count of ink would tell from them.
+    const auto text = notice->Layout().TextRect();
+    const auto count = [](const wxImage& image, const auto& rect, const auto& wanted) {
+      int pixels = 0;
+      for (int y = std::max(rect.top, 0); y < std::min(rect.bottom, image.GetHeight()); ++y)
+        for (int x = std::max(rect.left, 0); x < std::min(rect.right, image.GetWidth()); ++x)
+          if (wanted(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y))) ++pixels;
+      return pixels;
+    };
+    int textStrokes = 0;
+    int linkStrokes = 0;
+    // The notice closes itself after a while: a wait that outlasts it stops.
+    bool gone = false;
+    ASSERT_TRUE(Folivex::Test::WaitFor(
+        [&] {
+          if ((gone = ShownNotice() != notice)) return true;
+          // Read from the screen: reading the window itself runs events,
+          // among them the notice's own closing.
+          const wxImage shown = Folivex::Test::CaptureScreenArea(notice->GetScreenRect());
+          textStrokes = count(shown, text, [](int r, int g, int b) { return r + g + b < 200; });
+          linkStrokes = count(shown, link, [](int r, int g, int b) { return b > 180 && r < 100 && g < 100; });
+          return textStrokes > 50 && linkStrokes > 10;
+        },
+        "the notice's message and link drawn",
+        [&] { return std::to_string(textStrokes) + " pixels of message, " + std::to_string(linkStrokes) + " of the link"; }));
+    ASSERT_FALSE(gone) << "the notice went with " << textStrokes << " pixels of message, " << linkStrokes
+                       << " of the link drawn";
+    Folivex::Test::SaveWindowScreenshot(notice, shot + "-notice.png");
     ClickAt(notice->ClientToScreen(wxPoint((link.left + link.right) / 2, (link.top + link.bottom) / 2)));
     CLIReportWnd* list = CLIReportWnd::GetRegistered();
     ASSERT_TRUE(list);

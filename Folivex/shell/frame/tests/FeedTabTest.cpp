@@ -198,9 +198,7 @@ class FeedTabTest : public Folivex::Test::AppStartFixture {
           << (tree_->GetSelection().IsOk() ? Label(tree_, tree_->GetSelection()) : std::string("nothing"));
       PressButton(dialog, CImportRssDlg::kBrowseId);
       loaded = dialog.Report()->GetFirstItem().IsOk() ? 1 : 0;
-      if (screenshot) {
-        EXPECT_FALSE(Folivex::Test::SaveWindowScreenshot(&dialog, screenshot).empty());
-      }
+      if (screenshot) Folivex::Test::SaveWindowScreenshot(&dialog, screenshot);
       PressButton(dialog, wxID_OK);
     });
     ASSERT_NO_FATAL_FAILURE(ClickRibbon(CommandIds::kFeedImport));
