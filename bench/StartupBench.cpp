@@ -35,7 +35,9 @@
 //
 //   startup_bench [records=100000] [starts=5]
 //   startup_bench idle [records=100000]
-//   startup_bench idle-online [records=100000]
+//   startup_bench idle-online [records=100000] [runs]
+// With `runs`, idle-online measures that many rounds of the plain idle start
+// beside the online one, in alternating order, and prints both medians.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -674,8 +676,9 @@ int Measure(const fs::path& self, long records, int starts) {
   return 0;
 }
 
-// One start of the program left idle on the generated database.
-int MeasureIdle(const fs::path& self, long records, bool online) {
+// One start of the program left idle on the generated database: its share
+// of a core, printed with its threads, or none when it could not be measured.
+std::optional<double> IdleShare(const fs::path& self, long records, bool online) {
   const fs::path database = fs::path(FOLIVEX_BENCH_DATA) / ("startup-" + std::to_string(records) + ".fvd");
   if (!fs::exists(database)) {
     fs::create_directories(database.parent_path());
@@ -710,14 +713,36 @@ int MeasureIdle(const fs::path& self, long records, bool online) {
     std::printf("the idle program could not be measured\n");
     if (result)
       for (const std::string& note : result->notes) std::printf("  %s\n", note.c_str());
-    return 1;
+    return std::nullopt;
   }
   std::printf("idle program%s, %ld records, a record in the editor: %.2f %% of a core over 10 s\n",
               online ? " after the online pages (three browser tabs opened and two closed, a Perioscan search, a journal's "
                        "articles, the backup list)" : "", records, result->idle);
   for (const std::string& thread : result->threads) std::printf("  thread %s ms\n", thread.c_str());
+  return result->idle;
+}
+
+// `runs` rounds of the online idle measure beside the plain one, in
+// alternating order, then the medians of both: the plain start is the floor
+// the online session must come back to. Exits 1 when the online median is
+// 1 % of a core or more.
+int CompareIdle(const fs::path& self, long records, int runs) {
+  std::vector<double> plain, online;
+  for (int i = 0; i < runs; ++i) {
+    std::optional<double> shares[2];
+    Bench::Alternate(
+        i, [&] { shares[0] = IdleShare(self, records, false); }, [&] { shares[1] = IdleShare(self, records, true); });
+    if (shares[0]) plain.push_back(*shares[0]);
+    if (shares[1]) online.push_back(*shares[1]);
+  }
+  if (plain.empty() || online.empty()) return 1;
+  const double onlineMedian = Bench::Median(online);
+  std::printf("idle program, %ld records: median %.2f %% of a core over %zu runs\n", records, Bench::Median(plain),
+              plain.size());
+  std::printf("idle program after the online pages, %ld records: median %.2f %% of a core over %zu runs\n", records,
+              onlineMedian, online.size());
   std::printf("%s\n", Bench::LoadText().c_str());
-  return result->idle < 1.0 ? 0 : 1;
+  return onlineMedian < 1.0 ? 0 : 1;
 }
 
 }  // namespace
@@ -736,9 +761,14 @@ int main(int argc, char** argv) {
     wxApp::SetInstance(new IdleWatch(std::string(argv[1]) == "--idle-online"));
     return wxEntry(argc, argv);
   }
-  if (argc > 1 && (std::string(argv[1]) == "idle" || std::string(argv[1]) == "idle-online"))
-    return MeasureIdle(fs::canonical("/proc/self/exe"), argc > 2 ? std::atol(argv[2]) : 100000,
-                       std::string(argv[1]) == "idle-online");
+  if (argc > 1 && (std::string(argv[1]) == "idle" || std::string(argv[1]) == "idle-online")) {
+    const fs::path self = fs::canonical("/proc/self/exe");
+    const long records = argc > 2 ? std::atol(argv[2]) : 100000;
+    if (std::string(argv[1]) == "idle-online" && argc > 3) return CompareIdle(self, records, std::atoi(argv[3]));
+    const std::optional<double> share = IdleShare(self, records, std::string(argv[1]) == "idle-online");
+    std::printf("%s\n", Bench::LoadText().c_str());
+    return share && *share < 1.0 ? 0 : 1;
+  }
   if (argc > 1 && std::string(argv[1]) == "--floor") {
     wxApp::SetInstance(new FloorWatch());
     return wxEntry(argc, argv);
