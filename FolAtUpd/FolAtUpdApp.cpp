@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <gtk/gtk.h>
 #include <sdbus-c++/Error.h>
 
 #include "FolAtUpd/ActivationFile.h"
@@ -143,8 +144,19 @@ std::optional<int> CServerInstance::Start(const std::vector<std::string>& argume
 }
 
 bool HasDisplay() {
+  std::string named;
   for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
-    if (const char* value = std::getenv(variable); value && *value) return true;
+    if (const char* value = std::getenv(variable); value && *value)
+      named += std::string(named.empty() ? "" : "、") + variable + "=" + value;
+  if (named.empty()) {
+    SERVER_TRACE(TraceLevel::Info, "%s", "会话中没有显示器：自动更新服务程序不带窗口运行");
+    return false;
+  }
+  // A variable may name a display that is gone (an ssh session's stale
+  // DISPLAY): the toolkit would end the program at its start. It is opened
+  // here, as the toolkit opens it, and the toolkit finds it open.
+  if (gtk_init_check(nullptr, nullptr)) return true;
+  SERVER_TRACE(TraceLevel::Warning, "无法打开显示器（%s）：自动更新服务程序不带窗口运行", named.c_str());
   return false;
 }
 
@@ -164,7 +176,6 @@ int RunHeadlessServer() {
   });
   int code = 0;
   if (server) {
-    SERVER_TRACE(TraceLevel::Info, "%s", "没有显示器：自动更新服务程序不带窗口运行");
     SignalStarted();
     manager->ResumeUnfinishedPass();
     std::unique_lock guard(lock);

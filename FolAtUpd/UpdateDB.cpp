@@ -8,17 +8,47 @@
 
 #define ENTRY_SITE TRACE_LOCATION(TraceLevel::Exception)
 
+void ServedFile::ThrowIfReplaced() const {
+  const std::optional<Platform::FileIdentity> now = Platform::IdentityOf(name);
+  if (now == identity) return;
+  throw CComError(E_FAIL, now ? "数据库文件“" + name + "”已被另一个文件替换，本次修改未保存；请重新读取任务后再试"
+                              : "数据库文件“" + name + "”已被删除或移走，本次修改未保存");
+}
+
+void CUpdateDB::OpenFile() {
+  const std::optional<Platform::FileIdentity> before = Platform::IdentityOf(fileName_);
+  CComPtr<IUserTable> database;
+  if (FAILED(CreateInstance(CLSID_UserTable, &database)) || !database) throw CComError(E_POINTER);
+  ThrowIfFailed(database->Open(fileName_, ""), IUserTable::kIID);
+  // The name is read before and after the open: a file put in place
+  // meanwhile leaves no entry whose identity is not the file it opened.
+  const std::optional<Platform::FileIdentity> after = Platform::IdentityOf(fileName_);
+  if (!after || before != after) throw CComError(E_FAIL, "数据库文件“" + fileName_ + "”在打开时被替换，未能打开");
+  database_ = std::move(database);
+  identity_ = *after;
+}
+
 HRESULT CUpdateDB::Open(CUpdateManager* owner, const std::string& path) {
   {
     std::lock_guard guard(lock_);
     owner_ = owner;
     fileName_ = path;
-    CComPtr<IUserTable> database;
-    if (FAILED(CreateInstance(CLSID_UserTable, &database)) || !database) throw CComError(E_POINTER);
-    ThrowIfFailed(database->Open(path, ""), IUserTable::kIID);
-    database_ = std::move(database);
+    OpenFile();
   }
   return Reload();
+}
+
+HRESULT CUpdateDB::Reopen() {
+  {
+    std::lock_guard guard(lock_);
+    OpenFile();
+  }
+  return Reload();
+}
+
+ServedFile CUpdateDB::Served() {
+  std::lock_guard guard(lock_);
+  return {fileName_, identity_};
 }
 
 void CUpdateDB::Close() {
@@ -120,6 +150,7 @@ HRESULT CUpdateDB::DeleteTask(IUpdateTask* task) {
       std::lock_guard guard(lock_);
       for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
         if (static_cast<IUpdateTask*>(it->Get()) != task) continue;
+        ServedFile{fileName_, identity_}.ThrowIfReplaced();
         CComPtr<IDispatch> row;
         ThrowIfFailed((*it)->get_Record(&row), IUpdateTask::kIID);
         CComPtr<IAutoUpdateRow> autoUpdateRow;

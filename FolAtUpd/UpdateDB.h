@@ -3,12 +3,17 @@
 // engine, and its automatic-update tasks in the order the engine lists
 // them. The entry's lock guards the task list; it is taken after the
 // manager's lock whenever both are needed, never before it.
+//
+// The entry keeps the file it opened (ServedFile): nothing is written
+// through it or its tasks once its name leads to another file, and the
+// manager opens it again from that file when a call names it.
 
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "FolAtUpd/IUpdateManager.h"
+#include "FolAtUpd/ServedFile.h"
 #include "FolAtUpd/UpdateTask.h"
 #include "FolIO/IUserTable.h"
 #include "Platform/ComError.h"
@@ -25,6 +30,10 @@ class CUpdateDB final : public CComObjectRoot<IUpdateDB, ISupportErrorInfo> {
   // CComError when the file cannot be opened; a failed read of the tasks is
   // returned.
   HRESULT Open(CUpdateManager* owner, const std::string& path);
+  // Opens the entry again from the file its name leads to now and reads
+  // that file's tasks; the old tasks are cut off. Throws CComError when the
+  // file cannot be opened; a failed read of the tasks is returned.
+  HRESULT Reopen();
   // Leaves the manager: every task's link to the entry is cut, so that a
   // client holding one gets E_FAIL instead of an entry nobody serves. The
   // tasks hold the entry, so an entry that is not served must be closed or
@@ -37,6 +46,8 @@ class CUpdateDB final : public CComObjectRoot<IUpdateDB, ISupportErrorInfo> {
   // list (nothing once the entry left the manager).
   void List(CUpdateTask* task);
   const std::string& FileName() const { return fileName_; }
+  // The file the entry has open now.
+  ServedFile Served();
 
   // IUpdateDB
   HRESULT get_FileName(std::string* path) override;
@@ -55,6 +66,8 @@ class CUpdateDB final : public CComObjectRoot<IUpdateDB, ISupportErrorInfo> {
   CComPtr<CUpdateTask> NewTask(IAutoUpdateRow* row);
   // Cuts the links of tasks the list no longer holds.
   static void DetachAll(const std::vector<CComPtr<CUpdateTask>>& tasks);
+  // Under lock_: opens fileName_ as database_ and notes its identity.
+  void OpenFile();
 
   std::recursive_mutex lock_;
   CUpdateManager* owner_ = nullptr;
@@ -62,4 +75,6 @@ class CUpdateDB final : public CComObjectRoot<IUpdateDB, ISupportErrorInfo> {
   std::vector<CComPtr<CUpdateTask>> tasks_;
   // Set by Open, read without the lock afterwards.
   std::string fileName_;
+  // Under lock_: the identity of the file database_ has open.
+  Platform::FileIdentity identity_;
 };

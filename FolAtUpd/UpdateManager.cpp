@@ -230,21 +230,30 @@ void CUpdateManager::WriteList(bool passEnded) {
   // The damaged file could not be moved at Load: it is not written over.
   if (holdList_ && damagedAside_.empty()) {
     damagedAside_ = SetAuCfgAside(auCfg, FormatOleDate(LocalOleDate(Now()), "%Y%m%d-%H%M%S").value_or("0"));
-    if (damagedAside_.empty()) throw CComError(E_FAIL, "\"AuCfg.xml\" cannot be read nor moved aside");
+    if (damagedAside_.empty()) throw CComError(E_FAIL, "数据库列表“" + auCfg.string() + "”无法读取，也无法改名保留，未写入");
   }
   holdList_ = false;
+  // A fresh home has no settings folder yet, and the list's lock file is
+  // made in it.
+  if (const std::string failed = Platform::MakeFolderFor(auCfg); !failed.empty())
+    throw CComError(E_FAIL, "数据库列表“AuCfg.xml”未保存。" + failed);
   AuCfgContent content;
   content.version = version_;
   content.lastUpdate = endedPassStart_;
   content.passStart = passStart_;
   std::set<std::string> served;
+  std::vector<Platform::FileIdentity> servedFiles;
   for (const CComPtr<CUpdateDB>& entry : databases_) {
     content.databases.push_back(entry->FileName());
     served.insert(Platform::NormalFileName(entry->FileName()));
+    servedFiles.push_back(entry->Served().identity);
   }
+  // Another name of a served file is that file: the list names it once.
   const auto keep = [&](const std::string& path) {
     const std::string key = Platform::NormalFileName(path);
-    return !served.contains(key) && !removed_.contains(key);
+    if (served.contains(key) || removed_.contains(key)) return false;
+    const std::optional<Platform::FileIdentity> identity = Platform::IdentityOf(path);
+    return !identity || std::find(servedFiles.begin(), servedFiles.end(), *identity) == servedFiles.end();
   };
   bool dueMarked = false;
   switch (WriteAuCfg(auCfg, content, keep, passEnded ? nullptr : &dueMarked)) {
@@ -259,9 +268,9 @@ void CUpdateManager::WriteList(bool passEnded) {
       }
       return;
     case AuCfgWrite::LockBusy:
-      throw CComError(E_FAIL, "\"AuCfg.xml.lock\" is held by another program");
+      throw CComError(E_FAIL, "数据库列表“AuCfg.xml”未保存：另一个程序一直占用着“" + auCfg.string() + ".lock”");
     case AuCfgWrite::WriteFailed:
-      throw CComError(E_FAIL, "\"AuCfg.xml\" cannot be written");
+      throw CComError(E_FAIL, "数据库列表“" + auCfg.string() + "”无法写入，原来的文件保持不变");
   }
 }
 
@@ -277,8 +286,8 @@ HRESULT CUpdateManager::AddDB(const std::string& path, IUpdateDB** database) {
   if (database) *database = nullptr;
   std::lock_guard guard(lock_);
   return RunComMethod(MANAGER_SITE, [&] {
-    // A file served already, however its name is written, is that entry.
-    if (const CComPtr<CUpdateDB> served = FindEntry(path)) {
+    // A file served already, by whichever name, is that entry.
+    if (const CComPtr<CUpdateDB> served = CurrentEntry(path)) {
       if (database) *database = CComPtr<IUpdateDB>(served.Get()).Detach();
       return S_OK;
     }
@@ -296,10 +305,23 @@ HRESULT CUpdateManager::AddDB(const std::string& path, IUpdateDB** database) {
       return hr;
     }
     databases_.push_back(entry);
-    removed_.erase(Platform::NormalFileName(path));
+    const std::string key = Platform::NormalFileName(path);
+    const bool wasRemoved = removed_.erase(key) > 0;
     events_.Fire_OnAddDB(path, entry.Get());
+    // The database is served once the list says so: a list that cannot be
+    // written takes it off again (its listeners hear that too), and the
+    // call says why instead of answering done.
+    if (!loading_) {
+      const HRESULT saved = Save();
+      if (FAILED(saved)) {
+        databases_.pop_back();
+        if (wasRemoved) removed_.insert(key);
+        events_.Fire_OnRemoveDB(entry.Get());
+        entry->Close();
+        return saved;
+      }
+    }
     if (database) *database = CComPtr<IUpdateDB>(entry.Get()).Detach();
-    if (!loading_) Save();
     return S_OK;
   });
 }
@@ -309,10 +331,9 @@ std::ptrdiff_t CUpdateManager::ChooseEntry(const Variant& database) {
   if (const std::optional<std::int64_t> index = IntegerOfVariant(database))
     return *index >= 0 && *index < count ? static_cast<std::ptrdiff_t>(*index) : -1;
   if (database.Type() == VT_BSTR) {
-    for (std::int64_t i = 0; i < count; ++i)
-      if (Platform::SameFileName(databases_[static_cast<std::size_t>(i)]->FileName(), database.StringValue()))
-        return static_cast<std::ptrdiff_t>(i);
-    return -1;
+    const CComPtr<CUpdateDB> entry = FindEntry(database.StringValue());
+    const auto found = std::find(databases_.begin(), databases_.end(), entry);
+    return entry && found != databases_.end() ? found - databases_.begin() : -1;
   }
   if (database.Type() == VT_UNKNOWN || database.Type() == VT_DISPATCH) {
     const CComPtr<IUnknown>& object = database.ObjectValue();
@@ -334,20 +355,57 @@ HRESULT CUpdateManager::RemoveDB(const Variant& database) {
   if (index < 0) return E_INVALIDARG;
   return RunComMethod(MANAGER_SITE, [&] {
     const CComPtr<CUpdateDB> entry = databases_[static_cast<std::size_t>(index)];
+    const std::string key = Platform::NormalFileName(entry->FileName());
     databases_.erase(databases_.begin() + index);
-    removed_.insert(Platform::NormalFileName(entry->FileName()));
-    for (const CComPtr<CUpdateTask>& task : entry->Tasks()) static_cast<IUpdateTask*>(task.Get())->Stop();
+    const bool newlyRemoved = removed_.insert(key).second;
     events_.Fire_OnRemoveDB(entry.Get());
+    // The database leaves once the list says so: a list that cannot be
+    // written keeps it served (its listeners hear it come back), and the
+    // call says why instead of answering done: it would be served again at
+    // the next start.
+    if (!loading_) {
+      const HRESULT saved = Save();
+      if (FAILED(saved)) {
+        databases_.insert(databases_.begin() + index, entry);
+        if (newlyRemoved) removed_.erase(key);
+        events_.Fire_OnAddDB(entry->FileName(), entry.Get());
+        return saved;
+      }
+    }
+    for (const CComPtr<CUpdateTask>& task : entry->Tasks()) static_cast<IUpdateTask*>(task.Get())->Stop();
     entry->Close();
-    Save();
     return S_OK;
   });
 }
 
 CComPtr<CUpdateDB> CUpdateManager::FindEntry(const std::string& path) {
+  if (const std::optional<Platform::FileIdentity> identity = Platform::IdentityOf(path))
+    for (const CComPtr<CUpdateDB>& entry : databases_)
+      if (entry->Served().identity == *identity) return entry;
   for (const CComPtr<CUpdateDB>& entry : databases_)
     if (Platform::SameFileName(entry->FileName(), path)) return entry;
   return nullptr;
+}
+
+CComPtr<CUpdateDB> CUpdateManager::CurrentEntry(const std::string& path) {
+  const CComPtr<CUpdateDB> entry = FindEntry(path);
+  if (!entry) return nullptr;
+  const ServedFile served = entry->Served();
+  const std::optional<Platform::FileIdentity> now = Platform::IdentityOf(served.name);
+  if (now == served.identity) return entry;
+  if (!now)
+    throw CComError(E_FAIL, "数据库文件“" + served.name + "”已被删除或移走，不能再更新；请把它移出自动更新列表");
+  for (const CComPtr<CUpdateDB>& other : databases_)
+    if (other != entry && other->Served().identity == *now)
+      throw CComError(E_FAIL, "数据库文件“" + served.name + "”已被替换为自动更新列表中的另一个数据库“" +
+                                  other->FileName() + "”；请把其中一项移出列表");
+  TraceLogPrintf(TRACE_LOCATION(TraceLevel::Warning), "数据库文件“%s”已被另一个文件替换，已重新打开并读出其中的任务",
+                 served.name.c_str());
+  for (const CComPtr<CUpdateTask>& task : entry->Tasks()) static_cast<IUpdateTask*>(task.Get())->Stop();
+  const HRESULT reread = entry->Reopen();
+  if (FAILED(reread))
+    throw CComError(reread, "数据库文件“" + served.name + "”已被另一个文件替换，新文件中的任务无法读出");
+  return entry;
 }
 
 HRESULT CUpdateManager::FindDB(const std::string& path, IUpdateDB** database) {
@@ -355,7 +413,12 @@ HRESULT CUpdateManager::FindDB(const std::string& path, IUpdateDB** database) {
   *database = nullptr;
   if (path.empty()) return E_INVALIDARG;
   std::lock_guard guard(lock_);
-  const CComPtr<CUpdateDB> entry = FindEntry(path);
+  CComPtr<CUpdateDB> entry;
+  const HRESULT hr = RunComMethod(MANAGER_SITE, [&] {
+    entry = CurrentEntry(path);
+    return S_OK;
+  });
+  if (FAILED(hr)) return hr;
   if (!entry) return S_FALSE;
   *database = CComPtr<IUpdateDB>(entry.Get()).Detach();
   return S_OK;

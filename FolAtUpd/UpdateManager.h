@@ -28,9 +28,15 @@
 // is held in memory and written over only when the user changes the list
 // (AddDB, RemoveDB, Save).
 //
-// A file is served once: AddDB of a served file, however its name is
-// written, answers that entry, and a list that names one file twice
-// serves it once.
+// A file is served once: AddDB of a served file, by any of its names (a
+// hard or symbolic link, another spelling), answers that entry, and a list
+// that names one file twice serves it once. Files are told apart by their
+// identity (device and inode), names only where no file is there.
+//
+// A served file another program replaced under its name is noticed at the
+// next call that names it: the entry is opened again from the new file and
+// its tasks are read from there. Where the name leads to no file any more,
+// or to one served already, the call is refused with the reason.
 //
 // A pass is stamped in the file when it starts (PASS_START) and again when
 // its last task ended (LAST_UPDATE). A server that finds a pass that never
@@ -168,8 +174,13 @@ class CUpdateManager final
   // workers ask the manager for tasks.
   HRESULT StopRunners();
 
-  // Under lock_: the first entry of that file (letter case ignored).
+  // Under lock_: the entry of the file `path` leads to, else the first
+  // entry served under that name (whose file may have been replaced).
   CComPtr<CUpdateDB> FindEntry(const std::string& path);
+  // Under lock_: FindEntry, with an entry whose file was replaced under its
+  // name opened again from the new one; throws CComError with the reason
+  // when that cannot be done. Null when the file is not served.
+  CComPtr<CUpdateDB> CurrentEntry(const std::string& path);
   // Under lock_: the index RemoveDB means; -1 for none.
   std::ptrdiff_t ChooseEntry(const Variant& database);
   // Under lock_: writes "AuCfg.xml"; throws CComError when it cannot. The

@@ -192,7 +192,7 @@ class Adaptor final : public sdbus::AdaptorInterfaces<Bus::IUpdateManager_adapto
     std::error_code error;
     const std::filesystem::path file(path);
     if (path.empty() || !file.is_absolute() || !std::filesystem::is_regular_file(file, error))
-      throw Refusal(E_INVALIDARG, "not the full path of an existing database file: " + path);
+      throw Refusal(E_INVALIDARG, "“" + path + "”不是一个已有数据库文件的完整路径，未加入自动更新");
     Check(manager_.AddDB(path, nullptr));
   }
   void RemoveDBAt(const std::int32_t& index) override { Check(manager_.RemoveDB(Variant(index))); }
@@ -368,14 +368,14 @@ class Adaptor final : public sdbus::AdaptorInterfaces<Bus::IUpdateManager_adapto
   CComPtr<IUpdateDB> Entry(const std::string& path) {
     CComPtr<IUpdateDB> database;
     Check(manager_.FindDB(path, &database));
-    if (!database) throw Refusal(E_INVALIDARG, "the database is not served: " + path);
+    if (!database) throw Refusal(E_INVALIDARG, "数据库“" + path + "”不在自动更新列表中");
     return database;
   }
   CComPtr<IUpdateTask> Task(const std::string& path, std::uint32_t id) {
     RefuseTaskId(id);
     CComPtr<IUpdateTask> task;
     Check(Entry(path)->FindTask(id, &task));
-    if (!task) throw Refusal(E_INVALIDARG, "the database has no task " + std::to_string(id));
+    if (!task) throw Refusal(E_INVALIDARG, "数据库“" + path + "”中没有编号为 " + std::to_string(id) + " 的自动更新任务");
     return task;
   }
   std::vector<CComPtr<IUpdateTask>> Tasks(const std::vector<TaskKey>& keys) {

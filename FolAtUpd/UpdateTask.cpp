@@ -68,10 +68,12 @@ SqlConnection ConnectionOf(CUpdateDB& entry) {
 }  // namespace
 
 void CUpdateTask::Attach(CUpdateManager* owner, CUpdateDB* entry, IAutoUpdateRow* row) {
+  ServedFile served = entry ? entry->Served() : ServedFile{};
   std::lock_guard guard(lock_);
   owner_ = owner;
   entry_ = entry;
   row_ = row;
+  served_ = std::move(served);
   RememberStored();
 }
 
@@ -270,6 +272,7 @@ HRESULT CUpdateTask::Submit() {
   const HRESULT hr = RunComMethod(TASK_SITE, [&] {
     std::lock_guard guard(lock_);
     if (!row_) return S_OK;
+    served_.ThrowIfReplaced();
     const HRESULT saved = row_->Save();
     if (FAILED(saved)) {
       // The error info first: putting the stored values back is another call.
@@ -476,6 +479,7 @@ void CUpdateTask::StoreRunResult(CUpdateDB& entry, const RunStart& start, double
 
   std::lock_guard guard(lock_);
   if (!row_) return;
+  served_.ThrowIfReplaced();
   Variant id;
   ThrowIfFailed(row_->GetField(kId, &id), IAutoUpdateRow::kIID);
   const Variant lastTime = Variant::Date(runTime);
@@ -537,6 +541,12 @@ std::optional<std::int32_t> CUpdateTask::RunStrategy(CUpdateManager& owner, CUpd
   std::vector<std::uint8_t> bytes;
   if (start.policy.Type() == (VT_ARRAY | VT_UI1)) bytes = start.policy.Bytes();
   const CComPtr<CMemoryStream> policy = CMemoryStream::Create(std::move(bytes));
+  // The run files its records into the database: not into a file that was
+  // replaced under its name.
+  {
+    std::lock_guard guard(lock_);
+    served_.ThrowIfReplaced();
+  }
   const CComPtr<IUserTable> userTable = UserTableOf(entry);
   if (!owner.ImportManage()) throw CComError(E_FAIL, "The data engine's import manager is not there");
   CComPtr<IPluginTask> plugin;

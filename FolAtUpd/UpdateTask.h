@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "FolAtUpd/IUpdateManager.h"
+#include "FolAtUpd/ServedFile.h"
 #include "FolIO/IRows.h"
 #include "FolIO/ITaskRunner.h"
 #include "FolIO/plugin/IPluginTask.h"
@@ -167,6 +168,9 @@ class CUpdateTask final : public CComObjectRoot<IUpdateTaskCalls, ITaskCalls, IS
   CUpdateManager* owner_ = nullptr;
   CComPtr<CUpdateDB> entry_;
   CComPtr<IAutoUpdateRow> row_;
+  // Under lock_: the file the row was read from; nothing is written once
+  // its name leads to another.
+  ServedFile served_;
   // Under lock_: fields 1..6 as the database holds them, for a Submit that
   // fails; empty for a row never stored.
   std::vector<Variant> stored_;

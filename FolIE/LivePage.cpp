@@ -4,6 +4,8 @@
 
 #include <wx/webview.h>
 
+#include "SRC/PageScript.h"
+
 namespace {
 
 // Serialises the document in the flat form CSerializedPage reads. Only the
@@ -147,7 +149,10 @@ std::shared_ptr<const IHtmlPage> CLivePage::Read(wxWebView* view, std::string& e
         state->done = true;
       },
       &evaluation);
-  while (!evaluation.done) g_main_context_iteration(nullptr, TRUE);
+  {
+    const PageScriptWait held;
+    while (!evaluation.done) g_main_context_iteration(nullptr, TRUE);
+  }
   if (!g_cancellable_is_cancelled(cancellable)) g_source_remove(timeout);
   g_object_unref(cancellable);
   if (!evaluation.error.empty()) {

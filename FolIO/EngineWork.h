@@ -8,8 +8,9 @@
 #include <functional>
 
 struct EngineWork {
-    // Hears how many items are done so far, on the thread that runs the work.
-    using Progress = std::function<void(std::int64_t done)>;
+    // Hears how many items are done so far of how many in all (0 when the
+    // work cannot say), on the thread that runs the work.
+    using Progress = std::function<void(std::int64_t done, std::int64_t total)>;
 
     // Runs once; `progress` may be empty.
     std::function<void(const Progress& progress)> run;

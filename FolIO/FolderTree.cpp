@@ -101,6 +101,19 @@ std::string CleanFolderName(std::string_view name)
     return result;
 }
 
+std::string NumberedFolderName(const std::string& base, int n)
+{
+    const std::string suffix = " (" + std::to_string(n) + ")";
+    std::string cut = base;
+    while (!cut.empty() && FolderNameRefusal(cut + suffix)) {
+        while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80)
+            cut.pop_back();
+        if (!cut.empty())
+            cut.pop_back();
+    }
+    return cut + suffix;
+}
+
 std::string VisibleFolderName(std::string_view name)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";

@@ -95,6 +95,10 @@ std::optional<std::string> FolderNameRefusal(std::string_view name);
 // export and the import both go by it, and say when they changed a name.
 std::string CleanFolderName(std::string_view name);
 inline constexpr std::string_view kUnnamedFolderName = "未命名目录";
+// The `n`th name (2, 3, ...) for a folder whose cleaned name `base` a
+// sibling already holds: "base (n)", the base cut at a character so that
+// the whole stays within the limit.
+std::string NumberedFolderName(const std::string& base, int n);
 // A name for a message: control characters as "\t", "\x01" and so on.
 std::string VisibleFolderName(std::string_view name);
 

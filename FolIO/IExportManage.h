@@ -28,6 +28,14 @@ struct IUserTable;
 // Stored in the programs' class registrations: cannot change.
 constexpr CLSID CLSID_ExportManage = GuidLiteral("{79C6081D-EF22-4AFA-9C40-31B414D7D7F7}");
 
+// The description of an export that ended with E_ABORT: its 取消 came
+// before the file was whole, and nothing was saved (an older file of that
+// name stays as it was).
+inline constexpr const char* kExportCancelledText = "已取消导出，文件未保存";
+// The line of the finish notice (GetExportNotes) of an export whose 取消
+// came once its file was whole: the file stays.
+inline constexpr const char* kExportFinishedBeforeCancelText = "取消时文件已经导出完成，文件已保存";
+
 // Which records an export covers: the program's callers pass these numbers.
 enum ExportSourceKind : std::int32_t {
     kExportWholeDatabase = 1,
@@ -84,16 +92,20 @@ struct IExportManage : IUnknown {
     // as the thread's error info, when the export could not be done (no
     // partial file is left then).
     virtual HRESULT Export(IClientConnector* provider, IUserTable* database) = 0;
-    // Export, with the writing of the file handed to `runner` (work that
-    // cannot be cancelled); the dialog and the questions to `provider` stay
-    // on the calling thread. An empty runner writes on the calling thread.
+    // Export, with the writing of the file handed to `runner`; the dialog
+    // and the questions to `provider` stay on the calling thread. An empty
+    // runner writes on the calling thread. The work's progress counts what
+    // the file holds; its cancel, before the file is whole, ends the export
+    // with E_ABORT (kExportCancelledText) and no part of the new file, and
+    // once it is whole keeps the file and says so in GetExportNotes.
     virtual HRESULT ExportWith(IClientConnector* provider, IUserTable* database, const EngineWorkRunner& runner)
     {
         return runner ? E_NOTIMPL : Export(provider, database);
     }
-    // What the last export that wrote its file wrote otherwise than the
-    // database holds it (IExportPlugin::GetExportNotes), for its finish
-    // notice; empty when nothing.
+    // What the finish notice of the last export that wrote its file says
+    // besides "导出完成": kExportFinishedBeforeCancelText when a 取消 came
+    // once the file was whole, then what it wrote otherwise than the
+    // database holds it (IExportPlugin::GetExportNotes); empty when nothing.
     virtual HRESULT GetExportNotes(std::string* notes)
     {
         if (!notes)

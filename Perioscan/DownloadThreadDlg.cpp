@@ -58,15 +58,6 @@ std::string SiteAddress()
 
 } // namespace
 
-std::string SiteFailureText(const std::string& site, const std::string& cause)
-{
-    std::string name = site;
-    for (const char* scheme : {"http://", "https://"})
-        if (name.starts_with(scheme))
-            name.erase(0, std::char_traits<char>::length(scheme));
-    return "对不起，从期刊网站“" + name + "”下载失败：" + (cause.empty() ? kSiteUnreadableText : cause) + "。请重试。";
-}
-
 namespace {
 
 // Whether the views may go to `url`: the site itself (same scheme, host and

@@ -55,15 +55,6 @@ inline constexpr const char* kResultPath = "/asp/psosearch.asp";
 inline constexpr const char* kExportPagePath = "/asp/visitdown.asp";
 inline constexpr const char* kExportDownloadPath = "/asp/downtl.asp";
 
-// Why a search failed, as the user reads it after the site's name.
-inline constexpr char kSiteUnreadableText[] = "网站的网页内容无法识别";
-inline constexpr char kSiteLoadFailedText[] = "无法打开网站的网页";
-inline constexpr char kSiteTimeoutText[] = "网站的网页在规定的时间内没有打开";
-inline constexpr char kSiteLeftText[] = "网站的网页转到了其他网站";
-inline constexpr char kExportUnreadableText[] = "网站导出的题录无法识别";
-// The failure text of a search: the site by its address, and the cause.
-std::string SiteFailureText(const std::string& site, const std::string& cause);
-
 // How long the driver waits and how much it takes; tests shorten them.
 struct DriverWaits {
     // A page still not loaded when a download would have given up on the

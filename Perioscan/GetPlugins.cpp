@@ -13,8 +13,7 @@
 #include "Platform/UserFolders.h"
 #include "SRC/TraceLog.h"
 
-#include <filesystem>
-#include <system_error>
+#include <string>
 
 namespace {
 
@@ -40,8 +39,10 @@ PLUGIN_EXPORT int GetPlugins(IPluginCollection** out)
     // The search windows of this library's searches are its own.
     static const bool windows = (Perioscan::InstallSearchWindows(), true);
     (void)windows;
-    std::error_code ignored;
-    std::filesystem::create_directories(Platform::CachePath("DownLoad"), ignored);
+    // The plug-in is loaded without a window of its own: a download folder
+    // that cannot be made is said in the log, with its cause.
+    if (const std::string failed = Platform::MakeUserFolder(Platform::CachePath("DownLoad")); !failed.empty())
+        TRACE_LOG(TraceLevel::Warning, "%s。检索结果的下载文件将无法保存", failed.c_str());
     auto collection = MakeComObject<Perioscan::PluginCollection>();
     if (registered)
         collection->Append(MakeComObject<Perioscan::PerioscanPlugin>().Get());

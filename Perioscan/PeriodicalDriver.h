@@ -8,10 +8,20 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace Perioscan {
 
 class PerioscanSearch;
+
+// Why a search failed, as the user reads it after the site's name.
+inline constexpr char kSiteUnreadableText[] = "网站的网页内容无法识别";
+inline constexpr char kSiteLoadFailedText[] = "无法打开网站的网页";
+inline constexpr char kSiteTimeoutText[] = "网站的网页在规定的时间内没有打开";
+inline constexpr char kSiteLeftText[] = "网站的网页转到了其他网站";
+inline constexpr char kExportUnreadableText[] = "网站导出的题录无法识别";
+// The failure text of a search: the site by its address, and the cause.
+std::string SiteFailureText(const std::string& site, const std::string& cause);
 
 class IPeriodicalDriver {
 public:

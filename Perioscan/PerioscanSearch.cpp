@@ -123,6 +123,17 @@ std::optional<std::string> DownloadRecordPage(const std::string& url)
 
 } // namespace
 
+std::string SiteFailureText(const std::string& site, const std::string& cause)
+{
+    std::string name = site;
+    for (const char* scheme : {"http://", "https://"})
+        if (name.starts_with(scheme))
+            name.erase(0, std::char_traits<char>::length(scheme));
+    while (!name.empty() && name.back() == '/')
+        name.pop_back();
+    return "对不起，从期刊网站“" + name + "”下载失败：" + (cause.empty() ? kSiteUnreadableText : cause) + "。请重试。";
+}
+
 void SetSearchWaits(const SearchWaits& given)
 {
     std::lock_guard lock(waitsMutex);
@@ -748,6 +759,7 @@ HRESULT PerioscanSearch::Search()
         std::lock_guard lock(mutex_);
         recordMap_.clear();
         chosen_ = nullptr;
+        failureText_.clear();
         currentPage_ = pageCount_ = total_ = 0;
         finished_ = false;
         started_ = false;
@@ -815,15 +827,39 @@ HRESULT PerioscanSearch::UpdateRecords()
     RunOnUiThread([&] { started = windows && windows->ShowUpdateForm(); }, GetSearchWaits().searchLimit);
     if (!started)
         return S_OK;
-    RunOnUiThread([&] { windows->ShowWaitBox("正在更新，请稍候……", [this] { Cancel(), MarkFinished(); }); },
-                  GetSearchWaits().searchLimit);
+    // The wait box's 取消 runs on the user-interface thread while this one
+    // waits: the flag tells a stop by the user from an empty result.
+    auto stopped = std::make_shared<std::atomic<bool>>(false);
+    RunOnUiThread(
+        [&] {
+            windows->ShowWaitBox("正在更新，请稍候……", [this, stopped] {
+                stopped->store(true);
+                Cancel(), MarkFinished();
+            });
+        },
+        GetSearchWaits().searchLimit);
     SetCollectAll(true);
     Search();
     bool running = false;
     RunOnUiThread([&] { running = driver_ != nullptr; }, GetSearchWaits().searchLimit);
-    if (running && !WaitUntilFinished(GetSearchWaits().searchLimit))
+    bool ended = true;
+    if (running && !WaitUntilFinished(GetSearchWaits().searchLimit)) {
         Cancel();
+        ended = false;
+    }
     RunOnUiThread([&] { windows->CloseWaitBox(); }, GetSearchWaits().searchLimit);
+    if (stopped->load())
+        return S_OK;
+    // A site that failed or never finished is no site without news: the
+    // user reads why nothing was updated.
+    std::string failure;
+    GetFailureText(&failure);
+    if (failure.empty() && !ended)
+        failure = SiteFailureText(PeriodicalSiteAddress(), kSiteTimeoutText);
+    if (!failure.empty()) {
+        RunOnUiThread([&] { windows->ShowError(failure, "更新"); }, GetSearchWaits().searchLimit);
+        return S_OK;
+    }
     if (Total() < 1) {
         RunOnUiThread([&] { windows->ShowMessage("没有需要更新的内容。", "更新"); }, GetSearchWaits().searchLimit);
         return S_OK;

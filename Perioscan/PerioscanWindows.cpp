@@ -100,13 +100,13 @@ public:
 
     bool ShowUpdateForm() override
     {
-        return CPerioscanSearchDlg::RunUpdateForm(FolIO::DialogParent(HWND()), search_) == wxID_OK;
+        return CPerioscanSearchDlg::RunUpdateForm(Owner(), search_) == wxID_OK;
     }
 
     void ShowWaitBox(const std::string& text, std::function<void()> cancel) override
     {
         CloseWaitBox();
-        auto* box = new wxDialog(FolIO::DialogParent(HWND()), wxID_ANY, wxString::FromUTF8("题录更新"),
+        auto* box = new wxDialog(Owner(), wxID_ANY, wxString::FromUTF8("题录更新"),
                                  wxDefaultPosition, wxDefaultSize, wxCAPTION);
         auto* stop = new wxButton(box, wxID_CANCEL, wxString::FromUTF8("取消"));
         auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -132,8 +132,12 @@ public:
 
     void ShowMessage(const std::string& text, const std::string& caption) override
     {
-        wxWindow* parent = resultDlg_ ? static_cast<wxWindow*>(resultDlg_.get()) : FolIO::DialogParent(HWND());
-        ShowPluginMessage(parent, text, caption, wxOK | wxICON_INFORMATION);
+        ShowPluginMessage(Owner(), text, caption, wxOK | wxICON_INFORMATION);
+    }
+
+    void ShowError(const std::string& text, const std::string& caption) override
+    {
+        ShowPluginMessage(Owner(), text, caption, wxOK | wxICON_ERROR);
     }
 
     void DestroyWindows() override
@@ -149,10 +153,23 @@ public:
 private:
     PerioscanSearch& search_;
     // The page may destroy its children first: the references then empty.
+    // The asking view: the result list, the search form, the page that
+    // holds them; the main window before there is one.
+    wxWindow* Owner() const
+    {
+        if (resultDlg_)
+            return resultDlg_.get();
+        if (searchDlg_)
+            return searchDlg_.get();
+        if (wxWindow* page = AttachedWindow(hostPage_))
+            return page;
+        return FolIO::MainDialogParent();
+    }
+
     wxWeakRef<CPerioscanSearchDlg> searchDlg_;
     wxWeakRef<CPerioscanResultDlg> resultDlg_;
     wxWeakRef<wxDialog> waitBox_;
-    HWND hostPage_;
+    HWND hostPage_{};
 };
 
 } // namespace

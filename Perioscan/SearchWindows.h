@@ -44,6 +44,8 @@ public:
     // Closes the wait box when one is shown.
     virtual void CloseWaitBox() = 0;
     virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
+    // A failure the user must read, with the error icon.
+    virtual void ShowError(const std::string& text, const std::string& caption) = 0;
     // Destroys both windows.
     virtual void DestroyWindows() = 0;
     // Shows the task's setting in the search form, when there is one.

@@ -107,7 +107,12 @@ std::filesystem::path KernelObjectFolder(std::string* error) {
   if (runtime && runtime[0] == '/') {
     folder = std::filesystem::path(runtime) / "folivex";
   } else {
-    folder = "/tmp/folivex-" + std::to_string(geteuid());
+    // Without one, the temporary folder: the session's TMPDIR where it has
+    // one (a test run of its own keeps its objects there), else /tmp.
+    std::error_code code;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(code);
+    if (code) return fail(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp", code.message());
+    folder = temp / ("folivex-" + std::to_string(geteuid()));
   }
 
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fail(folder, ErrnoText(errno));

@@ -29,7 +29,7 @@
 namespace Platform {
 
 // The folder of this user's lock files: $XDG_RUNTIME_DIR/folivex, else
-// /tmp/folivex-<uid>; made with mode 0700. Empty, with the reason in
+// folivex-<uid> in the temporary folder ($TMPDIR, else /tmp); made with mode 0700. Empty, with the reason in
 // *error, when it cannot be made or is not safe to use (not ours, open to
 // others, a link).
 std::filesystem::path KernelObjectFolder(std::string* error = nullptr);

@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
@@ -60,6 +61,45 @@ std::filesystem::path UserFolderPath(UserFolder kind, const std::filesystem::pat
   if (RunsInPlace(programFolder)) return programFolder;
   return BaseFolder(kind) / "folivex";
 }
+
+std::string UnusableFolderReason(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  int code = error.value();
+  // A file standing where the folder must be is no error to
+  // create_directories on every library version: access tells.
+  if (!error && access(folder.c_str(), W_OK | X_OK) != 0) code = errno;
+  if (code == 0) return {};
+  switch (code) {
+    case EACCES:
+    case EPERM:
+      return "没有写入权限";
+    case EROFS:
+      return "所在的磁盘只读";
+    case ENOSPC:
+      return "磁盘已满";
+    case EEXIST:
+    case ENOTDIR:
+      return "同名的文件占用了这个位置";
+    case EDQUOT:
+      return "磁盘配额已用完";
+    case ENAMETOOLONG:
+      return "路径太长";
+    case ELOOP:
+      return "路径中的符号链接过多";
+    case EIO:
+      return "磁盘读写出错";
+    default:
+      return "无法写入（" + std::generic_category().message(code) + "）";
+  }
+}
+
+std::string MakeUserFolder(const std::filesystem::path& folder) {
+  const std::string reason = UnusableFolderReason(folder);
+  return reason.empty() ? reason : "无法创建文件夹“" + folder.string() + "”：" + reason;
+}
+
+std::string MakeFolderFor(const std::filesystem::path& file) { return MakeUserFolder(file.parent_path()); }
 
 std::filesystem::path UserPath(UserFolder kind, std::string_view relative) {
   return UserPath(kind, relative, GetProgramFolder());

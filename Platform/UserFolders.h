@@ -8,6 +8,7 @@
 // all of them in itself, as before.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace Platform {
@@ -53,6 +54,19 @@ bool RunsInPlace(const std::filesystem::path& programFolder);
 // "folivex" below it. The folder is not created.
 std::filesystem::path UserFolderPath(UserFolder kind);
 std::filesystem::path UserFolderPath(UserFolder kind, const std::filesystem::path& programFolder);
+
+// Makes a folder of the user's own, and those above it, when missing (a
+// fresh home has none of them) and checks that files can be made in it.
+// Empty when they can; else the system's cause in the user's words
+// ("没有写入权限", "所在的磁盘只读", ...).
+std::string UnusableFolderReason(const std::filesystem::path& folder);
+
+// The same, with the failure naming the folder and the cause ("无法创建文件夹
+// “…”：没有写入权限"); empty when the folder can be used.
+std::string MakeUserFolder(const std::filesystem::path& folder);
+
+// The same for the folder a file is written into, on the file's first use.
+std::string MakeFolderFor(const std::filesystem::path& file);
 
 // A relative path (backslashes taken as separators, as in ProgramPath) in the
 // folder of its kind.

@@ -668,6 +668,7 @@ int CDownload::HttpPostMultiFile(const std::string& url, const char* headerText,
   if (replyLength)
     *replyLength = 0;
   ClearFailure();
+  charset_.clear();
   CParseURL parts;
   if (const std::string refusal = RefusalText(parts, url); !refusal.empty()) {
     Fail(refusal);
@@ -737,13 +738,22 @@ int CDownload::HttpPostMultiFile(const std::string& url, const char* headerText,
   int result = 0;
   if (!finished) {
     result = transfer.stop == Transfer::Stop::Aborted ? 0 : static_cast<int>(code);
-    error = UploadFailureText(FailureText(transfer, code));
+    // A reply cut after the whole request went: the data arrived, only the
+    // answer about it is missing.
+    curl_off_t sent = 0;
+    curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &sent);
+    const bool sentWhole = sent == static_cast<curl_off_t>(body.bytes.size()) && transfer.headers.Status() != 0;
+    error = sentWhole && transfer.stop != Transfer::Stop::Aborted && code == CURLE_PARTIAL_FILE
+                ? std::string(kUploadReplyCutText)
+                : UploadFailureText(FailureText(transfer, code));
     TraceFailure(transfer, code, error, url);
   } else if (transfer.headers.Status() == 0) {
     error = "查询返回状态失败";
     Trace(kUploadFunction, "%s[%s]", error.c_str(), UrlForLog(url).c_str());
   } else if (transfer.headers.Status() == 200 || transfer.headers.Status() == 206) {
     result = transfer.headers.Status();
+    // The answer's charset, for a caller that reads the answer as text.
+    charset_ = transfer.headers.Charset();
   } else {
     error = GetHttpStatusText(transfer.headers.Status());
   }

@@ -21,6 +21,8 @@ inline constexpr char kDownloadAbortedText[] = "用户中止下载";
 // A transfer's failure text said of an upload: the texts above speak of a
 // download ("下载的数据不完整"), where an upload's user sent the data.
 std::string UploadFailureText(const std::string& downloadText);
+// An upload whose data went whole but whose answer was cut short.
+inline constexpr char kUploadReplyCutText[] = "数据已全部上传，但服务器的应答不完整，连接已断开";
 
 // The text for one of libcurl's result codes (a CURLcode); a code without a
 // text of its own gets a general one that names it. Empty for success.

@@ -11,6 +11,7 @@
 #include "Platform/FileBytes.h"
 #include "Platform/ProgramFolder.h"
 #include "SRC/CompactJson.h"
+#include "SRC/PageScript.h"
 #include "SRC/TraceLog.h"
 
 namespace {
@@ -58,7 +59,10 @@ std::optional<std::string> Evaluate(wxWebView* view, const std::string& script, 
   const guint timer = g_timeout_add(
       static_cast<guint>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0)),
       +[](gpointer flag) { return *static_cast<bool*>(flag) = true, G_SOURCE_REMOVE; }, &late);
-  while (!evaluation->done && !late) g_main_context_iteration(nullptr, TRUE);
+  {
+    const PageScriptWait held;
+    while (!evaluation->done && !late) g_main_context_iteration(nullptr, TRUE);
+  }
   if (!late) g_source_remove(timer);
   if (!evaluation->done) {
     g_cancellable_cancel(cancel);

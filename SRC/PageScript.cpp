@@ -5,6 +5,8 @@
 
 namespace {
 
+int scriptsAwaited = 0;
+
 // What the call answers when the page has no such function: no function's
 // text result starts with a control character in practice.
 constexpr const char* kUnknown = "\x01unknown";
@@ -22,6 +24,22 @@ HRESULT ExecCommand(wxWebView* view, const char* command, const std::string& val
 
 }  // namespace
 
+PageScriptWait::PageScriptWait() { ++scriptsAwaited; }
+
+PageScriptWait::~PageScriptWait() {
+  // The idle pass held back meanwhile runs at the next turn of the loop.
+  if (--scriptsAwaited == 0) wxWakeUpIdle();
+}
+
+bool RunScriptAndWait(wxWebView* view, const std::string& script, wxString* output) {
+  const PageScriptWait wait;
+  return view->RunScript(wxString::FromUTF8(script), output);
+}
+
+bool PageScriptAwaited() { return scriptsAwaited > 0; }
+
+bool CPageScriptApp::ProcessIdle() { return !PageScriptAwaited() && wxApp::ProcessIdle(); }
+
 HRESULT ExecJavaScript(wxWebView* view, const std::string& script) {
   if (!view) return E_FAIL;
   view->RunScriptAsync(wxString::FromUTF8(script));
@@ -34,7 +52,7 @@ HRESULT CallPageScript(wxWebView* view, const std::string& name, std::string* re
                              "]; if (typeof f !== 'function') return '\\u0001unknown';"
                              " var r = f(); return r === undefined || r === null ? '' : String(r); })()";
   wxString output;
-  if (!view->RunScript(wxString::FromUTF8(script), &output)) return E_FAIL;
+  if (!RunScriptAndWait(view, script, &output)) return E_FAIL;
   const std::string text = output.utf8_string();
   if (text == kUnknown) return DISP_E_UNKNOWNNAME;
   if (result) *result = text;

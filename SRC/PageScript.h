@@ -10,12 +10,19 @@
 // ExecJavaScript does not wait for the script. CallPageScript waits for the
 // result, running a nested event loop: never call it from inside a browser
 // callback (a page request, a script message).
+//
+// While a script's answer is awaited the program's events run, but no idle
+// pass: a window closed meanwhile (the user's Alt+F4 as a page loads) is
+// deleted once the wait is over, never under the code that waits.
 
 #include <string>
+
+#include <wx/app.h>
 
 #include "Platform/ComBase.h"
 #include "Platform/Variant.h"
 
+class wxString;
 class wxWebView;
 
 // The command group of the editing commands the program's views run.
@@ -63,3 +70,32 @@ HRESULT CallPageScript(wxWebView* view, const std::string& name, std::string* re
 // size 1-7 as an integer.
 HRESULT ExecDocumentCommand(wxWebView* view, const GUID* group, DWORD command, DWORD option = OLECMDEXECOPT_DODEFAULT,
                             const Variant* input = nullptr, Variant* output = nullptr);
+
+// Runs `script` in the page and waits for its answer, as the browser view's
+// own synchronous run does, with no idle pass meanwhile. False when the
+// script failed.
+bool RunScriptAndWait(wxWebView* view, const std::string& script, wxString* output);
+
+// True while a page script's answer is awaited.
+bool PageScriptAwaited();
+
+// Held around any other wait for a page or the browser (a helper script's
+// answer, a navigation the page's click starts), and around work on a worker
+// that holds what the idle pass reads (the database connection, for the
+// whole of a compaction): the same rule as for the script runs above, no
+// idle pass until it ends.
+class PageScriptWait {
+ public:
+  PageScriptWait();
+  ~PageScriptWait();
+  PageScriptWait(const PageScriptWait&) = delete;
+  PageScriptWait& operator=(const PageScriptWait&) = delete;
+};
+
+// The application object of every program that shows web views: its idle
+// pass (idle handlers, deletion of closed windows) waits while a page
+// script's answer is awaited.
+class CPageScriptApp : public wxApp {
+ public:
+  bool ProcessIdle() override;
+};

@@ -2,7 +2,8 @@
 // Where a request may be sent on by its redirects: one that began on a host
 // outside the user's machine never reaches the user's own machine or local
 // network (loopback, link-local and private addresses), where services
-// trust their callers. Judged by the address each connection goes to, the
+// trust their callers, nor any other address the public internet does not
+// route (documentation, benchmarking, reserved, multicast). Judged by the address each connection goes to, the
 // resolver's answer, never by the name.
 
 #include <functional>
@@ -12,9 +13,12 @@ inline constexpr char kDownloadRedirectRefusedText[] = "服务器把下载转向
 
 enum class AddressKind { kOwnMachine, kLocalNetwork, kOutside };
 
-// Loopback is the user's own machine; link-local, private, shared and
-// unspecified addresses (IPv4 and IPv6, IPv4 inside IPv6 too) the local
-// network; the rest outside. An address that is no IP address counts as
+// Loopback is the user's own machine; every other address of the IPv4 and
+// IPv6 special-purpose registries (private, shared, link-local, unique and
+// site-local, documentation, benchmarking, reserved, multicast, broadcast)
+// counts as the local network; only a global address is outside. An IPv4
+// address inside IPv6 (mapped, or behind the NAT64 well-known prefix) is
+// judged as that IPv4 address. An address that is no IP address counts as
 // the local network.
 AddressKind KindOfAddress(const std::string& ip);
 

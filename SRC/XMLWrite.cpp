@@ -118,6 +118,8 @@ void CXMLWrite::Characters(std::string_view text) {
   Check(xmlTextWriterWriteString(Writer(), X(MakeXmlSafeString(text))));
 }
 
+bool CXMLWrite::Flush() { return writer_ && xmlTextWriterFlush(writer_) >= 0; }
+
 bool CXMLWrite::EndDocument() {
   if (!writer_) return false;
   const bool ok = xmlTextWriterEndDocument(writer_) >= 0 && xmlTextWriterFlush(writer_) >= 0;

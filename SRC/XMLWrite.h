@@ -70,6 +70,8 @@ class CXMLWrite {
   // An element without content; no name is remembered.
   void WriteElement(std::string_view name, const CXMLAttrib* attributes = nullptr);
   void Characters(std::string_view text);
+  // Pushes what was written so far into the stream. False on failure.
+  bool Flush();
   // Closes the document, flushes it into the stream and lets go of the
   // stream. False on failure.
   bool EndDocument();

@@ -31,9 +31,10 @@ folivex_add_test(NAME webview_proxy_tests
   LIBS src_ui folivex_test_support PkgConfig::WEBKIT2GTK
   LABELS gui webview net)
 
-# How the views draw: the environment the program chooses at its start, as
-# the test program's start chooses it.
+# How the views draw (the environment the program chooses at its start, as
+# the test program's start chooses it) and wait for a page's answer.
 folivex_add_test(NAME webview_drawing_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/WebViewDrawingTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/PageScriptTest.cpp
   LIBS src_ui folivex_test_support PkgConfig::WEBKIT2GTK
   LABELS gui webview)

@@ -47,6 +47,7 @@ const std::vector<std::string> kInstitutions = {
 
 class RecordGenerator {
 public:
+    explicit RecordGenerator(RecordLanguages languages = RecordLanguages::Alternating) : languages_(languages) {}
     std::string Pick(const std::vector<std::string>& words) { return words[random_() % words.size()]; }
     int Between(int low, int high) { return low + static_cast<int>(random_() % static_cast<unsigned>(high - low + 1)); }
 
@@ -69,7 +70,7 @@ public:
 
     SqlParams Record(long index)
     {
-        const bool chinese = index % 2 == 0;
+        const bool chinese = languages_ == RecordLanguages::ChineseOnly || index % 2 == 0;
         const auto& words = chinese ? kChineseWords : kEnglishWords;
         const char* blank = chinese ? "" : " ";
         const int year = Between(1995, 2024);
@@ -106,6 +107,7 @@ private:
         return text;
     }
 
+    RecordLanguages languages_;
     std::mt19937 random_{20240601};
     std::mt19937 headings_{20241214};
 };
@@ -154,14 +156,14 @@ std::string PlantedTitle(const std::string& title, PlantedKind kind, bool chines
 }
 
 void Generate(const std::filesystem::path& templateFile, const std::filesystem::path& path, long records,
-              bool plant)
+              bool plant, RecordLanguages languages = RecordLanguages::Alternating)
 {
     std::filesystem::remove(path);
     FolIO::CreateDatabaseFromTemplate(templateFile.string(), path.string());
     CComPtr<SqlDatabase> database = MakeComObject<SqlDatabase>();
     ThrowIfFailed(database->Open(path.string(), ""), ISqlDatabase::kIID);
     const SqlConnection db{CComPtr<ISqlDatabase>(database)};
-    RecordGenerator generator;
+    RecordGenerator generator(languages);
     SqlTransaction transaction(db);
     // Title, Author and PubYear of every record a copy may take.
     std::vector<std::array<Variant, 3>> keys;
@@ -195,9 +197,10 @@ void Generate(const std::filesystem::path& templateFile, const std::filesystem::
 
 } // namespace
 
-void MakeLiteratureDatabase(const std::filesystem::path& templateFile, const std::filesystem::path& path, long records)
+void MakeLiteratureDatabase(const std::filesystem::path& templateFile, const std::filesystem::path& path, long records,
+                            RecordLanguages languages)
 {
-    Generate(templateFile, path, records, false);
+    Generate(templateFile, path, records, false, languages);
 }
 
 void MakeDuplicateDatabase(const std::filesystem::path& templateFile, const std::filesystem::path& path, long records)

@@ -9,11 +9,16 @@
 
 namespace Bench {
 
+// The languages of the generated records: Chinese and English in turn, or
+// Chinese alone as in a library of Chinese journals, where no title has a
+// Latin letter to stop a walk that looks for one.
+enum class RecordLanguages { Alternating, ChineseOnly };
+
 // Makes a database of `records` records at `path` from the template file,
 // through the engine and in one transaction: every record in folder 2, every
 // tenth with a note. An existing file at `path` is replaced.
 void MakeLiteratureDatabase(const std::filesystem::path& templateFile, const std::filesystem::path& path,
-                            long records);
+                            long records, RecordLanguages languages = RecordLanguages::Alternating);
 
 // Marks a generated database's records as a library in use has them: read
 // states, favourites, full texts, class labels, and every fiftieth record

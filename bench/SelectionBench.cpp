@@ -2,16 +2,19 @@
 //
 //   selection_bench [records ...]          (default: 100000 300000)
 //
-// For each size, a generated library of that many records (DatabaseGenerator.h:
-// every record in folder 2, kept in the build tree) is shown in the list as
-// an import leaves it: the list is told the records to select once loaded,
-// then loads the folder. Once every row is selected, the update pass the
-// main window makes after each event (a key, a click) is timed: the state
-// generation moves on, as an event moves it, and every command of the list
-// and of the library tools asks its state. The figure is the median of 20
-// passes:
+// For each size, two generated libraries of that many records
+// (DatabaseGenerator.h: every record in folder 2, kept in the build tree),
+// one with Chinese and English titles in turn and one of Chinese titles
+// alone, are shown in the list as an import leaves them: the list is told
+// the records to select once loaded, then loads the folder. Once every row
+// is selected, the update pass the main window makes after each event (a
+// key, a click) is timed: the state generation moves on, as an event moves
+// it, and every command of the list and of the library tools asks its
+// state. Then the key Down, which leaves one row selected, is timed with
+// the pass after it. Each figure is the median of 20 passes:
 //
 //   update pass, 100000 rows selected by an import: <ms> ms    (goal < 5 ms)
+//   key Down and update pass, 100000 rows, one selected: <ms> ms (goal < 5 ms)
 //
 // The selection itself is timed once per size ("selecting ... : <ms> ms").
 // Runs under an X display (xvfb-run).
@@ -31,6 +34,7 @@
 #include "Platform/Profile.h"
 #include "Platform/Variant.h"
 #include "Platform/WindowMessages.h"
+#include "SRC/PageScript.h"
 #include "bench/DatabaseGenerator.h"
 
 #include <wx/app.h>
@@ -82,7 +86,7 @@ std::vector<int> AskedCommands() {
           CommandIds::kClassLabels, CommandIds::kFindDuplicates, CommandIds::kBatchEdit};
 }
 
-class SelectionBench : public wxApp {
+class SelectionBench : public CPageScriptApp {
  public:
   bool OnInit() override {
     std::setlocale(LC_ALL, "");
@@ -113,57 +117,83 @@ class SelectionBench : public wxApp {
       return Fail("Template.xml did not load");
     RegisterLibraryToolHooks();
     std::vector<std::string> lines;
-    for (const long records : sizes_) {
-      const std::filesystem::path path = data / ("selection-" + std::to_string(records) + ".fvd");
-      if (!std::filesystem::exists(path)) {
-        std::fprintf(stderr, "making %s\n", path.c_str());
-        Bench::MakeLiteratureDatabase(FOLIVEX_USER_TEMPLATE, path, records);
-      }
-      CComPtr<IUserTable> database;
-      if (FAILED(CreateInstance(CLSID_UserTable, &database)) || FAILED(database->Open(path.string(), "")))
-        return Fail("the database did not open");
-      manager->ReplaceDatabase(database);
-
-      auto* frame = new wxFrame(nullptr, wxID_ANY, "list", wxPoint(0, 0), wxSize(1100, 700));
-      auto* list = static_cast<CLIReportWnd*>(CreateLiteratureList(frame, 1101, Platform::Profile("Brambly", "Folivex 4.0")));
-      frame->Show();
-      std::vector<std::int32_t> ids(static_cast<std::size_t>(records));
-      for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<std::int32_t>(i + 1);
-      const auto select = Clock::now();
-      list->SelectWhenLoaded(ids);
-      ListShowRequest show;
-      show.kind = ListShowRequest::kNode;
-      show.force = 1;
-      show.nodeCode = kFolder;
-      const HWND window = Platform::MessageWindow::FromWindow(list);
-      SendMessage(window, WM_SHOW_RECORDS, reinterpret_cast<WPARAM>(&show));
-      if (!DispatchUntil([&] { return list->IsLoaded() && list->GetSelectedItemCount() == records; }))
-        return Fail("the rows were not selected: " + std::to_string(list->GetSelectedItemCount()));
-      const double selecting = MillisecondsSince(select);
-
-      const std::vector<int> commands = AskedCommands();
-      std::vector<double> passes;
-      for (int pass = 0; pass < kPasses; ++pass) {
-        CommandRouting::StatesChanged();
-        const auto start = Clock::now();
-        for (const int command : commands) SendMessage(window, WM_UPDATE_COMMAND_UI, static_cast<WPARAM>(command));
-        passes.push_back(MillisecondsSince(start));
-      }
-      std::sort(passes.begin(), passes.end());
-      char line[200];
-      std::snprintf(line, sizeof line, "update pass, %ld rows selected by an import: %.2f ms", records,
-                    passes[passes.size() / 2]);
-      lines.push_back(line);
-      std::snprintf(line, sizeof line, "loading and selecting %ld rows: %.0f ms", records, selecting);
-      lines.push_back(line);
-      frame->Destroy();
-      wxTheApp->ProcessIdle();
-      Platform::DispatchPendingMessages();
-      manager->ReplaceDatabase(nullptr);
-    }
+    for (const long records : sizes_)
+      for (const auto languages : {Bench::RecordLanguages::Alternating, Bench::RecordLanguages::ChineseOnly})
+        if (const int failed = Measure(records, languages, lines)) return failed;
     std::printf("\n");
     for (const std::string& line : lines) std::printf("%s\n", line.c_str());
     return 0;
+  }
+
+  // Shows `records` generated records of the languages in the list, all
+  // selected as an import leaves them, and times the update pass and a key.
+  int Measure(long records, Bench::RecordLanguages languages, std::vector<std::string>& lines) {
+    const std::filesystem::path data(FOLIVEX_BENCH_DATA);
+    CSysManager* manager = GetSysManager();
+    const bool chinese = languages == Bench::RecordLanguages::ChineseOnly;
+    const std::filesystem::path path =
+        data / ("selection-" + std::to_string(records) + (chinese ? "-chinese" : "") + ".fvd");
+    if (!std::filesystem::exists(path)) {
+      std::fprintf(stderr, "making %s\n", path.c_str());
+      Bench::MakeLiteratureDatabase(FOLIVEX_USER_TEMPLATE, path, records, languages);
+    }
+    CComPtr<IUserTable> database;
+    if (FAILED(CreateInstance(CLSID_UserTable, &database)) || FAILED(database->Open(path.string(), "")))
+      return Fail("the database did not open");
+    manager->ReplaceDatabase(database);
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "list", wxPoint(0, 0), wxSize(1100, 700));
+    auto* list = static_cast<CLIReportWnd*>(CreateLiteratureList(frame, 1101, Platform::Profile("Brambly", "Folivex 4.0")));
+    frame->Show();
+    std::vector<std::int32_t> ids(static_cast<std::size_t>(records));
+    for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = static_cast<std::int32_t>(i + 1);
+    const auto select = Clock::now();
+    list->SelectWhenLoaded(ids);
+    ListShowRequest show;
+    show.kind = ListShowRequest::kNode;
+    show.force = 1;
+    show.nodeCode = kFolder;
+    const HWND window = Platform::MessageWindow::FromWindow(list);
+    SendMessage(window, WM_SHOW_RECORDS, reinterpret_cast<WPARAM>(&show));
+    if (!DispatchUntil([&] { return list->IsLoaded() && list->GetSelectedItemCount() == records; }))
+      return Fail("the rows were not selected: " + std::to_string(list->GetSelectedItemCount()));
+    const double selecting = MillisecondsSince(select);
+
+    const char* rows = chinese ? "all-Chinese rows" : "rows";
+    char line[200];
+    std::snprintf(line, sizeof line, "update pass, %ld %s selected by an import: %.2f ms", records, rows,
+                  MedianPass(window, [] {}));
+    lines.push_back(line);
+    // A key that moves to the next record: the list selects that row
+    // alone, and the main window asks every state again.
+    std::snprintf(line, sizeof line, "key Down and update pass, %ld %s, one selected: %.2f ms", records, rows,
+                  MedianPass(window, [&] {
+                    SendMessage(window, WM_COMMAND, static_cast<WPARAM>(ListCommandIds::kNextRecord));
+                  }));
+    lines.push_back(line);
+    std::snprintf(line, sizeof line, "loading and selecting %ld rows: %.0f ms", records, selecting);
+    lines.push_back(line);
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+    Platform::DispatchPendingMessages();
+    manager->ReplaceDatabase(nullptr);
+    return 0;
+  }
+
+  // The median of the passes, each the event `event` and then every
+  // command's state asked, as the main window's update after an event.
+  static double MedianPass(HWND window, const std::function<void()>& event) {
+    const std::vector<int> commands = AskedCommands();
+    std::vector<double> passes;
+    for (int pass = 0; pass < kPasses; ++pass) {
+      const auto start = Clock::now();
+      event();
+      CommandRouting::StatesChanged();
+      for (const int command : commands) SendMessage(window, WM_UPDATE_COMMAND_UI, static_cast<WPARAM>(command));
+      passes.push_back(MillisecondsSince(start));
+    }
+    std::sort(passes.begin(), passes.end());
+    return passes[passes.size() / 2];
   }
 
   static int Fail(const std::string& why) {

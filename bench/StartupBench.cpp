@@ -93,6 +93,7 @@
 #include "Perioscan/tests/FixtureSite.h"
 #include "tests/support/TempProgramFolder.h"
 #include "Folivex/ui/AssertTrace.h"
+#include "SRC/PageScript.h"
 #include "SRC/WebViewDrawing.h"
 #include "bench/DatabaseGenerator.h"
 #include "bench/Summary.h"
@@ -129,7 +130,7 @@ double SinceProcessStart() {
 
 // What a start reports, from its process's own start: the first paint of its
 // main window and the first paint of its list with rows.
-class PaintWatch : public wxApp {
+class PaintWatch : public CPageScriptApp {
  protected:
   virtual wxTopLevelWindow* MainWindow() const = 0;
   virtual bool ListWithRows(wxWindow* window) const = 0;
@@ -200,7 +201,7 @@ class StartWatch : public PaintWatch {
 // The idle measure, in the child process: the program's start as above,
 // then the first record of the list shown in the editor, then 10 s in
 // which nothing happens.
-class IdleWatch : public wxApp {
+class IdleWatch : public CPageScriptApp {
  public:
   explicit IdleWatch(bool online) : online_(online) {}
 

@@ -3,7 +3,8 @@
 # One GoogleTest program per module, registered with CTest as a whole program.
 # Labels: gui (opens windows: runs on an X display of its own, started by
 # tests/support/own-display, so that programs ctest runs side by side never
-# share a screen), webview (its windows hold web views: each view brings
+# share a screen; the others run in a home of their own, started by
+# tests/support/own-home), webview (its windows hold web views: each view brings
 # WebKit's web and network processes, which load pages and run scripts
 # beside the program), dbus (needs a session bus), net (starts a loopback
 # HTTP server).
@@ -23,11 +24,11 @@ endif()
 
 # What a window test program costs while it runs, in ctest's processor
 # slots, so that `ctest --parallel N` never starts more of them than N cores
-# host: a window program and its X server; a web-view program besides them
-# WebKit's processes, which load and lay out pages at the same moments as the
-# program waits for them.
-set(FOLIVEX_GUI_TEST_PROCESSORS 1 CACHE STRING "ctest processor slots of a window test program")
-set(FOLIVEX_WEBVIEW_TEST_PROCESSORS 2 CACHE STRING "ctest processor slots of a web-view test program")
+# host: a window program, its X server and window manager; a web-view
+# program besides them WebKit's web and network processes, which load and
+# lay out pages at the same moments as the program waits for them.
+set(FOLIVEX_GUI_TEST_PROCESSORS 2 CACHE STRING "ctest processor slots of a window test program")
+set(FOLIVEX_WEBVIEW_TEST_PROCESSORS 3 CACHE STRING "ctest processor slots of a web-view test program")
 
 function(folivex_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT;SHARDS" "SOURCES;LIBS;LABELS" ${ARGN})
@@ -67,7 +68,7 @@ function(folivex_add_test)
     if("gui" IN_LIST T_LABELS)
       add_test(NAME ${_name} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/own-display $<TARGET_FILE:${T_NAME}>)
     else()
-      add_test(NAME ${_name} COMMAND ${T_NAME})
+      add_test(NAME ${_name} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/own-home $<TARGET_FILE:${T_NAME}>)
     endif()
     set_tests_properties(${_name} PROPERTIES
       TIMEOUT ${T_TIMEOUT}

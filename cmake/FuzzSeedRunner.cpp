@@ -1,7 +1,10 @@
 // The main of a fuzz target in the normal build: no libFuzzer, each file of
 // the seed folders (or each file named) fed to the target once, then an empty
 // input. A target that stops linking or a seed that crashes fails the build
-// or its test, long before anyone fuzzes again.
+// or its test, long before anyone fuzzes again. The files a target writes go
+// to a temporary folder of the run's own (TMPDIR), removed at its end.
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +29,19 @@ void Feed(const std::filesystem::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string scratch = (std::filesystem::temp_directory_path() / "folivex-seeds-XXXXXX").string();
+  if (!mkdtemp(scratch.data())) {
+    std::perror("mkdtemp");
+    return 2;
+  }
+  setenv("TMPDIR", scratch.c_str(), 1);
+  struct RemoveAtEnd {
+    std::filesystem::path folder;
+    ~RemoveAtEnd() {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder, ignored);
+    }
+  } removeAtEnd{scratch};
   if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
   std::size_t fed = 0;
   for (int i = 1; i < argc; ++i) {

@@ -1,8 +1,12 @@
 // The HTTP client's readers of addresses from outside: the proxy address
-// check over the shared settings file's text, and the URL the trace log
-// keeps of a feed's or a service's address.
+// check over the shared settings file's text, the URL the trace log keeps
+// of a feed's or a service's address, and the kind of the address a
+// redirect leads to.
 #include "SRC/ProxySettings.h"
+#include "SRC/RedirectGuard.h"
 #include "SRC/UrlForLog.h"
+
+#include <arpa/inet.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (url.find('@') != std::string::npos || url.find('/', 7) != std::string::npos)
       std::abort();
   }
+  // An IPv4 address is the same place written inside IPv6, mapped or behind
+  // the NAT64 well-known prefix.
+  const AddressKind kind = KindOfAddress(text);
+  in_addr ipv4{};
+  if (inet_pton(AF_INET, text.c_str(), &ipv4) == 1 &&
+      (KindOfAddress("::ffff:" + text) != kind || KindOfAddress("64:ff9b::" + text) != kind))
+    std::abort();
   const std::string logged = UrlForLog(text);
   if (logged.find('?') != std::string::npos && text.find('?') == std::string::npos)
     std::abort();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ namespace {
 
 std::string FilePath()
 {
-    static const std::string path = "/tmp/fuzz_opml_" + std::to_string(getpid()) + ".opml";
+    static const std::string path =
+        (std::filesystem::temp_directory_path() / ("fuzz_opml_" + std::to_string(getpid()) + ".opml")).string();
     return path;
 }
 

@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -166,18 +167,29 @@ void CDownChannel::Cancel()
 
 namespace {
 
-// What a channel already holds, read once per job: an item is new unless
-// its link is stored, or, without a link, its title is stored without one.
+// What a channel already holds, read once per job. Two items are one when
+// both carry a guid and the guids match; when either has none, when their
+// link and title both match. A link alone is no identity: a journal's feed
+// gives every article of an issue the issue's address, and keyed on it all
+// but the first were dropped without a word. Rows stored before guids were
+// kept have none, so a guid-carrying item still meets its older copy by
+// link and title.
 class StoredItems {
 public:
     StoredItems(const SqlConnection& db, int channelId)
     {
-        db.ForEach("SELECT Title, Link FROM Item WHERE CNID=?", {channelId},
+        db.ForEach("SELECT Title, Link, Guid FROM Item WHERE CNID=?", {channelId},
                    [&](int, const char* const* values, const int* lengths) {
-                       if (values[1])
-                           links_.emplace(values[1], lengths[1]);
-                       else if (values[0])
-                           titles_.emplace(values[0], lengths[0]);
+                       const auto text = [&](int i) {
+                           return values[i] ? std::string_view(values[i], static_cast<std::size_t>(lengths[i]))
+                                            : std::string_view();
+                       };
+                       const std::string key = Key(text(0), text(1));
+                       keys_.insert(key);
+                       if (values[2])
+                           guids_.emplace(text(2));
+                       else
+                           keysWithoutGuid_.insert(key);
                        return 1;
                    });
     }
@@ -185,12 +197,34 @@ public:
     // True the first time an item is seen; it is then remembered.
     bool Add(const tagRssItem& item)
     {
-        return item.Link.empty() ? titles_.insert(item.Title).second : links_.insert(item.Link).second;
+        std::string key = Key(item.Title, item.Link);
+        if (item.Guid.empty()) {
+            if (!keys_.insert(key).second)
+                return false;
+            keysWithoutGuid_.insert(std::move(key));
+            return true;
+        }
+        if (keysWithoutGuid_.contains(key) || !guids_.insert(item.Guid).second)
+            return false;
+        keys_.insert(std::move(key));
+        return true;
     }
 
 private:
-    std::unordered_set<std::string> links_;
-    std::unordered_set<std::string> titles_;
+    // A title never holds a zero byte (XML text cannot), so the pair is
+    // unambiguous.
+    static std::string Key(std::string_view title, std::string_view link)
+    {
+        std::string key(link);
+        key += '\0';
+        key += title;
+        return key;
+    }
+
+    std::unordered_set<std::string> guids_;
+    // Link and title of every item, and of those without a guid.
+    std::unordered_set<std::string> keys_;
+    std::unordered_set<std::string> keysWithoutGuid_;
 };
 
 Variant TextOrNull(const std::string& text)
@@ -207,8 +241,8 @@ void CDownChannel::AppendItems(ISqlDatabase* database)
     const int id = static_cast<int>(channelId_);
     StoredItems stored(db, id);
     // One text for every row, so the connection prepares it once per job.
-    static const std::string insert = "INSERT INTO Item(CNID,Title,DownTime,Link,Description,Author,Comments,PubDate) "
-                                      "VALUES(?,?,?,?,?,?,?,?);";
+    static const std::string insert = "INSERT INTO Item(CNID,Title,DownTime,Link,Description,Author,Comments,PubDate,"
+                                      "Guid) VALUES(?,?,?,?,?,?,?,?,?);";
     const std::vector<tagRssItem>& items = reader_.Items();
     // Feeds list their newest item first: stored from the last to the
     // first, the newest gets the highest id, which the trim below keeps and
@@ -232,7 +266,7 @@ void CDownChannel::AppendItems(ISqlDatabase* database)
                 continue;
             db.Execute(insert, {id, item->Title, Variant::Date(now), TextOrNull(item->Link),
                                 TextOrNull(item->Description), TextOrNull(item->Author), TextOrNull(item->Comments),
-                                item->PubDate >= 0 ? Variant::Date(item->PubDate) : Variant()});
+                                item->PubDate >= 0 ? Variant::Date(item->PubDate) : Variant(), TextOrNull(item->Guid)});
             ++batch;
         }
         const bool last = item == items.rend() || cancelled_;

@@ -12,6 +12,7 @@
 #include "rss/RssCollection.h"
 #include "rss/RssDate.h"
 #include "rss/RssErrors.h"
+#include "rss/XmlFault.h"
 
 namespace {
 
@@ -27,14 +28,9 @@ HRESULT Failure(const std::string& text)
     return E_FAIL;
 }
 
-std::string ParserError(const std::string& path)
+std::string ParserError(const std::string& path, const XmlFirstError& first)
 {
-    const xmlError* error = xmlGetLastError();
-    std::string message = error && error->message ? error->message : "";
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-        message.pop_back();
-    return "OPML文件“" + path + "”不是格式正确的XML文档（第" + std::to_string(error ? error->line : 0) + "行：" +
-           message + "）";
+    return XmlFaultText("OPML文件“" + path + "”", first.Fault());
 }
 
 } // namespace
@@ -141,10 +137,16 @@ HRESULT COPML::Load(const Variant& vFileName)
         }
         if (in.bad())
             return Failure("无法读取OPML文件“" + path + "”");
-        xmlResetLastError();
-        XmlDocPtr document = ReadXmlText(bytes);
+        XmlDocPtr document;
+        std::string refusal;
+        {
+            const XmlFirstError first;
+            document = ReadXmlText(bytes);
+            if (!document)
+                refusal = ParserError(path, first);
+        }
         if (!document)
-            return Failure(ParserError(path));
+            return Failure(refusal);
         xmlNodePtr root = xmlDocGetRootElement(document.get());
         if (!root || std::string_view(reinterpret_cast<const char*>(root->name)) != "opml")
             return Failure("文件“" + path + "”不是OPML文件（没有opml根元素）");

@@ -13,6 +13,7 @@
 #include "SRC/XmlHelper.h"
 #include "rss/NodeText.h"
 #include "rss/RssDate.h"
+#include "rss/XmlFault.h"
 
 namespace {
 
@@ -81,25 +82,18 @@ std::string Trim(std::string_view text)
     return std::string(text);
 }
 
-std::string ParserErrorText()
+std::string ParserErrorText(const XmlFirstError& first)
 {
-    const xmlError* error = xmlGetLastError();
-    if (!error || !error->message)
-        return "订阅源不是格式正确的XML文档";
-    std::string message = error->message;
-    while (!message.empty() && IsBlank(message.back()))
-        message.pop_back();
-    return "订阅源不是格式正确的XML文档（第" + std::to_string(error->line) + "行：" + message + "）";
+    return XmlFaultText("订阅源", first.Fault());
 }
 
 // A well-formed document that declares entities is refused by the parser
 // without an error of its own.
-std::string EntityOrParserErrorText(std::string_view bytes)
+std::string EntityOrParserErrorText(std::string_view bytes, const XmlFirstError& first)
 {
-    const xmlError* error = xmlGetLastError();
-    if ((!error || error->code == XML_ERR_OK) && bytes.find("<!ENTITY") != std::string_view::npos)
+    if (!first.Fault() && bytes.find("<!ENTITY") != std::string_view::npos)
         return "订阅源声明了实体（<!ENTITY>），这里不读取声明实体的文档";
-    return ParserErrorText();
+    return ParserErrorText(first);
 }
 
 bool IsNameChar(char c)
@@ -282,10 +276,11 @@ bool CRssReader::LoadBytes(std::string_view bytes, std::string_view charset)
     if (!NamesItsOwnEncoding(bytes) && !Platform::IsValidUtf8(bytes))
         return Fail("订阅源没有声明字符集，它的内容也不是UTF-8文本，无法读取");
 
-    xmlResetLastError();
+    std::optional<XmlFirstError> first(std::in_place);
     XmlDocPtr document = ReadXmlText(bytes);
     if (!document) {
-        const std::string strictError = EntityOrParserErrorText(bytes);
+        const std::string strictError = EntityOrParserErrorText(bytes, *first);
+        first.reset();
         if (const auto repaired = RepairFeedText(bytes))
             document = ReadXmlText(*repaired);
         if (!document)
@@ -343,6 +338,7 @@ bool CRssReader::LoadBytes(std::string_view bytes, std::string_view charset)
         }
         item.Title = RemoveMarkup(item.Title);
         item.Link = Trim(ChildText(node, "link", ns));
+        item.Guid = Trim(ChildText(node, "guid", ns));
         item.Description = ChildText(node, "description", ns);
         item.Author = ChildText(node, "author", ns);
         item.Comments = ChildText(node, "comments", ns);

@@ -29,6 +29,9 @@ struct tagRssItem {
     // dropped) unless the title was markup only.
     std::string Title;
     std::string Link; // trimmed
+    // The item's own identity (RSS 2.0 "guid"), trimmed; empty when it
+    // names none.
+    std::string Guid;
     std::string Description;
     std::string Author;
     std::string Comments;

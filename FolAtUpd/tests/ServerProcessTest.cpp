@@ -29,6 +29,7 @@
 #include "FolAtUpd/UpdateManagerBus.h"
 #include "FolAtUpd/UpdateSchedule.h"
 #include "FolAtUpd/tests/UpdateTestSupport.h"
+#include "FolIO/DatabaseFile.h"
 #include "FolIO/ICollections.h"
 #include "FolIO/IImportManage.h"
 #include "FolIO/ILIFolder.h"
@@ -54,6 +55,15 @@ using Folivex::Test::ScopedEnv;
 using Folivex::Test::TempProgramFolder;
 
 constexpr const char* kAppInterface = "org.folivex.FolAtUpd.IAppManager";
+
+// The files the server serves, asked over the bus as the main program asks.
+std::vector<std::string> ServedOverTheBus() {
+  Platform::DBusConnection client;
+  const auto proxy = sdbus::createProxy(client.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath);
+  std::vector<std::string> paths;
+  proxy->callMethod("GetUpdateDBs").onInterface("org.folivex.FolAtUpd.IUpdateManager").storeResultsTo(paths);
+  return paths;
+}
 
 class ServerProcessTest : public ::testing::Test {
  protected:
@@ -238,6 +248,82 @@ TEST_F(ServerProcessTest, WithoutABusTheServerEndsWithARecord) {
   const auto errors = Records(server.Id(), "Error");
   ASSERT_FALSE(errors.empty());
   EXPECT_EQ(errors.back().rfind("无法连接会话总线", 0), 0u) << errors.back();
+}
+
+// A display is named but does not answer (a stale DISPLAY in a remote
+// shell): the server serves on the bus without windows, and says why.
+TEST_F(ServerProcessTest, ADisplayThatDoesNotAnswerLeavesTheServerServingWithoutWindows) {
+  const char* const display = ":987";
+  ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X987")) << "a display answers at " << display;
+  ScopedEnv deadX("DISPLAY", display);
+  ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+  Platform::CProcess server;
+  ASSERT_TRUE(StartAndWait(server)) << "the server did not start; it ended with " << server.ExitCode().value_or(-1);
+  EXPECT_EQ(AppName(), "自动更新服务程序");
+  const auto warnings = Records(server.Id(), "Warning");
+  EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& record) {
+    return record.starts_with("无法打开显示器（DISPLAY=:987）：自动更新服务程序不带窗口运行");
+  })) << warnings.size() << " warnings";
+  Quit();
+  ASSERT_TRUE(server.Wait(Folivex::Test::WaitDeadline()));
+  EXPECT_EQ(server.ExitCode(), 0);
+}
+
+// An installed server (its program folder is not its settings folder) on a
+// home where it never ran: the first database the main program adds is
+// written into a new settings folder, and the next start serves it.
+TEST_F(ServerProcessTest, AFreshHomeKeepsTheFirstDatabaseAddedAcrossARestart) {
+  // The build's program folder runs in place: the installed one is the same
+  // files without the marker.
+  TempProgramFolder installed;
+  const std::filesystem::path build = Folivex::Test::BuildProgramFolder();
+  for (const auto& entry : std::filesystem::directory_iterator(build)) {
+    const std::filesystem::path name = entry.path().filename();
+    if (name == "folivex-in-place" || name == "Log") continue;
+    if (name != "FolAtUpd") {
+      std::filesystem::create_symlink(entry.path(), installed.Path() / name);
+      continue;
+    }
+    // The program finds its folder through its own path: a link would lead
+    // back to the build's.
+    std::error_code error;
+    std::filesystem::create_hard_link(entry.path(), installed.Path() / name, error);
+    if (error) std::filesystem::copy_file(entry.path(), installed.Path() / name);
+  }
+  TempProgramFolder user;
+  ScopedEnv installedProgram("FOLIVEX_HOME", nullptr);
+  ScopedEnv freshHome("HOME", user.Path().c_str());
+  ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+  ScopedEnv state("XDG_STATE_HOME", nullptr);
+  ScopedEnv cache("XDG_CACHE_HOME", nullptr);
+  const std::filesystem::path database = user.Path() / "文献" / "Reference.fvd";
+  std::filesystem::create_directories(database.parent_path());
+  FolIO::CreateDatabaseFromTemplate((build / "NewUserTab.fvt").string(), database.string());
+  const std::filesystem::path settings = user.Path() / ".config" / "folivex";
+  ASSERT_FALSE(std::filesystem::exists(settings));
+
+  const auto start = [&](Platform::CProcess& server) {
+    Platform::CNamedEvent started;
+    return started.Create("FolAtUpd2.0__StartRuning__") && server.Start(installed.Path() / "FolAtUpd", {}) &&
+           started.Wait(Folivex::Test::WaitDeadline());
+  };
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "the first start" : "after a restart");
+    Platform::CProcess server;
+    ASSERT_TRUE(start(server));
+    if (run == 0) {
+      Platform::DBusConnection client;
+      const auto proxy = sdbus::createProxy(client.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath);
+      proxy->callMethod("AddDB").onInterface("org.folivex.FolAtUpd.IUpdateManager").withArguments(database.string());
+      EXPECT_EQ(ReadAuCfg(settings / "AuCfg.xml").value_or(AuCfgContent{}).databases,
+                std::vector<std::string>{database.string()});
+    }
+    EXPECT_EQ(ServedOverTheBus(), std::vector<std::string>{database.string()});
+    Quit();
+    ASSERT_TRUE(server.Wait(Folivex::Test::WaitDeadline()));
+    EXPECT_EQ(server.ExitCode(), 0);
+  }
+  EXPECT_FALSE(std::filesystem::exists(installed.Path() / "AuCfg.xml")) << "nothing is written into the program folder";
 }
 
 // A server that serves one database with one task of the engine's test
@@ -485,19 +571,15 @@ TEST_F(ServedTaskTest, AClientThatGoesAwayMidRunLeavesTheRunAndTheServerGoingOn)
   Quit(server);
 }
 
-// The main program adds a served file again, by the same name or another
-// way of writing it: the server serves it once, then and after a restart.
+// The main program adds a served file again, by the same name, another way
+// of writing it or a hard link: the server serves it once, then and after a
+// restart.
 TEST_F(ServedTaskTest, AFileAddedAgainOverTheBusIsServedOnce) {
   ASSERT_NO_FATAL_FAILURE(Prepare(std::nullopt, std::chrono::system_clock::now()));
   const std::filesystem::path file(path);
   const std::string dotted = (file.parent_path() / "." / file.filename()).string();
-  const auto served = [] {
-    Platform::DBusConnection client;
-    const auto proxy = sdbus::createProxy(client.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath);
-    std::vector<std::string> paths;
-    proxy->callMethod("GetUpdateDBs").onInterface(kManagerInterface).storeResultsTo(paths);
-    return paths;
-  };
+  const std::string linked = (file.parent_path() / "linked.fvd").string();
+  std::filesystem::create_hard_link(file, linked);
   for (int start = 0; start < 2; ++start) {
     SCOPED_TRACE(start == 0 ? "added" : "after a restart");
     Platform::CProcess server;
@@ -505,12 +587,63 @@ TEST_F(ServedTaskTest, AFileAddedAgainOverTheBusIsServedOnce) {
     if (start == 0) {
       Platform::DBusConnection client;
       const auto proxy = sdbus::createProxy(client.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath);
-      for (const std::string& name : {path, dotted, path})
+      for (const std::string& name : {path, dotted, linked, path})
         proxy->callMethod("AddDB").onInterface(kManagerInterface).withArguments(name);
     }
-    EXPECT_EQ(served(), std::vector<std::string>{path});
+    EXPECT_EQ(ServedOverTheBus(), std::vector<std::string>{path});
     Quit(server);
   }
+}
+
+// Another program moves a new file over the served one (a restored copy):
+// a task the main program saves then goes into the new file and is there
+// after a restart; a task of the old file is refused, never written into a
+// file no name leads to.
+TEST_F(ServedTaskTest, ADatabaseReplacedUnderItsNameTakesTheNextTaskIntoTheNewFile) {
+  ASSERT_NO_FATAL_FAILURE(Prepare(std::nullopt, std::chrono::system_clock::now()));
+  const std::string other = MakeDatabase("DB/other.fvd");
+  const auto titles = [this] {
+    Platform::DBusConnection client;
+    const auto proxy = sdbus::createProxy(client.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath);
+    std::vector<sdbus::Struct<std::int32_t, std::string, std::string, std::string, bool, double, std::int32_t, bool,
+                              std::int32_t>>
+        tasks;
+    proxy->callMethod("GetTasks").onInterface(kManagerInterface).withArguments(path).storeResultsTo(tasks);
+    std::vector<std::string> found;
+    for (const auto& task : tasks) found.push_back(task.get<2>());
+    return found;
+  };
+  const auto submit = [this](std::uint32_t id, const std::string& title) {
+    Platform::DBusConnection client;
+    const auto proxy = sdbus::createProxy(client.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath);
+    std::uint32_t newId = 0;
+    proxy->callMethod("SubmitTask")
+        .onInterface(kManagerInterface)
+        .withArguments(path, id, std::string(FolAtUpdTest::kSearchTaskType), title, std::string(), false, 0.0,
+                       std::int32_t{0}, std::vector<std::uint8_t>{})
+        .storeResultsTo(newId);
+    return newId;
+  };
+  {
+    Platform::CProcess server;
+    ASSERT_TRUE(StartAndWait(server));
+    EXPECT_EQ(titles(), std::vector<std::string>{"心衰1"});
+    std::filesystem::rename(other, path);
+    try {
+      submit(taskId, "改在旧文件里");
+      ADD_FAILURE() << "a task of the replaced file was answered as saved";
+    } catch (const sdbus::Error& error) {
+      EXPECT_NE(error.getMessage().find("没有编号为 " + std::to_string(taskId)), std::string::npos)
+          << error.getMessage();
+    }
+    EXPECT_NE(submit(0, "新文件的任务"), 0u);
+    EXPECT_EQ(titles(), std::vector<std::string>{"新文件的任务"});
+    Quit(server);
+  }
+  Platform::CProcess server;
+  ASSERT_TRUE(StartAndWait(server));
+  EXPECT_EQ(titles(), std::vector<std::string>{"新文件的任务"}) << ServerLog(server);
+  Quit(server);
 }
 
 // The server is killed (SIGKILL) at a random moment of a pass, after a

@@ -116,11 +116,13 @@ TEST_F(UpdateConfigTest, AFailedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(home.ReadFile("AuCfg.xml"), old);
 }
 
-TEST_F(UpdateConfigTest, AManagerThatCannotTakeTheLockFailsItsSaveAndLeavesTheFile) {
+TEST_F(UpdateConfigTest, AManagerThatCannotTakeTheLockFailsItsSaveItsAddAndItsRemoveAndLeavesTheFile) {
   WriteAuCfgFile({});
-  const std::string old = home.ReadFile("AuCfg.xml");
   const CComPtr<CUpdateManager> manager = NewManager();
   ASSERT_TRUE(manager);
+  const std::string served = MakeDatabase("served.fvd");
+  ASSERT_EQ(manager->AddDB(served, nullptr), S_OK);
+  const std::string old = home.ReadFile("AuCfg.xml");
   {
     // Another writer (the main program) holds the lock and does not let go.
     const CFileLock other(home.Path() / "AuCfg.xml.lock");
@@ -129,10 +131,39 @@ TEST_F(UpdateConfigTest, AManagerThatCannotTakeTheLockFailsItsSaveAndLeavesTheFi
     EXPECT_EQ(manager->Save(), E_FAIL);
     const std::optional<ErrorInfo> info = TakeErrorInfo();
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->description, "Exception[0x80004005]:\"AuCfg.xml.lock\" is held by another program");
+    EXPECT_EQ(info->description, "Exception[0x80004005]:数据库列表“AuCfg.xml”未保存：另一个程序一直占用着“" +
+                                     AuCfgPath().string() + ".lock”");
+
+    // An add that cannot be written into the list is not done: the
+    // database is not served, and its listeners hear it leave again.
+    const std::string a = MakeDatabase("a.fvd");
+    const CComPtr<RecordingSink> sink = MakeComObject<RecordingSink>();
+    DWORD cookie = 0;
+    ASSERT_EQ(manager->Advise(sink.Get(), &cookie), S_OK);
+    CComPtr<IUpdateDB> entry;
+    EXPECT_EQ(manager->AddDB(a, &entry), E_FAIL);
+    EXPECT_FALSE(entry);
+    const std::optional<ErrorInfo> refused = TakeErrorInfo();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->description, info->description);
+    EXPECT_EQ(ServedPaths(manager), std::vector<std::string>{served});
+    EXPECT_EQ(sink->heard, (std::vector<std::string>{"OnAddDB " + a, "OnRemoveDB " + a}));
+
+    // Nor is a removal: the database stays served, and its listeners hear
+    // it come back.
+    sink->heard.clear();
+    EXPECT_EQ(manager->RemoveDB(Variant(served)), E_FAIL);
+    const std::optional<ErrorInfo> kept = TakeErrorInfo();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->description, info->description);
+    EXPECT_EQ(ServedPaths(manager), std::vector<std::string>{served});
+    EXPECT_EQ(sink->heard, (std::vector<std::string>{"OnRemoveDB " + served, "OnAddDB " + served}));
+    manager->Unadvise(cookie);
   }
   EXPECT_EQ(home.ReadFile("AuCfg.xml"), old);
   EXPECT_EQ(manager->Save(), S_OK) << "once the lock is free";
+  EXPECT_EQ(manager->RemoveDB(Variant(served)), S_OK);
+  EXPECT_TRUE(ServedPaths(manager).empty());
 }
 
 }  // namespace

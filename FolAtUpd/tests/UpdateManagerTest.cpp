@@ -208,7 +208,11 @@ TEST_F(UpdateManagerTest, AFileIsServedOnceHoweverItsNameIsWritten) {
   const std::string a = MakeDatabase("x/A.fvd");
   const std::string dotted = (home.Path() / "x" / "." / "A.fvd").string();
   const std::string roundabout = (home.Path() / "x" / ".." / "x" / "A.fvd").string();
-  WriteAuCfgFile({a, dotted, a});
+  const std::string hardLink = (home.Path() / "x" / "hard.fvd").string();
+  const std::string symbolicLink = (home.Path() / "symbolic.fvd").string();
+  std::filesystem::create_hard_link(a, hardLink);
+  std::filesystem::create_symlink(a, symbolicLink);
+  WriteAuCfgFile({a, dotted, hardLink, a});
   const CComPtr<CUpdateManager> manager = NewManager();
   ASSERT_TRUE(manager);
   EXPECT_EQ(ServedPaths(manager), std::vector<std::string>{a});
@@ -219,16 +223,92 @@ TEST_F(UpdateManagerTest, AFileIsServedOnceHoweverItsNameIsWritten) {
   ASSERT_EQ(manager->Advise(sink.Get(), &cookie), S_OK);
   CComPtr<IUpdateDB> served;
   ASSERT_EQ(manager->FindDB(a, &served), S_OK);
-  for (const std::string& name : {a, dotted, roundabout}) {
+  for (const std::string& name : {a, dotted, roundabout, hardLink, symbolicLink}) {
     SCOPED_TRACE(name);
     CComPtr<IUpdateDB> entry;
     ASSERT_EQ(manager->AddDB(name, &entry), S_OK);
     EXPECT_EQ(entry.Get(), served.Get());
+    CComPtr<IUpdateDB> found;
+    ASSERT_EQ(manager->FindDB(name, &found), S_OK);
+    EXPECT_EQ(found.Get(), served.Get());
   }
   manager->Unadvise(cookie);
   EXPECT_TRUE(sink->heard.empty());
   EXPECT_EQ(ServedPaths(manager), std::vector<std::string>{a});
   EXPECT_EQ(ListedPaths(), std::vector<std::string>{a});
+  EXPECT_EQ(manager->RemoveDB(Variant(hardLink)), S_OK) << "another name of the served file removes it";
+  EXPECT_TRUE(ServedPaths(manager).empty());
+}
+
+// The titles of a served database's tasks, in list order.
+std::vector<std::string> TaskTitles(IUpdateDB* database) {
+  std::vector<std::string> titles;
+  CComPtr<IUpdateTaskCollection> tasks;
+  EXPECT_EQ(database->get_UpdateTasks(&tasks), S_OK);
+  std::int32_t count = 0;
+  tasks->get_Count(&count);
+  for (std::int32_t i = 0; i < count; ++i) {
+    CComPtr<IUpdateTask> task;
+    EXPECT_EQ(tasks->get_Item(i, &task), S_OK);
+    std::string title;
+    task->get_Title(&title);
+    titles.push_back(title);
+  }
+  return titles;
+}
+
+// Another program moves a new file over a served one. A task read from the
+// old file is not written into it (no name leads there any more, and it is
+// gone once the server closes it): it is refused with the reason. The next
+// call that names the file serves the new file and its tasks; a file that is
+// gone altogether is refused with the reason.
+TEST_F(UpdateManagerTest, AFileReplacedUnderItsNameIsServedFromTheNewFileAndNothingGoesIntoTheOld) {
+  const std::string a = MakeDatabase("a.fvd", {{kSearchTaskType, "旧文件的任务"}});
+  const std::string b = MakeDatabase("b.fvd", {{kSearchTaskType, "新文件的任务"}});
+  WriteAuCfgFile({a});
+  {
+    const CComPtr<CUpdateManager> manager = NewManager();
+    ASSERT_TRUE(manager);
+    CComPtr<IUpdateDB> entry;
+    ASSERT_EQ(manager->FindDB(a, &entry), S_OK);
+    CComPtr<IUpdateTaskCollection> tasks;
+    ASSERT_EQ(entry->get_UpdateTasks(&tasks), S_OK);
+    CComPtr<IUpdateTask> old;
+    ASSERT_EQ(tasks->get_Item(0, &old), S_OK);
+
+    std::filesystem::rename(b, a);
+    ASSERT_EQ(old->put_Title("改过的标题"), S_OK);
+    TakeErrorInfo();
+    EXPECT_EQ(old->Submit(), E_FAIL);
+    std::optional<ErrorInfo> info = TakeErrorInfo();
+    ASSERT_TRUE(info);
+    EXPECT_NE(info->description.find("数据库文件“" + a + "”已被另一个文件替换"), std::string::npos)
+        << info->description;
+
+    CComPtr<IUpdateDB> again;
+    ASSERT_EQ(manager->FindDB(a, &again), S_OK);
+    EXPECT_EQ(again.Get(), entry.Get());
+    EXPECT_EQ(TaskTitles(again.Get()), std::vector<std::string>{"新文件的任务"});
+    CComPtr<IUpdateTask> added;
+    ASSERT_EQ(again->AddTask(kSearchTaskType, "加上的任务", &added), S_OK);
+    EXPECT_EQ(added->Submit(), S_OK);
+  }
+  {
+    const CComPtr<CUpdateManager> manager = NewManager();
+    CComPtr<IUpdateDB> entry;
+    ASSERT_EQ(manager->FindDB(a, &entry), S_OK);
+    EXPECT_EQ(TaskTitles(entry.Get()), (std::vector<std::string>{"新文件的任务", "加上的任务"}));
+
+    std::filesystem::remove(a);
+    TakeErrorInfo();
+    CComPtr<IUpdateDB> gone;
+    EXPECT_EQ(manager->FindDB(a, &gone), E_FAIL);
+    EXPECT_FALSE(gone);
+    const std::optional<ErrorInfo> info = TakeErrorInfo();
+    ASSERT_TRUE(info);
+    EXPECT_NE(info->description.find("数据库文件“" + a + "”已被删除或移走"), std::string::npos) << info->description;
+    EXPECT_EQ(manager->RemoveDB(Variant(a)), S_OK) << "a file that is gone can still be taken off the list";
+  }
 }
 
 // The main program marks an update due in the file while the server runs:

@@ -379,6 +379,25 @@ TEST_F(UpdateRunTest, ADatabaseRemovedWhileItsTaskRunsEndsTheRunCleanly) {
   EXPECT_EQ(History(task).size(), 1u);
 }
 
+// Another program moves a new file over the served one before the task
+// runs: the run files nothing (the old file is gone once the server closes
+// it, and the task is not the new file's) and says why.
+TEST_F(UpdateRunTest, ARunOfATaskWhoseFileWasReplacedFilesNothingAndSaysWhy) {
+  Serve({{}});
+  IUpdateTask* const task = tasks.at(0).Get();
+  std::filesystem::rename(MakeDatabase("库/other.fvd"), path);
+  RunNow(task);
+  const auto heard = listener->WaitFor(Line("TaskChangeState", task, 3));
+  std::vector<std::string> errors;
+  for (const std::string& line : heard)
+    if (line.starts_with("OnError ")) errors.push_back(line);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("数据库文件“" + path + "”已被另一个文件替换"), std::string::npos) << errors[0];
+  EXPECT_EQ(RecordsInFolder(), 0) << "records filed into the replaced file";
+  EXPECT_TRUE(History(task).empty());
+  EXPECT_EQ(LastTime(task).DoubleValue(), 0);
+}
+
 // The plug-in cancels its own search, as a stop during the run does.
 TEST_F(UpdateRunTest, AStoppedRunFinishesWithNothingWrittenAndNoError) {
   Serve({{.values = {{"__DefField_All__", "cancel"}}}});

@@ -227,37 +227,66 @@ std::string SuffixText(std::string_view suffix, NameForm form)
 
 // Takes a generation suffix off the name: "Smith, John, Jr.", "Gilstrap,
 // Larry C 3rd" (MEDLINE FAU), "Smith J Jr" and "Gilstrap LC III" (MEDLINE
-// AU), "John Smith Jr.". A suffix needs a name before it with given names
-// or initials, so "Smith II" stays a surname with initials.
-std::string_view TakeSuffix(std::string_view& name)
+// AU), "John Smith Jr.", and the suffix between surname and given names
+// that Scopus and Web of Science export: "Harrell Jr., F.E." and "Harrell,
+// Jr., Frank E.". A suffix needs a name before it with given names or
+// initials, so "Smith II" stays a surname with initials.
+std::string TakeSuffix(std::string& name)
 {
-    const std::size_t comma = name.find(',');
+    const std::string_view text = name;
+    const std::size_t comma = text.find(',');
     if (comma != std::string_view::npos) {
-        const std::size_t last = name.rfind(',');
+        const std::size_t last = text.rfind(',');
         if (last != comma) {
-            const std::string_view tail = TrimBlanks(name.substr(last + 1));
+            const std::string_view tail = TrimBlanks(text.substr(last + 1));
+            const std::string_view middle = TrimBlanks(text.substr(comma + 1, last - comma - 1));
+            std::string suffix;
             if (IsSuffix(tail)) {
-                name = TrimBlanks(name.substr(0, last));
-                return tail;
+                suffix = tail;
+                name = TrimBlanks(text.substr(0, last));
+            } else if (IsSuffix(middle)) {
+                suffix = middle;
+                name = std::string(text.substr(0, comma)) + ',' + std::string(text.substr(last + 1));
             }
-            return {};
+            return suffix;
+        }
+        const auto head = Words(text.substr(0, comma));
+        if (head.size() >= 2 && IsSuffix(head.back())) {
+            const std::string_view before = head[head.size() - 2];
+            const std::string_view rest = TrimBlanks(text.substr(0, before.data() + before.size() - text.data()));
+            if (!IsCorporate(rest, Words(rest))) {
+                std::string suffix(head.back());
+                name = std::string(rest) + std::string(text.substr(comma));
+                return suffix;
+            }
         }
     }
-    const auto words = Words(comma == std::string_view::npos ? name : name.substr(comma + 1));
+    const auto words = Words(comma == std::string_view::npos ? text : text.substr(comma + 1));
     const std::size_t needed = comma == std::string_view::npos ? 3 : 2;
     if (words.size() < needed || !IsSuffix(words.back()))
         return {};
     const std::string_view before = words[words.size() - 2];
-    const std::string_view rest = TrimBlanks(name.substr(0, before.data() + before.size() - name.data()));
+    const std::string_view rest = TrimBlanks(text.substr(0, before.data() + before.size() - text.data()));
     // Without a comma what stays must be a person's name ("Working Group
     // II" keeps its number), and a Roman numeral must follow initials, as
     // in MEDLINE's "Gilstrap LC III": in "van der Berg IV" it is initials.
     if (comma == std::string_view::npos &&
         (IsCorporate(rest, Words(rest)) || (IsRomanSuffix(words.back()) && !IsInitials(before))))
         return {};
-    const std::string_view suffix = words.back();
+    std::string suffix(words.back());
     name = rest;
     return suffix;
+}
+
+// A body as author: a name written with a comma after it and nothing more
+// (the imports' mark of a group author: "GBD 2016 Stroke Collaborators,"),
+// or a name without a comma that reads as an organisation.
+bool IsGroupAuthor(std::string_view name)
+{
+    name = TrimBlanks(name);
+    if (name.ends_with(','))
+        return true;
+    return !HasChinese(name) && name.find(',') == std::string_view::npos && IsCorporate(name, Words(name));
 }
 
 } // namespace
@@ -298,13 +327,18 @@ bool HasChinese(std::string_view text)
     return false;
 }
 
-std::string FormatAuthorName(std::string_view name, NameForm form)
+std::string FormatAuthorName(std::string_view whole, NameForm form)
 {
-    name = TrimBlanks(name);
-    if (form == NameForm::AsIs || HasChinese(name))
-        return std::string(name);
+    whole = TrimBlanks(whole);
+    // A group author stays whole, without its mark.
+    if (whole.ends_with(','))
+        return std::string(TrimBlanks(whole.substr(0, whole.size() - 1)));
+    if (form == NameForm::AsIs || HasChinese(whole))
+        return std::string(whole);
 
-    const std::string_view suffix = TakeSuffix(name);
+    std::string parsed(whole);
+    const std::string suffix = TakeSuffix(parsed);
+    const std::string_view name = parsed;
     std::string_view surname;
     std::string initials;
     if (const std::size_t comma = name.find(','); comma != std::string_view::npos) {
@@ -346,17 +380,30 @@ std::string FormatAuthorName(std::string_view name, NameForm form)
 
 std::string FormatAuthorList(const std::vector<std::string>& names, const AuthorRule& rule, bool chinese)
 {
-    const bool cut = rule.max > 0 && static_cast<int>(names.size()) > rule.max;
-    const std::size_t shown = cut ? static_cast<std::size_t>(std::max(rule.keep, 1)) : names.size();
+    // Both standards name the persons first and the bodies after them; the
+    // rule's number cuts the persons only, so a body is never lost to
+    // "et al.". Names as the record holds them keep their order.
+    std::vector<std::string_view> persons;
+    std::vector<std::string_view> groups;
+    for (const std::string& name : names)
+        (rule.form != NameForm::AsIs && IsGroupAuthor(name) ? groups : persons).push_back(name);
+    const bool cut = rule.max > 0 && static_cast<int>(persons.size()) > rule.max;
+    const std::size_t shown = cut ? static_cast<std::size_t>(std::max(rule.keep, 1)) : persons.size();
     const std::string& separator = chinese ? rule.separatorChinese : rule.separator;
+    const std::string& groupSeparator = rule.groupSeparator.empty() ? separator : rule.groupSeparator;
     std::string text;
-    for (std::size_t i = 0; i < shown && i < names.size(); ++i) {
+    for (std::size_t i = 0; i < shown && i < persons.size(); ++i) {
         if (i > 0)
             text += separator;
-        text += FormatAuthorName(names[i], rule.form);
+        text += FormatAuthorName(persons[i], rule.form);
     }
     if (cut)
         text += chinese ? rule.etAlChinese : rule.etAl;
+    for (const std::string_view group : groups) {
+        if (!text.empty())
+            text += groupSeparator;
+        text += FormatAuthorName(group, rule.form);
+    }
     return text;
 }
 

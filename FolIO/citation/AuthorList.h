@@ -5,7 +5,9 @@
 //
 // Records keep their names joined by ";" (the form the imports write); a
 // Latin name comes as "Smith, John A." (RIS), "Smith JA" (MEDLINE) or "John
-// Smith". Chinese names are written as they stand in every form.
+// Smith". Chinese names are written as they stand in every form. A body as
+// author (a group of MEDLINE "CN") is kept with a comma after it, "GBD 2016
+// Stroke Collaborators,": it is written whole, after the persons.
 
 #include <string>
 #include <string_view>
@@ -29,6 +31,8 @@ struct AuthorRule {
     std::string separatorChinese = ", ";
     std::string etAl = ", et al.";
     std::string etAlChinese = ", 等";
+    // Between the persons and a body after them; empty: the separator.
+    std::string groupSeparator;
 };
 
 // The names of an author field: split at ";", "；" and line breaks, blanks

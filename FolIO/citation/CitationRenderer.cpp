@@ -150,13 +150,14 @@ std::string PageForm(std::string_view value, ValueForm form)
 }
 
 // "Med. Hypotheses" and "N.Engl.J.Med." become "Med Hypotheses" and
-// "N Engl J Med"; a period between digits ("2.0") stays.
+// "N Engl J Med", "Science (New York, N.Y.)" "Science (New York, N Y)"; a
+// period between digits ("2.0") stays.
 std::string WithoutPeriods(std::string_view value)
 {
     std::string text;
     for (std::size_t i = 0; i < value.size(); ++i) {
         if (value[i] == '.' && i > 0 && IsAsciiLetter(value[i - 1])) {
-            if (i + 1 < value.size() && value[i + 1] != ' ')
+            if (i + 1 < value.size() && (IsAsciiLetter(value[i + 1]) || (value[i + 1] >= '0' && value[i + 1] <= '9')))
                 text += ' ';
             continue;
         }
@@ -275,6 +276,37 @@ private:
     std::vector<CitationPiece>& pieces_;
 };
 
+bool IsDateForm(ValueForm form) { return form == ValueForm::DateIso || form == ValueForm::DateNlm; }
+
+// True when the text holds a run of exactly four digits, a year.
+bool HasYear(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t end = i;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        if (end - i == 4)
+            return true;
+        i = end == i ? i + 1 : end;
+    }
+    return false;
+}
+
+// The value without the text the format puts around it when the value
+// carries that already: an issue stored as "(401)" is not bracketed
+// twice. Both marks must be there when the format has both, so that
+// "Suppl (2)" still gets its own.
+std::string_view WithoutOwnMarks(std::string_view value, std::string_view prefix, std::string_view suffix)
+{
+    if (prefix.empty() && suffix.empty())
+        return value;
+    const bool opens = !prefix.empty() && value.starts_with(prefix);
+    const bool closes = !suffix.empty() && value.ends_with(suffix);
+    if ((!prefix.empty() && !opens) || (!suffix.empty() && !closes) || value.size() < prefix.size() + suffix.size())
+        return value;
+    return value.substr(prefix.size(), value.size() - prefix.size() - suffix.size());
+}
+
 bool IsChineseRecord(const ImportRecord& record)
 {
     if (HasChinese(record.Get("Title")))
@@ -310,7 +342,8 @@ RenderedRecord CitationRenderer::Render(const ImportRecord& record) const
 void CitationRenderer::RenderLayout(const ImportRecord& record, const TypeCaptions& type, RenderedRecord& out) const
 {
     const bool chinese = IsChineseRecord(record);
-    const StyleLayout* layout = style_.LayoutFor(TryParseGuid(record.type).value_or(GUID_NULL), chinese);
+    const StyleLayout* layout =
+        style_.LayoutFor(TryParseGuid(record.type).value_or(GUID_NULL), chinese, record.Get("PubType"));
     if (!layout)
         return;
     PieceWriter writer(out.pieces);
@@ -323,9 +356,15 @@ void CitationRenderer::RenderLayout(const ImportRecord& record, const TypeCaptio
         std::vector<Value> values;
         for (std::size_t i = 0; i < group.fields.size(); ++i) {
             const StyleField& field = group.fields[i];
-            for (const std::string& column : field.columns) {
+            for (std::size_t c = 0; c < field.columns.size(); ++c) {
+                const std::string& column = field.columns[c];
                 std::string value = ValueOf(record, type, column, chinese, true);
+                // A date without its year ("Nov 20") never stands for the
+                // year a later column gives.
+                if (!value.empty() && IsDateForm(field.form) && !HasYear(value) && c + 1 < field.columns.size())
+                    continue;
                 if (!value.empty()) {
+                    value = std::string(WithoutOwnMarks(value, field.prefix, field.suffix));
                     values.push_back({i, column, InForm(std::move(value), field.form, chinese)});
                     break;
                 }
@@ -345,11 +384,13 @@ void CitationRenderer::RenderLayout(const ImportRecord& record, const TypeCaptio
                 before = afterGap && !field.loneDelimiter.empty() ? field.loneDelimiter : field.delimiter;
             }
             writer.Text(before + field.prefix);
-            const bool editors = value.column == "Editor";
-            const std::size_t names = editors ? SplitAuthors(record.Get("Editor")).size() : 0;
+            const bool nameList = IsNameList(value.column);
+            const std::size_t names = nameList ? SplitAuthors(record.Get(value.column)).size() : 0;
             writer.Field(value.column, type.CaptionOf(value.column), std::move(value.text));
-            if (editors && !field.editorSuffix.empty())
+            if (value.column == "Editor" && !field.editorSuffix.empty())
                 writer.Text(names > 1 ? field.editorsSuffix : field.editorSuffix);
+            if (nameList && !field.roleSuffix.empty())
+                writer.Text(names > 1 ? field.rolesSuffix : field.roleSuffix);
             writer.Text(field.suffix);
         }
         writer.Text(group.suffix);

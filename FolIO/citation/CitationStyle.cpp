@@ -1,9 +1,11 @@
 #include "FolIO/citation/CitationStyle.h"
 
 #include "FolIO/LiteratureFields.h"
+#include "FolIO/import/TypeMap.h"
 #include "Platform/ComError.h"
 #include "SRC/XmlDocument.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -70,6 +72,7 @@ AuthorRule ReadAuthors(const CElement& element, const std::filesystem::path& fil
     rule.etAlChinese = element.GetAttribute("ETAL_ZH");
     if (rule.etAlChinese.empty())
         rule.etAlChinese = rule.etAl;
+    rule.groupSeparator = element.GetAttribute("GROUP_SEPARATOR");
     return rule;
 }
 
@@ -105,6 +108,10 @@ StyleField ReadField(const CElement& element, const std::filesystem::path& file)
     field.loneDelimiter = element.GetAttribute("LONE_DELIMITER");
     field.editorSuffix = element.GetAttribute("EDITOR_SUFFIX");
     field.editorsSuffix = element.GetAttribute("EDITORS_SUFFIX");
+    field.roleSuffix = element.GetAttribute("ROLE_SUFFIX");
+    field.rolesSuffix = element.GetAttribute("ROLES_SUFFIX");
+    if (field.rolesSuffix.empty())
+        field.rolesSuffix = field.roleSuffix;
     return field;
 }
 
@@ -117,6 +124,7 @@ StyleLayout ReadLayout(const CElement& element, const std::filesystem::path& fil
             Refuse(file, "中的文献类型“" + type + "”不是GUID");
         layout.types.push_back(*guid);
     }
+    layout.pubTypes = SplitList(element.GetAttribute("PUBTYPE"), ';');
     const std::string language = element.GetAttribute("LANGUAGE");
     if (language == "zh")
         layout.chinese = true;
@@ -153,7 +161,7 @@ StyleKind ReadKind(const std::string& text, const std::filesystem::path& file)
 
 } // namespace
 
-const StyleLayout* CitationStyle::LayoutFor(const GUID& type, bool chinese) const
+const StyleLayout* CitationStyle::LayoutFor(const GUID& type, bool chinese, std::string_view pubTypes) const
 {
     const StyleLayout* best = nullptr;
     int bestScore = -1;
@@ -161,9 +169,12 @@ const StyleLayout* CitationStyle::LayoutFor(const GUID& type, bool chinese) cons
         const bool typeFits = layout.types.empty() || std::find(layout.types.begin(), layout.types.end(), type) !=
                                                           layout.types.end();
         const bool languageFits = !layout.chinese || *layout.chinese == chinese;
-        if (!typeFits || !languageFits)
+        const bool kindFits = layout.pubTypes.empty() ||
+                              std::any_of(layout.pubTypes.begin(), layout.pubTypes.end(),
+                                          [&](const std::string& kind) { return HasPublicationType(pubTypes, kind); });
+        if (!typeFits || !languageFits || !kindFits)
             continue;
-        const int score = (layout.types.empty() ? 0 : 2) + (layout.chinese ? 1 : 0);
+        const int score = (layout.pubTypes.empty() ? 0 : 4) + (layout.types.empty() ? 0 : 2) + (layout.chinese ? 1 : 0);
         if (score > bestScore) {
             best = &layout;
             bestScore = score;

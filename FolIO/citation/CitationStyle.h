@@ -38,6 +38,17 @@
 //                       from the editors (one name, several names): a book
 //                       of editors without authors names them in the
 //                       authors' place
+//   ROLE_SUFFIX, ROLES_SUFFIX   written after a list of names (one name,
+//                       several names) of any column: ", 译",
+//                       ", translators", ", inventor"
+// A LAYOUT may name record kinds (PUBTYPE="Report;Technical Report"): it
+// then fits only records whose publication types ("PubType", a
+// ";"-separated list) hold one of them, and comes before the layouts that
+// name none. A general record of a report or a standard gets its own form
+// this way.
+//
+// AUTHORS may give GROUP_SEPARATOR, written between the persons and a body
+// named after them ("Johnson CO, Nguyen M; GBD 2016 Stroke Collaborators").
 // Values that do not have the form's shape (a page range that is not two
 // plain numbers, a date that is not year, month and day) stay as stored.
 //
@@ -51,6 +62,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace FolIO {
@@ -82,6 +94,8 @@ struct StyleField {
     std::string loneDelimiter;
     std::string editorSuffix;
     std::string editorsSuffix;
+    std::string roleSuffix;
+    std::string rolesSuffix;
 };
 
 struct StyleGroup {
@@ -95,6 +109,8 @@ struct StyleLayout {
     std::vector<GUID> types;
     // true: Chinese references, false: the others, nullopt: both.
     std::optional<bool> chinese;
+    // Publication types of which the record must have one; empty: any.
+    std::vector<std::string> pubTypes;
     std::vector<StyleGroup> groups;
 };
 
@@ -111,7 +127,8 @@ struct CitationStyle {
     std::filesystem::path file;
 
     // Null when no layout fits (a format without a catch-all layout).
-    const StyleLayout* LayoutFor(const GUID& type, bool chinese) const;
+    // `pubTypes` is the record's "PubType" list.
+    const StyleLayout* LayoutFor(const GUID& type, bool chinese, std::string_view pubTypes = {}) const;
     // The numbering text for the n-th reference (from 1).
     std::string NumberText(int n) const;
 };

@@ -2,6 +2,9 @@
 
 #include "Platform/ComError.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace FolIO {
 
 CitationExportPlugin::CitationExportPlugin(const GUID& id, const GUID& format, std::string name,
@@ -21,7 +24,14 @@ std::int32_t CitationExportPlugin::WriteFile(ExportFile& file, ILIRecordCollecti
 {
     Variant text;
     const HRESULT hr = Manager().FormatRecords(records, format_, kCitText, &text);
-    file.Write(Text(text, hr));
+    // The list is written in hundredths, so that the file says how far it is.
+    const std::string list = Text(text, hr);
+    const std::size_t step = std::max<std::size_t>(list.size() / 100, 1);
+    for (std::size_t offset = 0; offset < list.size(); offset += step) {
+        const std::string_view part = std::string_view(list).substr(offset, step);
+        file.Write(part);
+        file.Written(static_cast<std::int64_t>(offset + part.size()), static_cast<std::int64_t>(list.size()));
+    }
     std::int32_t count = 0;
     ThrowIfFailed(records->GetCount(&count), ILIRecordCollection::kIID);
     return count;

@@ -1,5 +1,6 @@
 #include "FolIO/export/ExportFile.h"
 
+#include "FolIO/IExportManage.h"
 #include "Platform/ComError.h"
 #include "Platform/ComObject.h"
 
@@ -16,6 +17,9 @@ class FileStream final : public CComObjectRoot<IStream> {
 public:
     explicit FileStream(std::FILE* file) : file_(file) {}
     ~FileStream() override { Close(); }
+
+    // What was written goes into the file.
+    bool Flush() { return file_ && std::fflush(file_) == 0; }
 
     bool Close()
     {
@@ -78,7 +82,30 @@ private:
 
 } // namespace
 
-ExportFile::ExportFile(std::filesystem::path target) : target_(std::move(target)), replacement_(target_)
+void ExportRun::Cancel()
+{
+    int writing = kWriting;
+    if (!state_.compare_exchange_strong(writing, kCancelled)) {
+        int finished = kFinished;
+        state_.compare_exchange_strong(finished, kFinishedThenCancelled);
+    }
+}
+
+void ExportRun::ThrowIfCancelled() const
+{
+    if (Cancelled())
+        throw CComError(E_ABORT, kExportCancelledText);
+}
+
+bool ExportRun::Finish()
+{
+    int writing = kWriting;
+    // A failed exchange leaves the state it found in `writing`.
+    return state_.compare_exchange_strong(writing, kFinished) || writing != kCancelled;
+}
+
+ExportFile::ExportFile(std::filesystem::path target, ExportRun* run)
+    : target_(std::move(target)), run_(run), replacement_(target_)
 {
     std::FILE* file = replacement_.Ready() ? std::fopen(replacement_.Temporary().c_str(), "wb") : nullptr;
     if (!file)
@@ -92,13 +119,38 @@ ExportFile::~ExportFile() = default;
 
 void ExportFile::Write(std::string_view text)
 {
+    if (run_)
+        run_->ThrowIfCancelled();
     if (FAILED(stream_->Write(text.data(), static_cast<ULONG>(text.size()), nullptr)))
         CannotWrite(target_);
 }
 
+void ExportFile::Written(std::int64_t done, std::int64_t total, const std::function<void()>& flushWriter)
+{
+    if (!run_)
+        return;
+    run_->ThrowIfCancelled();
+    if (!run_->Listener() || total <= 0)
+        return;
+    const std::int64_t share = done >= total ? 100 : done * 100 / total;
+    if (share <= reportedShare_)
+        return;
+    if (flushWriter)
+        flushWriter();
+    if (!static_cast<FileStream*>(stream_.Get())->Flush())
+        CannotWrite(target_);
+    reportedShare_ = share;
+    run_->Listener()(done, total);
+}
+
 void ExportFile::Commit()
 {
-    if (!static_cast<FileStream*>(stream_.Get())->Close() || !replacement_.Commit())
+    if (!static_cast<FileStream*>(stream_.Get())->Close())
+        CannotWrite(target_);
+    // The last moment a 取消 still keeps the file from the target's place.
+    if (run_ && !run_->Finish())
+        throw CComError(E_ABORT, kExportCancelledText);
+    if (!replacement_.Commit())
         CannotWrite(target_);
 }
 

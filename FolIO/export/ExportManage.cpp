@@ -22,15 +22,15 @@ constexpr const char* kExportManageSource = "ExportManage";
 // and the file it was writing never takes the target's place.
 class CancellableRecords final : public CComObjectRoot<ILIRecordCollection> {
 public:
-    CancellableRecords(CComPtr<ILIRecordCollection> records, const std::atomic<bool>& cancelled)
-        : records_(std::move(records)), cancelled_(cancelled)
+    CancellableRecords(CComPtr<ILIRecordCollection> records, const ExportRun& run)
+        : records_(std::move(records)), run_(run)
     {
     }
 
     HRESULT GetCount(std::int32_t* count) override { return records_->GetCount(count); }
     HRESULT GetItem(std::int32_t index, ILIRecord** record) override
     {
-        if (cancelled_)
+        if (run_.Cancelled())
             return E_ABORT;
         return records_->GetItem(index, record);
     }
@@ -38,7 +38,7 @@ public:
 
 private:
     CComPtr<ILIRecordCollection> records_;
-    const std::atomic<bool>& cancelled_;
+    const ExportRun& run_;
 };
 
 // The records the provider names and, for a tree node, its name, for the
@@ -166,7 +166,7 @@ HRESULT ExportManage::ExportTo(IClientConnector* provider, IUserTable* database,
     if (!provider || !database)
         return E_POINTER;
     return EngineCall(kExportManageSource, [&]() -> HRESULT {
-        IExportPlugin* plugin = Find(choice.plugin);
+        ExportPlugin* plugin = Find(choice.plugin);
         if (!plugin)
             throw CComError(E_INVALIDARG, "没有这种导出格式");
         std::int32_t kind = 0;
@@ -186,11 +186,15 @@ HRESULT ExportManage::ExportTo(IClientConnector* provider, IUserTable* database,
             ThrowIfFailed(records->GetCount(&count), ILIRecordCollection::kIID);
         if (count == 0)
             return S_FALSE;
-        // Run by a runner, the export may be cancelled from another thread.
-        std::atomic<bool> cancelled{false};
+        // Run by a runner, the export may be cancelled from another thread,
+        // and the runner hears how much of the file is written.
+        EngineWork::Progress progress;
+        ExportRun run([&](std::int64_t done, std::int64_t total) {
+            if (progress)
+                progress(done, total);
+        });
         const CComPtr<ILIRecordCollection> handed =
-            runner ? CComPtr<ILIRecordCollection>(MakeComObject<CancellableRecords>(records, cancelled).Get())
-                   : records;
+            runner ? CComPtr<ILIRecordCollection>(MakeComObject<CancellableRecords>(records, run).Get()) : records;
         ThrowIfFailed(plugin->SetParam(Variant(std::int32_t{kExportParamRecords}),
                                        Variant(CComPtr<IUnknown>(handed.Get()))),
                       IExportPlugin::kIID);
@@ -202,17 +206,27 @@ HRESULT ExportManage::ExportTo(IClientConnector* provider, IUserTable* database,
         lastNotes_.clear();
         const auto write = [&] {
             Variant written;
-            ThrowIfFailed(plugin->Export(database, Variant(choice.path), &written), IExportPlugin::kIID);
-            ThrowIfFailed(plugin->GetExportNotes(&lastNotes_), IExportPlugin::kIID);
+            const HRESULT hr = plugin->Export(database, Variant(choice.path), &written);
+            // However the writer ended, a 取消 in time left no file.
+            if (FAILED(hr) && run.Cancelled())
+                throw CComError(E_ABORT, kExportCancelledText);
+            ThrowIfFailed(hr, IExportPlugin::kIID);
         };
         const auto letGo = [&] {
-            // The plug-in keeps its parameters: it keeps no collection that
-            // points at this call's flag.
+            // The plug-in keeps its parameters: it keeps no collection or
+            // run that points into this call.
+            plugin->SetRun(nullptr);
             plugin->SetParam(Variant(std::int32_t{kExportParamRecords}), Variant(CComPtr<IUnknown>(records.Get())));
         };
+        if (runner)
+            plugin->SetRun(&run);
         try {
             if (runner)
-                runner(EngineWork{[&](const EngineWork::Progress&) { write(); }, [&] { cancelled = true; }});
+                runner(EngineWork{[&](const EngineWork::Progress& heard) {
+                                      progress = heard;
+                                      write();
+                                  },
+                                  [&] { run.Cancel(); }});
             else
                 write();
         } catch (...) {
@@ -220,6 +234,13 @@ HRESULT ExportManage::ExportTo(IClientConnector* provider, IUserTable* database,
             throw;
         }
         letGo();
+        std::string notes;
+        ThrowIfFailed(plugin->GetExportNotes(&notes), IExportPlugin::kIID);
+        // A 取消 once the file was whole, even after the writing ended
+        // while its box was still up, is answered with the file kept.
+        if (run.CameLate())
+            lastNotes_ = std::string(kExportFinishedBeforeCancelText) + (notes.empty() ? "" : "\n");
+        lastNotes_ += notes;
         return S_OK;
     });
 }
@@ -232,7 +253,7 @@ HRESULT ExportManage::GetExportNotes(std::string* notes)
     return S_OK;
 }
 
-IExportPlugin* ExportManage::Find(const GUID& id) const
+ExportPlugin* ExportManage::Find(const GUID& id) const
 {
     for (const auto& plugin : plugins_) {
         GUID pluginId;

@@ -31,9 +31,9 @@ public:
                      const EngineWorkRunner& runner = {});
 
 private:
-    IExportPlugin* Find(const GUID& id) const;
+    ExportPlugin* Find(const GUID& id) const;
 
-    std::vector<CComPtr<IExportPlugin>> plugins_;
+    std::vector<CComPtr<ExportPlugin>> plugins_;
     std::vector<CitationExportPlugin*> citationPlugins_;
     std::string lastNotes_;
 };

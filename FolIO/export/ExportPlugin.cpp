@@ -140,7 +140,7 @@ HRESULT ExportPlugin::Export(IUserTable* database, const Variant& target, Varian
         if (target.Type() == VT_BSTR) {
             if (target.StringValue().empty())
                 throw CComError(E_INVALIDARG, "没有指定导出文件");
-            ExportFile file(target.StringValue());
+            ExportFile file(target.StringValue(), run_);
             const std::int32_t written = WriteFile(file, records.Get());
             file.Commit();
             *result = Variant(written);

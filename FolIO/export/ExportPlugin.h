@@ -29,6 +29,10 @@ public:
     HRESULT Export(IUserTable* database, const Variant& target, Variant* result) override;
     HRESULT GetExportNotes(std::string* notes) override;
 
+    // The run that the file of the next Exports answers to (its 取消 and
+    // progress); null for none. The caller keeps it alive while it is set.
+    void SetRun(ExportRun* run) { run_ = run; }
+
 protected:
     ExportPlugin(const GUID& id, std::string name, std::string description);
 
@@ -37,7 +41,8 @@ protected:
 
     // The record's text for the record view (flags 0).
     virtual std::string RecordText(ILIRecord* record) = 0;
-    // Writes the records into the file and gives how many it wrote.
+    // Writes the records into the file and gives how many it wrote; tells
+    // the file (ExportFile::Written) how far it is.
     virtual std::int32_t WriteFile(ExportFile& file, ILIRecordCollection* records) = 0;
     virtual std::string Page(ILIRecordCollection* records) = 0;
 
@@ -61,6 +66,7 @@ private:
     std::string description_;
     bool withFiles_ = false;
     std::vector<std::string> notes_;
+    ExportRun* run_ = nullptr;
 };
 
 } // namespace FolIO

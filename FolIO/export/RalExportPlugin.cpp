@@ -40,7 +40,7 @@ std::string RalExportPlugin::RecordText(ILIRecord* record)
 
 std::int32_t RalExportPlugin::WriteFile(ExportFile& file, ILIRecordCollection* records)
 {
-    return Write(file.Stream(), records);
+    return Write(file.Stream(), records, &file);
 }
 
 std::string RalExportPlugin::Page(ILIRecordCollection* records)
@@ -50,24 +50,31 @@ std::string RalExportPlugin::Page(ILIRecordCollection* records)
     return StreamText(*stream);
 }
 
-std::int32_t RalExportPlugin::Write(IStream* stream, ILIRecordCollection* records)
+std::int32_t RalExportPlugin::Write(IStream* stream, ILIRecordCollection* records, ExportFile* file)
 {
     RalWriter writer(stream, Description());
     const SnapshotOptions options{true, WithFiles()};
+    // The file hears how far the writing is with the writer's text in it.
+    const auto pushWriter = [&] {
+        if (!writer.Flush())
+            throw CComError(STG_E_WRITEFAULT, "无法写入RAL文件");
+    };
     std::int32_t count = 0, written = 0;
     ThrowIfFailed(records->GetCount(&count), ILIRecordCollection::kIID);
     for (std::int32_t i = 0; i < count; ++i) {
         CComPtr<ILIRecord> record;
         ThrowIfFailed(records->GetItem(i, &record), ILIRecordCollection::kIID);
-        if (!record)
-            continue;
-        std::vector<std::string> unreadable;
-        writer.Write(SnapshotRecord(record.Get(), options, &unreadable));
-        for (const std::string& path : unreadable) {
-            TRACE_LOG(TraceLevel::Warning, "附件文件“%s”无法读取，没有导出它的内容", path.c_str());
-            AddNote("附件文件“" + path + "”无法读取，没有导出它的内容");
+        if (record) {
+            std::vector<std::string> unreadable;
+            writer.Write(SnapshotRecord(record.Get(), options, &unreadable));
+            for (const std::string& path : unreadable) {
+                TRACE_LOG(TraceLevel::Warning, "附件文件“%s”无法读取，没有导出它的内容", path.c_str());
+                AddNote("附件文件“" + path + "”无法读取，没有导出它的内容");
+            }
+            ++written;
         }
-        ++written;
+        if (file)
+            file->Written(i + 1, count, pushWriter);
     }
     for (const auto& [name, cleaned] : writer.RenamedFolders())
         AddNote("目录名“" + VisibleFolderName(name) + "”不能写入文件，导出为“" + cleaned + "”");

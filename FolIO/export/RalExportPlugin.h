@@ -20,7 +20,8 @@ protected:
     std::string Page(ILIRecordCollection* records) override;
 
 private:
-    std::int32_t Write(IStream* stream, ILIRecordCollection* records);
+    // `file`, when the stream is an export's file, hears how far it is.
+    std::int32_t Write(IStream* stream, ILIRecordCollection* records, ExportFile* file = nullptr);
 };
 
 } // namespace FolIO

@@ -14,18 +14,20 @@ namespace {
 // RIS lists a record's links, so the attachments are read as well.
 const SnapshotOptions kWithAttachments{true, false};
 
-template<class Each>
-std::int32_t ForEachRecord(ILIRecordCollection* records, Each&& each)
+// `each` gets each record; `done` hears how many were handled of how many.
+template<class Each, class Done>
+std::int32_t ForEachRecord(ILIRecordCollection* records, Each&& each, Done&& done)
 {
     std::int32_t count = 0, written = 0;
     ThrowIfFailed(records->GetCount(&count), ILIRecordCollection::kIID);
     for (std::int32_t i = 0; i < count; ++i) {
         CComPtr<ILIRecord> record;
         ThrowIfFailed(records->GetItem(i, &record), ILIRecordCollection::kIID);
-        if (!record)
-            continue;
-        each(SnapshotRecord(record.Get(), kWithAttachments));
-        ++written;
+        if (record) {
+            each(SnapshotRecord(record.Get(), kWithAttachments));
+            ++written;
+        }
+        done(i + 1, count);
     }
     return written;
 }
@@ -41,7 +43,9 @@ std::string RisExportPlugin::RecordText(ILIRecord* record)
 
 std::int32_t RisExportPlugin::WriteFile(ExportFile& file, ILIRecordCollection* records)
 {
-    return ForEachRecord(records, [&](const ImportRecord& record) { file.Write(WriteRisRecord(record)); });
+    return ForEachRecord(
+        records, [&](const ImportRecord& record) { file.Write(WriteRisRecord(record)); },
+        [&](std::int32_t done, std::int32_t count) { file.Written(done, count); });
 }
 
 std::string RisExportPlugin::Page(ILIRecordCollection* records)
@@ -52,7 +56,7 @@ std::string RisExportPlugin::Page(ILIRecordCollection* records)
     std::vector<RenderedRecord> rendered;
     ForEachRecord(records, [&](const ImportRecord& record) {
         rendered.push_back({record.sourceId, record.type, {}, {{{}, {}, WriteRisRecord(record)}}});
-    });
+    }, [](std::int32_t, std::int32_t) {});
     return ReferencesHtml(style, rendered, false, true);
 }
 

@@ -57,6 +57,9 @@ struct ImportResult {
     // The warnings past kKeptWarnings that lost content.
     std::size_t unlistedLosses = 0;
     std::optional<ImportIssue> error;
+    // The folders the source lists below the import's target, those that
+    // hold no record too: an empty folder of an exported tree comes back.
+    std::vector<std::vector<std::string>> folders;
     // Records the filter found but could not take, each with a warning.
     std::size_t skipped = 0;
 

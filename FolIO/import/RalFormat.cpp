@@ -17,6 +17,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <unordered_set>
 
 namespace FolIO {
@@ -189,6 +190,8 @@ public:
     }
 
     bool Present() const { return present_; }
+    // Every folder the entries name, in their order, those without records too.
+    const std::vector<std::vector<std::string>>& Folders() const { return folders_; }
 
     const std::vector<std::vector<std::string>>* Of(std::uint32_t id) const
     {
@@ -214,6 +217,8 @@ private:
                 folders.emplace_back(name);
             path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
         }
+        if (!folders.empty() && std::find(folders_.begin(), folders_.end(), folders) == folders_.end())
+            folders_.push_back(folders);
         std::size_t listed = 0;
         std::string_view ids = entry.substr(colon + 1);
         while (!ids.empty()) {
@@ -237,6 +242,7 @@ private:
 
     bool present_ = false;
     std::map<std::uint32_t, std::vector<std::vector<std::string>>> paths_;
+    std::vector<std::vector<std::string>> folders_;
 };
 
 // The first error of a parse: libxml2 goes on after some errors, and the
@@ -308,8 +314,10 @@ private:
             FolderPaths paths;
             bool hasPaths = false;
             const std::string pathString = AttributeOf(records, "pathstring", &hasPaths);
-            if (hasPaths)
+            if (hasPaths) {
                 paths.Parse(pathString, LineOf(records), result_);
+                result_.folders.insert(result_.folders.end(), paths.Folders().begin(), paths.Folders().end());
+            }
             ForEachElement(records, [&](xmlNodePtr record) {
                 if (NameOf(record) == "Record")
                     ReadRecord(record, paths);
@@ -500,42 +508,82 @@ bool XmlCarries(std::string_view name)
 }
 
 // The path string with every folder name that XML cannot carry replaced by
-// its cleaned name (CleanFolderName), each such change added to `renamed`.
+// its cleaned name (CleanFolderName), made unique among the folder's
+// siblings as the import makes it: "a\x7fb" beside "a b" is written as
+// "a b (2)", never as a second "a b" that would come back as one folder.
+// Each change is added to `renamed`.
 std::string WritablePathString(std::string_view text, std::vector<std::pair<std::string, std::string>>& renamed)
 {
-    std::string result;
+    struct Entry {
+        // The folder names of "\A\B:1,2" (the first is the empty one before
+        // the leading "\"); none for "Count=N" and other entries without a path.
+        std::vector<std::string> names;
+        // What follows the path (":1,2"), or the whole entry without a path.
+        std::string rest;
+        bool terminated = false;
+    };
+    std::vector<Entry> entries;
     while (!text.empty()) {
         const std::size_t end = text.find(';');
         const std::string_view entry = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        Entry& parsed = entries.emplace_back();
+        parsed.terminated = end != std::string_view::npos;
         const std::size_t colon = entry.rfind(':');
         std::string_view path = colon == std::string_view::npos ? std::string_view() : entry.substr(0, colon);
         if (path.empty()) {
-            result.append(entry);
-        } else {
-            bool first = true;
-            while (true) {
-                const std::size_t slash = path.find('\\');
-                const std::string_view name = path.substr(0, slash);
-                if (!first)
-                    result += '\\';
-                first = false;
-                if (XmlCarries(name)) {
-                    result.append(name);
-                } else {
-                    const std::string cleaned = CleanFolderName(name);
-                    const std::pair<std::string, std::string> change(name, cleaned);
-                    if (std::find(renamed.begin(), renamed.end(), change) == renamed.end())
-                        renamed.push_back(change);
-                    result += cleaned;
-                }
-                if (slash == std::string_view::npos)
-                    break;
-                path.remove_prefix(slash + 1);
-            }
-            result.append(entry.substr(colon));
+            parsed.rest = entry;
+            continue;
         }
-        if (end != std::string_view::npos)
+        parsed.rest = entry.substr(colon);
+        while (true) {
+            const std::size_t slash = path.find('\\');
+            parsed.names.emplace_back(path.substr(0, slash));
+            if (slash == std::string_view::npos)
+                break;
+            path.remove_prefix(slash + 1);
+        }
+    }
+
+    // The names written as they are, under each parent, before any cleaned
+    // name takes its place among them.
+    using Path = std::vector<std::string>;
+    std::map<Path, std::set<std::string>> taken;
+    for (const Entry& entry : entries)
+        for (std::size_t i = 0; i < entry.names.size(); ++i)
+            if (XmlCarries(entry.names[i]))
+                taken[Path(entry.names.begin(), entry.names.begin() + static_cast<std::ptrdiff_t>(i))].insert(
+                    entry.names[i]);
+
+    std::map<Path, std::string> written;
+    std::string result;
+    for (const Entry& entry : entries) {
+        Path path;
+        for (const std::string& name : entry.names) {
+            if (!path.empty())
+                result += '\\';
+            const Path parent = path;
+            path.push_back(name);
+            if (XmlCarries(name)) {
+                result += name;
+                continue;
+            }
+            const auto [it, added] = written.try_emplace(path);
+            if (added) {
+                const std::string base = CleanFolderName(name);
+                std::string cleaned = base;
+                std::set<std::string>& siblings = taken[parent];
+                for (int n = 2; !siblings.insert(cleaned).second; ++n)
+                    cleaned = NumberedFolderName(base, n);
+                it->second = cleaned;
+                const std::pair<std::string, std::string> change(name, cleaned);
+                if (std::find(renamed.begin(), renamed.end(), change) == renamed.end())
+                    renamed.push_back(change);
+            }
+            result += it->second;
+        }
+        result += entry.rest;
+        if (entry.terminated)
             result += ';';
     }
     return result;
@@ -603,6 +651,11 @@ void RalWriter::WriteAttachment(const ImportAttachment& attachment)
         } while (offset < data.size());
     }
     writer_.EndElement();
+}
+
+bool RalWriter::Flush()
+{
+    return writer_.Flush();
 }
 
 bool RalWriter::Finish()

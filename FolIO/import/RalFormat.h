@@ -56,6 +56,9 @@ public:
     // The record's `sourceId` becomes its `ID` (none for 0). An attachment
     // with data is written with its bytes.
     void Write(const ImportRecord& record);
+    // Pushes what was written so far into the stream; false when the stream
+    // did not take it.
+    bool Flush();
     // Ends the document; false when the stream did not take it.
     bool Finish();
     // The folder names of the path string that XML cannot carry (control

@@ -82,6 +82,7 @@ void RecordBuilder::Begin(std::size_t line)
     record_.fields.reserve(24);
     record_.line = line;
     fallbacks_.clear();
+    groups_.clear();
     typeCodes_.clear();
     startPage_.clear();
     endPage_.clear();
@@ -157,6 +158,9 @@ void RecordBuilder::Commit(const TagRule& rule, std::string_view tag, std::strin
             joiner.Add(it->value, value, rule.join);
         break;
     }
+    case Target::Group:
+        groups_.push_back({rule.column, std::string(value)});
+        break;
     case Target::Note:
         // Notes keep every line, a repeated one too.
         if (!record_.note.content.empty())
@@ -308,14 +312,23 @@ void RecordBuilder::Attach(std::string_view tag, std::int32_t kind, std::string_
     });
 }
 
-bool KeepCutRecord(ImportResult& result, const ImportRecord& record, std::size_t line)
+bool CutRecord::Keep(ImportResult& result, const ImportRecord* record, std::size_t line, std::string_view cut)
 {
-    static constexpr std::string_view kCut = "文件在一条记录的中间结束（最后一条记录没有结束标记“ER”）";
-    if (record.Get("Title").empty()) {
-        result.Skip(line, ImportLoss::Lost, std::string(kCut) + "，这条记录没有标题，没有导入");
-        return false;
+    if (record && (cut == kCutInsideLine || !record->Get("Title").empty())) {
+        result.Tell(line, ImportLoss::Corrected, std::string(cut) + "，这条记录可能不完整，已按读到的内容导入");
+        return true;
     }
-    result.Tell(line, ImportLoss::Corrected, std::string(kCut) + "，这条记录可能不完整，已按读到的内容导入");
+    line_ = line;
+    dropped_ = std::string(cut) + (record ? "，这条记录没有标题，没有导入" : "，这条记录还没有内容，没有导入");
+    result.Skip(line, ImportLoss::Lost, dropped_);
+    return false;
+}
+
+bool CutRecord::FailIfOnlyRecord(ImportResult& result) const
+{
+    if (result.read != 0 || dropped_.empty())
+        return false;
+    result.Fail(line_, dropped_);
     return true;
 }
 
@@ -326,6 +339,14 @@ bool RecordBuilder::Finish(ImportRecord* record)
     for (ImportField& fallback : fallbacks_)
         if (!fallback.value.empty() && !record_.Find(fallback.column))
             record_.fields.push_back(std::move(fallback));
+    // After the persons, whichever of their tags came first.
+    for (const ImportField& group : groups_) {
+        std::string name = group.value;
+        while (!name.empty() && (name.back() == ',' || name.back() == ' '))
+            name.pop_back();
+        if (!name.empty())
+            Place(group.column, Join::List, {}, name + ',');
+    }
     if (!startPage_.empty() || !endPage_.empty()) {
         std::string pages = startPage_;
         if (!endPage_.empty() && startPage_.find('-') == std::string::npos && endPage_ != startPage_)

@@ -21,6 +21,8 @@ namespace FolIO {
 enum class Target : std::uint8_t {
     Field,      // the rule's column
     Fallback,   // the rule's column when no Field rule filled it
+    Group,      // a body as author: the rule's name list, after the persons
+                // and with a comma after it ("GBD 2016 Stroke Collaborators,")
     Note,       // the record's note
     Year,       // `PubYear`, and `PubDate` when the value holds more
     StartPage,  // `PageNum` with EndPage: "start-end"
@@ -49,11 +51,31 @@ struct TagRule {
 // The rule of a tag in a table, null when the table has none.
 const TagRule* FindRule(const TagRule* begin, const TagRule* end, std::string_view tag);
 
-// A record that the end of the source cut before its end mark: the result
-// says that the file ends in the middle of a record, told with the import's
-// result. The record is kept only when it has its title: the text up to a
-// cut without one is no reference. True when it is kept.
-bool KeepCutRecord(ImportResult& result, const ImportRecord& record, std::size_t line);
+// Why the source's last record is taken for cut: the source ended before
+// the record's end mark, or (a format without one) inside a line.
+inline constexpr std::string_view kCutBeforeEndMark = "文件在一条记录的中间结束（最后一条记录没有结束标记“ER”）";
+inline constexpr std::string_view kCutInsideLine = "文件在一条记录的中间结束（最后一行没有换行，文件不完整）";
+
+// The record the end of the source cut off. The result says that the file
+// ends in the middle of a record, told with the import's result. Past an
+// end mark that never came, the record is kept only when it has its title:
+// the text up to a cut without one is no reference. A last line without
+// its line end is a weaker sign (some programs write none), so such a
+// record is kept whatever it holds. A source whose only record was cut
+// and dropped fails with that cut, not with "no records found".
+class CutRecord {
+public:
+    // `record` null: the cut came before the record held anything. True
+    // when the record is kept.
+    bool Keep(ImportResult& result, const ImportRecord* record, std::size_t line, std::string_view cut);
+    // After the read: true, with the result failed, when no record was read
+    // and a cut one was dropped.
+    bool FailIfOnlyRecord(ImportResult& result) const;
+
+private:
+    std::size_t line_ = 0;
+    std::string dropped_;
+};
 
 class RecordBuilder {
 public:
@@ -96,6 +118,8 @@ private:
     ImportRecord record_;
     bool inRecord_ = false;
     std::vector<ImportField> fallbacks_;
+    // The Group values, in order.
+    std::vector<ImportField> groups_;
     std::vector<std::string> typeCodes_;
     std::string startPage_;
     std::string endPage_;

@@ -6,6 +6,7 @@
 #include "FolIO/import/TypeMap.h"
 
 #include <iterator>
+#include <utility>
 
 namespace FolIO {
 
@@ -82,6 +83,23 @@ constexpr TagRule kRules[] = {
     {"U5", Field, "Custom5"},
 };
 
+// Kinds of work that have no literature type of their own: the record is a
+// general one, and its publication type keeps the kind, where the citation
+// formats find a report's or a standard's form.
+constexpr std::pair<std::string_view, std::string_view> kKindsOfGeneralRecords[] = {
+    {"RPRT", "Report"},
+    {"Report", "Report"},
+    {"STAND", "Standard"},
+};
+
+std::string_view KindOfGeneralRecord(std::string_view code)
+{
+    for (const auto& [name, kind] : kKindsOfGeneralRecords)
+        if (name == code)
+            return kind;
+    return {};
+}
+
 // "XY  - value", "XY - value" and "XY  -" (an empty value).
 bool ParseTagLine(std::string_view line, std::string_view* tag, std::string_view* value)
 {
@@ -136,6 +154,8 @@ public:
     {
         if (builder_.InRecord())
             EndRecord(lastLine);
+        if (cut_.FailIfOnlyRecord(result_))
+            return;
         if (result_.read == 0 && emptyRecords_ != 0)
             result_.Fail(1, "文件中的" + std::to_string(emptyRecords_) +
                             "条RIS记录都是空记录（“TY”与“ER”之间没有内容），没有可导入的题录");
@@ -150,13 +170,14 @@ private:
     void EndRecord(std::size_t cutAt = 0)
     {
         ImportRecord record;
-        if (!builder_.Finish(&record)) {
+        const bool filled = builder_.Finish(&record);
+        if (cutAt && !cut_.Keep(result_, filled ? &record : nullptr, cutAt, kCutBeforeEndMark))
+            return;
+        if (!filled) {
             result_.Skip(lastBegin_, ImportLoss::None, "空记录，已跳过");
             ++emptyRecords_;
             return;
         }
-        if (cutAt && !KeepCutRecord(result_, record, cutAt))
-            return;
         const std::string code = builder_.TypeCodes().empty() ? std::string() : builder_.TypeCodes().front();
         std::string_view type = LiteratureTypeOfRis(code);
         if (type.empty()) {
@@ -166,6 +187,8 @@ private:
             type = kGeneralType;
         }
         record.type.assign(type);
+        if (const std::string_view kind = KindOfGeneralRecord(code); !kind.empty() && record.Get("PubType").empty())
+            record.Set("PubType", std::string(kind));
         result_.Add(std::move(record));
     }
 
@@ -183,6 +206,7 @@ private:
 
     ImportResult& result_;
     RecordBuilder builder_;
+    CutRecord cut_;
     std::size_t lastBegin_ = 0;
     std::size_t firstStray_ = 0;
     std::size_t emptyRecords_ = 0;

@@ -71,6 +71,7 @@ constexpr TagRule kMedlineRules[] = {
     {"OAB", Field, "ABTrans", Join::Lines},
     {"FAU", Field, "Author", Join::List},
     {"AU", Fallback, "Author", Join::List},
+    {"CN", Group, "Author"},
     {"FED", Field, "Editor", Join::List},
     {"ED", Fallback, "Editor", Join::List},
     {"AD", Field, "AuthorAddress", Join::List},
@@ -160,10 +161,17 @@ public:
 
     void End(std::size_t lastLine) override
     {
-        // A MEDLINE record ends at the end of the source; a Web of Science
-        // one that has no "ER" there was cut.
-        if (builder_.InRecord())
-            EndRecord(format_ == TaggedTextReader::Format::WebOfScience ? lastLine : 0);
+        // A MEDLINE record ends at the end of the source, unless that ends
+        // inside a line; a Web of Science one that has no "ER" there was
+        // cut.
+        if (builder_.InRecord()) {
+            if (format_ == TaggedTextReader::Format::WebOfScience)
+                EndRecord(lastLine, kCutBeforeEndMark);
+            else
+                EndRecord(lastUnended_ ? lastLine : 0, kCutInsideLine);
+        }
+        if (cut_.FailIfOnlyRecord(result_))
+            return;
         if (result_.read == 0)
             result_.Fail(firstStray_ ? firstStray_ : 1,
                          format_ == TaggedTextReader::Format::WebOfScience
@@ -208,6 +216,7 @@ private:
         std::string_view line;
         while (lines.Next(&line)) {
             const std::size_t number = lines.Number();
+            lastUnended_ = lines.Unended();
             if (Trim(line).empty()) {
                 if (builder_.InRecord())
                     EndRecord();
@@ -242,16 +251,17 @@ private:
     }
 
     // Ends the record; `cutAt` is the source's last line when the source
-    // ended before the record's "ER".
-    void EndRecord(std::size_t cutAt = 0)
+    // ended before the record's end, for the reason `cut`.
+    void EndRecord(std::size_t cutAt = 0, std::string_view cut = {})
     {
         ImportRecord record;
-        if (!builder_.Finish(&record)) {
+        const bool filled = builder_.Finish(&record);
+        if (cutAt && !cut_.Keep(result_, filled ? &record : nullptr, cutAt, cut))
+            return;
+        if (!filled) {
             result_.Skip(beginLine_, ImportLoss::None, "空记录，已跳过");
             return;
         }
-        if (cutAt && !KeepCutRecord(result_, record, cutAt))
-            return;
         if (format_ == TaggedTextReader::Format::WebOfScience) {
             const std::string_view code = builder_.TypeCodes().empty() ? std::string_view() : builder_.TypeCodes().front();
             record.type.assign(LiteratureTypeOfWebOfScience(code, record.Get("PubType")));
@@ -274,11 +284,14 @@ private:
 
     ImportResult& result_;
     RecordBuilder builder_;
+    CutRecord cut_;
     TaggedTextReader::Format format_;
     std::size_t beginLine_ = 0;
     std::size_t firstStray_ = 0;
     bool strayReported_ = false;
     bool hasFields_ = false;
+    // The last line read ended at the source's end without a line end.
+    bool lastUnended_ = false;
 };
 
 } // namespace

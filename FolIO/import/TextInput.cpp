@@ -17,6 +17,33 @@ constexpr std::size_t kReadBlock = std::size_t(1) << 20;
 // dropped (a field's own limit, shorter, says so in the report).
 constexpr std::size_t kLineLimit = std::size_t(4) << 20;
 constexpr const char* kUnknownEncoding = "文件的文字编码无法识别（可读的编码为UTF-8、UTF-16、GBK和Windows-1252）";
+constexpr const char* kCutCharacter = "文件在一个字符的中间结束（文件不完整），最后这个不完整的字符没有导入";
+
+// The bytes at the end that start a UTF-8 character and stop before its
+// end, as a file cut off inside one ends: 1 to 3, or 0 when the bytes end
+// otherwise or are no UTF-8 before them. Such a file is UTF-8 with a cut,
+// not text of another encoding: read as GBK or Windows-1252 it was refused
+// whole or read as garbage.
+std::size_t CutUtf8Tail(std::string_view bytes)
+{
+    for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const auto lead = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((lead & 0xC0) == 0x80)
+            continue;
+        const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead < 0xF0 ? 3
+                                 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+        if (length <= back || !Platform::IsValidUtf8(bytes.substr(0, bytes.size() - back)))
+            return 0;
+        // A start that some continuation makes a character: the second byte
+        // of E0, ED, F0 and F4 has a narrower range than 80..BF.
+        const std::string_view part = bytes.substr(bytes.size() - back);
+        for (const char filler : {'\x80', '\x90', '\xA0'})
+            if (Platform::IsValidUtf8(std::string(part) + std::string(length - back, filler)))
+                return back;
+        return 0;
+    }
+    return 0;
+}
 
 bool HasByteOrderMark(std::string_view bytes)
 {
@@ -322,6 +349,8 @@ struct SourceLook {
     // A zero byte (or, in UTF-16, a zero character) somewhere.
     bool zero = false;
     bool unreadable = false;
+    // UTF-8 whose last character was cut off.
+    bool cutCharacter = false;
 };
 
 // Runs `each` over the file's chunks; false when it stopped the walk.
@@ -347,6 +376,9 @@ SourceLook LookAtSource(const std::filesystem::path& path, std::size_t block)
     SourceLook look;
     bool utf8 = true;
     bool utf8Mark = false;
+    // A chunk ends at a line end or at the file's end: only the last can
+    // end inside a character.
+    bool cutSeen = false;
     bool utf16 = false;
     bool plain = EachChunk(path, block, LineEnd::Byte, look, [&](std::string_view chunk, bool first) {
         if (first && (chunk.starts_with("\xFF\xFE") || chunk.starts_with("\xFE\xFF"))) {
@@ -362,9 +394,15 @@ SourceLook LookAtSource(const std::filesystem::path& path, std::size_t block)
             chunk.remove_prefix(3);
             utf8Mark = true;
         }
-        utf8 = utf8 && Platform::IsValidUtf8(chunk);
+        if (utf8 && !Platform::IsValidUtf8(chunk)) {
+            utf8 = !cutSeen && CutUtf8Tail(chunk) > 0;
+            cutSeen = true;
+        } else if (cutSeen) {
+            utf8 = false;
+        }
         return true;
     });
+    look.cutCharacter = utf8 && cutSeen;
     if (look.unreadable || look.zero)
         return look;
     if (utf16) {
@@ -455,11 +493,16 @@ bool FeedTextSource(const std::filesystem::path& path, ImportResult& result,
     default:
         break;
     }
+    if (look.cutCharacter)
+        result.Warn(0, ImportLoss::Lost, kCutCharacter);
     LineChunks chunks(path, block, lineEnd);
     std::string_view chunk;
     for (bool first = true; chunks.Next(&chunk); first = false) {
         if (!charset) {
-            feed(chunk);
+            if (look.cutCharacter && !Platform::IsValidUtf8(chunk))
+                chunk.remove_suffix(CutUtf8Tail(chunk));
+            if (!chunk.empty())
+                feed(chunk);
             continue;
         }
         if (first && lineEnd != LineEnd::Byte)
@@ -509,7 +552,16 @@ std::optional<std::string> ReadSourceFile(const std::filesystem::path& path, Imp
 std::optional<std::string> DecodeSource(std::string_view bytes, ImportResult& result)
 {
     std::optional<std::string> text;
-    if (HasByteOrderMark(bytes) || Platform::IsValidUtf8(bytes)) {
+    const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+    const std::string_view afterMark = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+    bool utf8 = !utf16 && Platform::IsValidUtf8(afterMark);
+    if (!utf16 && !utf8)
+        if (const std::size_t cut = CutUtf8Tail(afterMark)) {
+            bytes.remove_suffix(cut);
+            utf8 = true;
+            result.Warn(0, ImportLoss::Lost, kCutCharacter);
+        }
+    if (utf16 || utf8 || HasByteOrderMark(bytes)) {
         text = Platform::DecodeTextFile(bytes);
     } else {
         // No mark and no UTF-8: the Windows code page of the program that
@@ -553,6 +605,7 @@ bool LineReader::Next(std::string_view* line)
     const void* cr = std::memchr(text_.data() + position_, '\r', newline_ - position_);
     const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text_.data()) : newline_;
     *line = text_.substr(position_, end - position_);
+    unended_ = end == text_.size();
     if (end == text_.size())
         position_ = end;
     else

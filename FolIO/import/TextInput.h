@@ -54,11 +54,14 @@ public:
     bool Next(std::string_view* line);
     // The number of the line Next gave last.
     std::size_t Number() const { return number_; }
+    // Whether the line Next gave last ended the text without a line end.
+    bool Unended() const { return unended_; }
 
 private:
     std::string_view text_;
     std::size_t position_ = 0;
     std::size_t number_ = 0;
+    bool unended_ = false;
     // Where the next "\n" from an earlier line's search is (npos: none yet).
     std::size_t newline_ = std::string_view::npos;
 };

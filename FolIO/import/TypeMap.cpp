@@ -1,5 +1,6 @@
 #include "FolIO/import/TypeMap.h"
 
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -15,19 +16,6 @@ bool SameText(std::string_view a, std::string_view b)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
-}
-
-bool HasItem(std::string_view list, std::string_view item)
-{
-    while (!list.empty()) {
-        const std::size_t end = list.find(';');
-        if (SameText(list.substr(0, end), item))
-            return true;
-        if (end == std::string_view::npos)
-            break;
-        list.remove_prefix(end + 1);
-    }
-    return false;
 }
 
 using Entry = std::pair<std::string_view, std::string_view>;
@@ -93,6 +81,22 @@ constexpr std::string_view kGeneralRisTypes[] = {
 
 } // namespace
 
+bool HasPublicationType(std::string_view publicationTypes, std::string_view type)
+{
+    while (!publicationTypes.empty()) {
+        const std::size_t end = std::min(publicationTypes.find(';'), publicationTypes.size());
+        std::string_view item = publicationTypes.substr(0, end);
+        while (!item.empty() && item.front() == ' ')
+            item.remove_prefix(1);
+        while (!item.empty() && item.back() == ' ')
+            item.remove_suffix(1);
+        if (SameText(item, type))
+            return true;
+        publicationTypes.remove_prefix(std::min(end + 1, publicationTypes.size()));
+    }
+    return false;
+}
+
 std::string_view LiteratureTypeOfRis(std::string_view referenceType)
 {
     for (const auto& [name, type] : kRisTypes)
@@ -106,9 +110,9 @@ std::string_view LiteratureTypeOfRis(std::string_view referenceType)
 
 std::string_view LiteratureTypeOfWebOfScience(std::string_view publicationType, std::string_view documentTypes)
 {
-    if (HasItem(documentTypes, "Proceedings Paper"))
+    if (HasPublicationType(documentTypes, "Proceedings Paper"))
         return kConferencePaperType;
-    if (HasItem(documentTypes, "Book Chapter"))
+    if (HasPublicationType(documentTypes, "Book Chapter"))
         return kBookChapterType;
     if (SameText(publicationType, "J"))
         return kJournalArticleType;
@@ -121,19 +125,20 @@ std::string_view LiteratureTypeOfWebOfScience(std::string_view publicationType, 
 
 std::string_view LiteratureTypeOfMedline(std::string_view publicationTypes)
 {
-    if (HasItem(publicationTypes, "Book Chapter"))
+    if (HasPublicationType(publicationTypes, "Book Chapter"))
         return kBookChapterType;
-    if (HasItem(publicationTypes, "Book"))
+    if (HasPublicationType(publicationTypes, "Book"))
         return kBookType;
-    if (HasItem(publicationTypes, "Congress") || HasItem(publicationTypes, "Clinical Conference") ||
-        HasItem(publicationTypes, "Consensus Development Conference") ||
-        HasItem(publicationTypes, "Consensus Development Conference, NIH"))
+    if (HasPublicationType(publicationTypes, "Congress") ||
+        HasPublicationType(publicationTypes, "Clinical Conference") ||
+        HasPublicationType(publicationTypes, "Consensus Development Conference") ||
+        HasPublicationType(publicationTypes, "Consensus Development Conference, NIH"))
         return kConferencePaperType;
-    if (HasItem(publicationTypes, "Newspaper Article"))
+    if (HasPublicationType(publicationTypes, "Newspaper Article"))
         return kNewspaperArticleType;
-    if (HasItem(publicationTypes, "Patent"))
+    if (HasPublicationType(publicationTypes, "Patent"))
         return kPatentType;
-    if (HasItem(publicationTypes, "Technical Report") || HasItem(publicationTypes, "Dataset"))
+    if (HasPublicationType(publicationTypes, "Technical Report") || HasPublicationType(publicationTypes, "Dataset"))
         return kGeneralType;
     return kJournalArticleType;
 }

@@ -19,6 +19,11 @@ constexpr std::string_view kPatentType = "{041D4F77-279E-4405-0007-4388361B9CFF}
 constexpr std::string_view kNewspaperArticleType = "{041D4F77-279E-4405-0008-4388361B9CFF}";
 constexpr std::string_view kWebPageType = "{041D4F77-279E-4406-0000-4388361B9CFF}";
 
+// True when the publication types ("Journal Article;Technical Report", as
+// a record's `PubType` joins them) hold the type; letter case and blanks
+// around the items are ignored.
+bool HasPublicationType(std::string_view publicationTypes, std::string_view type);
+
 // A RIS reference type ("JOUR", "CHAP"; also the long names some programs
 // write, "Journal Article", and the Chinese type names of Chinese exports,
 // "期刊"), letter case ignored. Empty for a type the map does not know.

@@ -60,6 +60,14 @@ void DatabaseImport::Store(std::vector<ImportRecord>& records)
     }
 }
 
+void DatabaseImport::MakeFolders(const std::vector<std::vector<std::string>>& folders)
+{
+    for (const std::vector<std::string>& path : folders) {
+        CheckCancel();
+        inserter_.MakeFolder(path, outcome_.issues);
+    }
+}
+
 ImportOutcome DatabaseImport::Commit()
 {
     inserter_.Flush();
@@ -89,7 +97,7 @@ void ImportBatches::Flush()
     stored_ += static_cast<std::int64_t>(batch_.size());
     batch_.clear();
     if (progress_)
-        progress_(stored_);
+        progress_(stored_, 0);
 }
 
 } // namespace FolIO

@@ -52,6 +52,9 @@ public:
 
     // The records' values are moved into the database.
     void Store(std::vector<ImportRecord>& records);
+    // Makes the folders below the target that a source lists (ImportResult::
+    // folders), those its records did not already make.
+    void MakeFolders(const std::vector<std::vector<std::string>>& folders);
     ImportOutcome Commit();
 
 private:

@@ -319,8 +319,10 @@ HRESULT PluginTask::RunImport(std::int32_t count, const ImportFilter* filter, co
         result.sink = &batches;
         try {
             source.Read(filter, manage_->Filters(), result);
-            if (!result.Failed())
+            if (!result.Failed()) {
                 batches.Flush();
+                import.MakeFolders(result.folders);
+            }
         } catch (const CComError& e) {
             if (e.Error() == E_ABORT)
                 throw;
@@ -363,6 +365,7 @@ HRESULT PluginTask::RunConfirmed(std::int32_t count, HWND owner)
     try {
         DatabaseImport import(ImportDatabase(), folder, manage_->Templates(), source.File(), cancel_);
         import.Store(result.records);
+        import.MakeFolders(result.folders);
         return Stored(import.Commit(), std::move(result.warnings), result.unlistedLosses);
     } catch (const CComError& e) {
         if (e.Error() == E_ABORT)

@@ -330,15 +330,7 @@ std::string RecordInserter::StoredName(std::int32_t parent, const std::string& n
         const auto [it, added] = claimed_.try_emplace({parent, stored}, name);
         if (added || it->second == name)
             break;
-        const std::string suffix = " (" + std::to_string(n) + ")";
-        std::string cut = base;
-        while (!cut.empty() && FolderNameRefusal(cut + suffix)) {
-            while (!cut.empty() && (static_cast<unsigned char>(cut.back()) & 0xC0) == 0x80)
-                cut.pop_back();
-            if (!cut.empty())
-                cut.pop_back();
-        }
-        stored = cut + suffix;
+        stored = NumberedFolderName(base, n);
     }
     if (stored != name && renamed_.insert({parent, name}).second)
         issues.push_back({line, ImportLoss::Corrected,

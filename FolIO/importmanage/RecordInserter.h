@@ -56,6 +56,11 @@ public:
     // Stores the record and returns its LIID. The record's field values and
     // note are moved into the database.
     std::int32_t Insert(ImportRecord& record, std::vector<ImportIssue>& issues);
+    // Makes the folder of a chain of names below the target when missing.
+    void MakeFolder(const std::vector<std::string>& path, std::vector<ImportIssue>& issues)
+    {
+        FolderOf(path, 0, issues);
+    }
     // Writes the folder links still collected. Call before committing.
     void Flush();
     // The files copied into the attachment folder so far, for the caller to

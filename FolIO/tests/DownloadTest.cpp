@@ -561,24 +561,74 @@ TEST_F(DownloadTest, ARedirectFromOutsideNeverReachesTheUsersOwnMachine) {
   }
 }
 
-TEST(DownloadAddresses, TheUsersMachineAndNetworkByAddress) {
+// One row per range of the IANA special-purpose registries (and multicast,
+// site-local), each at an edge of its range, and the global addresses just
+// beside them: only those may be reached by a redirect from outside.
+TEST(DownloadAddresses, OnlyGlobalAddressesAreOutside) {
+  constexpr AddressKind own = AddressKind::kOwnMachine;
+  constexpr AddressKind local = AddressKind::kLocalNetwork;
+  constexpr AddressKind outside = AddressKind::kOutside;
   const struct {
+    const char* label;
     const char* ip;
     AddressKind kind;
   } cases[] = {
-      {"127.0.0.1", AddressKind::kOwnMachine},     {"127.8.9.10", AddressKind::kOwnMachine},
-      {"::1", AddressKind::kOwnMachine},           {"::ffff:127.0.0.1", AddressKind::kOwnMachine},
-      {"10.1.2.3", AddressKind::kLocalNetwork},    {"172.16.0.1", AddressKind::kLocalNetwork},
-      {"172.31.255.255", AddressKind::kLocalNetwork}, {"192.168.1.1", AddressKind::kLocalNetwork},
-      {"169.254.169.254", AddressKind::kLocalNetwork}, {"100.64.0.1", AddressKind::kLocalNetwork},
-      {"0.0.0.0", AddressKind::kLocalNetwork},     {"::", AddressKind::kLocalNetwork},
-      {"fe80::1", AddressKind::kLocalNetwork},     {"fd00::1", AddressKind::kLocalNetwork},
-      {"::ffff:192.168.0.1", AddressKind::kLocalNetwork}, {"not an address", AddressKind::kLocalNetwork},
-      {"172.32.0.1", AddressKind::kOutside},       {"172.15.0.1", AddressKind::kOutside},
-      {"8.8.8.8", AddressKind::kOutside},          {"100.128.0.1", AddressKind::kOutside},
-      {"2001:db8::1", AddressKind::kOutside},      {"::ffff:8.8.8.8", AddressKind::kOutside},
+      {"loopback", "127.0.0.1", own},
+      {"loopback, last", "127.255.255.255", own},
+      {"this network", "0.0.0.0", local},
+      {"this network, last", "0.255.255.255", local},
+      {"private 10/8", "10.1.2.3", local},
+      {"shared", "100.64.0.1", local},
+      {"shared, last", "100.127.255.255", local},
+      {"beside shared", "100.128.0.1", outside},
+      {"link-local", "169.254.169.254", local},
+      {"private 172.16/12", "172.16.0.1", local},
+      {"private 172.16/12, last", "172.31.255.255", local},
+      {"below 172.16/12", "172.15.0.1", outside},
+      {"above 172.16/12", "172.32.0.1", outside},
+      {"IETF protocol assignments", "192.0.0.8", local},
+      {"documentation TEST-NET-1", "192.0.2.1", local},
+      {"6to4 relay anycast", "192.88.99.1", local},
+      {"private 192.168/16", "192.168.1.1", local},
+      {"benchmarking", "198.18.0.1", local},
+      {"benchmarking, last", "198.19.255.255", local},
+      {"beside benchmarking", "198.20.0.1", outside},
+      {"documentation TEST-NET-2", "198.51.100.7", local},
+      {"documentation TEST-NET-3", "203.0.113.9", local},
+      {"multicast", "224.0.0.251", local},
+      {"multicast, last", "239.255.255.255", local},
+      {"reserved", "240.0.0.1", local},
+      {"broadcast", "255.255.255.255", local},
+      {"global IPv4", "8.8.8.8", outside},
+      {"global IPv4 below multicast", "223.255.255.255", outside},
+      {"IPv6 loopback", "::1", own},
+      {"IPv6 unspecified", "::", local},
+      {"IPv4-mapped loopback", "::ffff:127.0.0.1", own},
+      {"IPv4-mapped private", "::ffff:192.168.0.1", local},
+      {"IPv4-mapped global", "::ffff:8.8.8.8", outside},
+      {"IPv4-compatible", "::10.0.0.1", local},
+      {"NAT64 with a private IPv4", "64:ff9b::10.0.0.1", local},
+      {"NAT64 with loopback", "64:ff9b::7f00:1", own},
+      {"NAT64 with a global IPv4", "64:ff9b::8.8.8.8", outside},
+      {"NAT64 for local use", "64:ff9b:1::1", local},
+      {"discard-only", "100::1", local},
+      {"IETF protocol assignments, Teredo", "2001::1", local},
+      {"IETF protocol assignments, last", "2001:1ff:ffff::1", local},
+      {"beside IETF protocol assignments", "2001:200::1", outside},
+      {"documentation 2001:db8::/32", "2001:db8::1", local},
+      {"documentation 3fff::/20", "3fff:fff::1", local},
+      {"beside documentation 3fff::/20", "3fff:1000::1", outside},
+      {"segment routing", "5f00::1", local},
+      {"unique local", "fd00::1", local},
+      {"unique local, first", "fc00::1", local},
+      {"link-local", "fe80::1", local},
+      {"site-local", "fec0::1", local},
+      {"site-local, last", "feff:ffff::1", local},
+      {"multicast", "ff02::1", local},
+      {"global IPv6", "2606:4700::1111", outside},
+      {"not an address", "not an address", local},
   };
-  for (const auto& c : cases) EXPECT_EQ(KindOfAddress(c.ip), c.kind) << c.ip;
+  for (const auto& c : cases) EXPECT_EQ(KindOfAddress(c.ip), c.kind) << c.label << ": " << c.ip;
 }
 
 TEST_F(DownloadTest, ProxyTypesSeenByTheirPeers) {
@@ -782,10 +832,11 @@ TEST_F(DownloadTest, MultipartBodyByteForByte) {
   EXPECT_EQ(length, 0);
   EXPECT_EQ(download.HttpPostMultiFile(Peer().Url("/upload?500&0"), nullptr, fields, {}, buffer, &length), 0);
   EXPECT_EQ(ErrorManager::GetErrorText(), "服务器内部错误");
-  // A reply cut short fails the upload, said as an upload's failure.
+  // A reply cut short after the whole request went fails the upload, said
+  // as the answer's failure, not as data that did not go.
   length = sizeof buffer;
   EXPECT_NE(download.HttpPostMultiFile(Peer().Url("/cut"), nullptr, fields, {}, buffer, &length), 200);
-  EXPECT_EQ(download.GetErrorText(), "上传的数据不完整，连接已断开");
+  EXPECT_EQ(download.GetErrorText(), "数据已全部上传，但服务器的应答不完整，连接已断开");
 
   // A file that cannot be read: nothing is sent.
   const auto sent = Peer().Requests().size();

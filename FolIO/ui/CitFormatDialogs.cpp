@@ -39,7 +39,7 @@ HRESULT CitFormatDialogs::ChooseFormat(ICitFormats* formats, std::int32_t* chose
         return E_POINTER;
     *chosen = -1;
     return EngineCall(kSource, [&]() -> HRESULT {
-        CitFormatChooserDlg dialog(DialogParent(HWND()), NamesOf(formats));
+        CitFormatChooserDlg dialog(MainDialogParent(), NamesOf(formats));
         if (dialog.ShowModal() != wxID_OK)
             return S_FALSE;
         *chosen = dialog.Chosen();
@@ -52,7 +52,7 @@ HRESULT CitFormatDialogs::ShowManager(ICitFormats* formats, bool editable, std::
     if (!listed)
         return E_POINTER;
     return EngineCall(kSource, [&]() -> HRESULT {
-        CitFormatManagerDlg dialog(DialogParent(HWND()), NamesOf(formats), *listed, editable);
+        CitFormatManagerDlg dialog(MainDialogParent(), NamesOf(formats), *listed, editable);
         if (dialog.ShowModal() != wxID_OK)
             return S_FALSE;
         *listed = dialog.Listed();

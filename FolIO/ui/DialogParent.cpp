@@ -28,8 +28,11 @@ wxWindow* DialogParent(HWND owner)
         for (wxWindow* top : wxTopLevelWindows)
             if (wxWindow* found = FindAttached(top, owner))
                 return found;
-    if (wxWindow* active = wxGetActiveWindow())
-        return wxGetTopLevelParent(active);
+    return MainDialogParent();
+}
+
+wxWindow* MainDialogParent()
+{
     return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
 }
 

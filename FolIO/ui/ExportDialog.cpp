@@ -41,7 +41,7 @@ HRESULT ExportDialog::ShowDialog(IUnknownCollection* plugins, std::int32_t expor
     return EngineCall(kExportDialogSource, [&]() -> HRESULT {
         if (!HasWindowSystem())
             throw CComError(E_UNEXPECTED, "没有窗口系统，无法导出");
-        ExportDlg dialog(DialogParent(HWND()), EntriesOf(plugins), exportType, scope);
+        ExportDlg dialog(MainDialogParent(), EntriesOf(plugins), exportType, scope);
         if (dialog.ShowModal() != wxID_OK)
             return S_FALSE;
         *choice = dialog.Choice();

@@ -72,10 +72,11 @@ constexpr UINT WM_QUERY_STOP_TASKS = WM_USER + 156;
 // --- record editor (window 4) -------------------------------------------
 
 // Whoever leaves the record (the database switch, the record change, 新建,
-// the close), to the record editor: a changed record is offered for saving.
-// Answers 1 when the change is safe (stored, or dropped by the user), 0 when
-// the user cancels or the save did not store: the caller then stays. wParam
-// names the question (LeaveRecordQuestion), lParam 0.
+// the close), to the record editor, and to the note pane and the note
+// dialog (LeaveRecord.h asks all three): a changed record or note is offered
+// for saving. Answers 1 when the change is safe (stored, or dropped by the
+// user), 0 when the user cancels or the save did not store: the caller then
+// stays. wParam names the question (LeaveRecordQuestion), lParam 0.
 constexpr UINT WM_CAN_LEAVE_RECORD = WM_USER + 110;
 enum LeaveRecordQuestion : WPARAM {
   // "是否保存您正在编辑的内容？" (询问, 是/否/取消)

@@ -44,5 +44,6 @@ private:
 };
 
 // The box text of an export that wrote its file: "导出完成", with the lines
-// of what the file holds otherwise than the database (IExportManage::GetExportNotes).
+// of its finish notice (IExportManage::GetExportNotes): a 取消 that came once
+// the file was whole, what the file holds otherwise than the database.
 std::string ExportDoneText(IExportManage* manage);

@@ -396,7 +396,7 @@ bool CSysManager::IsUpdateServerRunning() const
     return instance.Open(std::string(kUpdateServerInstance) + "__Runing__");
 }
 
-IUnknown* CSysManager::GetUpdateManager(bool start)
+IUnknown* CSysManager::GetUpdateManager(bool start, std::string* failure)
 {
     const bool running = IsUpdateServerRunning();
     if (!running)
@@ -405,15 +405,20 @@ IUnknown* CSysManager::GetUpdateManager(bool start)
         return m_pUpdateManager.Get();
 
     const auto program = m_programFolder / "FolAtUpd";
+    // The connection's own cause when the server ran but did not answer.
+    std::string cause;
     if (running || (hooks_.startUpdateServer && hooks_.startUpdateServer(program))) {
         CComPtr<IUnknown> manager;
         if (SUCCEEDED(CreateInstance(SysManagerClasses::UpdateManager, &manager)) && manager) {
             m_pUpdateManager = manager;
             return m_pUpdateManager.Get();
         }
-        TakeErrorInfo();
+        cause = TakeErrorInfo().value_or(ErrorInfo{}).description;
+        if (cause.empty())
+            cause = "自动更新程序没有应答";
     }
-    SetLastErrorText("无法运行自动更新程序：%s", program.c_str());
+    if (failure)
+        *failure = "无法运行自动更新程序：" + program.string() + (cause.empty() ? "" : "（" + cause + "）");
     return nullptr;
 }
 

@@ -127,8 +127,9 @@ public:
 
     // The auto-update server's manager, or null; the manager keeps the
     // reference. Without `start` only an object obtained before is given,
-    // and only while the server still runs.
-    IUnknown* GetUpdateManager(bool start);
+    // and only while the server still runs. A server that could not be
+    // started leaves why in `failure`, when given.
+    IUnknown* GetUpdateManager(bool start, std::string* failure = nullptr);
     bool IsUpdateServerRunning() const;
 
     // Write the template collection with its changes to the user's copy of

@@ -10,6 +10,7 @@
 
 #include "FolIO/PasswordHash.h"
 #include "FolIO/DatabaseFileCheck.h"
+#include "Folivex/core/LeaveRecord.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SchemaUpgrade.h"
 #include "Folivex/core/SysManagerOpen.h"
@@ -129,7 +130,7 @@ public:
 private:
     bool OldDatabaseMayGo() const
     {
-        return WindowAgrees(WindowNumbers::EditHtmView, WM_CAN_LEAVE_RECORD)
+        return MayLeaveShownRecord(kLeaveEditing)
             && WindowAgrees(WindowNumbers::MainFrame, WM_QUERY_STOP_TASKS);
     }
 

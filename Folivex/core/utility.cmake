@@ -1,4 +1,5 @@
 target_sources(folivex_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/LeaveRecord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListenerToken.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameServices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordsUpdated.cpp
@@ -10,6 +11,7 @@ list(APPEND CORE_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/ListenerTokenTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/LinkFolderTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/RecordsUpdatedTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/LeaveRecordTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/UndoRecordTest.cpp
   ${CMAKE_SOURCE_DIR}/FolIO/tests/UserTableFixture.cpp
   ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp)

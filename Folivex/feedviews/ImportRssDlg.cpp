@@ -1,6 +1,8 @@
 #include "Folivex/feedviews/ImportRssDlg.h"
 #include "SRC/WxText.h"
 
+#include <filesystem>
+
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
@@ -139,7 +141,9 @@ void CImportRssDlg::ImportRow(std::size_t row, wxTreeItemId parent)
         return;
     const wxTreeItemId target = tree_->GetImportTarget(parent);
     if (!rows_[row].info.IsGroup) {
-        tree_->ImportChannel(rows_[row].info, target);
+        const wxTreeItemId group = tree_->HoldsChannels(target) ? target : FileGroup();
+        if (group.IsOk() && tree_->ImportChannel(rows_[row].info, group))
+            ++imported_;
         return;
     }
     const wxTreeItemId group = tree_->ImportGroup(rows_[row].info.Title, target);
@@ -148,6 +152,15 @@ void CImportRssDlg::ImportRow(std::size_t row, wxTreeItemId parent)
     for (std::size_t child = row + 1; child < rows_.size(); ++child)
         if (ticks_[child].parent == static_cast<int>(row))
             ImportRow(child, group);
+}
+
+wxTreeItemId CImportRssDlg::FileGroup()
+{
+    if (!fileGroup_.IsOk()) {
+        std::string name = std::filesystem::path(loadedPath_).stem().string();
+        fileGroup_ = tree_->ImportGroup(name.empty() ? std::string("导入的频道") : name, tree_->GetRootItem());
+    }
+    return fileGroup_;
 }
 
 bool CImportRssDlg::ReadyToImport()
@@ -173,6 +186,8 @@ bool CImportRssDlg::ImportTicked()
     ClearSessionAnswer("ChannelGroupExist");
     if (!ReadyToImport())
         return false;
+    imported_ = 0;
+    fileGroup_ = wxTreeItemId();
     for (std::size_t row = 0; row < rows_.size(); ++row)
         if (ticks_[row].parent == -1)
             ImportRow(row, wxTreeItemId());

@@ -34,7 +34,12 @@ public:
     bool LoadFile(const std::string& path);
     // The import of OK, without closing: false when there is nothing to
     // import yet (a path typed in the box is read into the list instead).
+    // Channels at the file's top level imported while the tree's root is
+    // the target go to a group named after the file: the root holds no
+    // channels.
     bool ImportTicked();
+    // The channels the last import added.
+    int ImportedCount() const { return imported_; }
     wxTreeListCtrl* Report() const { return report_; }
 
 private:
@@ -52,6 +57,8 @@ private:
     // not yet the ticked outlines of the file the path box names.
     bool ReadyToImport();
     void ImportRow(std::size_t row, wxTreeItemId parent);
+    // The group for channels that would go to the root, made on first use.
+    wxTreeItemId FileGroup();
     int RowOf(wxTreeListItem item) const;
 
     CRssFolderView* tree_;
@@ -61,4 +68,6 @@ private:
     wxTreeListCtrl* report_;
     std::vector<Row> rows_;
     std::vector<FeedViewRules::TickNode> ticks_;
+    int imported_ = 0;
+    wxTreeItemId fileGroup_;
 };

@@ -244,7 +244,9 @@ void CRssFolderCommands::OnNewChannel()
     OutlineInfo info;
     info.Title = dialog.ChannelTitle();
     info.XmlUrl = dialog.ChannelAddress();
-    tree_.ImportChannel(info, tree_.GetImportTarget(wxTreeItemId()));
+    // The dialog checked the address and the name; a channel already
+    // there or refused by the engine is said by ImportChannel itself.
+    (void)tree_.ImportChannel(info, tree_.GetImportTarget(wxTreeItemId()));
 }
 
 void CRssFolderCommands::OnProperties()
@@ -418,6 +420,11 @@ void CRssFolderCommands::OnRssImport()
 {
     tree_.namingChannel_ = false;
     CImportRssDlg dialog(&tree_, &tree_);
-    if (dialog.ShowModal() == wxID_OK)
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    // Channels already there or refused were said one by one as they came.
+    if (dialog.ImportedCount() > 0)
         ShowMessageBox("", "导入完成", "", &tree_, "消息", MB_OK | MB_ICONINFORMATION);
+    else
+        ShowMessageBox("", "没有导入任何频道。", "", &tree_, "消息", MB_OK | MB_ICONWARNING);
 }

@@ -413,13 +413,18 @@ wxTreeItemId CRssFolderView::GetImportTarget(wxTreeItemId item)
     return item;
 }
 
-void CRssFolderView::ImportChannel(const OutlineInfo& info, wxTreeItemId parent)
+bool CRssFolderView::HoldsChannels(wxTreeItemId item) const
 {
-    if (!parent.IsOk())
-        return;
+    const FeedNode* node = item.IsOk() ? FindNode(item) : nullptr;
+    return node && node->Kind == 0 && node->FolderObject;
+}
+
+bool CRssFolderView::ImportChannel(const OutlineInfo& info, wxTreeItemId parent)
+{
+    // The callers pass a group and an address the user saw accepted.
+    if (!HoldsChannels(parent) || !FeedAddressRefusal(info.XmlUrl).empty())
+        return false;
     FeedNode& group = Node(parent);
-    if (!group.FolderObject || !FeedAddressRefusal(info.XmlUrl).empty())
-        return;
     CComPtr<IRssChannel> channel;
     const HRESULT hr = group.FolderObject->AppendChannel(info.Title, info.XmlUrl, &channel);
     if (hr == RssLib::RSS_E_DUPLICATE) {
@@ -428,11 +433,11 @@ void CRssFolderView::ImportChannel(const OutlineInfo& info, wxTreeItemId parent)
         else
             ShowMessageBox("ChannelExist", "RSS地址 " + info.XmlUrl + " 已经存在，添加未能成功。", "", this, "提示",
                            MB_OK | MB_ICONINFORMATION | MB_DONT_ASK_AGAIN);
-        return;
+        return false;
     }
     if (FAILED(hr)) {
         ReportFailure("CRssFolderView::ImportChannel", this);
-        return;
+        return false;
     }
     channel->put_HtmlUrl(info.HtmlUrl);
     channel->put_Description(info.Description);
@@ -440,6 +445,7 @@ void CRssFolderView::ImportChannel(const OutlineInfo& info, wxTreeItemId parent)
     channel->put_ItemMax(static_cast<ULONG>(std::max(info.ItemMax, 0)));
     AddChannelItem(channel, parent, false);
     Expand(parent);
+    return true;
 }
 
 wxTreeItemId CRssFolderView::ImportGroup(const std::string& title, wxTreeItemId parent)

@@ -45,9 +45,13 @@ public:
     // Operations of the import dialog. A channel keeps the outline's
     // interval and item limit; one of an address other than http(s) is not
     // added. ImportGroup answers the group of that name under `parent` when
-    // there is one, else a new one.
+    // there is one, else a new one. ImportChannel is true when it added the
+    // channel; a refusal the user did not read already is said.
     wxTreeItemId GetImportTarget(wxTreeItemId item);
-    void ImportChannel(const OutlineInfo& info, wxTreeItemId parent);
+    // Whether `item` is a group, the only place a channel can go (the root
+    // holds groups alone).
+    bool HoldsChannels(wxTreeItemId item) const;
+    bool ImportChannel(const OutlineInfo& info, wxTreeItemId parent);
     wxTreeItemId ImportGroup(const std::string& title, wxTreeItemId parent);
     void GetChildItemTexts(wxTreeItemId item, std::vector<std::string>& texts) const;
     // The new-channel dialog's check against the target group's names.

@@ -95,7 +95,10 @@ target_sources(folivex_services PRIVATE
   ${_services}/freefile/CnkiPage.cpp
   ${_services}/freefile/DownloadPdfDirect.cpp
   ${_services}/freefile/FreeFileRules.cpp
+  ${_services}/freefile/WholePdf.cpp
   ${_services}/freefile/DownFreeFile.cpp)
+pkg_check_modules(SERVICES_POPPLER REQUIRED IMPORTED_TARGET poppler-cpp)
+target_link_libraries(folivex_services PRIVATE PkgConfig::SERVICES_POPPLER)
 target_sources(folivex_services_ui PRIVATE ${_services}/freefile/DownFreeFileDlg.cpp)
 folivex_add_test(NAME freefile_tests
   SOURCES ${_services}/freefile/tests/CnkiPageTest.cpp

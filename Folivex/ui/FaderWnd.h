@@ -1,32 +1,39 @@
 #pragma once
-// Fades a closing window out: a copy of it whose opacity drops to nothing
-// over the fade time, while the window itself is destroyed at once.
+// Fades a window out in place: the window's own opacity drops to nothing
+// over the fade time and it is hidden at the end. The window keeps its own
+// look and shape while it fades; no second window stands over it (a copy
+// read back from the screen showed whatever the display held there, under
+// a compositing manager often a black rectangle).
 //
-//   new CFaderWnd(tip, 2000, 255);
-//   tip->Destroy();
+//   fader_.Start(tip, 2000, 255);   // a member of the window, or its owner
 //
-// The fader destroys itself at the end. Where the window system cannot make
-// a window see-through (no compositing manager) it goes at once and the
-// window simply vanishes. It never keeps the focus.
+// Where the window system cannot make a window see-through (no compositing
+// manager) the window is hidden at once. The window never takes the focus
+// for it.
 
-#include <wx/bitmap.h>
-#include <wx/frame.h>
+#include <optional>
+
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include "Folivex/ui/FadeSchedule.h"
 
-class CFaderWnd : public wxFrame {
+class wxTopLevelWindow;
+
+class CFaderWnd {
  public:
-  CFaderWnd(wxWindow* window, int fadeTime, int startOpacity);
+  CFaderWnd();
+  CFaderWnd(const CFaderWnd&) = delete;
+  CFaderWnd& operator=(const CFaderWnd&) = delete;
+
+  void Start(wxTopLevelWindow* window, int fadeTime, int startOpacity);
+  bool IsFading() const { return timer_.IsRunning(); }
 
  private:
   void OnTick();
-  void OnPaint(wxPaintEvent& event);
-  void OnActivate(wxActivateEvent& event);
+  void Finish();
 
-  CFadeSchedule schedule_;
-  wxBitmap copy_;
+  std::optional<CFadeSchedule> schedule_;
   wxTimer timer_;
-  wxWeakRef<wxWindow> focus_;
+  wxWeakRef<wxTopLevelWindow> window_;
 };

@@ -16,8 +16,8 @@
 
 namespace {
 
-// The progress bar moves one step per tick and starts again after 100, so a
-// sweep takes about five seconds whatever the work.
+// Until the work says how far it is, the progress bar moves one step per
+// tick and starts again after 100, so a sweep takes about five seconds.
 constexpr int kProgressTickMs = 50;
 constexpr int kProgressEnd = 100;
 
@@ -61,6 +61,14 @@ class CWaitBoxWindow : public wxFrame {
   void SetLine(const std::string& text) {
     text_->SetLabelText(wxString::FromUTF8(text.c_str()));
     text_->Update();
+  }
+
+  // The bar stops sweeping and shows the share of the work done.
+  void SetShare(int share) {
+    if (!progress_) return;
+    timer_.Stop();
+    progress_->SetValue(std::clamp(share, 0, kProgressEnd));
+    progress_->Update();
   }
 
  private:
@@ -108,6 +116,19 @@ void CWaitBox::SetCancel(std::function<void()> cancel) {
   if (wxWindow* button = box_->FindWindow(kCancelId)) button->Disable();
 }
 
+void CWaitBox::SetProgress(std::int64_t done, std::int64_t total) {
+  if (total <= 0) return;
+  const int share = static_cast<int>(std::clamp<std::int64_t>(done, 0, total) * kProgressEnd / total);
+  {
+    std::lock_guard lock(mutex_);
+    shareRequest_ = share;
+  }
+  if (wxIsMainThread())
+    ApplyRequests();
+  else
+    wxWakeUpIdle();
+}
+
 void CWaitBox::Show() {
   {
     std::lock_guard lock(mutex_);
@@ -135,12 +156,20 @@ void CWaitBox::Hide() {
 void CWaitBox::ApplyRequests() {
   std::optional<std::string> text;
   std::optional<bool> show;
+  std::optional<int> share;
   {
     std::lock_guard lock(mutex_);
     text.swap(textRequest_);
     show.swap(showRequest_);
+    share.swap(shareRequest_);
   }
   auto* box = static_cast<CWaitBoxWindow*>(box_.get());
+  if (share) {
+    if (box)
+      box->SetShare(*share);
+    else
+      keptShare_ = share;
+  }
   if (text) {
     if (box)
       box->SetLine(*text);
@@ -164,6 +193,8 @@ void CWaitBox::CreateBox() {
   box_ = box;
   if (!keptText_.empty()) box->SetLine(keptText_);
   keptText_.clear();
+  if (keptShare_) box->SetShare(*keptShare_);
+  keptShare_.reset();
   if (!threaded_) return;
   bool hidden = false;
   {
@@ -214,7 +245,9 @@ void CWaitBox::Close() {
   }
   SetBusyCursor(false);
   keptText_.clear();
+  keptShare_.reset();
   std::lock_guard lock(mutex_);
   textRequest_.reset();
   showRequest_.reset();
+  shareRequest_.reset();
 }

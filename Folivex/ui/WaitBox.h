@@ -1,7 +1,8 @@
 #pragma once
 // The wait indicator for an operation that blocks its window: the wait
 // cursor, the owner window disabled, and a small borderless box with one line
-// of text and, in the threaded form, a sweeping progress bar.
+// of text and, in the threaded form, a progress bar that sweeps until the
+// work says how far it is (SetProgress).
 //
 // Windows live on the user-interface thread only, so the long work moves
 // instead: Run executes it on a worker while the user-interface thread keeps
@@ -19,6 +20,7 @@
 // windows; SetText, Show and Hide may be called from it.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -52,6 +54,9 @@ class CWaitBox {
   // before Run. An empty `cancel` takes the button back (disabled when the
   // box is up already), for a wait that goes on past what can be cancelled.
   void SetCancel(std::function<void()> cancel);
+  // The bar shows `done` of `total` from here on instead of sweeping; kept
+  // until the box exists. Callable from the work.
+  void SetProgress(std::int64_t done, std::int64_t total);
   void Show();
   void Hide();
   // Ends everything: a box not shown yet never shows, the owner is enabled
@@ -87,13 +92,16 @@ class CWaitBox {
   bool closed_ = false;
   std::chrono::steady_clock::time_point showAt_;
   wxWeakRef<wxWindow> box_;
-  // The text for a box that does not exist yet.
+  // The text and the bar's value for a box that does not exist yet.
   std::string keptText_;
+  std::optional<int> keptShare_;
   std::function<void()> cancel_;
 
   // Requests from any thread, applied on the user-interface thread.
   std::mutex mutex_;
   std::optional<std::string> textRequest_;
   std::optional<bool> showRequest_;
+  // The bar's value in hundredths asked for by SetProgress.
+  std::optional<int> shareRequest_;
   bool hidden_ = false;
 };

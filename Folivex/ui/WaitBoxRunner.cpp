@@ -12,15 +12,17 @@ namespace {
 constexpr int kDelayMs = 500;
 
 // Work that reports progress shows `progressText` of its count instead of
-// `text`.
+// `text`; work that knows its total has its share on the bar.
 EngineWorkRunner WaitBoxRunner(wxWindow* owner, std::string text,
                                std::function<std::string(std::int64_t done)> progressText = {}) {
   return [owner, text = std::move(text), progressText = std::move(progressText)](const EngineWork& work) {
     CWaitBox wait(owner, true, kDelayMs);
     wait.SetText(text);
     if (work.cancel) wait.SetCancel(work.cancel);
-    EngineWork::Progress progress;
-    if (progressText) progress = [&wait, &progressText](std::int64_t done) { wait.SetText(progressText(done)); };
+    const EngineWork::Progress progress = [&wait, &progressText](std::int64_t done, std::int64_t total) {
+      if (progressText) wait.SetText(progressText(done));
+      wait.SetProgress(done, total);
+    };
     wait.Run([&] { work.run(progress); });
     wait.Close();
   };

@@ -9,7 +9,7 @@
 
 class wxWindow;
 
-// "正在导出题录，请稍候……".
+// "正在导出题录，请稍候……", the bar showing how much of the file is written.
 EngineWorkRunner ExportWaitBox(wxWindow* owner);
 // "正在导入题录，请稍候……", then the count of the records imported so far.
 EngineWorkRunner ImportWaitBox(wxWindow* owner);

@@ -67,6 +67,7 @@ add_library(folivex_ui_ui STATIC
   ${_ui}/ToolbarItemRect.cpp
   ${_ui}/WaitBox.cpp
   ${_ui}/WaitBoxRunner.cpp
+  ${_ui}/WindowBackdrop.cpp
   ${_ui}/controls/CheckComboBox.cpp
   ${_ui}/controls/CustomizeToolBar.cpp
   ${_ui}/controls/DateBox.cpp

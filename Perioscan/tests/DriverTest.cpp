@@ -366,6 +366,54 @@ TEST_F(PerioscanDriverTest, AnErrorAnswerOfTheSiteIsNamed)
     search->Destroy();
 }
 
+// 手动更新 against a site that answers 500 or refuses the connection: the
+// update says the site's failure at once, never that there was nothing to
+// update.
+TEST_F(PerioscanDriverTest, ARecordUpdateAtAFailingSiteSaysTheSitesFailure)
+{
+    std::string dead;
+    {
+        Folivex::Test::LoopbackHttpServer gone;
+        gone.Start();
+        dead = gone.BaseUrl();
+    }
+    const struct {
+        const char* what;
+        int status;
+        std::string site;
+        const char* cause;
+    } cases[] = {
+        {"an error answer", 500, pages.Base(), "服务器内部错误"},
+        {"a refused connection", 200, dead, kSiteLoadFailedText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SiteSettings site;
+        site.status = c.status;
+        pages.Set(site);
+        PointSiteTo(c.site);
+        windows->errors.clear();
+        const CComPtr<IPluginTask> task = SearchTask();
+        task->PutValue(std::string(TaskValue::kSearchType), Variant::Integer(VT_INT, kModeUpdateWithUser));
+        task->PutValue(std::string(TaskValue::kDefaultTitle), Variant("癌"));
+        task->PutValue(std::string(TaskValue::kPdfUpdateId), Variant("1"));
+        const CComPtr<PerioscanSearch> search = NewSearch(task.Get(), kModeUpdateWithUser);
+        // As the list's 手动更新 runs it, on a worker thread of its own.
+        std::atomic<bool> done{false};
+        std::thread update([&] {
+            EXPECT_EQ(search->UpdateRecords(), S_OK);
+            done = true;
+        });
+        const bool ended = Wait([&] { return done.load(); });
+        update.join();
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(windows->messages, std::vector<std::string>{});
+        EXPECT_EQ(windows->errors, std::vector<std::string>{SiteFailureText(c.site, c.cause)});
+        EXPECT_FALSE(windows->waitBoxOpen);
+        search->Destroy();
+    }
+}
+
 TEST_F(PerioscanDriverTest, ADeadServerADrippingPageAndADrippingExportEachEndWithAFailure)
 {
     const CComPtr<PerioscanSearch> search = NewSearch(SearchTask().Get());

@@ -10,6 +10,7 @@
 #include "Perioscan/NSearchSetting.h"
 #include "Perioscan/PerioscanPlugin.h"
 #include "Platform/MemoryStream.h"
+#include "SRC/tests/TraceLogTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,22 @@ TEST_F(PerioscanLibrary, TheEngineLoadsOnePluginWithItsIdAndMakesDownLoadBesideT
     CComPtr<IPlugin> asPlugin = plugin.QueryInterface<IPlugin>();
     EXPECT_EQ(static_cast<IPlugin*>(plugin.Get()), asPlugin.Get());
     EXPECT_TRUE(plugin.QueryInterface<IOnlineSearchSupport>());
+}
+
+// The library is loaded with no window of its own: a download folder that
+// cannot be made (a file stands in its place) is said in the log, with the
+// folder and the system's cause, and the plug-in still loads.
+TEST_F(PerioscanLibrary, ADownLoadFolderThatCannotBeMadeIsLoggedWithItsCause)
+{
+    home.WriteFile("DownLoad", "not a folder");
+    ASSERT_TRUE(LoadedPlugin());
+    const std::string expected = "无法创建文件夹“" + (home.Path() / "DownLoad").string() +
+                                 "”：同名的文件占用了这个位置。检索结果的下载文件将无法保存";
+    std::vector<std::string> said;
+    for (const std::string& record : TraceLogTest::SplitRecords(TraceLogTest::CurrentLogText()))
+        if (TraceLogTest::DetailValue(record, "Function") == "GetPlugins")
+            said.push_back(record.substr(0, record.find('\n')) + " [" + TraceLogTest::DetailValue(record, "Level") + "]");
+    EXPECT_EQ(said, std::vector<std::string>{expected + " [Warning]"});
 }
 
 TEST(PerioscanPlugin, AnswersTheContractsFixedValues)

@@ -7,6 +7,7 @@
 #include "FolIO/importmanage/IImportWindows.h"
 #include "FolIO/plugin/TaskValues.h"
 #include "FolIO/ui/IFolderChooser.h"
+#include "Perioscan/RecordUpdate.h"
 #include "Perioscan/tests/SearchFixture.h"
 #include "Platform/ClassRegistry.h"
 
@@ -184,7 +185,37 @@ TEST_F(RecordUpdateTest, AStalledUpdateEndsByTheWaitBoxOrItsLimit)
         EXPECT_EQ(site->open, 0);
         EXPECT_FALSE(windows->waitBoxOpen);
         EXPECT_EQ(Text(record.Get(), Variant(std::int32_t{59})), "<b>标题2</b>");
+        // Stopped by the user: nothing to say; at the limit: the site
+        // did not answer in time, never "nothing to update".
+        EXPECT_TRUE(windows->messages.empty());
+        EXPECT_EQ(windows->errors, userStops ? std::vector<std::string>{}
+                                             : std::vector<std::string>{SiteFailureText(PeriodicalSiteAddress(),
+                                                                                        kSiteTimeoutText)});
+        windows->errors.clear();
     }
+}
+
+// The site fails (an error answer, a page that cannot be read): the user
+// reads that failure, not that there was nothing to update, and a later
+// update that works carries no trace of it.
+TEST_F(RecordUpdateTest, AFailedSiteIsSaidAsItsFailure)
+{
+    site->total = 3;
+    site->failure = "对不起，从期刊网站“127.0.0.1”下载失败：服务器内部错误。请重试。";
+    auto [record, task] = RecordToUpdate();
+    const CComPtr<PerioscanSearch> search = NewSearch(task.Get(), kModeUpdateWithUser);
+    ASSERT_EQ(search->UpdateRecords(), S_OK);
+    EXPECT_TRUE(windows->messages.empty());
+    EXPECT_EQ(windows->errors, std::vector<std::string>{site->failure});
+    EXPECT_TRUE(Findings(task.Get()).empty());
+    EXPECT_EQ(site->open, 0);
+
+    site->failure.clear();
+    windows->errors.clear();
+    site->total = 0;
+    ASSERT_EQ(search->UpdateRecords(), S_OK);
+    EXPECT_TRUE(windows->errors.empty());
+    EXPECT_EQ(windows->messages, std::vector<std::string>{"没有需要更新的内容。"});
 }
 
 TEST_F(RecordUpdateTest, ACancelledFolderChoiceChangesNothing)

@@ -29,9 +29,13 @@ bool FakeDriver::Start(PerioscanSearch& search)
     if (log_->silent)
         return true;
     const int total = log_->total;
-    later_.CallAfter([this, total] {
+    later_.CallAfter([this, total, failure = log_->failure] {
         if (closed_)
             return;
+        if (!failure.empty()) {
+            search_->OnDriverFailed(failure);
+            return;
+        }
         search_->OnTotal(total);
         Deliver(1);
     });

@@ -28,6 +28,7 @@ struct SiteLog {
     bool refuse = false; // the driver does not take the search
     bool stall = false;  // the result pages never arrive
     bool silent = false; // nothing ever arrives, not even the count
+    std::string failure; // the driver gives up at once with this text
     int made = 0;
     int open = 0; // started and not closed
     std::vector<int> pagesAsked;
@@ -74,6 +75,7 @@ struct FakeWindowState {
     Recorder resultList;
     bool updateFormAnswer = true;
     std::vector<std::string> messages;
+    std::vector<std::string> errors;
     int waitBoxesShown = 0;
     bool waitBoxOpen = false;
     bool cancelWaitBox = false; // the user stops the wait at once
@@ -98,6 +100,7 @@ public:
     }
     void CloseWaitBox() override { state_.waitBoxOpen = false; }
     void ShowMessage(const std::string& text, const std::string&) override { state_.messages.push_back(text); }
+    void ShowError(const std::string& text, const std::string&) override { state_.errors.push_back(text); }
     void DestroyWindows() override {}
 
 private:

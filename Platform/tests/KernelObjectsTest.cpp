@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Platform/Process.h"
 #include "tests/support/TempProgramFolder.h"
@@ -290,6 +291,25 @@ TEST_F(KernelObjectsTest, UnsafeFolderIsRefused) {
     EXPECT_FALSE(mutex.Create("Folivex4.0__Runing__"));
     EXPECT_TRUE(fs::is_empty(runtime / "elsewhere"));
   }
+}
+
+// Without a runtime folder the objects live in the temporary folder the
+// session names, so that sessions with a TMPDIR of their own (a test run)
+// share no object through /tmp; a TMPDIR that is not there is said.
+TEST_F(KernelObjectsTest, WithoutARuntimeFolderTheTemporaryFolderHoldsThem) {
+  Folivex::Test::ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+  {
+    Folivex::Test::ScopedEnv temp("TMPDIR", temp_.Path().c_str());
+    const fs::path expected = temp_.Path() / ("folivex-" + std::to_string(::geteuid()));
+    EXPECT_EQ(Platform::KernelObjectFolder(), expected);
+    CNamedMutex mutex;
+    ASSERT_TRUE(mutex.Create("Folivex4.0__Runing__"));
+    EXPECT_FALSE(fs::is_empty(expected)) << "the mutex's lock file is elsewhere";
+  }
+  Folivex::Test::ScopedEnv missing("TMPDIR", (temp_.Path() / "gone").c_str());
+  std::string error;
+  EXPECT_TRUE(Platform::KernelObjectFolder(&error).empty());
+  EXPECT_NE(error.find((temp_.Path() / "gone").string()), std::string::npos) << error;
 }
 
 }  // namespace

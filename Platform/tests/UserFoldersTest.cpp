@@ -104,3 +104,22 @@ TEST(UserFolders, AShippedFileIsReadFromTheUsersCopyOnceThereIsOne) {
   EXPECT_EQ(inPlace.user, inPlace.shipped);
   EXPECT_EQ(inPlace.shipped, program.Path() / "Template.xml");
 }
+
+// The folder of a file written for the first time on a fresh home is made
+// with those above it; a failure names the folder and the system's cause.
+TEST(UserFolders, AFilesFolderIsMadeOnFirstUseOrTheFailureNamesIt) {
+  TempProgramFolder home;
+  const std::filesystem::path fresh = home.Path() / ".config" / "folivex" / "AuCfg.xml";
+  EXPECT_EQ(MakeFolderFor(fresh), "");
+  EXPECT_TRUE(std::filesystem::is_directory(fresh.parent_path()));
+  EXPECT_EQ(MakeFolderFor(fresh), "") << "a folder that is there";
+
+  // A file stands where a folder has to be.
+  home.WriteFile("blocked", "");
+  const std::filesystem::path blocked = home.Path() / "blocked" / "folivex" / "AuCfg.xml";
+  EXPECT_EQ(MakeFolderFor(blocked),
+            "无法创建文件夹“" + blocked.parent_path().string() + "”：同名的文件占用了这个位置");
+  EXPECT_EQ(UnusableFolderReason(home.Path() / "blocked"), "同名的文件占用了这个位置") << "the file itself";
+  // A cause the system gives in its own words is said in the user's.
+  EXPECT_EQ(UnusableFolderReason(home.Path() / std::string(300, 'n')), "路径太长");
+}

@@ -3,6 +3,7 @@
 // entry back through the snapshot page's reader.
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -18,7 +19,8 @@ inline void PackAndReadBack(const IHtmlPage& page, bool selection) {
   CHtmlSnapshot snapshot(limits);
   auto stream = CMemoryStream::Create();
   if (!snapshot.SnapshotToStream(page, stream.Get(), selection)) __builtin_trap();
-  static const std::string path = "/tmp/folivex-fuzz-capture-" + std::to_string(getpid()) + ".kni";
+  static const std::string path =
+      (std::filesystem::temp_directory_path() / ("folivex-fuzz-capture-" + std::to_string(getpid()) + ".kni")).string();
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(stream->Bytes().data()), static_cast<std::streamsize>(stream->Bytes().size()));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <set>
 
 namespace {
 
@@ -22,11 +23,15 @@ std::vector<std::vector<std::string>> FoldersOf(const ImportRecord& record)
     return folders;
 }
 
-bool SameRecord(const ImportRecord& a, const ImportRecord& b)
+// `renamed`: the writer wrote some folder names under cleaned names (names
+// XML cannot carry), so the paths differ, but no two of them may become one.
+bool SameRecord(const ImportRecord& a, const ImportRecord& b, bool renamed)
 {
     if (a.type != b.type || a.sourceId != b.sourceId || a.fields.size() != b.fields.size() ||
         a.note.content != b.note.content || a.note.fmtContent != b.note.fmtContent ||
-        a.attachments.size() != b.attachments.size() || FoldersOf(a) != FoldersOf(b))
+        a.attachments.size() != b.attachments.size())
+        return false;
+    if (renamed ? FoldersOf(a).size() != FoldersOf(b).size() : FoldersOf(a) != FoldersOf(b))
         return false;
     for (std::size_t i = 0; i < a.fields.size(); ++i)
         if (a.fields[i].column != b.fields[i].column || a.fields[i].value != b.fields[i].value)
@@ -59,7 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FolIO::ImportResult second = FolIO::RalReader().ReadText(written);
     ImportFuzz::Check(!second.Failed(), "written RAL reads again");
     ImportFuzz::Check(second.records.size() == first.records.size(), "written RAL keeps every record");
+    const bool renamed = !writer.RenamedFolders().empty();
     for (std::size_t i = 0; i < first.records.size(); ++i)
-        ImportFuzz::Check(SameRecord(first.records[i], second.records[i]), "written RAL reads as the same record");
+        ImportFuzz::Check(SameRecord(first.records[i], second.records[i], renamed),
+                          "written RAL reads as the same record");
+    std::set<std::vector<std::string>> folders;
+    for (const ImportRecord& record : first.records)
+        folders.insert(record.folderPaths.begin(), record.folderPaths.end());
+    folders.erase(std::vector<std::string>());
+    ImportFuzz::Check(second.folders.size() == folders.size(), "written RAL keeps every folder apart");
     return 0;
 }

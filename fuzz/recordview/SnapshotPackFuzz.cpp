@@ -2,6 +2,7 @@
 // their entries and mark their pages.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -11,7 +12,8 @@
 #include "Folivex/recordview/pages/SnapshotPack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/folivex-fuzz-pack-" + std::to_string(getpid()) + ".kni";
+  static const std::string path =
+      (std::filesystem::temp_directory_path() / ("folivex-fuzz-pack-" + std::to_string(getpid()) + ".kni")).string();
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

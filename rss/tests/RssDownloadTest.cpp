@@ -2,6 +2,7 @@
 #include <httplib.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -48,15 +49,28 @@ std::string ReadCorpus(const std::string& name)
     return text.str();
 }
 
-// A small feed of its own: each entry is {title, link} (an empty link
-// leaves the element out).
-std::string MakeFeed(const std::vector<std::pair<std::string, std::string>>& items)
+// An item of a feed made by a test; an empty link or guid leaves the
+// element out.
+struct FeedItem {
+    FeedItem(std::string title, std::string link, std::string guid = {})
+        : title(std::move(title)), link(std::move(link)), guid(std::move(guid))
+    {
+    }
+    std::string title;
+    std::string link;
+    std::string guid;
+};
+
+// A small feed of its own.
+std::string MakeFeed(const std::vector<FeedItem>& items)
 {
     std::string feed = "<rss version=\"2.0\"><channel><title>T</title>";
-    for (const auto& [title, link] : items) {
+    for (const auto& [title, link, guid] : items) {
         feed += "<item><title>" + title + "</title>";
         if (!link.empty())
             feed += "<link>" + link + "</link>";
+        if (!guid.empty())
+            feed += "<guid isPermaLink=\"false\"> " + guid + " </guid>";
         feed += "</item>";
     }
     return feed + "</channel></rss>";
@@ -330,15 +344,48 @@ TEST_F(RssDownloadTest, ANewestFirstFeedKeepsItsNewestItemsUnderItemMax)
     EXPECT_EQ(events_->Count(Id(all), emDowning), 2u);
 }
 
-TEST_F(RssDownloadTest, DuplicatesAreFoundByLinkOrByTitleWithoutLink)
+TEST_F(RssDownloadTest, ItemsAreOneOnlyWhenTheirGuidsOrTheirLinksAndTitlesMatch)
 {
-    CComPtr<IRssChannel> channel = Channel("dups", Url("/feed/dups"));
-    Serve("dups", MakeFeed({{"linked", "http://x/1"}, {"plain", ""}}));
-    EXPECT_EQ(Fetch(channel), 2);
-    // The linked item with a new title, the plain one again, one new item.
-    Serve("dups", MakeFeed({{"linked, retitled", "http://x/1"}, {"plain", ""}, {"fresh", "http://x/2"}}));
-    EXPECT_EQ(Fetch(channel), 1);
-    EXPECT_EQ(Titles(channel), (std::vector<std::string>{"fresh", "linked", "plain"}));
+    struct Case {
+        const char* label;
+        std::vector<FeedItem> first;
+        std::vector<FeedItem> second; // fetched after the first; empty: no second fetch
+        int storedFirst;
+        int storedSecond;
+        std::vector<std::string> titles; // sorted
+    };
+    const std::vector<Case> cases = {
+        {"two articles of one issue share the issue's link",
+         {{"文章甲", "http://j/issue/3"}, {"文章乙", "http://j/issue/3"}}, {}, 2, 0, {"文章乙", "文章甲"}},
+        {"one item twice in a feed", {{"x", "http://r/1"}, {"x", "http://r/1"}}, {}, 1, 0, {"x"}},
+        {"without a link: the title", {{"plain", ""}}, {{"plain", ""}, {"fresh", "http://x/2"}}, 1, 1,
+         {"fresh", "plain"}},
+        {"a retitled item without guid is another item", {{"linked", "http://x/1"}},
+         {{"linked, retitled", "http://x/1"}}, 1, 1, {"linked", "linked, retitled"}},
+        {"its guid keeps a retitled, moved item one", {{"a", "http://g/1", "id-1"}},
+         {{"a, retitled", "http://g/2", "id-1"}}, 1, 0, {"a"}},
+        {"other guids with one link and title are two items",
+         {{"same", "http://g/1", "id-1"}, {"same", "http://g/1", "id-2"}}, {}, 2, 0, {"same", "same"}},
+        {"a guid meets its copy stored without one", {{"old", "http://o/1"}}, {{"old", "http://o/1", "id-9"}}, 1, 0,
+         {"old"}},
+        {"a guid's item that dropped its guid meets its copy", {{"kept", "http://k/1", "id-3"}},
+         {{"kept", "http://k/1"}}, 1, 0, {"kept"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string name = "dups" + std::to_string(n++);
+        CComPtr<IRssChannel> channel = Channel(name, Url("/feed/" + name));
+        Serve(name, MakeFeed(c.first));
+        EXPECT_EQ(Fetch(channel), c.storedFirst);
+        if (!c.second.empty()) {
+            Serve(name, MakeFeed(c.second));
+            EXPECT_EQ(Fetch(channel), c.storedSecond);
+        }
+        std::vector<std::string> titles = Titles(channel);
+        std::sort(titles.begin(), titles.end());
+        EXPECT_EQ(titles, c.titles);
+    }
 }
 
 TEST_F(RssDownloadTest, TrailingZeroBytesAndGzipBodiesParse)
@@ -641,7 +688,7 @@ TEST_F(RssDownloadTest, StopIsNotHeldUpByASlowServerAndCancelsTheRunningJob)
 // A feed of `n` items without links, titled "item 0" .. "item n-1".
 std::string LinklessFeed(int n)
 {
-    std::vector<std::pair<std::string, std::string>> items;
+    std::vector<FeedItem> items;
     items.reserve(n);
     for (int i = 0; i < n; ++i)
         items.emplace_back("item " + std::to_string(i), "");

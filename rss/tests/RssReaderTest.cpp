@@ -265,7 +265,7 @@ TEST(RssReader, BadInputGivesAReasonAndReadsNothingElse)
         {"not xml", "this is text", "XML"},
         {"wrongly declared", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><rss><channel/></rss>", nullptr},
         {"latin-1 declared utf-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss><channel><title>caf\xE9</title></channel></rss>",
-         "XML"},
+         "字符集"},
         {"no channel", "<rss version=\"2.0\"></rss>", "channel"},
         {"internal entity", "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY e \"x\">]><rss><channel><title>&e;</title>"
          "</channel></rss>", "实体"},
@@ -291,6 +291,35 @@ TEST(RssReader, BadInputGivesAReasonAndReadsNothingElse)
             EXPECT_EQ(item.Title.find("TOP-SECRET"), std::string::npos);
             EXPECT_LE(item.Title.size(), kMaxNodeTextBytes);
         }
+    }
+}
+
+// The parser's refusals reach the user as a Chinese class of the fault with
+// the line, never in the parser's English.
+TEST(RssReader, ParserRefusalsAreSaidAsTheirClassInChinese)
+{
+    const struct {
+        const char* label;
+        std::string bytes;
+        const char* told;
+    } cases[] = {
+        {"a web page cut short", "<html><head><title>x</title></head><body><p>a", "订阅源的内容不完整，在第1行中断"},
+        {"a feed cut short", "<?xml version=\"1.0\"?>\n<rss version=\"2.0\">\n<channel><title>t</title>\n<item>",
+         "订阅源的内容不完整，在第4行中断"},
+        {"latin-1 declared utf-8",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss><channel><title>caf\xE9</title></channel></rss>",
+         "订阅源的内容不是它声明的字符集的文本（第2行）"},
+        {"an unknown charset", "<?xml version=\"1.0\" encoding=\"bogus\"?><rss><channel/></rss>",
+         "订阅源声明的字符集这里不支持"},
+        {"a broken tag", "<?xml version=\"1.0\"?>\n<rss><channel><title a=\"1\"b>t</title></channel></rss>",
+         "订阅源不是格式正确的XML文档（第2行）"},
+        {"text", "this is text", "订阅源不是格式正确的XML文档（第1行）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        CRssReader reader;
+        EXPECT_FALSE(reader.LoadBytes(c.bytes));
+        EXPECT_EQ(reader.ErrorText(), c.told);
     }
 }
 

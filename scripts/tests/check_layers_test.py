@@ -84,6 +84,7 @@ class CheckLayersTest(unittest.TestCase):
             problems += check_layers.check_includes(root, layers, check_layers.window_headers(owners, root))
             problems += check_layers.check_links(os.path.join(build, 'layers', 'graph.dot'), sources, layers, root)
             problems += check_layers.check_dialog_owners(root, layers)
+            problems += check_layers.check_last_error_readers(root, layers, allowed={'Base/Errors.cpp'})
             return problems
 
     def test_a_clean_ladder_passes(self):
@@ -135,6 +136,7 @@ class CheckLayersTest(unittest.TestCase):
                                  '  // wxFileDialog dialog(nullptr, ...) took the drop-down\n'
                                  '  wxMessageBox(Text("a, b"), "c", wxOK, this);\n'
                                  '  auto more = std::make_unique<CPickMore>(this);\n'
+                                 '  CPick asked(FolIO::DialogParent(owner));\n'
                                  '  CPick first(nullptr);  // no owner: the tool\'s own main window\n'
                                  '}\n',
             'App/top/tests/FrameTest.cpp': 'CPick pick(nullptr);\nwxFileDialog files(nullptr, "x");\n',
@@ -158,10 +160,39 @@ class CheckLayersTest(unittest.TestCase):
              'App/b/Tool.cpp:2: calls wxMessageBox without a parent'),
             ('a message box with no parent', {'App/b/Tool.cpp': 'void Tell() { wxMessageBox("a", "c", wxOK, nullptr); }\n'},
              'App/b/Tool.cpp:1: calls wxMessageBox without a parent'),
+            ("an engine dialog's owner looked up for no window",
+             {'App/b/Tool.cpp': 'void Pick() {\n  CPick pick(FolIO::DialogParent( HWND() ));\n}\n'},
+             'App/b/Tool.cpp:2: asks DialogParent for the owner of no window'),
+            ("an engine dialog's owner looked up for a null handle",
+             {'App/b/Tool.cpp': 'auto* w = DialogParent(nullptr);\n'},
+             'App/b/Tool.cpp:1: asks DialogParent for the owner of no window'),
         ]
         for label, files, expected in cases:
             with self.subTest(label):
                 self.assertIn(expected, self.run_check({**CLEAN, **owned, **files}, CLEAN_LINKS))
+
+    def test_a_reader_of_the_process_wide_last_error_is_found(self):
+        # The holder reads its own text; a comment, a string and a test may
+        # name the getter; a download's own text is no process-wide one.
+        quiet = {
+            'Base/Errors.cpp': 'std::string GetErrorText() { return GetErrorManager().GetText(); }\n',
+            'App/a/Logic.cpp': '// not ErrorManager::GetErrorText() any more\n'
+                               'const char* k = "ErrorManager::GetErrorText()";\n'
+                               'std::string t = download.GetErrorText();\n',
+            'App/a/tests/LogicTest.cpp': 'EXPECT_EQ(ErrorManager::GetErrorText(), "");\n',
+        }
+        self.assertEqual(self.run_check({**CLEAN, **quiet}, CLEAN_LINKS), [])
+        cases = [
+            ('the getter', {'App/b/Tool.cpp': 'void F() {\n  Show(ErrorManager::GetErrorText());\n}\n'},
+             "App/b/Tool.cpp:2: reads the process's last error text, which may be another request's"),
+            ('the getter spaced', {'App/b/Tool.cpp': 'auto t = ErrorManager :: GetErrorText ( );\n'},
+             "App/b/Tool.cpp:1: reads the process's last error text, which may be another request's"),
+            ('the holder asked directly', {'App/top/Frame.cpp': 'x = ErrorManager::GetErrorManager().GetText();\n'},
+             "App/top/Frame.cpp:1: reads the process's last error text, which may be another request's"),
+        ]
+        for label, files, expected in cases:
+            with self.subTest(label):
+                self.assertIn(expected, self.run_check({**CLEAN, **quiet, **files}, CLEAN_LINKS))
 
     def test_a_unity_build_counts_the_sources_of_its_batches(self):
         self.assertEqual(self.run_check(CLEAN, CLEAN_LINKS, unity=True), [])

@@ -34,6 +34,19 @@ bool DispatchUntil(const std::function<bool()>& done);
 // that something did not happen.
 ::testing::AssertionResult DispatchQueued();
 
+// The top-level windows of the process still shown, described (wxWidgets'
+// windows and the toolkit's own: its message boxes and choosers); empty when
+// there are none. Hidden windows are the program's own business: a process
+// keeps some for its lifetime (the host of its hidden pages); nor does a
+// window count that is destroyed already and goes when the events next run
+// dry.
+std::string WindowsLeft();
+
+// Destroys every shown top-level window of wxWidgets, and waits until
+// WindowsLeft() is empty. What a test ends with, so that the next one starts
+// on an empty screen.
+::testing::AssertionResult DestroyWindowsLeft();
+
 // Dispatches events for `span` whatever happens: the time a test gives a
 // wrong outcome to show (a window that must not open, a second load that must
 // not come), never a wait for an awaited event.

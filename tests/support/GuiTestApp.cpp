@@ -12,11 +12,12 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "SRC/PageScript.h"
 #include "SRC/WebViewDrawing.h"
 
 namespace {
 
-class GuiTestApp : public wxApp {
+class GuiTestApp : public CPageScriptApp {
  public:
   bool OnInit() override { return true; }
 };

@@ -1,5 +1,8 @@
 #include "tests/support/WindowManager.h"
 
+// Before X11's headers, whose None and Bool macros break GoogleTest's.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -12,6 +15,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include "tests/support/EventWait.h"
@@ -126,6 +130,38 @@ bool WindowManager::IsAbove(wxWindow* upper, wxWindow* lower) const {
   const auto up = std::find(order.begin(), order.end(), XWindowOf(upper));
   const auto low = std::find(order.begin(), order.end(), XWindowOf(lower));
   return up != order.end() && low != order.end() && up > low;
+}
+
+::testing::AssertionResult WindowManager::RequestClose(wxWindow* window) const {
+  auto* top = dynamic_cast<wxTopLevelWindow*>(window);
+  if (!top) return ::testing::AssertionFailure() << "a close asked of a window that is not a top-level window";
+  const std::string name = "\"" + top->GetLabel().utf8_string() + "\"";
+  auto active = WaitFor(
+      [&] {
+        const unsigned long id = XWindowOf(top);
+        return id != 0 && std::ranges::count(Stacking(), id) == 1 && top->IsActive();
+      },
+      "the window " + name + " managed and active before its close",
+      [&] {
+        return std::string(XWindowOf(top) == 0 ? "not realized" : "realized") +
+               (std::ranges::count(Stacking(), XWindowOf(top)) == 1 ? ", managed" : ", not managed") +
+               (top->IsActive() ? ", active" : ", not active");
+      });
+  if (!active) return active;
+  const Display display;
+  if (!display.get()) return ::testing::AssertionFailure() << "no connection to the display";
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = XWindowOf(top);
+  event.xclient.message_type = XInternAtom(display.get(), "_NET_CLOSE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = CurrentTime;
+  event.xclient.data.l[1] = 2;  // from a pager or a user's tool
+  XSendEvent(display.get(), DefaultRootWindow(display.get()), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  // Sent before the connection closes.
+  XSync(display.get(), False);
+  return ::testing::AssertionSuccess();
 }
 
 unsigned long WindowManager::XWindowOf(wxWindow* window) {

@@ -16,6 +16,12 @@
 
 class wxWindow;
 
+// Declared only, as in EventWait.h: X11's headers and GoogleTest's macros
+// clash.
+namespace testing {
+class AssertionResult;
+}  // namespace testing
+
 namespace Folivex::Test {
 
 class WindowManager {
@@ -40,6 +46,13 @@ class WindowManager {
 
   // The X window of a top-level window (0 before it is realized).
   static unsigned long XWindowOf(wxWindow* window);
+
+  // What the close button of the title bar and Alt+F4 do, with no key held
+  // that the display could repeat: once the manager manages the top-level
+  // `window` and has made it active, asks the manager to close it
+  // (_NET_CLOSE_WINDOW), which hands WM_DELETE_WINDOW on to the program.
+  // Fails, saying what it saw, when the window never became active.
+  ::testing::AssertionResult RequestClose(wxWindow* window) const;
 
  private:
   bool ManagerPresent() const;

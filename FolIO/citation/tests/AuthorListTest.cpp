@@ -62,6 +62,11 @@ const NameCase kNames[] = {
     {"Embase: hyphenated surname", "Vogel-Heuser B.", "Vogel-Heuser B", "VOGEL-HEUSER B"},
     {"MEDLINE AU", "de Hoon MJ", "de Hoon MJ", "DE HOON M J"},
     {"MEDLINE FAU", "Kassin, Saul M", "Kassin SM", "KASSIN S M"},
+    // A body the import marks with a comma after it is never split.
+    {"group author without a mark word", "corporater,", "corporater", "corporater"},
+    {"group author with a comma inside", "National Institutes of Health, Office of AIDS Research,",
+     "National Institutes of Health, Office of AIDS Research",
+     "National Institutes of Health, Office of AIDS Research"},
 };
 
 TEST(AuthorNameTest, FormsOfOneName)
@@ -88,6 +93,10 @@ const NameCase kSuffixes[] = {
     {"MEDLINE AU with a number", "Gilstrap LC 3rd", "Gilstrap LC 3rd", "GILSTRAP L C 3rd"},
     {"MEDLINE AU with a Roman numeral", "Gilstrap LC III", "Gilstrap LC 3rd", "GILSTRAP L C III"},
     {"given names first", "John Smith Jr.", "Smith J Jr", "SMITH J Jr"},
+    {"Scopus: suffix after the surname", "Harrell Jr., F.E.", "Harrell FE Jr", "HARRELL F E Jr"},
+    {"Scopus: Roman numeral after the surname", "Gilstrap III, L.C.", "Gilstrap LC 3rd", "GILSTRAP L C III"},
+    {"suffix between surname and given names", "Harrell, Jr., Frank E.", "Harrell FE Jr", "HARRELL F E Jr"},
+    {"surname of two words before the suffix", "Van Buren Jr., Martin", "Van Buren M Jr", "VAN BUREN M Jr"},
     {"initials alone are no suffix", "Smith II", "Smith II", "SMITH I I"},
     {"an organisation keeps its number", "Working Group II", "Working Group II", "Working Group II"},
     {"initials after a compound surname", "van der Berg IV", "van der Berg IV", "VAN DER BERG I V"},
@@ -134,6 +143,11 @@ TEST(AuthorListTest, CutAfterTheRulesNumberWithEtAlOfTheLanguage)
     gbt.form = NameForm::SurnameUpperInitials;
     gbt.max = 3;
     gbt.keep = 3;
+    const AuthorRule asStored;
+    AuthorRule vancouverGroups = vancouver;
+    vancouverGroups.groupSeparator = "; ";
+    std::vector<std::string> sevenAndGroup = Names(7);
+    sevenAndGroup.insert(sevenAndGroup.begin(), "GBD 2016 Stroke Collaborators,");
 
     struct Case {
         const char* label;
@@ -149,6 +163,18 @@ TEST(AuthorListTest, CutAfterTheRulesNumberWithEtAlOfTheLanguage)
         {"four cut to three", Names(4), gbt, false, "SMITH J, LEE K, WONG A, et al."},
         {"Chinese reference ends with 等", {"张三", "李四", "王五", "赵六"}, gbt, true, "张三, 李四, 王五, 等"},
         {"no names", {}, gbt, false, ""},
+        // Bodies follow the persons, and "et al." cuts the persons only.
+        {"group after the persons", {"GBD 2016 Stroke Collaborators,", "Johnson, Catherine Owens", "Nguyen, Minh"},
+         vancouverGroups, false, "Johnson CO, Nguyen M; GBD 2016 Stroke Collaborators"},
+        {"group after et al.", sevenAndGroup, vancouverGroups, false,
+         "Smith J, Lee K, Wong A, Brown P, Garcia L, Müller E, et al.; GBD 2016 Stroke Collaborators"},
+        {"group after the cut of GB/T", sevenAndGroup, gbt, false,
+         "SMITH J, LEE K, WONG A, et al., GBD 2016 Stroke Collaborators"},
+        {"a group alone", {"GBD 2016 Stroke Collaborators,"}, vancouverGroups, false, "GBD 2016 Stroke Collaborators"},
+        {"names as stored keep their order, a group loses its mark", {"GBD 2016 Stroke Collaborators,", "Lee, Kim"},
+         asStored, false, "GBD 2016 Stroke Collaborators, Lee, Kim"},
+        {"an organisation the name tells", {"World Health Organization", "Smith, John"}, vancouverGroups, false,
+         "Smith J; World Health Organization"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -5,6 +5,7 @@
 #include "FolIO/citation/CitationRenderer.h"
 #include "FolIO/Templates.h"
 #include "FolIO/import/RisReader.h"
+#include "FolIO/import/TaggedTextReader.h"
 #include "SRC/DomDocument.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -20,6 +21,7 @@ constexpr const char* kBook = "{041D4F77-279E-4405-0003-4388361B9CFF}";
 constexpr const char* kThesis = "{041D4F77-279E-4405-0005-4388361B9CFF}";
 constexpr const char* kChapter = "{041D4F77-279E-4405-0004-4388361B9CFF}";
 constexpr const char* kGeneral = "{041D4F77-279E-4405-0001-4388361B9CFF}";
+constexpr const char* kPatent = "{041D4F77-279E-4405-0007-4388361B9CFF}";
 
 ImportRecord Make(const char* type, std::vector<std::pair<std::string_view, std::string>> fields)
 {
@@ -155,6 +157,20 @@ ImportRecord FromRis(std::string_view text)
     return result.records.empty() ? ImportRecord() : std::move(result.records.front());
 }
 
+// The one record of a MEDLINE text.
+ImportRecord FromMedline(std::string_view text)
+{
+    ImportResult result = TaggedTextReader(TaggedTextReader::Format::Medline).ReadText(text);
+    EXPECT_EQ(result.records.size(), 1u) << text;
+    return result.records.empty() ? ImportRecord() : std::move(result.records.front());
+}
+
+constexpr const char* kStrokeBurden =
+    "TI  - Global, regional, and national burden of stroke, 1990-2016: a systematic analysis for the\n"
+    "      Global Burden of Disease Study 2016.\n"
+    "DP  - 2019 May\nVI  - 18\nIP  - 5\nPG  - 439-458\nPT  - Journal Article\n"
+    "TA  - Lancet Neurol\nJT  - The Lancet. Neurology\n";
+
 struct SampleCase {
     const char* label;
     ImportRecord record;
@@ -279,6 +295,99 @@ TEST_F(CitationFormatTest, KindsOfRecordsAsTheStandardsSamplesWriteThem)
         {"title with its own final period",
          Make(kJournal, {{"Title", "Statins: an overview."}, {"Magazine", "BMJ"}, {"PubYear", "2020"}}),
          "Statins: an overview[J]. BMJ, 2020.", "Statins: an overview. BMJ. 2020."},
+        {"group author alone (MEDLINE CN)",
+         FromMedline(std::string("PMID- 30871944\nCN  - GBD 2016 Stroke Collaborators\n") + kStrokeBurden),
+         "GBD 2016 Stroke Collaborators. Global, regional, and national burden of stroke, 1990-2016: a systematic "
+         "analysis for the Global Burden of Disease Study 2016[J]. The Lancet. Neurology, 2019, 18(5): 439-458.",
+         "GBD 2016 Stroke Collaborators. Global, regional, and national burden of stroke, 1990-2016: a systematic "
+         "analysis for the Global Burden of Disease Study 2016. Lancet Neurol. 2019;18(5):439-58."},
+        {"persons and a group, the group first in the source",
+         FromMedline(std::string("PMID- 30871944\nCN  - GBD 2016 Stroke Collaborators\n"
+                                 "FAU - Johnson, Catherine Owens\nAU  - Johnson CO\nFAU - Nguyen, Minh\n"
+                                 "AU  - Nguyen M\n") +
+                     kStrokeBurden),
+         "JOHNSON C O, NGUYEN M, GBD 2016 Stroke Collaborators. Global, regional, and national burden of stroke, "
+         "1990-2016: a systematic analysis for the Global Burden of Disease Study 2016[J]. The Lancet. Neurology, "
+         "2019, 18(5): 439-458.",
+         "Johnson CO, Nguyen M; GBD 2016 Stroke Collaborators. Global, regional, and national burden of stroke, "
+         "1990-2016: a systematic analysis for the Global Burden of Disease Study 2016. Lancet Neurol. "
+         "2019;18(5):439-58."},
+        {"translator of a book (RIS A4)",
+         FromRis("TY  - BOOK\nAU  - 昂温 G\nAU  - 昂温 P S\nTI  - 外国出版史\nA4  - 陈生铮\nCY  - 北京\n"
+                 "PB  - 中国书籍出版社\nPY  - 1988\nER  - \n"),
+         "昂温 G, 昂温 P S. 外国出版史[M]. 陈生铮, 译. 北京: 中国书籍出版社, 1988.",
+         "昂温 G, 昂温 P S. 外国出版史. 陈生铮, translator. 北京: 中国书籍出版社; 1988."},
+        {"two translators before the edition",
+         FromRis("TY  - BOOK\nAU  - 库恩\nTI  - 科学革命的结构\nA4  - 金吾伦\nA4  - 胡新和\nET  - 2\nCY  - 北京\n"
+                 "PB  - 北京大学出版社\nPY  - 2003\nER  - \n"),
+         "库恩. 科学革命的结构[M]. 金吾伦, 胡新和, 译. 2版. 北京: 北京大学出版社, 2003.",
+         "库恩. 科学革命的结构. 金吾伦, 胡新和, translators. 2nd ed. 北京: 北京大学出版社; 2003."},
+        {"patent: number after the title, date",
+         Make(kPatent, {{"Author", "邓一刚"}, {"Title", "全智能节电器"}, {"AccessNum", "200610171314.3"},
+                        {"PubDate", "2006/12/13"}, {"PubYear", "2006"}}),
+         "邓一刚. 全智能节电器: 200610171314.3[P]. 2006-12-13.", "邓一刚, inventor. 全智能节电器. 200610171314.3. 2006 Dec 13."},
+        {"patent: inventor, assignee, country",
+         Make(kPatent, {{"Author", "Pagedas, Anthony C."}, {"Publisher", "Ancel Surgical R&D Inc."},
+                        {"Title", "Flexible endoscopic grasping and cutting device and positioning tool assembly"},
+                        {"City", "United States"}, {"AccessNum", "US 20020087176"}, {"PubDate", "2002/07/04"},
+                        {"PubYear", "2002"}}),
+         "PAGEDAS A C. Flexible endoscopic grasping and cutting device and positioning tool assembly: US "
+         "20020087176[P]. 2002-07-04.",
+         "Pagedas AC, inventor; Ancel Surgical R&D Inc., assignee. Flexible endoscopic grasping and cutting device "
+         "and positioning tool assembly. United States patent US 20020087176. 2002 Jul 4."},
+        {"report of a body (RIS RPRT)",
+         FromRis("TY  - RPRT\nAU  - World Health Organization\nTI  - Factors regulating the immune response: "
+                 "report of WHO Scientific Group\nCY  - Geneva\nPB  - WHO\nPY  - 1970\nER  - \n"),
+         "World Health Organization. Factors regulating the immune response: report of WHO Scientific Group[R]. "
+         "Geneva: WHO, 1970.",
+         "World Health Organization. Factors regulating the immune response: report of WHO Scientific Group. "
+         "Geneva: WHO; 1970."},
+        {"report with its number and month",
+         FromRis("TY  - RPRT\nAU  - Page, E.\nAU  - Harney, J. M.\nTI  - Health hazard evaluation report\n"
+                 "CY  - Cincinnati (OH)\nPB  - National Institute for Occupational Safety and Health (US)\n"
+                 "PY  - 2001\nDA  - 2001/02\nSN  - HETA2000-0139-2824\nER  - \n"),
+         "PAGE E, HARNEY J M. Health hazard evaluation report: HETA2000-0139-2824[R]. Cincinnati (OH): National "
+         "Institute for Occupational Safety and Health (US), 2001.",
+         "Page E, Harney JM. Health hazard evaluation report. Cincinnati (OH): National Institute for Occupational "
+         "Safety and Health (US); 2001 Feb. Report No.: HETA2000-0139-2824."},
+        {"standard with its number (RIS STAND)",
+         FromRis("TY  - STAND\nAU  - 全国信息与文献标准化技术委员会\nTI  - 文献著录: 第4部分 非书资料\n"
+                 "SN  - GB/T 3792.4—2009\nCY  - 北京\nPB  - 中国标准出版社\nPY  - 2010\nER  - \n"),
+         "全国信息与文献标准化技术委员会. 文献著录: 第4部分 非书资料: GB/T 3792.4—2009[S]. 北京: 中国标准出版社, 2010.",
+         "全国信息与文献标准化技术委员会. 文献著录: 第4部分 非书资料. GB/T 3792.4—2009. 北京: 中国标准出版社; 2010."},
+        {"chapter of a later edition",
+         Make(kChapter, {{"Author", "Phillips SJ;Whisnant JP"}, {"Title", "Hypertension and stroke"},
+                         {"Editor", "Laragh JH;Brenner BM"},
+                         {"Magazine", "Hypertension: pathophysiology, diagnosis, and management"}, {"Version", "2"},
+                         {"PubPlace", "New York"}, {"Publisher", "Raven Press"}, {"PubYear", "1995"},
+                         {"PageNum", "465-78"}}),
+         "PHILLIPS S J, WHISNANT J P. Hypertension and stroke[M]//LARAGH J H, BRENNER B M. Hypertension: "
+         "pathophysiology, diagnosis, and management. 2nd ed. New York: Raven Press, 1995: 465-478.",
+         "Phillips SJ, Whisnant JP. Hypertension and stroke. In: Laragh JH, Brenner BM, editors. Hypertension: "
+         "pathophysiology, diagnosis, and management. 2nd ed. New York: Raven Press; 1995. p. 465-78."},
+        {"suffix after the surname (Scopus, Web of Science)",
+         FromRis("TY  - BOOK\nAU  - Harrell Jr., F.E.\nTI  - Regression modeling strategies\nET  - 2nd\n"
+                 "CY  - Cham\nPB  - Springer\nPY  - 2015\nER  - \n"),
+         "HARRELL F E Jr. Regression modeling strategies[M]. 2nd ed. Cham: Springer, 2015.",
+         "Harrell FE Jr. Regression modeling strategies. 2nd ed. Cham: Springer; 2015."},
+        {"issue stored in parentheses",
+         Make(kJournal, {{"Author", "Turan I;Wredmark T;Fellander-Tsai L"},
+                         {"Title", "Arthroscopic ankle arthrodesis in rheumatoid arthritis"},
+                         {"MagazineAB", "Clin Orthop"}, {"PubYear", "1995"}, {"Issue", "(320)"},
+                         {"PageNum", "110-114"}}),
+         "TURAN I, WREDMARK T, FELLANDER-TSAI L. Arthroscopic ankle arthrodesis in rheumatoid arthritis[J]. Clin "
+         "Orthop, 1995(320): 110-114.",
+         "Turan I, Wredmark T, Fellander-Tsai L. Arthroscopic ankle arthrodesis in rheumatoid arthritis. Clin "
+         "Orthop. 1995;(320):110-4."},
+        {"MEDLINE journal title with its own periods and brackets",
+         FromMedline("PMID- 12142527\nFAU - Halpern, Scott D\nTI  - Solid-organ transplantation.\n"
+                     "DP  - 2002\nVI  - 297\nIP  - 5580\nPG  - 284-7\nJT  - Science (New York, N.Y.)\n"),
+         "HALPERN S D. Solid-organ transplantation[J]. Science (New York, N.Y.), 2002, 297(5580): 284-287.",
+         "Halpern SD. Solid-organ transplantation. Science (New York, N Y). 2002;297(5580):284-7."},
+        {"a date without a year keeps the year",
+         FromRis("TY  - NEWS\nAU  - 丁文祥\nTI  - 数字革命与竞争国际化\nT2  - 中国青年报\nPY  - 2000\n"
+                 "DA  - Nov 20\nSP  - 15\nER  - \n"),
+         "丁文祥. 数字革命与竞争国际化[N]. 中国青年报, 2000(15).", "丁文祥. 数字革命与竞争国际化. 中国青年报. 2000:15."},
         {"DOI alone", Make(kGeneral, {{"DOI", "10.1000/182"}}), "DOI:10.1000/182.", "doi: 10.1000/182"},
         {"book with a DOI",
          Make(kBook, {{"Author", "李幼平;王莉"}, {"Title", "循证医学研究方法: 附视频"}, {"PubPlace", "北京"},

@@ -56,6 +56,7 @@ TEST(CitationStyleTest, LayoutOfTypeAndLanguageBeatsTheOthers)
   <LAYOUT LANGUAGE="zh"><GROUP PREFIX="zh"/></LAYOUT>
   <LAYOUT TYPE="{041D4F77-279E-4405-0002-4388361B9CFF}"><GROUP PREFIX="journal"/></LAYOUT>
   <LAYOUT TYPE="{041D4F77-279E-4405-0003-4388361B9CFF};{041D4F77-279E-4405-0002-4388361B9CFF}" LANGUAGE="zh"><GROUP PREFIX="journal zh"/></LAYOUT>
+  <LAYOUT PUBTYPE="Report;Technical Report"><GROUP PREFIX="report"/></LAYOUT>
 </CITFORMAT>)");
     const CitationStyle style = LoadCitationStyle(file);
     const auto prefix = [&](const GUID& type, bool chinese) { return style.LayoutFor(type, chinese)->groups[0].prefix; };
@@ -64,6 +65,15 @@ TEST(CitationStyleTest, LayoutOfTypeAndLanguageBeatsTheOthers)
     EXPECT_EQ(prefix(kJournalType, false), "journal");
     EXPECT_EQ(prefix(kBookType, false), "any");
     EXPECT_EQ(prefix(GUID_NULL, true), "zh");
+    // A record kind beats type and language; it is one item of the list,
+    // in any letter case.
+    const auto ofKind = [&](std::string_view kinds) {
+        return style.LayoutFor(kJournalType, true, kinds)->groups[0].prefix;
+    };
+    EXPECT_EQ(ofKind("Journal Article; technical report"), "report");
+    EXPECT_EQ(ofKind("Report"), "report");
+    EXPECT_EQ(ofKind("Reports of Cases"), "journal zh");
+    EXPECT_EQ(ofKind(""), "journal zh");
 }
 
 TEST(CitationStyleTest, BadDefinitionsAreRefusedNamingTheFile)

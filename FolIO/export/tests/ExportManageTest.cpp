@@ -3,6 +3,7 @@
 
 #include "FolIO/export/tests/ExportTestFixture.h"
 
+#include "FolIO/IdList.h"
 #include "FolIO/export/ExportPluginIds.h"
 #include "FolIO/export/IExportDialog.h"
 #include "FolIO/import/RalFormat.h"
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -196,53 +199,167 @@ TEST_F(ExportManageTest, TheDialogSaysWhichRecordsGo)
         EXPECT_EQ(ExportScopeText(each.kind, each.count, each.name), each.said) << each.kind << " " << each.count;
 }
 
-TEST_F(ExportManageTest, AnExportCancelledWhileWritingLeavesNoPartOfItsFile)
+// The names in a folder.
+std::vector<std::string> Names(const std::filesystem::path& folder)
 {
-    // Run as the program runs it: by a runner that hands on a way to end it.
-    EngineWork::Progress none;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+std::string ReadAll(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// 取消 before the file is whole leaves no part of it and says nothing was
+// saved; 取消 once it is whole keeps it and says the file was finished.
+TEST_F(ExportManageTest, ACancelSaysWhetherTheFileWasFinishedAndKeepsItOnlyThen)
+{
+    enum class When { FirstRecord, HalfWritten, AllWritten, Finished };
+    // Run as the program runs it: by a runner that hands on a way to end it
+    // and hears the progress.
+    When when = When::FirstRecord;
     std::function<void()> cancel;
     const EngineWorkRunner runner = [&](const EngineWork& work) {
         cancel = work.cancel;
-        work.run(none);
+        ASSERT_TRUE(cancel) << "the export cannot be cancelled";
+        work.run([&](std::int64_t done, std::int64_t total) {
+            if ((when == When::HalfWritten && done * 2 >= total) || (when == When::AllWritten && done == total))
+                cancel();
+        });
+        // The writing has ended; the wait box is still up.
+        if (when == When::Finished)
+            cancel();
     };
     const struct {
         const char* label;
         GUID plugin;
+        When when;
         bool before;
+        HRESULT ran;
     } cases[] = {
-        {"RIS into a new file", kRisExportId, false},
-        {"RIS over an older file", kRisExportId, true},
-        {"RAL into a new file", kRalExportId, false},
+        {"RIS into a new file, 取消 at its first record", kRisExportId, When::FirstRecord, false, E_ABORT},
+        {"RIS over an older file, 取消 at its first record", kRisExportId, When::FirstRecord, true, E_ABORT},
+        {"RAL into a new file, 取消 at its first record", kRalExportId, When::FirstRecord, false, E_ABORT},
+        {"RIS over an older file, 取消 half written", kRisExportId, When::HalfWritten, true, E_ABORT},
+        {"RAL into a new file, 取消 half written", kRalExportId, When::HalfWritten, false, E_ABORT},
+        {"reference list into a new file, 取消 half written", kConciseExportId, When::HalfWritten, false, E_ABORT},
+        {"RIS over an older file, 取消 with every record written, not yet in place", kRisExportId, When::AllWritten,
+         true, E_ABORT},
+        {"RIS over an older file, 取消 once whole", kRisExportId, When::Finished, true, S_OK},
+        {"RAL into a new file, 取消 once whole", kRalExportId, When::Finished, false, S_OK},
+    };
+    for (const auto& kase : cases) {
+        SCOPED_TRACE(kase.label);
+        when = kase.when;
+        const std::filesystem::path folder = home.Path() / kase.label;
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path file = folder / "题录.out";
+        if (kase.before)
+            std::ofstream(file, std::ios::binary) << "older";
+        provider.records = MakeComObject<RecordsThatReach>(Records({first, second}), 0, [&] {
+                               if (when == When::FirstRecord)
+                                   cancel();
+                           }).Get();
+        ASSERT_EQ(exportManage->ExportTo(&provider, db.Get(), {kase.plugin, file.string(), false}, runner), kase.ran);
+        std::string notes = "-";
+        ASSERT_EQ(exportManage->GetExportNotes(&notes), S_OK);
+        if (kase.ran == E_ABORT) {
+            const auto info = TakeErrorInfo();
+            ASSERT_TRUE(info);
+            EXPECT_EQ(info->description, kExportCancelledText);
+            EXPECT_EQ(Names(folder), kase.before ? std::vector<std::string>{"题录.out"} : std::vector<std::string>{});
+            if (kase.before) {
+                EXPECT_EQ(ReadAll(file), "older");
+            }
+            EXPECT_EQ(notes, "");
+        } else {
+            EXPECT_EQ(Names(folder), std::vector<std::string>{"题录.out"});
+            EXPECT_NE(ReadAll(file), "older");
+            EXPECT_EQ(Occurrences(ReadAll(file), "second"), 1u) << "the whole file";
+            EXPECT_EQ(notes, kExportFinishedBeforeCancelText);
+        }
+    }
+
+    // Not cancelled, the same runner writes the whole file and says no more.
+    when = When::FirstRecord;
+    provider.records = Records({first, second});
+    cancel = [] {};
+    const EngineWorkRunner uncancelled = [&](const EngineWork& work) { work.run({}); };
+    const std::filesystem::path whole = home.Path() / "whole.ris";
+    ASSERT_EQ(exportManage->ExportTo(&provider, db.Get(), Choice(kRisExportId, "whole.ris"), uncancelled), S_OK);
+    const ImportResult result = RisReader().ReadFile(whole);
+    ASSERT_EQ(result.records.size(), 2u);
+    EXPECT_EQ(result.records[1].Get("Title"), "second");
+    std::string notes = "-";
+    ASSERT_EQ(exportManage->GetExportNotes(&notes), S_OK);
+    EXPECT_EQ(notes, "");
+}
+
+// The progress an export's runner hears is what its file holds at that
+// moment: records for RIS and RAL, bytes for a reference list written whole.
+TEST_F(ExportManageTest, TheProgressHeardIsWhatTheFileHolds)
+{
+    std::vector<std::int32_t> ids{first, second};
+    for (int i = 3; i <= 150; ++i)
+        ids.push_back(Article(1, "record " + std::to_string(i)));
+    provider.ids = JoinIds(ids);
+    provider.extra = "Count=150;\\:" + provider.ids;
+    provider.records = Records(ids);
+    const struct {
+        const char* label;
+        GUID plugin;
+        std::function<std::int64_t(const std::string& text)> held;
+        std::int64_t total;
+    } cases[] = {
+        {"RIS", kRisExportId, [](const std::string& text) { return std::int64_t(Occurrences(text, "ER  - ")); }, 150},
+        {"RAL", kRalExportId, [](const std::string& text) { return std::int64_t(Occurrences(text, "</Record>")); },
+         150},
+        {"reference list", kConciseExportId, [](const std::string& text) { return std::int64_t(text.size()); }, 0},
     };
     for (const auto& kase : cases) {
         SCOPED_TRACE(kase.label);
         const std::filesystem::path folder = home.Path() / kase.label;
         std::filesystem::create_directories(folder);
         const std::filesystem::path file = folder / "题录.out";
-        if (kase.before)
-            home.WriteFile(std::filesystem::relative(file, home.Path()).string(), "older");
-        // 取消 while the first record is written.
-        provider.records = MakeComObject<RecordsThatReach>(Records({first, second}), 0, [&] {
-                               ASSERT_TRUE(cancel) << "the export cannot be cancelled";
-                               cancel();
-                           }).Get();
-        EXPECT_EQ(exportManage->ExportTo(&provider, db.Get(), {kase.plugin, file.string(), false}, runner), E_ABORT);
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        EXPECT_EQ(names, kase.before ? std::vector<std::string>{"题录.out"} : std::vector<std::string>{});
-        if (kase.before) {
-            EXPECT_EQ(home.ReadFile(std::filesystem::relative(file, home.Path()).string()), "older");
+        std::vector<std::pair<std::int64_t, std::int64_t>> heard;
+        const EngineWorkRunner runner = [&](const EngineWork& work) {
+            work.run([&](std::int64_t done, std::int64_t total) {
+                // The file being written is the folder's only one.
+                const std::vector<std::string> names = Names(folder);
+                ASSERT_EQ(names.size(), 1u);
+                EXPECT_NE(names.front(), "题录.out") << "not in the target's place before it is whole";
+                EXPECT_EQ(kase.held(ReadAll(folder / names.front())), done) << done << " of " << total;
+                heard.emplace_back(done, total);
+            });
+        };
+        ASSERT_EQ(exportManage->ExportTo(&provider, db.Get(), {kase.plugin, file.string(), false}, runner), S_OK);
+        ASSERT_FALSE(heard.empty());
+        const std::int64_t total = heard.back().second;
+        if (kase.total) {
+            EXPECT_EQ(total, kase.total);
+        }
+        EXPECT_EQ(heard.back().first, total) << "the end is heard";
+        EXPECT_EQ(kase.held(ReadAll(file)), total);
+        // Heard a hundredth at a time, never going back.
+        EXPECT_GE(heard.size(), 50u);
+        EXPECT_LE(heard.size(), 101u);
+        for (std::size_t i = 1; i < heard.size(); ++i) {
+            EXPECT_EQ(heard[i].second, total);
+            EXPECT_GT(heard[i].first * 100 / total, heard[i - 1].first * 100 / total) << i;
         }
     }
-
-    // Not cancelled, the same runner writes the whole file.
-    provider.records = Records({first, second});
-    const std::filesystem::path whole = home.Path() / "whole.ris";
-    ASSERT_EQ(exportManage->ExportTo(&provider, db.Get(), Choice(kRisExportId, "whole.ris"), runner), S_OK);
-    const ImportResult result = RisReader().ReadFile(whole);
-    ASSERT_EQ(result.records.size(), 2u);
-    EXPECT_EQ(result.records[1].Get("Title"), "second");
 }
 
 } // namespace

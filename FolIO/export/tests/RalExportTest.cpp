@@ -163,6 +163,29 @@ TEST_F(RalExportTest, RecordsGoBackIntoTheFoldersOfTheDescription)
     }
 }
 
+// Folder names XML cannot carry leave under cleaned names that no sibling
+// holds, so that two folders never come back as one; a folder without
+// records is listed and comes back too.
+TEST_F(RalExportTest, CleanedFolderNamesStayApartFromTheirSiblingsAndEmptyFoldersTravel)
+{
+    const std::int32_t a = AddFolder(1, "A");
+    const std::int32_t controlled = Article(a, "controlled");
+    const std::int32_t plain = Article(a, "plain");
+    const std::string description = "Count=2;\\A:;\\A\\a\x7f" "b:" + std::to_string(controlled) +
+                                    ";\\A\\a b:" + std::to_string(plain) + ";\\A\\空:;\\A\\a\x7f" "b\\子:;";
+    const ImportResult result = ExportAndRead(kExportParamFolder, Variant(std::int32_t{a}), description, false);
+    ASSERT_EQ(result.records.size(), 2u);
+    for (const ImportRecord& record : result.records) {
+        SCOPED_TRACE(record.Get("Title"));
+        if (record.sourceId == static_cast<std::uint32_t>(controlled))
+            EXPECT_EQ(record.folderPaths, (std::vector<std::vector<std::string>>{{"A", "a b (2)"}}));
+        else
+            EXPECT_EQ(record.folderPaths, (std::vector<std::vector<std::string>>{{"A", "a b"}}));
+    }
+    EXPECT_EQ(result.folders, (std::vector<std::vector<std::string>>{
+                                  {"A"}, {"A", "a b (2)"}, {"A", "a b"}, {"A", "空"}, {"A", "a b (2)", "子"}}));
+}
+
 // A record's file link that points outside the attachment folder (as a RIS
 // "L1" brings it, a plain path or a file: address) leaves with an export
 // only as its text: the file itself is never read.

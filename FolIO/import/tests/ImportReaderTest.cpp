@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -257,10 +258,15 @@ TEST(ImportReaderTest, FilesInEveryEncodingStreamAsTheirWholeText)
     const auto utf16 = [](const std::string& text, const char* charset, const char* mark) {
         return std::string(mark) + *Platform::FromUtf8(text, charset);
     };
+    // Cut inside the last character: a file that lost its end on the way.
+    const auto cut = [](std::string text, std::size_t bytes) { return text.substr(0, text.size() - bytes); };
+    const std::string chineseEnd = chinese + "TY  - JOUR\nTI  - 心力衰竭";
     const struct {
         const char* label;
         std::string bytes;
         const char* guess; // the code page the warning names; empty: none
+        // The bytes at the end that are no whole character, dropped and said.
+        std::size_t cutBytes = 0;
     } cases[] = {
         {"Windows-1252", *Platform::FromUtf8(accented, "WINDOWS-1252"), "Windows-1252"},
         {"GBK", *Platform::FromUtf8(quoted, "GBK"), "GBK"},
@@ -269,15 +275,27 @@ TEST(ImportReaderTest, FilesInEveryEncodingStreamAsTheirWholeText)
         {"UTF-16BE", utf16(quoted, "UTF-16BE", "\xFE\xFF"), ""},
         {"UTF-16LE Chinese", utf16(chinese, "UTF-16LE", "\xFF\xFE"), ""},
         {"UTF-8", accented, ""},
+        {"UTF-8 cut after the first byte of a character", cut(chineseEnd, 2), "", 1},
+        {"UTF-8 cut after the second byte of a character", cut(chineseEnd, 1), "", 2},
+        {"UTF-8 with its mark, cut inside a character", "\xEF\xBB\xBF" + cut(chineseEnd, 1), "", 2},
+        {"UTF-8 cut inside a four-byte character", accented + "TY  - JOUR\nTI  - \xF0\x9F\x98", "", 3},
     };
     Folivex::Test::TempProgramFolder folder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const auto file = folder.WriteFile("encoded.ris", c.bytes);
         ImportResult decoding;
-        std::string whole = *DecodeSource(c.bytes, decoding);
+        const std::optional<std::string> decoded = DecodeSource(c.bytes, decoding);
+        ASSERT_TRUE(decoded) << ImportTest::Describe(decoding);
+        std::string whole = *decoded;
         if (whole.starts_with("\xEF\xBB\xBF"))
             whole.erase(0, 3);
+        if (c.cutBytes) {
+            EXPECT_TRUE(c.bytes.ends_with(whole + c.bytes.substr(c.bytes.size() - c.cutBytes)));
+            ASSERT_EQ(decoding.warnings.size(), 1u) << ImportTest::Describe(decoding);
+            EXPECT_EQ(decoding.warnings[0].loss, ImportLoss::Lost);
+            EXPECT_NE(decoding.warnings[0].message.find("文件在一个字符的中间结束"), std::string::npos);
+        }
         for (const std::size_t block : {std::size_t(7), std::size_t(64), std::size_t(1) << 20}) {
             SCOPED_TRACE(block);
             std::vector<std::string> chunks;
@@ -290,10 +308,12 @@ TEST(ImportReaderTest, FilesInEveryEncodingStreamAsTheirWholeText)
                 EXPECT_TRUE(i + 1 == chunks.size() || chunks[i].ends_with('\n')) << i;
                 joined += chunks[i];
             }
+            if (joined.starts_with("\xEF\xBB\xBF"))
+                joined.erase(0, 3);
             EXPECT_EQ(joined, whole);
             EXPECT_EQ(ImportTest::Describe(feeding), ImportTest::Describe(decoding));
         }
-        const bool guessed = !decoding.warnings.empty();
+        const bool guessed = !decoding.warnings.empty() && !c.cutBytes;
         EXPECT_EQ(guessed, *c.guess != 0) << ImportTest::Describe(decoding);
         if (guessed && *c.guess) {
             EXPECT_NE(decoding.warnings[0].message.find(c.guess), std::string::npos);
@@ -307,6 +327,75 @@ TEST(ImportReaderTest, FilesInEveryEncodingStreamAsTheirWholeText)
             EXPECT_EQ(fromFile.records[i].line, fromText.records[i].line);
             EXPECT_EQ(fromFile.records[i].Get("Title"), fromText.records[i].Get("Title"));
             EXPECT_EQ(fromFile.records[i].Get("Author"), fromText.records[i].Get("Author"));
+        }
+    }
+}
+
+// A file that lost its end on the way (a download or a copy broken off)
+// is said to be cut, with what was kept of its last record; one whose only
+// record was cut fails with the cut, not with "no records found".
+TEST(ImportReaderTest, CutFilesAreSaidToBeCut)
+{
+    std::string fiveRis;
+    for (int i = 1; i <= 5; ++i)
+        fiveRis += "TY  - JOUR\nTI  - 心力衰竭病例" + std::to_string(i) + "\nAU  - 王明\nER  - \n";
+    // Inside the "竭" of the fifth title.
+    const std::string risCutInCharacter = fiveRis.substr(0, fiveRis.rfind("竭") + 1);
+    const std::string medline = "PMID- 1\nTI  - First whole title.\nAB  - Whole abstract.\n\n"
+                                "PMID- 2\nTI  - Second title.\nAB  - The abstract cut mid-wo";
+    const struct {
+        const char* label;
+        std::string_view filter;
+        std::string bytes;
+        std::size_t records;
+        // Said in a warning shown with the result, or in the error when
+        // nothing was read; null: no warning at all.
+        std::vector<const char*> said;
+        // The title of the last record kept, when the cut kept it.
+        const char* lastTitle = nullptr;
+    } cases[] = {
+        {"RIS cut inside a character of its last title", kRisFilterId, risCutInCharacter, 5,
+         {"文件在一个字符的中间结束", "文件在一条记录的中间结束"}, "心力衰"},
+        {"RIS whole", kRisFilterId, fiveRis, 5, {}},
+        {"RIS whose only record is cut before its title", kRisFilterId,
+         "TY  - JOUR\nAU  - Smith, J\nAB  - The text up to the c", 0, {"文件在一条记录的中间结束", "没有标题"}},
+        {"RIS cut right after TY", kRisFilterId, "TY  - JOUR\nTI  - A\nER  - \nTY  - ", 1,
+         {"文件在一条记录的中间结束", "还没有内容"}},
+        {"RIS whose only record is cut right after TY", kRisFilterId, "TY  - ", 0,
+         {"文件在一条记录的中间结束", "还没有内容"}},
+        {"MEDLINE cut inside its last abstract", kMedlineFilterId, medline, 2,
+         {"文件在一条记录的中间结束", "最后一行没有换行"}, "Second title."},
+        {"MEDLINE ending with its line end", kMedlineFilterId, medline + "rd.\n", 2, {}},
+        {"MEDLINE ending with a blank line", kMedlineFilterId,
+         "PMID- 1\nTI  - A title.\n\n", 1, {}},
+        // Without its title still a record: some programs end their last
+        // line without a line end.
+        {"MEDLINE whose only record is cut before its title", kMedlineFilterId, "PMID- 7\nOWN - NLM\nDP  - 20", 1,
+         {"文件在一条记录的中间结束", "可能不完整"}},
+        {"MEDLINE whose only record is cut right after its first tag", kMedlineFilterId, "PMID- ", 0,
+         {"文件在一条记录的中间结束", "还没有内容"}},
+        {"MEDLINE cut inside a character of its title", kMedlineFilterId, "PMID- 3\nTI  - 心力衰竭\xE7", 1,
+         {"文件在一个字符的中间结束", "文件在一条记录的中间结束"}, "心力衰竭"},
+    };
+    Folivex::Test::TempProgramFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ImportResult result = MakeImportReader(c.filter)->ReadFile(folder.WriteFile("cut.txt", c.bytes));
+        EXPECT_EQ(result.records.size(), c.records) << ImportTest::Describe(result);
+        EXPECT_EQ(result.Failed(), c.records == 0) << ImportTest::Describe(result);
+        std::string shown;
+        for (const ImportIssue& issue : result.warnings)
+            if (issue.told || issue.loss == ImportLoss::Lost)
+                shown += issue.message + "\n";
+        if (c.records == 0 && result.error)
+            shown = result.error->message;
+        for (const char* said : c.said)
+            EXPECT_NE(shown.find(said), std::string::npos) << said << "\n" << ImportTest::Describe(result);
+        if (c.said.empty()) {
+            EXPECT_EQ(ImportTest::Describe(result), "");
+        }
+        if (c.lastTitle && !result.records.empty()) {
+            EXPECT_EQ(result.records.back().Get("Title"), c.lastTitle);
         }
     }
 }

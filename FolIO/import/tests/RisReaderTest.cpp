@@ -366,9 +366,11 @@ TEST(RisReaderTest, ReferenceTypesLeadToTheirLiteratureTypes)
 {
     const ImportResult result = RisReader().ReadFile(Corpus("ris/asreview_baseline_reference_types.ris"));
     std::map<std::string, std::string> typeOf;
+    std::map<std::string, std::string> kindOf;
     for (const ImportRecord& record : result.records) {
         const std::string_view note = record.note.content;
         typeOf[std::string(note.substr(note.find(':') + 2))] = record.type;
+        kindOf[std::string(note.substr(note.find(':') + 2))] = record.Get("PubType");
     }
     ASSERT_EQ(typeOf.size(), 59u);
     const std::pair<const char*, std::string_view> expected[] = {
@@ -384,6 +386,11 @@ TEST(RisReaderTest, ReferenceTypesLeadToTheirLiteratureTypes)
     };
     for (const auto& [name, type] : expected)
         EXPECT_EQ(typeOf[name], type) << name;
+    // A report and a standard are general records that keep their kind.
+    EXPECT_EQ(kindOf["Report"], "Report");
+    EXPECT_EQ(kindOf["Standard"], "Standard");
+    EXPECT_EQ(kindOf["Map"], "");
+    EXPECT_EQ(typeOf["Standard"], kGeneralType);
 }
 
 } // namespace

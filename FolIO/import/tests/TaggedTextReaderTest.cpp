@@ -126,7 +126,7 @@ TEST(TaggedTextReaderTest, MedlineCorpusFilesImportWithTheirRecords)
         {"jabref_NbibImporterTest.nbib", 1, 0,
          {{"DOI", "10.4103/2277-9175.180636"},
           {"Keyword", "Biomarkers;electrophoresis;neoplasia;spectrometry;translation"},
-          {"Author", "Shruthi, Basavaradhya Sahukar;Vinodhkumar, Palani;Selvamani"}}},
+          {"Author", "Shruthi, Basavaradhya Sahukar;Vinodhkumar, Palani;Selvamani;corporater,"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -141,6 +141,35 @@ TEST(TaggedTextReaderTest, MedlineCorpusFilesImportWithTheirRecords)
     EXPECT_TRUE(invalid.Failed()) << Describe(invalid);
     const ImportResult xml = kMedline.ReadFile(Corpus("medline/biopython_pubmed1.xml"));
     EXPECT_TRUE(xml.Failed()) << Describe(xml);
+}
+
+// MEDLINE "CN" names a group author: it joins the authors after the
+// persons, whichever comes first, with the comma that keeps it whole.
+TEST(TaggedTextReaderTest, MedlineGroupAuthorsFollowThePersons)
+{
+    const struct {
+        const char* label;
+        const char* text;
+        const char* authors;
+    } cases[] = {
+        {"full names and a group", "PMID- 1\nFAU - Johnson, Catherine Owens\nAU  - Johnson CO\n"
+                                   "CN  - GBD 2016 Stroke Collaborators\n",
+         "Johnson, Catherine Owens;GBD 2016 Stroke Collaborators,"},
+        {"short names alone and a group",
+         "PMID- 1\nAU  - Johnson CO\nAU  - Nguyen M\nCN  - GBD 2016 Stroke Collaborators\n",
+         "Johnson CO;Nguyen M;GBD 2016 Stroke Collaborators,"},
+        {"group before the persons", "PMID- 1\nCN  - RECOVERY Collaborative Group\nFAU - Horby, Peter\nAU  - Horby P\n",
+         "Horby, Peter;RECOVERY Collaborative Group,"},
+        {"a group alone, two groups", "PMID- 1\nCN  - Writing Committee\nCN  - Steering Group\n",
+         "Writing Committee,;Steering Group,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ImportResult result = kMedline.ReadText(c.text);
+        ASSERT_EQ(result.records.size(), 1u) << Describe(result);
+        EXPECT_EQ(result.records[0].Get("Author"), c.authors);
+        EXPECT_EQ(WorstLoss(result), ImportLoss::None) << Describe(result);
+    }
 }
 
 TEST(TaggedTextReaderTest, MedlineRecordBoundariesAndTypes)

@@ -545,6 +545,26 @@ TEST_F(ImportFixture, RalFolderNamesTheTreeRefusesAreFiledUnderCleanedNamesAndTo
     EXPECT_EQ(report.find("好"), std::string::npos) << report;
 }
 
+// A restored tree keeps its folders that hold no record, at every depth.
+TEST_F(ImportFixture, RalFoldersWithoutRecordsComeBack)
+{
+    const std::int32_t target = AddFolder(1, "恢复");
+    const std::string ral = "<RAL><Records pathstring=\"Count=1;\\甲:;\\甲\\乙:1;\\甲\\空:;\\甲\\空\\更深:;\">"
+                            "<Record ID=\"1\"><Title>一</Title></Record></Records></RAL>";
+    CComPtr<IPluginTask> task = TextTask(kRalFilterId.data(), ral);
+    ASSERT_EQ(task->SetTargetFolder(Folder(target)), S_OK);
+    ASSERT_TRUE(SUCCEEDED(task->Run(kAllRecords))) << ErrorManager::GetErrorText();
+    const auto in = [&](const std::string& name, const std::string& parent) {
+        return Scalar("SELECT COUNT(*) FROM Folder WHERE Name='" + name + "' AND ParentID=" + parent);
+    };
+    const std::string a = Scalar("SELECT FOID FROM Folder WHERE Name='甲' AND ParentID=" + std::to_string(target));
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(in("乙", a), "1");
+    EXPECT_EQ(in("空", a), "1");
+    EXPECT_EQ(in("更深", Scalar("SELECT FOID FROM Folder WHERE Name='空' AND ParentID=" + a)), "1");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Folder WHERE ParentID=" + a), "2");
+}
+
 TEST_F(ImportFixture, LinkAttachmentsKeepTitleDescriptionAndKind)
 {
     // A link with its own title and description (a backup), and RIS web
@@ -604,7 +624,7 @@ TEST_F(ImportFixture, ARunnerHearsEachBatchAndItsCancelStoresNothing)
         std::vector<std::int64_t> heard;
         const EngineWorkRunner runner = [&](const EngineWork& work) {
             ASSERT_TRUE(work.cancel);
-            work.run([&](std::int64_t done) {
+            work.run([&](std::int64_t done, std::int64_t) {
                 heard.push_back(done);
                 if (c.cancel)
                     work.cancel();

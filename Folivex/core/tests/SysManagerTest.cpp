@@ -497,8 +497,16 @@ TEST_F(SysManagerTest, UpdateServerObjectIsKeptOnlyWhileTheServerRuns)
 
     hooks.startUpdateServer = [](const fs::path&) { return false; };
     manager.SetHooks(hooks);
-    EXPECT_EQ(manager.GetUpdateManager(true), nullptr);
-    EXPECT_EQ(ErrorManager::GetErrorText(), "无法运行自动更新程序：" + (manager.GetProgramFolder() / "FolAtUpd").string());
+    std::string failure;
+    EXPECT_EQ(manager.GetUpdateManager(true, &failure), nullptr);
+    EXPECT_EQ(failure, "无法运行自动更新程序：" + (manager.GetProgramFolder() / "FolAtUpd").string());
+
+    // A server that runs but gives no object: said so, not as a failed start.
+    running = true;
+    Serve(SysManagerClasses::UpdateManager, {});
+    EXPECT_EQ(manager.GetUpdateManager(true, &failure), nullptr);
+    EXPECT_EQ(failure, "无法运行自动更新程序：" + (manager.GetProgramFolder() / "FolAtUpd").string() +
+                           "（自动更新程序没有应答）");
 }
 
 TEST_F(SysManagerTest, TemplatesAreWrittenToTheProgramFolder)

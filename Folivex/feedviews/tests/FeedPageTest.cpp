@@ -32,6 +32,7 @@
 #include "Folivex/recordview/pages/WebProtocolFilter.h"
 #include "Folivex/ui/CommandRouting.h"
 #include "Folivex/ui/ContainView.h"
+#include "Folivex/ui/MessageBox.h"
 #include "Folivex/ui/RibbonTheme.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/Profile.h"
@@ -721,6 +722,53 @@ TEST_F(FeedPageTest, AnImportMergesIntoGroupsOfTheSameNameAndSkipsRefusedAddress
     TreeLines(tree_, tree_->GetRootItem(), 0, lines);
     EXPECT_EQ(lines, (std::vector<std::string>{"新闻/", "  医学/", "    已有", "    柳叶刀", "  科技/",
                                                "    http://tech/rss"}));
+    EXPECT_FALSE(watchdog.Fired());
+}
+
+// An OPML whose channels sit at its top level, imported through 导入 with
+// the root selected (as the page opens): the root holds groups only, so the
+// channels go to a group named after the file; 导入完成 is said only when a
+// channel came in, and an import that added none says so.
+TEST_F(FeedPageTest, TopLevelChannelsImportedAtTheRootGoToAGroupOfTheFile)
+{
+    Folivex::Test::ModalWatchdog watchdog;
+    OpenFrame();
+    const std::string file = folder_.WriteFile("订阅.opml",
+        "<?xml version=\"1.0\"?><opml version=\"2.0\"><body>"
+        "<outline text=\"柳叶刀\" xmlUrl=\"http://lancet/rss\"/>"
+        "<outline text=\"新闻\"><outline text=\"医学\" xmlUrl=\"http://med/rss\"/></outline>"
+        "<outline text=\"科学\" xmlUrl=\"http://science/rss\"/>"
+        "</body></opml>").string();
+    const auto import = [&] {
+        tree_->SelectItem(tree_->GetRootItem());
+        std::vector<std::string> told;
+        Folivex::Test::OnModal<CImportRssDlg> user([&](CImportRssDlg& dialog) {
+            EXPECT_TRUE(dialog.LoadFile(file));
+            dialog.CallAfter([&dialog] { Click(dialog, wxID_OK); });
+        });
+        Folivex::Test::OnModal<CMessageBox> boxes([&](CMessageBox& box) {
+            wxWindow* text = box.FindWindow(CMessageBox::kTextId);
+            told.push_back((text ? text->GetLabel().utf8_string() : std::string()) + "|" +
+                           box.GetTitle().utf8_string());
+            box.EndModal(IDOK);
+        });
+        EXPECT_TRUE(tree_->Execute(FeedViewRules::kImport));
+        EXPECT_EQ(user.Count(), 1);
+        return told;
+    };
+    EXPECT_EQ(import(), std::vector<std::string>{"导入完成|消息"});
+    std::vector<std::string> lines;
+    TreeLines(tree_, tree_->GetRootItem(), 0, lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"订阅/", "  柳叶刀", "  科学", "新闻/", "  医学"}));
+
+    // Again: every channel is there already, each said as it comes.
+    EXPECT_EQ(import(), (std::vector<std::string>{"RSS地址 http://lancet/rss 已经存在，添加未能成功。|提示",
+                                                  "RSS地址 http://med/rss 已经存在，添加未能成功。|提示",
+                                                  "RSS地址 http://science/rss 已经存在，添加未能成功。|提示",
+                                                  "没有导入任何频道。|消息"}));
+    lines.clear();
+    TreeLines(tree_, tree_->GetRootItem(), 0, lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"订阅/", "  柳叶刀", "  科学", "新闻/", "  医学"}));
     EXPECT_FALSE(watchdog.Fired());
 }
 

@@ -23,7 +23,7 @@
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/folders/FolderChildren.h"
 #include "Folivex/library/folders/FolderTreeMenus.h"
-#include "Folivex/library/folders/ImportReport.h"
+#include "Folivex/library/folders/ImportRun.h"
 #include "Folivex/library/views/LIReportWnd.h"
 #include "Folivex/ui/AttribPage.h"
 #include "Folivex/ui/CheckDBPasswordDlg.h"
@@ -37,7 +37,7 @@
 #include "Platform/ComError.h"
 #include "Platform/OleDate.h"
 #include "SRC/CatchSite.h"
-#include "SRC/ErrorManager.h"
+#include "SRC/PageScript.h"
 
 #include <wx/clipbrd.h>
 
@@ -516,28 +516,9 @@ void CLIFolderView::OnFolderImportRecord() {
       },
       false);
   if (!created) return;
-  // The engine leaves its account of a partly lost import as the last error
-  // text: one from an earlier call must not pass for it.
-  ErrorManager::GetErrorManager().SetText({});
-  // Read and stored on a worker behind a box with the running count and
-  // "取消", which leaves the database as it was.
-  const HRESULT ran =
-      task->RunWithWindowWith(-1, Platform::MessageWindow::FromWindow(this), 0, ImportWaitBox(MainWindow(this)));
-  std::string engineText;
-  if (FAILED(ran) && ran != E_ABORT) {
-    engineText = TakeErrorInfo().value_or(ErrorInfo{}).description;
-    // Logged as every failure of the tree is; the user reads the engine's
-    // reason in the import's own box below.
-    ReportCaughtFailure(CATCH_SITE_LOG_ONLY(), FormatComErrorText(CComError(ran, engineText)), kComErrorClause);
-  } else if (ran == S_FALSE) {
-    engineText = ErrorManager::GetErrorText();
-  }
-  std::int32_t imported = 0;
-  if (SUCCEEDED(ran)) task->GetImportedCount(&imported);
-  if (imported > 0) ShowImportedRecords(item, database.Get());
-  if (const std::optional<ImportReport> report = DescribeImport(ran, imported, engineText))
-    ShowMessageBox({}, report->text, {}, this, kImportReportCaption,
-                   MB_OK | (report->warning ? MB_ICONWARNING : MB_ICONINFORMATION));
+  const ImportRun run = RunImportTask(task.Get(), this, MainWindow(this));
+  if (run.imported > 0) ShowImportedRecords(item, database.Get());
+  TellImport(run, this);
 }
 
 void CLIFolderView::ShowImportedRecords(const wxTreeItemId& item, IUserTable* database) {
@@ -608,11 +589,15 @@ LRESULT CLIFolderView::OnMsgExport(WPARAM from) {
     // takes its time, and the window keeps drawing meanwhile.
     const HRESULT exported = manage->ExportWith(&provider, CurrentDatabase().Get(),
                                                 ExportWaitBox(MainWindow(this)));
-    // 取消 in the wait box: nothing written, nothing to say.
-    if (exported == E_ABORT) return;
+    // 取消 in the wait box before the file was whole: nothing saved, and
+    // the user is told so.
+    if (exported == E_ABORT) {
+      ShowMessageBox("", kExportCancelledText, "", this, kCaptionMessage, MB_OK | MB_ICONINFORMATION);
+      return;
+    }
     ThrowIfFailed(exported, IExportManage::kIID);
     if (exported == S_OK)
-      ShowMessageBox("", ExportDoneText(manage.Get()), "", this, "消息", MB_OK | MB_ICONINFORMATION);
+      ShowMessageBox("", ExportDoneText(manage.Get()), "", this, kCaptionMessage, MB_OK | MB_ICONINFORMATION);
   });
   return 0;
 }
@@ -872,6 +857,11 @@ void CLIFolderView::OnFileCompactDb() {
       CATCH_SITE(this),
       [&] {
         const SqlConnection db = Connection(CurrentDatabase().Get());
+        // The compaction holds the connection to its end: an idle pass
+        // meanwhile (the command states, the tools' states read from the
+        // database) would stop the window under it, and the box would
+        // never come.
+        const PageScriptWait noIdlePass;
         wait.Run([&] {
           db.Execute("VACUUM");
           // The compacted copy went through the write-ahead log: put it

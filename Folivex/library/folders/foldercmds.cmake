@@ -15,6 +15,7 @@ list(APPEND LIBRARY_TEST_SOURCES
 
 target_sources(folivex_library_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FolderTreeMenus.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImportRun.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LIFolderViewCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LIFolderViewTransfer.cpp
 )

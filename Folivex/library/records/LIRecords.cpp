@@ -4,6 +4,7 @@
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/records/BatchCompleter.h"
+#include "Folivex/library/records/ListCommandStates.h"
 #include "Folivex/library/records/RecordArena.h"
 #include "Folivex/library/records/RowMarks.h"
 #include "SRC/CatchSite.h"
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 
 namespace {
 
@@ -952,24 +954,39 @@ bool CLIRecords::AnyFavourite(std::span<const int> rows, bool value) const
     return std::any_of(found.begin(), found.end(), [&](const LiteratureRow* row) { return row->Favourite == value; });
 }
 
-void CLIRecords::FindFavourites(const std::function<int(int row)>& next, bool& anyFavourite,
-                                bool& anyNotFavourite) const
+CLIRecords::SelectionMarks CLIRecords::FindSelectionMarks(const std::function<int(int row)>& next) const
 {
-    anyFavourite = anyNotFavourite = false;
+    SelectionMarks marks;
+    bool first = true;
+    // A state is asked after every key: a title is looked at where the row
+    // keeps it, without a copy (a Chinese title answers at its first
+    // character), and the database only for a row that does not keep it.
+    const auto note = [&](const LiteratureRow& row) {
+        (row.Favourite ? marks.anyFavourite : marks.anyNotFavourite) = true;
+        if (!marks.anyLatinTitle) {
+            const char* kept = GetFieldText(row, kTitleField);
+            const std::string read = kept ? std::string() : FieldTextLocked(row, kTitleField);
+            const char* title = kept ? kept : read.c_str();
+            if (!ListCommandStates::ContainsCjkIdeograph(title, std::strlen(title))) {
+                marks.anyLatinTitle = true;
+                marks.firstLatinTitle = first;
+            }
+        }
+        first = false;
+        return marks.anyFavourite && marks.anyNotFavourite && marks.anyLatinTitle;
+    };
     std::lock_guard guard(lock_);
     if (!next) {
-        if (!current_)
-            return;
-        for (const LiteratureRow* row : current_->rows) {
-            (row->Favourite ? anyFavourite : anyNotFavourite) = true;
-            if (anyFavourite && anyNotFavourite)
-                return;
-        }
-        return;
+        if (current_)
+            for (const LiteratureRow* row : current_->rows)
+                if (note(*row))
+                    break;
+        return marks;
     }
-    for (int index = next(-1); index >= 0 && !(anyFavourite && anyNotFavourite); index = next(index))
-        if (const LiteratureRow* row = RowLocked(index))
-            (row->Favourite ? anyFavourite : anyNotFavourite) = true;
+    for (int index = next(-1); index >= 0; index = next(index))
+        if (const LiteratureRow* row = RowLocked(index); row && note(*row))
+            break;
+    return marks;
 }
 
 bool CLIRecords::SelectionContains(std::span<const int> rows, std::int32_t liid) const

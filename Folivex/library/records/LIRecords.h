@@ -161,11 +161,19 @@ public:
     std::string GetIdListText(std::span<const int> rows) const;
     void CollectRows(std::span<const int> rows, std::vector<std::int32_t>& ids) const;
     bool AnyFavourite(std::span<const int> rows, bool value) const;
-    // Whether the rows that `next` walks (next(-1) first, then next(row)
-    // until it gives -1; every row of the current list when `next` is
-    // empty) include a favourite and one that is not; the walk ends as soon
-    // as both are known.
-    void FindFavourites(const std::function<int(int row)>& next, bool& anyFavourite, bool& anyNotFavourite) const;
+    // What the command states need to know of the selected rows.
+    struct SelectionMarks {
+        bool anyFavourite = false;
+        bool anyNotFavourite = false;
+        // A title without a CJK ideograph, and whether the first row has one.
+        bool anyLatinTitle = false;
+        bool firstLatinTitle = false;
+    };
+    // The marks of the rows that `next` walks (next(-1) first, then
+    // next(row) until it gives -1; every row of the current list when
+    // `next` is empty). One walk under one lock, titles read in place; it
+    // ends as soon as every mark is known.
+    SelectionMarks FindSelectionMarks(const std::function<int(int row)>& next) const;
     bool SelectionContains(std::span<const int> rows, std::int32_t liid) const;
     // The field as the list shows it (FormatFieldText), from the database
     // when the row does not keep it; empty for a row that does not exist.

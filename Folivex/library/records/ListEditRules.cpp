@@ -1,5 +1,6 @@
 #include "Folivex/library/records/ListEditRules.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Folivex/library/records/ListCommandStates.h"
@@ -11,6 +12,35 @@ constexpr int kAlwaysAskFrom = 100;
 constexpr int kFactorField = 179;
 constexpr int kClassLabelField = 180;
 constexpr int kDefaultFitColumn = 3;
+// A fit narrows no column below this: a caption of four characters
+// ("影响因子") with the header's padding, and a useful part of a title.
+constexpr int kNarrowFloor = 90;
+
+// Takes `excess` pixels from the widest of `columns` first (the title, as a
+// rule), lowering them level by level, never below the floor; what each gave
+// is taken off its fill.
+void NarrowWidest(std::vector<int>& widths, const std::vector<std::size_t>& columns, int excess,
+                  std::vector<int>* fills) {
+  while (excess > 0) {
+    int widest = 0;
+    for (const std::size_t i : columns) widest = std::max(widest, widths[i]);
+    if (widest <= kNarrowFloor) return;
+    int level = kNarrowFloor;
+    std::vector<std::size_t> top;
+    for (const std::size_t i : columns) {
+      if (widths[i] == widest) top.push_back(i);
+      else level = std::max(level, widths[i]);
+    }
+    const int count = static_cast<int>(top.size());
+    const int taken = std::min(excess, (widest - level) * count);
+    for (int k = 0; k < count; ++k) {
+      const int part = taken / count + (k < taken % count ? 1 : 0);
+      widths[top[static_cast<std::size_t>(k)]] -= part;
+      if (fills) (*fills)[top[static_cast<std::size_t>(k)]] -= part;
+    }
+    excess -= taken;
+  }
+}
 }  // namespace
 
 DeletePath ChooseDeletePath(bool shift, std::int32_t source, bool underFavourites, bool underRecycleBin) {
@@ -68,7 +98,12 @@ std::vector<int> AfterHeaderResized(std::vector<int> widths, const std::vector<b
     sum += widths[i];
   }
   const int free = clientWidth - sum;
-  if (free <= 0 || after.empty()) return widths;
+  if (after.empty()) return widths;
+  // A list narrower than its columns (the first start's widths in a window
+  // of 1100 pixels) would cut the last captions: a fit to the list's width
+  // narrows the widest columns. A column the user is dragging is not fought.
+  if (free < 0 && !column) NarrowWidest(widths, after, -free, fills);
+  if (free <= 0) return widths;
   const int share = free / static_cast<int>(after.size());
   for (std::size_t k = 0; k < after.size(); ++k) {
     const int added = k + 1 < after.size() ? share : free - share * static_cast<int>(after.size() - 1);

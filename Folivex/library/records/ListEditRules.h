@@ -52,7 +52,10 @@ std::string FolderSortText(int fieldId, const std::string& columnName, bool asce
 // The widths after the columns were fitted to the list: the visible
 // columns right of `column` (no column: the one at index 3) share the free
 // width, the last one taking the remainder. Nothing changes when there is
-// no free width or no such column.
+// no such column, nor when a column was given and there is no free width.
+// A fit to the list (no column) that finds the columns wider than the list
+// narrows the widest of them, level by level down to 90 pixels, so that
+// the last captions are not cut; such a narrowing counts as a negative fill.
 // With `fills` (per column, what an earlier fit added), those columns first
 // go back to their own widths, so that a narrower list narrows them again
 // but never below what the user gave them; `fills` then holds what this fit

@@ -517,7 +517,13 @@ std::vector<int> CLIReportWnd::GetSelectedRows() const {
 
 int CLIReportWnd::NextSelectedRow(int row) const {
   const int rows = GetItemCount();
-  if (GetSelectedItemCount() == rows) return row + 1 < rows ? row + 1 : -1;
+  const int selected = GetSelectedItemCount();
+  if (selected == rows) return row + 1 < rows ? row + 1 : -1;
+  // The control finds a selected row by asking each row after `row` in
+  // turn (13 ms over 300,000 rows). A single selected row is nearly always
+  // the focused one, which is asked alone.
+  if (selected == 1 && row < 0)
+    if (const int focused = GetFocusedRow(); focused >= 0 && GetItemState(focused, wxLIST_STATE_SELECTED)) return focused;
   return static_cast<int>(GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
 }
 
@@ -540,7 +546,11 @@ void CLIReportWnd::FocusRow(int row) {
 
 void CLIReportWnd::ClearSelection() {
   quietFocus_ = true;
-  for (const int row : GetSelectedRows()) SetItemState(row, 0, wxLIST_STATE_SELECTED);
+  // All rows at once. Row by row, each row let go of after an import had
+  // selected 300,000 became one more entry in the control's sorted list of
+  // exceptions: the first Down after such an import had not ended after
+  // ten minutes.
+  SetItemState(-1, 0, wxLIST_STATE_SELECTED);
   quietFocus_ = false;
 }
 

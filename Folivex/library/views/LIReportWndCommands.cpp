@@ -7,6 +7,7 @@
 #include "FolIO/IdList.h"
 #include "FolIO/ui/IFolderChooser.h"
 #include "Folivex/core/ClipboardFormats.h"
+#include "Folivex/core/LeaveRecord.h"
 #include "Folivex/core/LibraryMessages.h"
 #include "Folivex/core/ListCommandIds.h"
 #include "Folivex/core/MainFrameServices.h"
@@ -100,21 +101,18 @@ ListStateSnapshot CLIReportWnd::TakeSnapshot() {
   s.loaded = IsLoaded();
   wxWindow* focus = wxWindow::FindFocus();
   s.hasFocus = focus && (focus == this || focus == RowsWindow());
-  const auto next = [this](int row) { return NextSelectedRow(row); };
   // Every row selected (an import's rows, 全部选择): the list's rows
-  // themselves, without asking the selection row by row.
+  // themselves, without asking the selection row by row. Otherwise the
+  // walk ends at the last selected row, not at the list's end.
   const bool everyRow = s.selectedCount > 0 && s.selectedCount == GetItemCount() && GetItemCount() == s.rowCount;
-  FindFavourites(everyRow ? std::function<int(int)>() : std::function<int(int)>(next), s.anySelectedFavourite,
-                 s.anySelectedNotFavourite);
-  bool first = true;
-  for (int row = next(-1); row >= 0; row = next(row), first = false) {
-    const std::string title = GetRowFieldText(row, 7);
-    if (!ListCommandStates::ContainsCjkIdeograph(title.data(), title.size())) {
-      s.anySelectedLatinTitle = true;
-      s.firstSelectedLatinTitle = first;
-      break;
-    }
-  }
+  int left = s.selectedCount;
+  const auto next = [&](int row) { return left-- > 0 ? NextSelectedRow(row) : -1; };
+  const SelectionMarks marks =
+      s.selectedCount == 0 ? SelectionMarks() : FindSelectionMarks(everyRow ? std::function<int(int)>() : next);
+  s.anySelectedFavourite = marks.anyFavourite;
+  s.anySelectedNotFavourite = marks.anyNotFavourite;
+  s.anySelectedLatinTitle = marks.anyLatinTitle;
+  s.firstSelectedLatinTitle = marks.firstLatinTitle;
   if (CComPtr<IUserTable> database = GetSysManager()->GetDatabase(); database && s.sourceFolder != 0) {
     VARIANT_BOOL special = VARIANT_FALSE;
     if (SUCCEEDED(database->IsSpecialFolder(s.sourceFolder, &special))) s.specialFolder = special != VARIANT_FALSE;
@@ -734,6 +732,9 @@ void CLIReportWnd::OnTitleMovetofolder() {
 }
 
 void CLIReportWnd::OnTitleNew() {
+  // A changed record or note is offered before the tabs move: 取消 keeps
+  // the record shown with its changes.
+  if (!MayLeaveShownRecord(kLeaveForOtherRecord)) return;
   CatchAtSite(CATCH_SITE(this), [&] {
     SendMessage(GetRegisteredWindow(WindowNumbers::LowRightTabsView), WM_SELECT_DETAIL_TAB, 0);
     CComPtr<ILIFolder> folder;

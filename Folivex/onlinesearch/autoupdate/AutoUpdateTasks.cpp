@@ -33,7 +33,6 @@
 #include "Platform/Guid.h"
 #include "Platform/MemoryStream.h"
 #include "SRC/CatchSite.h"
-#include "SRC/ErrorManager.h"
 
 using namespace AutoUpdateTables;
 
@@ -211,12 +210,12 @@ CAtUpdHistoryList* CAutoUpdateTasks::HistoryList(int site) const {
 
 // --- the server ------------------------------------------------------------
 
-CComPtr<IUpdateManager> CAutoUpdateTasks::GetUpdateManager() {
+CComPtr<IUpdateManager> CAutoUpdateTasks::GetUpdateManager(std::string* failure) {
   IUnknown* server = GetSysManager()->GetUpdateManager(false);
   if (!server) {
     cookie_ = 0;
     advised_ = nullptr;
-    server = GetSysManager()->GetUpdateManager(true);
+    server = GetSysManager()->GetUpdateManager(true, failure);
     if (!server) return nullptr;
   }
   // Also a server another part of the program started first gets the sink.
@@ -415,8 +414,8 @@ void CAutoUpdateTasks::OnTaskDelete() {
     return;
   const wxTreeItemId item = tree_->GetSelection();
   if (!IsTaskCode(EntryOf(item).first)) return;
-  if (!GetUpdateManager()) {
-    ShowError(tree_, ErrorManager::GetErrorText());
+  if (std::string failure; !GetUpdateManager(&failure)) {
+    ShowError(tree_, failure);
     return;
   }
   DeleteTaskItem(item);
@@ -428,8 +427,8 @@ void CAutoUpdateTasks::OnAllTaskDelete() {
   if (ShowMessageBox("", "是否删除所选目录下的全部自动更新任务？", "", tree_, kCaptionQuestion,
                      MB_YESNO | MB_ICONQUESTION) != IDYES)
     return;
-  if (!GetUpdateManager()) {
-    ShowError(tree_, ErrorManager::GetErrorText());
+  if (std::string failure; !GetUpdateManager(&failure)) {
+    ShowError(tree_, failure);
     return;
   }
   wxTreeItemIdValue cookie;
@@ -452,8 +451,8 @@ void CAutoUpdateTasks::AddAutoStartEntry() {
 
 void CAutoUpdateTasks::OnTvnItemexpanding(const wxTreeItemId& item) {
   if (tree_->CodeOf(item) != kAutoUpdateRoot || loaded_) return;
-  if (!GetUpdateManager()) {
-    ShowError(tree_, ErrorManager::GetErrorText());
+  if (std::string failure; !GetUpdateManager(&failure)) {
+    ShowError(tree_, failure);
     return;
   }
   LoadTasks(GetSysManager()->GetDatabase().Get());
@@ -653,9 +652,10 @@ void CAutoUpdateTasks::OnTaskEdit() {
   const wxTreeItemId item = tree_->GetSelection();
   const auto [code, id] = EntryOf(item);
   if (!IsTaskCode(code)) return;
-  const CComPtr<IUpdateManager> server = GetUpdateManager();
+  std::string failure;
+  const CComPtr<IUpdateManager> server = GetUpdateManager(&failure);
   if (!server) {
-    ShowError(tree_, ErrorManager::GetErrorText());
+    ShowError(tree_, failure);
     return;
   }
   const CComPtr<IUpdateDB> served = ServedDatabase(server.Get(), GetSysManager()->GetDatabaseFileName());
@@ -751,9 +751,10 @@ void CAutoUpdateTasks::OnDoFinish(std::int32_t code, IUnknown* object) {
   }
 
   const std::string fileName = GetSysManager()->GetDatabaseFileName();
-  const CComPtr<IUpdateManager> server = GetUpdateManager();
+  std::string failure;
+  const CComPtr<IUpdateManager> server = GetUpdateManager(&failure);
   if (!server) {
-    ShowError(tree_, ErrorManager::GetErrorText());
+    ShowError(tree_, failure);
     return;
   }
   const CComPtr<IUpdateDB> served = ServedDatabase(server.Get(), fileName);

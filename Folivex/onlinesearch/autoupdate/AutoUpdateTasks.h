@@ -50,7 +50,8 @@ class CAutoUpdateTasks : public wxClientData {
   // The server, started when it does not run; null with the last error
   // text set. The tree's sink is advised on each server object it has not
   // advised yet.
-  CComPtr<IUpdateManager> GetUpdateManager();
+  // The server with this page's sink; null with why in `failure`.
+  CComPtr<IUpdateManager> GetUpdateManager(std::string* failure = nullptr);
   bool IsCurrentDatabase(IUpdateDB* database);
   void LoadTasks(IUserTable* database);
   wxTreeItemId FindTaskItem(std::int32_t id) const;

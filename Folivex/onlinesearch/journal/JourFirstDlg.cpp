@@ -182,20 +182,24 @@ void CJourFirstDlg::SaveToLiter() {
 
     auto stop = std::make_shared<std::atomic<bool>>(false);
     std::optional<std::string> reply;
+    CJournalService service(stop);
     {
       CWaitBox wait(wxGetTopLevelParent(this), true, 300);
       wait.SetText("正在下载文献，请稍候……");
       wait.SetCancel([stop] { *stop = true; });
-      reply = wait.Run([&] { return CJournalService(stop).FetchArticleRecords(*ids); });
+      reply = wait.Run([&] { return service.FetchArticleRecords(*ids); });
     }
     if (*stop) return;
     if (!reply) {
-      ShowMessageBox("", "对不起，下载失败，请重试。", "", this, "下载失败", MB_OK | MB_ICONWARNING);
+      const std::string& cause = service.LastError();
+      ShowMessageBox("", cause.empty() ? std::string("对不起，下载失败，请重试。") : "对不起，下载失败：" + cause + "。请重试。",
+                     "", this, "下载失败", MB_OK | MB_ICONWARNING);
       return;
     }
     const RalRewriteResult records = RewriteRalRecords(*reply);
     if (records.status == RalRewriteResult::Status::kNotXml) {
-      ShowMessageBox("", "服务器返回数据不正确", "", this, kCaptionNotice, MB_OK | MB_ICONWARNING);
+      ShowMessageBox("", "服务器返回数据不正确：返回的不是文献数据，没有保存。", "", this, kCaptionNotice,
+                     MB_OK | MB_ICONWARNING);
       return;
     }
     if (records.status == RalRewriteResult::Status::kNoRecords) {

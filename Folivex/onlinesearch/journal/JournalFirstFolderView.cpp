@@ -45,6 +45,14 @@ class JournalItemData : public wxTreeItemData {
 };
 
 
+// True when the kept list is older than the view's kListMaxAge, or its
+// time cannot be read.
+bool IsListOld(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto written = std::filesystem::last_write_time(path, error);
+  return error || std::filesystem::file_time_type::clock::now() - written > CJournalFirstFolderView::kListMaxAge;
+}
+
 }  // namespace
 
 CJournalFirstFolderView::CJournalFirstFolderView(wxWindow* parent, wxWindowID id)
@@ -116,13 +124,14 @@ void CJournalFirstFolderView::BuildTree() {
   const std::filesystem::path listPath = Platform::CachePath("JournalList.xml");
   if (std::optional<JournalList> list = ReadJournalListFile(listPath)) {
     FillTree(*list);
-    return;
+    if (!IsListOld(listPath)) return;
+    refreshing_ = true;
   }
   if (listPending_) return;
   listPending_ = true;
   // The service may take its time: the pane says what is going on until
-  // the list comes or fails.
-  ShowNotice(kListWaitText);
+  // the list comes or fails (a refresh shows the kept list meanwhile).
+  if (!refreshing_) ShowNotice(kListWaitText);
   auto stop = std::make_shared<std::atomic<bool>>(false);
   StartWorker(
       stop,
@@ -138,6 +147,11 @@ void CJournalFirstFolderView::OnListArrived(Reply reply) {
   listPending_ = false;
   std::optional<JournalList> list;
   if (reply.bytes) list = ReadJournalList(*reply.bytes);
+  if (refreshing_) {
+    refreshing_ = false;
+    OnRefreshArrived(reply, std::move(list));
+    return;
+  }
   if (!list) {
     // What the bookmarks hold stays and "我的收藏" shows them; the next
     // showing of the page asks again.
@@ -166,7 +180,45 @@ void CJournalFirstFolderView::OnListArrived(Reply reply) {
   if (bookmarkedIds_.empty()) ShowNotice(kListArrivedText);
 }
 
-void CJournalFirstFolderView::FillTree(const JournalList& list) {
+void CJournalFirstFolderView::OnRefreshArrived(const Reply& reply, std::optional<JournalList> list) {
+  const std::filesystem::path listPath = Platform::CachePath("JournalList.xml");
+  if (!list) {
+    TRACE_LOG(TraceLevel::Warning, "期刊列表没有更新：%s，仍使用保存的列表",
+              reply.bytes ? "期刊服务返回的不是期刊列表" : reply.error.c_str());
+    return;
+  }
+  CJournalBookmarks bookmarks(UserConfigPath());
+  if (bookmarks.Load() && bookmarks.MissingFrom(*list)) {
+    TRACE_LOG(TraceLevel::Warning, "新的期刊列表中缺少收藏的期刊，仍使用保存的列表");
+    return;
+  }
+  if (!WriteXmlFile(listPath, *reply.bytes))
+    TRACE_LOG(TraceLevel::Warning, "无法保存期刊列表 %s", listPath.c_str());
+  const std::vector<JournalEntry> dropped = JournalsDropped(journals_, *list);
+  if (!SameJournalList(journals_, *list)) {
+    const std::int32_t selected = GetSelection() ? GetJournalId(GetSelection()) : 0;
+    const bool inBookmarks = GetSelection() && GetItemParent(GetSelection()) == bookmarkBranch_;
+    FillTree(*list, false);
+    if (selected != 0) {
+      wxTreeItemId item = inBookmarks ? wxTreeItemId() : GetJournalItem(selected);
+      wxTreeItemIdValue cookie;
+      for (wxTreeItemId child = GetFirstChild(bookmarkBranch_, cookie); inBookmarks && child;
+           child = GetNextChild(bookmarkBranch_, cookie))
+        if (GetJournalId(child) == selected) item = child;
+      if (item) SelectItem(item);
+    }
+  }
+  if (dropped.empty()) return;
+  // Said, not kept quiet: these journals leave the tree with this list.
+  std::string names;
+  constexpr std::size_t kNamed = 5;
+  for (std::size_t i = 0; i < dropped.size() && i < kNamed; ++i) names += (i ? "、" : "") + dropped[i].name;
+  if (dropped.size() > kNamed) names += "等";
+  TRACE_LOG(TraceLevel::Info, "期刊列表已更新，期刊服务不再提供%zu种期刊：%s", dropped.size(), names.c_str());
+  ShowNotice("期刊列表已更新，期刊服务不再提供" + std::to_string(dropped.size()) + "种期刊：" + names + "。");
+}
+
+void CJournalFirstFolderView::FillTree(const JournalList& list, bool showFirstBookmark) {
   DeleteChildren(GetRootItem());
   journals_ = list;
   journalItems_.clear();
@@ -189,7 +241,7 @@ void CJournalFirstFolderView::FillTree(const JournalList& list) {
   }
 
   LoadBookmarks();
-  if (!bookmarkedIds_.empty()) {
+  if (showFirstBookmark && !bookmarkedIds_.empty()) {
     wxTreeItemIdValue cookie;
     SelectItem(GetFirstChild(bookmarkBranch_, cookie));
     ShowJournal(bookmarkedIds_.front());

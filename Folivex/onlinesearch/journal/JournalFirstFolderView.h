@@ -14,6 +14,13 @@
 // A bookmarked journal the list lacks stays bookmarked and is shown as
 // missing, and such a list is not kept in "JournalList.xml".
 //
+// The kept list ages: one older than kListMaxAge is shown at once and asked
+// for again, so that a list the service answered only in part, or journals
+// it added since, do not stay out of the tree for good. A fresh list that
+// holds every bookmark replaces it and the tree; when it no longer lists
+// journals the kept one had, the article page says which. A refresh that
+// fails keeps the kept list, and the next start asks again.
+//
 // Requests run on worker threads: a click starts one and the page shows the
 // journal when its reply arrives, unless the user clicked another journal
 // meanwhile, which stops the older request.
@@ -24,6 +31,7 @@
 // bookmark, and shows the journal. Command 1335 opens the bookmark dialog.
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -52,6 +60,9 @@ class CJournalFirstFolderView : public wxTreeCtrl {
   enum Mark { kMarkBookmarked = 0, kMarkOffered = 1, kMarkNone = 2 };
   // After the name of a bookmarked journal that the list does not hold.
   static constexpr const char* kMissingJournalSuffix = "（列表中没有）";
+  // The service changes its list seldom: a day-old list is asked for again
+  // on the first showing of the page, one request a day.
+  static constexpr std::chrono::hours kListMaxAge{24};
 
   explicit CJournalFirstFolderView(wxWindow* parent, wxWindowID id = kControlId);
   ~CJournalFirstFolderView() override;
@@ -77,7 +88,9 @@ class CJournalFirstFolderView : public wxTreeCtrl {
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnBuildTimer(wxTimerEvent& event);
   void BuildTree();
-  void FillTree(const JournalList& list);
+  // `showFirstBookmark`: the page turns to the first bookmark (the first
+  // build); a refreshed list keeps the journal the page shows.
+  void FillTree(const JournalList& list, bool showFirstBookmark = true);
   // A service's answer on the user-interface thread: the bytes, or why
   // there are none.
   struct Reply {
@@ -85,6 +98,7 @@ class CJournalFirstFolderView : public wxTreeCtrl {
     std::string error;
   };
   void OnListArrived(Reply reply);
+  void OnRefreshArrived(const Reply& reply, std::optional<JournalList> list);
   void OnSelectionChanged(wxTreeEvent& event);
   void OnLeftDown(wxMouseEvent& event);
   void OnMotion(wxMouseEvent& event);
@@ -107,6 +121,8 @@ class CJournalFirstFolderView : public wxTreeCtrl {
   wxTimer buildTimer_;
   bool built_ = false;
   bool listPending_ = false;
+  // The tree shows the kept list while a fresh one is on its way.
+  bool refreshing_ = false;
   JournalList journals_;
   std::vector<std::int32_t> bookmarkedIds_;
   std::map<std::int32_t, std::string> bookmarkNames_;

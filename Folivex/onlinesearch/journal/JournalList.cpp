@@ -86,3 +86,19 @@ std::optional<JournalList> ReadJournalListFile(const std::filesystem::path& path
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return ReadJournalList(bytes);
 }
+
+std::vector<JournalEntry> JournalsDropped(const JournalList& kept, const JournalList& fresh) {
+  std::vector<JournalEntry> dropped;
+  for (const JournalBranch& branch : kept)
+    for (const JournalEntry& journal : branch.journals)
+      if (!FindJournal(fresh, journal.id)) dropped.push_back(journal);
+  return dropped;
+}
+
+bool SameJournalList(const JournalList& a, const JournalList& b) {
+  const auto sameJournal = [](const JournalEntry& x, const JournalEntry& y) { return x.id == y.id && x.name == y.name; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](const JournalBranch& x, const JournalBranch& y) {
+    return x.name == y.name &&
+           std::equal(x.journals.begin(), x.journals.end(), y.journals.begin(), y.journals.end(), sameJournal);
+  });
+}

@@ -45,6 +45,11 @@ std::optional<JournalList> ReadJournalListFile(const std::filesystem::path& path
 const JournalBranch* FindJournalBranch(const JournalList& list, std::int32_t id);
 const JournalEntry* FindJournal(const JournalList& list, std::int32_t id);
 
+// The journals of `kept` that `fresh` does not hold (by id), in their order.
+std::vector<JournalEntry> JournalsDropped(const JournalList& kept, const JournalList& fresh);
+// True when both hold the same branches with the same journals in one order.
+bool SameJournalList(const JournalList& a, const JournalList& b);
+
 // A journal id as the list and the bookmarks write it: decimal, 1 to
 // 2^31-1; nullopt for anything else.
 std::optional<std::int32_t> ParseJournalId(std::string_view text);

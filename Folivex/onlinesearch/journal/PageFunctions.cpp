@@ -29,7 +29,7 @@ HRESULT InvokeScriptByName(wxWebView* script, const std::string& name, const Jso
                            "]; if (typeof f !== 'function') return '\\u0001unknown'; var r = f.apply(null, " +
                            ToJson(list) + "); return r === undefined || r === null ? '' : String(r); })()";
   wxString output;
-  if (!script->RunScript(wxString::FromUTF8(call), &output)) return E_FAIL;
+  if (!RunScriptAndWait(script, call, &output)) return E_FAIL;
   const std::string text = output.utf8_string();
   if (text == kUnknown) return DISP_E_UNKNOWNNAME;
   if (result) *result = text;

@@ -42,7 +42,7 @@ const char* FolderKeyOf(int site) {
 
 const char* CaptionOf(int site) {
   switch (site) {
-    case kPubMed: return "Pubmed";
+    case kPubMed: return "PubMed";
     case kCnki: return "Cnki";
     case kGoogleScholar: return "谷歌学术";
     case kWebOfScience: return "Web of Science";

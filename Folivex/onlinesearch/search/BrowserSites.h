@@ -21,7 +21,7 @@ inline bool IsSite(int code) { return code >= kPubMed && code <= kWebOfScience; 
 
 // "IMPORTPATH_PUBMEDBS" ...; null for other codes.
 const char* FolderKeyOf(int site);
-// "Pubmed", "Cnki", "谷歌学术", "Web of Science"; empty for other codes.
+// "PubMed", "Cnki", "谷歌学术", "Web of Science"; empty for other codes.
 const char* CaptionOf(int site);
 
 struct Addresses {

@@ -50,7 +50,7 @@
 #include "SRC/CatchSite.h"
 #include "SRC/Download.h"
 #include "SRC/DownloadErrorText.h"
-#include "SRC/ErrorManager.h"
+#include "SRC/PageScript.h"
 #include "SRC/TraceLog.h"
 #include "SRC/UrlForLog.h"
 
@@ -89,6 +89,8 @@ constexpr std::uint64_t kExportBodyLimit = std::uint64_t{16} << 20;
 // What the user reads when the export brought no records.
 constexpr const char* kWebOfScienceFailedText = "无法从Web of Science下载题录";
 constexpr const char* kWebOfScienceEmptyText = "Web of Science没有返回任何题录，没有导入。";
+constexpr const char* kWebOfScienceWebPageText = "服务器返回的是网页，不是导出的题录（可能需要重新登录），没有导入";
+constexpr const char* kWebOfScienceUnreadableText = "导出的题录无法识别，没有导入";
 
 // How long a click that posted nothing itself may take to start the
 // browser's navigation of the form.
@@ -105,8 +107,7 @@ Json::Value Arguments(std::initializer_list<Json::Value> values) {
 // catches its own error: the toolkit would put it up as a warning box.
 bool SetExportOptions(wxWebView* view, const char* script) {
   wxString outcome;
-  return view->RunScript(wxString::FromUTF8(std::string("try { ") + script + " 'set'; } catch (e) { 'missing'; }"),
-                         &outcome) &&
+  return RunScriptAndWait(view, std::string("try { ") + script + " 'set'; } catch (e) { 'missing'; }", &outcome) &&
          outcome == "set";
 }
 
@@ -140,12 +141,24 @@ void ShowNotice(IPluginTask* task) {
 
 // An import that stored its records but left something out or cut it (a
 // page or a field longer than a field holds) answers S_FALSE with the
-// engine's account as the thread's last error text; the empty text for any
-// other answer, and for an S_FALSE that stored nothing.
-std::string LossAccount(HRESULT ran) { return ran == S_FALSE ? ErrorManager::GetErrorText() : std::string(); }
+// engine's account as the call's error info; the empty text for any other
+// answer, and for an S_FALSE that stored nothing.
+std::string LossAccount(HRESULT ran) {
+  std::optional<ErrorInfo> info = TakeErrorInfo();
+  return ran == S_FALSE && info ? std::move(info->description) : std::string();
+}
 
 void ShowLossAccount(wxWindow* owner, const std::string& account) {
   if (!account.empty()) ShowMessageBox("", account, "", owner, kImportReportCaption, MB_OK | MB_ICONWARNING);
+}
+
+// Why an export text that was downloaded imported nothing: a web page (a
+// session that ran out, a sign-in page) in place of the tagged text, or
+// text of no record at all (the filter's account of it is in the log).
+const char* ExportFailureCause(const std::string& exportText) {
+  const std::size_t first = exportText.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+  return first != std::string::npos && exportText[first] == '<' ? kWebOfScienceWebPageText
+                                                                  : kWebOfScienceUnreadableText;
 }
 
 // "scheme://host[:port]" of a configured address followed by the path;
@@ -253,7 +266,7 @@ void CLIBrowserSearchView::ImportThroughPlugin(int site, const std::string& text
   {
     wxBusyCursor wait;
     // An account of an earlier call must not pass for this import's.
-    ErrorManager::GetErrorManager().SetText({});
+    TakeErrorInfo();
     const HRESULT imported = search->ImportFromText(text);
     ThrowIfFailed(imported);
     account = LossAccount(imported);
@@ -272,7 +285,7 @@ Variant CLIBrowserSearchView::ImportPubmedResult(bool selected, const std::strin
     // A choice of nothing but commas chose nothing either.
     const std::string ids = selected ? BrowserImportText::TrimTrailingCommas(text) : text;
     if (ids.empty()) {
-      if (selected) WarnNothingChosen("请选择要导入的Pubmed检索结果记录。");
+      if (selected) WarnNothingChosen("请选择要导入的PubMed检索结果记录。");
       return;
     }
     ImportThroughPlugin(BrowserSites::kPubMed, ids, PageNode::Document());
@@ -370,9 +383,11 @@ Variant CLIBrowserSearchView::ImportWebOfScienceResult(bool selected, const std:
         CallPageHelper(view, "ClickCatchingSubmit", Arguments({save.handle, mark}));
     // The site's script may have submitted the form itself: the browser's
     // navigation comes after the click, and needs the marker to be known.
-    if (!posted || !posted->isObject())
+    if (!posted || !posted->isObject()) {
+      const PageScriptWait held;
       DispatchEventsUntil([&] { return formNavigations_ != formNavigations; },
                           EventClock::now() + kFormNavigationWait);
+    }
     const std::optional<std::string> text = OwnExportFormText(posted, mark);
     // A later export from the site's own buttons is the site's again.
     CallPageHelper(view, "RemoveElement", Arguments({markerNode.handle}));
@@ -414,12 +429,18 @@ void CLIBrowserSearchView::OnFormNavigation(void* held, const std::string& reque
       text = OwnExportFormText(form, mark);
   }
   if (!text) {
-    // The export start takes the user's session on the site: a page of
-    // another origin does not post there in the user's name.
+    // The export start and the export host take the user's session on the
+    // site: a page of another origin does not post there in the user's
+    // name.
     const std::string startUrl = AddressOn(addresses_.webOfScienceApp, kExportStartPath);
     const std::string site = BrowserSites::OriginOf(addresses_.webOfScienceApp);
-    if (!startUrl.empty() && BrowserSites::OnOrigin(requestUrl, site) &&
-        UrlForLog(requestUrl) == UrlForLog(startUrl) && !BrowserSites::OnOrigin(CurrentUrl(), site)) {
+    const std::string exportHost = BrowserSites::OriginOf(addresses_.webOfScienceExport);
+    const bool toStart = !startUrl.empty() && BrowserSites::OnOrigin(requestUrl, site) &&
+                         UrlForLog(requestUrl) == UrlForLog(startUrl);
+    const bool toExportHost = BrowserSites::OnOrigin(requestUrl, exportHost);
+    const bool fromSite =
+        BrowserSites::OnOrigin(CurrentUrl(), site) || BrowserSites::OnOrigin(CurrentUrl(), exportHost);
+    if ((toStart || toExportHost) && !fromSite) {
       TRACE_LOG(TraceLevel::Warning, "Web of Science export: refused the form post of %s to %s",
                 UrlForLog(CurrentUrl()).c_str(), UrlForLog(requestUrl).c_str());
       webkit_policy_decision_ignore(decision);
@@ -534,13 +555,20 @@ void CLIBrowserSearchView::ImportWebOfScienceExport(const std::string& exportTex
   std::string account;
   {
     wxBusyCursor wait;
-    ErrorManager::GetErrorManager().SetText({});
+    TakeErrorInfo();
     // What the filter could not read is in its report; the notice says how
     // many records came in.
     const HRESULT hr = task->Run(-1);
-    if (FAILED(hr))
-      TRACE_LOG(TraceLevel::Warning, "Web of Science export: the text filter read no records (0x%08X)",
-                static_cast<unsigned>(hr));
+    if (FAILED(hr)) {
+      const std::string engine = TakeErrorInfo().value_or(ErrorInfo{}).description;
+      TRACE_LOG(TraceLevel::Warning, "Web of Science export: the text filter read no records (0x%08X): %s",
+                static_cast<unsigned>(hr), engine.c_str());
+      // A reply that read nothing is no import that found every record
+      // there already: the user reads why nothing came in.
+      ShowMessageBox("", std::string(kWebOfScienceFailedText) + "：" + ExportFailureCause(exportText), "",
+                     this, kCaptionNotice, MB_OK | MB_ICONWARNING);
+      return;
+    }
     account = LossAccount(hr);
   }
   NotifyRecordsImported(task.Get());

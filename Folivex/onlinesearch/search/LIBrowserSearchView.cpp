@@ -12,6 +12,7 @@
 #include <webkit2/webkit2.h>
 
 #include "Folivex/core/PrivateMessages.h"
+#include "Folivex/onlinesearch/search/BrowserRequestRules.h"
 #include "Folivex/onlinesearch/search/LIBrowserSearchFrmWnd.h"
 #include "Folivex/onlinesearch/search/LISearchMainWnd.h"
 #include "Folivex/onlinesearch/search/LISearchTabsView.h"
@@ -117,6 +118,8 @@ CLIBrowserSearchView::CLIBrowserSearchView(wxWindow* parent, wxWindowID id)
   CWebPagePolicy policy = CWebPagePolicy::WebSites();
   for (const std::string& place : BrowserSites::BridgePlaces(addresses_)) policy.AllowPlace(place);
   SetPolicy(policy);
+  // Before the view's first page: no request of a page goes out without them.
+  ApplyBrowserRequestRules(GetWebView(), BrowserRequestRules(addresses_));
   if (GetWebView()) captureMenu_ = std::make_unique<CCaptureMenu>(GetWebView(), this);
   for (const char* method : kImportMethods)
     AddExternalMethod(method, [this, method](const std::vector<std::string>& arguments) {

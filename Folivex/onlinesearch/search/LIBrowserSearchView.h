@@ -15,6 +15,9 @@
 // method, on a page of the method's site (BridgeGate); everything else is
 // dropped with a trace note. The changes are made by the program's page helper in a script
 // world of its own; values from the page go into the added markup escaped.
+// Every request of its pages goes under the browser search's request rules
+// (BrowserRequestRules): no cookie to another host than the top page's, and
+// Web of Science's export addresses for the top page's own navigation only.
 
 #include <functional>
 #include <memory>

@@ -40,6 +40,7 @@ target_compile_definitions(OnlineSearchGoogle PRIVATE TEST_PLUGIN_ID="{FE125530-
 target_sources(folivex_onlinesearch_ui PRIVATE
   ${_search}/BridgeGate.cpp
   ${_search}/BrowserCookies.cpp
+  ${_search}/BrowserRequestRules.cpp
   ${_search}/LIBrowserSearchFrmWnd.cpp
   ${_search}/LIBrowserSearchImport.cpp
   ${_search}/LIBrowserSearchView.cpp

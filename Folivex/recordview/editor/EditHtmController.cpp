@@ -16,6 +16,7 @@
 #include "Folivex/recordview/editor/EditorRecordData.h"
 #include "Folivex/recordview/editor/EditorRecordSave.h"
 #include "Folivex/recordview/editor/IHtmlEditorControl.h"
+#include "Folivex/recordview/notes/INoteEditorLink.h"
 #include "Folivex/recordview/pages/EditorDataObject.h"
 #include "Folivex/recordview/pages/RecordViewUrls.h"
 #include "Folivex/ui/MessageBoxLogic.h"
@@ -304,7 +305,7 @@ std::int32_t CEditHtmController::SaveNote(ILIRecord* record, const std::string& 
         // modified, so leaving the record still asks about them.
         return StoredId(record);
       },
-      0);
+      INoteEditorLink::kSaveFailed);
 }
 
 void CEditHtmController::InitTemplate(const std::string& typeGuid) {

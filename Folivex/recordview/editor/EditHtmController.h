@@ -114,7 +114,8 @@ class CEditHtmController {
   void Refresh();
   int ReloadFromDatabase();
   void FindReplace();
-  // For the notes pane: the record's LIID, or 0 when nothing was stored.
+  // For the notes pane: the record's LIID, 0 when the record is not stored
+  // yet, or INoteEditorLink::kSaveFailed when the save failed (reported).
   std::int32_t SaveNote(ILIRecord* record, const std::string& text, const std::string& fmtText);
 
   // The page's other calls, arguments as the page sent them.

@@ -217,18 +217,28 @@ void CEditHtmView::OnDatabaseClosing(IUserTable*) { controller_->OnDatabaseClosi
 // --- what the controller asks of the window -----------------------------------
 
 int CEditHtmView::AskSave(int question) {
+  int answer = IDCANCEL;
   switch (question) {
     case kLeaveForOtherRecord:
-      return ShowMessageBox({}, "题录文件已经改变，是否保存？", {}, this, kCaptionQuestion,
-                            MB_YESNOCANCEL | MB_ICONQUESTION);
+      answer = ShowMessageBox({}, "题录文件已经改变，是否保存？", {}, this, kCaptionQuestion,
+                              MB_YESNOCANCEL | MB_ICONQUESTION);
+      break;
     case kLeaveClosing:
     case kLeaveClosingForced:
-      return ShowMessageBox({}, "题录文件已经改变，是否保存？", {}, wxGetTopLevelParent(this), kCaptionMessage,
-                            (question == kLeaveClosing ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONQUESTION);
+      answer = ShowMessageBox({}, "题录文件已经改变，是否保存？", {}, wxGetTopLevelParent(this), kCaptionMessage,
+                              (question == kLeaveClosing ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONQUESTION);
+      break;
     default:
-      return ShowMessageBox({}, "是否保存您正在编辑的内容？", {}, this, kCaptionQuestion,
-                            MB_YESNOCANCEL | MB_ICONQUESTION);
+      answer = ShowMessageBox({}, "是否保存您正在编辑的内容？", {}, this, kCaptionQuestion,
+                              MB_YESNOCANCEL | MB_ICONQUESTION);
+      break;
   }
+  // The question took the keyboard from whatever asked to leave the record
+  // (a ribbon button, the list) and the toolkit gave it back there: Ctrl+S
+  // and the typing went nowhere until the page was clicked. The record the
+  // user stays with has the keyboard again.
+  if (answer == IDCANCEL && IsShownOnScreen()) FocusPage();
+  return answer;
 }
 
 void CEditHtmView::StartReadMarkTimer(int milliseconds) { readMarkTimer_.StartOnce(milliseconds); }

@@ -62,9 +62,9 @@ class CEditHtmView : public wxPanel,
   IHtmlEditorControl* GetControl() const;
   bool IsModified() const override;
   void SetModified(bool modified);
-  // Stores the note of `record` for the notes pane: the record's LIID, or 0
-  // when nothing was stored (no record, or one not stored yet). A failure is
-  // reported and answers 0.
+  // Stores the note of `record` for the notes pane: the record's LIID, 0
+  // when there is no record or one not stored yet; a failure is reported and
+  // answers INoteEditorLink::kSaveFailed.
   std::int32_t SaveNote(ILIRecord* record, const std::string& text, const std::string& fmtText);
   // Copied from the show request that made the list show the record: a
   // committed save then tells the word processor.

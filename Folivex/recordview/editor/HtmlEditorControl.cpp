@@ -114,7 +114,7 @@ std::string CHtmlEditorControl::RunPageScript(const std::string& script) {
   // idle) would swap their answers.
   if (scriptsRunning_ > 0) throw CComError(E_FAIL, "页面正在执行另一个脚本");
   ++scriptsRunning_;
-  const bool ran = view->RunScript(wxString::FromUTF8(script), &output);
+  const bool ran = RunScriptAndWait(view, script, &output);
   if (--scriptsRunning_ == 0 && !heldCalls_.empty()) CallAfter([this] { ServeHeldCalls(); });
   if (!ran) throw CComError(E_FAIL, "页面脚本执行失败");
   return Utf8OfWindowText(output);

@@ -17,8 +17,12 @@ class INoteEditorLink {
   virtual CComPtr<ILIRecord> GetCurrentRecord() = 0;
   // The id of the stored record the editor shows; 0 for none or a new one.
   virtual std::int32_t GetCurrentRecordId() = 0;
+  // SaveNote's answer when the engine refused the save (a full disk, a
+  // locked database); the failure has been reported already.
+  static constexpr std::int32_t kSaveFailed = -1;
+
   // Stores `text` as the note's plain text and `fmtText` (RTF) as its
-  // formatted text and saves the record: the record id, or 0 when the
-  // record is missing or new (never saved).
+  // formatted text and saves the record: the record id, 0 when the record
+  // is missing or new (never saved), or kSaveFailed.
   virtual std::int32_t SaveNote(ILIRecord* record, const std::string& text, const std::string& fmtText) = 0;
 };

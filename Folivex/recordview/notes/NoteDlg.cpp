@@ -3,10 +3,10 @@
 #include <wx/sizer.h>
 
 #include "Folivex/core/LibraryMessages.h"
+#include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/RecordViewMessages.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/recordview/notes/NoteWnd.h"
-#include "Folivex/ui/MessageBox.h"
 
 CNoteDlg::CNoteDlg(wxWindow* parent, std::unique_ptr<INoteEditorLink> link)
     : wxDialog(parent, wxID_ANY, wxString::FromUTF8("笔记"), wxDefaultPosition, wxDefaultSize,
@@ -27,6 +27,7 @@ bool CNoteDlg::Show(bool show) {
 }
 
 LRESULT CNoteDlg::OnMessage(UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_CAN_LEAVE_RECORD) return !IsShown() || noteWnd_->CanLeaveNote(wParam) ? 1 : 0;
   if (message != LibraryMessages::WM_RECORD_CHANGED) return 0;
   recordId_ = static_cast<std::int32_t>(static_cast<std::intptr_t>(wParam));
   if (IsShown()) noteWnd_->OnRecordChanged(recordId_);
@@ -34,9 +35,11 @@ LRESULT CNoteDlg::OnMessage(UINT message, WPARAM wParam, LPARAM) {
 }
 
 void CNoteDlg::OnClose(wxCloseEvent& event) {
-  if (noteWnd_->IsModified() &&
-      ShowMessageBox({}, "笔记内容已经改变，是否保存？", {}, this, kCaptionQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES)
-    noteWnd_->SaveNote();
+  // 取消, or a save that did not store, keeps the dialog with the note.
+  if (!noteWnd_->CanLeaveNote(event.CanVeto() ? kLeaveEditing : kLeaveClosingForced) && event.CanVeto()) {
+    event.Veto();
+    return;
+  }
   SendMessage(GetRegisteredWindow(WindowNumbers::NoteWnd), RecordViewMessages::WM_ENABLE_NOTE, 1);
   if (event.CanVeto()) {
     event.Veto();

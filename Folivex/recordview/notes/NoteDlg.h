@@ -2,8 +2,9 @@
 // CNoteDlg: the note dialog ("笔记"), a modeless window the literature page
 // frame makes once and shows with its insert-note command. It holds one
 // note window in dialog mode and registers as window 36. Closing asks to
-// save a changed note, gives the note pane (window 24) its text back and
-// only hides the dialog, which stays for the next use.
+// save a changed note (取消 keeps it open), gives the note pane (window 24)
+// its text back and only hides the dialog, which stays for the next use.
+// While shown it answers WM_CAN_LEAVE_RECORD with the same question.
 
 #include <cstdint>
 #include <memory>

@@ -138,7 +138,7 @@ LRESULT CNoteWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
       if (wParam && CanLeaveNote()) LoadNote(currentRecordId_);
       return 1;
     case WM_CAN_LEAVE_RECORD:
-      return CanLeaveNote() ? 1 : 0;
+      return CanLeaveNote(wParam) ? 1 : 0;
     case WM_TAB_ACTIVATED:
       OnTabActivated();
       return 0;
@@ -197,7 +197,11 @@ void CNoteWnd::SetCaption(ILIRecord* record) {
 bool CNoteWnd::SaveNote() {
   const std::string plain = text_->SaveText(false);
   const std::string rtf = text_->SaveText(true);
-  if (link_->SaveNote(record_, plain, rtf) == 0) {
+  const std::int32_t stored = link_->SaveNote(record_, plain, rtf);
+  // A failed save has said its own cause (磁盘已满); only a record that was
+  // never stored is this pane's to explain.
+  if (stored == INoteEditorLink::kSaveFailed) return false;
+  if (stored == 0) {
     ShowMessageBox({}, "请先保存记录的基本信息再保存笔记内容", {}, this, kCaptionMessage, MB_OK | MB_ICONINFORMATION);
     return false;
   }
@@ -232,10 +236,11 @@ void CNoteWnd::OnTabActivated() {
   OnRecordChanged(id);
 }
 
-bool CNoteWnd::CanLeaveNote() {
+bool CNoteWnd::CanLeaveNote(WPARAM question) {
   if (!modified_) return true;
+  const UINT buttons = question == kLeaveClosingForced ? MB_YESNO : MB_YESNOCANCEL;
   return MayLeaveChanged(
-      ShowMessageBox({}, "笔记内容已经改变，是否保存？", {}, this, kCaptionMessage, MB_YESNOCANCEL | MB_ICONQUESTION),
+      ShowMessageBox({}, "笔记内容已经改变，是否保存？", {}, this, kCaptionMessage, buttons | MB_ICONQUESTION),
       [&] { return SaveNote(); },
       [&] {
         // The changes are dropped: the stored note again.
@@ -266,7 +271,8 @@ void CNoteWnd::OnCommand(wxCommandEvent& event) {
     case kInsertLink: OnInsertLink(); break;
     case kInsertPicture: OnInsertPicture(); break;
     case kSaveAndClose:
-      SaveNote();
+      // A save that did not store keeps the dialog open with the note.
+      if (!SaveNote()) break;
       if (auto* dialog = dynamic_cast<wxTopLevelWindow*>(GetParent())) dialog->Close();
       break;
     case kZoom: OnZoom(); break;

@@ -47,8 +47,15 @@ class CNoteWnd : public wxPanel {
   // WM_RECORD_CHANGED: the note of `id`, then the editor's record is the
   // one saving goes to.
   void OnRecordChanged(std::int32_t id);
-  // False (with the message) when the editor has no stored record.
+  // False (with the message) when the editor has no stored record, or when
+  // the save failed (its own message has said why).
   bool SaveNote();
+  // "笔记内容已经改变，是否保存？" when the note holds changes, 是/否/取消, or
+  // 是/否 for a close that cannot be refused (`question`, a
+  // LeaveRecordQuestion): true when leaving it loses nothing (unchanged,
+  // stored, or dropped by the user), false when the user cancelled or the
+  // save did not store.
+  bool CanLeaveNote(WPARAM question = 0);
   bool IsModified() const { return modified_; }
   std::int32_t GetCurrentRecordId() const { return currentRecordId_; }
 
@@ -74,10 +81,6 @@ class CNoteWnd : public wxPanel {
   void OnTextChanged();
   void OnCharHook(wxKeyEvent& event);
   void OnTabActivated();
-  // "笔记内容已经改变，是否保存？" (是/否/取消) when the note holds changes:
-  // true when leaving it loses nothing (unchanged, stored, or dropped by the
-  // user), false when the user cancelled or the save did not store.
-  bool CanLeaveNote();
   void OnInsertLink();
   void OnInsertPicture();
   void OnZoom();

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "FolIO/ICollections.h"
 #include "FolIO/ILIFolder.h"
 #include "FolIO/ILIRecord.h"
 #include "FolIO/IUserTable.h"
@@ -41,6 +42,36 @@ std::optional<std::int32_t> RecordIdOfRequest(const RecordChangeRequest& request
     default:
       return std::nullopt;
   }
+}
+
+std::vector<CComPtr<ILIAdjunct>> RecordAttachments(ILIRecord* record) {
+  std::vector<CComPtr<ILIAdjunct>> items;
+  CComPtr<IUnknownCollection> adjuncts;
+  ThrowIfFailed(record->GetAdjuncts(&adjuncts), ILIRecord::kIID);
+  std::int32_t count = 0;
+  if (adjuncts) ThrowIfFailed(adjuncts->get_Count(&count), IUnknownCollection::kIID);
+  for (std::int32_t i = 0; i < count; ++i) {
+    CComPtr<IUnknown> item;
+    ThrowIfFailed(adjuncts->get_Item(i, &item), IUnknownCollection::kIID);
+    if (CComPtr<ILIAdjunct> adjunct = item.QueryInterface<ILIAdjunct>()) items.push_back(adjunct);
+  }
+  return items;
+}
+
+std::optional<std::string> SnapshotPackOf(ILIRecord* record) {
+  Variant type;
+  ThrowIfFailed(record->GetField(Variant(std::int32_t{6}), &type), ILIRecord::kIID);
+  if (VariantToString(type) != CLIFrameRecordChange::kSavedWebPageType) return std::nullopt;
+  for (const CComPtr<ILIAdjunct>& adjunct : RecordAttachments(record)) {
+    std::string path;
+    ThrowIfFailed(adjunct->GetLink(&path), ILIAdjunct::kIID);
+    if (!path.ends_with("kni")) continue;
+    std::int32_t tag = 0;
+    ThrowIfFailed(adjunct->GetKind(&tag), ILIAdjunct::kIID);
+    if ((tag & kAdjunctKindMask) != kAdjunctFullText) return std::nullopt;
+    return path;
+  }
+  return std::nullopt;
 }
 
 void CLIFrameRecordChange::ResetLiteratureShowCheck() { literatureShowPending = true; }
@@ -89,9 +120,7 @@ CComPtr<ILIRecord> CLIFrameRecordChange::FetchRecord(const RecordChangeRequest& 
 }
 
 void CLIFrameRecordChange::ShowRecord(ILIRecord* record, std::int32_t recordId) {
-  Variant type;
-  ThrowIfFailed(record->GetField(Variant(std::int32_t{6}), &type), ILIRecord::kIID);
-  webPageShown_ = VariantToString(type) == kSavedWebPageType;
+  webPageShown_ = SnapshotPackOf(record).has_value();
   if (webPageShown_) {
     panes_.ShowPane(1);
     panes_.ShowWebPageControls(true);

@@ -10,10 +10,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "Platform/ComPtr.h"
 #include "Platform/WindowMessages.h"
 
+struct ILIAdjunct;
 struct ILIRecord;
 struct RecordChangeRequest;
 
@@ -32,7 +35,7 @@ class ILIFramePanes {
   // 0 the editor, 1 the format preview.
   virtual void ShowPane(int index) = 0;
   virtual bool IsFormatPaneShown() const = 0;
-  // A saved web page offers only "访问原始网页地址" and "缩放显示" on the
+  // A saved web page with its snapshot offers only "访问原始网页地址" and "缩放显示" on the
   // format toolbar; any other record the format controls.
   virtual void ShowWebPageControls(bool webPage) = 0;
   // Shows empty fields in the editor (the setting turns on) and gives the
@@ -79,3 +82,14 @@ class CLIFrameRecordChange {
 // record object not stored yet; nullopt for an unknown kind. Engine
 // failures are thrown.
 std::optional<std::int32_t> RecordIdOfRequest(const RecordChangeRequest& request);
+
+// The record's attachments in order. Engine failures are thrown.
+std::vector<CComPtr<ILIAdjunct>> RecordAttachments(ILIRecord* record);
+
+// The path of the snapshot pack a saved web page shows in place of its
+// citation: the first attachment whose path ends in "kni", when it is a
+// full-text file. Any other record, a "网页" typed by hand or imported
+// among them, has none and shows its citation; the frame and the format
+// view both ask here, so the toolbar and the page always agree. Engine
+// failures are thrown.
+std::optional<std::string> SnapshotPackOf(ILIRecord* record);

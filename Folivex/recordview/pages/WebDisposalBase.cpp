@@ -10,7 +10,6 @@
 #include "Folivex/recordview/pages/UrlText.h"
 #include "Platform/MemoryStream.h"
 #include "SRC/CatchSite.h"
-#include "SRC/ErrorManager.h"
 #include "Platform/FileBytes.h"
 
 namespace {
@@ -102,8 +101,7 @@ bool CWebDisposalBase::Process(std::string& mimeType) {
       failure = std::filesystem::is_directory(*file, error) ? EISDIR : ENOENT;
     }
   }
-  SetLastErrorText("%s", std::strerror(failure));
-  return ShowError("无法打开文件：%s[%s]", shown.c_str(), ErrorManager::GetErrorText().c_str());
+  return ShowError("无法打开文件：%s[%s]", shown.c_str(), std::strerror(failure));
 }
 
 bool CWebDisposalBase::ShowError(const char* format, ...) {

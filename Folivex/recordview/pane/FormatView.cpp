@@ -18,6 +18,7 @@
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/UseHabit.h"
 #include "Folivex/core/WindowNumbers.h"
+#include "Folivex/recordview/pages/LIFrameRecordChange.h"
 #include "Folivex/recordview/pages/LiveObjectTable.h"
 #include "Folivex/recordview/pages/OutputFormatChoice.h"
 #include "Folivex/recordview/pages/RecordViewUrls.h"
@@ -62,20 +63,6 @@ tagFontInfo ViewFont() {
   tagFontInfo font;
   GetOperateConfig().GetFontInfo(kFontKey, font);
   return font;
-}
-
-std::vector<CComPtr<ILIAdjunct>> Attachments(ILIRecord* record) {
-  std::vector<CComPtr<ILIAdjunct>> items;
-  CComPtr<IUnknownCollection> adjuncts;
-  ThrowIfFailed(record->GetAdjuncts(&adjuncts), ILIRecord::kIID);
-  std::int32_t count = 0;
-  if (adjuncts) ThrowIfFailed(adjuncts->get_Count(&count), IUnknownCollection::kIID);
-  for (std::int32_t i = 0; i < count; ++i) {
-    CComPtr<IUnknown> item;
-    ThrowIfFailed(adjuncts->get_Item(i, &item), IUnknownCollection::kIID);
-    if (CComPtr<ILIAdjunct> adjunct = item.QueryInterface<ILIAdjunct>()) items.push_back(adjunct);
-  }
-  return items;
 }
 
 std::int32_t KindOf(ILIAdjunct* adjunct) {
@@ -176,25 +163,19 @@ void CFormatView::Navigate(const std::string& url, const CWebPagePolicy& policy)
 }
 
 bool CFormatView::ShowSnapshot() {
+  if (const std::optional<std::string> pack = SnapshotPackOf(current_)) {
+    // A saved web page is an outside page: none of its script runs.
+    Navigate(PackHasContent(*pack) ? BuildNetIdUrl(*pack) : "about:blank", CWebPagePolicy::OutsidePages());
+    return true;
+  }
   Variant type;
   ThrowIfFailed(current_->GetField(Variant(std::int32_t{6}), &type), ILIRecord::kIID);
-  if (VariantToString(type) != kOlderWebPageType) return false;
-  const auto attachments = Attachments(current_);
-  if (attachments.empty()) {
+  if (VariantToString(type) == kOlderWebPageType && RecordAttachments(current_).empty()) {
     // An older saved page without its snapshot is an ordinary web page.
     ThrowIfFailed(current_->PutField(Variant(std::int32_t{6}), Variant(kWebPageType)), ILIRecord::kIID);
     ThrowIfFailed(current_->Save(), ILIRecord::kIID);
-    return false;
   }
-  for (const CComPtr<ILIAdjunct>& adjunct : attachments) {
-    const std::string path = LinkOf(adjunct);
-    if (!path.ends_with("kni")) continue;
-    // A saved web page is an outside page: none of its script runs.
-    if (KindOf(adjunct) == kAdjunctFullText)
-      Navigate(PackHasContent(path) ? BuildNetIdUrl(path) : "about:blank", CWebPagePolicy::OutsidePages());
-    return true;
-  }
-  return true;
+  return false;
 }
 
 void CFormatView::ShowRecord() {
@@ -280,7 +261,7 @@ void CFormatView::OnCopy() {
 
 void CFormatView::OnOpenWebAddress() {
   if (!current_) return;
-  for (const CComPtr<ILIAdjunct>& adjunct : Attachments(current_)) {
+  for (const CComPtr<ILIAdjunct>& adjunct : RecordAttachments(current_)) {
     if (KindOf(adjunct) != kAdjunctLink) continue;
     const std::string address = LinkOf(adjunct);
     // Only web addresses: a link may name any file or program.

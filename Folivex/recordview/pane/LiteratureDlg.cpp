@@ -191,7 +191,12 @@ void CLiteratureDlg::PlaceChildren() {
   } else {
     splitter_->SetSize(1, 0, cx - 2, cy - 1);
   }
-  searchButton_->SetSize(cx - 18, 0, 18, 18);
-  searchBox_->SetSize(cx - 178, 0, 160, compact_ ? 18 : 22);
-  tabs_->SetSize(1, 0, cx - 179, row);
+  // The toolkit's button needs its padding around the 14-pixel picture: at
+  // 18 pixels it was squeezed and cut at the pane's right edge.
+  const wxSize least = searchButton_->GetBestSize();
+  const int buttonWidth = std::max(18, least.x);
+  const int buttonHeight = std::clamp(least.y, 18, row);
+  searchButton_->SetSize(cx - buttonWidth, 0, buttonWidth, buttonHeight);
+  searchBox_->SetSize(cx - buttonWidth - 160, 0, 160, compact_ ? 18 : 22);
+  tabs_->SetSize(1, 0, cx - buttonWidth - 161, row);
 }

@@ -33,6 +33,13 @@ Outcome Fail(std::string text) {
   return outcome;
 }
 
+// The service unreached, with the request's own cause (refused, a status,
+// a reply cut short) when the download gave one.
+std::string TransferFailureText(const CDownload& download) {
+  const std::string& cause = download.GetErrorText();
+  return cause.empty() ? std::string(kTransferText) : std::string(kTransferText) + "（" + cause + "）";
+}
+
 bool IsLoopbackHost(const std::string& host) {
   if (host == "localhost" || host == "::1" || host == "[::1]") return true;
   // 127.0.0.0/8 in dotted form only; a name that merely starts with "127." is
@@ -191,7 +198,7 @@ AppealOutcome CAppealDeal::CallXml(const std::string& url, const std::string& bo
   // CDownload has written libcurl's own text to the trace log; the user sees
   // the service's.
   if (!download.DownloadToStream(url, reply.Get(), body.empty() ? nullptr : body.data(), static_cast<int>(body.size())))
-    return Fail<AppealOutcome>(kTransferText);
+    return Fail<AppealOutcome>(TransferFailureText(download));
   const std::string bytes = StreamText(reply.Get());
   AppealXmlReply parsed = ReadAppealXmlReply(bytes);
   if (parsed.status == AppealXmlReply::Status::NotXml) {
@@ -276,7 +283,7 @@ AppealFileOutcome CAppealDeal::GetBackFile(const AppealSettings& settings, const
   download.SetDeadline(kFileDeadline);
   if (!download.DownloadToFile(settings.backupUrl + query, name)) {
     std::filesystem::remove(name, ec);
-    return Fail<AppealFileOutcome>(kTransferText);
+    return Fail<AppealFileOutcome>(TransferFailureText(download));
   }
   char head[4] = {};
   std::ifstream in(name, std::ios::binary);

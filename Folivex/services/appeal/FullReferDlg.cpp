@@ -1,6 +1,9 @@
 #include "Folivex/services/appeal/FullReferDlg.h"
 #include "SRC/WxText.h"
 
+#include <atomic>
+#include <memory>
+
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/grid.h>
@@ -35,10 +38,15 @@ bool EnsureAppealLogin(wxWindow* parent) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     CWaitBox wait(AppealWaitOwner(parent), true, 1000);
     wait.SetText("正在登录服务器，请稍候……");
+    // A server that never answers is left by 取消, not only at the reply's
+    // deadline.
+    const auto stop = std::make_shared<std::atomic<bool>>(false);
+    wait.SetCancel([stop] { *stop = true; });
     const ServiceAccountValue tried = *value;
-    const AppealOutcome login = wait.Run([&] { return GetAppealDeal().Login(settings, tried); });
+    const AppealOutcome login = wait.Run([&] { return GetAppealDeal().Login(settings, tried, stop); });
     wait.Close();
     if (login.ok) return true;
+    if (*stop) return false;
     ShowMessageBox("", login.errorText, "", parent, kCaptionError, MB_OK | MB_ICONERROR);
     // Only a refusal by the service itself is worth asking again, once.
     if (attempt > 0 || !login.refusedByService) return false;

@@ -1,10 +1,12 @@
 #include "Folivex/services/backup/BackupProtocol.h"
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
 
 #include <json/json.h>
 
+#include "Platform/TextCodec.h"
 #include "SRC/IniFile.h"
 #include "SRC/Md5.h"
 
@@ -66,6 +68,22 @@ std::string MakeBackupDeleteBody(const std::string& userId, std::uint32_t fileId
 }
 
 std::string BackupServiceText(const std::string& message) { return "服务器返回信息：" + message; }
+
+std::optional<std::string> BackupReplyText(std::string bytes, const std::string& charset, std::string& failure) {
+  std::string name;
+  for (const char c : charset)
+    if (c != ' ' && c != '\t') name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!name.empty() && name != "utf-8" && name != "utf8") {
+    if (std::optional<std::string> text = Platform::ToUtf8(bytes, name.c_str())) return text;
+    failure = "服务器返回的信息不是它所称的字符集“" + charset + "”的文本，无法识别";
+    return std::nullopt;
+  }
+  if (!Platform::IsValidUtf8(bytes)) {
+    failure = "服务器返回的信息不是UTF-8文本，无法识别";
+    return std::nullopt;
+  }
+  return bytes;
+}
 
 BackupReply ReadBackupReply(std::string_view bytes) {
   BackupReply reply;

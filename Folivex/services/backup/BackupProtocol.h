@@ -6,6 +6,7 @@
 // where a form would usually be percent-encoded.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,11 @@ struct BackupReply {
 // not a non-negative 32-bit integer, a boolean or null, or a reply that is
 // no JSON object, is a format failure.
 BackupReply ReadBackupReply(std::string_view bytes);
+
+// A reply's bytes as UTF-8 text: converted from the charset its header
+// names, else taken as they came; nullopt, with why in `failure`, when they
+// are no text of that charset (names read from them would show blank).
+std::optional<std::string> BackupReplyText(std::string bytes, const std::string& charset, std::string& failure);
 
 // The entries of a list reply's `data`: nothing when it is no array;
 // elements that are no objects are skipped; members of the wrong kind read

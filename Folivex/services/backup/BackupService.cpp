@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "Platform/MemoryStream.h"
 #include "SRC/IniFile.h"
@@ -47,7 +48,7 @@ bool IsHexDigest(const std::string& text) {
 // One form POST whose reply is read into memory; false with the request's
 // own cause in `error`.
 bool PostForm(const std::string& url, const std::string& body, const BackupSettings& settings,
-              const DownloadStopFlag& stop, std::string& reply, std::string& error) {
+              const DownloadStopFlag& stop, std::string& reply, std::string& charset, std::string& error) {
   if (url.empty()) {
     error = "备份服务的地址没有设置";
     return false;
@@ -61,6 +62,7 @@ bool PostForm(const std::string& url, const std::string& body, const BackupSetti
     return false;
   }
   reply.assign(stream->Bytes().begin(), stream->Bytes().end());
+  charset = download.GetCharset();
   return true;
 }
 
@@ -68,13 +70,21 @@ BackupCallOutcome Exchange(const std::string& url, const std::string& body, cons
                            const DownloadStopFlag& stop, const char* failedText) {
   BackupCallOutcome outcome;
   std::string bytes;
+  std::string charset;
   std::string cause;
-  if (!PostForm(url, body, settings, stop, bytes, cause)) {
+  if (!PostForm(url, body, settings, stop, bytes, charset, cause)) {
     outcome.text = cause.empty() ? std::string(failedText) : std::string(failedText) + "：" + cause;
     TRACE_LOG(TraceLevel::Error, "%s", outcome.text.c_str());
     return outcome;
   }
-  BackupReply reply = ReadBackupReply(bytes);
+  const std::optional<std::string> text = BackupReplyText(bytes, charset, cause);
+  if (!text) {
+    TRACE_LOG(TraceLevel::Error, kFormatLogText, ForLog(bytes).c_str());
+    outcome.status = BackupCallOutcome::Status::FormatFailed;
+    outcome.text = std::string(failedText) + "：" + cause;
+    return outcome;
+  }
+  BackupReply reply = ReadBackupReply(*text);
   switch (reply.status) {
     case BackupReply::Status::FormatFailure:
       TRACE_LOG(TraceLevel::Error, kFormatLogText, ForLog(bytes).c_str());
@@ -163,11 +173,15 @@ int UploadBackupFile(const BackupSettings& settings, const std::string& userId, 
     return -3;
   }
   reply.resize(static_cast<std::size_t>(std::clamp(replyLength, 0, kMaxUploadReplyBytes)));
-  const BackupReply read = ReadBackupReply(reply);
+  std::string cause;
+  const std::optional<std::string> text = BackupReplyText(reply, download.GetCharset(), cause);
+  const BackupReply read = text ? ReadBackupReply(*text) : BackupReply{};
   switch (read.status) {
     case BackupReply::Status::FormatFailure:
+      // The file went whole; only the answer cannot say whether the
+      // service kept it.
       TRACE_LOG(TraceLevel::Error, kFormatLogText, ForLog(reply).c_str());
-      error = kBackupFormatText;
+      error = std::string(kUploadAnswerUnreadableText) + "(" + (text ? "服务器返回的信息无法识别" : cause) + ")";
       return -2;
     case BackupReply::Status::ServiceFailure:
       TRACE_LOG(TraceLevel::Error, "%s", read.text.c_str());

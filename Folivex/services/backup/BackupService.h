@@ -38,7 +38,8 @@ inline constexpr int kMaxUploadReplyBytes = 64 * 1024;
 // proxy, a size the service rounded).
 inline constexpr std::uint64_t kBackupDownloadMargin = std::uint64_t{1} << 20;
 
-inline constexpr char kBackupFormatText[] = "服务器返回的备份文件格式有误";
+// An upload whose file went whole but whose answer cannot be read.
+inline constexpr char kUploadAnswerUnreadableText[] = "RAL文件已上传，但无法确认服务器是否保存了备份";
 inline constexpr char kBackupCheckFailedText[] = "备份文件校验失败";
 
 struct BackupCallOutcome {

@@ -21,6 +21,7 @@
 #include "Folivex/services/freefile/CnkiPage.h"
 #include "Folivex/services/freefile/DownloadPdfDirect.h"
 #include "Folivex/services/freefile/FreeFileRules.h"
+#include "Folivex/services/freefile/WholePdf.h"
 #include "Platform/MemoryStream.h"
 #include "SRC/CatchSite.h"
 #include "SRC/Download.h"
@@ -39,10 +40,14 @@ constexpr std::string_view kCnkiLoginBody = "username=&password=&iplogin=";
 // Why a record got no full text, beside the download's own error texts.
 constexpr char kNoLinkText[] = "没有全文链接";
 constexpr char kNotPdfText[] = "链接下载到的不是PDF文件";
+constexpr char kBrokenPdfText[] = "链接下载到的PDF文件不完整或已损坏";
 constexpr char kPluginFailedText[] = "全文下载插件没有下载到文件";
 // A failure line names its record by this many characters of the title.
 constexpr std::size_t kFailureTitleChars = 30;
 constexpr char kTitleSql[] = "SELECT LIID,Title FROM Literature WHERE LIID IN (%s)";
+// A full text a download kept before: its caption and kind.
+constexpr char kKeptFullTextSql[] =
+    "SELECT COUNT(*) FROM Adjunct WHERE LIID=? AND TableID=1 AND (Tag&15)=1 AND Title=?";
 
 constexpr char kListSql[] =
     "SELECT Adjunct.Title,Adjunct.Link, Adjunct.LIID,Literature.Title,Literature.AccessNum,Adjunct.Tag"
@@ -217,11 +222,17 @@ struct FreeFileRun {
     return *files;
   }
 
+  // A record keeps one downloaded full text: a later download of it is
+  // counted (the record has its full text) but not kept a second time.
   void StorePdf(std::int32_t liid, const std::string& path) {
-    CComPtr<ILIAdjunct> adjunct;
-    ThrowIfFailed(Database()->AddAdjunct(liid, kRecordTable, kFullTextCaption, Variant(path), "", kStoredFullTextTag,
-                                         &adjunct),
-                  IUserTable::kIID);
+    const std::string kept =
+        Connection().Scalar(kKeptFullTextSql, {Variant(liid), Variant(std::string(kFullTextCaption))});
+    if (kept.empty() || kept == "0") {
+      CComPtr<ILIAdjunct> adjunct;
+      ThrowIfFailed(Database()->AddAdjunct(liid, kRecordTable, kFullTextCaption, Variant(path), "",
+                                           kStoredFullTextTag, &adjunct),
+                    IUserTable::kIID);
+    }
     ++stored;
     std::lock_guard guard(outcomeLock);
     storedRecords.insert(liid);
@@ -258,11 +269,13 @@ struct FreeFileRun {
       std::string failure;
       if (Call(triple, pass, failure) != 0) {
         result = TryResult::kNotPdf;
-        if (IsPdfFile(triple.target)) {
-          StorePdf(liid, triple.target);
-          result = TryResult::kStoredPdf;
-        } else {
-          NoteReason(liid, kNotPdfText);
+        switch (CheckPdfFile(triple.target)) {
+          case PdfCheck::kWhole:
+            StorePdf(liid, triple.target);
+            result = TryResult::kStoredPdf;
+            break;
+          case PdfCheck::kNotPdf: NoteReason(liid, kNotPdfText); break;
+          case PdfCheck::kBroken: NoteReason(liid, kBrokenPdfText); break;
         }
       } else {
         NoteReason(liid, failure);
@@ -391,7 +404,7 @@ struct FreeFileRun {
                                                        static_cast<int>(kCnkiLoginBody.size()), target);
     bool storedPdf = false;
     try {
-      if (posted && IsPdfFile(target)) {
+      if (posted && CheckPdfFile(target) == PdfCheck::kWhole) {
         StorePdf(liid, target);
         storedPdf = true;
       }

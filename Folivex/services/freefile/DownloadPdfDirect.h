@@ -4,7 +4,7 @@
 // Referer (sites that refuse a first request without one). Only http and
 // https links are fetched, with a body of at most kDirectPdfMaxBytes and a
 // deadline; the target is written only when the whole reply arrived. What
-// arrived is the caller's to check (IsPdfFile).
+// arrived is the caller's to check (CheckPdfFile).
 
 #include <atomic>
 #include <chrono>

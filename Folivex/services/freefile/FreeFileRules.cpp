@@ -2,15 +2,7 @@
 
 #include <stdlib.h>
 
-#include <fstream>
-
 #include "FolIO/ILIRecord.h"
-
-bool IsPdfFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  char head[4] = {};
-  return file.read(head, sizeof head) && std::string_view(head, sizeof head) == "%PDF";
-}
 
 std::string StripLinkTitleSuffix(std::string_view title, std::int32_t tag) {
   const std::string_view suffix = (tag & kAdjunctFreeFullTextLink) ? " (免费原文)" : " (原文)";

@@ -1,15 +1,12 @@
 #pragma once
-// The small rules of the free full-text download: what counts as a PDF, the
-// title a link is fetched under, and where its files go.
+// The small rules of the free full-text download: the title a link is
+// fetched under, and where its files go.
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include "Platform/PrivateTempFolder.h"
-
-// True when the file's first 4 bytes are "%PDF".
-bool IsPdfFile(const std::string& path);
 
 // The attachment's title without exactly its suffix: " (免费原文)" when the
 // tag marks a free full-text link, else " (原文)". Other titles stay whole.

@@ -38,7 +38,8 @@ CNewDataBaseDlg::CNewDataBaseDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, 
     auto* grid = new wxFlexGridSizer(3, 8, 8);
     grid->AddGrowableCol(1);
     grid->Add(new wxStaticText(this, kFileLabelId, Text("数据库文件：")), 0, wxALIGN_CENTER_VERTICAL);
-    path_ = new wxTextCtrl(this, kPathId, wxString(), wxDefaultPosition, wxSize(320, -1), wxTE_READONLY);
+    // The path can be typed as well as chosen.
+    path_ = new wxTextCtrl(this, kPathId, wxString(), wxDefaultPosition, wxSize(320, -1));
     grid->Add(path_, 1, wxEXPAND);
     // As wide as its caption needs, with room at its sides: a fixed 32
     // pixels could hold the toolkit's padding alone, and the button showed
@@ -79,14 +80,12 @@ CNewDataBaseDlg::CNewDataBaseDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, 
 
 std::string CNewDataBaseDlg::ChooseFile()
 {
-    wxFileDialog dialog(this, wxString(), wxString(), "*.FVD", Text("数据库文件(*.FVD)|*.FVD"),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    const ProposedDatabaseFile proposed = ProposeDatabaseFile(path_->GetValue().utf8_string());
+    wxFileDialog dialog(this, wxString(), wxString::FromUTF8(proposed.folder), wxString::FromUTF8(proposed.name),
+                        Text("数据库文件(*.FVD)|*.FVD"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return {};
-    std::filesystem::path path(dialog.GetPath().utf8_string());
-    if (!path.has_extension())
-        path += ".FVD";
-    return path.string();
+    return DatabaseFilePath(dialog.GetPath().utf8_string());
 }
 
 void CNewDataBaseDlg::OnBrowse()
@@ -96,6 +95,7 @@ void CNewDataBaseDlg::OnBrowse()
         return;
     ShowReminder(path);
     path_->ChangeValue(wxString::FromUTF8(path));
+    accepted_ = path;
 }
 
 bool CNewDataBaseDlg::AcceptReplacing(const std::string& path)
@@ -130,11 +130,22 @@ void CNewDataBaseDlg::ShowReminder(const std::string& path)
 
 void CNewDataBaseDlg::OnBnClickedOk()
 {
-    const std::string path = path_->GetValue().utf8_string();
-    if (path.empty()) {
+    const std::string typed = path_->GetValue().utf8_string();
+    if (typed.find_first_not_of(" \t") == std::string::npos) {
         ShowMessageBox("", "请选择数据库文件名称。", "", this, kCaptionMessage, MB_OK | MB_ICONWARNING);
         return;
     }
+    const std::string path = DatabaseFilePath(typed);
+    if (path.empty()) {
+        ShowMessageBox("", "请输入数据库文件的完整路径。", "", this, kCaptionMessage, MB_OK | MB_ICONWARNING);
+        path_->SetFocus();
+        return;
+    }
+    // A typed path was not examined as a chosen one was: the same question
+    // before an existing file is replaced.
+    if (path != accepted_ && !AcceptReplacing(path))
+        return;
+    accepted_ = path;
     const std::filesystem::path templatePath = Platform::ProgramPath("NewUserTab.fvt");
     std::error_code error;
     if (!std::filesystem::is_regular_file(templatePath, error)) {

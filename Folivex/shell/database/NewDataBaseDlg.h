@@ -1,6 +1,7 @@
 #pragma once
-// The new-database dialog: the file to make (chosen with a save dialog that
-// asks before an existing file is replaced) and a remark; OK makes the file
+// The new-database dialog: the file to make (typed, or chosen with a save
+// dialog; either way asked about before an existing file is replaced) and
+// a remark; OK makes the file
 // from the template and opens it as the current database.
 
 #include <string>
@@ -36,5 +37,7 @@ private:
     wxTextCtrl* path_;
     wxTextCtrl* remark_;
     wxStaticText* reminder_;
+    // The path last examined and accepted (empty before any).
+    std::string accepted_;
     bool grown_ = false;
 };

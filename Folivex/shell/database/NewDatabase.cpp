@@ -128,3 +128,25 @@ std::string AttachmentFolderReminder(const std::string& path)
     return Format("提醒：当向该数据库添加全文等附件时，会在相同目录下自动创建%s_mdb文件夹。如需备份数据库，请连同该文件夹一并备份！",
                   name);
 }
+
+std::string DatabaseFilePath(const std::string& typed)
+{
+    const std::size_t first = typed.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    fs::path path(typed.substr(first, typed.find_last_not_of(" \t") - first + 1));
+    if (!path.is_absolute() || !path.has_filename())
+        return {};
+    if (!path.has_extension())
+        path += ".FVD";
+    return path.string();
+}
+
+ProposedDatabaseFile ProposeDatabaseFile(const std::string& typed)
+{
+    const std::string path = DatabaseFilePath(typed);
+    if (path.empty())
+        return {{}, "新建数据库.FVD"};
+    const fs::path file(path);
+    return {file.parent_path().string(), file.filename().string()};
+}

@@ -23,3 +23,19 @@ std::string OverwriteQuestion(const std::string& path);
 // it ("lab.FVD": "lab_mdb"). The file's name loses its last four characters,
 // the length of the ".fvd" that the dialog adds.
 std::string AttachmentFolderReminder(const std::string& path);
+
+// The database file the path box names: its text without the blanks around
+// it, with ".FVD" added when the name has no extension of its own (as the
+// save-file dialog adds it). Empty when the text names no full path: the
+// dialog has no folder to put a bare name in.
+std::string DatabaseFilePath(const std::string& typed);
+
+// What the save-file dialog proposes: the folder and name of the file the
+// path box names, or the name "新建数据库.FVD" (in the dialog's own folder)
+// when it names none. Never a pattern such as "*.FVD", which the toolkit's
+// dialog shows as the name to save under.
+struct ProposedDatabaseFile {
+    std::string folder;
+    std::string name;
+};
+ProposedDatabaseFile ProposeDatabaseFile(const std::string& typed);

@@ -8,6 +8,11 @@
 
 #include <string>
 
+// What the user is told of a database file that did not open where the
+// open itself said nothing: "不是文献数据库：<path>" for a file that is no
+// database, else "无法打开数据库文件：<path>" (caption "错误").
+std::string UnopenedDatabaseText(const std::string& path);
+
 class CAppDatabaseOpener {
 public:
     CAppDatabaseOpener(CSysManager& sysManager, CRecentDatabases& lists) : sysManager_(sysManager), lists_(lists) {}

@@ -38,6 +38,7 @@ void CRecentFileList::Add(const std::string& path)
         same = names_.end() - 1;
     std::rotate(names_.begin(), same, same + 1);
     names_.front() = full;
+    Changed();
 }
 
 void CRecentFileList::Remove(int index)
@@ -46,6 +47,13 @@ void CRecentFileList::Remove(int index)
         return;
     names_.erase(names_.begin() + index);
     names_.emplace_back();
+    Changed();
+}
+
+void CRecentFileList::Changed() const
+{
+    if (changed_)
+        changed_();
 }
 
 std::string CRecentFileList::EntryName(int index) const
@@ -86,6 +94,14 @@ void CRecentDatabases::Write(Platform::Profile& profile) const
 {
     opened_.WriteList(profile);
     recent_.WriteList(profile);
+}
+
+void CRecentDatabases::KeepWritten(Platform::Profile profile)
+{
+    store_.emplace(std::move(profile));
+    const auto write = [this] { Write(*store_); };
+    opened_.OnChange(write);
+    recent_.OnChange(write);
 }
 
 CRecentDatabases& GetRecentDatabases()

@@ -2,10 +2,14 @@
 // Lists of recently opened files kept in the registry profile, as the window
 // library's recent-file list keeps them: a fixed number of places, the newest
 // first, stored as "File1", "File2", ... in a section of their own. A list is
-// read at start and written at exit.
+// read at start and written at exit, and the application's lists also as
+// they change, so that a program that never reached its exit (killed, or
+// crashed) starts on the database that was open.
 
 #include "Platform/Profile.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,13 +31,17 @@ public:
     void ReadList(const Platform::Profile& profile);
     // Replaces the section with the entries in use.
     void WriteList(Platform::Profile& profile) const;
+    // Called after each Add and Remove.
+    void OnChange(std::function<void()> changed) { changed_ = std::move(changed); }
 
 private:
     std::string EntryName(int index) const;
+    void Changed() const;
 
     std::string section_;
     std::string entryFormat_;
     std::vector<std::string> names_;
+    std::function<void()> changed_;
 };
 
 // The application's two lists of databases.
@@ -47,6 +55,9 @@ public:
     static constexpr int kRecentFileCount = 10;
 
     CRecentDatabases();
+    // The lists written through (KeepWritten) are this object's own.
+    CRecentDatabases(const CRecentDatabases&) = delete;
+    CRecentDatabases& operator=(const CRecentDatabases&) = delete;
 
     // The database opened last ("Opened DB List", one place).
     CRecentFileList& OpenedDatabaseList() { return opened_; }
@@ -55,10 +66,14 @@ public:
 
     void Read(const Platform::Profile& profile);
     void Write(Platform::Profile& profile) const;
+    // From now on every change of either list is written to `profile` at
+    // once.
+    void KeepWritten(Platform::Profile profile);
 
 private:
     CRecentFileList opened_;
     CRecentFileList recent_;
+    std::optional<Platform::Profile> store_;
 };
 
 // The process's lists, read at start-up and written at exit by the

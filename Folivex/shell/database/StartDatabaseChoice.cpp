@@ -40,6 +40,11 @@ bool HasNameEndingIn(const std::string& text, std::string_view suffix)
     return true;
 }
 
+std::string MissingDatabaseText(const std::string& path)
+{
+    return "找不到数据库文件 '" + path + "'";
+}
+
 } // namespace
 
 bool IsImportFileName(const std::string& name)
@@ -64,9 +69,14 @@ int CStartDatabaseChoice::OpenUserTables()
 
 int CStartDatabaseChoice::ChooseDatabase()
 {
-    for (CRecentFileList* list : {&lists_.OpenedDatabaseList(), &lists_.RecentFileList()})
-        if (const int result = OpenFirstEntries(*list); result != kFailed)
-            return result;
+    // The database that was open when the program last ran (after a crash
+    // as well: the list is written as it changes) is the one the user
+    // expects; when it does not open, the user hears why before another
+    // takes its place.
+    if (const int result = OpenFirstEntries(lists_.OpenedDatabaseList(), true); result != kFailed)
+        return result;
+    if (const int result = OpenFirstEntries(lists_.RecentFileList(), false); result != kFailed)
+        return result;
 
     const std::string defaultDatabase = Platform::DataPath(kDefaultDatabase).string();
     const int opened = FileExists(defaultDatabase) ? sysManager_.OpenDatabase(defaultDatabase) : 0;
@@ -86,15 +96,21 @@ int CStartDatabaseChoice::ChooseDatabase()
 // one that does not open, so the next one moves up. A database the user
 // chose not to open at the upgrade question stays listed and ends the
 // choice: the user stopped the opening.
-int CStartDatabaseChoice::OpenFirstEntries(CRecentFileList& list)
+int CStartDatabaseChoice::OpenFirstEntries(CRecentFileList& list, bool sayWhy)
 {
     for (int i = 0; i < list.GetSize(); ++i) {
         const std::string path = list[0];
-        const int opened = FileExists(path) ? sysManager_.OpenDatabase(path) : 0;
+        const bool exists = FileExists(path);
+        const int opened = exists ? sysManager_.OpenDatabase(path) : 0;
         if (opened == 1)
             return kOpened;
         if (opened == kUserStopped)
             return kDeclined;
+        // A refusal (a damaged or read-only file, a password not given) has
+        // been said or was the user's; a file gone or unreadable is said
+        // here.
+        if (sayWhy && opened == 0 && !path.empty())
+            ui_.ShowWarning(exists ? UnopenedDatabaseText(path) : MissingDatabaseText(path), exists ? "错误" : "提示");
         list.Remove(0);
     }
     return kFailed;
@@ -130,7 +146,7 @@ void CStartDatabaseChoice::OnOpenRecentFile(int commandId)
     if (path.empty())
         return;
     if (!FileExists(path)) {
-        ui_.ShowWarning("找不到数据库文件 '" + path + "'", "提示");
+        ui_.ShowWarning(MissingDatabaseText(path), "提示");
         recent.Remove(index);
         return;
     }

@@ -5,7 +5,8 @@
 // last; else the recent-file list, newest first; else the default database
 // "DB\Reference.fvd"; else, when the user agrees, a new database from the
 // template. An entry that does not open is dropped from its list, so a
-// database that went away is not tried again at every start.
+// database that went away is not tried again at every start; when the
+// database opened last is the one that does not open, the user is told why.
 
 #include "Folivex/core/SysManager.h"
 #include "Folivex/shell/database/RecentFiles.h"
@@ -54,7 +55,8 @@ public:
 
 private:
     int ChooseDatabase();
-    int OpenFirstEntries(CRecentFileList& list);
+    // `sayWhy`: an entry that does not open is said before it is dropped.
+    int OpenFirstEntries(CRecentFileList& list, bool sayWhy);
     int CreateNewDatabase();
 
     CSysManager& sysManager_;

@@ -1,6 +1,5 @@
 #include "Folivex/shell/frame/FolivexApp.h"
 
-#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <system_error>
@@ -34,6 +33,7 @@
 #include "Folivex/shell/database/StartChoiceDialogs.h"
 #include "Folivex/shell/database/StartDatabaseChoice.h"
 #include "Folivex/shell/frame/FolivexAppFirstRun.h"
+#include "Folivex/shell/frame/FolivexAppFolders.h"
 #include "Folivex/shell/frame/FolivexAppSplash.h"
 #include "Folivex/shell/frame/WindowPlacement.h"
 #include "Folivex/shell/startup/FeedEngineRegistration.h"
@@ -99,23 +99,6 @@ void LayFromTemplate(const std::filesystem::path& target, const std::filesystem:
   if (std::filesystem::exists(target, error) || !IsFile(emptyTemplate)) return;
   std::filesystem::create_directories(target.parent_path(), error);
   std::filesystem::copy_file(emptyTemplate, target, std::filesystem::copy_options::skip_existing, error);
-}
-
-// Why the folder cannot hold the user's databases, made when missing; empty
-// when it can. Said in the user's language, with the folder named.
-std::string DataFolderProblem(const std::filesystem::path& folder) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  int code = error.value();
-  if (!error && access(folder.c_str(), W_OK | X_OK) != 0) code = errno;
-  if (!error && code == 0) return {};
-  const char* reason = code == EACCES || code == EPERM     ? "没有写入权限"
-                       : code == EROFS                     ? "所在的磁盘只读"
-                       : code == ENOSPC                    ? "磁盘已满"
-                       : code == EEXIST || code == ENOTDIR ? "同名的文件占用了这个位置"
-                                                           : "无法写入";
-  return "无法使用用户数据文件夹“" + folder.string() + "”：" + reason +
-         "。程序的数据库保存在这个文件夹中，程序将退出；请检查该文件夹的权限后重新启动。";
 }
 
 // Made as "新建数据库" makes a database: with an identity of its own.
@@ -218,11 +201,18 @@ bool CFolivexApp::InitInstance(const std::vector<std::string>& arguments) {
   WebProtocol().Register("folivex");
 
   // Both databases and their attachment folders live in the user's data
-  // folder: one that cannot be made or written ends the start with one
-  // message that names it, before the guide or the splash and before
-  // anything is laid or opened there (without it the program has no
-  // library, feeds or not).
-  if (const std::string problem = DataFolderProblem(Platform::DataPath("DB")); !problem.empty()) {
+  // folder, the settings the start reads next in the settings folder: one
+  // that cannot be made or written ends the start with one message that
+  // names it and the system's cause, before the guide or the splash and
+  // before anything is laid or opened there (without the one the program
+  // has no library, feeds or not; without the other no settings). No window
+  // of the program is up yet: the message is the start's own box, and the
+  // log keeps it too.
+  if (const std::string problem = FolivexAppFolders::StartFolderProblem(
+          Platform::DataPath("DB"), Platform::UserFolderPath(Platform::UserFolder::kSettings));
+      !problem.empty()) {
+    TraceLogPrintf(TraceLogLocation{"Folivex", __LINE__, "CFolivexApp::InitInstance", TraceLevel::Error}, "%s",
+                   problem.c_str());
     ShowStartFailure(problem, kApplicationName, MB_OK | MB_ICONERROR);
     return false;
   }
@@ -348,6 +338,7 @@ int CFolivexApp::StartGatherTask() {
 bool CFolivexApp::StartDatabase() {
   InstallOpenDatabaseDialogs();
   GetRecentDatabases().Read(AppProfile());
+  GetRecentDatabases().KeepWritten(AppProfile());
   startChoiceDialogs_ = std::make_unique<CStartChoiceDialogs>();
   CStartDatabaseChoice choice(*GetSysManager(), GetRecentDatabases(), *startChoiceDialogs_);
   const int opened = choice.StartDatabase(commandLine_.importFile ? std::string() : commandLine_.file);

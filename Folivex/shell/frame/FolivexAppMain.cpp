@@ -12,11 +12,12 @@
 #include "Folivex/ui/ToolkitTexts.h"
 #include "Platform/PrivateTempFolder.h"
 #include "Platform/UserFolders.h"
+#include "SRC/PageScript.h"
 #include "SRC/WebViewDrawing.h"
 
 namespace {
 
-class CFolivexWxApp : public wxApp {
+class CFolivexWxApp : public CPageScriptApp {
  public:
   bool OnInit() override {
     // The private folders a run that was killed left behind; those of a

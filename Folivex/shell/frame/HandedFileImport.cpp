@@ -8,6 +8,7 @@
 #include "FolIO/ui/IFolderChooser.h"
 #include "Folivex/core/RecordsUpdated.h"
 #include "Folivex/core/SysManager.h"
+#include "Folivex/library/folders/ImportRun.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
@@ -16,30 +17,34 @@
 #include "SRC/CatchSite.h"
 
 void CHandedFileImport::ImportHandedFile(const std::string& fileName, std::string_view filterId) {
-  CatchAtSite(CATCH_SITE(owner_), [&] {
+  CComPtr<IPluginTask> task;
+  const bool ready = CatchAtSite(CATCH_SITE(owner_), [&] {
     CSysManager* manager = GetSysManager();
     CComPtr<IUserTable> database = manager->GetDatabase();
-    if (!database || !manager->m_pImportManage) return;
+    if (!database || !manager->m_pImportManage) return false;
 
     CComPtr<IFolderChooser> chooser;
     ThrowIfFailed(CreateInstance(CLSID_FolderChooser, &chooser));
     ThrowIfFailed(chooser->SetDatabase(database));
-    if (chooser->ShowDialog(Platform::MessageWindow::FromWindow(owner_)) != S_OK) return;
+    if (chooser->ShowDialog(Platform::MessageWindow::FromWindow(owner_)) != S_OK) return false;
     CComPtr<ILIFolder> folder;
     ThrowIfFailed(chooser->GetSelectedFolder(&folder));
-    if (!folder) return;
+    if (!folder) return false;
 
-    CComPtr<IPluginTask> task;
     ThrowIfFailed(manager->m_pImportManage->CreateTask(Variant(std::string(filterId)), database, &task));
+    if (!task) ThrowIfFailed(E_POINTER, "no import task");
     ThrowIfFailed(task->SetMode(kTaskModeImport));
     ThrowIfFailed(task->SetTargetFolder(folder));
     ThrowIfFailed(task->PutValue(std::string(TaskValue::kSourceType), Variant(std::int32_t{kSourceFile})));
     ThrowIfFailed(task->PutValue(std::string(TaskValue::kFileName), Variant(fileName)));
-    // S_FALSE: the good records are in, the rest is reported as the last
-    // error text, which the error below would not show.
-    ThrowIfFailed(task->Run(kAllRecords));
-    NotifyRecordsImported(task.Get());
-  });
+    return true;
+  }, false);
+  if (!ready) return;
+  // The import command's own road: the running count with 取消, then the
+  // answer, a cut file's account included.
+  const ImportRun run = RunImportTask(task.Get(), owner_, owner_);
+  CatchAtSite(CATCH_SITE(owner_), [&] { NotifyRecordsImported(task.Get()); });
+  TellImport(run, owner_);
 }
 
 void CHandedFileImport::RefuseHandedFile(const std::string& message) {

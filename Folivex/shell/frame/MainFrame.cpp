@@ -16,6 +16,7 @@
 #include "Folivex/core/FolivexAppProfile.h"
 #include "Folivex/core/FvManager.h"
 #include "Folivex/core/IAppManager.h"
+#include "Folivex/core/LeaveRecord.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/UseHabit.h"
@@ -388,11 +389,33 @@ void CMainFrame::OnIdle(wxIdleEvent& event) {
 
 void CMainFrame::OnMenuCommand(wxCommandEvent& event) {
   const int command = MenuItemCommand(event.GetId());
+  if (ribbon_->IsGroupPopupOpen() && command != 0) {
+    RunAfterGroupPopup(command);
+    return;
+  }
   if (!ExecuteCommand(command != 0 ? command : event.GetId())) event.Skip();
 }
 
 void CMainFrame::OnRibbonButton(wxRibbonButtonBarEvent& event) {
-  ExecuteCommand(event.GetId());
+  if (ribbon_->IsGroupPopupOpen())
+    RunAfterGroupPopup(event.GetId());
+  else
+    ExecuteCommand(event.GetId());
+}
+
+void CMainFrame::RunAfterGroupPopup(int commandId) {
+  // A group's popup holds the group's buttons while it is open. A command
+  // run from it at once asked its questions over the popup: the question's
+  // modal run disabled the popup, the popup closed under the question as
+  // the question took the keyboard, and its buttons went home still marked
+  // insensitive by the toolkit, which nothing lifted once the popup was
+  // gone. From then on the group's buttons took no click, in the next popup
+  // and in the group laid out whole. The command waits until the click is
+  // handled and the popup has given its buttons back.
+  CallAfter([this, commandId] {
+    ribbon_->CloseGroupPopups();
+    ExecuteCommand(commandId);
+  });
 }
 
 void CMainFrame::OnCharHook(wxKeyEvent& event) {
@@ -440,11 +463,9 @@ void CMainFrame::StoreViewState() {
 }
 
 bool CMainFrame::SaveChangedRecord(bool mayCancel) {
-  // The editor asks and saves; a save that did not store keeps the program
-  // open with the change in the page, as 取消 does.
-  const HWND editor = GetRegisteredWindow(WindowNumbers::EditHtmView);
-  if (!editor) return true;
-  const bool safe = SendMessage(editor, WM_CAN_LEAVE_RECORD, mayCancel ? kLeaveClosing : kLeaveClosingForced) != 0;
+  // The editor and the note windows ask and save; a save that did not store
+  // keeps the program open with the change where it was typed, as 取消 does.
+  const bool safe = MayLeaveShownRecord(mayCancel ? kLeaveClosing : kLeaveClosingForced);
   return safe || !mayCancel;
 }
 

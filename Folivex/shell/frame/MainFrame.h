@@ -181,13 +181,14 @@ class CMainFrame : public wxFrame, public IMainFrameServices, private IMainFrame
   void OnUndo();
 
   void OnClose(wxCloseEvent& event);
-  // Offers the record editor's unsaved changes for saving; false when the
-  // close must not happen: the user cancelled, or 是 did not store (both
-  // only where the close may be refused).
+  // Offers the record editor's and the note windows' unsaved changes for
+  // saving; false when the close must not happen: the user cancelled, or 是
+  // did not store (both only where the close may be refused).
   bool SaveChangedRecord(bool mayCancel);
   void OnIdle(wxIdleEvent& event);
   void OnMenuCommand(wxCommandEvent& event);
   void OnRibbonButton(wxRibbonButtonBarEvent& event);
+  void RunAfterGroupPopup(int commandId);
   // The frame's key table.
   void OnCharHook(wxKeyEvent& event);
   void OnRibbonDropdown(wxRibbonButtonBarEvent& event);

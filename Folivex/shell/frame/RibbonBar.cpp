@@ -90,6 +90,13 @@ void CRibbonBar::ForgetPointer(wxRibbonButtonBar& bar) {
   bar.GetEventHandler()->ProcessEvent(leave);
 }
 
+bool CRibbonBar::IsGroupPopupOpen() const {
+  for (const TabPanels& tab : tabs_)
+    for (wxRibbonPanel* panel : tab.panels)
+      if (panel->GetExpandedPanel()) return true;
+  return false;
+}
+
 void CRibbonBar::CloseGroupPopups() {
   for (const TabPanels& tab : tabs_)
     for (wxRibbonPanel* panel : tab.panels)

@@ -57,6 +57,11 @@ class CRibbonBar : public wxRibbonBar {
   // Makes the bar forget the pointer over it: no button lit, no tip shown.
   static void ForgetPointer(wxRibbonButtonBar& bar);
 
+  // A group without room of its own opens as a popup window that borrows
+  // the group's buttons while it is open.
+  bool IsGroupPopupOpen() const;
+  void CloseGroupPopups();
+
  private:
   struct TabPanels {
     int tabId;
@@ -64,7 +69,6 @@ class CRibbonBar : public wxRibbonBar {
   };
 
   void Build();
-  void CloseGroupPopups();
   void SetCollapseCaption(const char* caption);
   wxRibbonPanel* FindPanel(int tabId, std::size_t index) const;
 

@@ -6,6 +6,7 @@
 target_sources(folivex_shell PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FolivexAppCommandLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FolivexAppFirstRun.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FolivexAppFolders.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FolivexAppSplash.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LeftViewBanner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFrameViewState.cpp
@@ -108,6 +109,38 @@ folivex_add_test(NAME frame_library_gui_tests
   LIBS folivex_shell_ui folivex_test_support PkgConfig::FOLIVEX_TEST_X11
   LABELS gui webview)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_library_gui_tests
+  Folivex folio_user_template folivex_data)
+# The tests that type real keys into a text box run each in a process of
+# its own: after an earlier start of the program in the same test process,
+# the keys typed into the box did not reach it.
+set(_library_alone
+  "quick_search:LibraryResultsTest.KeysTypedAfterAClickReachTheQuickSearchBox")
+get_test_property(frame_library_gui_tests ENVIRONMENT _library_environment)
+set(_library_others)
+foreach(_entry IN LISTS _library_alone)
+  string(REPLACE ":" ";" _parts "${_entry}")
+  list(GET _parts 0 _suffix)
+  list(GET _parts 1 _test)
+  string(APPEND _library_others ":${_test}")
+  add_test(NAME frame_library_${_suffix}_gui_tests
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/support/own-display $<TARGET_FILE:frame_library_gui_tests>)
+  set_tests_properties(frame_library_${_suffix}_gui_tests PROPERTIES
+    TIMEOUT 900 PROCESSORS ${FOLIVEX_WEBVIEW_TEST_PROCESSORS} LABELS "gui;webview"
+    ENVIRONMENT "${_library_environment};GTEST_FILTER=${_test}")
+endforeach()
+string(SUBSTRING "${_library_others}" 1 -1 _library_others)
+set_property(TEST frame_library_gui_tests APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-${_library_others}")
+
+# A changed note on the ways out of the whole program and of its database
+# (Alt+F4, 打开数据库), under openbox; the note left in the file is read with
+# SQLite once the program is gone.
+folivex_add_test(NAME frame_note_leave_gui_tests
+  SOURCES
+    ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/NoteLeaveTest.cpp
+  LIBS folivex_shell_ui folivex_test_support PkgConfig::FOLIVEX_TEST_X11 PkgConfig::SQLITE3
+  LABELS gui webview)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_note_leave_gui_tests
   Folivex folio_user_template folivex_data)
 
 # Free full texts in the whole program, against a web server on the

@@ -9,6 +9,7 @@
 #include "Folivex/ui/FaderWnd.h"
 #include "Folivex/ui/FeatureTips.h"
 #include "Folivex/ui/ProgramFileLookup.h"
+#include "Folivex/ui/WindowBackdrop.h"
 #include "Folivex/ui/controls/HyperLink.h"
 #include "Platform/UserFolders.h"
 #include "SRC/XmlDocument.h"
@@ -61,8 +62,13 @@ int CTipDlg::Show(const std::string& picture, const wxPoint& anchor) {
   const wxImage image = LoadPicture(FindProgramFile("image/tip/" + picture));
   bitmap_ = image.IsOk() ? wxBitmap(image) : wxBitmap();
   OnInitDialog();
+  // The picture is on the screen from the moment the window is: a busy
+  // program paints late, and the tip showed as a black box until then.
+  if (bitmap_.IsOk()) SetBackdropPicture(this, image);
   countOnDrawing_ = true;
-  wxDialog::Show(true);
+  // A tip is looked at, not typed into: the window the user works in keeps
+  // the keyboard, and a close (Alt+F4) meant for it does not end the tip.
+  ShowWithoutActivating();
   return 1;
 }
 
@@ -96,9 +102,12 @@ void CTipDlg::ApplyPicture(const wxPoint& linkCentre) {
 
 void CTipDlg::MoveTo(int x, int y) {
   anchor_ = wxPoint(x, y);
-  Move(vertical_ ? wxPoint(x, y - arrowOffset_) : wxPoint(x - arrowOffset_, y));
-  wxDialog::Show(true);
-  Raise();
+  // The tip follows its owner as the owner moves; it floats above the owner
+  // by itself. Shown and raised again on each move, it was activated by the
+  // window manager each time, and each activation is an event after which
+  // every command's state is asked again.
+  const wxPoint at = vertical_ ? wxPoint(x, y - arrowOffset_) : wxPoint(x - arrowOffset_, y);
+  if (at != GetPosition()) Move(at);
 }
 
 void CTipDlg::OnPaint(wxPaintEvent&) {
@@ -118,8 +127,7 @@ void CTipDlg::EndTip() {
   countOnDrawing_ = false;
   if (ended_) return;
   ended_ = true;
-  if (IsShown()) new CFaderWnd(this, kFadeTime, 255);
-  Hide();
+  fader_.Start(this, kFadeTime, 255);
 }
 
 void CTipDlg::OnLinkClicked() {

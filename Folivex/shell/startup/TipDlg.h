@@ -9,7 +9,8 @@
 // and records in "userconfig.xml" that the user has seen it.
 //
 // The main window holds three, made hidden with it; each shows at most one
-// tip in the window's lifetime (IsUsed).
+// tip in the window's lifetime (IsUsed). A tip floats over the main window
+// and follows it (MoveTo) without being shown or raised again.
 //
 //   tip->SetTipKind("OpenDB.bmp");
 //   tip->Show("OpenDB.bmp", anchor);
@@ -20,6 +21,8 @@
 #include <wx/bitmap.h>
 #include <wx/dialog.h>
 #include <wx/timer.h>
+
+#include "Folivex/ui/FaderWnd.h"
 
 class CHyperLink;
 
@@ -40,7 +43,7 @@ class CTipDlg : public wxDialog {
   // bare and rectangular.
   int Show(const std::string& picture, const wxPoint& anchor);
   using wxDialog::Show;
-  // Puts the arrow's tip on the point and shows the tip above the others.
+  // Puts the arrow's tip on the point; a hidden tip stays hidden.
   void MoveTo(int x, int y);
 
   // Show was called once: the tip is not offered again.
@@ -53,7 +56,7 @@ class CTipDlg : public wxDialog {
 
   // The user clicked "我知道了".
   void OnLinkClicked();
-  // The tip's time is up or it was closed: it fades out.
+  // The tip's time is up or it was closed: it fades out and is hidden.
   void EndTip();
 
  private:
@@ -74,4 +77,5 @@ class CTipDlg : public wxDialog {
   wxPoint anchor_;
   CHyperLink* link_ = nullptr;
   wxTimer timer_;
+  CFaderWnd fader_;
 };

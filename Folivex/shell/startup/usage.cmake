@@ -22,6 +22,8 @@ list(APPEND SHELL_TEST_SOURCES
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/tests/UpdateTasksTest.cpp PROPERTIES
   COMPILE_DEFINITIONS "UPDATE_TASK_PLUGINS=\"$<TARGET_FILE:UpdateTaskPlugins>\"")
 cmake_language(DEFER CALL add_dependencies shell_tests UpdateTaskPlugins)
+# The tip tests see what the display showed when a tip was mapped.
 list(APPEND SHELL_GUI_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/FeatureTipsWindowTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/MapRecorder.cpp
 )

@@ -4,6 +4,7 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -92,6 +93,8 @@ CPopupNotice::CPopupNotice(HWND owner, const NoticeText& text, const std::string
   Bind(wxEVT_LEFT_UP, &CPopupNotice::OnLeftUp, this);
   Bind(wxEVT_MOTION, &CPopupNotice::OnMotion, this);
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &CPopupNotice::OnCaptureLost, this);
+  Bind(wxEVT_ENTER_WINDOW, &CPopupNotice::OnEnter, this);
+  Bind(wxEVT_LEAVE_WINDOW, &CPopupNotice::OnLeave, this);
   Bind(wxEVT_TIMER, &CPopupNotice::OnTimer, this);
   Bind(wxEVT_CLOSE_WINDOW, &CPopupNotice::OnClose, this);
   timer_.StartOnce(CPopupNoticeLayout::kShowDelayMs);
@@ -188,7 +191,22 @@ void CPopupNotice::OnLeftUp(wxMouseEvent& event) {
   }
 }
 
+void CPopupNotice::OnEnter(wxMouseEvent& event) {
+  timer_.Stop();
+  event.Skip();
+}
+
+void CPopupNotice::OnLeave(wxMouseEvent& event) {
+  if (!closed_)
+    timer_.StartOnce(CPopupNoticeLayout::kShowDelayMs);
+  event.Skip();
+}
+
 void CPopupNotice::OnTimer(wxTimerEvent&) {
+  // The display is asked where the pointer is: its enter may still be on
+  // the way. Leaving starts the time again.
+  if (GetScreenRect().Contains(wxGetMousePosition()))
+    return;
   Close();
 }
 

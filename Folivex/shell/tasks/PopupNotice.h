@@ -2,7 +2,9 @@
 // Popup notices: a small window in the corner of the screen that tells the
 // user that background work ended ("Folivex－－全文下载完成"), with an optional
 // blue "查看>>" link that selects the records concerned, and a close box.
-// It closes itself after 10 s and deletes itself when it closes.
+// It closes itself after 10 s, but not while the pointer rests on it (the
+// user reads it or is about to click it; leaving starts the 10 s again), and
+// deletes itself when it closes.
 //
 // The notice reports to its owner (the main frame, or none) by
 // WM_POPUP_NOTIFY: code 1 when an item is clicked (lParam points to a
@@ -46,6 +48,8 @@ class CPopupNotice : public wxFrame {
   void OnLeftUp(wxMouseEvent& event);
   void OnMotion(wxMouseEvent& event);
   void OnCaptureLost(wxMouseCaptureLostEvent& event);
+  void OnEnter(wxMouseEvent& event);
+  void OnLeave(wxMouseEvent& event);
   void OnTimer(wxTimerEvent& event);
   void OnClose(wxCloseEvent& event);
 

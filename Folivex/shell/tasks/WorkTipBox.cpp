@@ -34,9 +34,10 @@ void CWorkTipBox::OnPaint(wxPaintEvent&) {
   dc.DrawLabel(text_, area, wxALIGN_CENTRE);
 }
 
+// The box runs modal on its caller's stack: its time only ends its own loop.
+// A time that comes after the loop was ended by another hand has nothing to
+// do; destroying the box then handed a stack object to the next idle time's
+// delete.
 void CWorkTipBox::OnTimer(wxTimerEvent&) {
-  if (IsModal())
-    EndModal(wxID_CANCEL);
-  else
-    Destroy();
+  if (IsModal()) EndModal(wxID_CANCEL);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // CWorkTipBox: the picture with a centred white text that the main frame
 // shows for a moment when a background task starts ("后台开始进行全文下载...").
-// It is modal and closes itself after 1200 ms.
+// It is modal, runs on its caller's stack, and closes itself after 1200 ms.
 
 #include <string>
 

@@ -18,6 +18,8 @@ struct RepeatRecord {
   // The compared fields' values in the statement's order, as the engine
   // gives them (already folded when symbols or case are ignored).
   std::vector<Variant> Values;
+  // The same fields as stored, for the user to see what was compared.
+  std::vector<Variant> Shown;
 };
 
 using RepeatGroup = std::vector<RepeatRecord>;

@@ -88,12 +88,13 @@ CRepeatSearch::CRepeatSearch(const std::vector<std::string>& columns, bool ignor
   }
 }
 
+std::string CRepeatSearch::Key(const std::string& column) const {
+  return foldMode_ == 0 ? column : "RemoveBlank(" + column + "," + std::to_string(foldMode_) + ")";
+}
+
 std::string CRepeatSearch::KeyList() const {
   std::string list;
-  for (const std::string& column : columns_) {
-    if (!list.empty()) list += ',';
-    list += foldMode_ == 0 ? column : "RemoveBlank(" + column + "," + std::to_string(foldMode_) + ")";
-  }
+  for (const std::string& column : columns_) list += (list.empty() ? "" : ",") + Key(column);
   return list;
 }
 
@@ -101,7 +102,7 @@ std::string CRepeatSearch::Statement(const std::string& folderIds) const {
   // The texts keep the engine's own spelling and spacing; only the key, the
   // scope and the test of a filled key are put in.
   static constexpr std::string_view kStatement =
-      "SELECT LIID,Title,ModifyTime,CreateTime,%KEY% FROM Literature WHERE LIID IN(SELECT LIID FROM FolderNexus "
+      "SELECT LIID,Title,ModifyTime,CreateTime,%KEY%%SHOWN% FROM Literature WHERE LIID IN(SELECT LIID FROM FolderNexus "
       "WHERE %SCOPE% AND LIID IN(SELECT LIID FROM Literature WHERE LIID NOT IN(SELECT LIID FROM (SELECT "
       "LIID, COUNT(*) AS CC FROM Literature WHERE LIID IN(SELECT LIID FROM FolderNexus WHERE %SCOPE%) AND %FILLED% "
       "GROUP BY %KEY% ) AS AA WHERE CC=1 ) )) AND %FILLED% ORDER BY %KEY%";
@@ -111,19 +112,24 @@ std::string CRepeatSearch::Statement(const std::string& folderIds) const {
   // it.
   const std::string scope = folderIds.empty() ? "FOID NOT IN( " + FolIO::RecycleBinTreeSql() + " )"
                                               : "FOID IN( " + NormalizeIdList(folderIds) + " )";
-  return ReplaceAll(ReplaceAll(ReplaceAll(std::string(kStatement), "%SCOPE%", scope), "%FILLED%", FilledKey()),
-                    "%KEY%", KeyList());
+  // Folded keys are no text to show: the stored values come after them.
+  std::string shown;
+  if (foldMode_ != 0)
+    for (const std::string& column : columns_) shown += "," + column;
+  return ReplaceAll(ReplaceAll(ReplaceAll(ReplaceAll(std::string(kStatement), "%SCOPE%", scope), "%FILLED%",
+                                          FilledKey()),
+                               "%KEY%", KeyList()),
+                    "%SHOWN%", shown);
 }
 
 std::string CRepeatSearch::FilledKey() const {
-  // A record whose compared fields all hold nothing (once folded; NULL
-  // and '' alike) is a duplicate of nothing; any other record is grouped
-  // as GROUP BY groups it, a field it leaves empty compared like the rest.
+  // A record that holds nothing (once folded; NULL and '' alike) in any
+  // compared field is a duplicate of nothing: with 期刊名称 and 出版年
+  // compared, every record without a journal would otherwise group with
+  // every other of its year, books among them.
   std::string filled;
-  for (const std::string& column : columns_) {
-    const std::string key = foldMode_ == 0 ? column : "RemoveBlank(" + column + "," + std::to_string(foldMode_) + ")";
-    filled += (filled.empty() ? "(" : " OR ") + ("COALESCE(" + key + ",'')<>''");
-  }
+  for (const std::string& column : columns_)
+    filled += (filled.empty() ? "(" : " AND ") + ("COALESCE(" + Key(column) + ",'')<>''");
   return filled + ")";
 }
 
@@ -186,6 +192,13 @@ void CRepeatSearch::Run(const SqlConnection& database, const std::string& folder
     record.Values.resize(columns_.size());
     for (std::size_t i = 0; i < columns_.size(); ++i)
       check(rows->GetValue(Variant(static_cast<std::int32_t>(i + 4)), &record.Values[i]));
+    if (foldMode_ == 0) {
+      record.Shown = record.Values;
+    } else {
+      record.Shown.resize(columns_.size());
+      for (std::size_t i = 0; i < columns_.size(); ++i)
+        check(rows->GetValue(Variant(static_cast<std::int32_t>(i + 4 + columns_.size())), &record.Shown[i]));
+    }
     if (!group.empty() && !SameKey(group.front().Values, record.Values)) {
       take(std::move(group));
       group.clear();

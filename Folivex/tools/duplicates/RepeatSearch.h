@@ -45,7 +45,7 @@ class CRepeatSearch {
 
   // The statement over the folders of `folderIds` (a normalised id list;
   // empty: every folder but the recycle bin and the folders deleted into
-  // it). Records whose compared fields are all empty are left out.
+  // it). Records empty in any compared field are left out.
   std::string Statement(const std::string& folderIds) const;
 
   // Runs the statement and cuts its rows into groups; a failure of the
@@ -79,6 +79,8 @@ class CRepeatSearch {
   static std::optional<std::string> ScopeFolderIds(IUserTable* database, const std::vector<std::int32_t>& folders);
 
  private:
+  // The column as compared: folded when symbols or case are ignored.
+  std::string Key(const std::string& column) const;
   std::string KeyList() const;
   std::string FilledKey() const;
   std::string Fold(const Variant& value) const;

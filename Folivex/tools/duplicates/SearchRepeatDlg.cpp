@@ -190,10 +190,13 @@ void CSearchRepeatDlg::OnBnClickedOk() {
     return true;
   }, false);
   if (!read) return;
+  std::vector<RepeatField> compared;
   for (unsigned line = 0; line < fieldList_->GetCount() && line < fields_.size(); ++line) {
     const RepeatField& field = fields_[line];
     settings.Fields[field.name] = fieldList_->IsChecked(line);
-    if (fieldList_->IsChecked(line)) chosenFields_.push_back(field.name);
+    if (!fieldList_->IsChecked(line)) continue;
+    chosenFields_.push_back(field.name);
+    compared.push_back(field);
   }
   if (chosenFields_.empty()) {
     ShowMessageBox("", "请选择要查重的字段", "", this, kCaptionMessage, MB_OK | MB_ICONWARNING);
@@ -210,6 +213,7 @@ void CSearchRepeatDlg::OnBnClickedOk() {
   // Owned by this dialog: without an owner the window manager may stack it
   // below this dialog, which stays disabled while the search runs.
   CSearchRepeatResultDlg result(this, {});
+  result.SetComparedFields(std::move(compared));
   if (!SearchRepeat(*folderIds, result)) return;
   if (result.Removal().Groups().empty()) {
     result.Hide();

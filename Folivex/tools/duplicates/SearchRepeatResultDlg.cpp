@@ -19,6 +19,9 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <strings.h>
+
 namespace {
 
 bool IsWebAddress(const wxString& link) {
@@ -53,6 +56,13 @@ class CSearchRepeatResultDlg::ResultList : public wxListCtrl {
       case 1:
         return U(record.Title);
       default: {
+        const std::size_t value = static_cast<std::size_t>(column - 2);
+        if (value < owner_->valueColumns_.size()) {
+          const std::size_t field = owner_->valueColumns_[value];
+          if (field >= record.Shown.size()) return {};
+          const Variant& shown = record.Shown[field];
+          return U(shown.Type() == VT_BSTR ? shown.StringValue() : VariantToString(shown));
+        }
         const double time = record.SortTime > 0 ? record.SortTime : record.CreateTime;
         return U(VariantToString(Variant::Date(time)));
       }
@@ -80,6 +90,7 @@ CSearchRepeatResultDlg::CSearchRepeatResultDlg(wxWindow* parent, std::vector<Rep
     buttons->Add(new wxButton(this, id, U(text)), 0, wxLEFT, 8);
   buttons->AddStretchSpacer();
   auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(new wxStaticText(this, kComparedId, wxString()), 0, wxLEFT | wxRIGHT | wxTOP, 8);
   top->Add(list_, 0, wxEXPAND | wxALL, 8);
   top->Add(new wxStaticText(this, wxID_ANY, U("详细信息：")), 0, wxLEFT | wxRIGHT, 8);
   top->Add(detail_, 1, wxEXPAND | wxALL, 8);
@@ -146,6 +157,29 @@ void CSearchRepeatResultDlg::SetSearching(std::function<void()> stop) {
   for (const int id : {kDeleteId, kAutoDeleteId}) FindWindow(id)->Enable(!stopSearch_);
 }
 
+void CSearchRepeatResultDlg::SetComparedFields(std::vector<RepeatField> fields) {
+  compared_ = std::move(fields);
+  for (std::size_t i = valueColumns_.size(); i-- > 0;) list_->DeleteColumn(static_cast<long>(i + 2));
+  valueColumns_.clear();
+  // The title has its column already.
+  for (std::size_t i = 0; i < compared_.size(); ++i) {
+    if (strcasecmp(compared_[i].name.c_str(), "Title") == 0) continue;
+    list_->InsertColumn(static_cast<long>(valueColumns_.size() + 2), U(compared_[i].caption), wxLIST_FORMAT_LEFT, 100);
+    valueColumns_.push_back(i);
+  }
+  // The title gives up room to the values, so the dates stay in view.
+  list_->SetColumnWidth(1, std::max(200, 420 - 100 * static_cast<int>(valueColumns_.size())));
+  FindWindow(kComparedId)->SetLabel(compared_.empty() ? wxString() : U("比较的字段：" + ComparedNames()));
+  Layout();
+  list_->Refresh();
+}
+
+std::string CSearchRepeatResultDlg::ComparedNames() const {
+  std::string names;
+  for (const RepeatField& field : compared_) names += (names.empty() ? "" : "、") + field.caption;
+  return names.empty() ? names : "“" + names + "”";
+}
+
 void CSearchRepeatResultDlg::MarkDefault() {
   checked_ = removal_.DefaultMarks();
   list_->Refresh();
@@ -172,11 +206,12 @@ void CSearchRepeatResultDlg::OnBnClickedDelete() {
   const std::string count = std::to_string(ids.size());
   // The question on a line of its own, what follows from it below: on one
   // line the box ran across half the screen.
+  const std::string why = compared_.empty() ? "" : "每组文献的" + ComparedNames() + "相同。\n";
   const std::string question =
       flags_.deleteToRecycle
-          ? "确实要把选中的" + count + "篇文献放入回收站吗？\n它们的笔记和附件随之放入回收站，" +
+          ? "确实要把选中的" + count + "篇文献放入回收站吗？\n" + why + "它们的笔记和附件随之放入回收站，" +
                 "它们所在的文件夹和标签转给每组保留的文献。"
-          : "确实要彻底删除选中的" + count + "篇文献吗？\n它们的笔记和附件随之删除，" +
+          : "确实要彻底删除选中的" + count + "篇文献吗？\n" + why + "它们的笔记和附件随之删除，" +
                 "它们所在的文件夹和标签转给每组保留的文献。";
   if (ShowMessageBox("", question, "", this, kCaptionNotice, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   Remove(ids, "正在删除文献，请稍候……", false);

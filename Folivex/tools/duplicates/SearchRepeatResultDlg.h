@@ -9,9 +9,13 @@
 // costs nothing to show; the first column holds the check box and, on a
 // group's first row, "第%d组". While the search still runs, the groups it
 // has found come in with AddGroups: the rows grow at the end, the removal
-// waits for the search to end, and 关闭 stops the search.
+// waits for the search to end, and 关闭 stops the search. The fields the
+// search compared are named above the list, each with a column of the
+// records' values, and in the removal's question, so the user sees why
+// records were taken for one.
 
 #include "Folivex/tools/duplicates/RepeatRemoval.h"
+#include "Folivex/tools/duplicates/RepeatSearch.h"
 
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
@@ -30,6 +34,7 @@ class CSearchRepeatResultDlg : public wxDialog {
   static constexpr int kDeleteId = 1026;
   static constexpr int kAutoDeleteId = 1040;
   static constexpr int kSetupId = 1038;
+  static constexpr int kComparedId = 1169;
 
   CSearchRepeatResultDlg(wxWindow* parent, std::vector<RepeatGroup> groups);
 
@@ -40,6 +45,9 @@ class CSearchRepeatResultDlg : public wxDialog {
   // window) and the removal buttons wait. An empty `stop` is the search's
   // end.
   void SetSearching(std::function<void()> stop);
+  // The fields the groups agree in, in the search's order; set before the
+  // first group comes.
+  void SetComparedFields(std::vector<RepeatField> fields);
 
   const CRepeatRemoval& Removal() const { return removal_; }
   const std::vector<bool>& Checked() const { return checked_; }
@@ -65,7 +73,13 @@ class CSearchRepeatResultDlg : public wxDialog {
   void ReportRemoved(int count);
   void OnLinkDetail(wxHtmlLinkEvent& event);
 
+  // "“标题、出版年”"; empty before SetComparedFields.
+  std::string ComparedNames() const;
+
   CRepeatRemoval removal_;
+  std::vector<RepeatField> compared_;
+  // Per list column after the title: the index of its compared field.
+  std::vector<std::size_t> valueColumns_;
   std::vector<CRepeatRemoval::Row> rows_;
   std::vector<bool> checked_;
   RemovalFlags flags_;

@@ -104,15 +104,18 @@ int Message(wxWindow* owner, const std::string& text, const char* caption, std::
 // complaint about the statement's own words, in expression mode, is about
 // the words the user typed, and says so in Chinese; the engine's own words
 // go to the log.
-[[noreturn]] void ThrowSearchFailure(const LocalSearchValues& values) {
+// The failure being handled as a fault of the user's expression, in the
+// user's words; nullopt for a failure of anything else.
+std::optional<std::string> ExpressionFault(const LocalSearchValues& values) {
   try {
     throw;
   } catch (const CComError& error) {
-    if (!values.ExpressionMode || values.Expression.empty()) throw;
-    const std::optional<std::string> text = ExpressionFailureText(values.Expression, error.Description());
-    if (!text) throw;
-    TRACE_LOG(TraceLevel::Warning, "检索表达式执行失败：%s", error.Description().c_str());
-    throw CComError(error.Error(), *text, error.Source(), error.Guid());
+    if (!values.ExpressionMode || values.Expression.empty()) return std::nullopt;
+    std::optional<std::string> text = ExpressionFailureText(values.Expression, error.Description());
+    if (text) TRACE_LOG(TraceLevel::Warning, "检索表达式执行失败：%s", error.Description().c_str());
+    return text;
+  } catch (...) {
+    return std::nullopt;
   }
 }
 
@@ -525,9 +528,14 @@ bool CLocalSearchDlg::DoSearch() {
     Message(this, refused.what(), kCaptionNotice, MB_OK | MB_ICONWARNING);
     return false;
   } catch (...) {
-    if (!cancel.Cancelled()) ThrowSearchFailure(values);
+    // A fault of the expression is told as the program's own checks tell
+    // theirs (an incomplete one, a stray ")"): the user's to mend, not an
+    // error of the program.
+    const std::optional<std::string> fault = cancel.Cancelled() ? std::nullopt : ExpressionFault(values);
+    if (!cancel.Cancelled() && !fault) throw;
     wait_.reset();
     ShowAgain();
+    if (fault) Message(this, *fault, kCaptionNotice, MB_OK | MB_ICONWARNING);
     return false;
   }
   // The list's load that follows ends by itself.

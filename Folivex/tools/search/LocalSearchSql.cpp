@@ -85,9 +85,12 @@ enum class Enclosure { Enclosed, Incomplete, Leaves };
 // no ";" that would end it. One that stops inside a literal, a comment or
 // a parenthesis is incomplete; one with a ")" or ";" of its own leaves.
 // `closes` receives whether the expression has a ")" of its own.
-Enclosure EnclosureOf(std::string_view text, bool* closes = nullptr) {
+// `stray`, when given, is set to the byte offset of a ")" that closes more
+// than was opened; npos when the expression leaves by a ";" or not at all.
+Enclosure EnclosureOf(std::string_view text, bool* closes = nullptr, std::size_t* stray = nullptr) {
   int depth = 0;
   if (closes) *closes = false;
+  if (stray) *stray = std::string_view::npos;
   for (std::size_t at = 0; at < text.size(); ++at) {
     const char c = text[at];
     if (c == '\'' || c == '"' || c == '`' || c == '[') {
@@ -105,12 +108,23 @@ Enclosure EnclosureOf(std::string_view text, bool* closes = nullptr) {
     } else if (c == '(') {
       ++depth;
     } else if ((c == ')' && --depth < 0) || c == ';') {
+      if (stray && c == ')') *stray = at;
       return Enclosure::Leaves;
     } else if (c == ')' && closes) {
       *closes = true;
     }
   }
   return depth == 0 ? Enclosure::Enclosed : Enclosure::Incomplete;
+}
+
+// An expression that ends at a ")" with nothing open: the user reads where,
+// counted in characters as typed.
+std::string StrayParenthesisText(std::string_view expression, std::size_t at) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < at; ++i)
+    if ((static_cast<unsigned char>(expression[i]) & 0xC0) != 0x80) ++characters;
+  return std::string(kExpressionFailurePrefix) + "第" + std::to_string(characters + 1) +
+         "个字符的“)”前面没有对应的“(”，表达式在这里就结束了";
 }
 
 }  // namespace
@@ -309,10 +323,14 @@ LocalSearchBuild LocalSearchSql::Build(const LocalSearchValues& values) const {
   // Last, so that a "?" the user typed cannot take one of the values above;
   // the line break ends a "--" comment before the closing parenthesis.
   if (values.ExpressionMode && !values.Expression.empty()) {
-    switch (EnclosureOf(values.Expression)) {
+    std::size_t stray = std::string_view::npos;
+    switch (EnclosureOf(values.Expression, nullptr, &stray)) {
       case Enclosure::Enclosed: break;
       case Enclosure::Incomplete: build.Message = kMsgExpressionIncomplete; return build;
-      case Enclosure::Leaves: build.Message = kMsgExpressionRefused; return build;
+      case Enclosure::Leaves:
+        build.Message = stray == std::string_view::npos ? std::string(kMsgExpressionRefused)
+                                                          : StrayParenthesisText(values.Expression, stray);
+        return build;
     }
     parts.push_back("LIID IN (SELECT LIID FROM Literature WHERE (" + values.Expression + "\n))");
   }

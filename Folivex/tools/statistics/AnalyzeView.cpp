@@ -197,8 +197,12 @@ void CAnalyzeView::OnExport() {
     // records of a whole analysis take their time.
     const HRESULT exported = manage->ExportWith(&provider, GetSysManager()->GetDatabase().Get(),
                                                 ExportWaitBox(wxGetTopLevelParent(this)));
-    // 取消 in the wait box: nothing written, nothing to say.
-    if (exported == E_ABORT) return;
+    // 取消 in the wait box before the file was whole: nothing saved, and
+    // the user is told so.
+    if (exported == E_ABORT) {
+      ShowMessageBox("", kExportCancelledText, "", this, kCaptionMessage, MB_OK | MB_ICONINFORMATION);
+      return;
+    }
     ThrowIfFailed(exported, IExportManage::kIID);
     if (exported == S_OK)
       ShowMessageBox("", ExportDoneText(manage.Get()), "", this, kCaptionMessage, MB_OK | MB_ICONINFORMATION);

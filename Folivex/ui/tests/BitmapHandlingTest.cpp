@@ -77,20 +77,27 @@ TEST(BitmapHandling, AlphaCornersAreSeeThrough) {
   EXPECT_EQ(CBitmapHandling::AlphaToRegion(LeftColumnMagenta()).GetBox(), wxRect(0, 0, 4, 2));
 }
 
-TEST(FaderWnd, FadesAndGoesByItself) {
+// The window fades itself and ends hidden: no second window stands over it
+// (a copy of the screen there showed as a black box). Where nothing can be
+// made see-through it is hidden at once.
+TEST(FaderWnd, TheWindowFadesItselfAndEndsHidden) {
   Folivex::Test::ModalWatchdog watchdog;
   auto* tip = new wxFrame(nullptr, wxID_ANY, "tip", wxPoint(50, 50), wxSize(120, 80));
   tip->Show();
-  auto* fader = new CFaderWnd(tip, 200, 255);
+  const wxWindowList before = wxTopLevelWindows;
+  {
+    CFaderWnd fader;
+    fader.Start(tip, 200, 255);
+    EXPECT_EQ(wxTopLevelWindows.size(), before.size());
+    DispatchEventsUntil([&] { return !fader.IsFading(); }, EventClock::now() + Folivex::Test::WaitDeadline());
+    EXPECT_FALSE(fader.IsFading());
+    EXPECT_FALSE(tip->IsShown());
+    // A hidden window is not shown again by a fade.
+    fader.Start(tip, 200, 255);
+    EXPECT_FALSE(fader.IsFading());
+    EXPECT_FALSE(tip->IsShown());
+  }
   tip->Destroy();
-  auto faderAlive = [fader] {
-    for (wxWindow* window : wxTopLevelWindows)
-      if (window == fader) return true;
-    return false;
-  };
-  // Without a compositing manager there is no fade and it goes at once.
-  DispatchEventsUntil([&] { return !faderAlive(); }, EventClock::now() + Folivex::Test::WaitDeadline());
-  EXPECT_FALSE(faderAlive());
 }
 
 }  // namespace

@@ -2,13 +2,18 @@
 // the user-interface thread keeps dispatching events, the owner is disabled
 // until Close, and the work's result or failure reaches the caller.
 #include "Folivex/ui/WaitBox.h"
+#include "Folivex/ui/WaitBoxRunner.h"
 
+#include <atomic>
 #include <chrono>
+#include <iterator>
+#include <vector>
 #include <future>
 #include <stdexcept>
 #include <string>
 
 #include <wx/frame.h>
+#include <wx/gauge.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
@@ -175,6 +180,56 @@ TEST_F(WaitBoxTest, CancelButtonStopsTheWork) {
   EXPECT_TRUE(stopped);
   EXPECT_EQ(cancels, 1);
   wait.Close();
+}
+
+// The export's box: its bar shows the share of the file that the work says
+// is written, and no longer sweeps (a sweeping bar moves every 50 ms: the
+// probe sees the share hold over ten of its 10 ms looks).
+TEST_F(WaitBoxTest, TheExportsBarShowsTheShareTheWorkHasWritten) {
+  const struct {
+    std::int64_t done;
+    std::int64_t total;
+    int shown;
+  } steps[] = {{3, 12, 25}, {149, 150, 99}, {1, 3, 33}, {12, 12, 100}};
+  int held = 0;
+  std::promise<void> boxUp;
+  bool up = false;
+  // The value the work waits to see, and the values the bar took meanwhile.
+  std::atomic<int> awaited{-1};
+  std::vector<std::promise<void>> shown(std::size(steps));
+  std::size_t step = 0;
+  wxWindow* bar = nullptr;
+  UiProbe probe([&] {
+    for (wxWindow* window : wxTopLevelWindows)
+      if (window != owner_ && window->IsShown() && window->FindWindow(CWaitBox::kProgressId))
+        bar = window->FindWindow(CWaitBox::kProgressId);
+    if (!bar) return;
+    if (!up) {
+      up = true;
+      boxUp.set_value();
+    }
+    const int value = static_cast<wxGauge*>(bar)->GetValue();
+    if (step >= std::size(steps) || awaited != steps[step].shown) return;
+    held = value == awaited ? held + 1 : 0;
+    if (held == 10) {
+      held = 0;
+      shown[step++].set_value();
+    }
+  });
+  const EngineWorkRunner runner = ExportWaitBox(owner_);
+  bool allShown = true;
+  runner(EngineWork{[&](const EngineWork::Progress& progress) {
+                      ASSERT_TRUE(progress);
+                      allShown = boxUp.get_future().wait_for(kPatience) == std::future_status::ready;
+                      for (std::size_t i = 0; i < std::size(steps) && allShown; ++i) {
+                        progress(steps[i].done, steps[i].total);
+                        awaited = steps[i].shown;
+                        allShown = shown[i].get_future().wait_for(kPatience) == std::future_status::ready;
+                      }
+                    },
+                    {}});
+  EXPECT_TRUE(allShown);
+  EXPECT_EQ(step, std::size(steps));
 }
 
 TEST_F(WaitBoxTest, AnAlreadyDisabledOwnerStaysDisabled) {

@@ -221,13 +221,115 @@ var folivexPage = (function () {
     return called ? called[1] : null;
   }
 
+  // The page's styles reach the program's buttons: a button made
+  // transparent and as large as the window, or drawn under a layer that
+  // lets clicks through (pointer-events:none, inert), takes a click the
+  // user meant for what they see. A click counts only when the user saw
+  // the button as the program drew it: whole, opaque, at its picture's own
+  // size, and on top at the click's point and at its corners and centre.
+
+  // How far inside the button's edges its corners are tried: an edge pixel
+  // may round onto the neighbour.
+  var kCornerInset = 2;
+
+  // Runs `work` with every box of the document hit by the point tests, as
+  // the user's eye sees them: the page's layers that let clicks through
+  // hide the button as well. Put back before the page's script runs again.
+  function withEveryLayerHittable(doc, work) {
+    var sheet = doc.createElement('style');
+    sheet.setAttribute('data-folivex-own', '');
+    sheet.textContent = '*,*::before,*::after{pointer-events:auto!important}';
+    var pinned = [];
+    var styled = doc.querySelectorAll('[style]');
+    for (var i = 0; i < styled.length; ++i) {
+      var style = styled[i].style;
+      if (!style || style.getPropertyPriority('pointer-events') !== 'important') continue;
+      pinned.push([style, style.getPropertyValue('pointer-events')]);
+      style.setProperty('pointer-events', 'auto', 'important');
+    }
+    var inert = Array.prototype.slice.call(doc.querySelectorAll('[inert]'));
+    var inertValues = inert.map(function (element) { return element.getAttribute('inert'); });
+    inert.forEach(function (element) { element.removeAttribute('inert'); });
+    (doc.head || doc.documentElement).appendChild(sheet);
+    try {
+      return work();
+    } finally {
+      sheet.parentNode.removeChild(sheet);
+      pinned.forEach(function (entry) { entry[0].setProperty('pointer-events', entry[1], 'important'); });
+      inert.forEach(function (element, n) { element.setAttribute('inert', inertValues[n]); });
+    }
+  }
+
+  // Whether each point of the document's window hits `target` or a box
+  // inside it.
+  function pointsHit(doc, target, points) {
+    return withEveryLayerHittable(doc, function () {
+      return points.every(function (point) {
+        var hit = doc.elementFromPoint(point[0], point[1]);
+        return !!hit && (hit === target || target.contains(hit));
+      });
+    });
+  }
+
+  // Shown at full strength: the element and its ancestors, into the frames
+  // around it, neither transparent, nor masked, nor faded by a filter.
+  function drawnOpaque(element) {
+    for (var node = element; node; ) {
+      if (node.nodeType === 9) {
+        node = node.defaultView && node.defaultView.frameElement;
+        continue;
+      }
+      if (node.nodeType === 1) {
+        var style = node.ownerDocument.defaultView.getComputedStyle(node);
+        var mask = style.maskImage || style.webkitMaskImage || 'none';
+        if (parseFloat(style.opacity) !== 1 || mask !== 'none' || /opacity\(/.test(style.filter || '')) return false;
+      }
+      node = node.parentNode;
+    }
+    return true;
+  }
+
+  function seenAsDrawn(control, event) {
+    var doc = control.ownerDocument;
+    var view = doc.defaultView;
+    var style = view.getComputedStyle(control);
+    if (style.visibility !== 'visible' || style.transform !== 'none' || !drawnOpaque(control)) return false;
+    var box = control.getBoundingClientRect();
+    if (control.tagName === 'IMG' &&
+        (Math.abs(box.width - control.naturalWidth) > 1 || Math.abs(box.height - control.naturalHeight) > 1))
+      return false;
+    if (box.width <= 2 * kCornerInset || box.height <= 2 * kCornerInset) return false;
+    var left = box.left + kCornerInset, right = box.right - kCornerInset;
+    var top = box.top + kCornerInset, bottom = box.bottom - kCornerInset;
+    var points = [[event.clientX, event.clientY], [left, top], [right, top], [left, bottom], [right, bottom],
+                  [(left + right) / 2, (top + bottom) / 2]];
+    // The same points through each frame of the page's own up to the top.
+    for (var target = control; ; ) {
+      if (!pointsHit(doc, target, points)) return false;
+      var frame = view.frameElement;
+      if (!frame) return true;
+      var at = frame.getBoundingClientRect();
+      var dx = at.left + frame.clientLeft, dy = at.top + frame.clientTop;
+      points = points.map(function (point) { return [point[0] + dx, point[1] + dy]; });
+      target = frame;
+      doc = frame.ownerDocument;
+      view = doc.defaultView;
+    }
+  }
+
   function controlClicked(event) {
     if (!event.isTrusted || !controlsMark) return;
-    var method = null;
-    for (var node = event.target; node && !method; node = node.parentNode) method = controls.get(node) || null;
+    var method = null, control = null;
+    for (var node = event.target; node && !method; node = node.parentNode) {
+      method = controls.get(node) || null;
+      if (method) control = node;
+    }
     var handlers = window.webkit && window.webkit.messageHandlers;
     var channel = handlers && handlers.folivexGesture;
     if (!method || !channel) return;
+    // The page's click goes on as the page's; the button's own call finds
+    // the gate shut.
+    if (!quietly(function () { return seenAsDrawn(control, event); })) return;
     var mark = controlsMark;
     controlsMark = '';
     channel.postMessage(JSON.stringify({ mark: mark, method: method }));

@@ -89,7 +89,8 @@ TEST(ListEditRules, AfterHeaderResized) {
 }
 
 // What a fit added is given back before the next: a list made narrower
-// narrows the filled columns to the user's widths, never below them.
+// narrows the filled columns to the user's widths, and below them only for
+// as long as the list is narrower than the columns.
 TEST(ListEditRules, AfterHeaderResizedWithFills) {
   const std::vector<bool> all(5, true);
   std::vector<int> fills;
@@ -99,14 +100,54 @@ TEST(ListEditRules, AfterHeaderResizedWithFills) {
   const auto narrower = AfterHeaderResized(wide, all, std::nullopt, 400, &fills);
   EXPECT_EQ(narrower, (std::vector<int>{50, 50, 50, 50, 200}));
   EXPECT_EQ(fills, (std::vector<int>{0, 0, 0, 0, 100}));
+  // Too narrow for the user's widths: the widest is narrowed for the
+  // moment, and its own width comes back with the room.
   const auto narrow = AfterHeaderResized(narrower, all, std::nullopt, 250, &fills);
-  EXPECT_EQ(narrow, (std::vector<int>{50, 50, 50, 50, 100})) << "the user's width stays";
+  EXPECT_EQ(narrow, (std::vector<int>{50, 50, 50, 50, 90}));
+  EXPECT_EQ(fills, (std::vector<int>{0, 0, 0, 0, -10}));
+  EXPECT_EQ(AfterHeaderResized(narrow, all, std::nullopt, 300, &fills), (std::vector<int>{50, 50, 50, 50, 100}))
+      << "the user's width stays theirs";
   EXPECT_EQ(fills, (std::vector<int>{0, 0, 0, 0, 0}));
   // Column 1 dragged: columns 2-4 share the rest; column 4's earlier fill
   // is given back first (330 own, 70 to share).
   fills = {0, 0, 0, 0, 50};
   EXPECT_EQ(AfterHeaderResized({50, 80, 50, 50, 150}, all, 1, 400, &fills), (std::vector<int>{50, 80, 73, 73, 124}));
   EXPECT_EQ(fills, (std::vector<int>{0, 0, 23, 23, 24}));
+}
+
+// A list narrower than its columns: a fit to the list narrows the widest
+// (the title) so that the last caption shows whole; a wider list gives the
+// title its width back first. A column being dragged is not narrowed.
+TEST(ListEditRules, AFitNarrowsTheWidestColumnsOfAListTooNarrow) {
+  // The first start's columns in a window of 1100 pixels: 885 in 832.
+  const std::vector<int> columns{30, 30, 30, 60, 320, 140, 150, 55, 70};
+  const std::vector<bool> all(columns.size(), true);
+  struct Case {
+    const char* label;
+    std::vector<int> widths;
+    int client;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {"the title gives the excess", columns, 832, {30, 30, 30, 60, 267, 140, 150, 55, 70}},
+      {"then the next widest with it", columns, 600, {30, 30, 30, 60, 108, 108, 109, 55, 70}},
+      {"never below 90", columns, 300, {30, 30, 30, 60, 90, 90, 90, 55, 70}},
+      {"equally wide share", {30, 30, 30, 60, 200, 200}, 440, {30, 30, 30, 60, 145, 145}},
+      {"the odd pixel from the first", {30, 30, 30, 60, 200, 200}, 441, {30, 30, 30, 60, 145, 146}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> fills;
+    EXPECT_EQ(AfterHeaderResized(c.widths, std::vector<bool>(c.widths.size(), true), std::nullopt, c.client, &fills),
+              c.expected)
+        << c.label;
+  }
+
+  std::vector<int> fills;
+  const auto narrow = AfterHeaderResized(columns, all, std::nullopt, 832, &fills);
+  EXPECT_EQ(fills, (std::vector<int>{0, 0, 0, 0, -53, 0, 0, 0, 0}));
+  const auto wide = AfterHeaderResized(narrow, all, std::nullopt, 890, &fills);
+  EXPECT_EQ(wide, (std::vector<int>{30, 30, 30, 60, 321, 141, 151, 56, 71})) << "the title's own width back, then shared";
+  EXPECT_EQ(AfterHeaderResized(columns, all, 4, 832), columns) << "a dragged column is the user's";
 }
 
 std::vector<tagFieldInfo> Fields() {

@@ -369,6 +369,46 @@ TEST_F(ListCommandsTest, ReadMarksAndTheEditorsReadMessage) {
   EXPECT_EQ(list->GetRow(0)->ReadStatus, 1);
 }
 
+// The updates that need a title in Latin letters follow the selected
+// rows: the PDF update any such title among them, the PubMed update the one
+// row selected, wherever the keyboard's focus is.
+TEST_F(ListCommandsTest, TitleUpdatesFollowTheLanguageOfTheSelectedTitles) {
+  const Ids records = AddRecords(folderA, 5);
+  for (const int english : {2, 4})
+    Connection(db.Get()).Execute("UPDATE Literature SET Title=? WHERE LIID=?",
+                                 {Variant("Heart failure in the elderly"), Variant(records[english])});
+  ShowFolder(folderA);
+  ASSERT_EQ(list->GetItemCount(), 5);
+  const auto row = [&](int record) { return list->FindRowIndex(records[static_cast<std::size_t>(record)]); };
+  const struct {
+    const char* label;
+    std::vector<int> selected;  // records
+    int focused;                // a record
+    bool pdf;
+    bool pubMed;
+  } cases[] = {
+      {"two Chinese titles", {0, 1}, 0, false, false},
+      {"a Chinese and an English title", {0, 2}, 0, true, false},
+      {"every Chinese title", {0, 1, 3}, 3, false, false},
+      {"every row", {0, 1, 2, 3, 4}, 1, true, false},
+      {"an English title alone, focused", {2}, 2, true, true},
+      {"an English title alone, the focus elsewhere", {4}, 1, true, true},
+      {"a Chinese title alone, the focus on an English one", {1}, 2, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    list->SetItemState(row(c.focused), wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    for (int r = 0; r < list->GetItemCount(); ++r) list->SetItemState(r, 0, wxLIST_STATE_SELECTED);
+    for (const int record : c.selected) list->SetItemState(row(record), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    ASSERT_EQ(list->GetSelectedItemCount(), static_cast<int>(c.selected.size()));
+    ASSERT_EQ(list->GetFocusedRow(), row(c.focused));
+    // As the click that selects moves it in the program.
+    CommandRouting::StatesChanged();
+    EXPECT_EQ(Enabled(kPdfUpdate), c.pdf);
+    EXPECT_EQ(Enabled(kPubMedUpdate), c.pubMed);
+  }
+}
+
 TEST_F(ListCommandsTest, FavouritesThroughThePicker) {
   AddRecords(folderA, 3);
   const std::int32_t reading = AddFolder(5, "待读");

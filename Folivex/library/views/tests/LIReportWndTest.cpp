@@ -346,11 +346,19 @@ TEST_F(LIReportWndTest, ColumnsFillTheListAtEveryWidthAndTheUsersWidthsAreSaved)
   };
   const int lastColumn = list->GetColumnCount() - 1;
   const int lastOwn = ownWidths[list->GetColumnData().back()];
-  // A list narrower than the columns' own widths scrolls: nothing is added.
+  // Each caption whole: the header's button takes about 20 pixels of
+  // padding around its text ("影响因子" at 70 pixels showed "影响…").
+  const auto captionWhole = [&](int i) {
+    wxListItem column;
+    column.SetMask(wxLIST_MASK_TEXT);
+    list->GetColumn(i, column);
+    return column.GetText().empty() || list->GetColumnWidth(i) >= list->GetTextExtent(column.GetText()).x + 20;
+  };
+  // A list narrower than the columns even at 90 pixels scrolls, and its
+  // last caption still shows whole.
   const auto fitted = [&] {
     return Drain() && DispatchUntil([&] {
-             return columnsEnd() == rowsWidth() ||
-                    (columnsEnd() > rowsWidth() && list->GetColumnWidth(lastColumn) == lastOwn);
+             return columnsEnd() == rowsWidth() || (columnsEnd() > rowsWidth() && captionWhole(lastColumn));
            });
   };
   // Wider than the columns' own widths: the last columns take the rest.
@@ -366,6 +374,13 @@ TEST_F(LIReportWndTest, ColumnsFillTheListAtEveryWidthAndTheUsersWidthsAreSaved)
     frame->SetSize(wxSize(width, 720));
     EXPECT_TRUE(fitted()) << columnsEnd() << " of " << rowsWidth();
   }
+  // Narrower than the columns' own widths, with room for each at 90 pixels:
+  // the widest give way and every caption shows whole, the last one too.
+  frame->SetSize(wxSize(900, 720));
+  EXPECT_TRUE(Drain() && DispatchUntil([&] { return columnsEnd() == rowsWidth(); }))
+      << columnsEnd() << " of " << rowsWidth();
+  for (int i = 0; i < list->GetColumnCount(); ++i) EXPECT_TRUE(captionWhole(i)) << "column " << i;
+  SaveScreenshot(frame, "literature-list-columns-narrow.png");
   const int lastField = list->GetColumnData().back();
   ClosePage();
   for (const tagFieldInfo& field : GetOperateConfig().GetFieldList().GetFields())

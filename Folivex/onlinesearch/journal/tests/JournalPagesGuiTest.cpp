@@ -215,6 +215,51 @@ TEST_F(JournalPages, BookmarksStayWhateverTheListSays) {
   }
 }
 
+// A kept list a day old is shown at once and asked for again: journals it
+// lacked come into the tree, and those the service no longer lists are
+// said on the article page. A refresh that fails keeps the kept list.
+TEST_F(JournalPages, ADayOldListIsShownAtOnceAndAskedForAgain) {
+  const std::filesystem::path kept = home.Path() / "JournalList.xml";
+  const auto ageKeptList = [&] {
+    std::filesystem::last_write_time(kept, std::filesystem::file_time_type::clock::now() - std::chrono::hours(49));
+  };
+  home.WriteFile("JournalList.xml",
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?><JournalList><Branch name=\"内科学\">"
+                 "<Jour id=\"11\" name=\"中华内科杂志\"/><Jour id=\"31\" name=\"停刊杂志\"/></Branch></JournalList>");
+  ageKeptList();
+  service->HoldList(true);
+  OpenJournalPage();
+  ASSERT_TRUE(WaitForTree()) << "the kept list is shown while the service is asked";
+  EXPECT_TRUE(journalTree->GetJournalItem(31).IsOk());
+  EXPECT_TRUE(DispatchUntil([&] { return service->ListRequests() == 1; }));
+  service->HoldList(false);
+  ASSERT_TRUE(DispatchUntil([&] { return journalTree->GetJournalItem(21).IsOk(); }));
+  EXPECT_FALSE(journalTree->GetJournalItem(31).IsOk());
+  EXPECT_TRUE(WaitForPage("期刊列表已更新，期刊服务不再提供1种期刊：停刊杂志。"));
+  SaveScreenshot(journalFrame, "journal-list-refreshed.png");
+  // The fresh list is kept: the next start does not ask.
+  CloseJournalPage();
+  OpenJournalPage();
+  ASSERT_TRUE(DispatchUntil([&] { return journalTree->GetJournalItem(12).IsOk(); }));
+  EXPECT_EQ(service->ListRequests(), 1);
+
+  // A failed refresh: the kept list stays in the tree and in its file, and
+  // the next start asks again.
+  CloseJournalPage();
+  ageKeptList();
+  service->SetList("<html><body>维护中");
+  OpenJournalPage();
+  ASSERT_TRUE(WaitForTree());
+  ASSERT_TRUE(DispatchUntil([&] { return service->ListRequests() == 2; }));
+  Drain();
+  EXPECT_TRUE(journalTree->GetJournalItem(21).IsOk());
+  ASSERT_TRUE(ReadJournalListFile(kept));
+  EXPECT_TRUE(FindJournal(*ReadJournalListFile(kept), 21));
+  CloseJournalPage();
+  OpenJournalPage();
+  EXPECT_TRUE(DispatchUntil([&] { return service->ListRequests() == 3; }));
+}
+
 // A silent service: the article pane says at once that the list is on its
 // way, and says so when it came.
 TEST_F(JournalPages, TheWaitForTheListIsShownAndItsEndSaid) {
@@ -410,14 +455,15 @@ TEST_F(JournalPages, TickedArticlesAreImportedIntoTheChosenFolder) {
   articles->SaveToLiter();
   service->SetRecords("服务器维护中");
   articles->SaveToLiter();
-  EXPECT_EQ(said, (std::vector<std::string>{"成功导入 2 条数据！", "对不起，导入失败！", "服务器返回数据不正确"}));
+  EXPECT_EQ(said, (std::vector<std::string>{"成功导入 2 条数据！", "对不起，导入失败！",
+                                            "服务器返回数据不正确：返回的不是文献数据，没有保存。"}));
   EXPECT_EQ(RecordsIn(folder), 4);
 
   // The service gone: the user is told.
   said.clear();
   service.reset();
   articles->SaveToLiter();
-  EXPECT_EQ(said, (std::vector<std::string>{"对不起，下载失败，请重试。"}));
+  EXPECT_EQ(said, (std::vector<std::string>{"对不起，下载失败：无法连接到服务器。请重试。"}));
   SetTraceExceptionHandler(nullptr);
 }
 

@@ -386,6 +386,21 @@ class LIBrowserSearchImportTest : public testing::Test {
   std::string In(std::int32_t folder) const { return std::to_string(folder); }
   // The export host under another name than the application host: a
   // browser keeps cookies per host name, not per port.
+  // The browser's cookies live as long as the test program: a test's
+  // sessions go with it.
+  static void ClearCookies(CLIBrowserSearchView* view) {
+    auto* native = static_cast<WebKitWebView*>(view->GetWebView()->GetNativeBackend());
+    bool cleared = false;
+    webkit_website_data_manager_clear(
+        webkit_web_context_get_website_data_manager(webkit_web_view_get_context(native)),
+        WEBKIT_WEBSITE_DATA_COOKIES, 0, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer done) {
+          webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
+          *static_cast<bool*>(done) = true;
+        },
+        &cleared);
+    ASSERT_TRUE(DispatchUntil([&] { return cleared; }));
+  }
   std::string ExportBase() const { return "http://localhost:" + export_.Base().substr(export_.Base().rfind(':') + 1); }
 
   Folivex::Test::TempProgramFolder home_;
@@ -422,7 +437,7 @@ TEST_F(LIBrowserSearchImportTest, PubmedTickedRecordsGoToTheTabsFolderWithTheNot
     ShownBoxes boxes;
     view->ImportPubmedResult(false, "");
     for (const char* nothing : {"", ",,,"}) view->ImportPubmedResult(true, nothing);
-    EXPECT_EQ(boxes.texts, std::vector<std::string>(2, "请选择要导入的Pubmed检索结果记录。|提示"));
+    EXPECT_EQ(boxes.texts, std::vector<std::string>(2, "请选择要导入的PubMed检索结果记录。|提示"));
   }
   EXPECT_TRUE(notices_.empty());
   EXPECT_TRUE(FolderEmpty(folderId_));
@@ -453,11 +468,12 @@ TEST_F(LIBrowserSearchImportTest, PubmedTickedRecordsGoToTheTabsFolderWithTheNot
   EXPECT_TRUE(Boxes().empty());
 }
 
-// Only the user's own click on the program's button imports: a script of
-// the page, at load or later, a frame of another origin, the page's own
-// look-alike button and another configured site's page calling a method of
-// PubMed's are refused, each with a note in the trace log that leaves out
-// the page's query.
+// Only the user's own click on the program's button as the program drew it
+// imports: a script of the page, at load or later, a frame of another
+// origin, the page's own look-alike button, the program's button restyled
+// or covered by the page, and another configured site's page calling a
+// method of PubMed's are refused, each with a note in the trace log that
+// leaves out the page's query.
 TEST_F(LIBrowserSearchImportTest, OnlyTheUsersClickOnTheProgramsOwnButtonImports) {
   const std::string call = "window.external.ImportPubmedResult('false','31234567')";
   FixtureSite outside;
@@ -480,7 +496,36 @@ TEST_F(LIBrowserSearchImportTest, OnlyTheUsersClickOnTheProgramsOwnButtonImports
                withBody(list, "<img id=\"lookalike\" title=\"保存此题录到Folivex\" style=\"width:40px;height:40px\" "
                               "onclick=\"" + call + "\">"));
   google_.Page("/scholar", GoogleList());
-  const std::string button = "document.querySelector(\"img[title='保存此题录到Folivex']\")";
+  // The page's own styles over the program's record buttons, each taking a
+  // click the user meant for what the page shows there.
+  const std::string buttons = "img[title='保存此题录到Folivex']";
+  const std::string ad = "<div id=\"ad\" style=\"position:fixed;left:600px;top:300px;width:80px;height:40px;"
+                         "background:#eee\">关闭广告 ×</div>";
+  pubmed_.Page("/pubmed/transparent",
+               withBody(list, ad + "<style>" + buttons + "{position:fixed;left:0;top:0;width:100vw;height:100vh;"
+                                  "opacity:0;z-index:2147483647}</style>"));
+  pubmed_.Page("/pubmed/covered",
+               withBody(list, "<div style=\"position:fixed;left:0;top:0;width:100vw;height:100vh;z-index:10;"
+                              "background:#fff;pointer-events:none\">领取奖品</div>"));
+  pubmed_.Page("/pubmed/transformed",
+               withBody(list, "<style>" + buttons + "{transform:scale(12);transform-origin:0 0}</style>"));
+  pubmed_.Page("/pubmed/clipped", withBody(list, "<style>" + buttons + "{clip-path:inset(0 0 60% 0)}</style>"));
+  // The buttons moved beneath the advertisement, which lets clicks through.
+  std::string inertAd = ad;
+  inertAd.insert(inertAd.find(" style"), " inert");
+  inertAd.insert(inertAd.find("background"), "z-index:5;");
+  pubmed_.Page("/pubmed/beneath",
+               withBody(list, inertAd + "<style>" + buttons + "{position:fixed;left:632px;top:312px}</style>"));
+  const std::string button = "document.querySelector(\"" + buttons + "\")";
+  // An invisible box over the top fifth of the first button, the part the
+  // clipping leaves shown.
+  const std::string topOfButton =
+      "(function(){var r=" + button + ".getBoundingClientRect();var a=document.createElement('div');"
+      "a.style.cssText='position:fixed;visibility:hidden;left:'+r.left+'px;top:'+r.top+'px;width:'+r.width+"
+      "'px;height:'+(r.height/5)+'px';document.body.appendChild(a);return a;})()";
+  auto clickOn = [](const std::string& element) {
+    return [element](CLIBrowserSearchView* view) { ASSERT_TRUE(SearchPageTest::ClickForReal(view, element)); };
+  };
   const struct {
     const char* row;
     int site;
@@ -498,6 +543,16 @@ TEST_F(LIBrowserSearchImportTest, OnlyTheUsersClickOnTheProgramsOwnButtonImports
        [&](CLIBrowserSearchView* view) {
          ASSERT_TRUE(SearchPageTest::ClickForReal(view, "document.getElementById('lookalike')"));
        }},
+      {"a real click on the advertisement over a transparent window-sized button", 31,
+       pubmed_.Base() + "/pubmed/transparent?term=private", clickOn("document.getElementById('ad')")},
+      {"a real click through a layer that lets clicks through", 31, pubmed_.Base() + "/pubmed/covered?term=private",
+       clickOn(button)},
+      {"a real click on an enlarged button", 31, pubmed_.Base() + "/pubmed/transformed?term=private",
+       clickOn(button)},
+      {"a real click on the part a clipping leaves of the button", 31,
+       pubmed_.Base() + "/pubmed/clipped?term=private", clickOn(topOfButton)},
+      {"a real click on the advertisement over the moved button", 31, pubmed_.Base() + "/pubmed/beneath?term=private",
+       clickOn("document.getElementById('ad')")},
       {"a real click on the program's button of another configured site", 33, google_.Base() + "/scholar?term=private",
        [&](CLIBrowserSearchView* view) {
          Eval(view, "var b=" + button + ";b.removeAttribute('onclick');b.addEventListener('click',function(){" + call +
@@ -992,20 +1047,70 @@ TEST_F(WebOfScienceImportTest, AFormThePageSubmitsItselfIsNeverTheProgramsExport
   }
   EXPECT_TRUE(FolderEmpty(folderId_));
   EXPECT_TRUE(Boxes().empty());
+  ClearCookies(view);
+}
 
-  // The browser's cookies live as long as the test program: the session
-  // goes with this test.
-  auto* native = static_cast<WebKitWebView*>(view->GetWebView()->GetNativeBackend());
-  bool cleared = false;
-  webkit_website_data_manager_clear(
-      webkit_web_context_get_website_data_manager(webkit_web_view_get_context(native)), WEBKIT_WEBSITE_DATA_COOKIES,
-      0, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer done) {
-        webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
-        *static_cast<bool*>(done) = true;
-      },
-      &cleared);
-  ASSERT_TRUE(DispatchUntil([&] { return cleared; }));
+// The site's session cookies, set without SameSite as sites set them, go
+// with no request of a frame of another host in the site's page, nor of a
+// page of another host; and no such request reaches the export start or
+// the export host at all.
+TEST_F(WebOfScienceImportTest, FramesAndOtherHostsReachNoExportAndCarryNoSession) {
+  FixtureSite other;
+  const std::string port = other.Base().substr(other.Base().rfind(':') + 1);
+  const std::string otherOnApp = "http://127.0.0.1:" + port, otherOnExport = "http://localhost:" + port;
+  const std::string exportStart = wos_.Base() + "/OutboundService.do?action=go";
+  const std::string exportAddress = ExportBase() + "/ETS/saveDataToRef.do";
+  // Posts to both export addresses with the browser's cookies, then tells
+  // its own host that they are over.
+  other.Page("/poster", Html("prize", "<script>Promise.allSettled(['" + exportStart + "','" + exportAddress +
+                                          "'].map(function(a){return fetch(a,{method:'POST',body:'fromby=self',"
+                                          "credentials:'include',mode:'no-cors'});})).then(function(){"
+                                          "fetch('/done',{method:'POST',body:'x'});});</script>"));
+  other.Page("/formpost", Html("prize", "<form id=\"f\" method=\"post\" action=\"" + exportAddress +
+                                            "\"><input type=\"hidden\" name=\"SID\" value=\"1\"></form>"
+                                            "<script>document.getElementById('f').submit();</script>"));
+  wos_.Page("/framed", Html("Web of Science", "<iframe src=\"" + otherOnExport + "/poster\"></iframe>"));
+  wos_.SetCookieOnPages("WOSSID=S1; Path=/");
+  export_.SetCookieOnPages("ETS=E1; Path=/");
+
+  CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/summary", folderId_);
+  ASSERT_TRUE(view);
+  view->NavigateTo(ExportBase() + "/setcookie");
+  ASSERT_TRUE(DispatchUntil([&] { return ShowsLoadedPage(view, ExportBase() + "/setcookie"); }));
+  ASSERT_NE(CookieHeaderFor(view->GetWebView(), exportAddress), "");
+  ASSERT_NE(CookieHeaderFor(view->GetWebView(), exportStart), "");
+  const struct {
+    const char* what;
+    std::string page;
+    std::function<bool()> over;
+  } rows[] = {
+      {"a frame of another host in the site's page", wos_.Base() + "/framed",
+       [&] { return other.SeenOf("/done").size() == 1; }},
+      {"a page on the export host's name", otherOnExport + "/poster",
+       [&] { return other.SeenOf("/done").size() == 2; }},
+      {"a page on the application host's name", otherOnApp + "/poster",
+       [&] { return other.SeenOf("/done").size() == 3; }},
+      {"a form of another page posting to the export host", otherOnApp + "/formpost",
+       [&] {
+         return OwnTraceLog().find("refused the form post of " + otherOnApp + "/formpost to " + exportAddress) !=
+                std::string::npos;
+       }},
+  };
+  for (const auto& row : rows) {
+    view->NavigateTo(row.page);
+    ASSERT_TRUE(Folivex::Test::WaitFor(row.over, row.what)) << OwnTraceLog();
+    EXPECT_TRUE(Folivex::Test::DispatchQueued());
+    EXPECT_EQ(wos_.SeenOf("/OutboundService.do").size(), 0u) << row.what;
+    EXPECT_EQ(export_.SeenOf("/ETS/").size(), 0u) << row.what;
+  }
+  // The frame of another host got no cookie of the export host's name
+  // either.
+  const auto frames = other.SeenOf("/poster");
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames[0].cookie, "");
+  EXPECT_TRUE(notices_.empty());
+  EXPECT_TRUE(Boxes().empty());
+  ClearCookies(view);
 }
 
 TEST_F(WebOfScienceImportTest, AReplyWithoutTheCellStillAsksForTheExportAsAGet) {
@@ -1115,15 +1220,30 @@ TEST_F(WebOfScienceImportTest, HostileRepliesImportNothingAndSayWhy) {
   EXPECT_TRUE(FolderEmpty(folderId_));
 }
 
-TEST_F(WebOfScienceImportTest, AnExportThatIsNoTaggedTextImportsNothing) {
-  Replies(WosFirstReply(), "<html><body>Session expired</body></html>", "text/html; charset=utf-8");
+// An export that read no records is said as such, never as the notice of an
+// import whose records were all there already.
+TEST_F(WebOfScienceImportTest, AnExportThatIsNoTaggedTextImportsNothingAndSaysWhy) {
   CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/summary", folderId_);
   ASSERT_TRUE(view);
-  bool cancel = false;
-  view->DisposalWebOfScienceBeforeNavigate("fromby=self", "", &cancel);
-  ASSERT_EQ(notices_.size(), 1u);
-  EXPECT_EQ(notices_[0].resource, 473);
-  EXPECT_EQ(notices_[0].count, 0);
+  const struct {
+    const char* what;
+    const char* reply;
+    const char* type;
+    std::string told;
+  } cases[] = {
+      {"a web page with status 200", "\n  <html><body>Session expired</body></html>", "text/html; charset=utf-8",
+       "无法从Web of Science下载题录：服务器返回的是网页，不是导出的题录（可能需要重新登录），没有导入|提示"},
+      {"text that is no export", "Session expired, please sign in again\n", "text/plain; charset=utf-8",
+       "无法从Web of Science下载题录：导出的题录无法识别，没有导入|提示"},
+  };
+  for (const auto& c : cases) {
+    Replies(WosFirstReply(), c.reply, c.type);
+    ShownBoxes boxes;
+    bool cancel = false;
+    view->DisposalWebOfScienceBeforeNavigate("fromby=self", "", &cancel);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{c.told}) << c.what;
+  }
+  EXPECT_TRUE(notices_.empty());
   EXPECT_TRUE(FolderEmpty(folderId_));
   EXPECT_TRUE(Boxes().empty());
 }

@@ -494,7 +494,7 @@ TEST_F(LIBrowserSearchTest, SiteTabsKeepTheirFolderPerSite) {
   EXPECT_EQ(frame->m_nSiteCode, 31);
   EXPECT_EQ(frame->m_nTargetFolderId, 2);
   EXPECT_EQ(frame->GetFolderEdit()->GetValue().utf8_string(), rootPath_);
-  EXPECT_EQ(Tabs()->GetPageText(static_cast<size_t>(Tabs()->GetPageIndex(frame))).utf8_string(), "Pubmed");
+  EXPECT_EQ(Tabs()->GetPageText(static_cast<size_t>(Tabs()->GetPageIndex(frame))).utf8_string(), "PubMed");
 
   {
     Folivex::Test::OnModal<FolIO::FolderChooserDlg> cancel([](FolIO::FolderChooserDlg& chooser) {

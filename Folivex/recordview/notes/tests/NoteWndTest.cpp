@@ -337,6 +337,17 @@ TEST_F(NoteWindow, DialogCaptionSaveAndClose) {
   CNoteWnd* inDialog = dialog->GetNoteWnd();
   inDialog->GetTextControl()->WriteText(wxString::FromUTF8("在对话框里写的笔记"));
   Folivex::Test::SaveWindowScreenshot(dialog, "note_dialog.png");
+  // 取消 keeps the dialog with the note as typed, and nothing stored.
+  {
+    BoxAnswerer cancel(IDCANCEL);
+    dialog->Close();
+    EXPECT_EQ(cancel.texts, std::vector<std::string>{"笔记内容已经改变，是否保存？"});
+    EXPECT_EQ(cancel.cancellable, std::vector<bool>{true});
+  }
+  EXPECT_TRUE(dialog->IsShown());
+  EXPECT_TRUE(inDialog->IsModified());
+  EXPECT_EQ(inDialog->GetTextControl()->SaveText(false), "在对话框里写的笔记");
+  EXPECT_EQ(StoredPlain(Record(liid)), "");
   {
     BoxAnswerer yes(IDYES);
     dialog->Close();

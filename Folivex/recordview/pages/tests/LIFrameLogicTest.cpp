@@ -303,14 +303,33 @@ TEST_F(RecordChange, NewRecordsWebPagesAndNoRecord) {
   }
   panes.modified = false;
 
-  const std::int32_t page = NewRecord(1, "a saved page");
-  CComPtr<ILIRecord> saved = Record(page);
-  ASSERT_EQ(saved->PutField(Variant(std::int32_t{6}), Variant(CLIFrameRecordChange::kSavedWebPageType)), S_OK);
-  ASSERT_EQ(saved->Save(), S_OK);
-  panes.steps.clear();
-  EXPECT_EQ(change.OnRecordChanged(ById(page)), 1);
-  EXPECT_EQ(panes.steps, "tabs;pane1;web;load();");
-  EXPECT_TRUE(change.IsWebPageShown());
+  // Typed "网页" with only its address, or a ".kni" that is no full text:
+  // no snapshot to show, so its citation in the format the box offers.
+  // With the pack: the snapshot, with the web page's tools.
+  const struct {
+    const char* link;
+    std::int32_t kind;
+    const char* steps;
+    bool web;
+  } attachments[] = {
+      {"https://example.org/page.html", kAdjunctLink, "tabs;format;load();", false},
+      {"/nowhere/a picture.kni", 4, "tabs;format;load();", false},
+      {"/nowhere/a saved page.kni", kAdjunctFullText, "tabs;pane1;web;load();", true},
+  };
+  for (const auto& a : attachments) {
+    SCOPED_TRACE(a.link);
+    const std::int32_t typed = NewRecord(1, a.link);
+    CComPtr<ILIRecord> record = Record(typed);
+    ASSERT_EQ(record->PutField(Variant(std::int32_t{6}), Variant(CLIFrameRecordChange::kSavedWebPageType)), S_OK);
+    ASSERT_EQ(record->Save(), S_OK);
+    CComPtr<ILIAdjunct> added;
+    ASSERT_EQ(record->AddAdjunct("page", Variant(a.link), "", a.kind, &added), S_OK);
+    panes.steps.clear();
+    EXPECT_EQ(change.OnRecordChanged(ById(typed)), 1);
+    EXPECT_EQ(panes.steps, a.steps);
+    EXPECT_EQ(change.IsWebPageShown(), a.web);
+    EXPECT_EQ(SnapshotPackOf(Record(typed)).has_value(), a.web);
+  }
 
   panes.steps.clear();
   RecordChangeRequest none;

@@ -17,9 +17,11 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 #include <wx/webview.h>
 
 #include "FolIO/ICitManager.h"
+#include "FolIO/ILIRecord.h"
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/recordview/pages/RecordViewUrls.h"
 #include "Folivex/recordview/pages/WebDisposal.h"
@@ -310,6 +312,70 @@ TEST_F(RecordPane, TheFrameIsBuiltQuietlyAndItsTipsPointAtItsTools) {
   EXPECT_TRUE(DispatchUntil([&] { return page->GetTipAnchorRect2().IsEmpty(); }))
       << page->GetTipAnchorRect2().x << " of a bar " << bar->GetScreenRect().GetRight() << " in a frame "
       << frame->GetSize().x;
+}
+
+// With the format view shown, a 网页 record (the type an import gives a web
+// page: its address as a link, or nothing beside its fields) shows its own
+// citation, whether clicked or reached with Down, and the format box stays
+// on the toolbar for it and for the records after it.
+TEST_F(RecordPane, WebPageRecordsShowTheirCitationUnderTheFormatBox) {
+  const std::int32_t folder = AddFolder(1, "网页资料");
+  AddRecords(folder, 4);
+  OpenPage();
+  ShowFolder(folder, 4);
+  const Ids rows = ListedIds();
+  ASSERT_EQ(rows.size(), 4u);
+  const struct {
+    std::int32_t liid;
+    const char* link;  // null: no attachment
+  } webPages[] = {{rows[1], "https://example.org/page.html"}, {rows[2], nullptr}};
+  for (const auto& page : webPages) {
+    CComPtr<ILIRecord> record;
+    ASSERT_EQ(db->GetRecord(page.liid, nullptr, &record), S_OK);
+    ASSERT_EQ(record->PutField(Variant(std::int32_t{6}), Variant(std::string("{041D4F77-279E-4406-0000-4388361B9CFF}"))),
+              S_OK);
+    ASSERT_EQ(record->Save(), S_OK);
+    if (!page.link) continue;
+    CComPtr<ILIAdjunct> added;
+    ASSERT_EQ(record->AddAdjunct("网页地址", Variant(std::string(page.link)), "", kAdjunctLink, &added), S_OK);
+  }
+
+  const auto formatBoxShown = [&] {
+    wxControl* box = pageFrameWnd->GetFormatToolBar()->FindControl(CLIFrameWnd::kFormatBox);
+    return box != nullptr && box->IsShownOnScreen();
+  };
+  // The record `liid` current, its citation on the page, the box in place.
+  const auto expectShown = [&](std::int32_t liid) {
+    SCOPED_TRACE("record " + std::to_string(liid));
+    ASSERT_TRUE(DispatchUntil([&] {
+      return pageFrameWnd->GetCurrentRecordId() == liid && PageText().find(Title(liid)) != std::string::npos;
+    })) << "current " << pageFrameWnd->GetCurrentRecordId() << ", page: " << PageText();
+    EXPECT_TRUE(pageFrameWnd->IsFormatPaneShown());
+    EXPECT_TRUE(formatBoxShown()) << "the format box left the toolbar";
+  };
+
+  MakeCurrent(rows[0]);
+  tabs->OnTabClick(1);
+  ASSERT_TRUE(WaitForPage());
+  ASSERT_NO_FATAL_FAILURE(expectShown(rows[0]));
+  const std::string format = SelectedFormat();
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    MakeCurrent(rows[i]);
+    ASSERT_NO_FATAL_FAILURE(expectShown(rows[i]));
+  }
+  EXPECT_EQ(SelectedFormat(), format);
+
+  // The same walk with the keyboard, from the first row.
+  MakeCurrent(rows[0]);
+  ASSERT_NO_FATAL_FAILURE(expectShown(rows[0]));
+  list->SetFocus();
+  ASSERT_TRUE(DispatchUntil([&] { return list->HasFocus(); }));
+  wxUIActionSimulator keys;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    keys.Char(WXK_DOWN);
+    ASSERT_NO_FATAL_FAILURE(expectShown(rows[i]));
+  }
+  EXPECT_EQ(SelectedFormat(), format);
 }
 
 }  // namespace

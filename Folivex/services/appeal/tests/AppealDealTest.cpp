@@ -8,6 +8,7 @@
 #include "Folivex/core/OperateConfig.h"
 #include "Folivex/services/appeal/tests/FakeAppealService.h"
 #include "SRC/ErrorManager.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TempProgramFolder.h"
 
 namespace {
@@ -77,8 +78,16 @@ TEST_F(AppealDealTest, FailedLogins) {
   EXPECT_EQ(deal_.Login(settings_, {"reader", "secret"}).errorText, "无法解析XML数据！");
   EXPECT_EQ(RejectedCount(), 1u);
 
+  // A service not reached says why: its status, or no server at all.
   service_.SetCanned(FakeAppealService::kLoginPath, FakeAppealService::Canned::Of(500, "<root/>"));
-  EXPECT_EQ(deal_.Login(settings_, {"reader", "secret"}).errorText, "无法登录全文求助服务器！");
+  EXPECT_EQ(deal_.Login(settings_, {"reader", "secret"}).errorText, "无法登录全文求助服务器！（服务器内部错误）");
+  AppealSettings gone = settings_;
+  {
+    Folivex::Test::LoopbackHttpServer closed;
+    closed.Start();
+    gone.loginUrl = closed.BaseUrl() + "/login";
+  }
+  EXPECT_EQ(deal_.Login(gone, {"reader", "secret"}).errorText, "无法登录全文求助服务器！（无法连接到服务器）");
 
   AppealSettings noHost = settings_;
   noHost.hostConfigured = false;
@@ -168,7 +177,7 @@ TEST_F(AppealDealTest, GetBackFileWritesTheDeliveredBytesIntoANewFile) {
   service_.SetCanned(FakeAppealService::kBackupPath, FakeAppealService::Canned::Of(500, "oops"));
   const AppealFileOutcome failed = deal_.GetBackFile(settings_, "thid=1&reftoken=a", target);
   EXPECT_FALSE(failed.ok);
-  EXPECT_EQ(failed.errorText, "无法登录全文求助服务器！");
+  EXPECT_EQ(failed.errorText, "无法登录全文求助服务器！（服务器内部错误）");
   // The two fetched files stay; the failed one left nothing.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target), std::filesystem::directory_iterator()), 2);
 }

@@ -207,6 +207,9 @@ TEST_F(BackupServiceTest, ListFailuresAreTold) {
       {200, R"({"errno":0,"data":[)" + std::string(5 << 20, ' ') + "]}", S::TransferFailed,  // over 4 MiB
        std::string("连接服务器获取备份文件列表失败：") + kDownloadTooLargeText},
       {200, R"({"errno":0,"data":{}})", S::Ok, ""},
+      // A name in GBK with no charset said: no list of blank names.
+      {200, "{\"errno\":0,\"data\":[{\"id\":1,\"name\":\"\xCE\xC4\xCF\xD7\"}]}", S::FormatFailed,
+       "连接服务器获取备份文件列表失败：服务器返回的信息不是UTF-8文本，无法识别"},
   };
   for (const auto& c : cases) {
     service_.SetCanned(FakeBackupService::kListPath, {c.status, c.body});
@@ -215,6 +218,21 @@ TEST_F(BackupServiceTest, ListFailuresAreTold) {
     EXPECT_EQ(outcome.text, c.text) << c.body.substr(0, 40);
     EXPECT_TRUE(outcome.entries.empty());
   }
+  // A list in the charset its header names is read in it; one that is no
+  // text of the charset it names is refused.
+  service_.SetCanned(FakeBackupService::kListPath,
+                     {200, "{\"errno\":0,\"data\":[{\"id\":1,\"name\":\"\xCE\xC4\xCF\xD7\",\"memo\":\"\xD6\xDC\xD2\xBB\"}]}",
+                      "application/json; charset=GBK"});
+  const BackupCallOutcome gbk = GetBackupFileList(settings_, "reader");
+  EXPECT_EQ(gbk.status, S::Ok) << gbk.text;
+  ASSERT_EQ(gbk.entries.size(), 1u);
+  EXPECT_EQ(gbk.entries[0].name, "文献");
+  EXPECT_EQ(gbk.entries[0].memo, "周一");
+  service_.SetCanned(FakeBackupService::kListPath,
+                     {200, "{\"errno\":0,\"data\":[]}", "application/json; charset=no-such-charset"});
+  EXPECT_EQ(GetBackupFileList(settings_, "reader").text,
+            "连接服务器获取备份文件列表失败：服务器返回的信息不是它所称的字符集“no-such-charset”的文本，无法识别");
+
   // Addresses that reach no server, each after a failure of another kind:
   // the text is the address's own.
   const struct {
@@ -276,10 +294,12 @@ TEST_F(BackupServiceTest, UploadRepliesOfEveryLengthAndKind) {
   } cases[] = {
       {200, padded(1023), 0, ""},
       {200, padded(1024), 0, ""},
-      {200, padded(70000), -2, "服务器返回的备份文件格式有误"},
+      {200, padded(70000), -2, "RAL文件已上传，但无法确认服务器是否保存了备份(服务器返回的信息无法识别)"},
       {200, R"({"errno":5,"msg":"空间已满"})", -1, "服务器返回信息：空间已满"},
-      {200, "[]", -2, "服务器返回的备份文件格式有误"},
-      {200, R"({"errno":-3})", -2, "服务器返回的备份文件格式有误"},
+      {200, "[]", -2, "RAL文件已上传，但无法确认服务器是否保存了备份(服务器返回的信息无法识别)"},
+      {200, R"({"errno":-3})", -2, "RAL文件已上传，但无法确认服务器是否保存了备份(服务器返回的信息无法识别)"},
+      {200, "{\"errno\":5,\"msg\":\"\xBF\xD5\xBC\xE4\"}", -2,
+       "RAL文件已上传，但无法确认服务器是否保存了备份(服务器返回的信息不是UTF-8文本，无法识别)"},
       {500, R"({"errno":0})", -3, ""},
   };
   for (const auto& c : cases) {

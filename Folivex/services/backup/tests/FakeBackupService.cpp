@@ -195,7 +195,7 @@ void FakeBackupService::Serve(const httplib::Request& request, const std::vector
   }
   if (auto canned = canned_.find(request.path); canned != canned_.end()) {
     response.status = canned->second.status;
-    response.set_content(canned->second.body, "application/json");
+    response.set_content(canned->second.body, canned->second.type);
     return;
   }
   const std::string expected = MakeBackupToken(userId_, kTestSalt);

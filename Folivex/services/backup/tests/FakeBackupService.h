@@ -45,6 +45,7 @@ class FakeBackupService {
   struct Canned {
     int status = 200;
     std::string body;
+    std::string type = "application/json";
   };
 
   FakeBackupService();

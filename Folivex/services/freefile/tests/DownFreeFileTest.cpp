@@ -23,6 +23,7 @@
 #include "Folivex/services/freefile/DownFreeFile.h"
 #include "Folivex/services/freefile/DownloadPdfDirect.h"
 #include "Folivex/services/freefile/FreeFileRules.h"
+#include "Folivex/services/freefile/WholePdf.h"
 #include "Folivex/services/freefile/tests/FreeFileTestDownload.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/WaitDeadline.h"
@@ -79,6 +80,46 @@ TEST_F(DownFreeFileTest, TheFirstPdfOfARecordEndsItsLinks) {
   EXPECT_EQ(Run(download), 1);
   EXPECT_EQ(FullTexts(liid), 1);
   EXPECT_EQ(CallsMade(), (std::vector<std::string>{"http://a/1 http://a/1 0"}));
+}
+
+// The user's second download of a record's full text: the record keeps
+// one copy, in the database's table and in its attachment folder.
+TEST_F(DownFreeFileTest, ASecondDownloadKeepsOneFullText) {
+  const std::int32_t liid = Record("Heart");
+  Link(liid, "http://a/1", "pdf");
+  for (int run = 1; run <= 2; ++run) {
+    CDownFreeFile download(&TestDownload, std::to_string(liid), false);
+    EXPECT_EQ(Run(download), 1) << "run " << run;
+    EXPECT_TRUE(download.GetFailures().empty()) << "run " << run;
+  }
+  EXPECT_EQ(FullTexts(liid), 1);
+  const std::string kept = Sql().Scalar("SELECT Link FROM Adjunct WHERE LIID=? AND (Tag&15)=1", {Variant(liid)});
+  const std::filesystem::path store = databasePath.parent_path() / (databasePath.stem().string() + "_mdb");
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(store))
+    files.push_back(entry.path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{kept});
+}
+
+TEST(WholePdfTest, OnlyAWholePdfTheReaderOpensCounts) {
+  const std::string whole = kTestPdf;
+  const std::string end = "%%EOF\n";
+  struct Case {
+    const char* label;
+    std::string bytes;
+    PdfCheck expected;
+  };
+  const Case cases[] = {
+      {"a whole PDF", whole, PdfCheck::kWhole},
+      {"with padding after its end", whole + std::string(1000, '\n'), PdfCheck::kWhole},
+      {"its first half", whole.substr(0, whole.size() / 2), PdfCheck::kBroken},
+      {"all but its end", whole.substr(0, whole.size() - end.size()), PdfCheck::kBroken},
+      {"its end a kilobyte before the end of the bytes", whole + std::string(1100, ' '), PdfCheck::kBroken},
+      {"a header and an end with nothing between", "%PDF-1.4\n%%EOF\n", PdfCheck::kBroken},
+      {"a page", "<html>login first</html>", PdfCheck::kNotPdf},
+      {"nothing", "", PdfCheck::kNotPdf},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CheckPdfBytes(c.bytes), c.expected) << c.label;
 }
 
 TEST_F(DownFreeFileTest, FailedLinksGetTheirSecondTryInOrderBeforeTheNextRecord) {
@@ -220,6 +261,11 @@ class DownFreeFileServerTest : public DownFreeFileTest {
     server_.Get("/page.pdf", [](const httplib::Request&, httplib::Response& r) {
       r.set_content("<html>login first</html>", "application/pdf");
     });
+    // The first half of a PDF under its own length: a whole reply of a cut
+    // file.
+    server_.Get("/half.pdf", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(std::string(kPdf, std::strlen(kPdf) / 2), "application/pdf");
+    });
     server_.Get("/empty.pdf", [](const httplib::Request&, httplib::Response& r) { r.set_content("", "application/pdf"); });
     server_.Get("/needs-referer.pdf", [this](const httplib::Request& q, httplib::Response& r) {
       if (q.get_header_value("Referer") == server_.BaseUrl() + "/needs-referer.pdf")
@@ -312,6 +358,7 @@ TEST_F(DownFreeFileServerTest, DirectDownloadStoresOnlyAPdfFromAWebLink) {
       {"a PDF", Url("/paper.pdf"), 0, 1, true},
       {"a page named .pdf", Url("/page.pdf"), 0, 1, false},
       {"a 0-byte body", Url("/empty.pdf"), 0, 1, false},
+      {"the first half of a PDF", Url("/half.pdf"), 0, 1, false},
       {"no Referer on pass 0", Url("/needs-referer.pdf"), 0, 0, false},
       {"the link as Referer on pass 1", Url("/needs-referer.pdf"), 1, 1, true},
       {"a redirect to file:", Url("/to-file"), 0, 0, false},
@@ -327,7 +374,7 @@ TEST_F(DownFreeFileServerTest, DirectDownloadStoresOnlyAPdfFromAWebLink) {
     const std::string target = folder.NewTarget(1);
     const std::atomic<bool> stop{false};
     EXPECT_EQ(DownloadPdfDirect(target.c_str(), c.link.c_str(), "", &stop, c.pass), c.written) << c.label;
-    EXPECT_EQ(IsPdfFile(target), c.pdf) << c.label;
+    EXPECT_EQ(CheckPdfFile(target) == PdfCheck::kWhole, c.pdf) << c.label;
     if (!c.written) {
       EXPECT_FALSE(std::filesystem::exists(target)) << c.label;
     }
@@ -393,6 +440,7 @@ TEST_F(DownFreeFileServerTest, EachRecordWithoutAFullTextIsNamedWithWhyItsLinksG
       {"Stored", {Url("/missing.pdf"), Url("/paper.pdf")}, ""},
       {"Missing", {Url("/missing.pdf")}, "对象没有找到"},
       {"A login page", {Url("/page.pdf")}, "链接下载到的不是PDF文件"},
+      {"A half PDF", {Url("/half.pdf")}, "链接下载到的PDF文件不完整或已损坏"},
       // The second try of the stalled link finds nothing.
       {"Stalled", {Url("/stalls.pdf")}, "服务器中途停止发送数据，下载的数据不完整；对象没有找到"},
       {"Two reasons", {Url("/missing.pdf"), Url("/empty.pdf")}, "对象没有找到；链接下载到的不是PDF文件"},

@@ -14,6 +14,12 @@
 #include <fstream>
 
 #include <wx/arrstr.h>
+#include <wx/filedlg.h>
+#include <wx/modalhook.h>
+#include <wx/uiaction.h>
+
+#include "tests/support/EventWait.h"
+#include "tests/support/PaintWait.h"
 
 namespace {
 
@@ -37,6 +43,31 @@ protected:
         files.pop_front();
         return file;
     }
+};
+
+// The save-file dialog as the dialog opened it, turned away unseen.
+class ChooserSpy : public wxModalDialogHook {
+public:
+    struct Seen {
+        std::string folder;
+        std::string name;
+        wxWindow* owner;
+    };
+    ChooserSpy() { Register(); }
+    ~ChooserSpy() override { Unregister(); }
+    std::vector<Seen> seen;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* chooser = dynamic_cast<wxFileDialog*>(dialog);
+        if (!chooser)
+            return wxID_NONE;
+        seen.push_back({chooser->GetDirectory().utf8_string(), chooser->GetFilename().utf8_string(),
+                        chooser->GetParent()});
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
 };
 
 std::string CurrentPath()
@@ -187,6 +218,69 @@ TEST_F(NewDatabaseDialogTest, MissingTemplateIsReportedAndNothingIsMade)
     EXPECT_EQ(boxes_.shown[0].text, "数据库模板文件丢失！请重新安装");
     EXPECT_EQ(boxes_.shown[0].caption, "错误");
     EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(watchdog_.Fired());
+}
+
+// The path box takes typing; a typed path is examined as a chosen one is,
+// and the save-file dialog proposes the file the box names.
+TEST_F(NewDatabaseDialogTest, ThePathIsTypedAndTheChooserProposesIt)
+{
+    const fs::path existing = environment_.PathOf("库.fvd");
+    MakeVersion4Database(existing);
+    const char* identity = "SELECT Content1 FROM Sysinfo WHERE SID='TID'";
+    const auto before = QueryText(existing, identity);
+    ASSERT_TRUE(before);
+    const fs::path typed = environment_.PathOf("typed");
+    boxes_.answers = {IDOK, IDNO};
+    ChooserSpy chooser;
+
+    OnModal<CNewDataBaseDlg> user([&](CNewDataBaseDlg& dialog) {
+        auto* path = Field(dialog, CNewDataBaseDlg::kPathId);
+        // The keys go where the pointer is: over the dialog.
+        wxUIActionSimulator keys;
+        const wxRect rect = dialog.GetScreenRect();
+        keys.MouseMove(rect.x + rect.width / 2, rect.y + 4);
+        EXPECT_TRUE(Folivex::Test::DispatchInput());
+        path->SetFocus();
+        EXPECT_TRUE(Folivex::Test::WaitFor([&] { return path->HasFocus(); }, "the keyboard's focus on the path"));
+        int released = 0;
+        path->Bind(wxEVT_KEY_UP, [&](wxKeyEvent& key) {
+            ++released;
+            key.Skip();
+        });
+        keys.Text("lab");
+        EXPECT_TRUE(Folivex::Test::WaitFor([&] { return released >= 3; }, "three keys typed into the path"));
+        EXPECT_TRUE(Folivex::Test::DispatchQueued());
+        EXPECT_EQ(TextOf(dialog, CNewDataBaseDlg::kPathId), "lab");
+
+        Click(dialog, CNewDataBaseDlg::kBrowseId);  // a bare name: the chooser's own name
+        Click(dialog, wxID_OK);                      // a bare name: no folder to make it in
+        EXPECT_TRUE(dialog.IsModal());
+
+        Type(dialog, CNewDataBaseDlg::kPathId, existing.string());
+        Click(dialog, wxID_OK);  // the database there: No
+        EXPECT_TRUE(dialog.IsModal());
+
+        Type(dialog, CNewDataBaseDlg::kPathId, typed.string());
+        Click(dialog, CNewDataBaseDlg::kBrowseId);  // the typed file
+        Click(dialog, wxID_OK);
+    });
+    CNewDataBaseDlg dialog(nullptr);
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+
+    ASSERT_EQ(chooser.seen.size(), 2u);
+    EXPECT_EQ(chooser.seen[0].name, "新建数据库.FVD");
+    EXPECT_EQ(chooser.seen[1].folder, typed.parent_path().string());
+    EXPECT_EQ(chooser.seen[1].name, "typed.FVD");
+    EXPECT_EQ(chooser.seen[1].owner, &dialog);
+    ASSERT_EQ(boxes_.shown.size(), 2u);
+    EXPECT_EQ(boxes_.shown[0].text, "请输入数据库文件的完整路径。");
+    EXPECT_EQ(boxes_.shown[1].text,
+              "您选择的" + existing.string() + "文件已存在，并且是一个Folivex数据库文件，您确定要覆盖此文件？");
+    // The database answered No stays as it was; the typed one was made and opened.
+    EXPECT_EQ(QueryText(existing, identity), before);
+    EXPECT_EQ(CurrentPath(), typed.string() + ".FVD");
+    EXPECT_TRUE(fs::exists(typed.string() + ".FVD"));
     EXPECT_FALSE(watchdog_.Fired());
 }
 

@@ -129,4 +129,32 @@ TEST(NewDatabaseReminder, NamesTheFolderFromTheFileNameLessFourCharacters)
         EXPECT_EQ(AttachmentFolderReminder(c.path), prefix + c.folder + suffix) << c.path;
 }
 
+// The path box is typed into as well as chosen from: what it names, and
+// what the save-file dialog proposes for it (a name, never a pattern).
+TEST(NewDatabasePathBox, TheTypedTextNamesAFileAndTheChooserProposesIt)
+{
+    struct Case {
+        const char* typed;
+        const char* path;
+        const char* folder;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"", "", "", "新建数据库.FVD"},
+        {"   ", "", "", "新建数据库.FVD"},
+        {"lab", "", "", "新建数据库.FVD"},
+        {"db/lab.fvd", "", "", "新建数据库.FVD"},
+        {"/home/u/", "", "", "新建数据库.FVD"},
+        {"/home/u/lab", "/home/u/lab.FVD", "/home/u", "lab.FVD"},
+        {" /home/u/文献库.fvd ", "/home/u/文献库.fvd", "/home/u", "文献库.fvd"},
+        {"/home/u/notes.db", "/home/u/notes.db", "/home/u", "notes.db"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DatabaseFilePath(c.typed), c.path) << "[" << c.typed << "]";
+        const ProposedDatabaseFile proposed = ProposeDatabaseFile(c.typed);
+        EXPECT_EQ(proposed.folder, c.folder) << "[" << c.typed << "]";
+        EXPECT_EQ(proposed.name, c.name) << "[" << c.typed << "]";
+    }
+}
+
 } // namespace

@@ -234,32 +234,41 @@ TEST_F(OpenDatabaseTest, FileThatIsNoDatabaseKeepsTheCurrentOneWithoutAWord)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "这不是数据库");
 }
 
-TEST_F(OpenDatabaseTest, RecordEditorAndMainFrameMayKeepTheOldDatabase)
+TEST_F(OpenDatabaseTest, RecordEditorNotesAndMainFrameMayKeepTheOldDatabase)
 {
     const fs::path first = Current("first.fvd");
     const fs::path second = Current("second.fvd");
     ASSERT_EQ(OpenFile(first), 1);
+    // Each window is asked only once the ones before it let the record go,
+    // and all of them before the old database goes.
     struct Case {
         const char* label;
         LRESULT editor;
+        LRESULT note;
+        LRESULT noteDialog;
         LRESULT frame;
-        int result;
-        int frameAsked;
     };
     const Case cases[] = {
-        {"editor keeps its record", 0, 1, -1, 0},
-        {"tasks keep running", 1, 0, -1, 1},
-        {"both agree", 1, 1, 1, 1},
+        {"editor keeps its record", 0, 1, 1, 1},
+        {"note pane keeps its note", 1, 0, 1, 1},
+        {"note dialog keeps its note", 1, 1, 0, 1},
+        {"tasks keep running", 1, 1, 1, 0},
+        {"all agree", 1, 1, 1, 1},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(OpenFile(first), 1) << c.label;
         FakeWindow editor(WindowNumbers::EditHtmView, WM_CAN_LEAVE_RECORD, c.editor);
+        FakeWindow note(WindowNumbers::NoteWnd, WM_CAN_LEAVE_RECORD, c.note);
+        FakeWindow noteDialog(WindowNumbers::NoteDlg, WM_CAN_LEAVE_RECORD, c.noteDialog);
         FakeWindow frame(WindowNumbers::MainFrame, WM_QUERY_STOP_TASKS, c.frame);
+        const bool opens = c.editor && c.note && c.noteDialog && c.frame;
 
-        EXPECT_EQ(OpenFile(second), c.result) << c.label;
+        EXPECT_EQ(OpenFile(second), opens ? 1 : -1) << c.label;
         EXPECT_EQ(editor.asked, 1) << c.label;
-        EXPECT_EQ(frame.asked, c.frameAsked) << c.label;
-        EXPECT_EQ(CurrentPath(manager_), (c.result == 1 ? second : first).string()) << c.label;
+        EXPECT_EQ(note.asked, c.editor ? 1 : 0) << c.label;
+        EXPECT_EQ(noteDialog.asked, c.editor && c.note ? 1 : 0) << c.label;
+        EXPECT_EQ(frame.asked, c.editor && c.note && c.noteDialog ? 1 : 0) << c.label;
+        EXPECT_EQ(CurrentPath(manager_), (opens ? second : first).string()) << c.label;
     }
 
     // Without a current database nobody is asked; without the windows

@@ -2,6 +2,7 @@
 // command, over real files in a program folder of the test's own.
 #include "Folivex/shell/database/StartDatabaseChoice.h"
 
+#include "Folivex/shell/database/OpenDatabase.h"
 #include "Folivex/shell/database/RecentFiles.h"
 #include "Folivex/shell/database/tests/OpenDatabaseFixtures.h"
 
@@ -79,16 +80,67 @@ protected:
     FakeStartUi ui_;
 };
 
-TEST_F(StartChoiceTest, LastDatabaseThatWentAwayGivesWayToTheDefault)
+// The database opened last that does not open is said, with its cause,
+// before the default takes its place; the recent list's entries that do not
+// open leave without a word.
+TEST_F(StartChoiceTest, LastDatabaseThatWentAwayIsSaidAndGivesWayToTheDefault)
 {
-    lists_.OpenedDatabaseList().Add(environment_.PathOf("deleted.fvd").string());
     const fs::path reference = Database("DB/Reference.fvd");
+    const fs::path deleted = environment_.PathOf("deleted.fvd");
+    const fs::path garbage = Garbage("garbage.fvd");
+    const struct {
+        const char* label;
+        fs::path last;
+        std::pair<std::string, std::string> said;
+    } cases[] = {
+        {"gone", deleted, {"找不到数据库文件 '" + deleted.string() + "'", "提示"}},
+        {"no database", garbage, {"不是文献数据库：" + garbage.string(), "错误"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        CSysManager manager;
+        manager.SetOpenDatabasePrompts(&prompts_);
+        CRecentDatabases lists;
+        FakeStartUi ui;
+        lists.OpenedDatabaseList().Add(c.last.string());
+        lists.RecentFileList().Add(environment_.PathOf("also-gone.fvd").string());
 
-    EXPECT_EQ(OpenUserTables(), 1);
-    EXPECT_EQ(CurrentPath(), reference.string());
-    EXPECT_TRUE(Entries(lists_.OpenedDatabaseList()).empty());
-    EXPECT_EQ(Entries(lists_.RecentFileList()), std::vector<std::string>{reference.string()});
-    EXPECT_EQ(ui_.questions, 0);
+        EXPECT_EQ(CStartDatabaseChoice(manager, lists, ui).OpenUserTables(), 1);
+        std::string opened;
+        manager.GetDatabase()->GetFilePath(&opened);
+        EXPECT_EQ(opened, reference.string());
+        EXPECT_EQ(ui.warnings, (std::vector<std::pair<std::string, std::string>>{c.said}));
+        EXPECT_TRUE(Entries(lists.OpenedDatabaseList()).empty());
+        EXPECT_EQ(Entries(lists.RecentFileList()), std::vector<std::string>{reference.string()});
+        EXPECT_EQ(ui.questions, 0);
+    }
+}
+
+// A program that never reached its exit (killed after 打开数据库) starts on
+// the database that was open: the lists are in the profile as they change.
+TEST_F(StartChoiceTest, AfterAKillTheDatabaseThatWasOpenOpensAgain)
+{
+    const fs::path first = Database("first.fvd");
+    const fs::path second = Database("second.fvd");
+    Database("DB/Reference.fvd");
+    {
+        CRecentDatabases lists;
+        lists.Read(Platform::Profile("Brambly", "Folivex 4.0"));
+        lists.KeepWritten(Platform::Profile("Brambly", "Folivex 4.0"));
+        ASSERT_EQ(CAppDatabaseOpener(manager_, lists).OpenDatabase(first.string()), 1);
+        ASSERT_EQ(CAppDatabaseOpener(manager_, lists).OpenDatabase(second.string()), 1);
+        // Killed here: the lists are never written at an exit.
+    }
+    CSysManager next;
+    next.SetOpenDatabasePrompts(&prompts_);
+    CRecentDatabases lists;
+    lists.Read(Platform::Profile("Brambly", "Folivex 4.0"));
+    EXPECT_EQ(CStartDatabaseChoice(next, lists, ui_).OpenUserTables(), 1);
+    std::string opened;
+    next.GetDatabase()->GetFilePath(&opened);
+    EXPECT_EQ(opened, second.string());
+    EXPECT_EQ(Entries(lists.RecentFileList()), (std::vector<std::string>{second.string(), first.string()}));
+    EXPECT_TRUE(ui_.warnings.empty());
 }
 
 TEST_F(StartChoiceTest, EntriesThatDoNotOpenAreDroppedInOrder)

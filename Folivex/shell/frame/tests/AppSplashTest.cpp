@@ -1,5 +1,7 @@
 // What the start-up shows before the main window: the splash settings of
-// "Private\fvxbanner.ini" and the first-run guide's mark in userconfig.xml.
+// "Private\fvxbanner.ini", the first-run guide's mark in userconfig.xml and
+// the message that ends a start on a folder of the user's that cannot be
+// used.
 #include "Folivex/shell/frame/FolivexAppSplash.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <fstream>
 
 #include "Folivex/shell/frame/FolivexAppFirstRun.h"
+#include "Folivex/shell/frame/FolivexAppFolders.h"
 #include "Platform/PrivateProfile.h"
 #include "SRC/XmlDocument.h"
 #include "tests/support/TempProgramFolder.h"
@@ -141,6 +144,42 @@ TEST_F(AppSplashTest, FirstRunIsTakenOnceFromAnExistingFile) {
   EXPECT_EQ(document.SelectElement("FIRSTRUN").GetText(), "0");
   EXPECT_EQ(document.SelectElement("TABRIBBONID").GetText(), "12");
   EXPECT_FALSE(FolivexAppFirstRun::TakeFirstRun(file)) << "the guide shows once";
+}
+
+// The data and settings folders of a fresh home are made; a file standing
+// where one of them must be ends the start with a message that names that
+// folder and the system's cause (the tests run as a user whose rights no
+// folder mode limits).
+TEST_F(AppSplashTest, AStartFolderThatCannotBeUsedIsNamedWithItsCause) {
+  const fs::path data = folder_.Path() / "share" / "folivex" / "DB";
+  const fs::path settings = folder_.Path() / "config" / "folivex";
+  const std::string tail = "：同名的文件占用了这个位置。";
+  const struct {
+    const char* label;
+    std::vector<const char*> blocked;  // files written in the folders' places
+    std::string expected;
+  } cases[] = {
+      {"a fresh home", {}, ""},
+      {"the settings folder", {"config/folivex"},
+       "无法使用用户设置文件夹“" + settings.string() + "”" + tail +
+           "程序的设置保存在这个文件夹中，程序将退出；请检查该文件夹的权限后重新启动。"},
+      {"above the settings folder", {"config"},
+       "无法使用用户设置文件夹“" + settings.string() + "”" + tail +
+           "程序的设置保存在这个文件夹中，程序将退出；请检查该文件夹的权限后重新启动。"},
+      {"the data folder, before the settings folder", {"share/folivex/DB", "config"},
+       "无法使用用户数据文件夹“" + data.string() + "”" + tail +
+           "程序的数据库保存在这个文件夹中，程序将退出；请检查该文件夹的权限后重新启动。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(folder_.Path() / "share");
+    fs::remove_all(folder_.Path() / "config");
+    for (const char* blocked : c.blocked) folder_.WriteFile(blocked, "not a folder");
+    EXPECT_EQ(FolivexAppFolders::StartFolderProblem(data, settings), c.expected);
+    if (c.expected.empty()) {
+      EXPECT_TRUE(fs::is_directory(data) && fs::is_directory(settings)) << "both are made";
+    }
+  }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 // The whole program in the test's process: a start on a program folder of its
 // own (StartEnvironment), the main window up and laid out, and a close that
 // goes the user's way. A private bus keeps the automation names off the
-// session's bus; the watchdog ends a dialog nobody answers.
+// session's bus; the watchdog ends a dialog nobody answers. Whatever way a
+// test ends, failed assertions included, the program is ended before its
+// folder, settings and bus are undone, and the next test starts on an empty
+// screen.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,7 @@
 #include "Folivex/shell/frame/MainFrame.h"
 #include "Folivex/shell/frame/RibbonBar.h"
 #include "Folivex/shell/frame/tests/StartEnvironment.h"
+#include "Folivex/ui/MessageBoxLogic.h"
 #include "Folivex/ui/SplitterWnd.h"
 #include "Platform/Profile.h"
 #include "Platform/WindowMessages.h"
@@ -41,8 +45,39 @@ class AppStartFixture : public testing::Test, protected StartEnvironment {
     Platform::RestartMessageQueue();
   }
 
-  // Starts the program; null when the start failed.
+  // Runs while the test's folder, settings variables and bus are still
+  // there: a program left running by a failed test would otherwise go on
+  // writing to the user's settings and stand in the next test's way.
+  void TearDown() override { EndProgram(); }
+
+  // Ends whatever of the program is up: its main window (the close's
+  // questions answered 否 or 取消 at once, and the close not to be refused),
+  // the application, and every top-level window left.
+  void EndProgram() {
+    const ModalEnder answers(std::chrono::milliseconds(0), [](wxDialog& dialog) {
+      for (int id : {IDNO, static_cast<int>(wxID_NO), IDCANCEL, static_cast<int>(wxID_CANCEL)})
+        if (dialog.FindWindow(id)) return id;
+      return static_cast<int>(wxID_CANCEL);
+    });
+    if (app_) {
+      if (CMainFrame* frame = app_->GetMainFrame()) {
+        frame->Close(true);
+        EXPECT_TRUE(WaitFor([&] { return app_->GetMainFrame() == nullptr; }, "the main window gone at the test's end",
+                            WindowsLeft));
+      }
+      app_->ExitInstance();
+      app_.reset();
+    }
+    EXPECT_TRUE(DestroyWindowsLeft()) << "at the test's end";
+  }
+
+  // Starts the program; null when the start failed, or when a window of an
+  // earlier start is still there (it would take the start's questions).
   CMainFrame* Start() {
+    const std::string left = WindowsLeft();
+    EXPECT_TRUE(left.empty() && !app_ && !GetFolivexApp()) << "left from before the start: " << left
+                                                           << (app_ || GetFolivexApp() ? " and the application" : "");
+    if (!left.empty() || app_ || GetFolivexApp()) return nullptr;
     Platform::RestartMessageQueue();
     app_.emplace();
     if (!app_->InitInstance({})) return nullptr;

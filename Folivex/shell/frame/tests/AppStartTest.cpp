@@ -55,6 +55,7 @@
 #include "SRC/CatchSite.h"
 #include "SRC/ErrorManager.h"
 #include "SRC/XmlDocument.h"
+#include "SRC/tests/TraceLogTestSupport.h"
 #include "tests/support/ModalWatchdog.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempProgramFolder.h"
@@ -206,7 +207,14 @@ TEST_F(AppStartTest, HandedFileIsImportedIntoTheChosenFolderOrRefused) {
   instance->WriteHandedFile(ris.string());
   {
     std::string chooser;
+    std::string answer;
     Folivex::Test::OnModal<wxDialog> choose([&](wxDialog& dialog) {
+      // After the folder, the import's answer.
+      if (auto* box = dynamic_cast<CMessageBox*>(&dialog)) {
+        answer = box->FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string();
+        box->EndModal(IDOK);
+        return;
+      }
       chooser = dialog.GetTitle().utf8_string();
       auto* tree = dynamic_cast<wxTreeCtrl*>(wxWindow::FindWindowByName("folders", &dialog));
       if (!tree) {
@@ -226,7 +234,8 @@ TEST_F(AppStartTest, HandedFileIsImportedIntoTheChosenFolderOrRefused) {
       dialog.FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
     });
     EXPECT_EQ(::SendMessage(GetRegisteredWindow(WindowNumbers::MainFrame), WM_OPEN_HANDED_FILE, 0, 0), 1);
-    EXPECT_EQ(choose.Count(), 1) << chooser;
+    EXPECT_EQ(choose.Count(), 2) << chooser;
+    EXPECT_EQ(answer, "导入已经完成，本次一共导入2条题录。");
   }
   CComPtr<IUserTable> database = GetSysManager()->GetDatabase();
   CComPtr<IUnknown> unknown;
@@ -451,7 +460,9 @@ TEST_F(AppStartTest, FailedAddinRegistrationIsNotMarkedAsDone) {
 // The user's data folder cannot hold the databases (here a file stands
 // where its folder "DB" should be: the tests run as a user whose rights no
 // folder mode limits): one message in the user's language names the
-// folder, and the start ends without another box and without a window.
+// folder and the system's cause, and the start ends without another box and
+// without a window. No window of the program is up to own the box: the log
+// keeps the message too.
 TEST_F(AppStartTest, AnUnusableDataFolderIsSaidOnceAndTheStartEnds) {
   const fs::path folder = folder_.Path() / "DB";
   folder_.WriteFile("DB", "not a folder");
@@ -460,7 +471,15 @@ TEST_F(AppStartTest, AnUnusableDataFolderIsSaidOnceAndTheStartEnds) {
   app_.emplace();
   EXPECT_FALSE(app_->InitInstance({}));
   ASSERT_EQ(boxes.texts.size(), 1u);
-  EXPECT_TRUE(boxes.texts[0].starts_with("无法使用用户数据文件夹“" + folder.string() + "”")) << boxes.texts[0];
+  std::string said = boxes.texts[0];
+  std::erase(said, '\n');  // the box's lines as they are wrapped
+  EXPECT_TRUE(said.starts_with("无法使用用户数据文件夹“" + folder.string() + "”：同名的文件占用了这个位置。")) << said;
+  std::vector<std::string> logged;
+  for (const std::string& record : TraceLogTest::SplitRecords(TraceLogTest::CurrentLogText()))
+    if (TraceLogTest::DetailValue(record, "Function") == "CFolivexApp::InitInstance" &&
+        TraceLogTest::DetailValue(record, "Level") == "Error")
+      logged.push_back(record.substr(0, record.find('\n')));
+  EXPECT_EQ(logged, std::vector<std::string>{said});
   EXPECT_FALSE(app_->GetMainFrame());
   app_->ExitInstance();
   app_.reset();

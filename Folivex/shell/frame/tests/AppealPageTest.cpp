@@ -25,6 +25,7 @@
 #include "Folivex/shell/tasks/PopupNotice.h"
 #include "Folivex/ui/CommandIds.h"
 #include "Folivex/ui/MessageBox.h"
+#include "Folivex/ui/tests/WaitBoxCanceller.h"
 #include "Folivex/ui/controls/DateBox.h"
 #include "Folivex/ui/tests/RecordingLauncher.h"
 #include "tests/support/ModalWatchdog.h"
@@ -200,6 +201,35 @@ TEST_F(AppealPageTest, AHeldReplyLeavesTheWindowWorking) {
   EXPECT_TRUE(view->IsRefreshing());
   service.Release();
   ASSERT_TRUE(DispatchUntil([&] { return !view->IsRefreshing(); }));
+}
+
+// A sign-in the service never answers: the wait box's 取消 ends it, with
+// no failure box after it and nothing submitted.
+TEST_F(AppealPageTest, ASignInThatHangsIsLeftByCancel) {
+  Folivex::Test::ModalWatchdog watchdog;
+  // An account no earlier test signed in with: the sign-in is asked for.
+  CServiceAccount::Get().Store({"waiting", "secret"}, false, nullptr);
+  service.SetAccount("waiting", "secret", 100);
+  service.Hold();
+  std::vector<std::string> told;
+  OnModal<CMessageBox> boxes([&](CMessageBox& box) {
+    told.push_back(box.GetTitle().utf8_string());
+    box.EndModal(IDOK);
+  });
+  Folivex::Test::WaitBoxCanceller probe([&] { return service.HeldCount() > 0; });
+  OnModal<CFullReferDlg> request([&](CFullReferDlg& dialog) {
+    wxCommandEvent submit(wxEVT_BUTTON, wxID_OK);
+    dialog.OnOK(submit);
+    EXPECT_TRUE(dialog.IsModal());
+    dialog.EndModal(wxID_CANCEL);
+  });
+  RunFullReferDlg(nullptr, std::vector<std::int32_t>(ids.begin(), ids.end()));
+  probe.Stop();
+  service.Release();
+  EXPECT_TRUE(probe.Clicked());
+  EXPECT_EQ(told, std::vector<std::string>{});
+  EXPECT_TRUE(service.LogOf(FakeAppealService::kCommitPath).empty());
+  EXPECT_FALSE(watchdog.Fired());
 }
 
 TEST_F(AppealPageTest, ARefusedAccountIsAskedOnceMoreAndTooFewPointsSendNothing) {

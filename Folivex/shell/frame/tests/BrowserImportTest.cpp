@@ -12,7 +12,10 @@
 #include <map>
 #include <mutex>
 
+#include <wx/display.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
 #include <wx/webview.h>
 
 #include "FolIO/ILIFolder.h"
@@ -51,12 +54,6 @@ class BrowserImportTest : public Folivex::Test::AppStartFixture {
     std::filesystem::create_directories(folder_.Path() / "Plugins");
     std::filesystem::copy_file(ONLINE_SEARCH_PUBMED, folder_.Path() / "Plugins" / "PubMed.ipm");
     folder_.CopyFromBuild("image");
-  }
-
-  // A test that stopped half-way still closes the program while the boxes
-  // and the log are watched.
-  void TearDown() override {
-    if (app_ && app_->GetMainFrame()) Close();
   }
 
   static void ClickAt(const wxPoint& screen) { EXPECT_TRUE(Folivex::Test::ClickOnScreen(screen)); }
@@ -124,45 +121,67 @@ class BrowserImportTest : public Folivex::Test::AppStartFixture {
   }
 
   // The notice's link, clicked: the literature page lists what came in,
-  // each record by its title with where it was filed (FiledUnder).
+  // each record by its title with where it was filed (FiledUnder). The
+  // pointer rests first where the notice comes up, in the screen's corner,
+  // as a user's hand on the way to it: the notice does not close under it.
   void FollowNotice(CMainFrame* frame, const std::string& shot, std::int32_t tabFolder,
                     const std::map<std::string, std::string>& filed) {
-    ASSERT_TRUE(DispatchUntil([&] { return ShownNotice() != nullptr; })) << "no import notice";
+    const wxRect work = wxDisplay(0u).GetClientArea();
+    wxUIActionSimulator().MouseMove(work.GetRight() - 4, work.GetBottom() - CPopupNoticeLayout::kAboveCorner - 4);
+    ASSERT_TRUE(Folivex::Test::DispatchInput());
+    ASSERT_TRUE(Folivex::Test::WaitFor([&] { return ShownNotice() != nullptr; }, "the import notice"));
     CPopupNotice* notice = ShownNotice();
+    const wxWeakRef<wxWindow> alive(notice);
     Settle(notice);
     Settle(frame);
     Folivex::Test::SaveWindowScreenshot(frame, shot + "-page.png");
     const auto link = notice->Layout().LinkRect();
     // The notice shows its message in black and, where it is clicked, its
-    // link in blue, over a gradient that no count of ink would tell from them.
+    // link in blue, over its own background: a gradient from light blue to
+    // white above the link's light strip. The background is read beside the
+    // text on each row (the gradient runs down) and must be the notice's, so
+    // that a window that is not drawn (black) shows no message.
     const auto text = notice->Layout().TextRect();
-    const auto count = [](const wxImage& image, const auto& rect, const auto& wanted) {
+    const auto light = [](const wxImage& image, int x, int y) {
+      return image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) > 450 &&
+             image.GetBlue(x, y) >= image.GetRed(x, y);
+    };
+    const auto count = [&](const wxImage& image, const auto& rect, const auto& wanted) {
       int pixels = 0;
-      for (int y = std::max(rect.top, 0); y < std::min(rect.bottom, image.GetHeight()); ++y)
+      for (int y = std::max(rect.top, 0); y < std::min(rect.bottom, image.GetHeight()); ++y) {
+        if (!light(image, 3, y)) continue;
         for (int x = std::max(rect.left, 0); x < std::min(rect.right, image.GetWidth()); ++x)
           if (wanted(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y))) ++pixels;
+      }
       return pixels;
     };
+    int background = 0;
     int textStrokes = 0;
     int linkStrokes = 0;
-    // The notice closes itself after a while: a wait that outlasts it stops.
-    bool gone = false;
-    ASSERT_TRUE(Folivex::Test::WaitFor(
-        [&] {
-          if ((gone = ShownNotice() != notice)) return true;
-          // Read from the screen: reading the window itself runs events,
-          // among them the notice's own closing.
-          const wxImage shown = Folivex::Test::CaptureScreenArea(notice->GetScreenRect());
-          textStrokes = count(shown, text, [](int r, int g, int b) { return r + g + b < 200; });
-          linkStrokes = count(shown, link, [](int r, int g, int b) { return b > 180 && r < 100 && g < 100; });
-          return textStrokes > 50 && linkStrokes > 10;
-        },
-        "the notice's message and link drawn",
-        [&] { return std::to_string(textStrokes) + " pixels of message, " + std::to_string(linkStrokes) + " of the link"; }));
-    ASSERT_FALSE(gone) << "the notice went with " << textStrokes << " pixels of message, " << linkStrokes
-                       << " of the link drawn";
+    const auto drawn = [&] {
+      // Read from the screen: reading the window itself runs events. Where
+      // the display has the notice: the position the window keeps may be
+      // the one it had before the manager mapped it.
+      const wxImage shown =
+          Folivex::Test::CaptureScreenArea(wxRect(notice->ClientToScreen(wxPoint(0, 0)), notice->GetClientSize()));
+      background = 0;
+      for (int y = 2; y < std::min(text.bottom, shown.GetHeight()); ++y) background += light(shown, 3, y) ? 1 : 0;
+      textStrokes = count(shown, text, [](int r, int g, int b) { return r + g + b < 200; });
+      linkStrokes = count(shown, link, [](int r, int g, int b) { return b > 180 && r < 100 && g < 100; });
+      return background == std::min(text.bottom, shown.GetHeight()) - 2 && textStrokes > 50 && linkStrokes > 10;
+    };
+    ASSERT_TRUE(Folivex::Test::WaitFor([&] { return !alive || !notice->IsShown() || drawn(); },
+                        "the notice's message and link drawn over its background", [&] {
+                          return std::to_string(background) + " rows of background, " + std::to_string(textStrokes) +
+                                 " pixels of message, " + std::to_string(linkStrokes) + " of the link";
+                        }));
+    ASSERT_TRUE(alive && notice->IsShown())
+        << "the notice went under the pointer with " << textStrokes << " pixels of message, " << linkStrokes
+        << " of the link drawn";
     Folivex::Test::SaveWindowScreenshot(notice, shot + "-notice.png");
-    ClickAt(notice->ClientToScreen(wxPoint((link.left + link.right) / 2, (link.top + link.bottom) / 2)));
+    ASSERT_TRUE(Folivex::Test::ClickOnWindow(
+        notice, [&] { return notice->ClientToScreen(wxPoint((link.left + link.right) / 2, (link.top + link.bottom) / 2)); },
+        "the notice's link", 1, [&] { return !alive || !notice->IsShown(); }));
     CLIReportWnd* list = CLIReportWnd::GetRegistered();
     ASSERT_TRUE(list);
     const int records = static_cast<int>(filed.size());

@@ -40,6 +40,7 @@
 #include "Folivex/ui/CommandIds.h"
 #include "Folivex/ui/SplitterWnd.h"
 #include "Platform/Variant.h"
+#include "SRC/PageScript.h"
 #include "SRC/WebViewDrawing.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/FileCloseWatch.h"
@@ -115,7 +116,7 @@ bool SaveRecord(CMainFrame* frame, const std::string& title) {
          SUCCEEDED(record->Save());
 }
 
-class DurabilityChildApp : public wxApp {
+class DurabilityChildApp : public CPageScriptApp {
  public:
   bool OnInit() override {
     if (argc != 2) std::_Exit(1);

@@ -35,6 +35,7 @@
 #include "Folivex/shell/frame/HandedFileImport.h"
 #include "tests/support/ChooserFolderPick.h"
 #include "Folivex/services/freefile/DownFreeFileDlg.h"
+#include "Folivex/services/freefile/tests/FreeFileTestDownload.h"
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
 #include "Folivex/shell/frame/tests/LiteraturePageSteps.h"
 #include "Folivex/shell/tasks/BackworkTip.h"
@@ -56,7 +57,7 @@ using Folivex::Test::FolderTree;
 using Folivex::Test::OnModal;
 using Folivex::Test::ShowFolder;
 
-constexpr char kPdf[] = "%PDF-1.4\n1 0 obj << >> endobj\n%%EOF\n";
+constexpr const char* kPdf = kTestPdf;
 
 // The newest notice shown on the screen, if any.
 const CPopupNotice* ShownNotice() {
@@ -339,8 +340,10 @@ TEST_F(FreeFullTextProgramTest, TheListsDownloadFetchesTheWebPdfAnImportedL1Name
   {
     OnModal<FolIO::FolderChooserDlg> chooser(
         [&](FolIO::FolderChooserDlg& dialog) { Folivex::Test::PickChooserFolder(dialog, folderName); });
+    OnModal<CMessageBox> answer([](CMessageBox& box) { box.EndModal(IDOK); });
     CHandedFileImport(frame).ImportHandedFile(ris.string(), FolIO::kRisFilterId);
     ASSERT_EQ(chooser.Count(), 1);
+    ASSERT_EQ(answer.Count(), 1);
   }
   std::string imported;
   ASSERT_EQ(GetSysManager()->GetDatabase()->GetNamedValue("LastImportIDs", &imported), S_OK);

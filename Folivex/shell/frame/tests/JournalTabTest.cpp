@@ -5,17 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <wx/listbox.h>
+#include <wx/notebook.h>
 #include <wx/stattext.h>
 
+#include "Folivex/library/views/LIFolderView.h"
+#include "Folivex/library/views/LIReportWnd.h"
 #include "Folivex/onlinesearch/journal/JourFirstDlg.h"
 #include "Folivex/onlinesearch/journal/JournalBookmarks.h"
 #include "Folivex/onlinesearch/journal/JournalFirstFolderView.h"
 #include "Folivex/onlinesearch/journal/JournalSetDlg.h"
 #include "Folivex/onlinesearch/tests/FakeJournalService.h"
+#include "Folivex/recordview/pane/LiteratureDlg.h"
 #include "Folivex/shell/frame/RibbonBar.h"
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
 #include "Folivex/ui/CommandIds.h"
+#include "Folivex/ui/MessageBox.h"
+#include "SRC/DHTMLCtrl.h"
+#include "tests/support/ChooserFolderPick.h"
 #include "tests/support/FindDescendant.h"
+#include "tests/support/WebViewScript.h"
 #include "tests/support/WindowManager.h"
 
 namespace {
@@ -36,6 +44,9 @@ class JournalTabTest : public Folivex::Test::AppStartFixture {
     ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
     frame_ = Start();
     ASSERT_TRUE(frame_) << "the start failed";
+    ShowJournalTab();
+  }
+  void ShowJournalTab() {
     frame_->OnSelectRibbonTab(16);
     tree_ = FindDescendant<CJournalFirstFolderView>(frame_);
     page_ = FindDescendant<CJourFirstDlg>(frame_);
@@ -115,6 +126,55 @@ TEST_F(JournalTabTest, JournalsAreShownBookmarkedAndKeptOverARestart) {
   EXPECT_EQ(tree_->GetBookmarkedIds(), std::vector<std::int32_t>{12});
   // The first bookmark is shown at the start.
   EXPECT_TRUE(DispatchUntil([&] { return Date() == "发布日期：2026-12-13"; }));
+  Close();
+}
+
+// Articles saved into the folder the literature page shows: back on 文献管理
+// the folder lists them, and 所有 counts them, without the folder being
+// chosen again.
+TEST_F(JournalTabTest, SavedArticlesAreListedAndCountedInTheLibrarysFolder) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  frame_ = Start();
+  ASSERT_TRUE(frame_) << "the start failed";
+  frame_->OnSelectRibbonTab(11);
+  auto* folders = FindDescendant<CLIFolderView>(frame_);
+  auto* panel = FindDescendant<CLiteratureDlg>(frame_);
+  auto* list = FindDescendant<CLIReportWnd>(frame_);
+  ASSERT_TRUE(folders && panel && list);
+  const auto all = [&] { return panel->GetCategoryTabs()->GetPageText(0).utf8_string(); };
+  constexpr std::int32_t kTemporaryRecords = 3;
+  ASSERT_TRUE(DispatchUntil(
+      [&] { return folders->IsShownOnScreen() && folders->FindItemByIdFromRoot(kTemporaryRecords).IsOk(); }));
+  const wxTreeItemId temporary = folders->FindItemByIdFromRoot(kTemporaryRecords);
+  ASSERT_EQ(folders->GetItemText(temporary).utf8_string(), "临时题录");
+  folders->SelectItem(temporary);
+  ASSERT_TRUE(DispatchUntil([&] { return folders->GetShownItem() == temporary && all() == "所有(0)"; })) << all();
+
+  ASSERT_NO_FATAL_FAILURE(ShowJournalTab());
+  ASSERT_NO_FATAL_FAILURE(ClickJournal(11, false));
+  wxWebView* view = page_->GetView()->GetWebView();
+  ASSERT_TRUE(DispatchUntil([&] {
+    return Folivex::Test::EvaluateInView(view, "document.querySelectorAll('input.jl-check').length") == "3";
+  }));
+  Folivex::Test::EvaluateInView(view, "document.querySelectorAll('input.jl-check')[0].click();"
+                                      "document.querySelectorAll('input.jl-check')[2].click(); 'ok'");
+  std::vector<std::string> said;
+  OnModal<wxDialog> user([&](wxDialog& dialog) {
+    if (auto* box = dynamic_cast<CMessageBox*>(&dialog)) {
+      said.push_back(box->FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
+      box->EndModal(wxID_OK);
+      return;
+    }
+    Folivex::Test::PickChooserFolder(dialog, "临时题录");
+  });
+  ASSERT_NO_FATAL_FAILURE(ClickRibbon(CommandIds::kJournalFirstSave));
+  ASSERT_TRUE(DispatchUntil([&] { return !said.empty(); }));
+  EXPECT_EQ(said, std::vector<std::string>{"成功导入 2 条数据！"});
+
+  frame_->OnSelectRibbonTab(11);
+  EXPECT_TRUE(DispatchUntil([&] { return all() == "所有(2)" && list->GetItemCount() == 2; }))
+      << all() << ", " << list->GetItemCount() << " rows";
+  EXPECT_EQ(folders->GetShownItem(), folders->FindItemByIdFromRoot(kTemporaryRecords));
   Close();
 }
 

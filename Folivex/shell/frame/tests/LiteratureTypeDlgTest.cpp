@@ -32,6 +32,8 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <gtk/gtk.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -66,14 +68,17 @@ void Click(wxWindow* dialog, int id) {
   button->ProcessWindowEvent(event);
 }
 
-// A real click of the pointer (through the display's test extension),
-// handled by the window under it.
-void ClickAt(const wxPoint& screen) {
-  wxUIActionSimulator sim;
-  sim.MouseMove(screen);
-  EXPECT_TRUE(Folivex::Test::DispatchInput());
-  sim.MouseClick();
-  EXPECT_TRUE(Folivex::Test::DispatchInput());
+// The centre of a rectangle on the screen; none for an empty one (a window
+// not laid out yet).
+wxPoint Centre(const wxRect& rect) {
+  return rect.IsEmpty() ? wxDefaultPosition : rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2);
+}
+
+// Whether the caption cell's editor is open: the toolkit's text box inside
+// the list holds the dialog's keyboard.
+bool CaptionEditorOpen(wxDialog& dialog, CTypeListCtrl* list) {
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog.GetHandle()));
+  return focus && GTK_IS_ENTRY(focus) && gtk_widget_is_ancestor(focus, list->GetHandle());
 }
 
 struct FieldState {
@@ -151,8 +156,8 @@ TEST_F(LiteratureTypeDlgTest, FromTheRibbonEditMoveAndSaveAType) {
   // "文献类型" sits in the advanced groups, which the ">>" button unfolds.
   ASSERT_TRUE(DispatchUntil([&] { return !ribbon->GetCommandScreenRect(CommandIds::kToggleAdvancedGroups).IsEmpty(); }));
   if (!ribbon->AreAdvancedGroupsShown()) {
-    const wxRect toggle = ribbon->GetCommandScreenRect(CommandIds::kToggleAdvancedGroups);
-    ClickAt(toggle.GetPosition() + wxPoint(toggle.width / 2, toggle.height / 2));
+    ASSERT_TRUE(Folivex::Test::ClickOnWindow(
+        ribbon, [&] { return Centre(ribbon->GetCommandScreenRect(CommandIds::kToggleAdvancedGroups)); }, "\">>\""));
   }
   ASSERT_TRUE(DispatchUntil([&] { return !ribbon->GetCommandScreenRect(CommandIds::kLiteratureTypes).IsEmpty(); }));
   frame->UpdateCommands();
@@ -171,12 +176,21 @@ TEST_F(LiteratureTypeDlgTest, FromTheRibbonEditMoveAndSaveAType) {
       ASSERT_GT(fields->Rows().size(), 3u);
       for (const tagTypeFieldRow* row : fields->Rows()) listedBefore.push_back(row->name);
 
-      // Type a caption into the first row's "显示名称" cell, as a user does.
-      const wxRect cell = fields->GetItemRect(fields->GetRowItem(0), fields->GetColumn(1));
-      ClickAt(fields->GetMainWindow()->ClientToScreen(cell.GetPosition() + wxPoint(cell.width / 2, cell.height / 2)));
+      // Type a caption into the first row's "显示名称" cell, as a user does:
+      // on the dialog the display shows. The dialog is modal before the
+      // display has it, so the click goes once the display shows the list
+      // under the pointer, and the keys once the click has opened the cell's
+      // editor (in an event of its own): keys typed blind went to whatever
+      // held the keyboard, and the run waited out every later wait.
+      ASSERT_TRUE(Folivex::Test::WaitForPaint(&dialog));
+      const auto cellCentre = [&] {
+        const wxRect cell = fields->GetItemRect(fields->GetRowItem(0), fields->GetColumn(1));
+        const wxPoint centre = Centre(cell);
+        return centre == wxDefaultPosition ? centre : fields->GetMainWindow()->ClientToScreen(centre);
+      };
+      ASSERT_TRUE(Folivex::Test::ClickOnWindow(fields, cellCentre, "the first row's caption cell", 1,
+                                               [&] { return CaptionEditorOpen(dialog, fields); }));
       EXPECT_EQ(fields->GetSelectedRow(), 0);
-      // The click opens the cell's editor in an event of its own.
-      EXPECT_TRUE(Folivex::Test::DispatchQueued());
       {
         wxUIActionSimulator sim;
         sim.Text("Journal Title");
@@ -207,8 +221,8 @@ TEST_F(LiteratureTypeDlgTest, FromTheRibbonEditMoveAndSaveAType) {
       Click(&dialog, wxID_OK);
     });
   });
-  const wxRect button = ribbon->GetCommandScreenRect(CommandIds::kLiteratureTypes);
-  ClickAt(button.GetPosition() + wxPoint(button.width / 2, button.height / 2));
+  ASSERT_TRUE(Folivex::Test::ClickOnWindow(
+      ribbon, [&] { return Centre(ribbon->GetCommandScreenRect(CommandIds::kLiteratureTypes)); }, "\"文献类型\""));
   EXPECT_TRUE(DispatchUntil([&] { return acted && !wxDynamicCast(wxGetActiveWindow(), CLiteratureTypeDlg); }));
   EXPECT_FALSE(watchdog.Fired());
 

@@ -29,6 +29,7 @@
 #include "Folivex/ui/MessageBox.h"
 #include "Folivex/ui/WaitBox.h"
 #include "Folivex/ui/controls/DateBox.h"
+#include "Folivex/ui/tests/WaitBoxCanceller.h"
 #include "Platform/MessageWindow.h"
 #include "SRC/CatchSite.h"
 #include "tests/support/ModalWatchdog.h"
@@ -163,21 +164,7 @@ TEST_F(LocalSearchDlgTest, ZeroHitsBringTheDialogBack) {
 TEST_F(LocalSearchDlgTest, ANeverEndingExpressionIsCancelledFromItsBox) {
   ModalWatchdog watchdog;
   OnModal<CMessageBox> box([&](CMessageBox& message) { message.EndModal(IDOK); });
-  bool clicked = false;
-  wxTimer probe;
-  probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    for (wxWindow* window : wxTopLevelWindows) {
-      wxWindow* button = window->FindWindow(CWaitBox::kCancelId);
-      if (clicked || !button || !window->IsShown() || !button->IsEnabled()) continue;
-      SaveScreenshot(frame, "local-search-cancel.png");
-      EXPECT_EQ(button->GetLabel().utf8_string(), "取消");
-      clicked = true;
-      wxCommandEvent click(wxEVT_BUTTON, CWaitBox::kCancelId);
-      click.SetEventObject(button);
-      button->ProcessWindowEvent(click);
-    }
-  });
-  probe.Start(50);
+  Folivex::Test::WaitBoxCanceller probe({}, [&] { SaveScreenshot(frame, "local-search-cancel.png"); });
   bool usable = false;
   OnModal<CLocalSearchDlg> user([&](CLocalSearchDlg& dialog) {
     static_cast<wxCheckBox*>(dialog.FindWindow(CLocalSearchDlg::kExpressionMode))->SetValue(true);
@@ -190,39 +177,50 @@ TEST_F(LocalSearchDlgTest, ANeverEndingExpressionIsCancelledFromItsBox) {
   EXPECT_TRUE(mainFrame->ExecuteCommand(CommandIds::kAdvancedSearch));
   probe.Stop();
   EXPECT_FALSE(watchdog.Fired());
-  EXPECT_TRUE(clicked);
+  EXPECT_TRUE(probe.Clicked());
   EXPECT_TRUE(usable);
   EXPECT_EQ(box.Count(), 0) << "a cancel says nothing";
   for (wxWindow* window : wxTopLevelWindows)
     EXPECT_FALSE(window->FindWindow(CWaitBox::kCancelId) && window->IsShown()) << "the wait box is gone";
 }
 
-// An expression the engine cannot run is said in the user's words, in the
-// exception box over the dialog, which comes back usable.
-TEST_F(LocalSearchDlgTest, AnExpressionWithAnUnknownFieldIsSaidInChinese) {
-  ModalWatchdog watchdog;
-  ASSERT_TRUE(InstallTraceExceptionHandler());
-  std::vector<std::string> captions, texts;
-  OnModal<CMessageBox> box([&](CMessageBox& message) {
-    captions.push_back(message.GetTitle().utf8_string());
-    texts.push_back(message.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
-    SaveScreenshot(frame, "local-search-expression-error.png");
-    message.EndModal(IDOK);
-  });
-  bool usable = false;
-  OnModal<CLocalSearchDlg> user([&](CLocalSearchDlg& dialog) {
-    static_cast<wxCheckBox*>(dialog.FindWindow(CLocalSearchDlg::kExpressionMode))->SetValue(true);
-    static_cast<wxTextCtrl*>(dialog.FindWindow(CLocalSearchDlg::kExpression))->ChangeValue("zzqxw = 1");
-    dialog.OnSearch();
-    usable = dialog.IsShown() && dialog.IsEnabled() && mainFrame->IsEnabled();
-    dialog.EndModal(wxID_CANCEL);
-  });
-  EXPECT_TRUE(mainFrame->ExecuteCommand(CommandIds::kAdvancedSearch));
-  SetTraceExceptionHandler(nullptr);
-  EXPECT_FALSE(watchdog.Fired());
-  EXPECT_EQ(texts, std::vector<std::string>{"检索表达式有误：没有“zzqxw”这个字段"});
-  EXPECT_EQ(captions, std::vector<std::string>{"错误"});
-  EXPECT_TRUE(usable);
+// A faulty expression is said in the user's words under 提示, whether the
+// engine refused it or the program's own check did, and the dialog comes
+// back usable.
+TEST_F(LocalSearchDlgTest, AFaultyExpressionIsSaidInChineseUnderOneCaption) {
+  const struct {
+    const char* expression;
+    const char* told;
+  } cases[] = {
+      {"zzqxw = 1", "检索表达式有误：没有“zzqxw”这个字段"},
+      {"(Title = 1", "检索表达式有误：表达式不完整"},
+      {"Title = 1)", "检索表达式有误：第10个字符的“)”前面没有对应的“(”，表达式在这里就结束了"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    ModalWatchdog watchdog;
+    ASSERT_TRUE(InstallTraceExceptionHandler());
+    std::vector<std::string> told;
+    OnModal<CMessageBox> box([&](CMessageBox& message) {
+      told.push_back(message.FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string() + "|" +
+                     message.GetTitle().utf8_string());
+      SaveScreenshot(&message, "local-search-expression-error.png");
+      message.EndModal(IDOK);
+    });
+    bool usable = false;
+    OnModal<CLocalSearchDlg> user([&](CLocalSearchDlg& dialog) {
+      static_cast<wxCheckBox*>(dialog.FindWindow(CLocalSearchDlg::kExpressionMode))->SetValue(true);
+      static_cast<wxTextCtrl*>(dialog.FindWindow(CLocalSearchDlg::kExpression))->ChangeValue(c.expression);
+      dialog.OnSearch();
+      usable = dialog.IsShown() && dialog.IsEnabled() && mainFrame->IsEnabled();
+      dialog.EndModal(wxID_CANCEL);
+    });
+    EXPECT_TRUE(mainFrame->ExecuteCommand(CommandIds::kAdvancedSearch));
+    SetTraceExceptionHandler(nullptr);
+    EXPECT_FALSE(watchdog.Fired());
+    EXPECT_EQ(told, std::vector<std::string>{std::string(c.told) + "|提示"});
+    EXPECT_TRUE(usable);
+  }
 }
 
 TEST_F(LocalSearchDlgTest, StrategyLayoutAndHiddenRun) {

@@ -67,7 +67,7 @@ struct RibbonTabs : wxRibbonBar {
 
 class PerioscanProgramTest : public Folivex::Test::AppStartFixture {
  protected:
-  PerioscanProgramTest() : AppStartFixture(std::chrono::seconds(300)) {
+  PerioscanProgramTest() {
     std::filesystem::create_directories(folder_.Path() / "Plugins");
     std::filesystem::copy_file(PERIOSCAN_PLUGIN, folder_.Path() / "Plugins" / "Perioscan.ipm");
     folder_.CopyFromBuild("PluginConfig.xml");
@@ -80,27 +80,46 @@ class PerioscanProgramTest : public Folivex::Test::AppStartFixture {
   static bool WaitForSite(const std::function<bool()>& done) {
     return Folivex::Test::DispatchUntil(done);
   }
-  static void ClickAt(const wxPoint& screen) { EXPECT_TRUE(Folivex::Test::ClickOnScreen(screen)); }
-  static void ClickOn(wxWindow* window) {
+  // A real click on the point of `target` that `where` gives (in the
+  // target's client coordinates), once the display shows the target under
+  // the pointer there; `landed` for a native control, whose presses the
+  // toolkit keeps.
+  static void ClickIn(wxWindow* target, const std::function<wxPoint()>& where, const std::string& what,
+                      const std::function<bool()>& landed = {}) {
+    ASSERT_TRUE(target) << what;
+    ASSERT_TRUE(Folivex::Test::ClickOnWindow(
+        target, [&] { return target->ClientToScreen(where()); }, what, 1, landed));
+  }
+  static void ClickOn(wxWindow* window, const std::function<bool()>& landed = {}) {
     ASSERT_TRUE(window);
-    ASSERT_TRUE(window->IsShownOnScreen()) << window->GetName();
-    const wxRect rect = window->GetScreenRect();
-    ClickAt(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+    ClickIn(
+        window, [&] { return wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2); },
+        "the " + window->GetName().utf8_string() + " \"" + Label(window) + "\"", landed);
   }
   void ClickRibbonTab(int tabId) {
     CRibbonBar* ribbon = frame_->GetRibbon();
-    const wxRect tab = RibbonTabs::Rect(*ribbon, ribbon->IndexOfTab(tabId));
-    ASSERT_FALSE(tab.IsEmpty());
-    ClickAt(ribbon->ClientToScreen(wxPoint(tab.x + tab.width / 2, tab.y + tab.height / 2)));
+    ASSERT_FALSE(RibbonTabs::Rect(*ribbon, ribbon->IndexOfTab(tabId)).IsEmpty());
+    ClickIn(
+        ribbon,
+        [&] {
+          const wxRect tab = RibbonTabs::Rect(*ribbon, ribbon->IndexOfTab(tabId));
+          return wxPoint(tab.x + tab.width / 2, tab.y + tab.height / 2);
+        },
+        "the ribbon's tab " + std::to_string(tabId));
     ASSERT_TRUE(DispatchUntil([&] { return frame_->GetCurRibbonTabId() == tabId; }))
-        << "tab " << tabId << " not selected by a click at " << tab.x << "," << tab.y;
+        << "tab " << tabId << " not selected by its click";
   }
   static void ClickTabHeader(CLISearchTabsView* tabs, wxWindow* view) {
     int index = -1;
     wxAuiTabCtrl* owner = nullptr;
     ASSERT_TRUE(tabs->FindTab(view, &owner, &index));
-    const wxRect header = owner->GetPage(static_cast<size_t>(index)).rect;
-    ClickAt(owner->ClientToScreen(wxPoint(header.x + header.width / 3, header.y + header.height / 2)));
+    ClickIn(
+        owner,
+        [&] {
+          const wxRect header = owner->GetPage(static_cast<size_t>(index)).rect;
+          return wxPoint(header.x + header.width / 3, header.y + header.height / 2);
+        },
+        "the tab header " + std::to_string(index));
   }
   template <typename Control>
   static Control* Named(wxWindow* parent, const char* name) {
@@ -173,7 +192,8 @@ TEST_F(PerioscanProgramTest, SearchPageTicksImportAndHistoryFromTheRibbon) {
   ASSERT_TRUE(page);
   wxRect node;
   ASSERT_TRUE(tree->GetBoundingRect(tree->FindItemByData(kPerioscanNode), node, true));
-  ClickAt(tree->ClientToScreen(node.GetPosition() + wxPoint(10, node.height / 2)));
+  ClickIn(
+      tree, [&] { return node.GetPosition() + wxPoint(10, node.height / 2); }, "the tree's Perioscan node");
   CLISearchTabsView* perioscan = page->GetSearchPage(kPerioscanPage);
   ASSERT_TRUE(perioscan);
   ASSERT_TRUE(DispatchUntil([&] { return page->GetShownPage() == perioscan && perioscan->IsShownOnScreen(); }));
@@ -188,8 +208,10 @@ TEST_F(PerioscanProgramTest, SearchPageTicksImportAndHistoryFromTheRibbon) {
 
   // The term typed into the first row's term cell.
   const wxRect cell = terms->CellToRect(0, 2);
-  ClickAt(terms->GetGridWindow()->ClientToScreen(terms->CalcScrolledPosition(cell.GetPosition()) +
-                                                 wxPoint(cell.width / 2, cell.height / 2)));
+  ClickIn(
+      terms->GetGridWindow(),
+      [&] { return terms->CalcScrolledPosition(cell.GetPosition()) + wxPoint(cell.width / 2, cell.height / 2); },
+      "the first row's term cell");
   wxUIActionSimulator keys;
   keys.Text(kTerm);
   EXPECT_TRUE(Folivex::Test::DispatchInput());
@@ -239,7 +261,13 @@ TEST_F(PerioscanProgramTest, SearchPageTicksImportAndHistoryFromTheRibbon) {
   {
     wxRect rect;
     ASSERT_TRUE(list->GetItemRect(0, rect));
-    ClickAt(list->ClientToScreen(wxPoint(rect.x + rect.width / 3, rect.y + rect.height / 2)));
+    ClickIn(
+        list,
+        [&] {
+          list->GetItemRect(0, rect);
+          return wxPoint(rect.x + rect.width / 3, rect.y + rect.height / 2);
+        },
+        "the first row");
     auto* detail = Named<wxTextCtrl>(result, "1005");
     ASSERT_TRUE(detail);
     EXPECT_TRUE(DispatchUntil([&] {
@@ -253,7 +281,13 @@ TEST_F(PerioscanProgramTest, SearchPageTicksImportAndHistoryFromTheRibbon) {
   for (long row : {1L, 3L}) {
     wxRect rect;
     ASSERT_TRUE(list->GetItemRect(row, rect));
-    ClickAt(list->ClientToScreen(wxPoint(5 + box.x / 2, rect.y + rect.height / 2)));
+    ClickIn(
+        list,
+        [&] {
+          list->GetItemRect(row, rect);
+          return wxPoint(5 + box.x / 2, rect.y + rect.height / 2);
+        },
+        "the tick box of row " + std::to_string(row));
     ASSERT_TRUE(DispatchUntil([&] { return list->IsItemChecked(row); })) << "row " << row << " not ticked";
   }
 
@@ -320,7 +354,8 @@ TEST_F(PerioscanProgramTest, SearchPageTicksImportAndHistoryFromTheRibbon) {
     wxAuiTabCtrl* owner = nullptr;
     ASSERT_TRUE(perioscan->FindTab(resultHost, &owner, &index));
     const wxRect square = CLISearchTabTheme::CloseSquare(owner->GetPage(static_cast<size_t>(index)).rect);
-    ClickAt(owner->ClientToScreen(square.GetPosition() + wxPoint(8, 8)));
+    ClickIn(
+        owner, [&] { return square.GetPosition() + wxPoint(8, 8); }, "the result tab's close square");
     ASSERT_TRUE(DispatchUntil([&] { return perioscan->GetTabCount() == 1; })) << "the square did not close the tab";
     EXPECT_TRUE(DispatchUntil([&] { return DownloadWindows() == 0; })) << "the closed search kept its browser views";
   }
@@ -335,7 +370,9 @@ TEST_F(PerioscanProgramTest, SearchPageTicksImportAndHistoryFromTheRibbon) {
   Settle(folderTree);
   wxRect targetRect;
   ASSERT_TRUE(folderTree->GetBoundingRect(targetItem, targetRect, true));
-  ClickAt(folderTree->ClientToScreen(targetRect.GetPosition() + wxPoint(10, targetRect.height / 2)));
+  ClickIn(
+      folderTree, [&] { return targetRect.GetPosition() + wxPoint(10, targetRect.height / 2); },
+      "the target folder in the tree");
   CLIReportWnd* records = CLIReportWnd::GetRegistered();
   ASSERT_TRUE(records);
   ASSERT_TRUE(DispatchUntil([&] { return records->IsShownOnScreen() && records->GetItemCount() == 2; }))

@@ -123,7 +123,9 @@ TEST_F(RecordUpdatePageTest, AutoUpdateEndsInTheListOfCandidatesAndStoresTheTick
     told.push_back(text ? text->GetLabel().utf8_string() : std::string());
     box.EndModal(wxID_OK);
   });
-  OnModal<CWorkTipBox> tip([](CWorkTipBox& box) { box.EndModal(wxID_OK); });
+  // The box ends itself after its moment; ending it from here could reach it
+  // before its loop runs, and nothing would end the loop then.
+  OnModal<CWorkTipBox> tip([](CWorkTipBox&) {});
   std::vector<std::string> rows;
   OnModal<CDownloadRepeatResult> result([&](CDownloadRepeatResult& dialog) {
     rows.push_back(dialog.GetTitle().utf8_string());
@@ -177,7 +179,9 @@ TEST_F(RecordUpdatePageTest, AnUpdateOfTheEditorsRecordStaysThroughItsNextSave) 
            Shown(editor, "Title") == before;
   })) << "the editor shows record " << editor->GetCurrentRecordId() << " titled " << Shown(editor, "Title");
 
-  OnModal<CWorkTipBox> tip([](CWorkTipBox& box) { box.EndModal(wxID_OK); });
+  // The box ends itself after its moment; ending it from here could reach it
+  // before its loop runs, and nothing would end the loop then.
+  OnModal<CWorkTipBox> tip([](CWorkTipBox&) {});
   std::string ticked;
   OnModal<CDownloadRepeatResult> result([&](CDownloadRepeatResult& dialog) {
     const auto& rows = dialog.Rows();

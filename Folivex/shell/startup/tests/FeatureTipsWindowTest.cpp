@@ -26,7 +26,9 @@
 #include "Platform/Profile.h"
 #include "SRC/XmlDocument.h"
 #include "Folivex/ui/controls/HyperLink.h"
+#include "tests/support/MapRecorder.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/WaitDeadline.h"
 #include "tests/support/WindowManager.h"
 #include "tests/support/WindowScreenshot.h"
 
@@ -146,7 +148,56 @@ TEST_F(TipDlgTest, ArrowTipLiesOnTheAnchor) {
     EXPECT_EQ(tip->GetClientSize(), picture.GetSize());
     tip->MoveTo(c.anchor.x + 10, c.anchor.y + 20);
     EXPECT_EQ(tip->GetScreenPosition(), c.expected + wxPoint(10, 20));
+    // Following its window does not bring back a tip put away.
+    tip->Hide();
+    tip->MoveTo(c.anchor.x, c.anchor.y);
+    EXPECT_EQ(tip->GetScreenPosition(), c.expected);
+    EXPECT_FALSE(tip->IsShown());
   }
+}
+
+// The display shows the tip's picture the moment the tip is mapped, before
+// the program handled any event of it (no paint has run): a busy program
+// showed a black box there until its first paint.
+TEST_F(TipDlgTest, ThePictureIsOnTheScreenBeforeTheFirstPaint) {
+  Folivex::Test::MapRecorder recorder;
+  ASSERT_TRUE(recorder.IsListening());
+  tip_->SetTipKind("OpenDB.bmp");
+  tip_->Show("OpenDB.bmp", wxPoint(300, 200));
+  const unsigned long window = Folivex::Test::WindowManager::XWindowOf(tip_);
+  ASSERT_NE(window, 0u);
+  const wxRect area = tip_->GetScreenRect();
+  const auto mapped = [&] {
+    for (const Folivex::Test::MappedWindow& seen : recorder.Mapped())
+      if (seen.id == window) return true;
+    return false;
+  };
+  // Reading the screen sends the program's requests to the display and
+  // waits for them; no event of the program is handled meanwhile. The
+  // screen read after the map was seen shows the tip as mapped.
+  wxImage shown;
+  bool wasMapped = false;
+  ASSERT_TRUE(Folivex::Test::PollUntil([&] {
+    const bool before = wasMapped;
+    wasMapped = mapped();
+    shown = Folivex::Test::CaptureScreenArea(area);
+    return before;
+  })) << "the tip was never mapped";
+  EXPECT_FALSE(tip_->IsCounting()) << "the tip was painted: the check saw nothing";
+  const wxImage picture(wxString::FromUTF8((folder_.Path() / "image" / "tip" / "OpenDB.bmp").string()));
+  ASSERT_EQ(shown.GetSize(), picture.GetSize());
+  int body = 0;
+  int same = 0;
+  for (int y = 0; y < picture.GetHeight(); ++y)
+    for (int x = 0; x < picture.GetWidth(); ++x) {
+      const unsigned char r = picture.GetRed(x, y), g = picture.GetGreen(x, y), b = picture.GetBlue(x, y);
+      if (r == 255 && g == 0 && b == 255) continue;  // outside the tip's shape
+      ++body;
+      if (std::abs(shown.GetRed(x, y) - r) + std::abs(shown.GetGreen(x, y) - g) + std::abs(shown.GetBlue(x, y) - b) < 24)
+        ++same;
+    }
+  EXPECT_GT(same, body * 19 / 20) << same << " of " << body << " pixels as the picture has them; the screen: "
+                                  << Folivex::Test::SaveScreenArea(area, "tip-before-paint.png").string();
 }
 
 // Every shipped tip picture keeps its 我知道了 link wholly on the picture,

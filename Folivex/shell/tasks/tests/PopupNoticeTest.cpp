@@ -7,6 +7,9 @@
 #include "tests/support/EventWait.h"
 
 #include <wx/display.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 namespace {
 
@@ -117,6 +120,45 @@ TEST(PopupNoticeTest, NoLinkWithoutSuccessesAndNothingForUnknownTexts) {
   for (const auto& m : frame.received)
     closes += m.message == WM_POPUP_NOTIFY && m.wParam == kPopupStateChanged;
   EXPECT_EQ(closes, 3);
+}
+
+// The notice's time running out while the pointer rests on it leaves it up,
+// whether its enter has arrived or not; once the pointer has left, the time
+// running out closes it, and the owner hears the close once.
+TEST(PopupNoticeTest, StaysWhileThePointerRestsOnIt) {
+  FrameStandIn frame;
+  CPopupNotice* notice = ShowRtfNoticeWithCounts(500, 2, 0, "4");
+  ASSERT_NE(notice, nullptr);
+  ASSERT_TRUE(Folivex::Test::WaitForPaint(notice));
+  const wxWeakRef<wxWindow> alive(notice);
+  const auto timeUp = [&] {
+    wxTimer stand;
+    wxTimerEvent event(stand);
+    notice->GetEventHandler()->ProcessEvent(event);
+    return Folivex::Test::DispatchQueued();
+  };
+  wxUIActionSimulator mouse;
+  const struct {
+    const char* pointer;
+    wxPoint at;
+    bool stays;
+  } cases[] = {
+      {"on the notice's text", notice->GetScreenRect().GetPosition() + wxPoint(30, 30), true},
+      {"on its link", notice->ClientToScreen(wxPoint(notice->Layout().LinkRect().left + 5, notice->Layout().LinkRect().top + 5)),
+       true},
+      {"away from it", notice->GetScreenRect().GetPosition() - wxPoint(40, 40), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pointer);
+    mouse.MouseMove(c.at);
+    ASSERT_TRUE(Folivex::Test::DispatchInput());
+    ASSERT_TRUE(timeUp());
+    EXPECT_EQ(alive && notice->IsShown(), c.stays);
+  }
+  int closes = 0;
+  for (const auto& m : frame.received)
+    closes += m.message == WM_POPUP_NOTIFY && m.wParam == kPopupStateChanged;
+  EXPECT_EQ(closes, 1);
 }
 
 }  // namespace

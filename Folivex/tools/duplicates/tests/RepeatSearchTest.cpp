@@ -58,14 +58,14 @@ Partition GroupBy(const ToolsDatabase& db, const CRepeatSearch& search, const st
     const std::string one =
         search.FoldMode() ? "RemoveBlank(" + column + "," + std::to_string(search.FoldMode()) + ")" : column;
     key += one;
-    filled += " OR length(" + one + ")>0";
+    filled += " AND length(" + one + ")>0";
   }
   const std::string scope =
       folderIds.empty()
           ? FolIO::LiveRecordsSql()
           : "SELECT LIID FROM FolderNexus WHERE FOID IN(" + folderIds + ")";
   Partition groups;
-  db.Sql().ForEach("SELECT group_concat(LIID) FROM Literature WHERE LIID IN(" + scope + ") AND (0" + filled +
+  db.Sql().ForEach("SELECT group_concat(LIID) FROM Literature WHERE LIID IN(" + scope + ") AND (1" + filled +
                        ") GROUP BY " + key + " HAVING COUNT(*)>1",
                    {}, [&](int, const char* const* values, const int*) {
                      std::set<std::int32_t> group;
@@ -132,25 +132,43 @@ std::vector<RepeatCase> Cases() {
       {"two fields, both empty", {"Title", "Author"},
        {{{{"Title", Variant("")}, {"Author", Null()}}}, {{{"Title", Variant("")}, {"Author", Null()}}}},
        {"", "", "", ""}},
-      {"two fields, one filled: the empty one compared like the other", {"Title", "Author"},
+      {"two fields, one empty in both: nothing to compare it by", {"Title", "Author"},
        {{{{"Title", Variant("")}, {"Author", Variant("Li")}}}, {{{"Title", Variant("")}, {"Author", Variant("Li")}}}},
-       {"01", "01", "01", "01"}},
+       {"", "", "", ""}},
       {"no title, one author, other years", {"Title", "Author"},
        {{{{"Title", Null()}, {"Author", Variant("Li")}, {"PubYear", Variant(2019)}}},
         {{{"Title", Null()}, {"Author", Variant("Li")}, {"PubYear", Variant(2021)}}}},
-       {"01", "01", "01", "01"}},
+       {"", "", "", ""}},
+      {"journal and year: a record without a journal beside one with it, one year", {"Magazine", "PubYear"},
+       {{{{"Magazine", Null()}, {"PubYear", Variant(2020)}}},
+        {{{"Magazine", Variant("中华内科杂志")}, {"PubYear", Variant(2020)}}}},
+       {"", "", "", ""}},
+      {"journal and year: records without a journal, one year (a book among them)", {"Magazine", "PubYear"},
+       {{{{"Magazine", Null()}, {"PubYear", Variant(2020)}, {"Title", Variant("内科学")}}},
+        {{{"Magazine", Variant("")}, {"PubYear", Variant(2020)}, {"Title", Variant("Heart")}}},
+        {{{"Magazine", Variant("中华内科杂志")}, {"PubYear", Variant(2020)}}}},
+       {"", "", "", ""}},
+      {"journal and year, both filled and equal", {"Magazine", "PubYear"},
+       {{{{"Magazine", Null()}, {"PubYear", Variant(2020)}}},
+        {{{"Magazine", Variant("中华内科杂志")}, {"PubYear", Variant(2020)}}},
+        {{{"Magazine", Variant("中华内科杂志")}, {"PubYear", Variant(2020)}}}},
+       {"12", "12", "12", "12"}},
+      {"journal and year: no year in either", {"Magazine", "PubYear"},
+       {{{{"Magazine", Variant("中华内科杂志")}, {"PubYear", Null()}}},
+        {{{"Magazine", Variant("中华内科杂志")}, {"PubYear", Null()}}}},
+       {"", "", "", ""}},
       {"NULL title beside empty title, one author", {"Title", "Author"},
        {{{{"Title", Null()}, {"Author", Variant("Li")}}}, {{{"Title", Variant("")}, {"Author", Variant("Li")}}}},
        {"", "", "", ""}},
       {"a title of symbols only, folded away", {"Title", "Author"},
        {{{{"Title", Variant("..")}, {"Author", Variant("Li")}}}, {{{"Title", Variant("..")}, {"Author", Variant("Li")}}}},
-       {"01", "01", "01", "01"}},
+       {"01", "", "01", ""}},
       {"a title of symbols only and no author", {"Title", "Author"},
        {{{{"Title", Variant("..")}, {"Author", Null()}}}, {{{"Title", Variant("..")}, {"Author", Null()}}}},
-       {"01", "", "01", ""}},
+       {"", "", "", ""}},
       {"a year missing", {"Title", "PubYear"},
        {{{{"Title", Variant("AB")}, {"PubYear", Null()}}}, {{{"Title", Variant("AB")}, {"PubYear", Null()}}}},
-       {"01", "01", "01", "01"}},
+       {"", "", "", ""}},
       {"both fields filled and equal", {"Title", "Author"},
        {{{{"Title", Variant("AB")}, {"Author", Variant("Li")}}}, {{{"Title", Variant("AB")}, {"Author", Variant("Li")}}}},
        {"01", "01", "01", "01"}},
@@ -232,10 +250,32 @@ TEST(RepeatSearchTest, StatementFollowsTheFieldsAndFoldMode) {
   EXPECT_NE(caseOnly.Statement("").find("ORDER BY RemoveBlank(Title,2)"), std::string::npos);
   const CRepeatSearch both({"Title", "Author"}, true, true);
   const std::string statement = both.Statement("7,12,7");
-  EXPECT_NE(statement.find("SELECT LIID,Title,ModifyTime,CreateTime,RemoveBlank(Title,3),RemoveBlank(Author,3) "
-                           "FROM Literature"),
+  EXPECT_NE(statement.find("SELECT LIID,Title,ModifyTime,CreateTime,RemoveBlank(Title,3),RemoveBlank(Author,3),"
+                           "Title,Author FROM Literature"),
             std::string::npos);
   EXPECT_NE(statement.find("WHERE FOID IN( 12,7 ) AND"), std::string::npos) << "ids once, sorted as texts";
+}
+
+TEST(RepeatSearchTest, GroupsCarryTheComparedFieldsAsStored) {
+  ToolsDatabase db;
+  const Ids liids = {db.AddRecord({{"Title", Variant("Heart Failure.")}, {"PubYear", Variant(2020)}}, {1}),
+                     db.AddRecord({{"Title", Variant("heart failure")}, {"PubYear", Variant(2020)}}, {1})};
+  for (const bool fold : {false, true}) {
+    SCOPED_TRACE(fold ? "folded" : "as stored");
+    const std::vector<RepeatGroup> groups = CRepeatSearch({"Title", "PubYear"}, fold, fold).Run(db.Sql(), "");
+    if (!fold) {
+      EXPECT_TRUE(groups.empty());
+      continue;
+    }
+    ASSERT_EQ(groups.size(), 1u);
+    std::map<std::int32_t, std::string> shown;
+    for (const RepeatRecord& record : groups[0]) {
+      ASSERT_EQ(record.Shown.size(), 2u);
+      EXPECT_EQ(record.Shown[1].ToInt32(), 2020);
+      shown[record.LIID] = record.Shown[0].StringValue();
+    }
+    EXPECT_EQ(shown, (std::map<std::int32_t, std::string>{{liids[0], "Heart Failure."}, {liids[1], "heart failure"}}));
+  }
 }
 
 TEST(RepeatSearchTest, RefusesWhatIsNoColumnAndNoIdList) {
@@ -340,8 +380,8 @@ struct LargeCase {
 }  // namespace
 
 // The search's groups on a large library are those of the plain GROUP BY
-// of the folded fields, records whose compared fields are all empty in
-// none of them.
+// of the folded fields, records empty in any compared field in none of
+// them.
 TEST(RepeatSearchTest, ALargeLibraryGroupsLikeGroupBy) {
   ToolsDatabase db;
   const std::int32_t folder = db.AddFolder(1, "文献");
@@ -351,7 +391,7 @@ TEST(RepeatSearchTest, ALargeLibraryGroupsLikeGroupBy) {
       {"journal folded", {"Magazine"}, true},
       {"title folded", {"Title"}, true},
       {"title and year", {"Title", "PubYear"}, false},
-      {"title and journal folded", {"Title", "Magazine"}, true},
+      {"journal and year folded", {"Magazine", "PubYear"}, true},
   };
   for (const LargeCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -360,16 +400,16 @@ TEST(RepeatSearchTest, ALargeLibraryGroupsLikeGroupBy) {
     EXPECT_GT(groups.size(), 10u);
     for (const RepeatGroup& group : groups)
       for (const RepeatRecord& record : group) {
-        const bool allEmpty = std::all_of(record.Values.begin(), record.Values.end(), [&](const Variant& value) {
+        const bool anyEmpty = std::any_of(record.Values.begin(), record.Values.end(), [&](const Variant& value) {
           return value.IsNull() || value.IsEmpty() ||
                  (value.Type() == VT_BSTR && FolIO::RemoveBlank(value.StringValue(), search.FoldMode()).empty());
         });
-        ASSERT_FALSE(allEmpty) << record.LIID;
+        ASSERT_FALSE(anyEmpty) << record.LIID;
       }
   }
   // The automatic removal then deletes all but one record of each of
   // GROUP BY's groups, and no group is left.
-  const CRepeatSearch journals({"Title", "Magazine"}, true, true);
+  const CRepeatSearch journals({"Magazine", "PubYear"}, true, true);
   std::size_t expected = 0;
   for (const auto& group : GroupBy(db, journals, "")) expected += group.size() - 1;
   const CRepeatRemoval removal(journals.Run(db.Sql(), ""));

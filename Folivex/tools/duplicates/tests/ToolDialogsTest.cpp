@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace ToolsTest;
 using Folivex::Test::ModalWatchdog;
 using Folivex::Test::OnModal;
@@ -124,6 +126,22 @@ TEST_F(ToolDialogsTest, FindAndDeleteDuplicates) {
   OnModal<CSearchRepeatResultDlg> result([&](CSearchRepeatResultDlg& dialog) {
     dialog.CallAfter([&] {
       resultRows = dialog.List()->GetItemCount();
+      // The fields the groups agree in are named, each with its values.
+      EXPECT_EQ(dialog.FindWindow(CSearchRepeatResultDlg::kComparedId)->GetLabel().utf8_string(),
+                "比较的字段：“标题、作者、出版年”");
+      std::vector<std::string> headers;
+      for (int column = 0; column < dialog.List()->GetColumnCount(); ++column) {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT);
+        dialog.List()->GetColumn(column, item);
+        headers.push_back(item.GetText().utf8_string());
+      }
+      EXPECT_EQ(headers, (std::vector<std::string>{"", "标题", "作者", "出版年", "修改日期"}));
+      std::set<std::string> authorsAndYears;
+      for (long row = 0; row < resultRows; ++row)
+        authorsAndYears.insert(dialog.List()->GetItemText(row, 2).utf8_string() + " " +
+                               dialog.List()->GetItemText(row, 3).utf8_string());
+      EXPECT_EQ(authorsAndYears, (std::set<std::string>{"王建国; 李明 2021", "Smith J 2019"}));
       EXPECT_EQ(dialog.List()->GetItemText(0, 0).utf8_string(), "第1组");
       EXPECT_TRUE(dialog.List()->IsItemChecked(1)) << "all but the newest of a group start checked";
       EXPECT_FALSE(dialog.List()->IsItemChecked(0));
@@ -154,7 +172,8 @@ TEST_F(ToolDialogsTest, FindAndDeleteDuplicates) {
   dialog.ShowModal();
   ASSERT_FALSE(watchdog.Fired());
   EXPECT_EQ(resultRows, 5);
-  ASSERT_EQ(messages, (std::vector<std::string>{"确实要把选中的3篇文献放入回收站吗？它们的笔记和附件随之放入回收站，"
+  ASSERT_EQ(messages, (std::vector<std::string>{"确实要把选中的3篇文献放入回收站吗？每组文献的“标题、作者、出版年”相同。"
+                                                "它们的笔记和附件随之放入回收站，"
                                                 "它们所在的文件夹和标签转给每组保留的文献。",
                                                 "删除了 3 条重复文献"}));
   EXPECT_EQ(db.InFolder(99), (Ids{heart[0], heart[1], lung[0]})) << "into the recycle bin";
@@ -242,7 +261,7 @@ TEST_F(ToolDialogsTest, GroupsComeInWhileTheSearchRuns) {
   const auto group = [](std::int32_t first, int size) {
     RepeatGroup records;
     for (int i = 0; i < size; ++i)
-      records.push_back({first + i, 45000.0 + i, 45000.0 + i, "Record " + std::to_string(first + i), {}});
+      records.push_back({first + i, 45000.0 + i, 45000.0 + i, "Record " + std::to_string(first + i), {}, {}});
     return records;
   };
   int stops = 0;

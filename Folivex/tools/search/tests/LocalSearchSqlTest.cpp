@@ -195,22 +195,32 @@ TEST_F(LocalSearchSqlTest, ConditionListKeepsEveryRowAsTyped) {
 
 TEST_F(LocalSearchSqlTest, ExpressionsThatWriteOrHoldTwoStatementsAreRefused) {
   const std::string before = Sql().Scalar("SELECT count(*) FROM Literature");
-  // Refused before they run (they leave their parentheses) or by the
-  // read-only statement: the same message either way.
-  for (const char* expression : {"1); DELETE FROM Literature; --", "1) UNION SELECT 1; UPDATE Literature SET Title='x'",
-                                 "Title=?", "1); ATTACH DATABASE 'x.db' AS x; --", "1; DELETE FROM Literature",
-                                 "1; ATTACH DATABASE 'x.db' AS x"}) {
-    SCOPED_TRACE(expression);
+  // Refused before they run (they leave their parentheses, said where) or
+  // by the read-only statement.
+  const std::string stray = "检索表达式有误：第2个字符的“)”前面没有对应的“(”，表达式在这里就结束了";
+  const struct {
+    const char* expression;
+    std::string message;
+  } cases[] = {
+      {"1); DELETE FROM Literature; --", stray},
+      {"1) UNION SELECT 1; UPDATE Literature SET Title='x'", stray},
+      {"Title=?", kMsgExpressionRefused},
+      {"1); ATTACH DATABASE 'x.db' AS x; --", stray},
+      {"1; DELETE FROM Literature", kMsgExpressionRefused},
+      {"1; ATTACH DATABASE 'x.db' AS x", kMsgExpressionRefused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
     LocalSearchValues values;
     values.ExpressionMode = true;
-    values.Expression = expression;
+    values.Expression = c.expression;
     std::string message;
     try {
       Run(values, &message);
     } catch (const LocalSearchRefused& refused) {
       message = refused.what();
     }
-    EXPECT_EQ(message, kMsgExpressionRefused);
+    EXPECT_EQ(message, c.message);
   }
   EXPECT_EQ(Sql().Scalar("SELECT count(*) FROM Literature"), before);
   LocalSearchValues broken;
@@ -265,12 +275,18 @@ TEST_F(LocalSearchSqlTest, AnExpressionCannotLeaveItsParentheses) {
   // included) if it left the parentheses around it.
   LocalSearchValues scoped;
   scoped.ExpressionMode = true;
-  for (const char* expression : {"1) OR (1=1", "1)) OR ((1=1", "1) OR 1=1 --", "1) OR (Title=')'"}) {
-    SCOPED_TRACE(expression);
-    scoped.Expression = expression;
+  // The user reads where the expression ends, counted in characters.
+  const struct {
+    const char* expression;
+    int at;
+  } leaving[] = {{"1) OR (1=1", 2}, {"1)) OR ((1=1", 2}, {"1) OR 1=1 --", 2}, {"1) OR (Title=')'", 2},
+                 {"(Title='癌')) OR (1=1", 12}, {"标题='癌')", 7}};
+  for (const auto& c : leaving) {
+    SCOPED_TRACE(c.expression);
+    scoped.Expression = c.expression;
     std::string message;
     EXPECT_EQ(Run(scoped, &message), Ids{});
-    EXPECT_EQ(message, kMsgExpressionRefused);
+    EXPECT_EQ(message, "检索表达式有误：第" + std::to_string(c.at) + "个字符的“)”前面没有对应的“(”，表达式在这里就结束了");
   }
   // Those that stop inside a parenthesis, a literal or a comment would take
   // the conditions after them along: they are incomplete and say so.

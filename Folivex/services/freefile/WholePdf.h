@@ -1,0 +1,20 @@
+#pragma once
+// Whether downloaded bytes are a whole PDF file: a full text kept from a
+// cut reply opens as a blank or half document long after the download
+// said it succeeded.
+
+#include <string>
+#include <string_view>
+
+enum class PdfCheck {
+  kWhole,
+  // Not a PDF at all (a login page, an empty body).
+  kNotPdf,
+  // The header of a PDF, but no end of file near its end, or a body the
+  // PDF reader cannot open: cut off, or damaged.
+  kBroken,
+};
+
+PdfCheck CheckPdfBytes(std::string_view bytes);
+// The file's bytes checked as above; a file that cannot be read is kNotPdf.
+PdfCheck CheckPdfFile(const std::string& path);

@@ -1,0 +1,56 @@
+#include "rss/XmlFault.h"
+
+#include <libxml/globals.h>
+#include <libxml/xmlerror.h>
+
+#include "SRC/TraceLog.h"
+
+XmlFirstError::XmlFirstError() : previousContext_(xmlStructuredErrorContext), previous_(xmlStructuredError)
+{
+    xmlSetStructuredErrorFunc(this, &XmlFirstError::Note);
+}
+
+XmlFirstError::~XmlFirstError()
+{
+    xmlSetStructuredErrorFunc(previousContext_, previous_);
+}
+
+void XmlFirstError::Note(void* self, struct _xmlError* error)
+{
+    auto* kept = static_cast<XmlFirstError*>(self);
+    if (kept->fault_ || !error || error->level < XML_ERR_ERROR)
+        return;
+    XmlFault fault{error->code, error->line, error->message ? error->message : ""};
+    while (!fault.message.empty() && (fault.message.back() == '\n' || fault.message.back() == ' '))
+        fault.message.pop_back();
+    kept->fault_ = std::move(fault);
+}
+
+std::string XmlFaultText(const std::string& what, const std::optional<XmlFault>& fault)
+{
+    if (!fault || fault->code == XML_ERR_OK)
+        return what + "不是格式正确的XML文档";
+    TRACE_LOG(TraceLevel::Warning, "XML parser: line %d, code %d: %s", fault->line, fault->code,
+              fault->message.c_str());
+    const std::string line = "第" + std::to_string(fault->line) + "行";
+    // The input ended inside an element: a reply cut short, or a web page
+    // that was never one document.
+    if (fault->code == XML_ERR_TAG_NOT_FINISHED || fault->message.starts_with("Premature end"))
+        return what + "的内容不完整，在" + line + "中断";
+    switch (fault->code) {
+    case XML_ERR_INVALID_ENCODING:
+        return what + "的内容不是它声明的字符集的文本（" + line + "）";
+    case XML_ERR_INVALID_CHAR:
+        // The parser names bytes that are no text of the charset thus.
+        if (fault->message.find("not proper UTF-8") != std::string::npos ||
+            fault->message.find("encoding") != std::string::npos)
+            return what + "的内容不是它声明的字符集的文本（" + line + "）";
+        break;
+    case XML_ERR_UNKNOWN_ENCODING:
+    case XML_ERR_UNSUPPORTED_ENCODING:
+        return what + "声明的字符集这里不支持";
+    default:
+        break;
+    }
+    return what + "不是格式正确的XML文档（" + line + "）";
+}

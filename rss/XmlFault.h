@@ -1,0 +1,38 @@
+#pragma once
+// What the user reads when the XML parser refused a document: a Chinese
+// class of the fault (cut off, not the charset it claims, a charset not
+// supported here, not well-formed XML) with the line where the parser
+// stopped. The parser's own English words go to the trace log only.
+
+#include <optional>
+#include <string>
+
+struct XmlFault {
+    int code = 0;
+    int line = 0;
+    std::string message; // the parser's English
+};
+
+// Keeps the first error the parser reports on this thread while it lives.
+// The parser's last error is often only where it gave up: a tag left open
+// at the end after the real fault, a mismatched end tag, earlier.
+class XmlFirstError {
+public:
+    XmlFirstError();
+    ~XmlFirstError();
+    XmlFirstError(const XmlFirstError&) = delete;
+    XmlFirstError& operator=(const XmlFirstError&) = delete;
+
+    const std::optional<XmlFault>& Fault() const { return fault_; }
+
+private:
+    static void Note(void* self, struct _xmlError* error);
+
+    void* previousContext_;
+    void (*previous_)(void*, struct _xmlError*);
+    std::optional<XmlFault> fault_;
+};
+
+// `what` names the document as the sentence's subject ("订阅源",
+// "OPML文件“…”").
+std::string XmlFaultText(const std::string& what, const std::optional<XmlFault>& fault);
