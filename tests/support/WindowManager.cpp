@@ -102,7 +102,43 @@ WindowManager::WindowManager() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  // The check window comes early in the manager's start; a window mapped
+  // before the start has ended is managed but never given the keyboard. A
+  // window of our own given the keyboard says the manager runs.
+  if (!FocusesNewWindows(limit)) {
+    error_ = "openbox took the screen but never gave a new window the keyboard";
+    return;
+  }
   running_ = true;
+}
+
+bool WindowManager::FocusesNewWindows(std::chrono::steady_clock::time_point limit) const {
+  const Display display;
+  if (!display.get()) return false;
+  ::Display* x = display.get();
+  while (std::chrono::steady_clock::now() < limit) {
+    const ::Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 16, 16, 0, 0, 0);
+    XStoreName(x, probe, "window manager probe");
+    XMapWindow(x, probe);
+    XSync(x, False);
+    // A window mapped during the start stays without the keyboard: a new
+    // one is tried after a while.
+    const auto retry = std::min(limit, std::chrono::steady_clock::now() + std::chrono::seconds(1));
+    bool focused = false;
+    while (!focused && std::chrono::steady_clock::now() < retry) {
+      const std::vector<unsigned long> active = display.RootWindows("_NET_ACTIVE_WINDOW");
+      focused = !active.empty() && active.front() == probe;
+      if (!focused) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XDestroyWindow(x, probe);
+    XSync(x, False);
+    // Gone from the manager's list before a test counts its windows.
+    while (std::ranges::count(display.RootWindows("_NET_CLIENT_LIST_STACKING"), probe) != 0 &&
+           std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (focused) return true;
+  }
+  return false;
 }
 
 WindowManager::~WindowManager() {
@@ -119,6 +155,32 @@ bool WindowManager::ManagerPresent() const {
   // a manager that ended may leave the name of its window behind.
   const std::vector<unsigned long> check = display.RootWindows("_NET_SUPPORTING_WM_CHECK");
   return !check.empty() && display.Windows(check.front(), "_NET_SUPPORTING_WM_CHECK") == check;
+}
+
+std::string WindowManager::Active() const {
+  const Display display;
+  if (!display.get()) return "no connection to the display";
+  const std::vector<unsigned long> active = display.RootWindows("_NET_ACTIVE_WINDOW");
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display.get(), &focus, &revert);
+  std::string said = active.empty() || active.front() == 0 ? "no window active" : "window " + std::to_string(active.front()) + " active";
+  if (!active.empty() && active.front() != 0) {
+    char* name = nullptr;
+    if (XFetchName(display.get(), active.front(), &name) && name) said += " (\"" + std::string(name) + "\")";
+    if (name) XFree(name);
+    XClassHint hint{};
+    if (XGetClassHint(display.get(), active.front(), &hint)) {
+      said += std::string(" of class ") + (hint.res_class ? hint.res_class : "") + "/" + (hint.res_name ? hint.res_name : "");
+      if (hint.res_name) XFree(hint.res_name);
+      if (hint.res_class) XFree(hint.res_class);
+    }
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display.get(), active.front(), &attributes))
+      said += " " + std::to_string(attributes.width) + "x" + std::to_string(attributes.height) +
+              (attributes.map_state == IsViewable ? " shown" : " not shown");
+  }
+  return said + ", the keyboard with window " + std::to_string(focus);
 }
 
 std::vector<unsigned long> WindowManager::Stacking() const {

@@ -11,6 +11,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ class WindowManager {
   // The managed windows from bottom to top, as the manager keeps them in
   // _NET_CLIENT_LIST_STACKING.
   std::vector<unsigned long> Stacking() const;
+  // Which window the manager has made active and which holds the keyboard,
+  // for a failure's message.
+  std::string Active() const;
   // True when both windows are managed and `upper` is stacked above `lower`.
   bool IsAbove(wxWindow* upper, wxWindow* lower) const;
 
@@ -56,6 +60,8 @@ class WindowManager {
 
  private:
   bool ManagerPresent() const;
+  // Whether a window mapped now is given the keyboard before `limit`.
+  bool FocusesNewWindows(std::chrono::steady_clock::time_point limit) const;
 
   pid_t pid_ = -1;
   bool running_ = false;

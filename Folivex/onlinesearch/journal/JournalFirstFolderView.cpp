@@ -105,11 +105,14 @@ std::filesystem::path CJournalFirstFolderView::UserConfigPath() const {
 void CJournalFirstFolderView::StartWorker(DownloadStopFlag stop, std::function<Reply()> work,
                                           std::function<void(Reply)> done) {
   stops_.push_back(std::move(stop));
-  workers_.emplace_back([alive = alive_, work = std::move(work), done = std::move(done)]() mutable {
+  ++outstanding_;
+  workers_.emplace_back([this, alive = alive_, work = std::move(work), done = std::move(done)]() mutable {
     Reply reply = work();
     if (!*alive || !wxTheApp) return;
-    wxTheApp->CallAfter([alive, done = std::move(done), reply = std::move(reply)]() mutable {
-      if (*alive) done(std::move(reply));
+    wxTheApp->CallAfter([this, alive, done = std::move(done), reply = std::move(reply)]() mutable {
+      if (!*alive) return;
+      --outstanding_;
+      done(std::move(reply));
     });
   });
 }

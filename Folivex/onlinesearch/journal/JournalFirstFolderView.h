@@ -82,6 +82,8 @@ class CJournalFirstFolderView : public wxTreeCtrl {
   // Bookmarks the journal or removes its bookmark, and shows it: what a
   // click on its mark does.
   void ToggleBookmark(const wxTreeItemId& item);
+  // Requests whose replies have not been handled yet (shown or dropped).
+  int RepliesOutstanding() const { return outstanding_; }
 
  private:
 
@@ -142,5 +144,6 @@ class CJournalFirstFolderView : public wxTreeCtrl {
   std::shared_ptr<std::atomic<bool>> alive_;
   std::vector<DownloadStopFlag> stops_;
   std::vector<std::thread> workers_;
+  int outstanding_ = 0;
   Platform::MessageWindow messages_;
 };

@@ -353,10 +353,9 @@ TEST_F(JournalPages, EachJournalIsFetchedOnceAndTheLastClickWins) {
   ASSERT_TRUE(DispatchUntil([&] { return service->DetailRequests(21) == 1; }));
   journalTree->ShowJournal(12);
   EXPECT_EQ(DateText(), "发布日期：2026-12-13");
-  // Time for the slow answer to come and be dropped: no event tells of an
-  // answer the page drops, and a stretched machine can only let a wrongly
-  // shown one go unseen here, never fail a sound program.
-  Folivex::Test::DispatchFor(2500ms);
+  // The slow answer comes and is dropped.
+  ASSERT_TRUE(DispatchUntil([&] { return journalTree->RepliesOutstanding() == 0; }))
+      << journalTree->RepliesOutstanding() << " replies outstanding";
   EXPECT_EQ(DateText(), "发布日期：2026-12-13");
   EXPECT_EQ(service->DetailRequests(12), 1);
 }

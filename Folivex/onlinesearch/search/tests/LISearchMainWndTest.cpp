@@ -295,6 +295,7 @@ TEST_F(LISearchMainWndTest, AFailedDownloadSaysSo) {
 TEST_F(LISearchMainWndTest, ADatabaseSwitchClosesTheResultTabsAndRebindsTheTasks) {
   Search(page_->GetSearchPage(1), "a");
   Search(page_->GetSearchPage(2), "b", "slow");
+  ASSERT_NE(wxWindow::FindWindowByName("Records", page_->GetSearchPage(2)), nullptr);
   Search(page_->GetUpdatePage(2), "c");
   page_->OnActivatePage(61);
   EXPECT_EQ(page_->GetShownPage(), page_->GetUpdatePage(2));
@@ -308,11 +309,10 @@ TEST_F(LISearchMainWndTest, ADatabaseSwitchClosesTheResultTabsAndRebindsTheTasks
   CComPtr<IUserTable> bound;
   TaskOf(dynamic_cast<CPluginContainView*>(page_->GetSearchPage(2)->GetView(0)))->GetDatabase(&bound);
   EXPECT_EQ(bound, other);
-  // The slow search's late answer (the test plug-in's worker posts it 300 ms
-  // after the search) finds no tab and does nothing. No event tells of an
-  // answer that is not handled: a stretched machine can only let a faulty
-  // answer go unseen here, never fail a sound program.
-  Folivex::Test::DispatchFor(std::chrono::milliseconds(1400));
+  // The slow search's late answer (the test plug-in's worker posts it to its
+  // result window 300 ms after the search) has nowhere to go: the result
+  // window went with its tab.
+  EXPECT_EQ(wxWindow::FindWindowByName("Records", page_->GetSearchPage(2)), nullptr);
   EXPECT_FALSE(page_->GetSearchPage(2)->TimerRunning());
 }
 

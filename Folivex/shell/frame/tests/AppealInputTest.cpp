@@ -117,21 +117,20 @@ class AppealInputTest : public LibraryViewsTest::LibraryViewsFixture {
   // dialog it opens has closed.
   void ClickHandInput() {
     const int before = opened;
-    // A click lands only once the button is live: the window manager has
-    // placed and activated the frame and an idle pass has enabled the
-    // command (a greyed button swallows the click).
-    ASSERT_TRUE(Folivex::Test::WaitFor(
-        [&] { return mainFrame->IsActive() && mainFrame->GetRibbon()->IsCommandEnabled(CommandIds::kAppealByHand); },
-        "手工填写 enabled in the active frame"));
-    for (int attempt = 0; attempt < 3 && opened == before; ++attempt) {
-      const wxRect button = mainFrame->GetRibbon()->GetCommandScreenRect(CommandIds::kAppealByHand);
-      ASSERT_FALSE(button.IsEmpty()) << "手工填写 is not on the screen";
-      wxUIActionSimulator mouse;
-      mouse.MouseMove(button.GetPosition() + wxPoint(button.width / 2, button.height / 3));
-      EXPECT_TRUE(Folivex::Test::DispatchInput());
-      mouse.MouseClick();
-      Folivex::Test::DispatchUntil([&] { return opened > before; });
-    }
+    // A greyed button swallows the click: an idle pass enables the command
+    // first. The frame need not be active: the manager leaves it without the
+    // keyboard when a box and its dialog close at once, and the click then
+    // activates it and goes on to the button, as a user's does.
+    CRibbonBar* ribbon = mainFrame->GetRibbon();
+    ASSERT_TRUE(Folivex::Test::WaitFor([&] { return ribbon->IsCommandEnabled(CommandIds::kAppealByHand); },
+                                       "手工填写 enabled"));
+    ASSERT_TRUE(Folivex::Test::ClickOnWindow(
+        ribbon,
+        [&] {
+          const wxRect button = ribbon->GetCommandScreenRect(CommandIds::kAppealByHand);
+          return button.IsEmpty() ? wxDefaultPosition : button.GetPosition() + wxPoint(button.width / 2, button.height / 3);
+        },
+        "手工填写", 1, [&] { return opened > before; }));
     ASSERT_GT(opened, before) << "手工填写 opened nothing";
     ASSERT_TRUE(DispatchUntil([&] { return !dialogOpen; }));
   }
