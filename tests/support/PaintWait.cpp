@@ -44,8 +44,14 @@ bool UnderPointer(wxWindow* window) {
 
 std::string WidgetUnderPointer() {
   GtkWidget* pointed = PointedWidget();
-  return pointed ? std::string("the pointer over a ") + G_OBJECT_TYPE_NAME(pointed)
-                 : "the pointer over no window of the program";
+  if (!pointed) return "the pointer over no window of the program";
+  std::string said = std::string("the pointer over a ") + G_OBJECT_TYPE_NAME(pointed);
+  GtkWidget* top = gtk_widget_get_toplevel(pointed);
+  if (GTK_IS_WINDOW(top)) {
+    const char* title = gtk_window_get_title(GTK_WINDOW(top));
+    said += std::string(" in the window \"") + (title ? title : "") + "\"";
+  }
+  return said;
 }
 
 // The mouse presses the program hands to its windows while it lives, and

@@ -146,6 +146,12 @@ WindowManager::~WindowManager() {
   kill(pid_, SIGTERM);
   int status = 0;
   waitpid(pid_, &status, 0);
+  // The display server drops the ended manager's windows when it gets to
+  // its closed connection: until then the next test's manager would find
+  // this one's check window, take it for a running manager and start none.
+  const auto limit = std::chrono::steady_clock::now() + WaitDeadline();
+  while (ManagerPresent() && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 bool WindowManager::ManagerPresent() const {

@@ -945,7 +945,12 @@ TEST_F(LibraryResultsTest, TheFirstWindowStandsInsideTheWorkArea) {
                       32, GDK_PROP_MODE_REPLACE, reinterpret_cast<const guchar*>(strut), 12);
   gdk_window_show(panel.get());
   ASSERT_TRUE(WaitFor([&] { return wxDisplay(0u).GetClientArea().GetBottom() == workBottom - 1; },
-                      "the work area to end above the panel"));
+                      "the work area to end above the panel", [&] {
+                        const wxRect area = wxDisplay(0u).GetClientArea();
+                        return "a work area from row " + std::to_string(area.GetTop()) + " to " +
+                               std::to_string(area.GetBottom()) + ", the panel " +
+                               (gdk_window_is_viewable(panel.get()) ? "shown" : "not shown");
+                      }));
 
   CMainFrame* frame = Start();
   ASSERT_TRUE(frame) << "the start failed";
