@@ -590,10 +590,7 @@ TEST_F(LibraryResultsTest, AltF4OverAChangedRecordMayBeCancelled) {
 
 // The labels are renamed in place: the edit icon and F2 open an edit over
 // the label that takes the typed name; Enter keeps it.
-// Disabled: in whole-suite runs the keys typed into the label's edit did not
-// reach it (the X focus and the toolkit's focus were on the edit), also in a
-// test process of its own; run it by hand with --gtest_also_run_disabled_tests.
-TEST_F(LibraryResultsTest, DISABLED_ClassLabelsAreRenamedInPlace) {
+TEST_F(LibraryResultsTest, ClassLabelsAreRenamedInPlace) {
   ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
   CMainFrame* frame = Start();
   ASSERT_TRUE(frame) << "the start failed";

@@ -28,9 +28,11 @@
 #include "Folivex/recordview/notes/RichEditCtrlEx.h"
 #include "Folivex/recordview/pane/LowRightTabsView.h"
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
+#include "Folivex/shell/frame/tests/FrameTreeShown.h"
 #include "Folivex/shell/frame/tests/LiteraturePageSteps.h"
 #include "Folivex/ui/CommandIds.h"
 #include "Folivex/ui/MessageBox.h"
+#include "SRC/PageScript.h"
 #include "tests/support/FileChooserUser.h"
 #include "tests/support/FindDescendant.h"
 
@@ -94,6 +96,12 @@ class NoteLeaveTest : public Folivex::Test::AppStartFixture {
   CMainFrame* StartWithChangedNote(bool diskFull) {
     CMainFrame* frame = Start();
     if (!frame) return nullptr;
+    // The tree's start-up selection reloads the list after its timer: a
+    // late one would put the first row's record back over a new one.
+    if (!Folivex::Test::FrameTreeShown(frame)) {
+      ADD_FAILURE() << "the folder tree never showed its first folder";
+      return nullptr;
+    }
     CLIFolderView* tree = Folivex::Test::FolderTree(frame);
     const FolderNodeData* target = tree ? tree->GetSelectedNodeData() : nullptr;
     EXPECT_TRUE(target && target->kind == kFolderNode) << "no folder selected at the start";
@@ -281,7 +289,12 @@ TEST_F(NoteLeaveTest, NewAsksForTheChangedNoteFirst) {
     ExpectOneQuestion(c, boxes);
     if (c.leaves) {
       EXPECT_TRUE(WaitFor([&] { return editor->GetCurrentRecord() && editor->GetCurrentRecordId() == 0; },
-                          "the new record in the editor"));
+                          "the new record in the editor", [&] {
+                            return std::string(editor->GetCurrentRecord() ? "a record" : "no record") +
+                                   " in the editor, id " + std::to_string(editor->GetCurrentRecordId()) +
+                                   (editor->IsModified() ? ", changed" : "") +
+                                   (PageScriptAwaited() ? ", a page script awaited" : "");
+                          }));
       EXPECT_FALSE(pane_->IsModified());
     } else {
       EXPECT_EQ(editor->GetCurrentRecordId(), liid_);
