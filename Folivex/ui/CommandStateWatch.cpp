@@ -12,7 +12,11 @@ CommandStateWatch::~CommandStateWatch() { wxEvtHandler::RemoveFilter(this); }
 bool CommandStateWatch::IsQuiet(wxEventType type) {
   return type == wxEVT_IDLE || type == wxEVT_UPDATE_UI || type == wxEVT_PAINT || type == wxEVT_ERASE_BACKGROUND ||
          type == wxEVT_NC_PAINT || type == wxEVT_MOTION || type == wxEVT_ENTER_WINDOW ||
-         type == wxEVT_LEAVE_WINDOW || type == wxEVT_SET_CURSOR;
+         type == wxEVT_LEAVE_WINDOW || type == wxEVT_SET_CURSOR ||
+         // Where a window stands is no command's concern. A window that
+         // follows another (a tip beside the frame) moves with each of its
+         // moves, which must not make every state be asked again.
+         type == wxEVT_MOVE || type == wxEVT_MOVING || type == wxEVT_MOVE_START || type == wxEVT_MOVE_END;
 }
 
 int CommandStateWatch::FilterEvent(wxEvent& event) {

@@ -3,7 +3,8 @@
 // command's state depends on starts a new state generation
 // (CommandRouting::StatesChanged). The events that change nothing a state
 // depends on are let through without a count: idle time, painting, the
-// update pass's own questions and the pointer's moves over a window. So a
+// update pass's own questions, the pointer's moves over a window and a
+// window's moves. So a
 // program nobody touches keeps its states, and its update pass asks
 // nothing; the first key, click, focus change, posted call, thread report
 // or timer after that makes the states be asked again.

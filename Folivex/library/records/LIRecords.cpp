@@ -333,6 +333,7 @@ void CLIRecords::Reset(bool keepRows)
     StopWorker();
     std::lock_guard guard(lock_);
     ++generation_;
+    ++rowChanges_;
     if (!keepRows) {
         loaded_.clear();
         loadedSorted_ = true;
@@ -481,6 +482,8 @@ void CLIRecords::ReleaseMemoryLocked()
 
 void CLIRecords::AnnounceCountsLocked()
 {
+    // Every change of rows is announced.
+    ++rowChanges_;
     const HWND panel = GetRegisteredWindow(WindowNumbers::LiteratureDlg);
     for (int category = 0; category < kCategoryCount; ++category)
         PostMessage(panel, WM_CATEGORY_COUNT, static_cast<WPARAM>(category),
@@ -633,6 +636,7 @@ bool CLIRecords::MergeBatch(LoadJob& job, std::vector<LiteratureRow*>& batch)
         loaded_.push_back(row);
         AppendByFlags(lists_, row);
     }
+    ++rowChanges_;
     batch.clear();
     PostMessage(listWindow_, WM_LIST_COUNT_CHANGED, generation_, 0);
     return true;
@@ -816,6 +820,7 @@ bool CLIRecords::FlushSearchMatches(LoadJob& job, std::vector<LiteratureRow*>& m
         return true;
     for (LiteratureRow* row : matches)
         AppendByFlags(searchLists_, row);
+    ++rowChanges_;
     matches.clear();
     PostMessage(listWindow_, WM_LIST_COUNT_CHANGED, generation_, 0);
     return true;
@@ -977,10 +982,17 @@ CLIRecords::SelectionMarks CLIRecords::FindSelectionMarks(const std::function<in
     };
     std::lock_guard guard(lock_);
     if (!next) {
-        if (current_)
-            for (const LiteratureRow* row : current_->rows)
-                if (note(*row))
-                    break;
+        if (!current_)
+            return marks;
+        const WholeListMarks key{current_, current_->rows.size(), rowChanges_, {}};
+        if (wholeListMarks_ && wholeListMarks_->list == key.list && wholeListMarks_->rows == key.rows &&
+            wholeListMarks_->changes == key.changes)
+            return wholeListMarks_->marks;
+        for (const LiteratureRow* row : current_->rows)
+            if (note(*row))
+                break;
+        wholeListMarks_ = key;
+        wholeListMarks_->marks = marks;
         return marks;
     }
     for (int index = next(-1); index >= 0; index = next(index))
@@ -1052,6 +1064,7 @@ void CLIRecords::SortCurrentList(std::span<const RowSortKey> keys)
     current_->sortField = keys.front().fieldId;
     current_->ascending = keys.front().ascending;
     SortRows(current_->rows, keys);
+    ++rowChanges_;
 }
 
 void CLIRecords::SortBy(int fieldId, bool ascending)

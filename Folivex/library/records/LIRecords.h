@@ -172,7 +172,9 @@ public:
     // The marks of the rows that `next` walks (next(-1) first, then
     // next(row) until it gives -1; every row of the current list when
     // `next` is empty). One walk under one lock, titles read in place; it
-    // ends as soon as every mark is known.
+    // ends as soon as every mark is known. The marks of the whole list are
+    // kept until its rows change, so a state asked after every key with
+    // every row selected walks nothing.
     SelectionMarks FindSelectionMarks(const std::function<int(int row)>& next) const;
     bool SelectionContains(std::span<const int> rows, std::int32_t liid) const;
     // The field as the list shows it (FormatFieldText), from the database
@@ -340,6 +342,16 @@ private:
     SearchPattern search_;
     std::string favouriteIds_;
     std::uint64_t generation_ = 0;
+    // Moves on with every change of the rows of any list: a new row, one
+    // gone, a field written, an order, a load's or a search's end.
+    std::uint64_t rowChanges_ = 0;
+    struct WholeListMarks {
+        const CategoryList* list = nullptr;
+        std::size_t rows = 0;
+        std::uint64_t changes = 0;
+        SelectionMarks marks;
+    };
+    mutable std::optional<WholeListMarks> wholeListMarks_;
     HWND listWindow_;
     HWND notifyWindow_;
 

@@ -66,7 +66,9 @@ wxMenu* CLIReportWnd::BuildRecordMenu(bool recycleBin) {
   AddItem(*menu, kCut, Text("剪切(&X)"));
   AddItem(*menu, kPaste, Text("粘贴(&V)"));
   AddItem(*menu, kDelete, Text("删除(&D)"));
-  AddItem(*menu, kDeleteFromAllFolders, Text("从所有文件夹删除\tCtrl+DEL"));
+  // The list takes Ctrl+Delete itself; a key beside the item would be drawn
+  // with the toolkit's English key names.
+  AddItem(*menu, kDeleteFromAllFolders, Text("从所有文件夹删除"));
   menu->AppendSeparator();
   AddItem(*menu, kPdfUpdate, Text("PDF智能更新"));
   auto* update = new wxMenu;

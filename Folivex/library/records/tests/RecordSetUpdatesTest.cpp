@@ -103,6 +103,36 @@ TEST_F(RecordSetUpdates, FavouritesChangeFoldersAndMarks)
     EXPECT_FALSE(records->AnyFavourite(AllRows(), true));
 }
 
+// The marks of a whole list (every row selected) are kept between questions
+// and follow every change of its rows: a favourite, a title written, a row
+// gone or added, an order.
+TEST_F(RecordSetUpdates, TheWholeListsMarksFollowEveryChangeOfItsRows)
+{
+    const std::int32_t below = AddFolder(5, "常看");
+    LoadFolderWith({{{"Title", Variant("肝癌的治疗")}}, {{"Title", Variant("胃癌的诊断")}}});
+    const auto marks = [&] { return records->FindSelectionMarks({}); };
+    const auto expect = [&](bool favourite, bool notFavourite, bool latin, bool firstLatin, const char* after) {
+        for (int asked = 0; asked < 2; ++asked) {
+            const CLIRecords::SelectionMarks m = marks();
+            EXPECT_EQ(m.anyFavourite, favourite) << after;
+            EXPECT_EQ(m.anyNotFavourite, notFavourite) << after;
+            EXPECT_EQ(m.anyLatinTitle, latin) << after;
+            EXPECT_EQ(m.firstLatinTitle, firstLatin) << after;
+        }
+    };
+    expect(false, true, false, false, "the load");
+    records->SetFavourite(AllRows(), below, true);
+    expect(true, false, false, false, "both made favourites");
+    records->UpdateField(std::vector<int>{1}, 7, "Gastric cancer", false);
+    expect(true, false, true, false, "the second title written in English");
+    records->SortBy(7, true);
+    expect(true, false, true, true, "sorted by title: the English one first");
+    records->RemoveRows(std::vector<int>{0});
+    expect(true, false, false, false, "the English one gone");
+    records->AddRecord(AddRecord(2, {{"Title", Variant("Liver")}}));
+    expect(true, true, true, false, "an English record added");
+}
+
 TEST_F(RecordSetUpdates, FieldsAreWrittenWithTheirQuotesAndTheNoteLinkIsNot)
 {
     const Ids ids = LoadFolderWith({{{"Note", Variant("笔记")}}, {}});

@@ -38,6 +38,7 @@
 #include "tests/support/WebViewScript.h"
 #include "tests/support/WordAddinStandIn.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
@@ -626,7 +627,7 @@ TEST_F(ListCommandsTest, AChineseTitlePrintsIntactToAFile) {
 namespace {
 
 struct ShownItem {
-  std::string label;  // without the mnemonic
+  std::string label;  // without the mnemonic, with a key drawn beside it in []
   bool enabled;
 };
 
@@ -640,6 +641,10 @@ std::vector<ShownItem> ItemsOfTheOpenMenu() {
     if (GTK_IS_SEPARATOR_MENU_ITEM(widget) || !GTK_IS_MENU_ITEM(widget) || !gtk_widget_get_visible(widget)) continue;
     std::string label = gtk_menu_item_get_label(GTK_MENU_ITEM(widget));
     label.erase(std::remove(label.begin(), label.end(), '_'), label.end());
+    // A key drawn beside the label, in the toolkit's (English) key names.
+    if (GtkWidget* text = gtk_bin_get_child(GTK_BIN(widget));
+        text && GTK_IS_ACCEL_LABEL(text) && gtk_accel_label_get_accel_width(GTK_ACCEL_LABEL(text)) > 0)
+      label += " [key]";
     items.push_back({label, gtk_widget_get_sensitive(widget) != FALSE});
   }
   g_list_free(children);
@@ -652,12 +657,24 @@ std::vector<ShownItem> ItemsOfTheOpenMenu() {
 TEST_F(ListCommandsTest, ContextMenuOfAFolder) {
   AddRecords(folderA, 5);
   ShowFolder(folderA);
-  const auto open = [&] {
+  // Read once the menu is up: its opening is announced to the list, and the
+  // items are read after that, inside the menu's own loop.
+  struct MenuReader {
     std::vector<ShownItem> shown;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { shown = ItemsOfTheOpenMenu(); });
-    timer.StartOnce(500);
+    bool asked = false;
+    void OnOpen(wxMenuEvent& event) {
+      event.Skip();
+      if (asked) return;
+      asked = true;
+      wxTheApp->CallAfter([this] { shown = ItemsOfTheOpenMenu(); });
+    }
+  };
+  const auto open = [&] {
+    MenuReader reader;
+    list->Bind(wxEVT_MENU_OPEN, &MenuReader::OnOpen, &reader);
     list->OnListRClick(wxPoint(20, 30));
+    list->Unbind(wxEVT_MENU_OPEN, &MenuReader::OnOpen, &reader);
+    const std::vector<ShownItem>& shown = reader.shown;
     std::map<std::string, bool> states;
     std::vector<std::string> labels;
     for (const auto& item : shown) {

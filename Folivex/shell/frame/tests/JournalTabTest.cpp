@@ -4,6 +4,9 @@
 // and asks the journal service for nothing it has.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 #include <wx/listbox.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
@@ -159,17 +162,25 @@ TEST_F(JournalTabTest, SavedArticlesAreListedAndCountedInTheLibrarysFolder) {
   Folivex::Test::EvaluateInView(view, "document.querySelectorAll('input.jl-check')[0].click();"
                                       "document.querySelectorAll('input.jl-check')[2].click(); 'ok'");
   std::vector<std::string> said;
+  std::optional<wxPoint> chooserOffCentre;
   OnModal<wxDialog> user([&](wxDialog& dialog) {
     if (auto* box = dynamic_cast<CMessageBox*>(&dialog)) {
       said.push_back(box->FindWindow(CMessageBox::kTextId)->GetLabel().utf8_string());
       box->EndModal(wxID_OK);
       return;
     }
+    // The chooser stands over the middle of the window that asked for it.
+    const wxRect chooser = dialog.GetScreenRect();
+    const wxRect owner = wxGetTopLevelParent(dialog.GetParent())->GetScreenRect();
+    chooserOffCentre = (chooser.GetPosition() + chooser.GetSize() / 2) - (owner.GetPosition() + owner.GetSize() / 2);
     Folivex::Test::PickChooserFolder(dialog, "临时题录");
   });
   ASSERT_NO_FATAL_FAILURE(ClickRibbon(CommandIds::kJournalFirstSave));
   ASSERT_TRUE(DispatchUntil([&] { return !said.empty(); }));
   EXPECT_EQ(said, std::vector<std::string>{"成功导入 2 条数据！"});
+  ASSERT_TRUE(chooserOffCentre);
+  EXPECT_LE(std::abs(chooserOffCentre->x), 8) << "the folder chooser stands off its window's centre";
+  EXPECT_LE(std::abs(chooserOffCentre->y), 8) << "the folder chooser stands off its window's centre";
 
   frame_->OnSelectRibbonTab(11);
   EXPECT_TRUE(DispatchUntil([&] { return all() == "所有(2)" && list->GetItemCount() == 2; }))

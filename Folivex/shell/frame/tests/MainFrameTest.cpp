@@ -183,11 +183,15 @@ TEST_F(MainFrameTest, IdleTimeAsksOnlyAfterAnEvent) {
   ASSERT_TRUE(DispatchUntil([&] { return served; }));
   idle();
   EXPECT_GT(list.Count(WM_UPDATE_COMMAND_UI), asked);
-  // The pointer passing over a window changes no state.
+  // The pointer passing over a window, or a window moved (a tip that
+  // follows the frame), changes no state.
   const int afterCall = list.Count(WM_UPDATE_COMMAND_UI);
   wxMouseEvent motion(wxEVT_MOTION);
   motion.SetEventObject(frame_);
   frame_->GetEventHandler()->ProcessEvent(motion);
+  wxMoveEvent moved(wxPoint(40, 30), wxEVT_MOVE);
+  moved.SetEventObject(frame_);
+  frame_->GetEventHandler()->ProcessEvent(moved);
   idle();
   EXPECT_EQ(list.Count(WM_UPDATE_COMMAND_UI), afterCall);
 }
