@@ -61,7 +61,7 @@ TEST(OnlineFailureTexts, EachFailureIsToldWithItsOwnCause) {
     refusing = gone.BaseUrl();
   }
 
-  // The one sign-in object of the program, as the request dialog uses it.
+  // One sign-in object for every row, as the program keeps one for all its sign-ins.
   CAppealDeal deal;
   const auto signIn = [&](const std::string& loginUrl) {
     AppealSettings settings = appealSettings;
