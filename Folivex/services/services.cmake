@@ -75,17 +75,19 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL target_compile_definitio
   APPEAL_SEARCH_PUBMED="$<TARGET_FILE:AppealSearchPubMed>" APPEAL_SEARCH_CNKI="$<TARGET_FILE:AppealSearchCnki>")
 
 # The fake cloud backup service, and the tests of the backup's protocol,
-# exchanges and tasks against it.
+# exchanges and tasks against it; with the full-text service's fake beside
+# it, the table of what the user reads when either service fails.
 add_library(folivex_backup_test_support STATIC ${_services}/backup/tests/FakeBackupService.cpp)
 target_link_libraries(folivex_backup_test_support PUBLIC folivex_services folivex_test_support PkgConfig::JSONCPP)
 
 folivex_add_test(NAME backup_tests
   SOURCES ${_services}/backup/tests/BackupServiceTest.cpp
           ${_services}/backup/tests/BackupTasksTest.cpp
+          ${_services}/tests/FailureTextsTest.cpp
           ${CMAKE_SOURCE_DIR}/FolIO/tests/UserTableFixture.cpp
           ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
-  LIBS folivex_services folivex_library folivex_backup_test_support folivex_test_support PkgConfig::SQLITE3
-       PkgConfig::JSONCPP
+  LIBS folivex_services folivex_library folivex_backup_test_support folivex_services_test_support
+       folivex_test_support PkgConfig::SQLITE3 PkgConfig::JSONCPP
   LABELS net)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies backup_tests folio_user_template folivex_data)
 
