@@ -112,9 +112,11 @@ void CBackworkTip::OnPaint(wxPaintEvent&) {
   const int listed = fulltext_ ? fulltext_->GetItemCount() : 0;
   const unsigned long long tick = static_cast<unsigned long long>(wxGetLocalTimeMillis().GetValue());
   int y = CBackworkTipLayout::kRowTop;
+  drawn_.clear();
   for (const int kind : layout_.ShownKinds()) {
     const auto text = CBackworkTipLayout::TextPosition(y);
-    dc.DrawText(wxString::FromUTF8(CBackworkTipLayout::RowText(kind, done, listed)), text.x, text.y);
+    drawn_[kind] = CBackworkTipLayout::RowText(kind, done, listed);
+    dc.DrawText(wxString::FromUTF8(drawn_[kind]), text.x, text.y);
     const auto link = CBackworkTipLayout::LinkPosition(y);
     dc.DrawText(wxString::FromUTF8("终止"), link.x, link.y);
     dc.DrawLine(185, y + 15, 211, y + 15);
@@ -133,6 +135,11 @@ void CBackworkTip::OnPaint(wxPaintEvent&) {
     const auto box = CBackworkTipLayout::MinimisePosition(size.x);
     dc.DrawBitmap(minimise_, box.x, box.y, true);
   }
+}
+
+std::string CBackworkTip::DrawnText(int kind) const {
+  const auto found = drawn_.find(kind);
+  return found != drawn_.end() ? found->second : std::string();
 }
 
 void CBackworkTip::OnTimer(wxTimerEvent&) {

@@ -16,6 +16,7 @@
 #include "Platform/WindowMessages.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include <wx/bitmap.h>
@@ -39,6 +40,9 @@ class CBackworkTip : public wxFrame, public Platform::MessageTarget {
   const CBackworkTipLayout& Layout() const { return layout_; }
   // The pictures' animation runs while a row is shown on the screen.
   bool Animating() const { return animation_.IsRunning(); }
+  // The text of the kind's row as the tip was last drawn; empty when that
+  // drawing had no such row.
+  std::string DrawnText(int kind) const;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -64,6 +68,7 @@ class CBackworkTip : public wxFrame, public Platform::MessageTarget {
   wxBitmap minimise_;
   std::map<int, std::vector<wxBitmap>> pictures_;  // by picture key 1, 2, 4, 8
   wxTimer animation_;
+  std::map<int, std::string> drawn_;  // DrawnText
   bool dragging_ = false;
   wxPoint dragOffset_;
 };
