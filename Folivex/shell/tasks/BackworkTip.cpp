@@ -33,8 +33,12 @@ CBackworkTipLayout::Rect ToRect(const wxRect& rect) {
 
 }  // namespace
 
-CBackworkTip::CBackworkTip(const CFulltextDownloadManager* fulltext)
-    : fulltext_(fulltext), tray_(CreateTaskBarNotifyArea()), animation_(this) {}
+CBackworkTip::CBackworkTip(CFulltextDownloadManager* fulltext)
+    : fulltext_(fulltext), tray_(CreateTaskBarNotifyArea()), animation_(this) {
+  // The handle is never reused: a manager that outlives the tip tells nobody.
+  if (fulltext)
+    fulltext->SetCountWindow(GetSafeHwnd(), kCountMessage);
+}
 
 CBackworkTip::~CBackworkTip() {
   animation_.Stop();
@@ -208,5 +212,12 @@ void CBackworkTip::Restore() {
 LRESULT CBackworkTip::WindowProc(UINT message, WPARAM, LPARAM lParam) {
   if (message == kTrayMessage && lParam == WM_LBUTTONUP)
     Restore();
+  // A record's end is drawn now, not at the animation's next frame: the
+  // last one's is followed at once by the batch's end, which takes the row
+  // away.
+  if (message == kCountMessage && GetHandle() && IsShown() && layout_.IsShown(kTaskFulltextDownload)) {
+    Refresh(false);
+    Update();
+  }
   return 0;
 }

@@ -30,9 +30,12 @@ class CBackworkTip : public wxFrame, public Platform::MessageTarget {
  public:
   // The notification-area icon reports mouse actions with this message.
   static constexpr UINT kTrayMessage = WM_USER + 257;
+  // The full-text manager's word that a record's end moved its counts.
+  static constexpr UINT kCountMessage = WM_USER + 258;
 
-  // `fulltext` gives the counts of the full-text row (may be null).
-  explicit CBackworkTip(const CFulltextDownloadManager* fulltext = nullptr);
+  // `fulltext` gives the counts of the full-text row (may be null) and
+  // tells the tip each time they move.
+  explicit CBackworkTip(CFulltextDownloadManager* fulltext = nullptr);
   ~CBackworkTip() override;
 
   // 1 shows the kind's row, 2 (finished) and 3 (stopped) remove it.
