@@ -398,10 +398,10 @@ TEST_F(FreeFullTextProgramTest, TheTipCountsEachRecordTheMomentItsDownloadEnds) 
     // A record asks the server only once the one before it has ended: the
     // tip shows that end while this record waits for its reply.
     ASSERT_TRUE(DispatchUntil([&] { return steps_.Arrived() == record; })) << "record " << record << " never asked";
-    if (record > 1) {
-      ASSERT_TRUE(Folivex::Test::DispatchQueued());
-      EXPECT_EQ(tip->DrawnText(kTaskFulltextDownload), counter(record - 1));
-    }
+    ASSERT_TRUE(Folivex::Test::DispatchQueued());
+    // The tip's first drawing waits for the display to map it.
+    if (record == 1) ASSERT_TRUE(DispatchUntil([&] { return !tip->DrawnText(kTaskFulltextDownload).empty(); }));
+    EXPECT_EQ(tip->DrawnText(kTaskFulltextDownload), counter(record - 1));
     steps_.Let(record);
   }
   ASSERT_TRUE(DispatchUntil([&] { return !tip->Layout().IsShown(kTaskFulltextDownload); })) << "the run never ended";
