@@ -7,7 +7,9 @@
 #include <algorithm>
 
 void FulltextDownloadState::OnItemDone(FulltextBackworkItem& item) {
-  HWND window;
+  HWND finishedWindow;
+  HWND told;
+  UINT message;
   {
     std::lock_guard guard(lock);
     // An item of a batch that Clear forgot reports to nobody.
@@ -18,11 +20,15 @@ void FulltextDownloadState::OnItemDone(FulltextBackworkItem& item) {
     ++doneCount;
     if (item.GetStatus() == FulltextBackworkItem::kDownloaded)
       successes.insert(item.GetRecordId());
-    if (doneCount == 0 || doneCount != static_cast<int>(items.size()))
-      return;
-    window = mainWindow;
+    told = countWindow;
+    message = countMessage;
+    if (doneCount != 0 && doneCount == static_cast<int>(items.size()))
+      finishedWindow = mainWindow;
   }
-  PostMessage(window, WM_TASK_FINISHED, kTaskFulltextDownload, 0);
+  // The count's own message first: the batch's end takes its row away, and
+  // the last record would otherwise never show as finished.
+  PostMessage(told, message, kTaskFulltextDownload, 0);
+  PostMessage(finishedWindow, WM_TASK_FINISHED, kTaskFulltextDownload, 0);
 }
 
 CFulltextDownloadManager::CFulltextDownloadManager()
@@ -36,6 +42,12 @@ CFulltextDownloadManager::~CFulltextDownloadManager() {
 void CFulltextDownloadManager::SetMainWindow(HWND window) {
   std::lock_guard guard(state_->lock);
   state_->mainWindow = window;
+}
+
+void CFulltextDownloadManager::SetCountWindow(HWND window, UINT message) {
+  std::lock_guard guard(state_->lock);
+  state_->countWindow = window;
+  state_->countMessage = message;
 }
 
 void CFulltextDownloadManager::AddItems(const std::vector<std::uint32_t>& recordIds) {

@@ -3,7 +3,8 @@
 // (background task kind 1). It downloads the full texts of records one at
 // a time on its own pool, counts the successes and posts WM_TASK_FINISHED
 // (kind 1) to the main frame when the last listed record is done; the frame
-// then reads the counts and clears the manager.
+// then reads the counts and clears the manager. Whoever shows the counts is
+// told of each record's end as it moves them, before the batch's end.
 //
 // The lists live in a state shared with the items under one lock, which is
 // never held while the pool is stopped (a finishing item takes it).
@@ -29,6 +30,10 @@ class CFulltextDownloadManager {
 
   // The window WM_TASK_FINISHED goes to.
   void SetMainWindow(HWND window);
+  // The window `message` (wParam kTaskFulltextDownload) is posted to each
+  // time a record's end has moved the finished count, the last record's
+  // before WM_TASK_FINISHED.
+  void SetCountWindow(HWND window, UINT message);
   // Queues the records in order. One already downloaded since the last
   // Clear, or still waiting or running, is not queued again.
   void AddItems(const std::vector<std::uint32_t>& recordIds);

@@ -16,6 +16,9 @@ class FulltextBackworkItem;
 struct FulltextDownloadState {
   mutable std::mutex lock;
   HWND mainWindow;
+  // Told of every end that moves doneCount (CFulltextDownloadManager::SetCountWindow).
+  HWND countWindow;
+  UINT countMessage = 0;
   struct Entry {
     std::uint32_t id;
     std::shared_ptr<FulltextBackworkItem> item;

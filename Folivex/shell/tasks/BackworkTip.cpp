@@ -33,8 +33,12 @@ CBackworkTipLayout::Rect ToRect(const wxRect& rect) {
 
 }  // namespace
 
-CBackworkTip::CBackworkTip(const CFulltextDownloadManager* fulltext)
-    : fulltext_(fulltext), tray_(CreateTaskBarNotifyArea()), animation_(this) {}
+CBackworkTip::CBackworkTip(CFulltextDownloadManager* fulltext)
+    : fulltext_(fulltext), tray_(CreateTaskBarNotifyArea()), animation_(this) {
+  // The handle is never reused: a manager that outlives the tip tells nobody.
+  if (fulltext)
+    fulltext->SetCountWindow(GetSafeHwnd(), kCountMessage);
+}
 
 CBackworkTip::~CBackworkTip() {
   animation_.Stop();
@@ -112,9 +116,11 @@ void CBackworkTip::OnPaint(wxPaintEvent&) {
   const int listed = fulltext_ ? fulltext_->GetItemCount() : 0;
   const unsigned long long tick = static_cast<unsigned long long>(wxGetLocalTimeMillis().GetValue());
   int y = CBackworkTipLayout::kRowTop;
+  drawn_.clear();
   for (const int kind : layout_.ShownKinds()) {
     const auto text = CBackworkTipLayout::TextPosition(y);
-    dc.DrawText(wxString::FromUTF8(CBackworkTipLayout::RowText(kind, done, listed)), text.x, text.y);
+    drawn_[kind] = CBackworkTipLayout::RowText(kind, done, listed);
+    dc.DrawText(wxString::FromUTF8(drawn_[kind]), text.x, text.y);
     const auto link = CBackworkTipLayout::LinkPosition(y);
     dc.DrawText(wxString::FromUTF8("终止"), link.x, link.y);
     dc.DrawLine(185, y + 15, 211, y + 15);
@@ -133,6 +139,11 @@ void CBackworkTip::OnPaint(wxPaintEvent&) {
     const auto box = CBackworkTipLayout::MinimisePosition(size.x);
     dc.DrawBitmap(minimise_, box.x, box.y, true);
   }
+}
+
+std::string CBackworkTip::DrawnText(int kind) const {
+  const auto found = drawn_.find(kind);
+  return found != drawn_.end() ? found->second : std::string();
 }
 
 void CBackworkTip::OnTimer(wxTimerEvent&) {
@@ -201,5 +212,12 @@ void CBackworkTip::Restore() {
 LRESULT CBackworkTip::WindowProc(UINT message, WPARAM, LPARAM lParam) {
   if (message == kTrayMessage && lParam == WM_LBUTTONUP)
     Restore();
+  // A record's end is drawn now, not at the animation's next frame: the
+  // last one's is followed at once by the batch's end, which takes the row
+  // away.
+  if (message == kCountMessage && GetHandle() && IsShown() && layout_.IsShown(kTaskFulltextDownload)) {
+    Refresh(false);
+    Update();
+  }
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "Platform/WindowMessages.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include <wx/bitmap.h>
@@ -29,9 +30,12 @@ class CBackworkTip : public wxFrame, public Platform::MessageTarget {
  public:
   // The notification-area icon reports mouse actions with this message.
   static constexpr UINT kTrayMessage = WM_USER + 257;
+  // The full-text manager's word that a record's end moved its counts.
+  static constexpr UINT kCountMessage = WM_USER + 258;
 
-  // `fulltext` gives the counts of the full-text row (may be null).
-  explicit CBackworkTip(const CFulltextDownloadManager* fulltext = nullptr);
+  // `fulltext` gives the counts of the full-text row (may be null) and
+  // tells the tip each time they move.
+  explicit CBackworkTip(CFulltextDownloadManager* fulltext = nullptr);
   ~CBackworkTip() override;
 
   // 1 shows the kind's row, 2 (finished) and 3 (stopped) remove it.
@@ -39,6 +43,9 @@ class CBackworkTip : public wxFrame, public Platform::MessageTarget {
   const CBackworkTipLayout& Layout() const { return layout_; }
   // The pictures' animation runs while a row is shown on the screen.
   bool Animating() const { return animation_.IsRunning(); }
+  // The text of the kind's row as the tip was last drawn; empty when that
+  // drawing had no such row.
+  std::string DrawnText(int kind) const;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -64,6 +71,7 @@ class CBackworkTip : public wxFrame, public Platform::MessageTarget {
   wxBitmap minimise_;
   std::map<int, std::vector<wxBitmap>> pictures_;  // by picture key 1, 2, 4, 8
   wxTimer animation_;
+  std::map<int, std::string> drawn_;  // DrawnText
   bool dragging_ = false;
   wxPoint dragOffset_;
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 
 #include <wx/arrstr.h>
@@ -43,6 +44,7 @@
 #include "Folivex/shell/tasks/WorkTipBox.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Platform/Variant.h"
+#include "SRC/BackgroundTasks.h"
 #include "tests/support/FindDescendant.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/MenuChoice.h"
@@ -79,6 +81,18 @@ class FreeFullTextProgramTest : public Folivex::Test::AppStartFixture {
       r.set_content("<html>请先登录</html>", "text/html; charset=utf-8");
     });
     server_.Get("/gone.pdf", [](const httplib::Request&, httplib::Response& r) { r.status = 404; });
+    // A record's link by what it gives: "pdf…" a PDF, "page…" a web page,
+    // anything else nothing.
+    server_.Get(R"(/step/(\w+)\.pdf)", [this](const httplib::Request& request, httplib::Response& r) {
+      const std::string name = request.matches[1];
+      steps_.Arrive(name);
+      if (name.starts_with("pdf"))
+        r.set_content(kPdf, "application/pdf");
+      else if (name.starts_with("page"))
+        r.set_content("<html>请先登录</html>", "text/html; charset=utf-8");
+      else
+        r.status = 404;
+    });
     server_.Start();
   }
 
@@ -148,7 +162,38 @@ class FreeFullTextProgramTest : public Folivex::Test::AppStartFixture {
     bool open_ = true;
   };
 
-  ~FreeFullTextProgramTest() override { gate_.Open(); }
+  // Holds the requests of each record until the test lets that record
+  // through: the records pass in the order they first asked.
+  class Turnstile {
+   public:
+    void Arrive(const std::string& record) {
+      std::unique_lock lock(mutex_);
+      const int place = order_.try_emplace(record, static_cast<int>(order_.size()) + 1).first->second;
+      changed_.wait_for(lock, Folivex::Test::WaitDeadline(), [&] { return passed_ >= place; });
+    }
+    void Let(int records) {
+      {
+        std::lock_guard lock(mutex_);
+        passed_ = records;
+      }
+      changed_.notify_all();
+    }
+    int Arrived() {
+      std::lock_guard lock(mutex_);
+      return static_cast<int>(order_.size());
+    }
+
+   private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<std::string, int> order_;
+    int passed_ = 0;
+  };
+
+  ~FreeFullTextProgramTest() override {
+    gate_.Open();
+    steps_.Let(1 << 30);
+  }
 
   // Selects the records `ids` in the list, and no other.
   static void SelectOnly(CLIReportWnd* list, const std::vector<std::int32_t>& ids) {
@@ -158,6 +203,7 @@ class FreeFullTextProgramTest : public Folivex::Test::AppStartFixture {
   }
 
   ReplyGate gate_;
+  Turnstile steps_;
   Folivex::Test::WindowManager manager_;
   Folivex::Test::LoopbackHttpServer server_;
 };
@@ -321,6 +367,46 @@ TEST_F(FreeFullTextProgramTest, TheBackgroundDownloadEndsInANoticeThatSaysWhyRec
   Folivex::Test::SaveWindowScreenshot(frame, "free-fulltext-background.png");
   Close();
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+// The task tip counts a record as finished as soon as its download has
+// ended, whether it got a full text or not, and the last record's end
+// shows every record finished.
+TEST_F(FreeFullTextProgramTest, TheTipCountsEachRecordTheMomentItsDownloadEnds) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  const FolderNodeData* target = FolderTree(frame)->GetSelectedNodeData();
+  ASSERT_TRUE(target && target->kind == kFolderNode);
+  std::vector<std::int32_t> ids;
+  for (const std::string name : {"pdf1", "gone", "page", "pdf2"})
+    ids.push_back(RecordLinkingTo(target->folder, "Trial " + name, "/step/" + name + ".pdf"));
+  ShowFolder(target->id, ids[0]);
+  CLIReportWnd* list = CLIReportWnd::GetRegistered();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(DispatchUntil([&] { return list->IsLoaded() && list->GetItemCount() >= 4; }));
+  SelectOnly(list, ids);
+  ASSERT_EQ(list->GetSelectedItemCount(), 4);
+  OnModal<CWorkTipBox> started([](CWorkTipBox& box) { box.EndModal(wxID_OK); });
+  ASSERT_TRUE(frame->ExecuteCommand(ListCommandIds::kDownloadFulltext));
+  CBackworkTip* tip = nullptr;
+  for (wxWindow* window : wxTopLevelWindows)
+    if (auto* shown = dynamic_cast<CBackworkTip*>(window); shown && shown->IsShown()) tip = shown;
+  ASSERT_TRUE(tip) << "no task tip";
+  const auto counter = [](int done) { return "全文下载中(" + std::to_string(done) + "/4)"; };
+  for (int record = 1; record <= 4; ++record) {
+    // A record asks the server only once the one before it has ended: the
+    // tip shows that end while this record waits for its reply.
+    ASSERT_TRUE(DispatchUntil([&] { return steps_.Arrived() == record; })) << "record " << record << " never asked";
+    ASSERT_TRUE(Folivex::Test::DispatchQueued());
+    // The tip's first drawing waits for the display to map it.
+    if (record == 1) ASSERT_TRUE(DispatchUntil([&] { return !tip->DrawnText(kTaskFulltextDownload).empty(); }));
+    EXPECT_EQ(tip->DrawnText(kTaskFulltextDownload), counter(record - 1));
+    steps_.Let(record);
+  }
+  ASSERT_TRUE(DispatchUntil([&] { return !tip->Layout().IsShown(kTaskFulltextDownload); })) << "the run never ended";
+  EXPECT_EQ(tip->DrawnText(kTaskFulltextDownload), counter(4)) << "the row went before it showed the last end";
+  Close();
 }
 
 // A RIS file's "L1" names the full text by its web address; the import
