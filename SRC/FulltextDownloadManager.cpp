@@ -61,6 +61,13 @@ void CFulltextDownloadManager::AddItems(const std::vector<std::uint32_t>& record
   std::vector<std::shared_ptr<FulltextBackworkItem>> queued;
   {
     std::lock_guard guard(state_->lock);
+    // The records a stop dropped that this batch does not ask for again
+    // are forgotten: nothing would ever run them, and the batch would never
+    // end.
+    std::erase_if(state_->items, [&](const FulltextDownloadState::Entry& entry) {
+      return !entry.queued && entry.item->GetStatus() == FulltextBackworkItem::kPending &&
+             std::find(recordIds.begin(), recordIds.end(), entry.id) == recordIds.end();
+    });
     for (const std::uint32_t id : recordIds) {
       if (state_->successes.count(id))
         continue;

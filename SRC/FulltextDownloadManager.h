@@ -35,7 +35,8 @@ class CFulltextDownloadManager {
   // before WM_TASK_FINISHED.
   void SetCountWindow(HWND window, UINT message);
   // Queues the records in order. One already downloaded since the last
-  // Clear, or still waiting or running, is not queued again.
+  // Clear, or still waiting or running, is not queued again. Records a
+  // Stop left pending that are not among them are forgotten.
   void AddItems(const std::vector<std::uint32_t>& recordIds);
   // Called by an item at the end of its run, on the pool's worker.
   void OnItemDone(FulltextBackworkItem* item);

@@ -229,4 +229,28 @@ TEST_F(FulltextDownloadManagerTest, StopCancelsTheDownloadAndKeepsQueuedRecordsP
   EXPECT_FALSE(manager.IsRunning());
 }
 
+// Other records asked for after a stop: those the stop dropped are not
+// waited for, and the new batch ends and is counted whole.
+TEST_F(FulltextDownloadManagerTest, ANewBatchAfterAStopEndsWithoutTheDroppedRecords) {
+  LoadPlugin();
+  downloads_.hold = true;
+  CFulltextDownloadManager manager;
+  manager.SetMainWindow(frame_.GetSafeHwnd());
+  manager.AddItems({21, 22, 23});
+  {
+    std::unique_lock guard(downloads_.lock);
+    ASSERT_TRUE(downloads_.changed.wait_for(guard, Folivex::Test::WaitDeadline(),
+                                            [&] { return downloads_.started == 1; }));
+  }
+  manager.Stop();
+  downloads_.Release();
+  manager.AddItems({31, 33, 22});
+  WaitForFinished(1);
+  EXPECT_EQ(frame_.finished, 1);
+  EXPECT_EQ(manager.GetItemCount(), 4) << "21 ended by the stop, then 31, 33 and 22 again";
+  EXPECT_EQ(manager.GetDoneCount(), 4);
+  EXPECT_EQ(manager.GetSuccessIds(), (std::set<std::uint32_t>{22, 31, 33}));
+  EXPECT_FALSE(manager.IsRunning());
+}
+
 }  // namespace
