@@ -490,6 +490,10 @@ TEST_F(RssDownloadTest, EachFaultOfAFeedIsToldOnTheChannelInItsOwnChineseWords)
          "<?xml version=\"1.0\" encoding=\"bogus\"?>\n<rss version=\"2.0\"><channel><title>c</title></channel></rss>",
          unreadable + fault + "[订阅源声明的字符集这里不支持]"},
         {"an empty body", fault, "", unreadable + fault + "[订阅源内容为空]"},
+        // "新闻" with the second character's last byte missing.
+        {"a feed cut inside a character", fault,
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rss version=\"2.0\"><channel><title>\xE6\x96\xB0\xE9\x97",
+         unreadable + fault + "[订阅源的内容不完整，在第2行中断]"},
     };
     // One worker: every row's parse runs on the thread of the row before.
     ASSERT_EQ(down_->put_PoolSize(1), S_OK);
