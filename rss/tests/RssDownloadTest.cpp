@@ -498,7 +498,8 @@ TEST_F(RssDownloadTest, EachFaultOfAFeedIsToldOnTheChannelInItsOwnChineseWords)
     // One worker: every row's parse runs on the thread of the row before.
     ASSERT_EQ(down_->put_PoolSize(1), S_OK);
     CComPtr<IRssChannel> channel = Channel("fault", fault);
-    const std::regex english("[A-Za-z]{2,} [A-Za-z]{2,}");
+    // The parser's words are lowercase English; the causes here name XML and UTF-8 only.
+    const std::regex english("[a-z]{2,}");
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
         Serve("fault", row.body);
