@@ -194,6 +194,41 @@ bool NamesItsOwnEncoding(std::string_view bytes)
     return declaration.find("encoding") != std::string_view::npos;
 }
 
+// Whether the parser reads the document as UTF-8: a UTF-8 byte-order mark,
+// a declaration that names UTF-8, or no name for its encoding at all.
+bool ReadsAsUtf8(std::string_view bytes)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return true;
+    if (!NamesItsOwnEncoding(bytes))
+        return true;
+    if (!bytes.starts_with("<?xml"))
+        return false;
+    const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+    const std::size_t quote = declaration.find_first_of("\"'", declaration.find("encoding"));
+    if (quote == std::string_view::npos)
+        return false;
+    std::string name(declaration.substr(quote + 1, declaration.find(declaration[quote], quote + 1) - quote - 1));
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name == "utf-8" || name == "utf8";
+}
+
+// A reply cut inside a character ends in the first bytes of its UTF-8 form:
+// the text without them. The parser would tell those bytes as a fault of
+// their own, not as the cut it meets once they are gone.
+std::string_view WithoutCutCharacter(std::string_view bytes)
+{
+    for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const auto c = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        const std::size_t length = c >= 0xF5 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 1;
+        return length > back ? bytes.substr(0, bytes.size() - back) : bytes;
+    }
+    return bytes;
+}
+
 bool IsUtf32(std::string_view bytes)
 {
     return bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
@@ -271,6 +306,8 @@ bool CRssReader::LoadBytes(std::string_view bytes, std::string_view charset)
         }
     }
 
+    if (ReadsAsUtf8(bytes))
+        bytes = WithoutCutCharacter(bytes);
     // Without a name for its encoding the document is read as UTF-8: bytes
     // of another one (KOI8-R, GBK) are no text the parser can name.
     if (!NamesItsOwnEncoding(bytes) && !Platform::IsValidUtf8(bytes))

@@ -1,6 +1,7 @@
 #include "rss/XmlFault.h"
 
 #include <libxml/globals.h>
+#include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
 #include "SRC/TraceLog.h"
@@ -15,12 +16,30 @@ XmlFirstError::~XmlFirstError()
     xmlSetStructuredErrorFunc(previousContext_, previous_);
 }
 
+namespace {
+
+// Whether the parser's document input was used up when it reported the
+// error. Inside an entity's text the error is not at the document's end.
+bool InputUsedUp(const xmlError& error)
+{
+    if (error.domain != XML_FROM_PARSER || !error.ctxt)
+        return false;
+    const auto* ctxt = static_cast<const xmlParserCtxt*>(error.ctxt);
+    const xmlParserInput* input = ctxt->input;
+    if (ctxt->inputNr != 1 || !input || !input->cur || input->cur < input->end)
+        return false;
+    // Bytes of another encoding are converted as the parser goes.
+    return !input->buf || !input->buf->raw || xmlBufUse(input->buf->raw) == 0;
+}
+
+} // namespace
+
 void XmlFirstError::Note(void* self, struct _xmlError* error)
 {
     auto* kept = static_cast<XmlFirstError*>(self);
     if (kept->fault_ || !error || error->level < XML_ERR_ERROR)
         return;
-    XmlFault fault{error->code, error->line, error->message ? error->message : ""};
+    XmlFault fault{error->code, error->line, error->message ? error->message : "", InputUsedUp(*error)};
     while (!fault.message.empty() && (fault.message.back() == '\n' || fault.message.back() == ' '))
         fault.message.pop_back();
     kept->fault_ = std::move(fault);
@@ -33,9 +52,13 @@ std::string XmlFaultText(const std::string& what, const std::optional<XmlFault>&
     TRACE_LOG(TraceLevel::Warning, "XML parser: line %d, code %d: %s", fault->line, fault->code,
               fault->message.c_str());
     const std::string line = "第" + std::to_string(fault->line) + "行";
-    // The input ended inside an element: a reply cut short, or a web page
-    // that was never one document.
-    if (fault->code == XML_ERR_TAG_NOT_FINISHED || fault->message.starts_with("Premature end"))
+    // The input ended inside an element, or inside a tag, a reference or a
+    // comment: a reply cut short, or a web page that was never one document.
+    // An end tag that closes the wrong element is that fault even as the
+    // last thing read; a document of no element at all holds none to cut.
+    const bool cutInMarkup =
+        fault->atEnd && fault->code != XML_ERR_TAG_NAME_MISMATCH && fault->code != XML_ERR_DOCUMENT_EMPTY;
+    if (fault->code == XML_ERR_TAG_NOT_FINISHED || fault->message.starts_with("Premature end") || cutInMarkup)
         return what + "的内容不完整，在" + line + "中断";
     switch (fault->code) {
     case XML_ERR_INVALID_ENCODING:

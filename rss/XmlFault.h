@@ -11,6 +11,9 @@ struct XmlFault {
     int code = 0;
     int line = 0;
     std::string message; // the parser's English
+    // The parser had read the whole input when it stopped: the document
+    // ended before it was complete, wherever in its markup it ended.
+    bool atEnd = false;
 };
 
 // Keeps the first error the parser reports on this thread while it lives.

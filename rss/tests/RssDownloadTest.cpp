@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -449,6 +450,68 @@ TEST_F(RssDownloadTest, TheChannelKeepsWhyItsLastDownloadStoredNothing)
     std::string refusal = "?";
     channel->get_FetchRefusal(&refusal);
     EXPECT_EQ(refusal, "");
+}
+
+// What the channel shows when its feed cannot be read, each class of fault
+// in full. The rows run in turn on one channel through one worker, each
+// failing otherwise than the row before it: a row told in the words of the
+// one before, or in the parser's English, fails.
+TEST_F(RssDownloadTest, EachFaultOfAFeedIsToldOnTheChannelInItsOwnChineseWords)
+{
+    std::string dead;
+    {
+        LoopbackHttpServer gone;
+        gone.Start();
+        dead = gone.BaseUrl() + "/feed/fault";
+    }
+    const std::string fault = Url("/feed/fault");
+    const std::string unreadable = "RSS频道内容无法读取：";
+    const std::string failed = "RSS频道下载失败：";
+    const struct {
+        const char* label;
+        std::string url;
+        std::string body; // served at /feed/fault
+        std::string told;
+    } rows[] = {
+        {"a feed cut inside its XML", fault,
+         "<?xml version=\"1.0\"?>\n<rss version=\"2.0\">\n<channel><title>t</title>\n<item><title>a</ti",
+         unreadable + fault + "[订阅源的内容不完整，在第4行中断]"},
+        {"an error answer carrying a feed", Url("/status/500"), "", failed + Url("/status/500") + "[服务器内部错误]"},
+        {"a web page", fault,
+         "<!DOCTYPE html>\n<html>\n<head><meta charset=\"utf-8\"><title>登录</title></head>\n"
+         "<body><p>请先登录<br>再查看</p></body>\n</html>\n",
+         unreadable + fault + "[订阅源不是格式正确的XML文档（第3行）]"},
+        {"gbk bytes without a declaration", fault,
+         "<rss version=\"2.0\"><channel><title>c</title><item><title>" +
+             Platform::FromUtf8("新闻", "GBK").value() + "</title></item></channel></rss>",
+         unreadable + fault + "[订阅源没有声明字符集，它的内容也不是UTF-8文本，无法读取]"},
+        {"a refused connection", dead, "", failed + dead + "[无法连接到服务器]"},
+        {"an unknown declared charset", fault,
+         "<?xml version=\"1.0\" encoding=\"bogus\"?>\n<rss version=\"2.0\"><channel><title>c</title></channel></rss>",
+         unreadable + fault + "[订阅源声明的字符集这里不支持]"},
+        {"an empty body", fault, "", unreadable + fault + "[订阅源内容为空]"},
+        // "新闻" with the second character's last byte missing.
+        {"a feed cut inside a character", fault,
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rss version=\"2.0\"><channel><title>\xE6\x96\xB0\xE9\x97",
+         unreadable + fault + "[订阅源的内容不完整，在第2行中断]"},
+    };
+    // One worker: every row's parse runs on the thread of the row before.
+    ASSERT_EQ(down_->put_PoolSize(1), S_OK);
+    CComPtr<IRssChannel> channel = Channel("fault", fault);
+    // The parser's words are lowercase English; the causes here name XML and UTF-8 only.
+    const std::regex english("[a-z]{2,}");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        Serve("fault", row.body);
+        ASSERT_EQ(channel->put_RssUrl(row.url), S_OK);
+        EXPECT_EQ(Fetch(channel), 0);
+        std::string told;
+        ASSERT_EQ(channel->get_FetchRefusal(&told), S_OK);
+        EXPECT_EQ(told, row.told);
+        const std::size_t cause = told.find('[');
+        EXPECT_FALSE(cause == std::string::npos || std::regex_search(told.substr(cause), english)) << told;
+    }
+    EXPECT_TRUE(Titles(channel).empty());
 }
 
 TEST_F(RssDownloadTest, BadAnswersStoreNothingButStillSetLastDownTime)
