@@ -400,7 +400,9 @@ TEST_F(FreeFullTextProgramTest, TheTipCountsEachRecordTheMomentItsDownloadEnds) 
     ASSERT_TRUE(DispatchUntil([&] { return steps_.Arrived() == record; })) << "record " << record << " never asked";
     ASSERT_TRUE(Folivex::Test::DispatchQueued());
     // The tip's first drawing waits for the display to map it.
-    if (record == 1) ASSERT_TRUE(DispatchUntil([&] { return !tip->DrawnText(kTaskFulltextDownload).empty(); }));
+    if (record == 1) {
+      ASSERT_TRUE(DispatchUntil([&] { return !tip->DrawnText(kTaskFulltextDownload).empty(); }));
+    }
     EXPECT_EQ(tip->DrawnText(kTaskFulltextDownload), counter(record - 1));
     steps_.Let(record);
   }
