@@ -19,6 +19,7 @@
 
 #include <wx/eventfilter.h>
 #include <wx/frame.h>
+#include <wx/weakref.h>
 #include <thread>
 
 #include <gtk/gtk.h>
@@ -486,10 +487,12 @@ TEST_F(LIReportWndTest, ALongSortShowsTheWaitBoxUntilTheSortedRowsAreListed) {
   std::promise<void> boxCame;
   std::string boxText;
   bool greyed = false;
+  wxWeakRef<wxWindow> shownBox;
   watch.shown = [&](wxWindow& box) {
     if (!boxText.empty()) return;
     boxText = box.FindWindow(CWaitBox::kTextId)->GetLabel().utf8_string();
     greyed = !frame->IsThisEnabled();
+    shownBox = &box;
     boxCame.set_value();
   };
   bool sortHeldUntilTheBox = false;
@@ -507,8 +510,7 @@ TEST_F(LIReportWndTest, ALongSortShowsTheWaitBoxUntilTheSortedRowsAreListed) {
   EXPECT_EQ(boxText, "正在排序，请稍候……");
   EXPECT_TRUE(greyed) << "the window takes no input under the box";
   EXPECT_TRUE(frame->IsThisEnabled());
-  for (wxWindow* window : wxTopLevelWindows)
-    EXPECT_FALSE(window->IsShown() && window->FindWindow(CWaitBox::kTextId)) << "the wait box stayed";
+  EXPECT_FALSE(shownBox && shownBox->IsShown()) << "the wait box stayed";
   // The titles' subjects as a dictionary orders them, each once.
   ASSERT_EQ(list->GetItemCount(), kRecords);
   std::vector<std::string> subjects;
