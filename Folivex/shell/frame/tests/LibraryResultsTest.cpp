@@ -871,7 +871,7 @@ TEST_F(LibraryResultsTest, TheCompactionShowsItsWaitBoxWhileItWaits) {
 // greyed window, and the box goes with the rows listed in their new order.
 // Nothing on the window's thread may wait for the rows meanwhile, or the
 // box would never come: not the list's drawing, nor the idle pass that
-// reads the list for the command states.
+// reads the list for the command states. The list keeps the keyboard.
 TEST_F(LibraryResultsTest, AColumnSortShowsItsWaitBoxWhileItHoldsTheRows) {
   ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
   CMainFrame* frame = Start();
@@ -935,6 +935,10 @@ TEST_F(LibraryResultsTest, AColumnSortShowsItsWaitBoxWhileItHoldsTheRows) {
     if (sorts++ == 0)
       heldUntilTheBox = came.wait_for(Folivex::Test::WaitDeadline()) == std::future_status::ready;
   });
+  // The list has the keyboard, as after a click on a row.
+  list->SetFocus();
+  const auto listHasKeyboard = [&] { return wxWindow::FindFocus() == list; };
+  ASSERT_TRUE(WaitFor(listHasKeyboard, "the keyboard in the list"));
   EXPECT_TRUE(Folivex::Test::ClickOnWindow(
       header,
       [&] {
@@ -961,6 +965,11 @@ TEST_F(LibraryResultsTest, AColumnSortShowsItsWaitBoxWhileItHoldsTheRows) {
   std::vector<std::string> listed;
   for (int row = 0; row < list->GetItemCount(); ++row) listed.push_back(list->GetItemText(row, title).utf8_string());
   EXPECT_EQ(listed, (std::vector<std::string>{"Alpha trial", "Beta trial", "Gamma trial"}));
+  // Keys walk the sorted rows at once.
+  EXPECT_TRUE(WaitFor(listHasKeyboard, "the keyboard back in the list", [] {
+    wxWindow* focus = wxWindow::FindFocus();
+    return focus ? "the keyboard in " + focus->GetName().utf8_string() : std::string("the keyboard nowhere");
+  }));
   Close();
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
 }
