@@ -39,9 +39,8 @@
 // sort (SortCurrentList, SortBy) may run on a worker of its own while that
 // thread waits for it and asks the set nothing meanwhile. One lock guards
 // the rows, the lists and the flags for all threads; the readers below take
-// it and hand out copies. Row pointers (GetRow,
-// FindLoadedRow) stay valid until the next query load; read their fields
-// under Lock().
+// it and hand out copies. Row pointers (GetRow, FindLoadedRow) stay valid
+// until the next query load; read their fields under Lock().
 
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/IUserTable.h"

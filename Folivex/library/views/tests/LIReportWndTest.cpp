@@ -459,12 +459,12 @@ TEST_F(LIReportWndTest, TheColumnLayoutIsKeptWhenTheListGoes) {
   EXPECT_EQ(profile.GetProfileInt("NumColumn", "Width", 0), 41);
 }
 
-// A click on a column caption of a large folder: the sort runs while the
-// main window's wait box is up, and the box goes once the sorted rows are
-// listed. The test's sort lasts, holding the rows' lock, until the box has
-// come, so that the box shows whatever the machine's speed; it comes only
-// when nothing on the window's thread waits for the rows meanwhile (the
-// list's drawing, the idle pass).
+// A click on a column caption of a folder whose sort lasts: the sort runs
+// while the main window's wait box is up, and the box goes once the sorted
+// rows are listed. The test's sort lasts, holding the rows' lock, until the
+// box has come, so that the box shows whatever the machine's speed; it
+// comes only when nothing on the window's thread waits for the rows
+// meanwhile (the list's drawing of the greyed rows).
 TEST_F(LIReportWndTest, ALongSortShowsTheWaitBoxUntilTheSortedRowsAreListed) {
   constexpr int kRecords = 600;
   AddRecords(3, kRecords);
