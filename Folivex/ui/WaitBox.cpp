@@ -89,6 +89,8 @@ CWaitBox::CWaitBox(wxWindow* owner, bool threaded, int delay)
       showAt_(std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(delay, 0))) {
   SetBusyCursor(true);
   if (owner && owner->IsThisEnabled()) {
+    if (wxWindow* focus = wxWindow::FindFocus(); focus && wxGetTopLevelParent(focus) == wxGetTopLevelParent(owner))
+      focus_ = focus;
     owner->Disable();
     ownerDisabled_ = true;
   }
@@ -236,13 +238,20 @@ void CWaitBox::Close() {
   closed_ = true;
   if (ownerDisabled_ && owner_) owner_->Enable();
   ownerDisabled_ = false;
-  if (auto* box = static_cast<wxFrame*>(box_.get())) {
-    if (owner_ && box->IsActive()) owner_->Raise();
+  wxWindow* box = box_.get();
+  if (box) {
+    if (owner_ && static_cast<wxFrame*>(box)->IsActive()) owner_->Raise();
     // Destroy alone leaves the last shown window on the screen until idle.
     box->Hide();
     box->Destroy();
     box_ = nullptr;
   }
+  // Unless the keyboard has gone to another window meanwhile.
+  if (focus_ && focus_->IsEnabled()) {
+    wxWindow* now = wxWindow::FindFocus();
+    if (!now || (box && wxGetTopLevelParent(now) == box)) focus_->SetFocus();
+  }
+  focus_ = nullptr;
   SetBusyCursor(false);
   keptText_.clear();
   keptShare_.reset();

@@ -60,7 +60,8 @@ class CWaitBox {
   void Show();
   void Hide();
   // Ends everything: a box not shown yet never shows, the owner is enabled
-  // and activated again, the box goes and the cursor is the arrow again.
+  // and activated again, the window of the owner's that had the keyboard has
+  // it again, the box goes and the cursor is the arrow again.
   void Close();
 
   template <typename Work>
@@ -86,6 +87,10 @@ class CWaitBox {
   void SetBusyCursor(bool busy);
 
   wxWeakRef<wxWindow> owner_;
+  // The window that had the keyboard when the owner was disabled: the
+  // toolkit takes the keyboard from a disabled window and does not give it
+  // back.
+  wxWeakRef<wxWindow> focus_;
   bool threaded_;
   bool ownerDisabled_ = false;
   bool busyCursor_ = false;

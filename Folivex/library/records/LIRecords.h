@@ -35,11 +35,12 @@
 // merged only while its load's generation is still the current one, so no
 // row of an earlier load reaches the lists of a later one.
 //
-// Threads: every public operation runs on the user-interface thread. One
-// lock guards the rows, the lists and the flags for both threads; the
-// readers below take it and hand out copies. Row pointers (GetRow,
-// FindLoadedRow) stay valid until the next query load; read their fields
-// under Lock().
+// Threads: every public operation runs on the user-interface thread, but a
+// sort (SortCurrentList, SortBy) may run on a worker of its own while that
+// thread waits for it and asks the set nothing meanwhile. One lock guards
+// the rows, the lists and the flags for all threads; the readers below take
+// it and hand out copies. Row pointers (GetRow, FindLoadedRow) stay valid
+// until the next query load; read their fields under Lock().
 
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/IUserTable.h"

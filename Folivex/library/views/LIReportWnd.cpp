@@ -496,11 +496,14 @@ std::string CLIReportWnd::GetSortText() const { return FormatFolderSortText(GetC
 // --- rows ----------------------------------------------------------------------
 
 void CLIReportWnd::GetItemMetrics(int row, int column, ReportItemMetrics& metrics) const {
+  if (sorting_) return;
   if (column < 0 || column >= static_cast<int>(columns_.size())) return;
   metrics = cells_.GetItemMetrics(row, columns_[static_cast<std::size_t>(column)]);
 }
 
-bool CLIReportWnd::IsRowBold(int row) const { return cells_.GetItemMetrics(row, kReadMarkIconField).bold; }
+bool CLIReportWnd::IsRowBold(int row) const {
+  return !sorting_ && cells_.GetItemMetrics(row, kReadMarkIconField).bold;
+}
 
 void CLIReportWnd::OnCurrentListChanged() {
   SetItemCount(GetShownCount());
@@ -609,6 +612,11 @@ void CLIReportWnd::OnSetFocus(wxFocusEvent& event) {
 }
 
 void CLIReportWnd::OnRowTimer(wxTimerEvent&) {
+  // The focused row's record is known once the sort has moved the focus.
+  if (sorting_) {
+    rowTimer_.StartOnce(kRowTimerMs);
+    return;
+  }
   const int row = GetFocusedRow();
   if (row >= 0 && GetItemState(row, wxLIST_STATE_SELECTED) && row != currentRow_) ShowRowRecord(row, true);
 }

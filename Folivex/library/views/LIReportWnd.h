@@ -25,6 +25,7 @@
 
 #include <wx/timer.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -129,6 +130,9 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   void OnListRClick(const wxPoint& point);
   void OnColumnclick(int column);
   void OnAdvancedSort();
+  // Runs on the sort's worker before each sort of a list (the wait box's
+  // delay counts from before): a test's sort lasts as long as its hook.
+  static void SetSortHook(std::function<void()> hook);
   void OnColumnRClick(const wxPoint& point);
   // Fits the columns to the list's width after column `column` (none: the
   // fourth) was resized, or the list itself.
@@ -209,6 +213,9 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   int MenuCommand(int itemId) const;
   // Each item as the routing chain would enable it.
   void EnableMenuItems(wxMenu& menu);
+  // Sorts on a worker while the main window's wait box stands for it, then
+  // lists the sorted rows.
+  void SortWaiting(const std::function<void()>& sort);
   void AfterSort();
   bool OnOutputCommand(int commandId);
   // The selected records to the main frame's background task of that kind.
@@ -247,6 +254,8 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   bool quietFocus_ = false;
   // The record to focus again once a sort has ended; -1 none.
   std::int32_t refocusAfterSort_ = -1;
+  // A sort holds the record set on its worker: the rows are not asked for.
+  bool sorting_ = false;
   // The snapshot the states are read from; dropped when a command runs.
   std::optional<ListStateSnapshot> snapshot_;
   // The state generation the snapshot was taken in

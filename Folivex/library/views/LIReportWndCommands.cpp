@@ -28,6 +28,7 @@
 #include "Platform/MessageWindow.h"
 #include "Platform/Variant.h"
 #include "SRC/CatchSite.h"
+#include "SRC/PageScript.h"
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -35,6 +36,7 @@
 #include <wx/dnd.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
+#include <wx/wupdlock.h>
 
 using namespace LibraryMessages;
 using namespace RecordViewMessages;
@@ -43,6 +45,14 @@ using namespace ListCommandIds;
 namespace {
 
 constexpr int kWaitDelayMs = 1000;
+// A sort's box comes sooner: until the sort ends the list shows no change.
+constexpr int kSortWaitDelayMs = 500;
+
+std::function<void()>& SortHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
 constexpr int kTypeField = 6;
 constexpr const char* kGeneralType = "{041D4F77-279E-4405-0002-4388361B9CFF}";
 
@@ -334,6 +344,35 @@ void CLIReportWnd::RunWaiting(const char* text, Work&& work) {
   CWaitBox wait(MainOrTopLevelWindow(this), true, kWaitDelayMs);
   wait.SetText(text);
   wait.Run(std::forward<Work>(work));
+  wait.Close();
+}
+
+void CLIReportWnd::SetSortHook(std::function<void()> hook) { SortHook() = std::move(hook); }
+
+void CLIReportWnd::SortWaiting(const std::function<void()>& sort) {
+  // A folder of a hundred thousand records sorts for seconds (its rows are
+  // read again for a text they do not keep, then ordered), all the while
+  // holding the record set's lock. The sort runs on a worker; this thread
+  // keeps dispatching and brings the box up once it has lasted, so nothing
+  // here may wait for the lock meanwhile: the idle pass (the command states)
+  // is held back, and the list keeps on the screen what it showed and asks
+  // for no row until the sort has ended.
+  CWaitBox wait(MainOrTopLevelWindow(this), true, kSortWaitDelayMs);
+  wait.SetText("正在排序，请稍候……");
+  {
+    const PageScriptWait noIdlePass;
+    const wxWindowUpdateLocker keepShown(this);
+    sorting_ = true;
+    struct Sorted {
+      bool& sorting;
+      ~Sorted() { sorting = false; }
+    } sorted{sorting_};
+    wait.Run([&] {
+      if (const auto& hook = SortHook()) hook();
+      sort();
+    });
+  }
+  AfterSort();
   wait.Close();
 }
 

@@ -202,9 +202,8 @@ void CLIReportWnd::OnColumnclick(int column) {
                         ILIFolder::kIID);
       }
     }
-    SortBy(field, ascending);
+    SortWaiting([&] { SortBy(field, ascending); });
     ShowSortColumn(GetCurrentSort());
-    AfterSort();
   });
 }
 
@@ -225,8 +224,7 @@ void CLIReportWnd::OnAdvancedSort() {
     if (keys.empty()) return;
     const int focused = GetFocusedRow();
     refocusAfterSort_ = focused >= 0 && GetItemState(focused, wxLIST_STATE_SELECTED) ? GetRecordId(focused) : -1;
-    SortCurrentList(keys);
-    AfterSort();
+    SortWaiting([&] { SortCurrentList(keys); });
     // The list is no longer sorted by one column.
     RemoveSortIndicator();
   });

@@ -9,13 +9,17 @@
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/records/RecordFields.h"
 #include "Folivex/library/views/ReportLIRecord.h"
+#include "Folivex/ui/WaitBox.h"
 #include "tests/support/WaitDeadline.h"
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <map>
 
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
+#include <wx/weakref.h>
 #include <thread>
 
 #include <gtk/gtk.h>
@@ -453,6 +457,73 @@ TEST_F(LIReportWndTest, TheColumnLayoutIsKeptWhenTheListGoes) {
   EXPECT_EQ(entry->Order, title - 3) << "counted without the three special columns";
   EXPECT_TRUE(entry->Display);
   EXPECT_EQ(profile.GetProfileInt("NumColumn", "Width", 0), 41);
+}
+
+// A click on a column caption of a folder whose sort lasts: the sort runs
+// while the main window's wait box is up, and the box goes once the sorted
+// rows are listed. The test's sort lasts, holding the rows' lock, until the
+// box has come, so that the box shows whatever the machine's speed; it
+// comes only when nothing on the window's thread waits for the rows
+// meanwhile (the list's drawing of the greyed rows).
+TEST_F(LIReportWndTest, ALongSortShowsTheWaitBoxUntilTheSortedRowsAreListed) {
+  constexpr int kRecords = 600;
+  AddRecords(3, kRecords);
+  ASSERT_EQ(ShowFolder(3, 0), 1);
+  ASSERT_TRUE(WaitForList());
+  ASSERT_EQ(list->GetItemCount(), kRecords);
+
+  struct BoxWatch : wxEventFilter {
+    std::function<void(wxWindow&)> shown;
+    BoxWatch() { wxEvtHandler::AddFilter(this); }
+    ~BoxWatch() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+      auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+      if (event.GetEventType() == wxEVT_SHOW && static_cast<wxShowEvent&>(event).IsShown() && window &&
+          window->IsTopLevel() && window->FindWindow(CWaitBox::kTextId))
+        shown(*window);
+      return Event_Skip;
+    }
+  } watch;
+  std::promise<void> boxCame;
+  std::string boxText;
+  bool greyed = false;
+  wxWeakRef<wxWindow> shownBox;
+  watch.shown = [&](wxWindow& box) {
+    if (!boxText.empty()) return;
+    boxText = box.FindWindow(CWaitBox::kTextId)->GetLabel().utf8_string();
+    greyed = !frame->IsThisEnabled();
+    shownBox = &box;
+    boxCame.set_value();
+  };
+  bool sortHeldUntilTheBox = false;
+  CLIReportWnd::SetSortHook([&, came = boxCame.get_future().share()] {
+    const auto rows = list->Lock();
+    sortHeldUntilTheBox = came.wait_for(Folivex::Test::WaitDeadline()) == std::future_status::ready;
+  });
+  wxListEvent click(wxEVT_LIST_COL_CLICK, list->GetId());
+  click.m_col = Column(kTitle);
+  click.SetEventObject(list);
+  list->GetEventHandler()->ProcessEvent(click);
+  CLIReportWnd::SetSortHook({});
+
+  EXPECT_TRUE(sortHeldUntilTheBox) << "no wait box came while the sort ran";
+  EXPECT_EQ(boxText, "正在排序，请稍候……");
+  EXPECT_TRUE(greyed) << "the window takes no input under the box";
+  EXPECT_TRUE(frame->IsThisEnabled());
+  EXPECT_FALSE(shownBox && shownBox->IsShown()) << "the wait box stayed";
+  // The titles' subjects as a dictionary orders them, each once.
+  ASSERT_EQ(list->GetItemCount(), kRecords);
+  std::vector<std::string> subjects;
+  const std::vector<std::string> known = {"2型糖尿病", "肺癌", "高血压", "冠心病", "慢性肾病", "脑卒中", "乳腺癌", "哮喘"};
+  for (int row = 0; row < kRecords; ++row) {
+    const std::string title = list->GetItemText(row, Column(kTitle)).utf8_string();
+    const auto subject = std::find_if(known.begin(), known.end(), [&](const std::string& s) { return title.starts_with(s); });
+    ASSERT_NE(subject, known.end()) << "row " << row << ": " << title;
+    if (subjects.empty() || subjects.back() != *subject) subjects.push_back(*subject);
+  }
+  EXPECT_EQ(subjects, known);
+  EXPECT_EQ(list->GetSortIndicator(), Column(kTitle));
+  EXPECT_TRUE(list->IsAscendingSortIndicator());
 }
 
 }  // namespace

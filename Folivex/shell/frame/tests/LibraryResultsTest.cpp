@@ -19,10 +19,13 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/webview.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <memory>
 
 #include "FolIO/IClassLabel.h"
@@ -859,6 +862,114 @@ TEST_F(LibraryResultsTest, TheCompactionShowsItsWaitBoxWhileItWaits) {
   EXPECT_EQ(said, (std::vector<std::string>{"压缩数据库完成！"}));
   EXPECT_TRUE(frame->IsThisEnabled());
   other->Close();
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+// A real click on the list's 标题 caption: the sort holds the rows (this
+// test's sort, until its box is up) while the wait box comes over the
+// greyed window, and the box goes with the rows listed in their new order.
+// Nothing on the window's thread may wait for the rows meanwhile, or the
+// box would never come: not the list's drawing, nor the idle pass that
+// reads the list for the command states. The list keeps the keyboard.
+TEST_F(LibraryResultsTest, AColumnSortShowsItsWaitBoxWhileItHoldsTheRows) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  // The tree's start-up selection lists its folder after a timer: a late
+  // one would ask for the rows while they are sorted.
+  ASSERT_TRUE(Folivex::Test::FrameTreeShown(frame));
+  CLIFolderView* tree = FolderTree(frame);
+  ASSERT_TRUE(tree);
+  const FolderNodeData* target = tree->GetSelectedNodeData();
+  ASSERT_TRUE(target && target->kind == kFolderNode);
+  const std::vector<std::string> titles = {"Gamma trial", "Alpha trial", "Beta trial"};
+  for (const std::string& text : titles) {
+    CComPtr<ILIRecord> record;
+    ASSERT_EQ(target->folder->NewRecord(&record), S_OK);
+    ASSERT_EQ(record->PutField(Variant(std::int32_t{7}), Variant(text)), S_OK);
+    ASSERT_EQ(record->Save(), S_OK);
+  }
+  CLIReportWnd* list = CLIReportWnd::GetRegistered();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(ShowFolder(target->id, 0));
+  ASSERT_TRUE(WaitFor([&] { return list->IsShownOnScreen() && list->IsLoaded() && list->GetItemCount() == 3; },
+                      "the folder's records listed"));
+  const auto& columns = list->GetColumnData();
+  const int title = static_cast<int>(std::find(columns.begin(), columns.end(), 7) - columns.begin());
+  ASSERT_LT(title, static_cast<int>(columns.size()));
+  ASSERT_NE(list->GetSortIndicator(), title);
+  // The caption row: the list's part at its top that is not the rows.
+  wxWindow* header = nullptr;
+  for (wxWindow* child : list->GetChildren())
+    if (child->GetPosition().y == 0 && child->GetSize().y < list->GetSize().y / 2) header = child;
+  ASSERT_TRUE(header);
+
+  struct BoxWatch : wxEventFilter {
+    std::function<void(wxWindow&)> shown;
+    BoxWatch() { wxEvtHandler::AddFilter(this); }
+    ~BoxWatch() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+      auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+      if (event.GetEventType() == wxEVT_SHOW && static_cast<wxShowEvent&>(event).IsShown() && window &&
+          window->IsTopLevel() && window->FindWindow(CWaitBox::kTextId))
+        shown(*window);
+      return Event_Skip;
+    }
+  } watch;
+  std::promise<void> boxCame;
+  std::string boxText;
+  bool windowGreyed = false;
+  wxWeakRef<wxWindow> shownBox;
+  watch.shown = [&](wxWindow& box) {
+    if (!boxText.empty()) return;
+    boxText = box.FindWindow(CWaitBox::kTextId)->GetLabel().utf8_string();
+    windowGreyed = !frame->IsThisEnabled();
+    shownBox = &box;
+    boxCame.set_value();
+  };
+  std::atomic<int> sorts{0};
+  bool heldUntilTheBox = false;
+  CLIReportWnd::SetSortHook([&, came = boxCame.get_future().share()] {
+    const auto rows = list->Lock();
+    if (sorts++ == 0)
+      heldUntilTheBox = came.wait_for(Folivex::Test::WaitDeadline()) == std::future_status::ready;
+  });
+  // The list has the keyboard, as after a click on a row.
+  list->SetFocus();
+  const auto listHasKeyboard = [&] { return wxWindow::FindFocus() == list; };
+  ASSERT_TRUE(WaitFor(listHasKeyboard, "the keyboard in the list"));
+  EXPECT_TRUE(Folivex::Test::ClickOnWindow(
+      header,
+      [&] {
+        int left = 0;
+        for (int column = 0; column < title; ++column) left += list->GetColumnWidth(column);
+        const int x = left + std::min(list->GetColumnWidth(title) / 2, 40);
+        return header->ClientToScreen(wxPoint(x, header->GetSize().y / 2));
+      },
+      "the 标题 caption"));
+  const auto boxShown = [&] { return shownBox && shownBox->IsShown(); };
+  // The caption's mark comes once the sort has ended.
+  EXPECT_TRUE(WaitFor(
+      [&] { return list->GetSortIndicator() == title && frame->IsThisEnabled() && !boxShown(); }, "the sort's end",
+      [&] {
+        return "the mark on column " + std::to_string(list->GetSortIndicator()) + ", the window " +
+               (frame->IsThisEnabled() ? "enabled" : "greyed") + (boxShown() ? ", a wait box shown" : "");
+      }));
+  CLIReportWnd::SetSortHook({});
+  EXPECT_EQ(sorts, 1);
+  EXPECT_TRUE(heldUntilTheBox) << "no wait box came while the sort held the rows";
+  EXPECT_EQ(boxText, "正在排序，请稍候……");
+  EXPECT_TRUE(windowGreyed) << "the window takes no input under the box";
+  EXPECT_TRUE(list->IsAscendingSortIndicator());
+  std::vector<std::string> listed;
+  for (int row = 0; row < list->GetItemCount(); ++row) listed.push_back(list->GetItemText(row, title).utf8_string());
+  EXPECT_EQ(listed, (std::vector<std::string>{"Alpha trial", "Beta trial", "Gamma trial"}));
+  // Keys walk the sorted rows at once.
+  EXPECT_TRUE(WaitFor(listHasKeyboard, "the keyboard back in the list", [] {
+    wxWindow* focus = wxWindow::FindFocus();
+    return focus ? "the keyboard in " + focus->GetName().utf8_string() : std::string("the keyboard nowhere");
+  }));
   Close();
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
 }
