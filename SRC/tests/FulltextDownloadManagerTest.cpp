@@ -131,6 +131,13 @@ class FulltextDownloadManagerTest : public ::testing::Test {
     }));
   }
 
+  // Waits until `count` downloads have started.
+  void WaitForStarted(int count) {
+    std::unique_lock guard(downloads_.lock);
+    ASSERT_TRUE(downloads_.changed.wait_for(guard, Folivex::Test::WaitDeadline(),
+                                            [&] { return downloads_.started == count; }));
+  }
+
   wxInitializer messages_;
   Folivex::Test::TempProgramFolder folder_;
   Frame frame_;
@@ -207,11 +214,7 @@ TEST_F(FulltextDownloadManagerTest, StopCancelsTheDownloadAndKeepsQueuedRecordsP
   CFulltextDownloadManager manager;
   manager.SetMainWindow(frame_.GetSafeHwnd());
   manager.AddItems({21, 22, 23});
-  {
-    std::unique_lock guard(downloads_.lock);
-    ASSERT_TRUE(downloads_.changed.wait_for(guard, Folivex::Test::WaitDeadline(),
-                                            [&] { return downloads_.started == 1; }));
-  }
+  ASSERT_NO_FATAL_FAILURE(WaitForStarted(1));
   // The held download ends only when stopped (or past the deadline).
   manager.Stop();
   EXPECT_EQ(downloads_.stopped, 1) << "the download was waited for, not stopped";
@@ -237,11 +240,7 @@ TEST_F(FulltextDownloadManagerTest, ANewBatchAfterAStopEndsWithoutTheDroppedReco
   CFulltextDownloadManager manager;
   manager.SetMainWindow(frame_.GetSafeHwnd());
   manager.AddItems({21, 22, 23});
-  {
-    std::unique_lock guard(downloads_.lock);
-    ASSERT_TRUE(downloads_.changed.wait_for(guard, Folivex::Test::WaitDeadline(),
-                                            [&] { return downloads_.started == 1; }));
-  }
+  ASSERT_NO_FATAL_FAILURE(WaitForStarted(1));
   manager.Stop();
   downloads_.Release();
   manager.AddItems({31, 33, 22});

@@ -9,6 +9,7 @@
 #include "Folivex/core/WindowNumbers.h"
 #include "Folivex/library/records/RecordFields.h"
 #include "Folivex/library/views/ReportLIRecord.h"
+#include "Folivex/ui/tests/WaitBoxShown.h"
 #include "Folivex/ui/WaitBox.h"
 #include "tests/support/WaitDeadline.h"
 
@@ -472,18 +473,7 @@ TEST_F(LIReportWndTest, ALongSortShowsTheWaitBoxUntilTheSortedRowsAreListed) {
   ASSERT_TRUE(WaitForList());
   ASSERT_EQ(list->GetItemCount(), kRecords);
 
-  struct BoxWatch : wxEventFilter {
-    std::function<void(wxWindow&)> shown;
-    BoxWatch() { wxEvtHandler::AddFilter(this); }
-    ~BoxWatch() override { wxEvtHandler::RemoveFilter(this); }
-    int FilterEvent(wxEvent& event) override {
-      auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
-      if (event.GetEventType() == wxEVT_SHOW && static_cast<wxShowEvent&>(event).IsShown() && window &&
-          window->IsTopLevel() && window->FindWindow(CWaitBox::kTextId))
-        shown(*window);
-      return Event_Skip;
-    }
-  } watch;
+  Folivex::Test::WaitBoxShown watch;
   std::promise<void> boxCame;
   std::string boxText;
   bool greyed = false;

@@ -45,6 +45,7 @@
 #include "Folivex/recordview/editor/EditHtmView.h"
 #include "Folivex/recordview/editor/HtmlEditorControl.h"
 #include "Folivex/recordview/pane/LiteratureDlg.h"
+#include "Folivex/ui/tests/WaitBoxShown.h"
 #include "Folivex/ui/controls/FileEditCtrl.h"
 #include "Folivex/recordview/pane/LowRightTabsView.h"
 #include "Folivex/shell/database/NewDataBaseDlg.h"
@@ -832,18 +833,7 @@ TEST_F(LibraryResultsTest, TheCompactionShowsItsWaitBoxWhileItWaits) {
     box.EndModal(IDOK);
   });
   // What the user sees as the box comes up, the lock still held.
-  struct BoxWatch : wxEventFilter {
-    std::function<void(wxWindow&)> shown;
-    BoxWatch() { wxEvtHandler::AddFilter(this); }
-    ~BoxWatch() override { wxEvtHandler::RemoveFilter(this); }
-    int FilterEvent(wxEvent& event) override {
-      auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
-      if (event.GetEventType() == wxEVT_SHOW && static_cast<wxShowEvent&>(event).IsShown() && window &&
-          window->IsTopLevel() && window->FindWindow(CWaitBox::kTextId))
-        shown(*window);
-      return Event_Skip;
-    }
-  } watch;
+  Folivex::Test::WaitBoxShown watch;
   std::string boxText;
   bool windowGreyed = false;
   std::size_t endedBefore = 0;
@@ -905,18 +895,7 @@ TEST_F(LibraryResultsTest, AColumnSortShowsItsWaitBoxWhileItHoldsTheRows) {
     if (child->GetPosition().y == 0 && child->GetSize().y < list->GetSize().y / 2) header = child;
   ASSERT_TRUE(header);
 
-  struct BoxWatch : wxEventFilter {
-    std::function<void(wxWindow&)> shown;
-    BoxWatch() { wxEvtHandler::AddFilter(this); }
-    ~BoxWatch() override { wxEvtHandler::RemoveFilter(this); }
-    int FilterEvent(wxEvent& event) override {
-      auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
-      if (event.GetEventType() == wxEVT_SHOW && static_cast<wxShowEvent&>(event).IsShown() && window &&
-          window->IsTopLevel() && window->FindWindow(CWaitBox::kTextId))
-        shown(*window);
-      return Event_Skip;
-    }
-  } watch;
+  Folivex::Test::WaitBoxShown watch;
   std::promise<void> boxCame;
   std::string boxText;
   bool windowGreyed = false;
