@@ -1,4 +1,5 @@
 #include "SRC/XmlDocument.h"
+#include "SRC/XmlDeclaration.h"
 
 #include <strings.h>
 
@@ -11,6 +12,26 @@
 #include "Platform/TextCodec.h"
 #include "SRC/XmlHelper.h"
 #include "Platform/FileBytes.h"
+
+std::string DeclaredEncoding(std::string_view text) {
+  if (!text.starts_with("<?xml")) return {};
+  const size_t end = text.find("?>");
+  const std::string_view decl = text.substr(0, end);
+  const size_t key = decl.find("encoding");
+  if (key == std::string_view::npos) return {};
+  size_t pos = decl.find_first_not_of(" \t\r\n", key + 8);
+  if (pos == std::string_view::npos || decl[pos] != '=') return {};
+  pos = decl.find_first_not_of(" \t\r\n", pos + 1);
+  if (pos == std::string_view::npos || (decl[pos] != '"' && decl[pos] != '\'')) return {};
+  const size_t close = decl.find(decl[pos], pos + 1);
+  if (close == std::string_view::npos) return {};
+  return std::string(decl.substr(pos + 1, close - pos - 1));
+}
+
+bool IsUtf8Name(std::string_view encoding) {
+  return encoding.empty() || strcasecmp(std::string(encoding).c_str(), "UTF-8") == 0 ||
+         strcasecmp(std::string(encoding).c_str(), "UTF8") == 0;
+}
 
 namespace {
 
@@ -75,27 +96,6 @@ TiXmlElement* FindChild(TiXmlElement* parent, const Step& step) {
     if (step.value == (actual ? actual : "")) return child;
   }
   return nullptr;
-}
-
-// The encoding named in the XML declaration, empty when there is none.
-std::string DeclaredEncoding(std::string_view text) {
-  if (!text.starts_with("<?xml")) return {};
-  const size_t end = text.find("?>");
-  const std::string_view decl = text.substr(0, end);
-  const size_t key = decl.find("encoding");
-  if (key == std::string_view::npos) return {};
-  size_t pos = decl.find_first_not_of(" \t\r\n", key + 8);
-  if (pos == std::string_view::npos || decl[pos] != '=') return {};
-  pos = decl.find_first_not_of(" \t\r\n", pos + 1);
-  if (pos == std::string_view::npos || (decl[pos] != '"' && decl[pos] != '\'')) return {};
-  const size_t close = decl.find(decl[pos], pos + 1);
-  if (close == std::string_view::npos) return {};
-  return std::string(decl.substr(pos + 1, close - pos - 1));
-}
-
-bool IsUtf8Name(std::string_view encoding) {
-  return encoding.empty() || strcasecmp(std::string(encoding).c_str(), "UTF-8") == 0 ||
-         strcasecmp(std::string(encoding).c_str(), "UTF8") == 0;
 }
 
 // Files labelled GB2312 often hold GBK characters, and GB18030 contains

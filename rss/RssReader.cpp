@@ -10,6 +10,7 @@
 #include "Platform/OleDate.h"
 #include "Platform/TextCodec.h"
 #include "SRC/ErrorManager.h"
+#include "SRC/XmlDeclaration.h"
 #include "SRC/XmlHelper.h"
 #include "rss/NodeText.h"
 #include "rss/RssDate.h"
@@ -198,20 +199,10 @@ bool NamesItsOwnEncoding(std::string_view bytes)
 // a declaration that names UTF-8, or no name for its encoding at all.
 bool ReadsAsUtf8(std::string_view bytes)
 {
-    if (bytes.starts_with("\xEF\xBB\xBF"))
+    if (bytes.starts_with("\xEF\xBB\xBF") || !NamesItsOwnEncoding(bytes))
         return true;
-    if (!NamesItsOwnEncoding(bytes))
-        return true;
-    if (!bytes.starts_with("<?xml"))
-        return false;
-    const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
-    const std::size_t quote = declaration.find_first_of("\"'", declaration.find("encoding"));
-    if (quote == std::string_view::npos)
-        return false;
-    std::string name(declaration.substr(quote + 1, declaration.find(declaration[quote], quote + 1) - quote - 1));
-    for (char& c : name)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return name == "utf-8" || name == "utf8";
+    const std::string declared = DeclaredEncoding(bytes);
+    return !declared.empty() && IsUtf8Name(declared);
 }
 
 // A reply cut inside a character ends in the first bytes of its UTF-8 form:
