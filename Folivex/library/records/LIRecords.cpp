@@ -984,15 +984,12 @@ CLIRecords::SelectionMarks CLIRecords::FindSelectionMarks(const std::function<in
     if (!next) {
         if (!current_)
             return marks;
-        const WholeListMarks key{current_, current_->rows.size(), rowChanges_, {}};
-        if (wholeListMarks_ && wholeListMarks_->list == key.list && wholeListMarks_->rows == key.rows &&
-            wholeListMarks_->changes == key.changes)
+        if (wholeListMarks_ && wholeListMarks_->list == current_ && wholeListMarks_->changes == rowChanges_)
             return wholeListMarks_->marks;
         for (const LiteratureRow* row : current_->rows)
             if (note(*row))
                 break;
-        wholeListMarks_ = key;
-        wholeListMarks_->marks = marks;
+        wholeListMarks_ = WholeListMarks{current_, rowChanges_, marks};
         return marks;
     }
     for (int index = next(-1); index >= 0; index = next(index))

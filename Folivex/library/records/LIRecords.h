@@ -348,7 +348,6 @@ private:
     std::uint64_t rowChanges_ = 0;
     struct WholeListMarks {
         const CategoryList* list = nullptr;
-        std::size_t rows = 0;
         std::uint64_t changes = 0;
         SelectionMarks marks;
     };
