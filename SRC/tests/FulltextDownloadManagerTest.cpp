@@ -138,6 +138,17 @@ class FulltextDownloadManagerTest : public ::testing::Test {
                                             [&] { return downloads_.started == count; }));
   }
 
+  // Records 21, 22 and 23 asked for, and the manager stopped while the
+  // first one's download is held (it ends only when stopped).
+  void StopWhileTheFirstRuns(CFulltextDownloadManager& manager) {
+    ASSERT_NO_FATAL_FAILURE(LoadPlugin());
+    downloads_.hold = true;
+    manager.SetMainWindow(frame_.GetSafeHwnd());
+    manager.AddItems({21, 22, 23});
+    ASSERT_NO_FATAL_FAILURE(WaitForStarted(1));
+    manager.Stop();
+  }
+
   wxInitializer messages_;
   Folivex::Test::TempProgramFolder folder_;
   Frame frame_;
@@ -209,14 +220,8 @@ TEST_F(FulltextDownloadManagerTest, PendingRecordIsNotQueuedTwice) {
 }
 
 TEST_F(FulltextDownloadManagerTest, StopCancelsTheDownloadAndKeepsQueuedRecordsPending) {
-  LoadPlugin();
-  downloads_.hold = true;
   CFulltextDownloadManager manager;
-  manager.SetMainWindow(frame_.GetSafeHwnd());
-  manager.AddItems({21, 22, 23});
-  ASSERT_NO_FATAL_FAILURE(WaitForStarted(1));
-  // The held download ends only when stopped (or past the deadline).
-  manager.Stop();
+  ASSERT_NO_FATAL_FAILURE(StopWhileTheFirstRuns(manager));
   EXPECT_EQ(downloads_.stopped, 1) << "the download was waited for, not stopped";
   EXPECT_TRUE(manager.IsRunning()) << "queued records stay listed as pending";
   EXPECT_EQ(manager.GetDoneCount(), 1);
@@ -235,13 +240,8 @@ TEST_F(FulltextDownloadManagerTest, StopCancelsTheDownloadAndKeepsQueuedRecordsP
 // Other records asked for after a stop: those the stop dropped are not
 // waited for, and the new batch ends and is counted whole.
 TEST_F(FulltextDownloadManagerTest, ANewBatchAfterAStopEndsWithoutTheDroppedRecords) {
-  LoadPlugin();
-  downloads_.hold = true;
   CFulltextDownloadManager manager;
-  manager.SetMainWindow(frame_.GetSafeHwnd());
-  manager.AddItems({21, 22, 23});
-  ASSERT_NO_FATAL_FAILURE(WaitForStarted(1));
-  manager.Stop();
+  ASSERT_NO_FATAL_FAILURE(StopWhileTheFirstRuns(manager));
   downloads_.Release();
   manager.AddItems({31, 33, 22});
   WaitForFinished(1);
