@@ -4,6 +4,10 @@
 // moment the box comes up.
 
 #include <functional>
+#include <future>
+#include <string>
+
+#include <wx/weakref.h>
 
 #include <wx/event.h>
 #include <wx/eventfilter.h>
@@ -29,6 +33,39 @@ class WaitBoxShown : public wxEventFilter {
       shown(*window);
     return Event_Skip;
   }
+};
+
+// What the user saw of the first wait box: its line, whether the window under
+// it was greyed as it came, and the box itself while it lives. `came` is
+// ready once it has shown; `then` runs at that moment, the box still up.
+class FirstWaitBox {
+  // Made before `came`, which is its future.
+  std::promise<void> shown_;
+  bool seen_ = false;
+
+ public:
+  std::string text;
+  bool windowGreyed = false;
+  wxWeakRef<wxWindow> box;
+  std::shared_future<void> came;
+  std::function<void()> then;
+
+  explicit FirstWaitBox(const wxWindow& window) : came(shown_.get_future().share()) {
+    watch_.shown = [this, &window](wxWindow& shown) {
+      if (seen_) return;
+      seen_ = true;
+      text = shown.FindWindow(CWaitBox::kTextId)->GetLabel().utf8_string();
+      windowGreyed = !window.IsThisEnabled();
+      box = &shown;
+      if (then) then();
+      shown_.set_value();
+    };
+  }
+
+  bool IsShown() const { return box && box->IsShown(); }
+
+ private:
+  WaitBoxShown watch_;
 };
 
 }  // namespace Folivex::Test

@@ -473,20 +473,9 @@ TEST_F(LIReportWndTest, ALongSortShowsTheWaitBoxUntilTheSortedRowsAreListed) {
   ASSERT_TRUE(WaitForList());
   ASSERT_EQ(list->GetItemCount(), kRecords);
 
-  Folivex::Test::WaitBoxShown watch;
-  std::promise<void> boxCame;
-  std::string boxText;
-  bool greyed = false;
-  wxWeakRef<wxWindow> shownBox;
-  watch.shown = [&](wxWindow& box) {
-    if (!boxText.empty()) return;
-    boxText = box.FindWindow(CWaitBox::kTextId)->GetLabel().utf8_string();
-    greyed = !frame->IsThisEnabled();
-    shownBox = &box;
-    boxCame.set_value();
-  };
+  Folivex::Test::FirstWaitBox box(*frame);
   bool sortHeldUntilTheBox = false;
-  CLIReportWnd::SetSortHook([&, came = boxCame.get_future().share()] {
+  CLIReportWnd::SetSortHook([&, came = box.came] {
     const auto rows = list->Lock();
     sortHeldUntilTheBox = came.wait_for(Folivex::Test::WaitDeadline()) == std::future_status::ready;
   });
@@ -497,10 +486,10 @@ TEST_F(LIReportWndTest, ALongSortShowsTheWaitBoxUntilTheSortedRowsAreListed) {
   CLIReportWnd::SetSortHook({});
 
   EXPECT_TRUE(sortHeldUntilTheBox) << "no wait box came while the sort ran";
-  EXPECT_EQ(boxText, "正在排序，请稍候……");
-  EXPECT_TRUE(greyed) << "the window takes no input under the box";
+  EXPECT_EQ(box.text, "正在排序，请稍候……");
+  EXPECT_TRUE(box.windowGreyed) << "the window takes no input under the box";
   EXPECT_TRUE(frame->IsThisEnabled());
-  EXPECT_FALSE(shownBox && shownBox->IsShown()) << "the wait box stayed";
+  EXPECT_FALSE(box.IsShown()) << "the wait box stayed";
   // The titles' subjects as a dictionary orders them, each once.
   ASSERT_EQ(list->GetItemCount(), kRecords);
   std::vector<std::string> subjects;

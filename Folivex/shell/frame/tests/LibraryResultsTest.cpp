@@ -833,21 +833,16 @@ TEST_F(LibraryResultsTest, TheCompactionShowsItsWaitBoxWhileItWaits) {
     box.EndModal(IDOK);
   });
   // What the user sees as the box comes up, the lock still held.
-  Folivex::Test::WaitBoxShown watch;
-  std::string boxText;
-  bool windowGreyed = false;
+  Folivex::Test::FirstWaitBox box(*frame);
   std::size_t endedBefore = 0;
-  watch.shown = [&](wxWindow& box) {
-    if (!boxText.empty()) return;
-    boxText = box.FindWindow(CWaitBox::kTextId)->GetLabel().utf8_string();
-    windowGreyed = !frame->IsThisEnabled();
+  box.then = [&] {
     endedBefore = said.size();
     EXPECT_EQ(other->RollbackTrans(), S_OK);
   };
   EXPECT_TRUE(frame->ExecuteCommand(CommandIds::kCompactDatabase));
   EXPECT_TRUE(WaitFor([&] { return done.Count() == 1; }, "the compaction's end"));
-  EXPECT_EQ(boxText, "正在压缩数据库，请稍候……");
-  EXPECT_TRUE(windowGreyed) << "the window takes no input under the box";
+  EXPECT_EQ(box.text, "正在压缩数据库，请稍候……");
+  EXPECT_TRUE(box.windowGreyed) << "the window takes no input under the box";
   EXPECT_EQ(endedBefore, 0u) << "the box came only after the compaction";
   EXPECT_EQ(said, (std::vector<std::string>{"压缩数据库完成！"}));
   EXPECT_TRUE(frame->IsThisEnabled());
@@ -895,21 +890,10 @@ TEST_F(LibraryResultsTest, AColumnSortShowsItsWaitBoxWhileItHoldsTheRows) {
     if (child->GetPosition().y == 0 && child->GetSize().y < list->GetSize().y / 2) header = child;
   ASSERT_TRUE(header);
 
-  Folivex::Test::WaitBoxShown watch;
-  std::promise<void> boxCame;
-  std::string boxText;
-  bool windowGreyed = false;
-  wxWeakRef<wxWindow> shownBox;
-  watch.shown = [&](wxWindow& box) {
-    if (!boxText.empty()) return;
-    boxText = box.FindWindow(CWaitBox::kTextId)->GetLabel().utf8_string();
-    windowGreyed = !frame->IsThisEnabled();
-    shownBox = &box;
-    boxCame.set_value();
-  };
+  Folivex::Test::FirstWaitBox box(*frame);
   std::atomic<int> sorts{0};
   bool heldUntilTheBox = false;
-  CLIReportWnd::SetSortHook([&, came = boxCame.get_future().share()] {
+  CLIReportWnd::SetSortHook([&, came = box.came] {
     const auto rows = list->Lock();
     if (sorts++ == 0)
       heldUntilTheBox = came.wait_for(Folivex::Test::WaitDeadline()) == std::future_status::ready;
@@ -927,19 +911,18 @@ TEST_F(LibraryResultsTest, AColumnSortShowsItsWaitBoxWhileItHoldsTheRows) {
         return header->ClientToScreen(wxPoint(x, header->GetSize().y / 2));
       },
       "the 标题 caption"));
-  const auto boxShown = [&] { return shownBox && shownBox->IsShown(); };
   // The caption's mark comes once the sort has ended.
   EXPECT_TRUE(WaitFor(
-      [&] { return list->GetSortIndicator() == title && frame->IsThisEnabled() && !boxShown(); }, "the sort's end",
+      [&] { return list->GetSortIndicator() == title && frame->IsThisEnabled() && !box.IsShown(); }, "the sort's end",
       [&] {
         return "the mark on column " + std::to_string(list->GetSortIndicator()) + ", the window " +
-               (frame->IsThisEnabled() ? "enabled" : "greyed") + (boxShown() ? ", a wait box shown" : "");
+               (frame->IsThisEnabled() ? "enabled" : "greyed") + (box.IsShown() ? ", a wait box shown" : "");
       }));
   CLIReportWnd::SetSortHook({});
   EXPECT_EQ(sorts, 1);
   EXPECT_TRUE(heldUntilTheBox) << "no wait box came while the sort held the rows";
-  EXPECT_EQ(boxText, "正在排序，请稍候……");
-  EXPECT_TRUE(windowGreyed) << "the window takes no input under the box";
+  EXPECT_EQ(box.text, "正在排序，请稍候……");
+  EXPECT_TRUE(box.windowGreyed) << "the window takes no input under the box";
   EXPECT_TRUE(list->IsAscendingSortIndicator());
   std::vector<std::string> listed;
   for (int row = 0; row < list->GetItemCount(); ++row) listed.push_back(list->GetItemText(row, title).utf8_string());
