@@ -128,8 +128,9 @@ std::string NormalizeLineEnds(std::string_view in) {
 // that reads back: a version of digits and dots, "yes" or "no". The tree is
 // UTF-8 whatever the text said: a declaration of another encoding is made to
 // say UTF-8, or the saved file would carry UTF-8 bytes under the old name
-// and not load again.
-void NormalizeDeclaration(TiXmlDocument& doc) {
+// and not load again. TinyXML takes a declaration anywhere among the
+// document's top nodes, and prints each as it read it: every one is made so.
+void NormalizeDeclarations(TiXmlDocument& doc) {
   for (TiXmlNode* node = doc.FirstChild(); node; node = node->NextSibling()) {
     TiXmlDeclaration* decl = node->ToDeclaration();
     if (!decl) continue;
@@ -137,11 +138,11 @@ void NormalizeDeclaration(TiXmlDocument& doc) {
     const std::string_view standalone = decl->Standalone();
     const bool plainVersion = !version.empty() && version.find_first_not_of("0123456789.") == std::string_view::npos;
     const bool plainStandalone = standalone.empty() || standalone == "yes" || standalone == "no";
-    if (plainVersion && plainStandalone && IsUtf8Name(decl->Encoding())) return;
-    doc.ReplaceChild(decl, TiXmlDeclaration(plainVersion ? std::string(version) : "1.0",
-                                            decl->Encoding()[0] ? "UTF-8" : "",
-                                            plainStandalone ? std::string(standalone) : ""));
-    return;
+    if (plainVersion && plainStandalone && IsUtf8Name(decl->Encoding())) continue;
+    node = doc.ReplaceChild(decl, TiXmlDeclaration(plainVersion ? std::string(version) : "1.0",
+                                                   decl->Encoding()[0] ? "UTF-8" : "",
+                                                   plainStandalone ? std::string(standalone) : ""));
+    if (!node) return;
   }
 }
 
@@ -154,7 +155,7 @@ bool ParseInto(TiXmlDocument& doc, const std::string& utf8) {
   // detects the encoding itself; the mark says UTF-8 then.
   doc.Parse(utf8.c_str(), nullptr, utf8.starts_with(kUtf8Bom) ? TIXML_ENCODING_UNKNOWN : TIXML_ENCODING_UTF8);
   if (doc.Error()) return false;
-  NormalizeDeclaration(doc);
+  NormalizeDeclarations(doc);
   return true;
 }
 

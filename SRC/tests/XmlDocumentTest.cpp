@@ -276,7 +276,8 @@ TEST(XmlDocument, ASavedTreeDeclaresUtf8WhateverItWasLoadedFrom) {
 
 // TinyXML prints a declaration's values as it read them, unescaped: a
 // version it read without quotes came back in a form whose "&#" made the
-// declaration swallow the root when the saved file was loaded again.
+// declaration swallow the root when the saved file was loaded again. So did
+// a second declaration after a plain first one.
 TEST(XmlDocument, ASavedTreeKeepsItsRootWhateverTheDeclarationHeld) {
   const struct {
     const char* text;
@@ -285,6 +286,9 @@ TEST(XmlDocument, ASavedTreeKeepsItsRootWhateverTheDeclarationHeld) {
       {"<?xml version=1&#x ?>\n<R/>", false},
       {"<?xml version=1&#x ?>\n<R/>", true},
       {"<?xml version=1&#x on=\"1.0\" encoding=\"GB2312\"?>\n<R/>", true},
+      // A second declaration, which TinyXML takes and prints like the first.
+      {"<?xml version=\"1.0\"?>\n<?xml version=&#x ?>\n<R/>", false},
+      {"<?xml version=\"1.0\"?>\n<?xml version=&#x ?>\n<R/>", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.text << (c.asFile ? " (file)" : " (text)"));
