@@ -4,7 +4,6 @@
 
 #include <wx/button.h>
 #include <wx/sizer.h>
-#include <wx/toplevel.h>
 
 namespace FolIO {
 
@@ -44,12 +43,6 @@ FolderChooserDlg::FolderChooserDlg(wxWindow* parent, const ChooserFolder& folder
     layout->Add(tree_, 1, wxEXPAND | wxALL, 8);
     layout->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
     SetSizer(layout);
-    // Over the middle of its window (the asking page's frame), not where the
-    // desktop puts a window without a place.
-    if (wxWindow* top = parent ? wxGetTopLevelParent(parent) : nullptr) {
-        const wxRect area = top->GetScreenRect();
-        SetPosition(area.GetPosition() + (area.GetSize() - GetSize()) / 2);
-    }
 
     const wxTreeItemId root = tree_->AddRoot(wxString::FromUTF8(folders.name), -1, -1, new FolderItem(folders.id));
     if (folders.id == selected)
