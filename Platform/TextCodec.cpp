@@ -89,6 +89,25 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
+std::size_t CutUtf8Tail(std::string_view bytes) {
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto lead = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((lead & 0xC0) == 0x80) continue;
+    const std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                                                              : 0;
+    if (length <= back || !IsValidUtf8(bytes.substr(0, bytes.size() - back))) return 0;
+    // A start that some continuation makes a character: the second byte
+    // of E0, ED, F0 and F4 has a narrower range than 80..BF.
+    const std::string_view part = bytes.substr(bytes.size() - back);
+    for (const char filler : {'\x80', '\x90', '\xA0'})
+      if (IsValidUtf8(std::string(part) + std::string(length - back, filler))) return back;
+    return 0;
+  }
+  return 0;
+}
+
 std::optional<std::string> DecodeTextFile(std::string_view bytes) {
   auto starts = [&](std::string_view bom) { return bytes.substr(0, bom.size()) == bom; };
   if (starts("\xEF\xBB\xBF")) {

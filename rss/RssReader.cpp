@@ -205,21 +205,6 @@ bool ReadsAsUtf8(std::string_view bytes)
     return !declared.empty() && IsUtf8Name(declared);
 }
 
-// A reply cut inside a character ends in the first bytes of its UTF-8 form:
-// the text without them. The parser would tell those bytes as a fault of
-// their own, not as the cut it meets once they are gone.
-std::string_view WithoutCutCharacter(std::string_view bytes)
-{
-    for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
-        const auto c = static_cast<unsigned char>(bytes[bytes.size() - back]);
-        if ((c & 0xC0) == 0x80)
-            continue;
-        const std::size_t length = c >= 0xF5 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 1;
-        return length > back ? bytes.substr(0, bytes.size() - back) : bytes;
-    }
-    return bytes;
-}
-
 bool IsUtf32(std::string_view bytes)
 {
     return bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
@@ -297,8 +282,11 @@ bool CRssReader::LoadBytes(std::string_view bytes, std::string_view charset)
         }
     }
 
+    // A reply cut inside a character ends in the first bytes of its UTF-8
+    // form: the parser would tell those as a fault of their own, not as the
+    // cut it meets once they are gone.
     if (ReadsAsUtf8(bytes))
-        bytes = WithoutCutCharacter(bytes);
+        bytes.remove_suffix(Platform::CutUtf8Tail(bytes));
     // Without a name for its encoding the document is read as UTF-8: bytes
     // of another one (KOI8-R, GBK) are no text the parser can name.
     if (!NamesItsOwnEncoding(bytes) && !Platform::IsValidUtf8(bytes))

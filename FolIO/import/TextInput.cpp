@@ -19,32 +19,6 @@ constexpr std::size_t kLineLimit = std::size_t(4) << 20;
 constexpr const char* kUnknownEncoding = "文件的文字编码无法识别（可读的编码为UTF-8、UTF-16、GBK和Windows-1252）";
 constexpr const char* kCutCharacter = "文件在一个字符的中间结束（文件不完整），最后这个不完整的字符没有导入";
 
-// The bytes at the end that start a UTF-8 character and stop before its
-// end, as a file cut off inside one ends: 1 to 3, or 0 when the bytes end
-// otherwise or are no UTF-8 before them. Such a file is UTF-8 with a cut,
-// not text of another encoding: read as GBK or Windows-1252 it was refused
-// whole or read as garbage.
-std::size_t CutUtf8Tail(std::string_view bytes)
-{
-    for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
-        const auto lead = static_cast<unsigned char>(bytes[bytes.size() - back]);
-        if ((lead & 0xC0) == 0x80)
-            continue;
-        const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead < 0xF0 ? 3
-                                 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
-        if (length <= back || !Platform::IsValidUtf8(bytes.substr(0, bytes.size() - back)))
-            return 0;
-        // A start that some continuation makes a character: the second byte
-        // of E0, ED, F0 and F4 has a narrower range than 80..BF.
-        const std::string_view part = bytes.substr(bytes.size() - back);
-        for (const char filler : {'\x80', '\x90', '\xA0'})
-            if (Platform::IsValidUtf8(std::string(part) + std::string(length - back, filler)))
-                return back;
-        return 0;
-    }
-    return 0;
-}
-
 bool HasByteOrderMark(std::string_view bytes)
 {
     return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
@@ -395,7 +369,7 @@ SourceLook LookAtSource(const std::filesystem::path& path, std::size_t block)
             utf8Mark = true;
         }
         if (utf8 && !Platform::IsValidUtf8(chunk)) {
-            utf8 = !cutSeen && CutUtf8Tail(chunk) > 0;
+            utf8 = !cutSeen && Platform::CutUtf8Tail(chunk) > 0;
             cutSeen = true;
         } else if (cutSeen) {
             utf8 = false;
@@ -500,7 +474,7 @@ bool FeedTextSource(const std::filesystem::path& path, ImportResult& result,
     for (bool first = true; chunks.Next(&chunk); first = false) {
         if (!charset) {
             if (look.cutCharacter && !Platform::IsValidUtf8(chunk))
-                chunk.remove_suffix(CutUtf8Tail(chunk));
+                chunk.remove_suffix(Platform::CutUtf8Tail(chunk));
             if (!chunk.empty())
                 feed(chunk);
             continue;
@@ -556,7 +530,7 @@ std::optional<std::string> DecodeSource(std::string_view bytes, ImportResult& re
     const std::string_view afterMark = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
     bool utf8 = !utf16 && Platform::IsValidUtf8(afterMark);
     if (!utf16 && !utf8)
-        if (const std::size_t cut = CutUtf8Tail(afterMark)) {
+        if (const std::size_t cut = Platform::CutUtf8Tail(afterMark)) {
             bytes.remove_suffix(cut);
             utf8 = true;
             result.Warn(0, ImportLoss::Lost, kCutCharacter);
