@@ -229,7 +229,8 @@ TEST_F(UpdateServerProgramTest, TheMainProgramStartsTheServerWhoseRunImportsAndN
     for (int row : list->GetSelectedRows()) selected.push_back(list->GetRecordId(row));
     return listed == imported && selected.size() == 1;
   });
-  EXPECT_TRUE(shown) << listed.size() << " listed, " << selected.size() << " selected";
+  EXPECT_TRUE(shown) << listed.size() << " listed, " << selected.size() << " selected, of the "
+                     << imported.size() << " imported";
   ASSERT_EQ(selected.size(), 1u);
   EXPECT_EQ(selected[0], imported.front());
   std::int32_t folderOfSelected = 0;
