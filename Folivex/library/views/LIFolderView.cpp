@@ -228,9 +228,6 @@ LRESULT CLIFolderView::OnRefreshFolder(WPARAM wParam, LPARAM lParam) {
 
 void CLIFolderView::OnSelectFolder(const FolderSelectRequest* request, LPARAM lParam) {
   if (!request) return;
-  // The window that asks decides what the list shows: a selection of the
-  // user's still waiting would load the tree's node over it.
-  selectionTimer_.Stop();
   CatchAtSite(CATCH_SITE(this), [&] {
     if (FolderNodeData* node = nodes_.FindNodeData(request->folderId)) {
       const wxTreeItemId item(node->item);

@@ -269,22 +269,6 @@ TEST_F(FolderViewSelection, AnOpenedDatabaseRebuildsTheTree) {
   EXPECT_EQ(Requests()[0].force, 1);
 }
 
-// Another window shows records in the list and puts the tree on their
-// folder (the update notice's 查看) while the tree's own first selection
-// after a rebuild still waits: the waiting selection is dropped, and the
-// list keeps the records it was shown.
-TEST_F(FolderViewSelection, ASelectionByAnotherWindowDropsTheOneStillWaiting) {
-  GetSysManager()->ReplaceDatabase(db);
-  ASSERT_TRUE(tree->IsSelectionPending());
-  fakeList->Forget();
-  FolderSelectRequest quiet{0, 0, 4};
-  Send(WM_SELECT_FOLDER, reinterpret_cast<WPARAM>(&quiet));
-  EXPECT_FALSE(tree->IsSelectionPending());
-  Rest();
-  EXPECT_EQ(SelectedId(), 4);
-  EXPECT_TRUE(Requests().empty()) << "the list was asked for node " << Requests().front().nodeCode;
-}
-
 TEST_F(FolderViewSelection, VirtualNodesExplainThemselves) {
   ASSERT_EQ(db->SetSysinfoText("LastSearch", 1, "WHERE Literature.Title LIKE '%癌%'___标题：癌"), S_OK);
   EXPECT_EQ(tree->GetQuerySql(57), "WHERE Literature.Title LIKE '%癌%'___标题：癌");

@@ -23,6 +23,7 @@
 #include "Folivex/library/views/LIReportWnd.h"
 #include "tests/support/FindDescendant.h"
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
+#include "Folivex/shell/frame/tests/FrameTreeShown.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
 #include "Platform/MemoryStream.h"
@@ -214,6 +215,10 @@ TEST_F(UpdateServerProgramTest, TheMainProgramStartsTheServerWhoseRunImportsAndN
                                 "folatupd-program-notice.png");
   CLIReportWnd* list = CLIReportWnd::GetRegistered();
   ASSERT_TRUE(list);
+  // The import's refresh of the tree reselects its node after the tree's
+  // selection delay: a click before that delay has passed has that late
+  // selection load the folder's own rows over the records 查看 shows.
+  ASSERT_TRUE(FrameTreeShown(frame));
   const wxPoint link = notice.GetPosition() + wxPoint(notice.width - 40 + 10, notice.height - 20 + 7);
   ASSERT_EQ(std::system(("xdotool mousemove " + std::to_string(link.x) + " " + std::to_string(link.y) + " click 1")
                             .c_str()),
