@@ -56,10 +56,11 @@
 // name none. A general record of a report or a standard gets its own form
 // this way.
 //
-// AUTHORS may give GROUP_SEPARATOR, written between the persons and a body
-// named after them ("Johnson CO, Nguyen M; GBD 2016 Stroke Collaborators").
-// Values that do not have the form's shape (a page range that is not two
-// plain numbers, a date that is not year, month and day) stay as stored.
+// AUTHORS may give GROUP_SEPARATOR, written between a body and the names
+// before and after it ("Johnson CO, Nguyen M; GBD 2016 Stroke
+// Collaborators"). Values that do not have the form's shape (a page range
+// that is not two numbers, a date that is not year, month and day) stay as
+// stored.
 //
 // KIND="FIELDS" lists every shown field of the record's literature type with
 // its caption instead (the detailed output); KIND="RIS" gives the record's
