@@ -82,6 +82,7 @@ void RecordBuilder::Begin(std::size_t line)
     record_.fields.reserve(24);
     record_.line = line;
     fallbacks_.clear();
+    alternates_.clear();
     groups_.clear();
     typeCodes_.clear();
     startPage_.clear();
@@ -158,6 +159,9 @@ void RecordBuilder::Commit(const TagRule& rule, std::string_view tag, std::strin
             joiner.Add(it->value, value, rule.join);
         break;
     }
+    case Target::Alternate:
+        alternates_.push_back({&rule, std::string(tag), std::string(value)});
+        break;
     case Target::Group:
         groups_.push_back({rule.column, std::string(value)});
         break;
@@ -212,6 +216,9 @@ void RecordBuilder::Commit(const TagRule& rule, std::string_view tag, std::strin
         break;
     case Target::Type:
         typeCodes_.emplace_back(value);
+        break;
+    case Target::Remark:
+        ToRemark(tag, value);
         break;
     case Target::Skip:
         break;
@@ -339,6 +346,12 @@ bool RecordBuilder::Finish(ImportRecord* record)
     for (ImportField& fallback : fallbacks_)
         if (!fallback.value.empty() && !record_.Find(fallback.column))
             record_.fields.push_back(std::move(fallback));
+    for (const AlternateValue& alternate : alternates_) {
+        if (record_.Find(alternate.rule->column))
+            ToRemark(alternate.tag, alternate.value);
+        else
+            Place(alternate.rule->column, alternate.rule->join, alternate.tag, alternate.value);
+    }
     // After the persons, whichever of their tags came first.
     for (const ImportField& group : groups_) {
         std::string name = group.value;

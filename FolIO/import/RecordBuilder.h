@@ -21,6 +21,7 @@ namespace FolIO {
 enum class Target : std::uint8_t {
     Field,      // the rule's column
     Fallback,   // the rule's column when no Field rule filled it
+    Alternate,  // the same, and kept in the remark when one did
     Group,      // a body as author: the rule's name list, after the persons
                 // and with a comma after it ("GBD 2016 Stroke Collaborators,")
     Note,       // the record's note
@@ -32,6 +33,8 @@ enum class Target : std::uint8_t {
     Issn,       // `ISSN` without "(Print)", "(Linking)" and the like
     Attachment, // attachments of the rule's kind, one per ";"-separated item
     Type,       // kept for the reader, which decides the literature type
+    Remark,     // kept in the remark as "TAG: value", without the warning a
+                // tag of no rule gets: the tag is known, it has no column
     Skip,       // bookkeeping of the source database, not part of a reference
 };
 
@@ -118,6 +121,13 @@ private:
     ImportRecord record_;
     bool inRecord_ = false;
     std::vector<ImportField> fallbacks_;
+    // The Alternate values with their tags, in order.
+    struct AlternateValue {
+        const TagRule* rule;
+        std::string tag;
+        std::string value;
+    };
+    std::vector<AlternateValue> alternates_;
     // The Group values, in order.
     std::vector<ImportField> groups_;
     std::vector<std::string> typeCodes_;

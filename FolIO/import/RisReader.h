@@ -4,7 +4,8 @@
 // blank before the dash as well as two). A record runs from its "TY" line to
 // its "ER" line; text outside records is passed over; a "TY" inside a record
 // that has no "ER" yet begins the next record. Lines without a tag continue
-// the field before them.
+// the field before them. Where each tag goes is the table the RIS export
+// writes by (RisTags.h).
 
 #include "FolIO/import/ImportReader.h"
 

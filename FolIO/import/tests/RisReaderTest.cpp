@@ -287,6 +287,51 @@ TEST(RisReaderTest, OnlyWebAddressesBecomeLinks)
     EXPECT_EQ(result.warnings.size(), 3u) << Describe(result);
 }
 
+// A patent's RIS number (SN, or M1 when SN is empty) and country (CY) go
+// to the columns the patent type shows, 专利号 and 国别, not to the ISSN
+// and the place of publication, which it hides.
+TEST(RisReaderTest, PatentsKeepTheirNumberAndCountry)
+{
+    struct Case {
+        const char* label;
+        const ImportRecord* record;
+        const char* number;
+        const char* country;
+        const char* remark = "";
+    };
+    const ImportResult file = RisReader().ReadFile(Fixture("patents.ris"));
+    ASSERT_EQ(file.records.size(), 3u) << Describe(file);
+    EXPECT_TRUE(file.warnings.empty()) << Describe(file);
+    // Beside the number, M1 and a database's accession number are other
+    // numbers: kept in the remark, whichever comes first.
+    const ImportResult more = RisReader().ReadText("TY  - PAT\nTI  - A\nAN  - 1987-123456\nM1  - 07/123,456\n"
+                                                   "SN  - US 4683202\nCY  - US\nER  - \n");
+    ASSERT_EQ(more.records.size(), 1u) << Describe(more);
+    EXPECT_EQ(WorstLoss(more), ImportLoss::None) << Describe(more);
+    const Case cases[] = {
+        {"English", &file.records[0], "US 4683202", "United States"},
+        {"Chinese", &file.records[1], "88105607.3", "中国"},
+        {"M1 with an empty SN", &file.records[2], "EP 0123456", "European Patent Office"},
+        {"AN and M1 beside SN", &more.records[0], "US 4683202", "US", "AN: 1987-123456\r\nM1: 07/123,456"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.record->type, kPatentType);
+        EXPECT_EQ(c.record->Get("AccessNum"), c.number);
+        EXPECT_EQ(c.record->Get("City"), c.country);
+        EXPECT_EQ(c.record->Get("ISSN"), "");
+        EXPECT_EQ(c.record->Get("PubPlace"), "");
+        EXPECT_EQ(c.record->Get("Remark"), c.remark);
+    }
+
+    // Other types keep SN as the ISSN and CY as the place.
+    const ImportResult journal = RisReader().ReadText("TY  - JOUR\nTI  - A\nSN  - 0140-6736\nCY  - London\nER  - \n");
+    ASSERT_EQ(journal.records.size(), 1u);
+    EXPECT_EQ(journal.records[0].Get("ISSN"), "0140-6736");
+    EXPECT_EQ(journal.records[0].Get("PubPlace"), "London");
+    EXPECT_EQ(journal.records[0].Get("AccessNum"), "");
+}
+
 // The record counts and values below are read off the files themselves.
 TEST(RisReaderTest, CorpusFilesImportWithTheirRecords)
 {
