@@ -44,6 +44,17 @@ std::string_view CleanDoi(std::string_view value)
     return Trim(value.substr(start));
 }
 
+// "/home/u/x.pdf", "C:\Papers\x.pdf", "C:/Papers/x.pdf" and the network
+// path "\\server\x.pdf": a path that starts at a root, not at a folder of
+// whoever reads it.
+bool IsWholePath(std::string_view link)
+{
+    if (link.starts_with('/') || link.starts_with("\\\\"))
+        return true;
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    return link.size() >= 3 && letter(link[0]) && link[1] == ':' && (link[2] == '\\' || link[2] == '/');
+}
+
 // The first run of exactly four digits: "2001/09/01/", "2015/october",
 // "2013 Oct", "October 2015"; empty when there is none.
 std::string_view FirstYear(std::string_view value)
@@ -309,6 +320,8 @@ void RecordBuilder::Attach(std::string_view tag, std::int32_t kind, std::string_
             ToRemark(tag, link);
             return;
         }
+        if (kind != kAdjunctLink && RefuseFileLink(tag, kind, link))
+            return;
         ImportAttachment attachment;
         attachment.tag = kind;
         attachment.link.assign(link);
@@ -317,6 +330,23 @@ void RecordBuilder::Attach(std::string_view tag, std::int32_t kind, std::string_
         attachment.title.assign(isFile ? link.substr(slash + 1) : link);
         record_.attachments.push_back(std::move(attachment));
     });
+}
+
+bool RecordBuilder::RefuseFileLink(std::string_view tag, std::int32_t kind, std::string_view link)
+{
+    // A full text, related file or picture is the file a link names, which
+    // the user opens, a download fetches or the library keeps a copy of: a
+    // web address or a whole path on a machine names one. A "file:" address
+    // would be fetched from this machine's disk, a relative path ("../x",
+    // another program's "internal-pdf://...") resolved against a folder it
+    // was never meant for.
+    if (IsWebAddress(link) || IsWholePath(link))
+        return false;
+    const char* what = kind == kAdjunctPicture ? "图片" : kind == kAdjunctRelatedFile ? "相关文件" : "全文";
+    result_.Tell(pendingLine_, ImportLoss::Corrected,
+                 "“" + std::string(link) + "”不是网址或完整的文件路径，没有作为" + what + "导入，已保存在“备注”中");
+    ToRemark(tag, link);
+    return true;
 }
 
 bool CutRecord::Keep(ImportResult& result, const ImportRecord* record, std::size_t line, std::string_view cut)

@@ -107,6 +107,9 @@ private:
     void ToRemark(std::string_view tag, std::string_view value);
     void Year(std::string_view tag, std::string_view value);
     void Attach(std::string_view tag, std::int32_t kind, std::string_view value);
+    // Keeps a file link that names no file as text in the remark; true when
+    // it did.
+    bool RefuseFileLink(std::string_view tag, std::int32_t kind, std::string_view link);
     // The joiner of a record field's text (or of a fallback's) for a join.
     PartJoiner& JoinerOf(std::string_view column, bool fallback, Join join);
 
