@@ -349,9 +349,24 @@ bool RecordBuilder::RefuseFileLink(std::string_view tag, std::int32_t kind, std:
     return true;
 }
 
+bool IsCutTag(std::string_view line, std::size_t letters, std::size_t longest)
+{
+    if (line.empty() || line.size() > longest || !IsUpper(line[0]))
+        return false;
+    std::size_t end = 1;
+    while (end < line.size() && end < letters && IsTagChar(line[end]))
+        ++end;
+    return line.find_first_not_of(' ', end) == std::string_view::npos;
+}
+
+std::string CutTagMessage(std::string_view line)
+{
+    return "文件在字段名“" + std::string(Trim(line)) + "”的中间结束（文件不完整），这个字段没有导入";
+}
+
 bool CutRecord::Keep(ImportResult& result, const ImportRecord* record, std::size_t line, std::string_view cut)
 {
-    if (record && (cut == kCutInsideLine || !record->Get("Title").empty())) {
+    if (record && !record->Get("Title").empty()) {
         result.Tell(line, ImportLoss::Corrected, std::string(cut) + "，这条记录可能不完整，已按读到的内容导入");
         return true;
     }

@@ -55,7 +55,9 @@ public:
             const std::size_t number = lines.Number();
             std::string_view tag, value;
             if (!ParseTagLine(line, &tag, &value)) {
-                if (builder_.InRecord())
+                if (builder_.InRecord() && lines.Unended() && IsCutTag(line, 2, 5))
+                    result_.Warn(number, ImportLoss::Lost, CutTagMessage(line));
+                else if (builder_.InRecord())
                     builder_.Continue(line);
                 continue;
             }
