@@ -20,7 +20,6 @@ constexpr const char* kJournal = "{041D4F77-279E-4405-0002-4388361B9CFF}";
 constexpr const char* kBook = "{041D4F77-279E-4405-0003-4388361B9CFF}";
 constexpr const char* kThesis = "{041D4F77-279E-4405-0005-4388361B9CFF}";
 constexpr const char* kGeneral = "{041D4F77-279E-4405-0001-4388361B9CFF}";
-constexpr const char* kPatent = "{041D4F77-279E-4405-0007-4388361B9CFF}";
 
 ImportRecord Make(const char* type, std::vector<std::pair<std::string_view, std::string>> fields)
 {
@@ -373,15 +372,19 @@ TEST_F(CitationFormatTest, KindsOfRecordsAsTheStandardsSamplesWriteThem)
                  "PB  - 北京大学出版社\nPY  - 2003\nER  - \n"),
          "库恩. 科学革命的结构[M]. 金吾伦, 胡新和, 译. 2版. 北京: 北京大学出版社, 2003.",
          "库恩. 科学革命的结构. 金吾伦, 胡新和, 译. 2nd ed. 北京: 北京大学出版社; 2003."},
-        {"patent: number after the title, date",
-         Make(kPatent, {{"Author", "邓一刚"}, {"Title", "全智能节电器"}, {"AccessNum", "200610171314.3"},
-                        {"PubDate", "2006/12/13"}, {"PubYear", "2006"}}),
+        {"patent: number and country (RIS SN, CY)",
+         FromRis("TY  - PAT\nAU  - Mullis, Kary B.\nTI  - Process for amplifying nucleic acid sequences\n"
+                 "PB  - Cetus Corporation\nCY  - United States\nSN  - US 4683202\nDA  - 1987/07/28\nER  - \n"),
+         "MULLIS K B. Process for amplifying nucleic acid sequences: US 4683202[P]. 1987-07-28.",
+         "Mullis KB, inventor; Cetus Corporation, assignee. Process for amplifying nucleic acid sequences. United "
+         "States patent US 4683202. 1987 Jul 28."},
+        {"Chinese patent: number (RIS SN)",
+         FromRis("TY  - PAT\nAU  - 邓一刚\nTI  - 全智能节电器\nSN  - 200610171314.3\nDA  - 2006/12/13\nER  - \n"),
          "邓一刚. 全智能节电器: 200610171314.3[P]. 2006-12-13.", "邓一刚, inventor. 全智能节电器. 200610171314.3. 2006 Dec 13."},
-        {"patent: inventor, assignee, country",
-         Make(kPatent, {{"Author", "Pagedas, Anthony C."}, {"Publisher", "Ancel Surgical R&D Inc."},
-                        {"Title", "Flexible endoscopic grasping and cutting device and positioning tool assembly"},
-                        {"City", "United States"}, {"AccessNum", "US 20020087176"}, {"PubDate", "2002/07/04"},
-                        {"PubYear", "2002"}}),
+        {"patent: number in M1 (RIS)",
+         FromRis("TY  - PAT\nAU  - Pagedas, Anthony C.\nPB  - Ancel Surgical R&D Inc.\n"
+                 "TI  - Flexible endoscopic grasping and cutting device and positioning tool assembly\n"
+                 "CY  - United States\nM1  - US 20020087176\nDA  - 2002/07/04\nER  - \n"),
          "PAGEDAS A C. Flexible endoscopic grasping and cutting device and positioning tool assembly: US "
          "20020087176[P]. 2002-07-04.",
          "Pagedas AC, inventor; Ancel Surgical R&D Inc., assignee. Flexible endoscopic grasping and cutting device "
