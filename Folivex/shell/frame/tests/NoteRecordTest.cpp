@@ -288,9 +288,11 @@ TEST_F(NoteRecordTest, AChangedDialogIsAskedBeforeTheListMoves) {
       EXPECT_EQ(tabs_->EditorRecordId(), firstId_);
       EXPECT_TRUE(dialog_->IsShown());
       EXPECT_TRUE(note->IsModified());
+      EXPECT_TRUE(note->GetToolBar()->GetToolEnabled(CNoteWnd::kSave));
       EXPECT_EQ(Shown(note), typed);
       EXPECT_EQ(NoteInFile(database_, firstId_), kFirstNote);
       Settle(frame_);
+      Settle(dialog_);
       SaveScreenshot(frame_, "note-dialog-kept.png");
     } else {
       EXPECT_TRUE(WaitFor([&] { return tabs_->EditorRecordId() == secondId_; }, "the second record in the editor"));
