@@ -69,8 +69,9 @@ struct IUpdateTask : IDispatch {
     virtual HRESULT get_IsFinish(VARIANT_BOOL* finished) = 0;
     // The row object itself.
     virtual HRESULT get_Record(IDispatch** record) = 0;
-    // Runs the task now, outside the schedule; Stop ends a waiting or
-    // running one.
+    // Runs the task now, outside the schedule (E_FAIL with the reason for a
+    // task that cannot run: switched off, or its strategy has no plug-in);
+    // Stop ends a waiting or running one.
     virtual HRESULT Start() = 0;
     virtual HRESULT Stop() = 0;
     virtual HRESULT Submit() = 0;

@@ -377,8 +377,30 @@ CUpdateManager* CUpdateTask::Owner() {
 HRESULT CUpdateTask::StartTask() {
   CUpdateManager* owner = Owner();
   if (!owner || !Entry()) return E_FAIL;
+  // Queued, a task that cannot run would end at its start, after the call
+  // had answered that it runs: the reason goes back to the caller instead.
+  const HRESULT runnable = RunComMethod(TASK_SITE, [&] {
+    ThrowIfCannotRun(*owner);
+    return S_OK;
+  });
+  if (FAILED(runnable)) return runnable;
   IUpdateTask* const tasks[] = {this};
   return owner->UpdateTasks(tasks, 1);
+}
+
+void CUpdateTask::ThrowIfCannotRun(CUpdateManager& owner) {
+  if (IntegerField(kState) == 0) throw CComError(E_FAIL, "自动更新任务“" + TextField(kTitle) + "”已停用，未运行");
+  if (!owner.ImportManage()) throw CComError(E_FAIL, "自动更新服务程序没有数据引擎的导入管理器，任务未运行");
+  // The strategy made into its plug-in's task, without a database, as the
+  // run makes it: a strategy that is damaged or whose plug-in is not
+  // installed fails here with the engine's reason.
+  const RunStart start = ReadRunStart();
+  std::vector<std::uint8_t> bytes;
+  if (start.policy.Type() == (VT_ARRAY | VT_UI1)) bytes = start.policy.Bytes();
+  const CComPtr<CMemoryStream> policy = CMemoryStream::Create(std::move(bytes));
+  CComPtr<IPluginTask> plugin;
+  ThrowIfFailed(owner.ImportManage()->CreateTask(Variant(CComPtr<IUnknown>(policy.Get())), nullptr, &plugin),
+                IImportManage::kIID);
 }
 
 HRESULT CUpdateTask::StopTask() {

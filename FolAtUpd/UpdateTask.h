@@ -138,6 +138,10 @@ class CUpdateTask final : public CComObjectRoot<IUpdateTaskCalls, ITaskCalls, IS
     Variant lastTime;
   };
   RunStart ReadRunStart();
+  // Throws CComError with the reason, in the user's words, when a run of the
+  // task would end at its start: switched off, or a strategy no plug-in of
+  // this machine can run.
+  void ThrowIfCannotRun(CUpdateManager& owner);
   // Stores the run's last time and strategy when neither has another value
   // than at `start`, in the task and in the database (traces and keeps them
   // otherwise), and saves the run's history row (null: none), all in one
