@@ -10,9 +10,14 @@
 #include <sdbus-c++/sdbus-c++.h>
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstddef>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -250,23 +255,82 @@ TEST_F(ServerProcessTest, WithoutABusTheServerEndsWithARecord) {
   EXPECT_EQ(errors.back().rfind("无法连接会话总线", 0), 0u) << errors.back();
 }
 
-// A display is named but does not answer (a stale DISPLAY in a remote
-// shell): the server serves on the bus without windows, and says why.
+// An X display's socket that takes connections and never answers, as a
+// stopped X server's does: an abstract one, which X clients try before the
+// file of that name and which leaves nothing behind.
+class SilentDisplay {
+ public:
+  SilentDisplay() {
+    for (int number = 900; number < 1000 && fd_ < 0; ++number) {
+      const std::string file = "/tmp/.X11-unix/X" + std::to_string(number);
+      const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::memcpy(address.sun_path + 1, file.data(), file.size());
+      const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + file.size());
+      if (fd >= 0 && !std::filesystem::exists(file) && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+          listen(fd, 16) == 0) {
+        fd_ = fd;
+        name_ = ":" + std::to_string(number);
+      } else if (fd >= 0) {
+        close(fd);
+      }
+    }
+  }
+  ~SilentDisplay() {
+    if (fd_ >= 0) close(fd_);
+  }
+  SilentDisplay(const SilentDisplay&) = delete;
+  SilentDisplay& operator=(const SilentDisplay&) = delete;
+  // ":N", empty when no display number was free.
+  const std::string& Name() const { return name_; }
+
+ private:
+  int fd_ = -1;
+  std::string name_;
+};
+
+// A display is named but cannot be used (a stale DISPLAY in a remote shell):
+// none answers at its number, or one takes the connection and never answers.
+// The server serves on the bus without windows all the same, and says why.
 TEST_F(ServerProcessTest, ADisplayThatDoesNotAnswerLeavesTheServerServingWithoutWindows) {
-  const char* const display = ":987";
-  ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X987")) << "a display answers at " << display;
-  ScopedEnv deadX("DISPLAY", display);
-  ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
-  Platform::CProcess server;
-  ASSERT_TRUE(StartAndWait(server)) << "the server did not start; it ended with " << server.ExitCode().value_or(-1);
-  EXPECT_EQ(AppName(), "自动更新服务程序");
-  const auto warnings = Records(server.Id(), "Warning");
-  EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& record) {
-    return record.starts_with("无法打开显示器（DISPLAY=:987）：自动更新服务程序不带窗口运行");
-  })) << warnings.size() << " warnings";
-  Quit();
-  ASSERT_TRUE(server.Wait(Folivex::Test::WaitDeadline()));
-  EXPECT_EQ(server.ExitCode(), 0);
+  SilentDisplay silent;
+  ASSERT_FALSE(silent.Name().empty()) << "no display number from :900 to :999 was free";
+  ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X987")) << "a display answers at :987";
+  const struct {
+    const char* label;
+    std::string display;
+    std::string warning;
+  } cases[] = {
+      {"nobody at the display's number", ":987", "无法打开显示器（DISPLAY=:987）：自动更新服务程序不带窗口运行"},
+      {"a display that takes the connection and never answers", silent.Name(),
+       "显示器（DISPLAY=" + silent.Name() + "）在 5 秒内没有应答：自动更新服务程序不带窗口运行"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedEnv badX("DISPLAY", c.display.c_str());
+    ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+    Platform::CProcess server;
+    // A server kept off the bus would outlive the test.
+    struct EndIfRunning {
+      Platform::CProcess& server;
+      ~EndIfRunning() {
+        if (!server.IsRunning()) return;
+        ::kill(server.Id(), SIGKILL);
+        server.Wait(Folivex::Test::WaitDeadline());
+      }
+    } end{server};
+    ASSERT_TRUE(StartAndWait(server)) << "the server is not on the bus; it ended with "
+                                      << server.ExitCode().value_or(-1);
+    EXPECT_EQ(AppName(), "自动更新服务程序");
+    const auto warnings = Records(server.Id(), "Warning");
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
+                            [&](const std::string& record) { return record.starts_with(c.warning); }))
+        << warnings.size() << " warnings";
+    Quit();
+    ASSERT_TRUE(server.Wait(Folivex::Test::WaitDeadline()));
+    EXPECT_EQ(server.ExitCode(), 0);
+  }
 }
 
 // An installed server (its program folder is not its settings folder) on a
