@@ -383,6 +383,26 @@ TEST_F(UpdateRunTest, ADatabaseRemovedWhileItsTaskRunsEndsTheRunCleanly) {
   EXPECT_EQ(History(task).size(), 1u);
 }
 
+// The user deletes the database while its task runs (the run waits at its
+// notice, its connection open): once the run ended, nothing of the file's
+// log is left beside its name, where a backup copied back would read it.
+TEST_F(UpdateRunTest, ADatabaseDeletedWhileItsTaskRunsLeavesNoLogBesideItsName) {
+  Serve({{}});
+  IUpdateTask* const task = tasks.at(0).Get();
+  // The test's own connection would keep the log open.
+  folder = nullptr;
+  database = nullptr;
+  listener->HoldNotices(true);
+  RunNow(task);
+  listener->WaitForNotice();
+  ASSERT_TRUE(std::filesystem::exists(path + "-wal")) << "the run's connection is not open";
+  std::filesystem::remove(path);
+  listener->HoldNotices(false);
+  listener->WaitFor(Line("TaskChangeState", task, 3));
+  ASSERT_EQ(manager->Stop(), S_OK);
+  for (const char* suffix : {"-wal", "-shm"}) EXPECT_FALSE(std::filesystem::exists(path + suffix)) << suffix;
+}
+
 // Another program moves a new file over the served one before the task
 // runs: the run files nothing (the old file is gone once the server closes
 // it, and the task is not the new file's) and says why.
