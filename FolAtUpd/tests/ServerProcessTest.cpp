@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <cstddef>
 #include <cstring>
 #include <ctime>
@@ -27,6 +28,7 @@
 #include <optional>
 #include <ostream>
 #include <random>
+#include <regex>
 #include <set>
 #include <thread>
 
@@ -969,6 +971,57 @@ TEST_F(ServedFileTest, ADatabaseAddedThroughASymbolicLinkIsServed) {
   EXPECT_EQ(LogBeside(target), std::vector<std::string>{});
   EXPECT_EQ(LogBeside(link), std::vector<std::string>{});
   EXPECT_EQ(Read(target).tasks, (std::vector<std::string>{"A-ORIG:0", "T1:0"}));
+}
+
+// Every refusal a client reads names its cause in the user's words: no
+// English word beside the paths and the result code.
+TEST_F(ServedFileTest, EveryRefusalNamesItsCauseInChinese) {
+  ASSERT_NO_FATAL_FAILURE(Prepare(std::nullopt, std::chrono::system_clock::now()));
+  const std::string notDatabase = home.WriteFile("DB/notes.fvd", "not a database").string();
+  const std::string unserved = MakeDatabase("DB/unserved.fvd");
+  Platform::CProcess server;
+  const EndIfRunning end{server};
+  ASSERT_TRUE(StartAndWait(server));
+  const std::uint32_t noPlugin = Submit(path, 0, "没有插件");
+  ASSERT_NE(noPlugin, 0u);
+  Platform::DBusConnection client;
+  const auto proxy = sdbus::createProxy(client.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath);
+  const auto call = [&](const char* method, const auto&... arguments) {
+    proxy->callMethod(method).onInterface(kManagerInterface).withArguments(arguments...);
+  };
+  const struct {
+    const char* label;
+    std::function<void()> call;
+    std::string cause;
+  } cases[] = {
+      {"task id 0", [&] { call("DeleteTask", path, std::uint32_t{0}); }, "0 不是自动更新任务的编号"},
+      {"a task that is not there", [&] { call("DeleteTask", path, std::uint32_t{999}); },
+       "中没有编号为 999 的自动更新任务"},
+      {"a strategy over 1 MiB",
+       [&] { Submit(path, 0, "太大", std::vector<std::uint8_t>(UpdateManagerBus::kMaxPolicyBytes + 1)); },
+       "检索策略超过 1048576 字节"},
+      {"a task without a strategy", [&] { call("StartTask", path, noPlugin); },
+       "保存的导入任务已损坏或不是导入任务"},
+      {"a file that is not a database", [&] { AddDB(notDatabase); }, "不是文献数据库"},
+      {"a database not served", [&] { call("GetTasks", unserved); }, "不在自动更新列表中"},
+      {"no such place in the list", [&] { call("RemoveDBAt", std::int32_t{5}); }, "没有第 5 项"},
+      {"a schedule out of range",
+       [&] { call("SetPolicyTimer", std::int32_t{9}, std::int32_t{0}, std::int32_t{0}); }, "超出范围"},
+      {"threads before any pass", [&] { call("GetThreadCount"); }, "还没有开始过"},
+  };
+  const std::regex english("[A-Za-z]{2,}");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string refused = Refusal(c.call);
+    EXPECT_NE(refused.find(c.cause), std::string::npos) << refused;
+    // What stays of it once the result code and the paths are taken out.
+    refused = std::regex_replace(refused, std::regex("Exception\\[0x[0-9A-F]{8}\\]:"), "");
+    for (const std::string& file : {path, notDatabase, unserved}) {
+      for (std::size_t at; (at = refused.find(file)) != std::string::npos;) refused.erase(at, file.size());
+    }
+    EXPECT_FALSE(std::regex_search(refused, english)) << refused;
+  }
+  Quit(server);
 }
 
 // The server is killed (SIGKILL) at a random moment of a pass, after a
