@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "FolAtUpd/UpdateCollections.h"
 #include "FolIO/ICollections.h"
@@ -41,6 +42,9 @@ void CUpdateDB::OpenFile() {
                                 "”旁边的日志，它属于此前在这个位置的文件；为免把那个文件的内容读进现在的文件，"
                                 "暂不打开，请关闭那个程序后再试");
   left_ = ServedLog::Left::kNone;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(fileName_, error))
+    throw CComError(E_FAIL, "数据库文件“" + fileName_ + "”不存在，自动更新不能打开它");
   if (access(fileName_.c_str(), R_OK) != 0 && errno == EACCES)
     throw CComError(E_ACCESSDENIED, "数据库文件“" + fileName_ + "”不允许读取，自动更新不能打开它");
   if (const std::optional<std::string> reason = ReadOnlyReason(fileName_)) throw CComError(E_ACCESSDENIED, *reason);

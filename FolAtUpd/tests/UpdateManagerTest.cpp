@@ -506,6 +506,7 @@ TEST_F(UpdateManagerTest, FailuresReachTheClientAsReadableErrors) {
   std::optional<ErrorInfo> info = TakeErrorInfo();
   ASSERT_TRUE(info);
   EXPECT_TRUE(info->description.starts_with("Exception[0x")) << info->description;
+  EXPECT_NE(info->description.find("数据库文件“" + missing + "”不存在"), std::string::npos) << info->description;
   EXPECT_TRUE(ServedPaths(manager).empty());
   const std::vector<std::string> records = TraceRecordsFrom("CUpdateManager::AddDB");
   ASSERT_FALSE(records.empty());
