@@ -11,6 +11,7 @@
 #include <json/json.h>
 #include <webkit2/webkit2.h>
 
+#include "FolIO/ILIFolder.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/onlinesearch/search/BrowserRequestRules.h"
 #include "Folivex/onlinesearch/search/LIBrowserSearchFrmWnd.h"

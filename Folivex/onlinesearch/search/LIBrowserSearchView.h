@@ -31,6 +31,7 @@
 
 #include "Folivex/onlinesearch/search/BridgeGate.h"
 #include "Folivex/onlinesearch/search/BrowserSites.h"
+#include "Platform/ComPtr.h"
 #include "Platform/MessageWindow.h"
 #include "Platform/Variant.h"
 #include "SRC/DHTMLCtrl.h"
@@ -38,7 +39,9 @@
 
 class CCaptureMenu;
 class CLIBrowserSearchFrmWnd;
+struct ILIFolder;
 struct IPluginTask;
+struct IUserTable;
 
 class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
  public:
@@ -70,7 +73,10 @@ class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
   // records, else a record's own; `text` names the records. The records go
   // into the frame's target folder through the site's search plug-in (Web
   // of Science: through the site's own export and the text filter) and the
-  // import notice tells what came in. Empty in every case.
+  // import notice tells what came in. A call of the page's button (the
+  // gate's, RunImport) asks the user first, in the program's own box, and
+  // exports and imports only on 导入; the program's own calls import at
+  // once. Empty in every case.
   Variant ImportPubmedResult(bool selected, const std::string& text);
   Variant ImportCnkiResult(bool selected, const std::string& text);
   Variant ImportGoogleResult(bool selected, const std::string& text);
@@ -129,9 +135,19 @@ class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
   void SetBusy(bool busy);
   std::string DocumentTitle();
   void RunImport(const std::string& method, bool selected, const std::string& text);
-  // The plug-in road: the text to the site's plug-in, the notice, and with
-  // the full-text box of `fulltextDocument` ticked the full-text download.
-  void ImportThroughPlugin(int site, const std::string& text, PageNode fulltextDocument);
+  // Whether the user imports `count` records of the page into `folder`:
+  // "将本页选中的N条题录导入到“文件夹”？" in the program's box, owned by the
+  // main window, 导入 or 取消 (the default). The page cannot draw over the
+  // box, nor answer it: its 导入 takes a click only once the box has been
+  // up a moment, so a click aimed at the page before cannot land on it.
+  bool UserImports(std::size_t count, ILIFolder* folder);
+  // The plug-in road: the text naming `count` records to the site's
+  // plug-in, the notice, and with the full-text box of `fulltextDocument`
+  // ticked the full-text download.
+  void ImportThroughPlugin(int site, const std::string& text, std::size_t count, PageNode fulltextDocument);
+  // The folder the user picks in the program's chooser, for a tab whose
+  // folder went or that never had one; null when cancelled.
+  CComPtr<ILIFolder> ChooseFolder(IUserTable* database);
   void WarnNothingChosen(const char* text);
   // The records of the Web of Science export into the frame's folder.
   void ImportWebOfScienceExport(const std::string& exportText);
@@ -153,6 +169,11 @@ class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
   // The mark of the import click running now (the marker's
   // "data-folivex-export"); none open outside it.
   OneTimeMark exportMark_;
+  // A page's click is being carried out (RunImport): its import asks first.
+  bool askFirst_ = false;
+  // The folder the user said 导入 to for the Web of Science export of the
+  // running click; null outside it.
+  CComPtr<ILIFolder> confirmedFolder_;
   BridgeGate gate_;
   wxTimer disposeRetry_;
   // The capture entries of the page's context menu.

@@ -96,6 +96,7 @@ folivex_add_test(NAME onlinesearch_browser_import_gui_tests
     ${_search}/tests/LIBrowserSearchImportTest.cpp
     ${_search}/tests/SearchPageSetup.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
   LIBS folivex_onlinesearch_ui folivex_test_support FolIO_ui PkgConfig::JSONCPP
   LABELS gui webview
   TIMEOUT 900)
