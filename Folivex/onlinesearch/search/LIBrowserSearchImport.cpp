@@ -482,7 +482,7 @@ std::optional<std::string> CLIBrowserSearchView::OwnExportFormText(const std::op
   return text.asString();
 }
 
-void CLIBrowserSearchView::OnFormNavigation(void* held, const std::string& requestUrl) {
+void CLIBrowserSearchView::OnFormNavigation(void* held, ExportAddresses::TopNavigation navigation) {
   auto* decision = static_cast<WebKitPolicyDecision*>(held);
   ++formNavigations_;
   // Only while the program's own import click runs, and only the top
@@ -491,24 +491,16 @@ void CLIBrowserSearchView::OnFormNavigation(void* held, const std::string& reque
   std::optional<std::string> text;
   if (const std::string mark = exportMark_.Open(); !mark.empty()) {
     const std::optional<Json::Value> form = CallPageHelper(GetWebView(), "MarkedForm", Arguments({mark}));
-    if (form && form->isObject() && (*form)["action"].isString() && (*form)["action"].asString() == requestUrl)
+    if (form && form->isObject() && (*form)["action"].isString() && (*form)["action"].asString() == navigation.url)
       text = OwnExportFormText(form, mark);
   }
   if (!text) {
     // The export start and the export host take the user's session on the
-    // site: a page of another origin does not post there in the user's
-    // name.
-    const std::string startUrl = AddressOn(addresses_.webOfScienceApp, kExportStartPath);
-    const std::string site = BrowserSites::OriginOf(addresses_.webOfScienceApp);
-    const std::string exportHost = BrowserSites::OriginOf(addresses_.webOfScienceExport);
-    const bool toStart = !startUrl.empty() && BrowserSites::OnOrigin(requestUrl, site) &&
-                         UrlForLog(requestUrl) == UrlForLog(startUrl);
-    const bool toExportHost = BrowserSites::OnOrigin(requestUrl, exportHost);
-    const bool fromSite =
-        BrowserSites::OnOrigin(CurrentUrl(), site) || BrowserSites::OnOrigin(CurrentUrl(), exportHost);
-    if ((toStart || toExportHost) && !fromSite) {
+    // site: only the site's own page posts there in the user's name.
+    navigation.shown = CurrentUrl();
+    if (!ExportAddresses::TopNavigationAllowed(navigation, addresses_)) {
       TRACE_LOG(TraceLevel::Warning, "Web of Science export: refused the form post of %s to %s",
-                UrlForLog(CurrentUrl()).c_str(), UrlForLog(requestUrl).c_str());
+                UrlForLog(navigation.shown).c_str(), UrlForLog(navigation.url).c_str());
       webkit_policy_decision_ignore(decision);
       return;
     }

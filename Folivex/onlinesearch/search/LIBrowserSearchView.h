@@ -16,8 +16,11 @@
 // dropped with a trace note. The changes are made by the program's page helper in a script
 // world of its own; values from the page go into the added markup escaped.
 // Every request of its pages goes under the browser search's request rules
-// (BrowserRequestRules): no cookie to another host than the top page's, and
-// Web of Science's export addresses for the top page's own navigation only.
+// (BrowserRequestRules): no cookie to another host than the top page's nor
+// with a load of a frame of another origin, and Web of Science's export
+// addresses for the top page's own navigation only, which goes there only
+// from the site's own page or on the program's own move; no page opens a
+// tab there.
 
 #include <functional>
 #include <memory>
@@ -31,6 +34,7 @@
 
 #include "Folivex/onlinesearch/search/BridgeGate.h"
 #include "Folivex/onlinesearch/search/BrowserSites.h"
+#include "Folivex/onlinesearch/search/ExportAddresses.h"
 #include "Platform/ComPtr.h"
 #include "Platform/MessageWindow.h"
 #include "Platform/Variant.h"
@@ -113,12 +117,18 @@ class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
   // The top page starts loading (the tab busy) or has come (its address in
   // the box).
   void OnTopPage(TopPageLoad load, const std::string& url);
+  // A page's new window becomes a tab of its own, never one at the export
+  // addresses.
   void OnNewWindow2(wxWebViewEvent& event);
-  // A navigation the page's form started to `requestUrl`, held by the
-  // browser until this decides it (`decision` is a WebKitPolicyDecision):
-  // the page's script may submit the marked export form itself, without a
-  // submit event.
-  void OnFormNavigation(void* decision, const std::string& requestUrl);
+  // The browser asks whether the view (its top page or a frame) may go
+  // where `decision` (a WebKitNavigationPolicyDecision) says: true when
+  // this decides it, now or later. A move of the top page to the export
+  // addresses goes only as ExportAddresses::TopNavigationAllowed says.
+  bool DecideNavigation(void* decision);
+  // A navigation the page's form started, held by the browser until this
+  // decides it (`decision` is a WebKitPolicyDecision): the page's script
+  // may submit the marked export form itself, without a submit event.
+  void OnFormNavigation(void* decision, ExportAddresses::TopNavigation navigation);
   // The posted text of a form the page helper read ({text, action}) by the
   // `mark` it carries when it is the export of the running import click:
   // the click's open mark (taken here, once), the top page on the site's
@@ -166,6 +176,10 @@ class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
   unsigned pageNumber_ = 0;
   // Counts the form navigations whose form has been read.
   unsigned formNavigations_ = 0;
+  // The address the program itself moved the view to last (the address
+  // box, a site's start page), as ExportAddresses::Normalised gives it,
+  // until the browser has decided it.
+  std::string programsMove_;
   // The mark of the import click running now (the marker's
   // "data-folivex-export"); none open outside it.
   OneTimeMark exportMark_;

@@ -1164,16 +1164,16 @@ TEST_F(WebOfScienceImportTest, FramesAndOtherHostsReachNoExportAndCarryNoSession
       {"a frame of another host in the site's page", app + "/framed",
        [&] { return other.SeenOf("/done").size() == 1; }},
       {"a frame's post to the export start spelt with an escape",
-       framed("escaped", poster({app + "/Outbound%53ervice.do?action=go"}, "done-escaped")),
-       [&] { return !other.SeenOf("/done-escaped").empty(); }},
+       framed("escaped", poster({app + "/Outbound%53ervice.do?action=go"}, "escaped-done")),
+       [&] { return !other.SeenOf("/escaped-done").empty(); }},
       {"a frame's post to the export start with a doubled slash",
-       framed("doubled", poster({app + "//OutboundService.do?action=go"}, "done-doubled")),
-       [&] { return !other.SeenOf("/done-doubled").empty(); }},
+       framed("doubled", poster({app + "//OutboundService.do?action=go"}, "doubled-done")),
+       [&] { return !other.SeenOf("/doubled-done").empty(); }},
       {"a frame's requests to the site's other addresses",
        framed("elsewhere", Html("prize", "<script>fetch('" + app + "/elsewhere',{credentials:'include',mode:'no-cors'})"
-                                         ".then(function(){fetch('/done-elsewhere',{method:'POST',body:'x'});});"
+                                         ".then(function(){fetch('/elsewhere-done',{method:'POST',body:'x'});});"
                                          "</script>")),
-       [&] { return !other.SeenOf("/done-elsewhere").empty(); }, "/elsewhere"},
+       [&] { return !other.SeenOf("/elsewhere-done").empty(); }, "/elsewhere"},
       // The browser lets a frame of another origin move the top page only
       // after the user's click in it: the frame is one button.
       {"a frame's form posting to the export start into the top page",
