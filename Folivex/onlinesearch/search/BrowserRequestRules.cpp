@@ -138,12 +138,13 @@ std::string BrowserRequestRules(const BrowserSites::Addresses& addresses) {
   Json::Value thirdParty = Rule(".*", "block-cookies");
   thirdParty["trigger"]["load-type"].append("third-party");
   rules.append(thirdParty);
-  // A site's session goes only with what a frame of its own origin loads:
-  // a frame of another origin in the site's page is a third party to it,
-  // though the browser counts it as the top page's.
+  // A site's session goes with nothing a frame of another origin loads,
+  // though the browser counts such a frame in the site's page as the site's
+  // own (the rule above judges by the top page alone).
   for (const std::string& place : BrowserSites::BridgePlaces(addresses)) {
     const std::string origin = OnOrigin(ExportAddresses::OriginOf(place));
     Json::Value own = Rule(origin, "block-cookies");
+    own["trigger"]["load-context"].append("child-frame");
     own["trigger"]["unless-frame-url"].append(origin);
     rules.append(own);
   }
