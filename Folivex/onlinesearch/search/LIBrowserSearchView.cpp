@@ -298,7 +298,9 @@ bool CLIBrowserSearchView::DecideNavigation(void* held) {
   }
   if (ExportAddresses::TargetOf(navigation.url, addresses_) == ExportAddresses::Target::kNone) return false;
   const std::string address = ExportAddresses::Normalised(navigation.url);
-  // The toolbar's moves and the history go where the view has been.
+  // The program's own move (the address box, a site's start page) goes
+  // where the user asked; the toolbar's and the history's where the view
+  // has been.
   navigation.programs = address == std::exchange(programsMove_, std::string()) ||
                         kind == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD || kind == WEBKIT_NAVIGATION_TYPE_RELOAD ||
                         kind == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED;
