@@ -299,9 +299,9 @@ HRESULT CUpdateManager::AddDB(const std::string& path, IUpdateDB** database) {
       entry->Close();
       throw;
     }
+    // The failed open left its own cause as the call's error info.
     if (FAILED(hr)) {
       entry->Close();
-      PublishComErrorInfo();
       return hr;
     }
     databases_.push_back(entry);

@@ -1,13 +1,6 @@
 #include "SRC/ComErrorInfo.h"
 
-#include "SRC/ErrorManager.h"
-
 void SetComErrorInfo(const std::string& text) { SetErrorInfo(text); }
-
-void PublishComErrorInfo() {
-  const std::string text = ErrorManager::GetErrorText();
-  if (!text.empty()) SetErrorInfo(text);
-}
 
 HRESULT ReportComMethodFailure(const TraceLogLocation& location, const std::string& text, int clause) {
   // The client is a program of its own: nothing is shown here.

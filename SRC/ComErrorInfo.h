@@ -20,9 +20,6 @@
 // Publishes a text as the thread's error info. The text is taken as it
 // stands: a percent sign in it is no format.
 void SetComErrorInfo(const std::string& text);
-// Publishes the module's last error text (ErrorManager), when there is one,
-// as the thread's error info.
-void PublishComErrorInfo();
 
 // Writes the record of a caught failure at `location` (level Exception),
 // publishes `text` as error info and answers E_FAIL.
