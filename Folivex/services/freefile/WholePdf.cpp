@@ -32,7 +32,8 @@ thread_local int readerErrors = 0;
 
 void CountReaderErrors() {
   static std::once_flag once;
-  std::call_once(once, [] { poppler::set_debug_error_function([](const std::string&, void*) { ++readerErrors; }, nullptr); });
+  std::call_once(once,
+                 [] { poppler::set_debug_error_function([](const std::string&, void*) { ++readerErrors; }, nullptr); });
 }
 
 bool IsPdfWhite(char c) { return c == '\0' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }

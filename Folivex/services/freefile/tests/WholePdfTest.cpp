@@ -40,9 +40,10 @@ std::string MakePdf(const PdfShape& shape) {
   for (int page = 0; page < shape.pages; ++page) {
     const int number = 4 + 2 * page;
     kids += (kids.empty() ? "" : " ") + Number(number) + " 0 R";
-    bodies.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> "
-                     "/Contents " +
-                     Number(number + 1) + " 0 R >>");
+    bodies.push_back(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> "
+        "/Contents " +
+        Number(number + 1) + " 0 R >>");
     std::string text = "BT /F1 10 Tf 40 800 Td 12 TL\n";
     for (int line = 0; line < 24; ++line)
       text += "(Page " + Number(page + 1) + " line " + Number(line + 1) + ": the heart rate of the patients) '\n";
@@ -147,8 +148,8 @@ TEST(WholePdfTest, OnlyAWholePdfTheReaderOpensWithoutErrorsCounts) {
        PdfCheck::kWhole},
       {"its first half", whole.substr(0, whole.size() / 2), PdfCheck::kBroken},
       {"all but its end", whole.substr(0, whole.size() - end.size()), PdfCheck::kBroken},
-      {"its first 30 % and its last 1,500 bytes", pages.substr(0, pages.size() * 3 / 10) +
-                                                       pages.substr(pages.size() - 1500), PdfCheck::kBroken},
+      {"its first 30 % and its last 1,500 bytes",
+       pages.substr(0, pages.size() * 3 / 10) + pages.substr(pages.size() - 1500), PdfCheck::kBroken},
       {"followed by 300 bytes of another file", pages + OtherBytes(300), PdfCheck::kBroken},
       {"followed by 3 KB of another file", pages + OtherBytes(3000), PdfCheck::kBroken},
       {"an entry pointing at the object before its own", MakePdf({.misplaced = 7}), PdfCheck::kBroken},
