@@ -18,6 +18,7 @@
 #include "SRC/RandomToken.h"
 #include "SRC/TraceLog.h"
 #include "SRC/UrlForLog.h"
+#include "SRC/WebDownloads.h"
 #include "SRC/WebPageOpen.h"
 
 namespace {
@@ -245,6 +246,7 @@ bool CDHTMLCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, con
   view_ = wxWebView::New(this, wxID_ANY, wxString());
   if (!view_) return false;
   WatchNavigationActions();
+  KeepDownloads(view_);
   keyboard_ = std::make_unique<CPageKeyboard>(view_);
   creationLoad_ = true;
   g_signal_connect(view_->GetNativeBackend(), "script-dialog", G_CALLBACK(OnScriptDialog), nullptr);

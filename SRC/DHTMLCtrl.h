@@ -20,7 +20,8 @@
 // owner states another when it makes the view. Addresses the owner opens
 // with Navigate are its own choice; the page cannot move the view anywhere
 // else the policy does not allow, and a web link the user clicks opens in
-// the desktop's browser.
+// the desktop's browser. A file a page offers for download goes the
+// program's way (WebDownloads.h).
 // User-interface thread only.
 
 #include <functional>

@@ -19,6 +19,9 @@
 // "about:blank" only: never to the program's pages, "file:" or any other
 // scheme, and the program's scheme answers none of their requests.
 //
+// In every kind, a file a page offers for download is saved only when the
+// user's click started it, and only where the user says (WebDownloads.h).
+//
 //   auto policy = CWebPagePolicy::OutsidePages(showPictures);
 //   view->SetPolicy(policy);
 //   InsertContentPolicy(html, policy.ContentSecurityPolicy());

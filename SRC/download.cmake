@@ -3,6 +3,7 @@
 target_sources(src_common PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Download.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DownloadErrorText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DownloadFileName.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileStream.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeFileDownload.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FulltextBackworkItem.cpp
@@ -22,6 +23,7 @@ target_link_libraries(src_common PUBLIC PkgConfig::CURL PkgConfig::ZLIB ${CMAKE_
 target_link_libraries(src_common PRIVATE PkgConfig::GIO)
 
 list(APPEND SRC_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/tests/DownloadFileNameTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/GzipDecoderTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/FileStreamTest.cpp
 )

@@ -10,6 +10,7 @@ add_library(src_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/WebPageOpen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageElements.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WebViewDrawing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WebDownloads.cpp
 )
 target_include_directories(src_ui PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(src_ui PUBLIC src_common Folivex::wxgui PRIVATE PkgConfig::WEBKIT2GTK PkgConfig::JSONCPP)
@@ -38,3 +39,10 @@ folivex_add_test(NAME webview_drawing_tests
           ${CMAKE_CURRENT_LIST_DIR}/tests/PageScriptTest.cpp
   LIBS src_ui folivex_test_support PkgConfig::WEBKIT2GTK
   LABELS gui webview)
+
+# What a page's download does: a program of its own, as the browser's
+# downloads belong to the one web context of the process.
+folivex_add_test(NAME webview_download_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/WebDownloadsTest.cpp
+  LIBS src_ui folivex_test_support PkgConfig::WEBKIT2GTK
+  LABELS gui webview net)

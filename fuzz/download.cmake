@@ -13,3 +13,9 @@ folivex_add_fuzzer(NAME download_addresses
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/DownloadAddressesFuzz.cpp
   LIBS src_common
   SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/addresses)
+# The name a site gives a file its page offers for download: the header's
+# reading and the plain file name made of it.
+folivex_add_fuzzer(NAME download_name
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/DownloadNameFuzz.cpp
+  LIBS src_common
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/download_name)

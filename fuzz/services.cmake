@@ -20,9 +20,10 @@ folivex_add_fuzzer(NAME cnki_page
 # The request input's readers of pasted links, plug-in record ids and rows.
 folivex_add_fuzzer(NAME appeal_input SOURCES ${CMAKE_CURRENT_LIST_DIR}/AppealInputFuzz.cpp
   LIBS folivex_services SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/appeal_input)
-# The full-text download's check of a downloaded PDF: header, trailer and
-# the PDF reader's opening of the bytes.
+# The full-text download's check of a downloaded PDF: header, end, its
+# cross-reference's tables and streams, and the PDF reader's opening.
 pkg_check_modules(FUZZ_POPPLER REQUIRED IMPORTED_TARGET poppler-cpp)
 folivex_add_fuzzer(NAME whole_pdf
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/WholePdfFuzz.cpp ${CMAKE_SOURCE_DIR}/Folivex/services/freefile/WholePdf.cpp
-  LIBS PkgConfig::FUZZ_POPPLER SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/whole_pdf)
+          ${CMAKE_SOURCE_DIR}/Folivex/services/freefile/PdfCrossReference.cpp
+  LIBS PkgConfig::FUZZ_POPPLER PkgConfig::ZLIB SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/whole_pdf)

@@ -97,15 +97,18 @@ target_sources(folivex_services PRIVATE
   ${_services}/freefile/CnkiPage.cpp
   ${_services}/freefile/DownloadPdfDirect.cpp
   ${_services}/freefile/FreeFileRules.cpp
+  ${_services}/freefile/PdfCrossReference.cpp
   ${_services}/freefile/WholePdf.cpp
   ${_services}/freefile/DownFreeFile.cpp)
 pkg_check_modules(SERVICES_POPPLER REQUIRED IMPORTED_TARGET poppler-cpp)
-target_link_libraries(folivex_services PRIVATE PkgConfig::SERVICES_POPPLER)
+# zlib: the cross-reference streams of a downloaded PDF.
+target_link_libraries(folivex_services PRIVATE PkgConfig::SERVICES_POPPLER PkgConfig::ZLIB)
 target_sources(folivex_services_ui PRIVATE ${_services}/freefile/DownFreeFileDlg.cpp)
 folivex_add_test(NAME freefile_tests
   SOURCES ${_services}/freefile/tests/CnkiPageTest.cpp
           ${_services}/freefile/tests/FreeFileTestDownload.cpp
           ${_services}/freefile/tests/DownFreeFileTest.cpp
+          ${_services}/freefile/tests/WholePdfTest.cpp
           ${CMAKE_SOURCE_DIR}/FolIO/tests/UserTableFixture.cpp
           ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
   LIBS folivex_services folivex_test_support PkgConfig::SQLITE3

@@ -6,6 +6,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include "SRC/WebDownloads.h"
 #include "SRC/WebPagePolicy.h"
 
 namespace {
@@ -24,6 +25,7 @@ void SwitchScriptsOff(wxWebView* view) {
 
 wxWebView* MakeScriptlessView(wxWindow* parent, const std::string& html) {
   wxWebView* view = wxWebView::New(parent, wxID_ANY);
+  KeepDownloads(view);
   SwitchScriptsOff(view);
   // The records' text is outside text: it loads nothing from the network
   // and cannot move the view (a refresh, a link).

@@ -20,6 +20,7 @@
 #include "SRC/CatchSite.h"
 #include "SRC/DHTMLCtrl.h"
 #include "SRC/TraceLog.h"
+#include "SRC/WebDownloads.h"
 #include "SRC/WebPagePolicy.h"
 
 namespace {
@@ -73,6 +74,7 @@ bool MakeHost() {
     host.frame = nullptr;
     return false;
   }
+  KeepDownloads(host.view);
   // The toolkit deletes the frame with the other windows at the very end.
   host.frame->Bind(wxEVT_DESTROY, [](wxWindowDestroyEvent& event) {
     if (event.GetEventObject() == Host().frame) {

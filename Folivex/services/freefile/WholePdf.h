@@ -10,8 +10,10 @@ enum class PdfCheck {
   kWhole,
   // Not a PDF at all (a login page, an empty body).
   kNotPdf,
-  // The header of a PDF, but no end of file near its end, or a body the
-  // PDF reader cannot open: cut off, or damaged.
+  // The header of a PDF, but not a whole file: no "%%EOF" with only white
+  // space after it, a cross-reference that does not point at its objects,
+  // or a body the PDF reader opens only with errors or not at all: cut
+  // off, followed by other bytes, or damaged.
   kBroken,
 };
 

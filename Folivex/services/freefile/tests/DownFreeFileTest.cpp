@@ -101,27 +101,6 @@ TEST_F(DownFreeFileTest, ASecondDownloadKeepsOneFullText) {
   EXPECT_EQ(files, std::vector<std::string>{kept});
 }
 
-TEST(WholePdfTest, OnlyAWholePdfTheReaderOpensCounts) {
-  const std::string whole = kTestPdf;
-  const std::string end = "%%EOF\n";
-  struct Case {
-    const char* label;
-    std::string bytes;
-    PdfCheck expected;
-  };
-  const Case cases[] = {
-      {"a whole PDF", whole, PdfCheck::kWhole},
-      {"with padding after its end", whole + std::string(1000, '\n'), PdfCheck::kWhole},
-      {"its first half", whole.substr(0, whole.size() / 2), PdfCheck::kBroken},
-      {"all but its end", whole.substr(0, whole.size() - end.size()), PdfCheck::kBroken},
-      {"its end a kilobyte before the end of the bytes", whole + std::string(1100, ' '), PdfCheck::kBroken},
-      {"a header and an end with nothing between", "%PDF-1.4\n%%EOF\n", PdfCheck::kBroken},
-      {"a page", "<html>login first</html>", PdfCheck::kNotPdf},
-      {"nothing", "", PdfCheck::kNotPdf},
-  };
-  for (const Case& c : cases) EXPECT_EQ(CheckPdfBytes(c.bytes), c.expected) << c.label;
-}
-
 TEST_F(DownFreeFileTest, FailedLinksGetTheirSecondTryInOrderBeforeTheNextRecord) {
   const std::int32_t first = Record("One");
   const std::int32_t second = Record("Two");
