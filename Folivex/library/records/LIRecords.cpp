@@ -47,6 +47,17 @@ bool ByLiid(const LiteratureRow* a, const LiteratureRow* b) { return a->LIID < b
 // initializer-list assignment, which keeps the capacity.
 void FreeRows(RowList& rows) { RowList().swap(rows); }
 
+struct LoadEndHook {
+    std::mutex mutex;
+    std::function<void(const std::atomic<bool>&)> hook;
+};
+
+LoadEndHook& TheLoadEndHook()
+{
+    static LoadEndHook hook;
+    return hook;
+}
+
 } // namespace
 
 // What one worker run needs, shared by the user-interface thread (which stops
@@ -602,6 +613,13 @@ void CLIRecords::WorkQuery(LoadJob& job)
             }
         }
         const auto labels = ReadClassLabels(connection, first, last);
+        std::function<void(const std::atomic<bool>&)> hook;
+        {
+            std::lock_guard guard(TheLoadEndHook().mutex);
+            hook = TheLoadEndHook().hook;
+        }
+        if (hook)
+            hook(job.stop);
         if (!job.stop)
             FinishLoad(job, labels);
     } catch (...) {
@@ -656,6 +674,7 @@ void CLIRecords::FinishLoad(LoadJob& job, const ClassLabels& labels)
     if (current_ && current_->sortField != -1) {
         const RowSortKey keys[] = {{current_->sortField, current_->ascending}, {kTitleField, current_->ascending}};
         SortRows(current_->rows, keys);
+        ++orderChanges_;
     }
     loadedFlag_ = true;
     AnnounceFinishedLocked();
@@ -771,6 +790,7 @@ void CLIRecords::WorkSearch(LoadJob& job)
         if (current_ && current_->sortField != -1) {
             const RowSortKey keys[] = {{current_->sortField, current_->ascending}, {kTitleField, current_->ascending}};
             SortRows(current_->rows, keys);
+            ++orderChanges_;
         }
         AnnounceFinishedLocked();
     } catch (...) {
@@ -1062,6 +1082,7 @@ void CLIRecords::SortCurrentList(std::span<const RowSortKey> keys)
     current_->ascending = keys.front().ascending;
     SortRows(current_->rows, keys);
     ++rowChanges_;
+    ++orderChanges_;
 }
 
 void CLIRecords::SortBy(int fieldId, bool ascending)
@@ -1090,7 +1111,21 @@ void CLIRecords::SetCurrentSort(const RowSortKey& key)
     if (loadedFlag_ && key.fieldId != -1) {
         const RowSortKey keys[] = {key, {kTitleField, key.ascending}};
         SortRows(current_->rows, keys);
+        ++rowChanges_;
+        ++orderChanges_;
     }
+}
+
+std::uint64_t CLIRecords::GetOrderChanges() const
+{
+    std::lock_guard guard(lock_);
+    return orderChanges_;
+}
+
+void CLIRecords::SetLoadEndHook(std::function<void(const std::atomic<bool>& stop)> hook)
+{
+    std::lock_guard guard(TheLoadEndHook().mutex);
+    TheLoadEndHook().hook = std::move(hook);
 }
 
 void CLIRecords::LoadClassLabels()

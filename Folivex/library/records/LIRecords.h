@@ -52,6 +52,7 @@
 #include "Platform/ComPtr.h"
 #include "Platform/WindowMessages.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -195,6 +196,16 @@ public:
     RowSortKey GetCurrentSort() const;
     // Remembers an order without sorting: the load under way applies it.
     void SetCurrentSort(const RowSortKey& key);
+    // Moves on each time the rows of the current list are put in an order:
+    // a sort, and the end of a load or search that sorts the rows it listed
+    // already. A window that shows rows by their places knows from it that
+    // the row it made current holds another record now.
+    std::uint64_t GetOrderChanges() const;
+
+    // Runs on a load's worker once its rows are read and listed, before the
+    // load's end puts them in order and announces it; `stop` is set when a
+    // newer load replaces this one. A test's load ends when its hook returns.
+    static void SetLoadEndHook(std::function<void(const std::atomic<bool>& stop)> hook);
 
     // --- changes of loaded records (written through to the database) ------
 
@@ -346,6 +357,7 @@ private:
     // Moves on with every change of the rows of any list: a new row, one
     // gone, a field written, an order, a load's or a search's end.
     std::uint64_t rowChanges_ = 0;
+    std::uint64_t orderChanges_ = 0;
     struct WholeListMarks {
         const CategoryList* list = nullptr;
         std::uint64_t changes = 0;

@@ -338,13 +338,21 @@ void CLIReportWnd::OnChangeCount() {
       if (IsLoaded()) ShowRecordAt(-1, true, true);
       return;
     }
-    if (restore_ < 0) return;
-    if (selected > 0 && grown) {
+    // The end of a load sorts the rows listed before it by the folder's
+    // order: the row made current holds another record now.
+    const std::uint64_t order = GetOrderChanges();
+    const bool moved = order != orderSeen_;
+    orderSeen_ = order;
+    if (restore_ < 0 || (selected > 0 && grown)) {
       restore_ = kNoRestore;
       restoreStart_ = 0;
+      if (moved) KeepCurrentRecordInPlace();
       return;
     }
-    const int row = restore_ == 0 ? 0 : FindRowIndexFrom(restore_, restoreStart_);
+    // The rows searched already may have moved past where the search goes on.
+    if (moved) restoreStart_ = 0;
+    const bool firstRow = restore_ == 0;
+    const int row = firstRow ? 0 : FindRowIndexFrom(restore_, restoreStart_);
     if (row < 0) {
       restoreStart_ = rows;
       return;
@@ -352,8 +360,28 @@ void CLIReportWnd::OnChangeCount() {
     restore_ = kNoRestore;
     restoreStart_ = 0;
     FocusRow(row);
-    ShowRowRecord(row, true);
+    if (ShowRowRecord(row, true) && firstRow) firstRowShown_ = true;
   });
+}
+
+void CLIReportWnd::KeepCurrentRecordInPlace() {
+  if (currentRow_ < 0 || currentRecord_ == 0) return;
+  // The first row a load showed by itself, nobody's choice, gives way to
+  // the first row of the order; a record the user chose is followed to
+  // where it went, as after the user's own sort.
+  if (firstRowShown_) {
+    FocusRow(0);
+    if (GetRecordId(0) == currentRecord_) {
+      currentRow_ = 0;
+    } else if (ShowRowRecord(0, true)) {
+      firstRowShown_ = true;
+    }
+    return;
+  }
+  const int row = FindRowIndex(currentRecord_);
+  if (row < 0) return;
+  FocusRow(row);
+  currentRow_ = row;
 }
 
 void CLIReportWnd::SelectWhenLoaded(std::vector<std::int32_t> liids) { selectWhenLoaded_ = std::move(liids); }
@@ -412,6 +440,7 @@ void CLIReportWnd::OnUpdateRecord(bool wasNew, std::int32_t liid) {
     if (row >= 0) {
       FocusRow(row);
       currentRow_ = row;
+      currentRecord_ = liid;
     }
     Refresh();
   });
@@ -461,6 +490,9 @@ LRESULT CLIReportWnd::ShowRecordAt(int row, bool show, bool askSave) {
     return 0;
   RecordChangeRequest request;
   const std::int32_t liid = row >= 0 ? GetRecordId(row) : 0;
+  const std::int32_t previousRecord = currentRecord_;
+  currentRecord_ = liid;
+  firstRowShown_ = false;
   request.kind = row >= 0 ? RecordChangeRequest::kRecordId : RecordChangeRequest::kNoRecord;
   request.recordId = liid;
   request.show = show ? 1 : 0;
@@ -471,6 +503,8 @@ LRESULT CLIReportWnd::ShowRecordAt(int row, bool show, bool askSave) {
   // Without a page frame there is no record being edited to keep.
   const HWND frame = GetRegisteredWindow(WindowNumbers::LIFrameWnd);
   const LRESULT answer = frame ? SendMessage(frame, WM_RECORD_CHANGED, reinterpret_cast<WPARAM>(&request)) : 1;
+  // The user kept the record being edited: it is still the one shown.
+  if (!answer) currentRecord_ = previousRecord;
 
   if (tab == 2)
     SendMessage(GetRegisteredWindow(WindowNumbers::NoteWnd), WM_RECORD_CHANGED, static_cast<WPARAM>(liid));

@@ -6,9 +6,10 @@
 //
 // It turns show requests (WM_SHOW_RECORDS) into loads of its record set,
 // grows its row count while a load goes on (WM_LIST_COUNT_CHANGED), makes
-// the wanted record current once its row has arrived, and tells the page
-// frame (window 6) with WM_RECORD_CHANGED whenever another record becomes
-// current. It follows the display settings of the configuration (colours,
+// the wanted record current once its row has arrived, keeps the highlighted
+// row on the current record when the rows change places under it (a load's
+// end sorting the rows listed), and tells the page frame (window 6) with
+// WM_RECORD_CHANGED whenever another record becomes current. It follows the display settings of the configuration (colours,
 // font, read-mark names, list header) and keeps its column layout in the
 // field list when it is destroyed.
 
@@ -229,6 +230,10 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
 
   // Focuses and selects a row without starting the row timer.
   void FocusRow(int row);
+  // After the rows changed places under the list: the row of the current
+  // record is focused again, or the first row once the record was only the
+  // first row a load showed.
+  void KeepCurrentRecordInPlace();
   void SelectPendingRows();
   void ClearSelection();
 
@@ -251,6 +256,13 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   int restoreStart_ = 0;
   std::vector<std::int32_t> selectWhenLoaded_;
   int currentRow_ = -1;
+  // The record the record panes show, made current from row currentRow_.
+  std::int32_t currentRecord_ = 0;
+  // That record is the first row a load showed by itself.
+  bool firstRowShown_ = false;
+  // The record set's order changes the rows shown have been laid out for
+  // (CLIRecords::GetOrderChanges).
+  std::uint64_t orderSeen_ = 0;
   bool quietFocus_ = false;
   // The record to focus again once a sort has ended; -1 none.
   std::int32_t refocusAfterSort_ = -1;
