@@ -28,7 +28,6 @@
 #include "Platform/MessageWindow.h"
 #include "Platform/Variant.h"
 #include "SRC/CatchSite.h"
-#include "SRC/PageScript.h"
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -354,13 +353,12 @@ void CLIReportWnd::SortWaiting(const std::function<void()>& sort) {
   // read again for a text they do not keep, then ordered), all the while
   // holding the record set's lock. The sort runs on a worker; this thread
   // keeps dispatching and brings the box up once it has lasted, so nothing
-  // here may wait for the lock meanwhile: the idle pass (the command states)
-  // is held back, and the list keeps on the screen what it showed and asks
-  // for no row until the sort has ended.
+  // here may wait for the lock meanwhile: the wait runs no idle pass (the
+  // command states), and the list keeps on the screen what it showed and
+  // asks for no row until the sort has ended.
   CWaitBox wait(MainOrTopLevelWindow(this), true, kSortWaitDelayMs);
   wait.SetText("正在排序，请稍候……");
   {
-    const PageScriptWait noIdlePass;
     const wxWindowUpdateLocker keepShown(this);
     sorting_ = true;
     struct Sorted {
