@@ -1,7 +1,8 @@
 // The folder tree and the literature list of the running program as a user
 // meets them after a start: a folder the user sorted by a column comes back
 // sorted, and the record editor shows the record of the row the list
-// highlights, also when the sort lands after the first rows were shown.
+// highlights, also when the sort lands after the first rows were shown; a
+// click on a folder gives the tree the keyboard, with real clicks and keys.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,17 +14,27 @@
 #include "FolIO/ILIRecord.h"
 #include "Folivex/library/views/LIFolderView.h"
 #include "Folivex/library/views/LIReportWnd.h"
+#include "Folivex/core/PrivateMessages.h"
+#include "Folivex/core/SysManager.h"
+#include "Folivex/core/WindowNumbers.h"
 #include "Folivex/recordview/editor/EditHtmView.h"
+#include "Folivex/ui/MessageBox.h"
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
 #include "Folivex/shell/frame/tests/FrameTreeShown.h"
 #include "Folivex/shell/frame/tests/LiteraturePageSteps.h"
 #include "Platform/Variant.h"
 #include "tests/support/FindDescendant.h"
+#include "tests/support/PaintWait.h"
+
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 namespace {
 
 using Folivex::Test::FindDescendant;
 using Folivex::Test::FolderTree;
+using Folivex::Test::OnModal;
 using Folivex::Test::WaitFor;
 
 constexpr int kTitleField = 7;
@@ -37,6 +48,30 @@ class FolderTreeAndListTest : public Folivex::Test::AppStartFixture {
   static int HighlightedRow(const CLIReportWnd& list) {
     const int row = list.GetFocusedRow();
     return row >= 0 && list.GetItemState(row, wxLIST_STATE_SELECTED) ? row : -1;
+  }
+
+  // A real click on the caption of the folder's item.
+  static testing::AssertionResult ClickFolder(CLIFolderView* tree, std::int32_t id) {
+    return Folivex::Test::ClickOnWindow(
+        tree,
+        [tree, id] {
+          const wxTreeItemId item = tree->FindItemByIdFromRoot(id);
+          wxRect caption;
+          if (!item.IsOk() || !tree->GetBoundingRect(item, caption, true)) return wxDefaultPosition;
+          return tree->ClientToScreen(wxPoint(caption.x + std::min(caption.width / 2, 20), caption.y + caption.height / 2));
+        },
+        "the caption of folder " + std::to_string(id));
+  }
+
+  static std::int32_t SelectedId(const CLIFolderView* tree) {
+    const FolderNodeData* node = tree->GetSelectedNodeData();
+    return node ? node->id : -1;
+  }
+
+  static std::string Focus() {
+    wxWindow* focus = wxWindow::FindFocus();
+    return focus ? "the keyboard in a " + wxString(focus->GetClassInfo()->GetClassName()).utf8_string()
+                 : std::string("the keyboard nowhere");
   }
 
   Folivex::Test::WindowManager manager_;
@@ -126,6 +161,93 @@ TEST_F(FolderTreeAndListTest, AStartOnASortedFolderShowsTheHighlightedRowsRecord
   EXPECT_EQ(listed, (std::vector<std::int32_t>{ids[2], ids[1], ids[0]})) << "sorted by 作者";
   EXPECT_EQ(HighlightedRow(*list), 0) << shownRecord();
   EXPECT_EQ(editor->GetCurrentRecordId(), ids[2]) << shownRecord();
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+// A click on a folder, then keys as the user types them: the arrows walk
+// the tree, F2 (shown beside 重命名) edits the caption of a folder of the
+// user's, and Delete asks its question about the folder.
+TEST_F(FolderTreeAndListTest, TheTreeTakesTheKeysAfterAClick) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  ASSERT_TRUE(Folivex::Test::FrameTreeShown(frame));
+  CLIFolderView* tree = FolderTree(frame);
+  ASSERT_TRUE(tree);
+  constexpr std::int32_t kMine = 2;
+  constexpr std::int32_t kTemporary = 3;
+  const FolderNodeData* mine = tree->GetItemNodeData(tree->FindItemByIdFromRoot(kMine));
+  ASSERT_TRUE(mine && mine->IsFolder());
+  CComPtr<ILIFolder> own;
+  ASSERT_EQ(mine->folder->AddChildFolder("课题资料", &own), S_OK);
+  ASSERT_TRUE(own);
+  std::int32_t ownId = 0;
+  ASSERT_EQ(own->GetId(&ownId), S_OK);
+  SendMessage(GetRegisteredWindow(WindowNumbers::LIFolderView), WM_REFRESH_FOLDER, kMine, 0);
+  ASSERT_TRUE(WaitFor([&] { return tree->FindItemByIdFromRoot(ownId).IsOk(); }, "the new folder in the tree"));
+  tree->Expand(tree->FindItemByIdFromRoot(kMine));
+  Settle(tree);
+
+  wxUIActionSimulator keys;
+  const auto press = [&](int key, const std::string& what, const std::function<bool()>& done) {
+    keys.Char(key);
+    return WaitFor(done, what, [&] { return "folder " + std::to_string(SelectedId(tree)) + " selected, " + Focus(); });
+  };
+  // The list's load after the click takes nothing from the tree.
+  ASSERT_TRUE(ClickFolder(tree, kMine));
+  ASSERT_TRUE(WaitFor([&] { return SelectedId(tree) == kMine && !tree->IsSelectionPending(); }, "我的题录 selected"));
+  ASSERT_TRUE(Folivex::Test::DispatchQueued());
+  EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == tree; }, "the keyboard in the tree", Focus));
+  EXPECT_TRUE(press(WXK_DOWN, "Down to the folder below 我的题录", [&] { return SelectedId(tree) == ownId; }));
+  EXPECT_TRUE(press(WXK_DOWN, "Down to 临时题录", [&] { return SelectedId(tree) == kTemporary; }));
+  EXPECT_TRUE(press(WXK_UP, "Up to the folder again", [&] { return SelectedId(tree) == ownId; }));
+
+  // A click on the folder while another is selected: no slow second click
+  // that would start the caption's edit by itself.
+  EXPECT_TRUE(press(WXK_DOWN, "Down to 临时题录 again", [&] { return SelectedId(tree) == kTemporary; }));
+  ASSERT_TRUE(ClickFolder(tree, ownId));
+  ASSERT_TRUE(WaitFor([&] { return SelectedId(tree) == ownId && !tree->IsSelectionPending(); }, "课题资料 selected"));
+  ASSERT_TRUE(Folivex::Test::DispatchQueued());
+  ASSERT_EQ(tree->GetEditControl(), nullptr);
+  const auto editing = [&] { return tree->GetEditControl() && tree->GetEditControl()->IsShownOnScreen(); };
+  EXPECT_TRUE(press(WXK_F2, "F2 to edit the caption", editing));
+  if (tree->GetEditControl()) {
+    Settle(tree);
+    SaveScreenshot(frame, "folder-tree-f2.png");
+    keys.Text("2024");
+    ASSERT_TRUE(Folivex::Test::DispatchInput());
+    keys.Char(WXK_RETURN);
+    EXPECT_TRUE(WaitFor([&] { return tree->GetEditControl() == nullptr; }, "the caption editor closed by Return"));
+  }
+  const auto storedName = [&] {
+    CComPtr<ILIFolder> stored;
+    std::string name;
+    if (GetSysManager()->GetDatabase()->GetFolder(ownId, &stored) == S_OK && stored) stored->GetName(&name);
+    return name;
+  };
+  EXPECT_TRUE(WaitFor([&] { return storedName() == "2024"; }, "the folder renamed 2024", storedName));
+  EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == tree; }, "the keyboard back in the tree", Focus));
+  // Escape drops a caption typed after F2.
+  EXPECT_TRUE(press(WXK_F2, "F2 to edit the caption again", editing));
+  if (tree->GetEditControl()) {
+    keys.Text("x");
+    ASSERT_TRUE(Folivex::Test::DispatchInput());
+    keys.Char(WXK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] { return tree->GetEditControl() == nullptr; }, "the caption editor closed by Escape"));
+  }
+  EXPECT_EQ(tree->GetItemText(tree->FindItemByIdFromRoot(ownId)).utf8_string(), "2024");
+  EXPECT_EQ(storedName(), "2024");
+  std::vector<std::string> asked;
+  OnModal<CMessageBox> question([&](CMessageBox& box) {
+    auto* text = dynamic_cast<wxStaticText*>(box.FindWindow(CMessageBox::kTextId));
+    asked.push_back(text ? text->GetLabel().utf8_string() : std::string());
+    box.EndModal(IDNO);
+  });
+  EXPECT_TRUE(press(WXK_DELETE, "Delete's question", [&] { return question.Count() == 1; }));
+  for (std::string& text : asked) std::erase(text, '\n');
+  EXPECT_EQ(asked, (std::vector<std::string>{"确实要将\"2024\"及其所含有的所有题录移入回收站吗？"}));
+  EXPECT_TRUE(tree->FindItemByIdFromRoot(ownId).IsOk()) << "否 keeps the folder";
   Close();
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
 }
