@@ -174,10 +174,12 @@ public:
     // The marks of the rows that `next` walks (next(-1) first, then
     // next(row) until it gives -1; every row of the current list when
     // `next` is empty). One walk under one lock, titles read in place; it
-    // ends as soon as every mark is known. The marks of the whole list are
-    // kept until its rows change, so a state asked after every key with
-    // every row selected walks nothing.
-    SelectionMarks FindSelectionMarks(const std::function<int(int row)>& next) const;
+    // ends as soon as every mark is known. `selection` names the selection
+    // `next` walks (its owner's count of the selection's changes): the marks
+    // are kept until the rows change or another selection is asked about,
+    // so the states asked after every event walk nothing while neither
+    // changes, whatever the selection's shape.
+    SelectionMarks FindSelectionMarks(const std::function<int(int row)>& next, std::uint64_t selection) const;
     bool SelectionContains(std::span<const int> rows, std::int32_t liid) const;
     // The field as the list shows it (FormatFieldText), from the database
     // when the row does not keep it; empty for a row that does not exist.
@@ -358,12 +360,15 @@ private:
     // gone, a field written, an order, a load's or a search's end.
     std::uint64_t rowChanges_ = 0;
     std::uint64_t orderChanges_ = 0;
-    struct WholeListMarks {
+    // The marks of the last walk: of the whole list, or of a selection.
+    struct KeptMarks {
         const CategoryList* list = nullptr;
         std::uint64_t changes = 0;
+        bool everyRow = false;
+        std::uint64_t selection = 0;
         SelectionMarks marks;
     };
-    mutable std::optional<WholeListMarks> wholeListMarks_;
+    mutable std::optional<KeptMarks> keptMarks_;
     HWND listWindow_;
     HWND notifyWindow_;
 

@@ -124,6 +124,13 @@ CLIReportWnd::CLIReportWnd(wxWindow* parent, wxWindowID id, Platform::Profile pr
     };
   });
   Bind(wxEVT_LIST_ITEM_FOCUSED, &CLIReportWnd::OnFocused, this);
+  Bind(wxEVT_LIST_ITEM_SELECTED, &CLIReportWnd::OnSelectionEvent, this);
+  Bind(wxEVT_LIST_ITEM_DESELECTED, &CLIReportWnd::OnSelectionEvent, this);
+  if (wxWindow* rows = RowsWindow()) {
+    rows->Bind(wxEVT_CHAR, &CLIReportWnd::OnRowsInput, this);
+    for (const auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN})
+      rows->Bind(type, &CLIReportWnd::OnRowsInput, this);
+  }
   Bind(wxEVT_TIMER, &CLIReportWnd::OnRowTimer, this, rowTimer_.GetId());
   if (wxWindow* rows = RowsWindow()) rows->Bind(wxEVT_MOTION, &CLIReportWnd::OnMotion, this);
   Bind(wxEVT_LIST_KEY_DOWN, &CLIReportWnd::OnKeyDown, this);
@@ -171,6 +178,13 @@ CLIReportWnd::~CLIReportWnd() {
   // The toolkit still reports on its rows while it takes them down: no
   // handler of this object may run then.
   Unbind(wxEVT_LIST_ITEM_FOCUSED, &CLIReportWnd::OnFocused, this);
+  Unbind(wxEVT_LIST_ITEM_SELECTED, &CLIReportWnd::OnSelectionEvent, this);
+  Unbind(wxEVT_LIST_ITEM_DESELECTED, &CLIReportWnd::OnSelectionEvent, this);
+  if (wxWindow* rows = RowsWindow()) {
+    rows->Unbind(wxEVT_CHAR, &CLIReportWnd::OnRowsInput, this);
+    for (const auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN})
+      rows->Unbind(type, &CLIReportWnd::OnRowsInput, this);
+  }
   if (wxWindow* rows = RowsWindow()) rows->Unbind(wxEVT_MOTION, &CLIReportWnd::OnMotion, this);
   for (wxWindow* window : {static_cast<wxWindow*>(this), RowsWindow()})
     if (window) window->Unbind(wxEVT_SET_FOCUS, &CLIReportWnd::OnSetFocus, this);
@@ -409,6 +423,8 @@ void CLIReportWnd::SelectPendingRows() {
   for (int row = 0; row < rows; ++row)
     if (chosen[static_cast<std::size_t>(row)] != most)
       SetItemState(row, most ? 0 : wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  // Rows selected one by one are reported by the toolkit; all at once not.
+  if (most) SelectionSet(static_cast<int>(std::find(chosen.begin(), chosen.end(), true) - chosen.begin()));
 }
 
 void CLIReportWnd::OnTabSelect(int category) {
@@ -555,17 +571,76 @@ std::vector<int> CLIReportWnd::GetSelectedRows() const {
 int CLIReportWnd::NextSelectedRow(int row) const {
   const int rows = GetItemCount();
   const int selected = GetSelectedItemCount();
+  if (selected == 0) return -1;
   if (selected == rows) return row + 1 < rows ? row + 1 : -1;
   // The control finds a selected row by asking each row after `row` in
-  // turn (13 ms over 300,000 rows). A single selected row is nearly always
-  // the focused one, which is asked alone.
-  if (selected == 1 && row < 0)
-    if (const int focused = GetFocusedRow(); focused >= 0 && GetItemState(focused, wxLIST_STATE_SELECTED)) return focused;
+  // turn (13 ms over 300,000 rows).
+  if (row < 0) return FirstSelectedRow();
   return static_cast<int>(GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
 }
 
+int CLIReportWnd::FirstSelectedRow() const {
+  const int rows = GetItemCount();
+  const int selected = GetSelectedItemCount();
+  if (selected == 0) return -1;
+  const int focused = GetFocusedRow();
+  const bool focusedSelected = focused >= 0 && GetItemState(focused, wxLIST_STATE_SELECTED);
+  // A single selected row is nearly always the focused one, asked alone.
+  if (selected == 1 && focusedSelected) {
+    rangeSelected_ = false;
+    return firstSelectedFloor_ = focused;
+  }
+  // After a range from the toolkit's anchor to the focused row: the run of
+  // selected rows the focused row stands in reaches back to the anchor at
+  // least. Rows before it were not touched by the range.
+  if (rangeSelected_ && focusedSelected) {
+    int start = focused;
+    while (start > 0 && GetItemState(start - 1, wxLIST_STATE_SELECTED)) --start;
+    firstSelectedFloor_ = std::min(firstSelectedFloor_, start);
+  }
+  rangeSelected_ = false;
+  const int floor = std::clamp(firstSelectedFloor_, 0, rows);
+  int first = static_cast<int>(GetNextItem(floor - 1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+  // Selected rows and none from the floor on: a change this list was not
+  // told of. The walk from row 0 still answers.
+  if (first < 0) first = static_cast<int>(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+  firstSelectedFloor_ = first;
+  return first;
+}
+
 int CLIReportWnd::GetFocusedRow() const {
+  if (focusedHint_ >= 0 && focusedHint_ < GetItemCount() && GetItemState(focusedHint_, wxLIST_STATE_FOCUSED))
+    return focusedHint_;
   return static_cast<int>(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED));
+}
+
+void CLIReportWnd::SelectionSet(int first) {
+  ++selectionChanges_;
+  firstSelectedFloor_ = first;
+  rangeSelected_ = false;
+}
+
+void CLIReportWnd::OnSelectionEvent(wxListEvent& event) {
+  event.Skip();
+  ++selectionChanges_;
+  // A row deselected leaves the floor where it is; -1 stands for many rows.
+  if (event.GetEventType() == wxEVT_LIST_ITEM_SELECTED && event.GetIndex() >= 0)
+    firstSelectedFloor_ = std::min(firstSelectedFloor_, static_cast<int>(event.GetIndex()));
+}
+
+void CLIReportWnd::OnRowsInput(wxEvent& event) {
+  event.Skip();
+  // The toolkit extends a selection with Shift (a key or a click) and
+  // finds a row by its first letters without reporting every row it
+  // selects or lets go of. Ctrl with a key only moves the focus.
+  if (event.GetEventType() == wxEVT_CHAR) {
+    const auto& key = static_cast<const wxKeyEvent&>(event);
+    if (key.ControlDown() || key.AltDown()) return;
+    rangeSelected_ = rangeSelected_ || key.ShiftDown();
+  } else {
+    rangeSelected_ = rangeSelected_ || static_cast<const wxMouseEvent&>(event).ShiftDown();
+  }
+  ++selectionChanges_;
 }
 
 void CLIReportWnd::FocusRow(int row) {
@@ -579,6 +654,7 @@ void CLIReportWnd::FocusRow(int row) {
   SetItemState(row, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
   EnsureVisible(row);
   quietFocus_ = false;
+  SelectionSet(row);
 }
 
 void CLIReportWnd::ClearSelection() {
@@ -589,10 +665,12 @@ void CLIReportWnd::ClearSelection() {
   // ten minutes.
   SetItemState(-1, 0, wxLIST_STATE_SELECTED);
   quietFocus_ = false;
+  SelectionSet(GetItemCount());
 }
 
 void CLIReportWnd::OnFocused(wxListEvent& event) {
   event.Skip();
+  focusedHint_ = static_cast<int>(event.GetIndex());
   if (quietFocus_) return;
   rowTimer_.StartOnce(kRowTimerMs);
 }

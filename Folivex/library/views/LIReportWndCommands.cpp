@@ -116,8 +116,9 @@ ListStateSnapshot CLIReportWnd::TakeSnapshot() {
   const bool everyRow = s.selectedCount > 0 && s.selectedCount == GetItemCount() && GetItemCount() == s.rowCount;
   int left = s.selectedCount;
   const auto next = [&](int row) { return left-- > 0 ? NextSelectedRow(row) : -1; };
-  const SelectionMarks marks =
-      s.selectedCount == 0 ? SelectionMarks() : FindSelectionMarks(everyRow ? std::function<int(int)>() : next);
+  const SelectionMarks marks = s.selectedCount == 0 ? SelectionMarks()
+                                                    : FindSelectionMarks(everyRow ? std::function<int(int)>() : next,
+                                                                         selectionChanges_);
   s.anySelectedFavourite = marks.anyFavourite;
   s.anySelectedNotFavourite = marks.anyNotFavourite;
   s.anySelectedLatinTitle = marks.anyLatinTitle;
@@ -179,6 +180,7 @@ bool CLIReportWnd::OnCommand(int id) {
       quietFocus_ = true;
       SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
       quietFocus_ = false;
+      SelectionSet(0);
       return true;
     case kInvertSelection: {
       quietFocus_ = true;
@@ -187,6 +189,7 @@ bool CLIReportWnd::OnCommand(int id) {
         SetItemState(row, GetItemState(row, wxLIST_STATE_SELECTED) ? 0 : wxLIST_STATE_SELECTED,
                      wxLIST_STATE_SELECTED);
       quietFocus_ = false;
+      SelectionSet(0);
       return true;
     }
     case kFirstRecord:
@@ -432,6 +435,7 @@ void CLIReportWnd::FileRecords(const RecordPasteRequest& request) {
     EnsureVisible(before);
     SetItemState(after - 1, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
     quietFocus_ = false;
+    SelectionSet(before);
     ShowRecordAt(after - 1, true, false);
     Refresh();
   });
