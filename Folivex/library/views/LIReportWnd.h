@@ -9,9 +9,10 @@
 // the wanted record current once its row has arrived, keeps the highlighted
 // row on the current record when the rows change places under it (a load's
 // end sorting the rows listed), and tells the page frame (window 6) with
-// WM_RECORD_CHANGED whenever another record becomes current. It follows the display settings of the configuration (colours,
-// font, read-mark names, list header) and keeps its column layout in the
-// field list when it is destroyed.
+// WM_RECORD_CHANGED whenever another record becomes current. It follows the
+// display settings of the configuration (colours, font, read-mark names,
+// list header) and keeps its column layout in the field list when it is
+// destroyed.
 
 #include "Folivex/core/ConfigSections.h"
 #include "Folivex/core/ListenerToken.h"
