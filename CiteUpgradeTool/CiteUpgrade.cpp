@@ -23,24 +23,24 @@ CiteUpgradeOutcome CCiteUpgrade::Run(const fs::path& source, const fs::path& tar
   CDocxDocument document;
   switch (document.Open(source)) {
     case CDocxDocument::OpenResult::kOk: break;
-    case CDocxDocument::OpenResult::kUnreadable: return {CiteUpgradeTexts::kOpenFailed, {}};
-    case CDocxDocument::OpenResult::kNotPackage: return {CiteUpgradeTexts::kNotDocx, {}};
-    case CDocxDocument::OpenResult::kTooLarge: return {CiteUpgradeTexts::kTooLarge, {}};
-    case CDocxDocument::OpenResult::kUnsafeNames: return {CiteUpgradeTexts::kUnsafeNames, {}};
-    case CDocxDocument::OpenResult::kDamaged: return {CiteUpgradeTexts::kDamaged, {}};
-    case CDocxDocument::OpenResult::kBinaryDoc: return {CiteUpgradeTexts::kBinaryDoc, {}};
-    case CDocxDocument::OpenResult::kNoFields: return {CiteUpgradeTexts::kNoFields, {}};
+    case CDocxDocument::OpenResult::kUnreadable: return {CiteUpgradeTexts::kOpenFailed, {}, {}};
+    case CDocxDocument::OpenResult::kNotPackage: return {CiteUpgradeTexts::kNotDocx, {}, {}};
+    case CDocxDocument::OpenResult::kTooLarge: return {CiteUpgradeTexts::kTooLarge, {}, {}};
+    case CDocxDocument::OpenResult::kUnsafeNames: return {CiteUpgradeTexts::kUnsafeNames, {}, {}};
+    case CDocxDocument::OpenResult::kDamaged: return {CiteUpgradeTexts::kDamaged, {}, {}};
+    case CDocxDocument::OpenResult::kBinaryDoc: return {CiteUpgradeTexts::kBinaryDoc, {}, {}};
+    case CDocxDocument::OpenResult::kNoFields: return {CiteUpgradeTexts::kNoFields, {}, {}};
   }
   const CitationConversion conversion = converter_(document);
   if (conversion.failed) {
     TRACE_LOG(TraceLevel::Error, "Converting the citation fields of %s failed: %s", source.c_str(), conversion.error.c_str());
-    return {CiteUpgradeTexts::kConvertFailed, {}};
+    return {CiteUpgradeTexts::kConvertFailed, {}, {}};
   }
   // Nothing converted is no upgrade: no copy is written and the user is told.
-  if (conversion.updated == 0) return {CiteUpgradeTexts::kNothingConverted, conversion.report};
-  if (!document.SaveAs(target)) return {CiteUpgradeTexts::kSaveFailed, {}};
+  if (conversion.updated == 0) return {{}, CiteUpgradeTexts::kNothingConverted, conversion.report};
+  if (!document.SaveAs(target)) return {CiteUpgradeTexts::kSaveFailed, {}, {}};
   TellAddin();
-  return {{}, conversion.report};
+  return {{}, {}, conversion.report};
 }
 
 std::string ProposeTargetPath(const std::string& source) {

@@ -14,6 +14,9 @@
 struct CiteUpgradeOutcome {
   // The failure to show with the caption "错误"; empty on success.
   std::string error;
+  // Nothing failed, but nothing was done either: told with the caption
+  // "提示" (no fields to convert).
+  std::string notice;
   // The converter's report for the status text; empty when it failed.
   std::string report;
 };

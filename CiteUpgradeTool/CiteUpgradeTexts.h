@@ -13,6 +13,7 @@ inline constexpr const char* kReport = "处理完成\n共更新 %d 个Word域";
 inline constexpr const char* kDone = "引文数据更新完成！";
 inline constexpr const char* kDoneCaption = "完成";
 inline constexpr const char* kErrorCaption = "错误";
+inline constexpr const char* kNoticeCaption = "提示";
 inline constexpr const char* kOpenFailed = "打开文件失败，请检查文件是否存在";
 // Files that are there but are no document the tool can read.
 inline constexpr const char* kNotDocx = "不是有效的Word文档（.docx）";

@@ -100,7 +100,11 @@ void CCiteUpgradeToolDlg::OnBnClickedOk(wxCommandEvent&) {
   const CiteUpgradeOutcome outcome = CCiteUpgrade().Run(source, target);
   status_->SetLabel(W(outcome.report));
   if (!outcome.error.empty()) {
-    ShowMessage(outcome.error, CiteUpgradeTexts::kErrorCaption, wxOK | wxICON_WARNING);
+    ShowMessage(outcome.error, CiteUpgradeTexts::kErrorCaption, wxOK | wxICON_ERROR);
+    return;
+  }
+  if (!outcome.notice.empty()) {
+    ShowMessage(outcome.notice, CiteUpgradeTexts::kNoticeCaption, wxOK | wxICON_INFORMATION);
     return;
   }
   ShowMessage(CiteUpgradeTexts::kDone, CiteUpgradeTexts::kDoneCaption, wxOK | wxICON_INFORMATION);

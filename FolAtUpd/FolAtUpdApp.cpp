@@ -1,12 +1,16 @@
 #include "FolAtUpd/FolAtUpdApp.h"
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 
@@ -113,6 +117,41 @@ void SignalStarted() {
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+// How long a display has to answer its opening: one on this machine answers
+// within milliseconds, one over a slow remote link within a second or two.
+// The main program waits for the server's start longer than this.
+constexpr std::chrono::seconds kDisplayAnswerLimit{5};
+
+enum class DisplayAnswer { kOpened, kRefused, kSilent };
+
+// The toolkit waits for the display's answer as long as it takes: a stopped
+// X server, or anything else that takes the connection and never answers,
+// would keep the server off the bus for good. So the display is opened
+// first in a child process, as the toolkit opens it, and the child is ended
+// when it has not answered within kDisplayAnswerLimit. Called before the
+// process has any thread of its own.
+DisplayAnswer ProbeDisplay() {
+  const pid_t child = fork();
+  // No child to ask: the toolkit's own opening decides, as it always did.
+  if (child < 0) return DisplayAnswer::kOpened;
+  if (child == 0) _exit(gdk_init_check(nullptr, nullptr) ? 0 : 1);
+  const auto until = std::chrono::steady_clock::now() + kDisplayAnswerLimit;
+  for (;;) {
+    int status = 0;
+    const pid_t ended = waitpid(child, &status, WNOHANG);
+    if (ended == child)
+      return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? DisplayAnswer::kOpened : DisplayAnswer::kRefused;
+    if (ended < 0 && errno != EINTR) return DisplayAnswer::kRefused;
+    if (std::chrono::steady_clock::now() >= until) {
+      kill(child, SIGKILL);
+      while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+      return DisplayAnswer::kSilent;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 }  // namespace
 
 std::optional<int> CServerInstance::Start(const std::vector<std::string>& arguments) {
@@ -153,9 +192,20 @@ bool HasDisplay() {
     return false;
   }
   // A variable may name a display that is gone (an ssh session's stale
-  // DISPLAY): the toolkit would end the program at its start. It is opened
-  // here, as the toolkit opens it, and the toolkit finds it open.
-  if (gtk_init_check(nullptr, nullptr)) return true;
+  // DISPLAY): the toolkit would end the program at its start, or wait for
+  // its answer for good. It is opened here, as the toolkit opens it, and the
+  // toolkit finds it open.
+  switch (ProbeDisplay()) {
+    case DisplayAnswer::kSilent:
+      SERVER_TRACE(TraceLevel::Warning, "显示器（%s）在 %d 秒内没有应答：自动更新服务程序不带窗口运行", named.c_str(),
+                   static_cast<int>(kDisplayAnswerLimit.count()));
+      return false;
+    case DisplayAnswer::kRefused:
+      break;
+    case DisplayAnswer::kOpened:
+      if (gtk_init_check(nullptr, nullptr)) return true;
+      break;
+  }
   SERVER_TRACE(TraceLevel::Warning, "无法打开显示器（%s）：自动更新服务程序不带窗口运行", named.c_str());
   return false;
 }

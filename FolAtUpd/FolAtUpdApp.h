@@ -40,8 +40,8 @@ class CFolAtUpdApp final : public wxApp {
 };
 
 // Whether the session has a display the toolkit can open windows on: one is
-// named and answers (it is opened for the toolkit). The trace log says why
-// when there is none.
+// named and answers within a few seconds (it is opened for the toolkit). The
+// trace log says why when there is none.
 bool HasDisplay();
 // The server without the toolkit, for a session without a display (a
 // remote shell, a machine without a screen) where the bus started it: it

@@ -69,8 +69,9 @@ struct IUpdateTask : IDispatch {
     virtual HRESULT get_IsFinish(VARIANT_BOOL* finished) = 0;
     // The row object itself.
     virtual HRESULT get_Record(IDispatch** record) = 0;
-    // Runs the task now, outside the schedule; Stop ends a waiting or
-    // running one.
+    // Runs the task now, outside the schedule (E_FAIL with the reason for a
+    // task that cannot run: switched off, or its strategy has no plug-in);
+    // Stop ends a waiting or running one.
     virtual HRESULT Start() = 0;
     virtual HRESULT Stop() = 0;
     virtual HRESULT Submit() = 0;
@@ -102,7 +103,10 @@ struct IUpdateDB : IDispatch {
     // The full path it was added with.
     virtual HRESULT get_FileName(std::string* path) = 0;
     virtual HRESULT get_UpdateTasks(IUpdateTaskCollection** tasks) = 0;
-    // The open database (answers IUserTable).
+    // The database's engine object (answers IUserTable); null once the
+    // entry let go of its file. Its connection is open only while a piece
+    // of the entry's own work on the file goes on (CUpdateDB::Work): a
+    // client reads and writes the file through one of its own.
     virtual HRESULT get_Database(IUnknown** database) = 0;
     // A new task of that type and title; its row is stored by its Submit,
     // and only then is it listed among the tasks.

@@ -390,21 +390,30 @@ CComPtr<CUpdateDB> CUpdateManager::FindEntry(const std::string& path) {
 CComPtr<CUpdateDB> CUpdateManager::CurrentEntry(const std::string& path) {
   const CComPtr<CUpdateDB> entry = FindEntry(path);
   if (!entry) return nullptr;
-  const ServedFile served = entry->Served();
-  const std::optional<Platform::FileIdentity> now = Platform::IdentityOf(served.name);
-  if (now == served.identity) return entry;
-  if (!now)
-    throw CComError(E_FAIL, "数据库文件“" + served.name + "”已被删除或移走，不能再更新；请把它移出自动更新列表");
+  const CUpdateDB::Held held = entry->Look();
+  if (held == CUpdateDB::Held::kHeld) return entry;
+  const std::string& name = entry->FileName();
+  // Nothing more of the old file is written: its runs stop, and its
+  // connection closes (at the end of the last run still going).
+  if (held != CUpdateDB::Held::kClosed)
+    for (const CComPtr<CUpdateTask>& task : entry->Tasks()) static_cast<IUpdateTask*>(task.Get())->Stop();
+  const std::optional<Platform::FileIdentity> now = Platform::IdentityOf(name);
+  if (!now) {
+    entry->CloseFile();
+    throw CComError(E_FAIL, "数据库文件“" + name + "”已被删除或移走，不能再更新；请把它移出自动更新列表");
+  }
   for (const CComPtr<CUpdateDB>& other : databases_)
     if (other != entry && other->Served().identity == *now)
-      throw CComError(E_FAIL, "数据库文件“" + served.name + "”已被替换为自动更新列表中的另一个数据库“" +
+      throw CComError(E_FAIL, "数据库文件“" + name + "”已被替换为自动更新列表中的另一个数据库“" +
                                   other->FileName() + "”；请把其中一项移出列表");
-  TraceLogPrintf(TRACE_LOCATION(TraceLevel::Warning), "数据库文件“%s”已被另一个文件替换，已重新打开并读出其中的任务",
-                 served.name.c_str());
-  for (const CComPtr<CUpdateTask>& task : entry->Tasks()) static_cast<IUpdateTask*>(task.Get())->Stop();
+  if (!entry->CloseFile())
+    throw CComError(E_FAIL, "数据库文件“" + name + "”已被另一个文件替换；用旧文件运行的自动更新任务正在停止，请稍后再试");
+  if (held != CUpdateDB::Held::kClosed)
+    TraceLogPrintf(TRACE_LOCATION(TraceLevel::Warning), "数据库文件“%s”已被另一个文件替换，重新打开并读出其中的任务",
+                   name.c_str());
   const HRESULT reread = entry->Reopen();
   if (FAILED(reread))
-    throw CComError(reread, "数据库文件“" + served.name + "”已被另一个文件替换，新文件中的任务无法读出");
+    throw CComError(reread, "数据库文件“" + name + "”已被另一个文件替换，新文件中的任务无法读出");
   return entry;
 }
 

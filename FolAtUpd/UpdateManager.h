@@ -33,10 +33,12 @@
 // that names one file twice serves it once. Files are told apart by their
 // identity (device and inode), names only where no file is there.
 //
-// A served file another program replaced under its name is noticed at the
-// next call that names it: the entry is opened again from the new file and
-// its tasks are read from there. Where the name leads to no file any more,
-// or to one served already, the call is refused with the reason.
+// A served file another program replaced under its name (moved another
+// file over it, or copied another database's bytes over it) is noticed at
+// the next call that names it: the connection to the old file is closed,
+// the entry is opened again from the new file and its tasks are read from
+// there. Where the name leads to no file any more, or to one served
+// already, the call is refused with the reason (CUpdateDB, ServedFile).
 //
 // A pass is stamped in the file when it starts (PASS_START) and again when
 // its last task ended (LAST_UPDATE). A server that finds a pass that never
@@ -178,8 +180,9 @@ class CUpdateManager final
   // entry served under that name (whose file may have been replaced).
   CComPtr<CUpdateDB> FindEntry(const std::string& path);
   // Under lock_: FindEntry, with an entry whose file was replaced under its
-  // name opened again from the new one; throws CComError with the reason
-  // when that cannot be done. Null when the file is not served.
+  // name (or whose connection was released) opened again from the file
+  // under the name; throws CComError with the reason when that cannot be
+  // done. Null when the file is not served.
   CComPtr<CUpdateDB> CurrentEntry(const std::string& path);
   // Under lock_: the index RemoveDB means; -1 for none.
   std::ptrdiff_t ChooseEntry(const Variant& database);

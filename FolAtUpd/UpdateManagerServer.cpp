@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <deque>
 #include <filesystem>
@@ -32,15 +33,24 @@ sdbus::Error Refusal(HRESULT hr, const std::string& text) {
 }
 
 // Throws the failure of a call on the manager as the bus error, with the
-// text the object left.
-void Check(HRESULT hr) {
+// text the object left; a bare result (an argument the object refused
+// before it began) is told with `cause`, else with its code: the main
+// program shows the text to the user.
+void Check(HRESULT hr, const std::string& cause = {}) {
   if (SUCCEEDED(hr)) return;
-  const auto info = TakeErrorInfo();
-  throw Refusal(hr, info ? info->description : SystemMessageText(hr));
+  if (const auto info = TakeErrorInfo()) throw Refusal(hr, info->description);
+  if (!cause.empty()) throw Refusal(hr, cause);
+  char code[16];
+  std::snprintf(code, sizeof code, "%08X", static_cast<unsigned>(hr));
+  throw Refusal(hr, std::string("自动更新服务程序未能完成这项操作（错误代码 0x") + code + "）");
 }
 
 void RefuseTaskId(std::uint32_t id) {
-  if (id == 0) throw Refusal(E_INVALIDARG, "0 is not a task id");
+  if (id == 0) throw Refusal(E_INVALIDARG, "0 不是自动更新任务的编号");
+}
+
+std::string PolicyTooLarge() {
+  return "检索策略超过 " + std::to_string(UpdateManagerBus::kMaxPolicyBytes) + " 字节";
 }
 
 // The bytes of a stream from its start.
@@ -54,7 +64,7 @@ std::vector<std::uint8_t> StreamBytes(IStream* stream) {
     Check(stream->Read(chunk, sizeof chunk, &read));
     if (read == 0) break;
     if (bytes.size() + read > UpdateManagerBus::kMaxPolicyBytes)
-      throw Refusal(E_FAIL, "the task's search strategy is too large to send");
+      throw Refusal(E_FAIL, "任务的" + PolicyTooLarge() + "，无法传送");
     bytes.insert(bytes.end(), chunk, chunk + read);
   }
   return bytes;
@@ -195,12 +205,16 @@ class Adaptor final : public sdbus::AdaptorInterfaces<Bus::IUpdateManager_adapto
       throw Refusal(E_INVALIDARG, "“" + path + "”不是一个已有数据库文件的完整路径，未加入自动更新");
     Check(manager_.AddDB(path, nullptr));
   }
-  void RemoveDBAt(const std::int32_t& index) override { Check(manager_.RemoveDB(Variant(index))); }
-  void RemoveDBByName(const std::string& path) override { Check(manager_.RemoveDB(Variant(path))); }
+  void RemoveDBAt(const std::int32_t& index) override {
+    Check(manager_.RemoveDB(Variant(index)), "自动更新列表中没有第 " + std::to_string(index) + " 项（从 0 数起）");
+  }
+  void RemoveDBByName(const std::string& path) override {
+    Check(manager_.RemoveDB(Variant(path)), NotServed(path));
+  }
   bool FindDB(const std::string& path) override {
     CComPtr<IUpdateDB> database;
     const HRESULT hr = manager_.FindDB(path, &database);
-    Check(hr);
+    Check(hr, "没有给出数据库文件的路径");
     return hr == S_OK && database;
   }
   std::vector<std::string> GetUpdateDBs() override {
@@ -232,7 +246,8 @@ class Adaptor final : public sdbus::AdaptorInterfaces<Bus::IUpdateManager_adapto
     Check(manager_.put_UseAutoUpdate(use ? VARIANT_TRUE : VARIANT_FALSE));
   }
   void SetPolicyTimer(const std::int32_t& cycle, const std::int32_t& week, const std::int32_t& time) override {
-    Check(manager_.SetPolicyTimer(cycle, week, time));
+    Check(manager_.SetPolicyTimer(cycle, week, time),
+          "自动更新的周期（0 到 3）、星期（0 到 6）或时间（0 到 1439 分钟）超出范围，设置未改变");
   }
   double GetLastUpdateTime() override {
     double time = 0;
@@ -241,8 +256,12 @@ class Adaptor final : public sdbus::AdaptorInterfaces<Bus::IUpdateManager_adapto
   }
   std::int32_t GetOneCount() override { return Get(&CUpdateManager::get_OneCount); }
   void SetOneCount(const std::int32_t& count) override { Check(manager_.put_OneCount(count)); }
-  std::int32_t GetThreadCount() override { return Get(&CUpdateManager::get_ThreadCount); }
-  void SetThreadCount(const std::int32_t& count) override { Check(manager_.put_ThreadCount(count)); }
+  std::int32_t GetThreadCount() override {
+    std::int32_t count = 0;
+    Check(manager_.get_ThreadCount(&count), kNoPassYet);
+    return count;
+  }
+  void SetThreadCount(const std::int32_t& count) override { Check(manager_.put_ThreadCount(count), kNoPassYet); }
   void Save() override { Check(manager_.Save()); }
   void UpdateTasks(const std::vector<TaskKey>& keys) override {
     const auto tasks = Tasks(keys);
@@ -311,7 +330,7 @@ class Adaptor final : public sdbus::AdaptorInterfaces<Bus::IUpdateManager_adapto
                            const double& lastTime, const std::int32_t& state,
                            const std::vector<std::uint8_t>& policy) override {
     if (policy.size() > UpdateManagerBus::kMaxPolicyBytes)
-      throw Refusal(E_INVALIDARG, "the search strategy is larger than 1 MiB");
+      throw Refusal(E_INVALIDARG, PolicyTooLarge() + "，任务未保存");
     CComPtr<IUpdateTask> task;
     if (id == 0)
       Check(Entry(path)->AddTask(type, title, &task));
@@ -367,10 +386,13 @@ class Adaptor final : public sdbus::AdaptorInterfaces<Bus::IUpdateManager_adapto
   }
   CComPtr<IUpdateDB> Entry(const std::string& path) {
     CComPtr<IUpdateDB> database;
-    Check(manager_.FindDB(path, &database));
-    if (!database) throw Refusal(E_INVALIDARG, "数据库“" + path + "”不在自动更新列表中");
+    Check(manager_.FindDB(path, &database), "没有给出数据库文件的路径");
+    if (!database) throw Refusal(E_INVALIDARG, NotServed(path));
     return database;
   }
+  static std::string NotServed(const std::string& path) { return "数据库“" + path + "”不在自动更新列表中"; }
+  // The threads belong to the runner of the scheduled passes.
+  static constexpr const char* kNoPassYet = "自动更新还没有开始过，还没有更新线程";
   CComPtr<IUpdateTask> Task(const std::string& path, std::uint32_t id) {
     RefuseTaskId(id);
     CComPtr<IUpdateTask> task;

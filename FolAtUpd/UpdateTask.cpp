@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <unicode/timezone.h>
@@ -36,6 +37,9 @@ enum RowField : std::int32_t {
 
 #define TASK_SITE TRACE_LOCATION(TraceLevel::Exception)
 
+// The manager made none at its start (its failure is in the trace log).
+constexpr const char* kNoImportManage = "自动更新服务程序没有数据引擎的导入管理器，任务不能运行";
+
 // The main program lists a database's folders and records from its own
 // reading: when it has this file open, it reads the folder that received
 // records again, or its list stays as it was before the run.
@@ -54,6 +58,8 @@ void TellMainProgram(IMainProgramLink* program, const std::string& file, IPlugin
 CComPtr<IUserTable> UserTableOf(CUpdateDB& entry) {
   CComPtr<IUnknown> database;
   ThrowIfFailed(entry.get_Database(&database), IUpdateDB::kIID);
+  if (!database)
+    throw CComError(E_FAIL, "数据库文件“" + entry.FileName() + "”没有打开（文件已被替换或删除，或已移出自动更新列表），任务不能运行");
   CComPtr<IUserTable> userTable;
   ThrowIfFailed(database->QueryInterface(IUserTable::kIID, reinterpret_cast<void**>(&userTable)), IUserTable::kIID);
   return userTable;
@@ -92,6 +98,11 @@ void CUpdateTask::RestoreStored() {
   if (!row_ || stored_.empty()) return;
   for (std::int32_t field = kType; field <= kPolicy; ++field)
     row_->PutField(field, stored_[static_cast<std::size_t>(field - kType)]);
+}
+
+void CUpdateTask::ThrowUnlessWritable(const ServedFile& held) {
+  std::lock_guard guard(lock_);
+  served_.ThrowUnlessWritable(held);
 }
 
 void CUpdateTask::Detach() {
@@ -244,7 +255,7 @@ HRESULT CUpdateTask::put_Policy(IStream* policy) {
       ULONG read = 0;
       const ULONG chunk = static_cast<ULONG>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
       ThrowIfFailed(policy->Read(bytes.data() + done, chunk, &read), IStream::kIID);
-      if (read == 0) throw CComError(E_FAIL, "The policy stream ended before its size");
+      if (read == 0) throw CComError(E_FAIL, "检索策略的数据在其长度之前就结束了，未读完");
       done += read;
     }
     PutField(kPolicy, Variant(std::move(bytes)));
@@ -269,10 +280,16 @@ HRESULT CUpdateTask::get_Record(IDispatch** record) {
 
 HRESULT CUpdateTask::Submit() {
   CComPtr<CUpdateDB> joins;
+  const CComPtr<CUpdateDB> entry = Entry();
   const HRESULT hr = RunComMethod(TASK_SITE, [&] {
+    if (!entry) throw CComError(E_FAIL, "这个自动更新任务所在的数据库已不在自动更新列表中，任务未保存");
+    // Before the task's lock: the entry's lock is never taken after it.
+    CUpdateDB::Work work(*entry);
+    const ServedFile held = entry->Served();
     std::lock_guard guard(lock_);
     if (!row_) return S_OK;
-    served_.ThrowIfReplaced();
+    served_.ThrowUnlessWritable(held);
+    work.Wrote();
     const HRESULT saved = row_->Save();
     if (FAILED(saved)) {
       // The error info first: putting the stored values back is another call.
@@ -377,8 +394,30 @@ CUpdateManager* CUpdateTask::Owner() {
 HRESULT CUpdateTask::StartTask() {
   CUpdateManager* owner = Owner();
   if (!owner || !Entry()) return E_FAIL;
+  // Queued, a task that cannot run would end at its start, after the call
+  // had answered that it runs: the reason goes back to the caller instead.
+  const HRESULT runnable = RunComMethod(TASK_SITE, [&] {
+    ThrowIfCannotRun(*owner);
+    return S_OK;
+  });
+  if (FAILED(runnable)) return runnable;
   IUpdateTask* const tasks[] = {this};
   return owner->UpdateTasks(tasks, 1);
+}
+
+void CUpdateTask::ThrowIfCannotRun(CUpdateManager& owner) {
+  if (IntegerField(kState) == 0) throw CComError(E_FAIL, "自动更新任务“" + TextField(kTitle) + "”已停用，未运行");
+  if (!owner.ImportManage()) throw CComError(E_FAIL, kNoImportManage);
+  // The strategy made into its plug-in's task, without a database, as the
+  // run makes it: a strategy that is damaged or whose plug-in is not
+  // installed fails here with the engine's reason.
+  const RunStart start = ReadRunStart();
+  std::vector<std::uint8_t> bytes;
+  if (start.policy.Type() == (VT_ARRAY | VT_UI1)) bytes = start.policy.Bytes();
+  const CComPtr<CMemoryStream> policy = CMemoryStream::Create(std::move(bytes));
+  CComPtr<IPluginTask> plugin;
+  ThrowIfFailed(owner.ImportManage()->CreateTask(Variant(CComPtr<IUnknown>(policy.Get())), nullptr, &plugin),
+                IImportManage::kIID);
 }
 
 HRESULT CUpdateTask::StopTask() {
@@ -422,6 +461,8 @@ HRESULT CUpdateTask::RunTask() {
   bool started = false;
   // A run that was abandoned and still goes keeps the task.
   if (running_) return E_FAIL;
+  // The run's piece of work on the file: the connection stays open for it.
+  std::optional<CUpdateDB::Work> work;
   try {
     if (IntegerField(kState) == 0) return S_OK;
     const RunStart start = ReadRunStart();
@@ -433,6 +474,8 @@ HRESULT CUpdateTask::RunTask() {
     waiting_ = false;
     started = true;
     owner->Events().Fire_TaskChangeState(entry.Get(), this, emDowning);
+    work.emplace(*entry);
+    work->Wrote();
     if (const std::optional<std::int32_t> count = RunStrategy(*owner, *entry, start, runTime, result)) {
       finished_ = true;
       owner->Events().Fire_TaskFinish(entry.Get(), this, *count);
@@ -459,6 +502,7 @@ HRESULT CUpdateTask::RunTask() {
       std::lock_guard guard(lock_);
       plugin_ = nullptr;
     }
+    work.reset();
     owner->Events().Fire_TaskChangeState(entry.Get(), this, emFinish);
   }
   return clause != 0 ? ReportComMethodFailure(TASK_SITE, errorText, clause) : result;
@@ -475,11 +519,15 @@ CUpdateTask::RunStart CUpdateTask::ReadRunStart() {
 
 void CUpdateTask::StoreRunResult(CUpdateDB& entry, const RunStart& start, double runTime, const Variant& policy,
                                  IUpdateHistoryRow* history) {
+  // Checked against the name again: the file may have been replaced while
+  // the run searched.
+  const CUpdateDB::Work work(entry);
+  const ServedFile held = entry.Served();
   const SqlConnection sql = ConnectionOf(entry);
 
   std::lock_guard guard(lock_);
   if (!row_) return;
-  served_.ThrowIfReplaced();
+  served_.ThrowUnlessWritable(held);
   Variant id;
   ThrowIfFailed(row_->GetField(kId, &id), IAutoUpdateRow::kIID);
   const Variant lastTime = Variant::Date(runTime);
@@ -528,6 +576,7 @@ void CUpdateTask::StoreRunResult(CUpdateDB& entry, const RunStart& start, double
 }
 
 bool CUpdateTask::RanSince(CUpdateDB& entry, double since) try {
+  const CUpdateDB::Work work(entry);
   const SqlConnection sql = ConnectionOf(entry);
   return sql.Scalar("SELECT count(*) FROM AtUpdHistory WHERE UPID=? AND UpdateTime>=?",
                     {Field(kId), Variant(since)}) != "0";
@@ -542,13 +591,14 @@ std::optional<std::int32_t> CUpdateTask::RunStrategy(CUpdateManager& owner, CUpd
   if (start.policy.Type() == (VT_ARRAY | VT_UI1)) bytes = start.policy.Bytes();
   const CComPtr<CMemoryStream> policy = CMemoryStream::Create(std::move(bytes));
   // The run files its records into the database: not into a file that was
-  // replaced under its name.
+  // replaced under its name, nor one it cannot write.
   {
+    const ServedFile held = entry.Served();
     std::lock_guard guard(lock_);
-    served_.ThrowIfReplaced();
+    served_.ThrowUnlessWritable(held);
   }
   const CComPtr<IUserTable> userTable = UserTableOf(entry);
-  if (!owner.ImportManage()) throw CComError(E_FAIL, "The data engine's import manager is not there");
+  if (!owner.ImportManage()) throw CComError(E_FAIL, kNoImportManage);
   CComPtr<IPluginTask> plugin;
   ThrowIfFailed(owner.ImportManage()->CreateTask(Variant(CComPtr<IUnknown>(policy.Get())), userTable.Get(), &plugin),
                 IImportManage::kIID);

@@ -63,6 +63,9 @@ class CUpdateTask final : public CComObjectRoot<IUpdateTaskCalls, ITaskCalls, IS
   void Attach(CUpdateManager* owner, CUpdateDB* entry, IAutoUpdateRow* row);
   // Cuts the link to the entry and the manager.
   void Detach();
+  // Throws CComError with the reason unless the task was read from the
+  // file `held` and the server may write it (ServedFile).
+  void ThrowUnlessWritable(const ServedFile& held);
 
   // The task counts as run in this pass.
   void MarkTaken() { taken_ = true; }
@@ -138,6 +141,10 @@ class CUpdateTask final : public CComObjectRoot<IUpdateTaskCalls, ITaskCalls, IS
     Variant lastTime;
   };
   RunStart ReadRunStart();
+  // Throws CComError with the reason, in the user's words, when a run of the
+  // task would end at its start: switched off, or a strategy no plug-in of
+  // this machine can run.
+  void ThrowIfCannotRun(CUpdateManager& owner);
   // Stores the run's last time and strategy when neither has another value
   // than at `start`, in the task and in the database (traces and keeps them
   // otherwise), and saves the run's history row (null: none), all in one
@@ -169,7 +176,7 @@ class CUpdateTask final : public CComObjectRoot<IUpdateTaskCalls, ITaskCalls, IS
   CComPtr<CUpdateDB> entry_;
   CComPtr<IAutoUpdateRow> row_;
   // Under lock_: the file the row was read from; nothing is written once
-  // its name leads to another.
+  // its entry holds another.
   ServedFile served_;
   // Under lock_: fields 1..6 as the database holds them, for a Submit that
   // fails; empty for a row never stored.

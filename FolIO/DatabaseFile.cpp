@@ -84,7 +84,9 @@ bool IsDatabaseFile(const std::string& path)
     if (!vfs)
         return false;
     std::vector<char> fullPath(static_cast<std::size_t>(vfs->mxPathname) + 1);
-    if (vfs->xFullPathname(vfs, path.c_str(), vfs->mxPathname + 1, fullPath.data()) != SQLITE_OK)
+    // A name through a symbolic link answers SQLITE_OK_SYMLINK, with the
+    // resolved name.
+    if ((vfs->xFullPathname(vfs, path.c_str(), vfs->mxPathname + 1, fullPath.data()) & 0xFF) != SQLITE_OK)
         return false;
     std::vector<std::max_align_t> storage(static_cast<std::size_t>(vfs->szOsFile) / sizeof(std::max_align_t) + 1);
     auto* file = reinterpret_cast<sqlite3_file*>(storage.data());

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -244,10 +245,11 @@ private:
             return Failed(rc);
         if (tables != "4")
             return Refused(DatabaseFileState::kNotDatabase, "the file holds no literature tables");
-        if (!MayWrite(path_))
-            return Refused(DatabaseFileState::kReadOnly, "the file is read-only");
-        if (!MayWrite(std::filesystem::absolute(path_, error).parent_path()))
-            return Refused(DatabaseFileState::kReadOnly, "the folder of the file is read-only");
+        if (const std::optional<ReadOnlyPart> part = CDatabaseFileCheck::ReadOnlyPartOf(path_))
+            return Refused(DatabaseFileState::kReadOnly,
+                           *part == ReadOnlyPart::kMount  ? "the file's disk is mounted read-only"
+                           : *part == ReadOnlyPart::kFile ? "the file is read-only"
+                                                          : "the folder of the file is read-only");
 
         DatabaseFileState state;
         state.kind = DatabaseFileState::kUsable;
@@ -300,5 +302,27 @@ private:
 
 DatabaseFileState CDatabaseFileCheck::Examine(const std::string& path)
 {
-    return Examination(path).Run();
+    // SQLite opens the file a link leads to and names its "-wal" and "-shm"
+    // after that file's name: the look does the same.
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::canonical(path, error);
+    return Examination(error ? path : resolved.string()).Run();
+}
+
+std::optional<ReadOnlyPart> CDatabaseFileCheck::ReadOnlyPartOf(const std::string& path)
+{
+    // The folder that takes the "-wal" and "-shm" is the one of the file a
+    // link leads to.
+    std::error_code error;
+    std::filesystem::path file = std::filesystem::canonical(path, error);
+    if (error)
+        file = std::filesystem::absolute(path, error);
+    struct statvfs disk {};
+    if (statvfs(file.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY) != 0)
+        return ReadOnlyPart::kMount;
+    if (!MayWrite(file))
+        return ReadOnlyPart::kFile;
+    if (!MayWrite(file.parent_path()))
+        return ReadOnlyPart::kFolder;
+    return std::nullopt;
 }

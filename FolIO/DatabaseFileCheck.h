@@ -7,6 +7,7 @@
 // upgrade, a too new version) is answered from this look instead, which
 // reads the file without changing a byte or leaving a file beside it.
 
+#include <optional>
 #include <string>
 
 struct DatabaseFileState {
@@ -30,7 +31,17 @@ struct DatabaseFileState {
     std::string reason;
 };
 
+// What keeps the user from writing a database file. A file or folder
+// without any write permission counts as read-only also for a user the
+// system would let write it anyway: it was marked so on purpose. The folder
+// counts, as a database that is open is written with its "-wal" and "-shm"
+// files beside it.
+enum class ReadOnlyPart { kMount, kFile, kFolder };
+
 class CDatabaseFileCheck {
 public:
+    // A symbolic link is looked through: the file it leads to is examined.
     static DatabaseFileState Examine(const std::string& path);
+    // nullopt when the file, its folder and their disk may all be written.
+    static std::optional<ReadOnlyPart> ReadOnlyPartOf(const std::string& path);
 };

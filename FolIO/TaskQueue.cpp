@@ -29,7 +29,17 @@ HRESULT CTaskQueue::Add(ITask* const* tasks, std::int32_t count) {
       idle = std::int64_t{LiveWorkers()} - std::int64_t(running_.size()) - std::int64_t(queue_.size());
     for (std::int32_t i = 0; i < count; ++i) {
       ITask* task = tasks[i];
-      if (!task || IsQueued(task) || IsTaskRunning(task)) continue;
+      if (!task || IsQueued(task)) continue;
+      if (IsTaskRunning(task)) {
+        // A task asked for while it runs is running already; but one whose
+        // run has told its end (a client that starts the next run on that
+        // finish) runs once more after it, on this worker or the next
+        // free one, instead of being dropped unsaid.
+        VARIANT_BOOL finished = VARIANT_FALSE;
+        if (FAILED(task->QueryFinished(&finished)) || finished == VARIANT_FALSE) continue;
+        queue_.emplace_back(task);
+        continue;
+      }
       queue_.emplace_back(task);
       if (idle > 0)
         --idle;
@@ -58,10 +68,16 @@ void CTaskQueue::Work() {
     CComPtr<ITask> task;
     {
       std::unique_lock lock(lock_);
-      changed_.wait(lock, [&] { return stopping_ || (!suspended_ && !queue_.empty()); });
+      // A task still on its way out of an earlier run waits for it.
+      const auto next = [&] {
+        return std::find_if(queue_.begin(), queue_.end(),
+                            [&](const CComPtr<ITask>& queued) { return !IsTaskRunning(queued.Get()); });
+      };
+      changed_.wait(lock, [&] { return stopping_ || (!suspended_ && next() != queue_.end()); });
       if (stopping_) return;
-      task = std::move(queue_.front());
-      queue_.pop_front();
+      const auto taken = next();
+      task = std::move(*taken);
+      queue_.erase(taken);
       running_.push_back(task);
     }
     RunTask(task);

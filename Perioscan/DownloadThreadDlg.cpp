@@ -17,10 +17,12 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <functional>
 #include <mutex>
 #include <regex>
 
 #include <json/value.h>
+#include <webkit2/webkit2.h>
 #include <wx/app.h>
 #include <wx/stattext.h>
 #include <wx/webview.h>
@@ -102,6 +104,117 @@ std::string MissingOf(const std::optional<Json::Value>& answer)
 }
 
 } // namespace
+
+// Watches the loads of one view's page and says when one did not load. The
+// browser tells it in two ways. A failed load names its error: the
+// network's (no connection) or a refusal of the browser's own policy (an
+// address of a kind it cannot open, content it cannot show). A port that
+// other protocols use (9 "discard", 25, 6000 ...) it refuses without any
+// error: after the navigation to it was allowed, an empty page
+// "about:blank" is committed in its place, so nothing of the site arrives.
+// The address a load starts with is no guide: while an earlier empty page
+// is still committing it already names the next load asked for.
+class CPageLoadWatch {
+public:
+    // `failed` gets the browser's own words for the trace log and the cause
+    // for the user.
+    using Failed = std::function<void(const std::string& detail, const std::string& cause)>;
+
+    CPageLoadWatch(wxWebView* view, Failed failed)
+        : view_(WEBKIT_WEB_VIEW(g_object_ref(view->GetNativeBackend()))), failed_(std::move(failed))
+    {
+        // Before the toolkit's own handler, which decides: this one notes.
+        g_signal_connect(view_, "decide-policy",
+                         G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                        gpointer self) -> gboolean {
+                             if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+                                 static_cast<CPageLoadWatch*>(self)->OnNavigation(decision);
+                             return FALSE;
+                         }),
+                         this);
+        g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent load, gpointer self) {
+                             if (load == WEBKIT_LOAD_COMMITTED)
+                                 static_cast<CPageLoadWatch*>(self)->OnCommitted(view);
+                         }),
+                         this);
+        g_signal_connect(view_, "load-failed",
+                         G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self) -> gboolean {
+                             static_cast<CPageLoadWatch*>(self)->OnLoadFailed(uri ? uri : "", error);
+                             return FALSE;
+                         }),
+                         this);
+    }
+
+    ~CPageLoadWatch()
+    {
+        g_signal_handlers_disconnect_by_data(view_, this);
+        g_object_unref(view_);
+    }
+
+    CPageLoadWatch(const CPageLoadWatch&) = delete;
+    CPageLoadWatch& operator=(const CPageLoadWatch&) = delete;
+
+private:
+    void OnNavigation(WebKitPolicyDecision* decision)
+    {
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        requested_ = uri ? uri : "";
+    }
+
+    void OnCommitted(WebKitWebView* view)
+    {
+        const std::string requested = std::exchange(requested_, std::string());
+        const gchar* uri = webkit_web_view_get_uri(view);
+        if (!uri || std::string(uri) != "about:blank" || requested.empty() || requested == "about:blank")
+            return;
+        CParseURL parsed;
+        const std::string reason = parsed.Parse(requested) && parsed.IsWebService()
+                                       ? "浏览器禁止连接端口" + std::to_string(parsed.GetPort())
+                                       : "浏览器不能打开这种地址";
+        failed_("the browser showed an empty page in place of " + UrlForLog(requested), Refused(reason));
+    }
+
+    void OnLoadFailed(const std::string& uri, const GError* error)
+    {
+        requested_.clear();
+        // A load that a newer one replaced: the newer one is awaited.
+        if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
+            return;
+        const std::string detail = "loading " + UrlForLog(uri) + " failed: " + (error->message ? error->message : "");
+        failed_(detail, Cause(error));
+    }
+
+    static std::string Refused(const std::string& reason) { return std::string(kSiteLoadFailedText) + "（" + reason + "）"; }
+
+    // The browser's own refusals with their reason; the network's failures
+    // (no connection, no answer) are the site's, said as they always were.
+    static std::string Cause(const GError* error)
+    {
+        if (error->domain == WEBKIT_POLICY_ERROR) {
+            switch (error->code) {
+            case WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT:
+                return Refused("浏览器禁止连接这个端口");
+            case WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI:
+                return Refused("浏览器不能打开这种地址");
+            case WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE:
+                return Refused("浏览器不能显示网站返回的内容");
+            default:
+                return Refused("浏览器拒绝打开这个网页");
+            }
+        }
+        if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL))
+            return Refused("浏览器不能打开这种地址");
+        return kSiteLoadFailedText;
+    }
+
+    WebKitWebView* view_;
+    Failed failed_;
+    // The address of the last navigation the browser asked about, until a
+    // page is committed or the load fails.
+    std::string requested_;
+};
 
 void SetDriverWaits(const DriverWaits& waits)
 {
@@ -486,6 +599,7 @@ CDownloadThreadDlg::~CDownloadThreadDlg()
 {
     // The controls call the coordinator, which goes before the frame's
     // children would.
+    loadWatches_.clear();
     DestroyChildren();
     alive_.reset();
     loadTimer_.Stop();
@@ -509,15 +623,23 @@ void CDownloadThreadDlg::KeepToSite(CDHTMLCtrl& control)
         TRACE_LOG(TraceLevel::Warning, "Perioscan: refused a page of another place: %s", UrlForLog(url).c_str());
         CallAfter([this] { coordinator_.Fail("a page led to another place", kSiteLeftText); });
     });
-    control.GetWebView()->Bind(wxEVT_WEBVIEW_ERROR, [this](wxWebViewEvent& event) {
-        event.Skip();
-        if (loadStep_.empty() || event.GetInt() == wxWEBVIEW_NAV_ERR_USER_CANCELLED)
-            return;
-        const std::string step = loadStep_;
-        CallAfter([this, step] {
-            if (loadStep_ == step)
-                coordinator_.Fail(step + ": the page could not be loaded", kSiteLoadFailedText);
-        });
+    // The toolkit's error event says no more than "other" for the browser's
+    // errors, a load cancelled by the next one included, and nothing for a
+    // refused port: the browser itself is asked.
+    loadWatches_.push_back(std::make_unique<CPageLoadWatch>(
+        control.GetWebView(),
+        [this](const std::string& detail, const std::string& cause) { OnLoadFailed(detail, cause); }));
+}
+
+void CDownloadThreadDlg::OnLoadFailed(const std::string& detail, const std::string& cause)
+{
+    if (loadStep_.empty())
+        return;
+    const std::string step = loadStep_;
+    // Never inside the browser's signal: the failure navigates the views.
+    CallAfter([this, step, detail, cause] {
+        if (loadStep_ == step)
+            coordinator_.Fail(step + ": " + detail, cause);
     });
 }
 

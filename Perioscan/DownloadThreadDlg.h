@@ -39,6 +39,7 @@
 namespace Perioscan {
 
 class PerioscanSearch;
+class CPageLoadWatch;
 
 // Messages of the download dialog, sent by the search's side and answered
 // by the dialog; WM_COORDINATOR_STEP is posted to the post control.
@@ -194,6 +195,8 @@ protected:
 
 private:
     void KeepToSite(CDHTMLCtrl& control);
+    // A view's page that did not load fails the step that awaits it.
+    void OnLoadFailed(const std::string& detail, const std::string& cause);
     void Close();
 
     std::string site_;
@@ -202,6 +205,7 @@ private:
     CDHTMLCtrlResult* result_ = nullptr;
     wxTimer loadTimer_;
     std::string loadStep_;
+    std::vector<std::unique_ptr<CPageLoadWatch>> loadWatches_;
     bool closed_ = false;
     DownloadStopFlag stop_;
     std::vector<std::thread> downloads_;

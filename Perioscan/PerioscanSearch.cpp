@@ -823,8 +823,14 @@ HRESULT PerioscanSearch::UpdateRecords()
     Cancel();
     ISearchWindows* windows = nullptr;
     RunOnUiThread([this, &windows] { windows = Windows(); }, GetSearchWaits().searchLimit);
+    if (!windows)
+        return S_OK;
+    // From here on every end is the user's or told to the user; the
+    // candidates of a search that found some are the user's to choose.
+    if (IPluginTask* task = Task())
+        task->PutValue(std::string(TaskValue::kUpdateSaid), Variant(std::int32_t{1}));
     bool started = false;
-    RunOnUiThread([&] { started = windows && windows->ShowUpdateForm(); }, GetSearchWaits().searchLimit);
+    RunOnUiThread([&] { started = windows->ShowUpdateForm(); }, GetSearchWaits().searchLimit);
     if (!started)
         return S_OK;
     // The wait box's 取消 runs on the user-interface thread while this one

@@ -23,15 +23,17 @@ std::function<AddressKind(const std::string&, int)>& KindForTests() {
 
 // What a range of the special-purpose registries is to a redirect: an
 // address the public internet does not route to an outside host's own
-// choosing. Two ranges carry an IPv4 address in their last four bytes and
-// are judged by it (a translator or this machine's stack turns them into
-// that address).
+// choosing. Three ranges carry an IPv4 address and are judged by it (a
+// translator, a 6to4 relay or this machine's stack turns them into that
+// address).
 enum class RangeUse { kOwnMachine, kLocalNetwork, kIpv4Inside };
 
 struct SpecialRange {
   const char* prefix;  // written as inet_pton reads it
   int length;          // bits
   RangeUse use;
+  // kIpv4Inside: the byte where the IPv4 address begins.
+  int ipv4At = 0;
 };
 
 // The IANA IPv4 and IPv6 special-purpose address registries, with multicast
@@ -62,13 +64,14 @@ constexpr SpecialRange kIpv4Ranges[] = {
 constexpr SpecialRange kIpv6Ranges[] = {
     {"::1", 128, RangeUse::kOwnMachine},             // loopback
     {"::", 128, RangeUse::kLocalNetwork},            // unspecified
-    {"::ffff:0:0", 96, RangeUse::kIpv4Inside},       // IPv4-mapped
+    {"::ffff:0:0", 96, RangeUse::kIpv4Inside, 12},   // IPv4-mapped
     {"::", 96, RangeUse::kLocalNetwork},             // IPv4-compatible, withdrawn
-    {"64:ff9b::", 96, RangeUse::kIpv4Inside},        // NAT64 well-known prefix
+    {"64:ff9b::", 96, RangeUse::kIpv4Inside, 12},    // NAT64 well-known prefix
     {"64:ff9b:1::", 48, RangeUse::kLocalNetwork},    // NAT64 for local use
     {"100::", 64, RangeUse::kLocalNetwork},          // discard-only
     {"2001::", 23, RangeUse::kLocalNetwork},         // IETF protocol assignments (Teredo, ORCHID, ...)
     {"2001:db8::", 32, RangeUse::kLocalNetwork},     // documentation
+    {"2002::", 16, RangeUse::kIpv4Inside, 2},        // 6to4: the IPv4 address follows the prefix
     {"3fff::", 20, RangeUse::kLocalNetwork},         // documentation
     {"5f00::", 16, RangeUse::kLocalNetwork},         // segment routing identifiers
     {"fc00::", 7, RangeUse::kLocalNetwork},          // unique local
@@ -81,6 +84,7 @@ struct ParsedRange {
   std::array<std::uint8_t, 16> prefix{};
   int length = 0;
   RangeUse use = RangeUse::kLocalNetwork;
+  int ipv4At = 0;
 };
 
 std::vector<ParsedRange> Parse(int family, const SpecialRange* begin, const SpecialRange* end) {
@@ -90,6 +94,7 @@ std::vector<ParsedRange> Parse(int family, const SpecialRange* begin, const Spec
     inet_pton(family, range->prefix, row.prefix.data());
     row.length = range->length;
     row.use = range->use;
+    row.ipv4At = range->ipv4At;
     parsed.push_back(row);
   }
   return parsed;
@@ -120,7 +125,7 @@ AddressKind KindIn(const std::vector<ParsedRange>& table, const std::uint8_t* ad
       case RangeUse::kLocalNetwork:
         return AddressKind::kLocalNetwork;
       case RangeUse::kIpv4Inside:
-        return KindOfIpv4(address + 12);
+        return KindOfIpv4(address + range.ipv4At);
     }
   }
   return AddressKind::kOutside;

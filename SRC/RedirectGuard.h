@@ -17,8 +17,8 @@ enum class AddressKind { kOwnMachine, kLocalNetwork, kOutside };
 // IPv6 special-purpose registries (private, shared, link-local, unique and
 // site-local, documentation, benchmarking, reserved, multicast, broadcast)
 // counts as the local network; only a global address is outside. An IPv4
-// address inside IPv6 (mapped, or behind the NAT64 well-known prefix) is
-// judged as that IPv4 address. An address that is no IP address counts as
+// address inside IPv6 (mapped, behind the NAT64 well-known prefix, or after
+// the 6to4 prefix) is judged as that IPv4 address. An address that is no IP address counts as
 // the local network.
 AddressKind KindOfAddress(const std::string& ip);
 

@@ -9,6 +9,7 @@ target_sources(src_common PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DomDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/XMLWrite.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsRescue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/XmlFault.cpp
 )
 target_link_libraries(src_common PUBLIC PkgConfig::TINYXML PkgConfig::LIBXML2)
 
@@ -31,4 +32,5 @@ list(APPEND SRC_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/DomDocumentTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/XmlWriteTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/SettingsRescueTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/XmlFaultTest.cpp
 )

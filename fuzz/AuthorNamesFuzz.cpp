@@ -1,5 +1,5 @@
 // An author field as a record holds it, written in every name form and cut
-// the way the shipped formats cut it, with bodies after the persons.
+// the way the shipped formats cut it, bodies where the record has them.
 
 #include "FolIO/citation/AuthorList.h"
 

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -21,13 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (url.find('@') != std::string::npos || url.find('/', 7) != std::string::npos)
       std::abort();
   }
-  // An IPv4 address is the same place written inside IPv6, mapped or behind
-  // the NAT64 well-known prefix.
+  // An IPv4 address is the same place written inside IPv6, mapped, behind
+  // the NAT64 well-known prefix or after the 6to4 prefix.
   const AddressKind kind = KindOfAddress(text);
   in_addr ipv4{};
-  if (inet_pton(AF_INET, text.c_str(), &ipv4) == 1 &&
-      (KindOfAddress("::ffff:" + text) != kind || KindOfAddress("64:ff9b::" + text) != kind))
-    std::abort();
+  if (inet_pton(AF_INET, text.c_str(), &ipv4) == 1) {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(&ipv4);
+    char sixToFour[40];
+    std::snprintf(sixToFour, sizeof sixToFour, "2002:%x:%x::1", b[0] << 8 | b[1], b[2] << 8 | b[3]);
+    if (KindOfAddress("::ffff:" + text) != kind || KindOfAddress("64:ff9b::" + text) != kind ||
+        KindOfAddress(sixToFour) != kind)
+      std::abort();
+  }
   const std::string logged = UrlForLog(text);
   if (logged.find('?') != std::string::npos && text.find('?') == std::string::npos)
     std::abort();

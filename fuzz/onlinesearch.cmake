@@ -12,3 +12,8 @@ folivex_add_fuzzer(NAME posted_form SOURCES ${CMAKE_CURRENT_LIST_DIR}/PostedForm
   LIBS folivex_onlinesearch SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/posted_form)
 folivex_add_fuzzer(NAME pers_container SOURCES ${CMAKE_CURRENT_LIST_DIR}/PersContainerFuzz.cpp
   LIBS folivex_onlinesearch SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/pers_container)
+
+# The addresses the browser search's pages send, judged before the browser
+# may go there (Web of Science's export start and host in any spelling).
+folivex_add_fuzzer(NAME export_address SOURCES ${CMAKE_CURRENT_LIST_DIR}/ExportAddressFuzz.cpp
+  LIBS folivex_onlinesearch SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/export_address)

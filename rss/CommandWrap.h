@@ -23,7 +23,6 @@
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
 #include "Platform/Variant.h"
-#include "SRC/ErrorManager.h"
 #include "rss/RssErrors.h"
 
 // printf into a string in the C numeric form.
@@ -37,7 +36,8 @@ template<std::size_t N>
 class CCommandWrapEx {
 public:
     // Creates the statement runner for the database. On failure the reason
-    // is logged and left as the last error text ("无法创建CLSID_ECommand对象").
+    // is logged and left as the last error text and the call's error info
+    // ("无法创建CLSID_ECommand对象", or the data engine's own).
     HRESULT Init(ISqlDatabase* database)
     {
         m_pCommand = nullptr;
@@ -48,7 +48,7 @@ public:
         if (FAILED(hr)) {
             TakeErrorInfo();
             LogFailedCreation("CCommandWrapEx<128>::Init", __LINE__, hr, "m_pCommand.CreateInstance(CLSID_ECommand)");
-            SetLastErrorText("%s", "无法创建CLSID_ECommand对象");
+            SetComErrorText("无法创建CLSID_ECommand对象");
             return hr;
         }
         CComPtr<ISqlParameters> parameters;

@@ -12,7 +12,7 @@
 #include "rss/RssCollection.h"
 #include "rss/RssDate.h"
 #include "rss/RssErrors.h"
-#include "rss/XmlFault.h"
+#include "SRC/XmlFault.h"
 
 namespace {
 

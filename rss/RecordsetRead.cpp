@@ -1,7 +1,7 @@
 #include "rss/RecordsetRead.h"
 
-#include "SRC/ErrorManager.h"
 #include "SRC/VariantToString.h"
+#include "rss/RssErrors.h"
 
 Variant ReadColumn(ISqlRecordset* recordset, int column)
 {
@@ -40,13 +40,18 @@ double DateValue(const Variant& value)
     return value.Type() == VT_DATE ? value.DoubleValue() : 0.0;
 }
 
-HRESULT CheckHasRows(ISqlRecordset* recordset)
+bool HasRows(ISqlRecordset* recordset)
 {
     std::int32_t count = 0;
     ThrowIfFailed(recordset->RecordCount(&count), ISqlRecordset::kIID);
-    if (count >= 1)
+    return count >= 1;
+}
+
+HRESULT CheckHasRows(ISqlRecordset* recordset)
+{
+    if (HasRows(recordset))
         return S_OK;
-    SetLastErrorText("%s", "记录集中没有内容");
+    SetComErrorText("记录集中没有内容");
     return E_FAIL;
 }
 

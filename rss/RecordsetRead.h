@@ -17,8 +17,10 @@ std::uint32_t IntegerValue(const Variant& value);
 std::string AnyText(const Variant& value);
 // A date column: the value when it is a date, else 0.
 double DateValue(const Variant& value);
-// S_OK when the record set has rows; else the last error text
-// "记录集中没有内容" and E_FAIL.
+// Whether the record set has rows; none is no failure of the caller here.
+bool HasRows(ISqlRecordset* recordset);
+// S_OK when the record set has rows; else E_FAIL with "记录集中没有内容" as
+// the last error text and the call's error info.
 HRESULT CheckHasRows(ISqlRecordset* recordset);
 bool IsEof(ISqlRecordset* recordset);
 void MoveNext(ISqlRecordset* recordset);

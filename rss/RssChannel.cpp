@@ -1,6 +1,5 @@
 #include "rss/RssChannel.h"
 
-#include "SRC/ErrorManager.h"
 #include "rss/RecordsetRead.h"
 #include "rss/RssCollection.h"
 #include "rss/RssErrors.h"
@@ -74,6 +73,8 @@ CRssFolder* CRssChannel::FindParent()
         CRssFolder* parent = nullptr;
         if (SUCCEEDED(manager_->GetFolder(parentId_, &parent)))
             parent_ = parent;
+        else
+            TakeErrorInfo(); // a parent gone is no failure of the calling method
     }
     return parent_;
 }
@@ -158,7 +159,7 @@ HRESULT CRssChannel::get_LastDownTime(double* pVal)
         command_.ClearParameters();
         const CComPtr<ISqlRecordset> recordset =
             command_.ExecuteQuery("SELECT LastDownTime FROM Channel WHERE ROWID=%d", static_cast<int>(id_));
-        if (SUCCEEDED(CheckHasRows(recordset)))
+        if (HasRows(recordset))
             lastDownTime_ = DateValue(ReadColumn(recordset, 0));
         *pVal = lastDownTime_;
         return S_OK;
@@ -315,10 +316,8 @@ HRESULT CRssChannel::get_Items(IRssItemCollection** pVal)
                                                "ORDER BY DownTime DESC, ITID DESC;",
                                                static_cast<int>(id_)),
                                      items);
-        if (FAILED(hr)) {
-            PublishComErrorInfo();
+        if (FAILED(hr))
             return hr;
-        }
         return MakeRssCollection<IRssItemCollection, IRssItem>(std::move(items), pVal);
     });
 }

@@ -92,10 +92,8 @@ HRESULT CRssDownManager::ForEachFolderChannel(IRssFolder* folder, Step&& step)
         return E_INVALIDARG;
     return RunEngineMethod([&] {
         RssChannelList channels;
-        if (const HRESULT hr = own->CollectChannels(channels); FAILED(hr)) {
-            PublishComErrorInfo();
+        if (const HRESULT hr = own->CollectChannels(channels); FAILED(hr))
             return hr;
-        }
         for (const CComPtr<CRssChannel>& channel : channels)
             if (const HRESULT hr = step(static_cast<IRssChannel*>(channel.Get())); FAILED(hr))
                 return hr;

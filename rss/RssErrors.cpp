@@ -8,7 +8,7 @@
 void SetComErrorText(const std::string& text)
 {
     SetLastErrorText("%s", text.c_str());
-    PublishComErrorInfo();
+    SetComErrorInfo(text);
 }
 
 void ReportComError(const CComError& error, const char* text)

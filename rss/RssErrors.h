@@ -1,8 +1,10 @@
 #pragma once
 // How the feed engine's methods report failures to their client.
 //
-// The library keeps its own last error text (ErrorManager). A method that
-// fails inside the data engine returns the engine's HRESULT and leaves, as
+// Each failing call carries its own text: the step that fails sets the
+// thread's error info itself, and no method republishes the library's last
+// error text (ErrorManager), which any earlier call or other thread may have
+// stored meanwhile. A method that fails inside the data engine returns the engine's HRESULT and leaves, as
 // the thread's error info, the engine's own description when there is one,
 // else the engine's generic text "函数运行产生COM异常". Open, ItemCount and
 // NewCount instead log "Exception[0x%08X]:%s" and answer E_FAIL with that
@@ -20,7 +22,8 @@
 // The engine's text for a failure inside the data engine.
 inline constexpr const char* kComExceptionText = "函数运行产生COM异常";
 
-// Stores the text as the last error text and publishes it as error info.
+// Stores the text as the last error text and publishes that same text as
+// the call's error info.
 void SetComErrorText(const std::string& text);
 // The thread's error info when it has one already, else the error's own
 // description, else `text` (stored and published).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "SRC/ErrorManager.h"
 #include "rss/RecordsetRead.h"
 #include "rss/RssChannel.h"
 #include "rss/RssCollection.h"
@@ -78,6 +77,8 @@ CRssFolder* CRssFolder::FindParent()
         CRssFolder* parent = nullptr;
         if (SUCCEEDED(manager_->GetFolder(parentId_, &parent)))
             parent_ = parent;
+        else
+            TakeErrorInfo(); // a parent gone is no failure of the calling method
     }
     return parent_;
 }
@@ -263,10 +264,7 @@ HRESULT CRssFolder::GetChildFolderList(RssFolderList& list)
     if (!manager_)
         return E_UNEXPECTED;
     auto guard = manager_->Lock();
-    const HRESULT hr = manager_->LoadChildFolders(id_, this, list);
-    if (FAILED(hr))
-        PublishComErrorInfo();
-    return hr;
+    return manager_->LoadChildFolders(id_, this, list);
 }
 
 HRESULT CRssFolder::GetChannelList(RssChannelList& list)
@@ -274,10 +272,7 @@ HRESULT CRssFolder::GetChannelList(RssChannelList& list)
     if (!manager_)
         return E_UNEXPECTED;
     auto guard = manager_->Lock();
-    const HRESULT hr = manager_->LoadFolderChannels(id_, this, list);
-    if (FAILED(hr))
-        PublishComErrorInfo();
-    return hr;
+    return manager_->LoadFolderChannels(id_, this, list);
 }
 
 HRESULT CRssFolder::CollectChannels(RssChannelList& list)

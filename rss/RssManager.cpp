@@ -4,7 +4,6 @@
 #include <set>
 
 #include "Platform/ClassRegistry.h"
-#include "SRC/ErrorManager.h"
 #include "rss/RecordsetRead.h"
 #include "rss/RssChannel.h"
 #include "rss/RssCollection.h"
@@ -100,10 +99,8 @@ HRESULT CRssManager::Open(const std::string& strFileName)
         // the window reads; the file laid from the template is not WAL yet.
         ThrowIfFailed(m_pDatabase->UseWriteAheadLog(), ISqlDatabase::kIID);
         const HRESULT hr = command_.Init(m_pDatabase);
-        if (FAILED(hr)) {
-            PublishComErrorInfo();
+        if (FAILED(hr))
             return hr;
-        }
         downManager_ = MakeComObject<CRssDownManager>();
         downManager_->Attach(this);
         return S_OK;
@@ -119,10 +116,8 @@ HRESULT CRssManager::get_RootFolders(IRssFolderCollection** pVal)
     return RunEngineMethod([&] {
         RssFolderList list;
         const HRESULT hr = LoadFolders(std::string(kFolderColumns) + " WHERE PFOID=0 ORDER BY OrderNo;", nullptr, list);
-        if (FAILED(hr)) {
-            PublishComErrorInfo();
+        if (FAILED(hr))
             return hr;
-        }
         return MakeRssCollection<IRssFolderCollection, IRssFolder>({list.begin(), list.end()}, pVal);
     });
 }
@@ -163,10 +158,8 @@ HRESULT CRssManager::GetRssItem(ULONG dwID, IRssItem** ppRssItem)
             return S_FALSE;
         CComPtr<CRssItem> item = MakeComObject<CRssItem>();
         const HRESULT hr = item->InitFromRecordset(this, recordset);
-        if (FAILED(hr)) {
-            PublishComErrorInfo();
+        if (FAILED(hr))
             return hr;
-        }
         *ppRssItem = item.Detach();
         return S_OK;
     });
@@ -196,10 +189,8 @@ HRESULT CRssManager::HandOutInserted(std::map<ULONG, CComPtr<T>>& cache, I** obj
     ThrowIfFailed(Database()->GetLastInsertId(&newId), ISqlDatabase::kIID);
     T* inserted = nullptr;
     const HRESULT hr = GetCached(cache, static_cast<ULONG>(newId), &inserted);
-    if (FAILED(hr)) {
-        PublishComErrorInfo();
+    if (FAILED(hr))
         return hr;
-    }
     inserted->AddRef();
     *object = inserted;
     return S_OK;

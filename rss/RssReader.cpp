@@ -14,7 +14,7 @@
 #include "SRC/XmlHelper.h"
 #include "rss/NodeText.h"
 #include "rss/RssDate.h"
-#include "rss/XmlFault.h"
+#include "SRC/XmlFault.h"
 
 namespace {
 

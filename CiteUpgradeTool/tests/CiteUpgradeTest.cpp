@@ -63,12 +63,14 @@ TEST_F(CiteUpgradeTest, TheConvertedCopyKeepsEveryOtherPartAndTheResultText) {
   EXPECT_TRUE(data[0].starts_with("<BmFvNotes tag=\"BmFolivex2008\"><BmFvNote dbid=\"{")) << data[0];
 }
 
-// Nothing to upgrade is said as such, and no copy is written.
+// Nothing to upgrade is said as such, as a notice and not as a failure,
+// and no copy is written.
 TEST_F(CiteUpgradeTest, ADocumentWithoutOldFieldsIsSaidToHaveNone) {
   const fs::path source = Source(Para(Field(" PAGE ", "1") + TextRun("text")));
   const fs::path target = folder_.Path() / "copy.docx";
   const CiteUpgradeOutcome outcome = CCiteUpgrade().Run(source, target);
-  EXPECT_EQ(outcome.error, "没有可以转换的域");
+  EXPECT_EQ(outcome.error, "");
+  EXPECT_EQ(outcome.notice, "没有可以转换的域");
   EXPECT_EQ(outcome.report, "处理完成\n共更新 0 个Word域");
   EXPECT_FALSE(fs::exists(target));
 }

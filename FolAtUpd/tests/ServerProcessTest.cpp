@@ -10,9 +10,15 @@
 #include <sdbus-c++/sdbus-c++.h>
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
+#include <cstddef>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -20,7 +26,9 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <random>
+#include <regex>
 #include <set>
 #include <thread>
 
@@ -250,23 +258,85 @@ TEST_F(ServerProcessTest, WithoutABusTheServerEndsWithARecord) {
   EXPECT_EQ(errors.back().rfind("无法连接会话总线", 0), 0u) << errors.back();
 }
 
-// A display is named but does not answer (a stale DISPLAY in a remote
-// shell): the server serves on the bus without windows, and says why.
+// Ends a server the test leaves running when it stops at a failure.
+struct EndIfRunning {
+  Platform::CProcess& server;
+  ~EndIfRunning() {
+    if (!server.IsRunning()) return;
+    ::kill(server.Id(), SIGKILL);
+    server.Wait(Folivex::Test::WaitDeadline());
+  }
+};
+
+// An X display's socket that takes connections and never answers, as a
+// stopped X server's does: an abstract one, which X clients try before the
+// file of that name and which leaves nothing behind.
+class SilentDisplay {
+ public:
+  SilentDisplay() {
+    for (int number = 900; number < 1000 && fd_ < 0; ++number) {
+      const std::string file = "/tmp/.X11-unix/X" + std::to_string(number);
+      const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::memcpy(address.sun_path + 1, file.data(), file.size());
+      const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + file.size());
+      if (fd >= 0 && !std::filesystem::exists(file) && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+          listen(fd, 16) == 0) {
+        fd_ = fd;
+        name_ = ":" + std::to_string(number);
+      } else if (fd >= 0) {
+        close(fd);
+      }
+    }
+  }
+  ~SilentDisplay() {
+    if (fd_ >= 0) close(fd_);
+  }
+  SilentDisplay(const SilentDisplay&) = delete;
+  SilentDisplay& operator=(const SilentDisplay&) = delete;
+  // ":N", empty when no display number was free.
+  const std::string& Name() const { return name_; }
+
+ private:
+  int fd_ = -1;
+  std::string name_;
+};
+
+// A display is named but cannot be used (a stale DISPLAY in a remote shell):
+// none answers at its number, or one takes the connection and never answers.
+// The server serves on the bus without windows all the same, and says why.
 TEST_F(ServerProcessTest, ADisplayThatDoesNotAnswerLeavesTheServerServingWithoutWindows) {
-  const char* const display = ":987";
-  ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X987")) << "a display answers at " << display;
-  ScopedEnv deadX("DISPLAY", display);
-  ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
-  Platform::CProcess server;
-  ASSERT_TRUE(StartAndWait(server)) << "the server did not start; it ended with " << server.ExitCode().value_or(-1);
-  EXPECT_EQ(AppName(), "自动更新服务程序");
-  const auto warnings = Records(server.Id(), "Warning");
-  EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& record) {
-    return record.starts_with("无法打开显示器（DISPLAY=:987）：自动更新服务程序不带窗口运行");
-  })) << warnings.size() << " warnings";
-  Quit();
-  ASSERT_TRUE(server.Wait(Folivex::Test::WaitDeadline()));
-  EXPECT_EQ(server.ExitCode(), 0);
+  SilentDisplay silent;
+  ASSERT_FALSE(silent.Name().empty()) << "no display number from :900 to :999 was free";
+  ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X987")) << "a display answers at :987";
+  const struct {
+    const char* label;
+    std::string display;
+    std::string warning;
+  } cases[] = {
+      {"nobody at the display's number", ":987", "无法打开显示器（DISPLAY=:987）：自动更新服务程序不带窗口运行"},
+      {"a display that takes the connection and never answers", silent.Name(),
+       "显示器（DISPLAY=" + silent.Name() + "）在 5 秒内没有应答：自动更新服务程序不带窗口运行"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedEnv badX("DISPLAY", c.display.c_str());
+    ScopedEnv noWayland("WAYLAND_DISPLAY", nullptr);
+    Platform::CProcess server;
+    // A server kept off the bus would outlive the test.
+    const EndIfRunning end{server};
+    ASSERT_TRUE(StartAndWait(server)) << "the server is not on the bus; it ended with "
+                                      << server.ExitCode().value_or(-1);
+    EXPECT_EQ(AppName(), "自动更新服务程序");
+    const auto warnings = Records(server.Id(), "Warning");
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(),
+                            [&](const std::string& record) { return record.starts_with(c.warning); }))
+        << warnings.size() << " warnings";
+    Quit();
+    ASSERT_TRUE(server.Wait(Folivex::Test::WaitDeadline()));
+    EXPECT_EQ(server.ExitCode(), 0);
+  }
 }
 
 // An installed server (its program folder is not its settings folder) on a
@@ -643,6 +713,314 @@ TEST_F(ServedTaskTest, ADatabaseReplacedUnderItsNameTakesTheNextTaskIntoTheNewFi
   Platform::CProcess server;
   ASSERT_TRUE(StartAndWait(server));
   EXPECT_EQ(titles(), std::vector<std::string>{"新文件的任务"}) << ServerLog(server);
+  Quit(server);
+}
+
+// A served database and what the user does to its file while the server
+// runs, driven over the bus as the main program drives it; the files read
+// back as another program reads them.
+class ServedFileTest : public ServedTaskTest {
+ protected:
+  // What a database file holds, as read by a program of its own.
+  struct Contents {
+    std::string integrity;
+    std::string tid;
+    // "title:bytes of its strategy" of each task, by id.
+    std::vector<std::string> tasks;
+    bool operator==(const Contents&) const = default;
+  };
+  friend std::ostream& operator<<(std::ostream& out, const Contents& contents) {
+    out << contents.integrity << " " << contents.tid;
+    for (const std::string& task : contents.tasks) out << " " << task;
+    return out;
+  }
+  static Contents Read(const std::string& file) {
+    CComPtr<IUserTable> database;
+    ThrowIfFailed(CreateInstance(CLSID_UserTable, &database));
+    ThrowIfFailed(database->Open(file, ""));
+    CComPtr<IUnknown> connection;
+    ThrowIfFailed(database->GetConnection(&connection));
+    const SqlConnection sql(connection.Get());
+    Contents contents{sql.Scalar("PRAGMA integrity_check"),
+                      sql.Scalar("SELECT Content1 FROM Sysinfo WHERE SID='TID'"), {}};
+    sql.ForEach("SELECT Title || ':' || ifnull(length(Policy), 0) FROM AutoUpdate ORDER BY UPID", {},
+                [&](int, const char* const* values, const int*) {
+                  contents.tasks.push_back(values[0] ? values[0] : "");
+                  return 1;
+                });
+    ThrowIfFailed(CComQIPtr<ISqlDatabase>(connection.Get())->Close());
+    return contents;
+  }
+  // A whole library of its own: two tasks, the first with a strategy of
+  // 300 KB.
+  std::string MakeLibrary(const std::filesystem::path& relative) const {
+    const std::string file =
+        MakeDatabase(relative, {{FolAtUpdTest::kSearchTaskType, "O1"}, {FolAtUpdTest::kSearchTaskType, "O2"}});
+    CComPtr<IUserTable> database;
+    ThrowIfFailed(CreateInstance(CLSID_UserTable, &database));
+    ThrowIfFailed(database->Open(file, ""));
+    CComPtr<IUnknown> connection;
+    ThrowIfFailed(database->GetConnection(&connection));
+    std::vector<std::uint8_t> strategy(300 * 1024);
+    std::mt19937 random(7);
+    for (std::uint8_t& byte : strategy) byte = static_cast<std::uint8_t>(random());
+    SqlConnection(connection.Get()).Execute("UPDATE AutoUpdate SET Policy=? WHERE Title='O1'", {Variant(strategy)});
+    ThrowIfFailed(CComQIPtr<ISqlDatabase>(connection.Get())->Close());
+    return file;
+  }
+  // The files beside `file` that its write-ahead log leaves.
+  static std::vector<std::string> LogBeside(const std::string& file) {
+    std::vector<std::string> found;
+    for (const char* suffix : {"-wal", "-shm"})
+      if (std::filesystem::exists(file + suffix)) found.push_back(file + suffix);
+    return found;
+  }
+
+  // The server's calls, each through a client that connects for it.
+  static void AddDB(const std::string& file) {
+    Platform::DBusConnection client;
+    sdbus::createProxy(client.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath)
+        ->callMethod("AddDB")
+        .onInterface(kManagerInterface)
+        .withArguments(file);
+  }
+  static std::uint32_t Submit(const std::string& file, std::uint32_t id, const std::string& title,
+                              std::vector<std::uint8_t> strategy = {}) {
+    Platform::DBusConnection client;
+    std::uint32_t stored = 0;
+    sdbus::createProxy(client.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath)
+        ->callMethod("SubmitTask")
+        .onInterface(kManagerInterface)
+        .withArguments(file, id, std::string(FolAtUpdTest::kSearchTaskType), title, std::string(), false, 0.0,
+                       std::int32_t{1}, strategy)
+        .storeResultsTo(stored);
+    return stored;
+  }
+  static std::vector<std::string> Titles(const std::string& file) {
+    Platform::DBusConnection client;
+    std::vector<sdbus::Struct<std::int32_t, std::string, std::string, std::string, bool, double, std::int32_t, bool,
+                              std::int32_t>>
+        tasks;
+    sdbus::createProxy(client.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath)
+        ->callMethod("GetTasks")
+        .onInterface(kManagerInterface)
+        .withArguments(file)
+        .storeResultsTo(tasks);
+    std::vector<std::string> titles;
+    for (const auto& task : tasks) titles.push_back(task.get<2>());
+    return titles;
+  }
+  // The text of the call's refusal; empty when it was answered.
+  template <class Call>
+  static std::string Refusal(Call&& call) {
+    try {
+      call();
+    } catch (const sdbus::Error& error) {
+      return error.getMessage();
+    }
+    return {};
+  }
+};
+
+// After the server wrote into a served database, the user moves another
+// library over it, copies another library's bytes over it, or deletes it
+// and, once the server quit, copies a backup back. Whatever the server does
+// meanwhile, the file under the name reads back as exactly the user's file,
+// whole, and nothing of the old file's log is left beside it.
+TEST_F(ServedFileTest, AFileChangedUnderItsNameAfterAWriteIsExactlyTheUsersFile) {
+  enum class Change { kMoveOver, kCopyOver, kDeleteThenRestore };
+  const struct {
+    const char* label;
+    Change change;
+  } cases[] = {
+      {"another library moved over it", Change::kMoveOver},
+      {"another library copied over it", Change::kCopyOver},
+      {"deleted, and a backup copied back after the server quit", Change::kDeleteThenRestore},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove(AuCfgPath());
+    const std::filesystem::path folder = std::filesystem::path("DB") / std::to_string(static_cast<int>(c.change));
+    const std::string served = MakeDatabase(folder / "a.fvd", {{FolAtUpdTest::kSearchTaskType, "A-ORIG"}});
+    const std::string other = MakeLibrary(folder / "other.fvd");
+    const std::string backup = (home.Path() / folder / "backup.fvd").string();
+    std::filesystem::copy_file(served, backup);
+    const Contents users = Read(c.change == Change::kDeleteThenRestore ? backup : other);
+    ASSERT_EQ(users.integrity, "ok");
+
+    Platform::CProcess server;
+    const EndIfRunning end{server};
+    ASSERT_TRUE(StartAndWait(server));
+    AddDB(served);
+    ASSERT_NE(Submit(served, 0, "T1"), 0u);
+    ASSERT_NE(Submit(served, 0, "T2"), 0u);
+    switch (c.change) {
+      case Change::kMoveOver:
+        std::filesystem::rename(other, served);
+        break;
+      case Change::kCopyOver:
+        std::filesystem::copy_file(other, served, std::filesystem::copy_options::overwrite_existing);
+        break;
+      case Change::kDeleteThenRestore:
+        std::filesystem::remove(served);
+        break;
+    }
+    // Another program (the main program) opens the file before the server
+    // hears of it: the log beside the name holds nothing of the old file.
+    if (c.change != Change::kDeleteThenRestore) {
+      Contents before;
+      EXPECT_NO_THROW(before = Read(served));
+      EXPECT_EQ(before, users) << "read before the server's next call";
+    }
+    std::vector<std::string> titles;
+    const std::string refused = Refusal([&] { titles = Titles(served); });
+    if (c.change == Change::kDeleteThenRestore) {
+      EXPECT_NE(refused.find("已被删除或移走"), std::string::npos) << refused;
+    } else {
+      EXPECT_EQ(refused, "");
+      EXPECT_EQ(titles, (std::vector<std::string>{"O1", "O2"}));
+    }
+    Quit(server);
+    EXPECT_EQ(LogBeside(served), std::vector<std::string>{}) << "the old file's log is left beside its name";
+    if (c.change == Change::kDeleteThenRestore) std::filesystem::copy_file(backup, served);
+    Contents now;
+    EXPECT_NO_THROW(now = Read(served));
+    EXPECT_EQ(now, users);
+  }
+}
+
+// Another program (the main program) has the served file open while the
+// server writes into it, and still has it when a library is moved over it:
+// the log beside the name is that program's too, and is left to it; the
+// new file is not opened beside it (the old file's size and frames would be
+// read into the new file) until that program let go of it, and then the
+// server's write has left nothing in it.
+TEST_F(ServedFileTest, ALogAnotherProgramStillUsesIsLeftAndTheNewFileWaitsForIt) {
+  const std::string served = MakeDatabase("DB/a.fvd", {{FolAtUpdTest::kSearchTaskType, "A-ORIG"}});
+  const std::string other = MakeLibrary("DB/other.fvd");
+  const Contents users = Read(other);
+  Platform::CProcess server;
+  const EndIfRunning end{server};
+  ASSERT_TRUE(StartAndWait(server));
+  AddDB(served);
+  {
+    CComPtr<IUserTable> program;
+    ThrowIfFailed(CreateInstance(CLSID_UserTable, &program));
+    ThrowIfFailed(program->Open(served, ""));
+    CComPtr<IUnknown> connection;
+    ThrowIfFailed(program->GetConnection(&connection));
+    const SqlConnection sql(connection.Get());
+    ASSERT_NE(Submit(served, 0, "T1"), 0u);
+    EXPECT_EQ(sql.Scalar("SELECT count(*) FROM AutoUpdate"), "2");
+    std::filesystem::rename(other, served);
+    const std::string refused = Refusal([&] { Titles(served); });
+    EXPECT_NE(refused.find("另一个程序仍在使用数据库文件“" + served + "”旁边的日志"), std::string::npos) << refused;
+    EXPECT_EQ(LogBeside(served).size(), 2u) << "a log another program uses was removed";
+    EXPECT_EQ(sql.Scalar("SELECT count(*) FROM AutoUpdate"), "2") << "the other program's file";
+    ThrowIfFailed(CComQIPtr<ISqlDatabase>(connection.Get())->Close());
+  }
+  EXPECT_EQ(Titles(served), (std::vector<std::string>{"O1", "O2"}));
+  Quit(server);
+  EXPECT_EQ(LogBeside(served), std::vector<std::string>{});
+  EXPECT_EQ(Read(served), users);
+}
+
+// A database on a disk mounted read-only (a bind mount of its folder in a
+// mount namespace of the server's own, where the test may make one): AddDB
+// is refused with the reason, in the user's words.
+TEST_F(ServedFileTest, ADatabaseOnAReadOnlyMountIsRefusedWithTheReason) {
+  const std::string served = MakeDatabase("ro/a.fvd", {{FolAtUpdTest::kSearchTaskType, "A-ORIG"}});
+  const std::string folder = std::filesystem::path(served).parent_path().string();
+  Platform::CProcess probe;
+  if (!probe.Start("/usr/bin/unshare", {"--mount", "--propagation", "private", "mount", "--bind", "-o", "ro", folder,
+                                        folder}) ||
+      !probe.Wait(Folivex::Test::WaitDeadline()) || probe.ExitCode() != 0)
+    GTEST_SKIP() << "no mount namespace with a read-only bind mount can be made here (it takes root)";
+  Platform::CProcess server;
+  const EndIfRunning end{server};
+  Platform::CNamedEvent started;
+  ASSERT_TRUE(started.Create("FolAtUpd2.0__StartRuning__"));
+  ASSERT_TRUE(server.Start("/usr/bin/unshare",
+                           {"--mount", "--propagation", "private", "/bin/sh", "-c",
+                            "mount --bind -o ro \"$0\" \"$0\" && exec \"$1\"", folder, FOLATUPD_PROGRAM}));
+  ASSERT_TRUE(started.Wait(Folivex::Test::WaitDeadline()));
+  const std::string refused = Refusal([&] { AddDB(served); });
+  EXPECT_NE(refused.find("数据库文件“" + served + "”所在的磁盘以只读方式挂载，自动更新不能写入"), std::string::npos)
+      << refused;
+  EXPECT_NE(Refusal([&] { Submit(served, 0, "T1"); }).find("不在自动更新列表中"), std::string::npos);
+  Quit(server);
+  EXPECT_EQ(Read(served).tasks, std::vector<std::string>{"A-ORIG:0"});
+}
+
+// The main program adds a database by a symbolic link the server has not
+// served yet: the link is looked through, and the file it leads to is
+// served under the link's name and written, with nothing left beside
+// either name.
+TEST_F(ServedFileTest, ADatabaseAddedThroughASymbolicLinkIsServed) {
+  const std::string target = MakeDatabase("DB/a.fvd", {{FolAtUpdTest::kSearchTaskType, "A-ORIG"}});
+  const std::string link = (home.Path() / "link.fvd").string();
+  std::filesystem::create_symlink(target, link);
+  Platform::CProcess server;
+  const EndIfRunning end{server};
+  ASSERT_TRUE(StartAndWait(server));
+  EXPECT_EQ(Refusal([&] { AddDB(link); }), "");
+  EXPECT_EQ(ServedOverTheBus(), std::vector<std::string>{link});
+  EXPECT_NE(Submit(link, 0, "T1"), 0u);
+  EXPECT_EQ(Titles(target), (std::vector<std::string>{"A-ORIG", "T1"}));
+  Quit(server);
+  EXPECT_EQ(LogBeside(target), std::vector<std::string>{});
+  EXPECT_EQ(LogBeside(link), std::vector<std::string>{});
+  EXPECT_EQ(Read(target).tasks, (std::vector<std::string>{"A-ORIG:0", "T1:0"}));
+}
+
+// Every refusal a client reads names its cause in the user's words: no
+// English word beside the paths and the result code.
+TEST_F(ServedFileTest, EveryRefusalNamesItsCauseInChinese) {
+  ASSERT_NO_FATAL_FAILURE(Prepare(std::nullopt, std::chrono::system_clock::now()));
+  const std::string notDatabase = home.WriteFile("DB/notes.fvd", "not a database").string();
+  const std::string unserved = MakeDatabase("DB/unserved.fvd");
+  Platform::CProcess server;
+  const EndIfRunning end{server};
+  ASSERT_TRUE(StartAndWait(server));
+  const std::uint32_t noPlugin = Submit(path, 0, "没有插件");
+  ASSERT_NE(noPlugin, 0u);
+  Platform::DBusConnection client;
+  const auto proxy = sdbus::createProxy(client.Get(), UpdateManagerBus::kName, UpdateManagerBus::kPath);
+  const auto call = [&](const char* method, const auto&... arguments) {
+    proxy->callMethod(method).onInterface(kManagerInterface).withArguments(arguments...);
+  };
+  const struct {
+    const char* label;
+    std::function<void()> call;
+    std::string cause;
+  } cases[] = {
+      {"task id 0", [&] { call("DeleteTask", path, std::uint32_t{0}); }, "0 不是自动更新任务的编号"},
+      {"a task that is not there", [&] { call("DeleteTask", path, std::uint32_t{999}); },
+       "中没有编号为 999 的自动更新任务"},
+      {"a strategy over 1 MiB",
+       [&] { Submit(path, 0, "太大", std::vector<std::uint8_t>(UpdateManagerBus::kMaxPolicyBytes + 1)); },
+       "检索策略超过 1048576 字节"},
+      {"a task without a strategy", [&] { call("StartTask", path, noPlugin); },
+       "保存的导入任务已损坏或不是导入任务"},
+      {"a file that is not a database", [&] { AddDB(notDatabase); }, "不是文献数据库"},
+      {"a database not served", [&] { call("GetTasks", unserved); }, "不在自动更新列表中"},
+      {"no such place in the list", [&] { call("RemoveDBAt", std::int32_t{5}); }, "没有第 5 项"},
+      {"a schedule out of range",
+       [&] { call("SetPolicyTimer", std::int32_t{9}, std::int32_t{0}, std::int32_t{0}); }, "超出范围"},
+      {"threads before any pass", [&] { call("GetThreadCount"); }, "还没有开始过"},
+  };
+  const std::regex english("[A-Za-z]{2,}");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string refused = Refusal(c.call);
+    EXPECT_NE(refused.find(c.cause), std::string::npos) << refused;
+    // What stays of it once the result code and the paths are taken out.
+    refused = std::regex_replace(refused, std::regex("Exception\\[0x[0-9A-F]{8}\\]:"), "");
+    for (const std::string& file : {path, notDatabase, unserved}) {
+      for (std::size_t at; (at = refused.find(file)) != std::string::npos;) refused.erase(at, file.size());
+    }
+    EXPECT_FALSE(std::regex_search(refused, english)) << refused;
+  }
   Quit(server);
 }
 

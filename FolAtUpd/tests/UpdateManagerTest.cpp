@@ -311,6 +311,56 @@ TEST_F(UpdateManagerTest, AFileReplacedUnderItsNameIsServedFromTheNewFileAndNoth
   }
 }
 
+// A database the server may not write, marked so before it is added or
+// while it is served: AddDB and each write are refused with the reason, in
+// the user's words, and the file keeps what it had. A file or folder without
+// any write permission counts as read-only also for root, who may write it.
+TEST_F(UpdateManagerTest, ADatabaseMarkedReadOnlyIsRefusedWithTheReason) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* label;
+    const char* folder;
+    bool markFolder;
+    std::string reason;
+  } cases[] = {
+      {"the file marked read-only", "file", false, "”是只读文件，自动更新不能写入"},
+      {"its folder marked read-only", "folder", true, "”所在的文件夹不允许写入"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string added = MakeDatabase(fs::path(c.folder) / "added.fvd", {{kSearchTaskType, "原有"}});
+    const std::string served = MakeDatabase(fs::path(c.folder) / "served.fvd", {{kSearchTaskType, "原有"}});
+    WriteAuCfgFile({served});
+    const CComPtr<CUpdateManager> manager = NewManager();
+    CComPtr<IUpdateDB> entry;
+    ASSERT_EQ(manager->FindDB(served, &entry), S_OK);
+    const fs::path marked = c.markFolder ? fs::path(served).parent_path() : fs::path(served);
+    const fs::perms writable = fs::status(marked).permissions();
+    fs::permissions(marked, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    if (!c.markFolder)
+      fs::permissions(added, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+
+    TakeErrorInfo();
+    EXPECT_EQ(manager->AddDB(added, nullptr), E_FAIL);
+    std::optional<ErrorInfo> info = TakeErrorInfo();
+    ASSERT_TRUE(info);
+    EXPECT_NE(info->description.find("数据库文件“" + added + c.reason), std::string::npos) << info->description;
+
+    CComPtr<IUpdateTask> task;
+    ASSERT_EQ(entry->AddTask(kSearchTaskType, "新任务", &task), S_OK);
+    EXPECT_EQ(task->Submit(), E_FAIL);
+    info = TakeErrorInfo();
+    ASSERT_TRUE(info);
+    EXPECT_NE(info->description.find("数据库文件“" + served + c.reason), std::string::npos) << info->description;
+    fs::permissions(marked, writable);
+    fs::permissions(added, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_EQ(entry->Reload(), S_OK);
+    EXPECT_EQ(TaskTitles(entry.Get()), std::vector<std::string>{"原有"});
+  }
+}
+
 // The main program marks an update due in the file while the server runs:
 // the server's writes keep the mark instead of their own stamp.
 TEST_F(UpdateManagerTest, SavesKeepTheMainProgramsMarkOfAnUpdateDue) {
@@ -456,6 +506,7 @@ TEST_F(UpdateManagerTest, FailuresReachTheClientAsReadableErrors) {
   std::optional<ErrorInfo> info = TakeErrorInfo();
   ASSERT_TRUE(info);
   EXPECT_TRUE(info->description.starts_with("Exception[0x")) << info->description;
+  EXPECT_NE(info->description.find("数据库文件“" + missing + "”不存在"), std::string::npos) << info->description;
   EXPECT_TRUE(ServedPaths(manager).empty());
   const std::vector<std::string> records = TraceRecordsFrom("CUpdateManager::AddDB");
   ASSERT_FALSE(records.empty());

@@ -3,6 +3,7 @@
 // schedule or at once, its records imported, the task's row and history
 // written, the events and the notices.
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "Platform/ComError.h"
 #include "Platform/MemoryStream.h"
 #include "Platform/OleDate.h"
+#include "SRC/ComErrorInfo.h"
 #include "tests/support/WaitDeadline.h"
 
 namespace FolAtUpdTest {
@@ -123,7 +125,9 @@ class UpdateRunTest : public UpdateServerFixture {
   void Serve(const std::vector<StrategyRow>& rows, const std::string& passStart = "") {
     const std::filesystem::path plugins = home.Path() / "Plugins";
     std::filesystem::create_directories(plugins);
-    std::filesystem::copy_file(FOLATUPD_TEST_PLUGIN, plugins / "TestPlugin.ipm");
+    // A test may have put it there to save strategies first.
+    std::filesystem::copy_file(FOLATUPD_TEST_PLUGIN, plugins / "TestPlugin.ipm",
+                               std::filesystem::copy_options::skip_existing);
     path = MakeDatabase("库/runs.fvd");
     ThrowIfFailed(CreateInstance(CLSID_UserTable, &database));
     ThrowIfFailed(database->Open(path, ""));
@@ -379,6 +383,26 @@ TEST_F(UpdateRunTest, ADatabaseRemovedWhileItsTaskRunsEndsTheRunCleanly) {
   EXPECT_EQ(History(task).size(), 1u);
 }
 
+// The user deletes the database while its task runs (the run waits at its
+// notice, its connection open): once the run ended, nothing of the file's
+// log is left beside its name, where a backup copied back would read it.
+TEST_F(UpdateRunTest, ADatabaseDeletedWhileItsTaskRunsLeavesNoLogBesideItsName) {
+  Serve({{}});
+  IUpdateTask* const task = tasks.at(0).Get();
+  // The test's own connection would keep the log open.
+  folder = nullptr;
+  database = nullptr;
+  listener->HoldNotices(true);
+  RunNow(task);
+  listener->WaitForNotice();
+  ASSERT_TRUE(std::filesystem::exists(path + "-wal")) << "the run's connection is not open";
+  std::filesystem::remove(path);
+  listener->HoldNotices(false);
+  listener->WaitFor(Line("TaskChangeState", task, 3));
+  ASSERT_EQ(manager->Stop(), S_OK);
+  for (const char* suffix : {"-wal", "-shm"}) EXPECT_FALSE(std::filesystem::exists(path + suffix)) << suffix;
+}
+
 // Another program moves a new file over the served one before the task
 // runs: the run files nothing (the old file is gone once the server closes
 // it, and the task is not the new file's) and says why.
@@ -432,6 +456,57 @@ TEST_F(UpdateRunTest, StrategiesThatCannotRunReportTheirErrors) {
   }
   EXPECT_EQ(RecordsInFolder(), 3);
   EXPECT_GE(TraceRecordsFrom("CUpdateTask::RunTask").size(), 3u);
+}
+
+// A task started on its own that cannot run is refused at once with the
+// reason, in the user's words; nothing is queued. One that can runs.
+TEST_F(UpdateRunTest, ATaskStartedOnItsOwnThatCannotRunIsRefusedWithTheReason) {
+  const std::string unknown = "{00000000-1111-2222-3333-444444444444}";
+  std::filesystem::create_directories(home.Path() / "Plugins");
+  std::filesystem::copy_file(FOLATUPD_TEST_PLUGIN, home.Path() / "Plugins" / "TestPlugin.ipm");
+  CComPtr<IImportManage> importManage;
+  ThrowIfFailed(CreateInstance(CLSID_ImportManage, &importManage));
+  ThrowIfFailed(importManage->SetProgramFolder(home.Path().string()));
+  CComPtr<IPluginTask> missing;
+  ThrowIfFailed(importManage->CreateTask(Variant(kTestPluginId), nullptr, &missing));
+  ThrowIfFailed(missing->PutValue("__DefField_Title__", Variant("心衰")));
+  const CComPtr<CMemoryStream> missingPolicy = CMemoryStream::Create();
+  ThrowIfFailed(missing->SavePolicy(missingPolicy.Get()));
+  std::vector<std::uint8_t> noPlugin = missingPolicy->Bytes();
+  // The same strategy naming a plug-in this machine does not have.
+  const std::string id = kTestPluginId;
+  const auto at = std::search(noPlugin.begin(), noPlugin.end(), id.begin(), id.end());
+  ASSERT_NE(at, noPlugin.end());
+  std::copy(unknown.begin(), unknown.end(), at);
+  Serve({{.title = "停用", .state = 0},
+         {.title = "空", .policy = std::vector<std::uint8_t>{}},
+         {.title = "没有插件", .policy = noPlugin},
+         {.title = "正常"}});
+  const struct {
+    const char* label;
+    std::size_t task;
+    const char* reason;
+  } refused[] = {
+      {"switched off", 0, "已停用"},
+      {"no strategy", 1, "保存的导入任务已损坏或不是导入任务"},
+      {"no plug-in for the strategy", 2, "本机没有安装这项工作所需的插件"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.label);
+    TakeErrorInfo();
+    EXPECT_EQ(tasks.at(c.task)->Start(), E_FAIL);
+    const std::optional<ErrorInfo> info = TakeErrorInfo();
+    ASSERT_TRUE(info);
+    EXPECT_NE(info->description.find(c.reason), std::string::npos) << info->description;
+    VARIANT_BOOL initiative = VARIANT_TRUE;
+    tasks[c.task]->get_Initiative(&initiative);
+    EXPECT_EQ(initiative, VARIANT_FALSE) << "queued";
+  }
+  IUpdateTask* const runs = tasks.at(3).Get();
+  ASSERT_EQ(runs->Start(), S_OK);
+  const auto heard = listener->WaitFor(Line("TaskChangeState", runs, 3));
+  EXPECT_EQ(heard, (std::vector<std::string>{Line("TaskChangeState", runs, 2), Line("TaskFinish", runs, 3),
+                                             Line("TaskChangeState", runs, 3)}));
 }
 
 // The user saves a new strategy, to run from the start of time, while the

@@ -201,9 +201,10 @@ TEST_F(UpdateTaskTest, AddedTasksAreStoredBySubmitAndDeletedWithTheirRows) {
   EXPECT_EQ(Title(found), "新任务 \"100%\"");
   EXPECT_EQ(Tasks().size(), 5u);
 
-  CComPtr<IUnknown> served;
-  ASSERT_EQ(entry->get_Database(&served), S_OK);
-  const CComPtr<IUserTable> database = served.QueryInterface<IUserTable>();
+  // The history as the main program writes it, through its own connection.
+  CComPtr<IUserTable> database;
+  ASSERT_EQ(CreateInstance(CLSID_UserTable, &database), S_OK);
+  ASSERT_EQ(database->Open(path, ""), S_OK);
   const auto addHistory = [&](std::int32_t task) {
     CComPtr<IUpdateHistoryRow> run;
     ASSERT_EQ(database->NewUpdateHistoryRow(&run), S_OK);

@@ -95,10 +95,9 @@ std::string Lower(std::string_view text)
     return lower;
 }
 
-// An organisation as author ("World Health Organization", "GBD 2019
-// Collaborators", "Committee on Drugs") is written as it stands: it has
-// no surname and no initials.
-bool IsCorporate(std::string_view name, const std::vector<std::string_view>& words)
+// True when the name holds a digit or a word of a body's name: "World
+// Health Organization", "GBD 2019 Collaborators", "Committee on Drugs".
+bool HasBodyWords(std::string_view name, const std::vector<std::string_view>& words)
 {
     constexpr std::string_view kMarks[] = {
         "of",          "for",          "and",           "the",         "&",
@@ -116,6 +115,35 @@ bool IsCorporate(std::string_view name, const std::vector<std::string_view>& wor
         if (std::find(std::begin(kMarks), std::end(kMarks), Lower(word)) != std::end(kMarks))
             return true;
     return false;
+}
+
+// "Surname Initials" without a comma: initials after a surname ("Board J",
+// "Center KJ", "van der Berg HJ"). A surname of one word is a person's
+// whatever it means; a surname of several words must hold no body's word
+// and no digit, so "Working Group II" and "American Heart Association AHA"
+// stay bodies.
+bool IsPersonShaped(std::string_view name)
+{
+    if (name.find(',') != std::string_view::npos)
+        return false;
+    const auto words = Words(name);
+    std::size_t first = words.size();
+    while (first > 1 && IsInitials(words[first - 1]))
+        --first;
+    if (first == words.size())
+        return false;
+    if (first == 1)
+        return words[0].find_first_of("0123456789") == std::string_view::npos;
+    const std::string_view surname = name.substr(0, words[first - 1].data() + words[first - 1].size() - name.data());
+    return !HasBodyWords(surname, Words(surname));
+}
+
+// An organisation as author is written as it stands: it has no surname and
+// no initials. A name is judged without its generation suffix, which the
+// digit of "3rd" would otherwise make a body's.
+bool IsCorporate(std::string_view name)
+{
+    return !IsPersonShaped(name) && HasBodyWords(name, Words(name));
 }
 
 std::size_t CodePointLength(unsigned char lead) { return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
@@ -254,7 +282,10 @@ std::string TakeSuffix(std::string& name)
         if (head.size() >= 2 && IsSuffix(head.back())) {
             const std::string_view before = head[head.size() - 2];
             const std::string_view rest = TrimBlanks(text.substr(0, before.data() + before.size() - text.data()));
-            if (!IsCorporate(rest, Words(rest))) {
+            // A surname of several words before the suffix must not read
+            // as a body: "Working Group II, Writing Committee".
+            const auto surname = Words(rest);
+            if (surname.size() == 1 || !HasBodyWords(rest, surname)) {
                 std::string suffix(head.back());
                 name = std::string(rest) + std::string(text.substr(comma));
                 return suffix;
@@ -271,7 +302,7 @@ std::string TakeSuffix(std::string& name)
     // II" keeps its number), and a Roman numeral must follow initials, as
     // in MEDLINE's "Gilstrap LC III": in "van der Berg IV" it is initials.
     if (comma == std::string_view::npos &&
-        (IsCorporate(rest, Words(rest)) || (IsRomanSuffix(words.back()) && !IsInitials(before))))
+        (IsCorporate(rest) || (IsRomanSuffix(words.back()) && !IsInitials(before))))
         return {};
     std::string suffix(words.back());
     name = rest;
@@ -280,13 +311,18 @@ std::string TakeSuffix(std::string& name)
 
 // A body as author: a name written with a comma after it and nothing more
 // (the imports' mark of a group author: "GBD 2016 Stroke Collaborators,"),
-// or a name without a comma that reads as an organisation.
+// or a name without a comma that, its generation suffix taken off, reads as
+// an organisation: "Gilstrap LC 3rd" is a person.
 bool IsGroupAuthor(std::string_view name)
 {
     name = TrimBlanks(name);
     if (name.ends_with(','))
         return true;
-    return !HasChinese(name) && name.find(',') == std::string_view::npos && IsCorporate(name, Words(name));
+    if (HasChinese(name) || name.find(',') != std::string_view::npos)
+        return false;
+    std::string person(name);
+    TakeSuffix(person);
+    return IsCorporate(person);
 }
 
 } // namespace
@@ -346,9 +382,9 @@ std::string FormatAuthorName(std::string_view whole, NameForm form)
         surname = TrimBlanks(name.substr(0, comma));
         initials = InitialsOf(name.substr(comma + 1));
     } else {
-        const auto words = Words(name);
-        if (IsCorporate(name, words))
+        if (IsCorporate(name))
             return std::string(name);
+        const auto words = Words(name);
         // Initials after the surname: "Liu R", "Adler D.G.", "Adler D. G.".
         std::size_t first = words.size();
         while (first > 1 && IsInitials(words[first - 1]))
@@ -380,29 +416,39 @@ std::string FormatAuthorName(std::string_view whole, NameForm form)
 
 std::string FormatAuthorList(const std::vector<std::string>& names, const AuthorRule& rule, bool chinese)
 {
-    // Both standards name the persons first and the bodies after them; the
-    // rule's number cuts the persons only, so a body is never lost to
-    // "et al.". Names as the record holds them keep their order.
-    std::vector<std::string_view> persons;
-    std::vector<std::string_view> groups;
-    for (const std::string& name : names)
-        (rule.form != NameForm::AsIs && IsGroupAuthor(name) ? groups : persons).push_back(name);
-    const bool cut = rule.max > 0 && static_cast<int>(persons.size()) > rule.max;
-    const std::size_t shown = cut ? static_cast<std::size_t>(std::max(rule.keep, 1)) : persons.size();
+    // Names keep the record's order, bodies included: the order of the
+    // work's byline ("Margulies EH; NISC Comparative Sequencing Program;
+    // Maduro VV"). The rule's number cuts the persons only, so a body is
+    // never lost to "et al.", which stands where the first cut person stood.
+    std::vector<bool> body(names.size());
+    std::size_t persons = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        body[i] = rule.form != NameForm::AsIs && IsGroupAuthor(names[i]);
+        persons += body[i] ? 0 : 1;
+    }
+    const bool cut = rule.max > 0 && persons > static_cast<std::size_t>(rule.max);
+    const std::size_t shown = cut ? static_cast<std::size_t>(std::max(rule.keep, 1)) : persons;
     const std::string& separator = chinese ? rule.separatorChinese : rule.separator;
     const std::string& groupSeparator = rule.groupSeparator.empty() ? separator : rule.groupSeparator;
+    enum class Last { Nothing, Person, Body, EtAl } last = Last::Nothing;
+    std::size_t written = 0;
+    bool etAl = false;
     std::string text;
-    for (std::size_t i = 0; i < shown && i < persons.size(); ++i) {
-        if (i > 0)
-            text += separator;
-        text += FormatAuthorName(persons[i], rule.form);
-    }
-    if (cut)
-        text += chinese ? rule.etAlChinese : rule.etAl;
-    for (const std::string_view group : groups) {
-        if (!text.empty())
-            text += groupSeparator;
-        text += FormatAuthorName(group, rule.form);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!body[i] && written == shown) {
+            if (!etAl) {
+                text += chinese ? rule.etAlChinese : rule.etAl;
+                etAl = true;
+                last = Last::EtAl;
+            }
+            continue;
+        }
+        if (last != Last::Nothing)
+            text += last == Last::Person && !body[i] ? separator : groupSeparator;
+        text += FormatAuthorName(names[i], rule.form);
+        if (!body[i])
+            ++written;
+        last = body[i] ? Last::Body : Last::Person;
     }
     return text;
 }

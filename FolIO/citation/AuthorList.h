@@ -7,7 +7,7 @@
 // Latin name comes as "Smith, John A." (RIS), "Smith JA" (MEDLINE) or "John
 // Smith". Chinese names are written as they stand in every form. A body as
 // author (a group of MEDLINE "CN") is kept with a comma after it, "GBD 2016
-// Stroke Collaborators,": it is written whole, after the persons.
+// Stroke Collaborators,": it is written whole, where the record has it.
 
 #include <string>
 #include <string_view>
@@ -31,7 +31,8 @@ struct AuthorRule {
     std::string separatorChinese = ", ";
     std::string etAl = ", et al.";
     std::string etAlChinese = ", 等";
-    // Between the persons and a body after them; empty: the separator.
+    // Between a body and the name before or after it; empty: the
+    // separator.
     std::string groupSeparator;
 };
 

@@ -124,29 +124,49 @@ std::string DateForm(std::string_view value, ValueForm form)
     return text;
 }
 
-// A range of two plain numbers, the end written out in full ("349-69"
-// is 349 to 369) and then either kept so or with the first page's
-// leading digits left out ("1701-15"). Anything else stays as stored.
+// The letters before a page's number: "S" of "S49", "e" of "e124".
+std::string_view LetterPrefix(std::string_view page)
+{
+    std::size_t letters = 0;
+    while (letters < page.size() && IsAsciiLetter(page[letters]))
+        ++letters;
+    return page.substr(0, letters);
+}
+
+// A range of two numbers, the end written out in full ("349-69" is 349 to
+// 369) and then either kept so or with the first page's leading digits
+// left out ("1701-15"). The numbers may have the same letters before them,
+// a supplement's or an electronic article's pages: the end's letters may
+// be left out ("S49-73" is S49 to S73), and the short form leaves them out
+// as it does the digits ("S49-73", "e124-30"). Anything else stays as
+// stored.
 std::string PageForm(std::string_view value, ValueForm form)
 {
     const std::size_t dash = value.find('-');
     if (dash == std::string_view::npos)
         return std::string(value);
-    const std::string_view first = value.substr(0, dash);
-    std::string last(value.substr(dash + 1));
+    const std::string_view letters = LetterPrefix(value.substr(0, dash));
+    const std::string_view first = value.substr(letters.size(), dash - letters.size());
+    std::string_view end = value.substr(dash + 1);
+    if (!letters.empty() && end.starts_with(letters))
+        end.remove_prefix(letters.size());
+    std::string last(end);
     if (!IsDigits(first) || !IsDigits(last))
         return std::string(value);
     if (last.size() < first.size())
         last = std::string(first.substr(0, first.size() - last.size())) + last;
-    if (last.size() > first.size() || last <= first)
-        return last == first ? std::string(first) + '-' + last : std::string(value);
+    // A longer end ("9-12", "S99-S100") repeats no digit of the start.
+    if (last.size() == first.size() && last <= first)
+        return last == first ? std::string(letters) + std::string(first) + '-' + std::string(letters) + last
+                             : std::string(value);
     if (form == ValueForm::PagesShort) {
         std::size_t same = 0;
-        while (same < first.size() && first[same] == last[same])
+        while (last.size() == first.size() && same < first.size() && first[same] == last[same])
             ++same;
         last.erase(0, same);
+        return std::string(letters) + std::string(first) + '-' + last;
     }
-    return std::string(first) + '-' + last;
+    return std::string(letters) + std::string(first) + '-' + std::string(letters) + last;
 }
 
 // "Med. Hypotheses" and "N.Engl.J.Med." become "Med Hypotheses" and
@@ -200,6 +220,8 @@ std::string InForm(std::string value, ValueForm form, bool chinese)
     case ValueForm::DateIso:
     case ValueForm::DateNlm:
         return DateForm(value, form);
+    case ValueForm::UpdateIso:
+        return DateForm(value, ValueForm::DateIso);
     case ValueForm::PagesFull:
     case ValueForm::PagesShort:
         return PageForm(value, form);
@@ -276,7 +298,10 @@ private:
     std::vector<CitationPiece>& pieces_;
 };
 
-bool IsDateForm(ValueForm form) { return form == ValueForm::DateIso || form == ValueForm::DateNlm; }
+bool IsDateForm(ValueForm form)
+{
+    return form == ValueForm::DateIso || form == ValueForm::DateNlm || form == ValueForm::UpdateIso;
+}
 
 // True when the text holds a run of exactly four digits, a year.
 bool HasYear(std::string_view text)
@@ -305,6 +330,38 @@ std::string_view WithoutOwnMarks(std::string_view value, std::string_view prefix
     if ((!prefix.empty() && !opens) || (!suffix.empty() && !closes) || value.size() < prefix.size() + suffix.size())
         return value;
     return value.substr(prefix.size(), value.size() - prefix.size() - suffix.size());
+}
+
+// A field's value as a group writes it; `index` is the field's place in
+// the group.
+struct GroupValue {
+    std::size_t index;
+    std::string_view column;
+    std::string text;
+};
+
+// A web page's date of update (UPDATE_ISO) and the year before it: "出版年
+// (更新或修改日期)" as GB/T 7714 writes it, "2020(2020-03-01)". A date
+// that is no more than that year is not written again, and a year that
+// opens the group is left to the date that shows it, as the standard's
+// page without place and publisher has "(2001-12-19)[2002-04-15]".
+void MeetUpdateDates(const StyleGroup& group, std::vector<GroupValue>& values)
+{
+    for (std::size_t n = 1; n < values.size(); ++n) {
+        const GroupValue& date = values[n];
+        const GroupValue& year = values[n - 1];
+        if (group.fields[date.index].form != ValueForm::UpdateIso || year.index + 1 != date.index ||
+            year.text.size() != 4 || !IsDigits(year.text) || !date.text.starts_with(year.text))
+            continue;
+        if (date.text.size() == 4) {
+            values.erase(values.begin() + static_cast<std::ptrdiff_t>(n));
+            return;
+        }
+        if (n == 1 && date.text[4] == '-') {
+            values.erase(values.begin());
+            return;
+        }
+    }
 }
 
 bool IsChineseRecord(const ImportRecord& record)
@@ -347,13 +404,8 @@ void CitationRenderer::RenderLayout(const ImportRecord& record, const TypeCaptio
     if (!layout)
         return;
     PieceWriter writer(out.pieces);
-    struct Value {
-        std::size_t index;
-        std::string_view column;
-        std::string text;
-    };
     for (const StyleGroup& group : layout->groups) {
-        std::vector<Value> values;
+        std::vector<GroupValue> values;
         for (std::size_t i = 0; i < group.fields.size(); ++i) {
             const StyleField& field = group.fields[i];
             for (std::size_t c = 0; c < field.columns.size(); ++c) {
@@ -370,11 +422,12 @@ void CitationRenderer::RenderLayout(const ImportRecord& record, const TypeCaptio
                 }
             }
         }
+        MeetUpdateDates(group, values);
         if (values.empty())
             continue;
         writer.Text(group.prefix);
         for (std::size_t n = 0; n < values.size(); ++n) {
-            Value& value = values[n];
+            GroupValue& value = values[n];
             const StyleField& field = group.fields[value.index];
             // The delimiter and the prefix as one text, so that a mark in
             // brackets after a delimiter still meets the value before it.
@@ -387,10 +440,10 @@ void CitationRenderer::RenderLayout(const ImportRecord& record, const TypeCaptio
             const bool nameList = IsNameList(value.column);
             const std::size_t names = nameList ? SplitAuthors(record.Get(value.column)).size() : 0;
             writer.Field(value.column, type.CaptionOf(value.column), std::move(value.text));
-            if (value.column == "Editor" && !field.editorSuffix.empty())
-                writer.Text(names > 1 ? field.editorsSuffix : field.editorSuffix);
-            if (nameList && !field.roleSuffix.empty())
-                writer.Text(names > 1 ? field.rolesSuffix : field.roleSuffix);
+            if (value.column == "Editor")
+                writer.Text(field.editor.Of(names, chinese));
+            if (nameList)
+                writer.Text(field.role.Of(names, chinese));
             writer.Text(field.suffix);
         }
         writer.Text(group.suffix);

@@ -80,6 +80,7 @@ ValueForm ReadValueForm(const std::string& text, const std::filesystem::path& fi
 {
     constexpr std::pair<std::string_view, ValueForm> kForms[] = {
         {"DATE_ISO", ValueForm::DateIso},       {"DATE_NLM", ValueForm::DateNlm},
+        {"UPDATE_ISO", ValueForm::UpdateIso},
         {"PAGES_FULL", ValueForm::PagesFull},   {"PAGES_SHORT", ValueForm::PagesShort},
         {"NO_PERIODS", ValueForm::NoPeriods},   {"EDITION", ValueForm::Edition},
         {"EDITION_ZH", ValueForm::EditionChinese},
@@ -90,6 +91,30 @@ ValueForm ReadValueForm(const std::string& text, const std::filesystem::path& fi
         if (text == name)
             return form;
     Refuse(file, "中的FORM“" + text + "”无法识别");
+}
+
+// "ROLE_SUFFIX", "ROLES_SUFFIX" and their "_ZH" forms. A Chinese text
+// missing falls back to the other language's, so files written before the
+// Chinese texts keep their one text for both. The text for several names
+// falls back to the one for one name where `severalFromOne`: roles did so
+// before, editors did not, and files written then keep their meaning.
+RoleWords ReadRoleWords(const CElement& element, const std::string& role, bool severalFromOne)
+{
+    RoleWords words;
+    words.one = element.GetAttribute(role + "_SUFFIX");
+    words.several = element.GetAttribute(role + "S_SUFFIX");
+    words.oneChinese = element.GetAttribute(role + "_SUFFIX_ZH");
+    words.severalChinese = element.GetAttribute(role + "S_SUFFIX_ZH");
+    const bool chineseGiven = !words.oneChinese.empty() || !words.severalChinese.empty();
+    if (words.several.empty() && severalFromOne)
+        words.several = words.one;
+    if (!chineseGiven) {
+        words.oneChinese = words.one;
+        words.severalChinese = words.several;
+    } else if (words.severalChinese.empty() && severalFromOne) {
+        words.severalChinese = words.oneChinese;
+    }
+    return words;
 }
 
 StyleField ReadField(const CElement& element, const std::filesystem::path& file)
@@ -106,12 +131,8 @@ StyleField ReadField(const CElement& element, const std::filesystem::path& file)
     field.delimiter = element.GetAttribute("DELIMITER");
     field.form = ReadValueForm(element.GetAttribute("FORM"), file);
     field.loneDelimiter = element.GetAttribute("LONE_DELIMITER");
-    field.editorSuffix = element.GetAttribute("EDITOR_SUFFIX");
-    field.editorsSuffix = element.GetAttribute("EDITORS_SUFFIX");
-    field.roleSuffix = element.GetAttribute("ROLE_SUFFIX");
-    field.rolesSuffix = element.GetAttribute("ROLES_SUFFIX");
-    if (field.rolesSuffix.empty())
-        field.rolesSuffix = field.roleSuffix;
+    field.editor = ReadRoleWords(element, "EDITOR", false);
+    field.role = ReadRoleWords(element, "ROLE", true);
     return field;
 }
 

@@ -25,9 +25,15 @@
 // around it in particular cases:
 //   FORM="DATE_ISO"     a full date as "2001-12-19" ("2001-12" for a month)
 //   FORM="DATE_NLM"     a full date as "2001 Dec 19"
-//   FORM="PAGES_FULL"   a page range written out: "349-369" for "349-69"
+//   FORM="UPDATE_ISO"   a web page's date of update after the year, as
+//                       DATE_ISO: "2020(2020-03-01)"; left out when it is
+//                       no more than the year before it, and a year that
+//                       opens its group is left out when the date shows
+//                       it: "(2001-12-19)[2002-04-15]"
+//   FORM="PAGES_FULL"   a page range written out: "349-369" for "349-69",
+//                       "S49-S73" for "S49-73"
 //   FORM="PAGES_SHORT"  a page range with the repeated digits left out:
-//                       "1701-15", "401-6"
+//                       "1701-15", "401-6", "S49-73", "e124-30"
 //   FORM="NO_PERIODS"   an abbreviation without its periods: "Med Hypotheses"
 //   FORM="EDITION"      a numbered edition as "9th ed."
 //   FORM="EDITION_ZH"   the same, but "9版" in a Chinese reference
@@ -39,18 +45,22 @@
 //                       of editors without authors names them in the
 //                       authors' place
 //   ROLE_SUFFIX, ROLES_SUFFIX   written after a list of names (one name,
-//                       several names) of any column: ", 译",
+//                       several names) of any column: ", trans.",
 //                       ", translators", ", inventor"
+//   EDITOR_SUFFIX_ZH, EDITORS_SUFFIX_ZH, ROLE_SUFFIX_ZH, ROLES_SUFFIX_ZH
+//                       the same in a Chinese reference (", 编", ", 译");
+//                       without them a Chinese reference has the others
 // A LAYOUT may name record kinds (PUBTYPE="Report;Technical Report"): it
 // then fits only records whose publication types ("PubType", a
 // ";"-separated list) hold one of them, and comes before the layouts that
 // name none. A general record of a report or a standard gets its own form
 // this way.
 //
-// AUTHORS may give GROUP_SEPARATOR, written between the persons and a body
-// named after them ("Johnson CO, Nguyen M; GBD 2016 Stroke Collaborators").
-// Values that do not have the form's shape (a page range that is not two
-// plain numbers, a date that is not year, month and day) stay as stored.
+// AUTHORS may give GROUP_SEPARATOR, written between a body and the names
+// before and after it ("Johnson CO, Nguyen M; GBD 2016 Stroke
+// Collaborators"). Values that do not have the form's shape (a page range
+// that is not two numbers, a date that is not year, month and day) stay as
+// stored.
 //
 // KIND="FIELDS" lists every shown field of the record's literature type with
 // its caption instead (the detailed output); KIND="RIS" gives the record's
@@ -77,11 +87,26 @@ enum class ValueForm {
     AsStored,
     DateIso,
     DateNlm,
+    UpdateIso,
     PagesFull,
     PagesShort,
     NoPeriods,
     Edition,
     EditionChinese,
+};
+
+// A text of a reference in its two languages, as the author list's "et
+// al." is.
+struct RoleWords {
+    std::string one;
+    std::string several;
+    std::string oneChinese;
+    std::string severalChinese;
+
+    const std::string& Of(std::size_t names, bool chinese) const
+    {
+        return names > 1 ? (chinese ? severalChinese : several) : (chinese ? oneChinese : one);
+    }
 };
 
 struct StyleField {
@@ -92,10 +117,8 @@ struct StyleField {
     std::string delimiter;
     ValueForm form = ValueForm::AsStored;
     std::string loneDelimiter;
-    std::string editorSuffix;
-    std::string editorsSuffix;
-    std::string roleSuffix;
-    std::string rolesSuffix;
+    RoleWords editor;
+    RoleWords role;
 };
 
 struct StyleGroup {

@@ -7,6 +7,10 @@
 #include "FolIO/export/RisWriter.h"
 #include "Platform/ComError.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace FolIO {
 
 namespace {
@@ -43,9 +47,28 @@ std::string RisExportPlugin::RecordText(ILIRecord* record)
 
 std::int32_t RisExportPlugin::WriteFile(ExportFile& file, ILIRecordCollection* records)
 {
-    return ForEachRecord(
-        records, [&](const ImportRecord& record) { file.Write(WriteRisRecord(record)); },
+    // How many records of each RIS type went without a column, by the type
+    // and the column, in the order first met.
+    std::vector<std::pair<std::pair<std::string_view, std::string_view>, std::int32_t>> leftOut;
+    const std::int32_t written = ForEachRecord(
+        records,
+        [&](const ImportRecord& record) {
+            std::vector<std::string_view> columns;
+            file.Write(WriteRisRecord(record, &columns));
+            for (const std::string_view column : columns) {
+                const std::pair key{RisTypeOf(record.type), column};
+                const auto it = std::ranges::find(leftOut, key, [](const auto& entry) { return entry.first; });
+                if (it == leftOut.end())
+                    leftOut.push_back({key, 1});
+                else
+                    ++it->second;
+            }
+        },
         [&](std::int32_t done, std::int32_t count) { file.Written(done, count); });
+    for (const auto& [key, count] : leftOut)
+        AddNote("RIS格式的“" + std::string(key.first) + "”记录不能携带字段“" + std::string(key.second) + "”，" +
+                std::to_string(count) + "条题录的这个字段没有导出");
+    return written;
 }
 
 std::string RisExportPlugin::Page(ILIRecordCollection* records)

@@ -1,6 +1,10 @@
 #include "FolIO/export/RisWriter.h"
 
+#include "FolIO/LiteratureFields.h"
 #include "FolIO/citation/AuthorList.h"
+#include "FolIO/import/AsciiClasses.h"
+#include "FolIO/import/RisTags.h"
+#include "FolIO/import/TextInput.h"
 #include "FolIO/import/TypeMap.h"
 #include "Platform/Guid.h"
 
@@ -10,54 +14,6 @@
 namespace FolIO {
 
 namespace {
-
-enum class Split {
-    None,       // one line; line breaks inside become blanks
-    Items,      // one tag per ";"-separated item
-    Paragraphs, // one tag per line
-};
-
-struct TagOut {
-    std::string_view column;
-    std::string_view tag;
-    Split split = Split::None;
-};
-
-// In the order other programs write them. PubYear, PageNum and the
-// attachments are written apart (PY, SP/EP, UR/L1/L3/L4).
-constexpr TagOut kTags[] = {
-    {"Title", "TI"},
-    {"TITrans", "TT"},
-    {"Author", "AU", Split::Items},
-    {"AuthorTrans", "TA", Split::Items},
-    {"Editor", "A2", Split::Items},
-    {"Translator", "A4", Split::Items},
-    {"AuthorAddress", "AD", Split::Items},
-    {"Magazine", "T2"},
-    {"MagazineAB", "J2"},
-    {"PubDate", "DA"},
-    {"Vol", "VL"},
-    {"Issue", "IS"},
-    {"Version", "ET"},
-    {"PubPlace", "CY"},
-    {"Publisher", "PB"},
-    {"ISSN", "SN", Split::Items},
-    {"Language", "LA", Split::Items},
-    {"Keyword", "KW", Split::Items},
-    {"Abstract", "AB", Split::Paragraphs},
-    {"DOI", "DO"},
-    {"AccessNum", "AN"},
-    {"DBName", "DB"},
-    {"DBProvider", "DP"},
-    {"WorksType", "M3"},
-    {"AccessTime", "Y2"},
-    {"Label", "LB"},
-    {"Custom1", "U1"},
-    {"Custom2", "U2"},
-    {"Custom3", "U3"},
-    {"Custom4", "U4"},
-    {"Custom5", "U5"},
-};
 
 constexpr std::pair<std::string_view, std::string_view> kTypes[] = {
     {kJournalArticleType, "JOUR"},   {kBookType, "BOOK"},    {kBookChapterType, "CHAP"},
@@ -99,49 +55,95 @@ void Line(std::string& out, std::string_view tag, std::string_view value)
     out += "\r\n";
 }
 
-void WriteField(std::string& out, const TagOut& tag, std::string_view value)
+// A column's value as its rule joins it: a list one tag per item, lines
+// one tag per line, any other value on one line.
+void WriteField(std::string& out, const TagRule& rule, std::string_view value)
 {
-    switch (tag.split) {
-    case Split::None:
-        Line(out, tag.tag, OneRisLine(value));
-        break;
-    case Split::Items:
+    switch (rule.join) {
+    case Join::List:
         for (const std::string& item : SplitAuthors(value))
-            Line(out, tag.tag, item);
+            Line(out, rule.tag, item);
         break;
-    case Split::Paragraphs:
+    case Join::Lines:
         for (const std::string& paragraph : Paragraphs(value))
-            Line(out, tag.tag, paragraph);
+            Line(out, rule.tag, paragraph);
+        break;
+    default:
+        Line(out, rule.tag, OneRisLine(value));
         break;
     }
+}
+
+// The first tag of a rule of that target (and attachment kind), empty for
+// none.
+std::string_view TagOf(const RisTags& tags, Target target, std::int32_t kind = 0)
+{
+    std::string_view found;
+    tags.ForEach([&](const TagRule& rule) {
+        if (found.empty() && rule.target == target && (target != Target::Attachment || rule.kind == kind))
+            found = rule.tag;
+    });
+    return found;
 }
 
 // "12-15" as SP 12 and EP 15; any other shape whole in SP, which the RIS
 // filter reads back as it stands.
-void WritePages(std::string& out, std::string_view pages)
+void WritePages(std::string& out, const RisTags& tags, std::string_view startTag, std::string_view pages)
 {
     const std::size_t dash = pages.find('-');
     if (dash != std::string_view::npos && dash > 0 && dash + 1 < pages.size() &&
         pages.find('-', dash + 1) == std::string_view::npos) {
-        Line(out, "SP", pages.substr(0, dash));
-        Line(out, "EP", pages.substr(dash + 1));
+        Line(out, startTag, pages.substr(0, dash));
+        Line(out, TagOf(tags, Target::EndPage), pages.substr(dash + 1));
     } else {
-        Line(out, "SP", OneRisLine(pages));
+        Line(out, startTag, OneRisLine(pages));
     }
 }
 
-std::string_view AttachmentTag(std::int32_t kind)
+// Whether the RIS filter keeps "TAG: value" of this record in the remark:
+// a tag of no rule, a known tag of no column, or an alternate of a column
+// the record fills. ER would end the record.
+bool KeptInRemark(const RisTags& tags, const ImportRecord& record, std::string_view tag)
 {
-    switch (kind) {
-    case kAdjunctFullText:
-        return "L1";
-    case kAdjunctRelatedFile:
-        return "L3";
-    case kAdjunctPicture:
-        return "L4";
-    default:
-        return "UR";
+    if (tag == "ER")
+        return false;
+    const TagRule* rule = tags.Find(tag);
+    return !rule || rule->target == Target::Remark ||
+           (rule->target == Target::Alternate && !record.Get(rule->column).empty());
+}
+
+// The remark line by line: a "TAG: value" the RIS filter kept there goes
+// back to its tag, where it came from; any other line (the user's words, a
+// link the filter did not take, a second title) whole under the remark's
+// own tag, which the filter reads back as it stands.
+void WriteRemark(std::string& out, const RisTags& tags, const ImportRecord& record, std::string_view remarkTag,
+                 std::string_view remark)
+{
+    for (const std::string& line : Paragraphs(remark)) {
+        const std::string_view text = line;
+        const std::string_view value = text.size() > 4 ? text.substr(4) : std::string_view();
+        if (text.size() > 4 && IsUpper(text[0]) && IsTagChar(text[1]) && text.substr(2, 2) == ": " &&
+            Trim(value) == value && KeptInRemark(tags, record, text.substr(0, 2)))
+            Line(out, text.substr(0, 2), value);
+        else
+            Line(out, remarkTag, line);
     }
+}
+
+// A column of the reference: not the record's bookkeeping (its id, type,
+// times, read state) nor the formatted twin of a column, whose text goes
+// out plain.
+bool IsReferenceColumn(std::string_view column)
+{
+    const auto field = FindField(column);
+    if (!field || field->id <= kFieldType || field->id == kFieldNote || field->id >= kFieldFirstAttachments)
+        return false;
+    std::size_t count = 0;
+    const LiteratureField* stored = StoredColumns(&count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (FormattedCompanion(stored[i].id) == field->id)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -154,18 +156,55 @@ std::string_view RisTypeOf(std::string_view literatureType)
     return "GEN";
 }
 
-std::string WriteRisRecord(const ImportRecord& record)
+std::string WriteRisRecord(const ImportRecord& record, std::vector<std::string_view>* leftOut)
 {
+    const RisTags tags = RisTags::Of(record.type);
     std::string out;
     Line(out, "TY", RisTypeOf(record.type));
-    for (const TagOut& tag : kTags)
-        WriteField(out, tag, record.Get(tag.column));
-    Line(out, "PY", record.Get("PubYear"));
-    WritePages(out, record.Get("PageNum"));
-    for (const std::string& paragraph : Paragraphs(record.note.content))
-        Line(out, "N1", paragraph);
-    for (const ImportAttachment& attachment : record.attachments)
-        Line(out, AttachmentTag(attachment.Kind()), OneRisLine(attachment.link));
+    std::vector<std::string_view> written;
+    bool noteWritten = false;
+    bool attachmentsWritten = false;
+    tags.ForEach([&](const TagRule& rule) {
+        switch (rule.target) {
+        case Target::Field:
+        case Target::Year:
+        case Target::StartPage:
+        case Target::Doi: {
+            if (std::ranges::find(written, rule.column) != written.end())
+                return;
+            written.push_back(rule.column);
+            const std::string_view value = record.Get(rule.column);
+            if (rule.target == Target::StartPage)
+                WritePages(out, tags, rule.tag, value);
+            else if (rule.tag == kRisRemarkTag)
+                WriteRemark(out, tags, record, rule.tag, value);
+            else
+                WriteField(out, rule, value);
+            break;
+        }
+        case Target::Note:
+            if (!std::exchange(noteWritten, true))
+                WriteField(out, rule, record.note.content);
+            break;
+        case Target::Attachment:
+            // In the record's order, each under the first tag of its kind.
+            if (!std::exchange(attachmentsWritten, true))
+                for (const ImportAttachment& attachment : record.attachments) {
+                    std::string_view tag = TagOf(tags, Target::Attachment, attachment.Kind());
+                    if (tag.empty())
+                        tag = TagOf(tags, Target::Attachment, kAdjunctLink);
+                    Line(out, tag, OneRisLine(attachment.link));
+                }
+            break;
+        default:
+            break;
+        }
+    });
+    if (leftOut)
+        for (const ImportField& field : record.fields)
+            if (!field.value.empty() && std::ranges::find(written, field.column) == written.end() &&
+                IsReferenceColumn(field.column))
+                leftOut->push_back(field.column);
     out += "ER  - \r\n\r\n";
     return out;
 }

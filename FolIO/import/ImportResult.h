@@ -62,6 +62,9 @@ struct ImportResult {
     std::vector<std::vector<std::string>> folders;
     // Records the filter found but could not take, each with a warning.
     std::size_t skipped = 0;
+    // The source ended inside a character, whose bytes the decoding dropped
+    // (with its warning): its last line is cut, whatever the format says.
+    bool cutInCharacter = false;
 
     bool Failed() const { return error.has_value(); }
 

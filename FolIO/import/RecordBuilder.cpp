@@ -44,6 +44,17 @@ std::string_view CleanDoi(std::string_view value)
     return Trim(value.substr(start));
 }
 
+// "/home/u/x.pdf", "C:\Papers\x.pdf", "C:/Papers/x.pdf" and the network
+// path "\\server\x.pdf": a path that starts at a root, not at a folder of
+// whoever reads it.
+bool IsWholePath(std::string_view link)
+{
+    if (link.starts_with('/') || link.starts_with("\\\\"))
+        return true;
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    return link.size() >= 3 && letter(link[0]) && link[1] == ':' && (link[2] == '\\' || link[2] == '/');
+}
+
 // The first run of exactly four digits: "2001/09/01/", "2015/october",
 // "2013 Oct", "October 2015"; empty when there is none.
 std::string_view FirstYear(std::string_view value)
@@ -82,6 +93,7 @@ void RecordBuilder::Begin(std::size_t line)
     record_.fields.reserve(24);
     record_.line = line;
     fallbacks_.clear();
+    alternates_.clear();
     groups_.clear();
     typeCodes_.clear();
     startPage_.clear();
@@ -158,6 +170,9 @@ void RecordBuilder::Commit(const TagRule& rule, std::string_view tag, std::strin
             joiner.Add(it->value, value, rule.join);
         break;
     }
+    case Target::Alternate:
+        alternates_.push_back({&rule, std::string(tag), std::string(value)});
+        break;
     case Target::Group:
         groups_.push_back({rule.column, std::string(value)});
         break;
@@ -212,6 +227,9 @@ void RecordBuilder::Commit(const TagRule& rule, std::string_view tag, std::strin
         break;
     case Target::Type:
         typeCodes_.emplace_back(value);
+        break;
+    case Target::Remark:
+        ToRemark(tag, value);
         break;
     case Target::Skip:
         break;
@@ -302,6 +320,8 @@ void RecordBuilder::Attach(std::string_view tag, std::int32_t kind, std::string_
             ToRemark(tag, link);
             return;
         }
+        if (kind != kAdjunctLink && RefuseFileLink(tag, kind, link))
+            return;
         ImportAttachment attachment;
         attachment.tag = kind;
         attachment.link.assign(link);
@@ -312,9 +332,41 @@ void RecordBuilder::Attach(std::string_view tag, std::int32_t kind, std::string_
     });
 }
 
+bool RecordBuilder::RefuseFileLink(std::string_view tag, std::int32_t kind, std::string_view link)
+{
+    // A full text, related file or picture is the file a link names, which
+    // the user opens, a download fetches or the library keeps a copy of: a
+    // web address or a whole path on a machine names one. A "file:" address
+    // would be fetched from this machine's disk, a relative path ("../x",
+    // another program's "internal-pdf://...") resolved against a folder it
+    // was never meant for.
+    if (IsWebAddress(link) || IsWholePath(link))
+        return false;
+    const char* what = kind == kAdjunctPicture ? "图片" : kind == kAdjunctRelatedFile ? "相关文件" : "全文";
+    result_.Tell(pendingLine_, ImportLoss::Corrected,
+                 "“" + std::string(link) + "”不是网址或完整的文件路径，没有作为" + what + "导入，已保存在“备注”中");
+    ToRemark(tag, link);
+    return true;
+}
+
+bool IsCutTag(std::string_view line, std::size_t letters, std::size_t longest)
+{
+    if (line.empty() || line.size() > longest || !IsUpper(line[0]))
+        return false;
+    std::size_t end = 1;
+    while (end < line.size() && end < letters && IsTagChar(line[end]))
+        ++end;
+    return line.find_first_not_of(' ', end) == std::string_view::npos;
+}
+
+std::string CutTagMessage(std::string_view line)
+{
+    return "文件在字段名“" + std::string(Trim(line)) + "”的中间结束（文件不完整），这个字段没有导入";
+}
+
 bool CutRecord::Keep(ImportResult& result, const ImportRecord* record, std::size_t line, std::string_view cut)
 {
-    if (record && (cut == kCutInsideLine || !record->Get("Title").empty())) {
+    if (record && !record->Get("Title").empty()) {
         result.Tell(line, ImportLoss::Corrected, std::string(cut) + "，这条记录可能不完整，已按读到的内容导入");
         return true;
     }
@@ -339,6 +391,12 @@ bool RecordBuilder::Finish(ImportRecord* record)
     for (ImportField& fallback : fallbacks_)
         if (!fallback.value.empty() && !record_.Find(fallback.column))
             record_.fields.push_back(std::move(fallback));
+    for (const AlternateValue& alternate : alternates_) {
+        if (record_.Find(alternate.rule->column))
+            ToRemark(alternate.tag, alternate.value);
+        else
+            Place(alternate.rule->column, alternate.rule->join, alternate.tag, alternate.value);
+    }
     // After the persons, whichever of their tags came first.
     for (const ImportField& group : groups_) {
         std::string name = group.value;

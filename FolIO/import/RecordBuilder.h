@@ -21,6 +21,7 @@ namespace FolIO {
 enum class Target : std::uint8_t {
     Field,      // the rule's column
     Fallback,   // the rule's column when no Field rule filled it
+    Alternate,  // the same, and kept in the remark when one did
     Group,      // a body as author: the rule's name list, after the persons
                 // and with a comma after it ("GBD 2016 Stroke Collaborators,")
     Note,       // the record's note
@@ -32,6 +33,8 @@ enum class Target : std::uint8_t {
     Issn,       // `ISSN` without "(Print)", "(Linking)" and the like
     Attachment, // attachments of the rule's kind, one per ";"-separated item
     Type,       // kept for the reader, which decides the literature type
+    Remark,     // kept in the remark as "TAG: value", without the warning a
+                // tag of no rule gets: the tag is known, it has no column
     Skip,       // bookkeeping of the source database, not part of a reference
 };
 
@@ -52,17 +55,25 @@ struct TagRule {
 const TagRule* FindRule(const TagRule* begin, const TagRule* end, std::string_view tag);
 
 // Why the source's last record is taken for cut: the source ended before
-// the record's end mark, or (a format without one) inside a line.
+// the record's end mark, or (a format without one) inside its last field:
+// inside the field's tag, right after it, or inside a character. A last
+// line without its line end alone is no sign: some programs write none.
 inline constexpr std::string_view kCutBeforeEndMark = "文件在一条记录的中间结束（最后一条记录没有结束标记“ER”）";
-inline constexpr std::string_view kCutInsideLine = "文件在一条记录的中间结束（最后一行没有换行，文件不完整）";
+inline constexpr std::string_view kCutInsideField = "文件在一条记录的中间结束（最后一个字段不完整）";
+
+// Whether a source's last line, ended without a line end, is a tag line
+// cut off before its dash ("J" of "JO  - "): one capital, further tag
+// letters up to `letters` in all, blanks, at most `longest` characters.
+// Its letters are no text of the field before them.
+bool IsCutTag(std::string_view line, std::size_t letters, std::size_t longest);
+// The warning, lost, that drops such a line.
+std::string CutTagMessage(std::string_view line);
 
 // The record the end of the source cut off. The result says that the file
-// ends in the middle of a record, told with the import's result. Past an
-// end mark that never came, the record is kept only when it has its title:
-// the text up to a cut without one is no reference. A last line without
-// its line end is a weaker sign (some programs write none), so such a
-// record is kept whatever it holds. A source whose only record was cut
-// and dropped fails with that cut, not with "no records found".
+// ends in the middle of a record, told with the import's result. The record
+// is kept only when it has its title: the text up to a cut without one is
+// no reference. A source whose only record was cut and dropped fails with
+// that cut, not with "no records found".
 class CutRecord {
 public:
     // `record` null: the cut came before the record held anything. True
@@ -104,6 +115,9 @@ private:
     void ToRemark(std::string_view tag, std::string_view value);
     void Year(std::string_view tag, std::string_view value);
     void Attach(std::string_view tag, std::int32_t kind, std::string_view value);
+    // Keeps a file link that names no file as text in the remark; true when
+    // it did.
+    bool RefuseFileLink(std::string_view tag, std::int32_t kind, std::string_view link);
     // The joiner of a record field's text (or of a fallback's) for a join.
     PartJoiner& JoinerOf(std::string_view column, bool fallback, Join join);
 
@@ -118,6 +132,13 @@ private:
     ImportRecord record_;
     bool inRecord_ = false;
     std::vector<ImportField> fallbacks_;
+    // The Alternate values with their tags, in order.
+    struct AlternateValue {
+        const TagRule* rule;
+        std::string tag;
+        std::string value;
+    };
+    std::vector<AlternateValue> alternates_;
     // The Group values, in order.
     std::vector<ImportField> groups_;
     std::vector<std::string> typeCodes_;

@@ -2,86 +2,15 @@
 
 #include "FolIO/import/AsciiClasses.h"
 #include "FolIO/import/RecordBuilder.h"
+#include "FolIO/import/RisTags.h"
 #include "FolIO/import/TextInput.h"
 #include "FolIO/import/TypeMap.h"
 
-#include <iterator>
 #include <utility>
 
 namespace FolIO {
 
 namespace {
-
-using enum Target;
-
-// The RIS tags and where they go, with the tags that Web of Science writes
-// into its RIS exports. Tags of no rule (reference ids, captions, research
-// notes of other programs, ...) are kept in the remark.
-constexpr TagRule kRules[] = {
-    {"TY", Type},
-    {"TI", Field, "Title"},
-    {"T1", Field, "Title"},
-    {"CT", Field, "Title"},
-    {"TT", Field, "TITrans"},
-    {"T2", Field, "Magazine"},
-    {"JF", Field, "Magazine"},
-    {"JO", Field, "Magazine"},
-    {"BT", Field, "Magazine"},
-    {"JA", Field, "MagazineAB"},
-    {"JI", Field, "MagazineAB"},
-    {"J9", Field, "MagazineAB"},
-    {"J1", Field, "MagazineAB"},
-    {"J2", Field, "MagazineAB"},
-    {"AU", Field, "Author", Join::List, Join::List},
-    {"A1", Field, "Author", Join::List, Join::List},
-    {"A2", Field, "Editor", Join::List, Join::List},
-    {"A3", Field, "Editor", Join::List, Join::List},
-    {"ED", Field, "Editor", Join::List, Join::List},
-    {"A4", Field, "Translator", Join::List, Join::List},
-    {"TA", Field, "AuthorTrans", Join::List, Join::List},
-    {"AD", Field, "AuthorAddress", Join::List},
-    {"PY", Year},
-    {"Y1", Year},
-    {"DA", Field, "PubDate"},
-    {"Y2", Field, "AccessTime"},
-    {"SP", StartPage},
-    {"EP", EndPage},
-    {"C7", ArticleNumber},
-    {"VL", Field, "Vol"},
-    {"VO", Field, "Vol"},
-    {"IS", Field, "Issue"},
-    {"CP", Field, "Issue"},
-    {"CY", Field, "PubPlace"},
-    {"PP", Field, "PubPlace"},
-    {"PB", Field, "Publisher"},
-    {"PU", Field, "Publisher"},
-    {"PI", Field, "PubPlace"},
-    {"FU", Field, "Fund", Join::List},
-    {"SN", Field, "ISSN", Join::List},
-    {"ET", Field, "Version"},
-    {"LA", Field, "Language", Join::List},
-    {"KW", Field, "Keyword", Join::List, Join::List},
-    {"AB", Field, "Abstract", Join::Lines},
-    {"N2", Field, "Abstract", Join::Lines},
-    {"N1", Note, {}, Join::Lines, Join::Lines},
-    {"DO", Doi},
-    {"UR", Attachment, {}, Join::List, Join::List, kAdjunctLink},
-    {"L2", Attachment, {}, Join::List, Join::List, kAdjunctLink},
-    {"L1", Attachment, {}, Join::List, Join::List, kAdjunctFullText},
-    {"L3", Attachment, {}, Join::List, Join::List, kAdjunctRelatedFile},
-    {"L4", Attachment, {}, Join::List, Join::List, kAdjunctPicture},
-    {"AN", Field, "AccessNum"},
-    {"CN", Field, "AccessNum"},
-    {"DB", Field, "DBName"},
-    {"DP", Field, "DBProvider"},
-    {"M3", Field, "WorksType"},
-    {"LB", Field, "Label"},
-    {"U1", Field, "Custom1"},
-    {"U2", Field, "Custom2"},
-    {"U3", Field, "Custom3"},
-    {"U4", Field, "Custom4"},
-    {"U5", Field, "Custom5"},
-};
 
 // Kinds of work that have no literature type of their own: the record is a
 // general one, and its publication type keeps the kind, where the citation
@@ -126,7 +55,9 @@ public:
             const std::size_t number = lines.Number();
             std::string_view tag, value;
             if (!ParseTagLine(line, &tag, &value)) {
-                if (builder_.InRecord())
+                if (builder_.InRecord() && lines.Unended() && IsCutTag(line, 2, 5))
+                    result_.Warn(number, ImportLoss::Lost, CutTagMessage(line));
+                else if (builder_.InRecord())
                     builder_.Continue(line);
                 continue;
             }
@@ -136,6 +67,9 @@ public:
                     EndRecord();
                 }
                 builder_.Begin(number);
+                // A record begins with its type, which gives some tags
+                // their meaning (a patent's SN is its number).
+                tags_ = RisTags::Of(LiteratureTypeOfRis(value));
                 lastBegin_ = number;
                 strayReported_ = false;
             } else if (tag == "ER") {
@@ -146,7 +80,7 @@ public:
                 Stray(number, tag);
                 continue;
             }
-            builder_.Tag(FindRule(std::begin(kRules), std::end(kRules), tag), tag, value, number);
+            builder_.Tag(tags_.Find(tag), tag, value, number);
         }
     }
 
@@ -206,6 +140,7 @@ private:
 
     ImportResult& result_;
     RecordBuilder builder_;
+    RisTags tags_ = RisTags::Of({});
     CutRecord cut_;
     std::size_t lastBegin_ = 0;
     std::size_t firstStray_ = 0;

@@ -162,13 +162,13 @@ public:
     void End(std::size_t lastLine) override
     {
         // A MEDLINE record ends at the end of the source, unless that ends
-        // inside a line; a Web of Science one that has no "ER" there was
-        // cut.
+        // inside its last field; a Web of Science one that has no "ER"
+        // there was cut.
         if (builder_.InRecord()) {
             if (format_ == TaggedTextReader::Format::WebOfScience)
                 EndRecord(lastLine, kCutBeforeEndMark);
             else
-                EndRecord(lastUnended_ ? lastLine : 0, kCutInsideLine);
+                EndRecord(cutField_ || result_.cutInCharacter ? lastLine : 0, kCutInsideField);
         }
         if (cut_.FailIfOnlyRecord(result_))
             return;
@@ -187,7 +187,9 @@ private:
             const std::size_t number = lines.Number();
             std::string_view tag, value;
             if (!ParseWebOfScienceLine(line, &tag, &value)) {
-                if (builder_.InRecord())
+                if (builder_.InRecord() && lines.Unended() && IsCutTag(line, 2, 1))
+                    result_.Warn(number, ImportLoss::Lost, CutTagMessage(line));
+                else if (builder_.InRecord())
                     builder_.Continue(line);
                 continue;
             }
@@ -216,7 +218,11 @@ private:
         std::string_view line;
         while (lines.Next(&line)) {
             const std::size_t number = lines.Number();
-            lastUnended_ = lines.Unended();
+            // The source ended inside its last field: inside the field's
+            // tag, or right after it, before any of its value. Without a
+            // line end the source may have been cut anywhere, but a value
+            // that runs to the end cannot be told from a whole one.
+            cutField_ = false;
             if (Trim(line).empty()) {
                 if (builder_.InRecord())
                     EndRecord();
@@ -224,10 +230,16 @@ private:
             }
             std::string_view tag, value;
             if (!ParseMedlineLine(line, &tag, &value)) {
-                if (builder_.InRecord() && IsBlank(line[0]))
+                if (!builder_.InRecord())
+                    continue;
+                if (lines.Unended() && IsCutTag(line, 4, 4)) {
+                    result_.Warn(number, ImportLoss::Lost, CutTagMessage(line));
+                    cutField_ = true;
+                } else if (IsBlank(line[0])) {
                     builder_.Continue(line);
-                else if (builder_.InRecord())
+                } else {
                     result_.Warn(number, ImportLoss::Lost, "这一行不是MEDLINE字段（应为“标签- 内容”），已忽略");
+                }
                 continue;
             }
             // A record that follows the one before without a blank line.
@@ -238,6 +250,7 @@ private:
             if (!builder_.InRecord())
                 Begin(number);
             hasFields_ = true;
+            cutField_ = lines.Unended() && value.empty();
             builder_.Tag(FindRule(std::begin(kMedlineRules), std::end(kMedlineRules), tag), tag, value, number);
         }
     }
@@ -290,8 +303,8 @@ private:
     std::size_t firstStray_ = 0;
     bool strayReported_ = false;
     bool hasFields_ = false;
-    // The last line read ended at the source's end without a line end.
-    bool lastUnended_ = false;
+    // The source ended inside the last line read, which was no whole field.
+    bool cutField_ = false;
 };
 
 } // namespace

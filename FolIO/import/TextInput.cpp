@@ -467,8 +467,10 @@ bool FeedTextSource(const std::filesystem::path& path, ImportResult& result,
     default:
         break;
     }
-    if (look.cutCharacter)
+    if (look.cutCharacter) {
         result.Warn(0, ImportLoss::Lost, kCutCharacter);
+        result.cutInCharacter = true;
+    }
     LineChunks chunks(path, block, lineEnd);
     std::string_view chunk;
     for (bool first = true; chunks.Next(&chunk); first = false) {
@@ -534,6 +536,7 @@ std::optional<std::string> DecodeSource(std::string_view bytes, ImportResult& re
             bytes.remove_suffix(cut);
             utf8 = true;
             result.Warn(0, ImportLoss::Lost, kCutCharacter);
+            result.cutInCharacter = true;
         }
     if (utf16 || utf8 || HasByteOrderMark(bytes)) {
         text = Platform::DecodeTextFile(bytes);

@@ -11,6 +11,7 @@ target_sources(FolIO PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PartJoiner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RecordBuilder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TypeMap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RisTags.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RisReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaggedTextReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PeriodicalTextReader.cpp

@@ -35,6 +35,12 @@ constexpr std::string_view kPreviewForUpdate = "__Preview_For_Update__";
 constexpr std::string_view kPdfUpdateId = "__PDF_UPDATE_ID__";
 // The index of the candidate the user chose in PreviewRecords.
 constexpr std::string_view kPreviewSelected = "__Preview_Selected__";
+// VT_I4 1, put by a plug-in whose record update has itself told the user
+// how it ended (its failure, that nothing needed updating) or was ended by
+// the user (a form cancelled, a wait stopped): the host adds no word of
+// its own. A host's "nothing found" is for a search that ran and found
+// nothing unsaid.
+constexpr std::string_view kUpdateSaid = "__Update_Said__";
 // The plug-in's own database id, written by the periodical plug-in.
 constexpr std::string_view kPluginDatabaseId = "__DBID__";
 // The auto-update task (a row of AutoUpdate) being edited or run: its id

@@ -2,6 +2,7 @@
 // call-backs, parameters, transactions, the worker connection, interrupts
 // and files that are not databases.
 
+#include "FolIO/DatabaseFileCheck.h"
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/SqlDatabase.h"
 #include "FolIO/tests/SqlFixtures.h"
@@ -526,6 +527,46 @@ TEST(SqlDatabaseFileTest, TheFileNameIsTheFullPath)
     EXPECT_EQ(name, path.string()) << "the file name is the full path";
     EXPECT_EQ(relative->Open(path.string(), ""), E_UNEXPECTED);
     EXPECT_EQ(MakeComObject<SqlDatabase>()->Open(path.string(), "secret"), E_INVALIDARG);
+}
+
+// A database named through a symbolic link is the file the link leads to:
+// it opens, its "-wal" and "-shm" lie beside that file (SQLite names them
+// after it), and the look before opening reads the committed rows that are
+// only in that "-wal" and leaves nothing beside either name.
+TEST(SqlDatabaseFileTest, ANameThroughASymbolicLinkIsTheFileItLeadsTo)
+{
+    Folivex::Test::TempProgramFolder folder;
+    const auto target = folder.Path() / "real" / "Reference.fvd";
+    std::filesystem::create_directories(target.parent_path());
+    MakeDatabaseFromSql(target, "CREATE TABLE Literature(X); CREATE TABLE Folder(X); CREATE TABLE FolderNexus(X);"
+                                "CREATE TABLE Sysinfo(SID PRIMARY KEY, Content1);"
+                                "INSERT INTO Sysinfo VALUES('Version','4.0');");
+    const auto link = folder.Path() / "link.fvd";
+    std::filesystem::create_symlink(target, link);
+
+    CComPtr<ISqlDatabase> writer = MakeComObject<SqlDatabase>();
+    ASSERT_EQ(writer->Open(link.string(), ""), S_OK);
+    ASSERT_EQ(writer->UseWriteAheadLog(), S_OK);
+    ASSERT_EQ(writer->Execute("PRAGMA wal_autocheckpoint=0"), S_OK);
+    ASSERT_EQ(writer->Execute("UPDATE Sysinfo SET Content1='5.0' WHERE SID='Version'"), S_OK);
+    EXPECT_TRUE(std::filesystem::exists(target.string() + "-wal"));
+    EXPECT_FALSE(std::filesystem::exists(link.string() + "-wal"));
+
+    // The files as a program that was killed leaves them: the new version
+    // is only in the "-wal".
+    const auto copy = folder.Path() / "copy.fvd";
+    std::filesystem::copy_file(target, copy);
+    std::filesystem::copy_file(target.string() + "-wal", copy.string() + "-wal");
+    writer->Close();
+    std::filesystem::rename(copy, target);
+    std::filesystem::rename(copy.string() + "-wal", target.string() + "-wal");
+    std::filesystem::remove(target.string() + "-shm");
+
+    const DatabaseFileState state = CDatabaseFileCheck::Examine(link.string());
+    EXPECT_EQ(state.kind, DatabaseFileState::kUsable) << state.reason;
+    EXPECT_EQ(state.version, "5.0");
+    for (const auto& name : {target, link})
+        EXPECT_FALSE(std::filesystem::exists(name.string() + "-shm")) << name;
 }
 
 TEST(SqlDatabaseFileTest, ReadOnlyOpenLeavesTheFileAlone)

@@ -46,7 +46,9 @@ struct Journal {
   }
 };
 
-enum class Behaviour { Quick, Hold, HoldUntilStopped, Throw };
+// FinishThenHold tells its end (QueryFinished) and then holds, as a run
+// does whose finish is out while it still closes its database.
+enum class Behaviour { Quick, Hold, HoldUntilStopped, Throw, FinishThenHold };
 
 class CJournalTask final : public CComObjectRoot<ITask> {
  public:
@@ -58,7 +60,12 @@ class CJournalTask final : public CComObjectRoot<ITask> {
     journal_.started.push_back(name_);
     journal_.mostAtOnce = std::max(journal_.mostAtOnce, ++journal_.running);
     journal_.changed.notify_all();
-    if (behaviour_ == Behaviour::Hold)
+    finished_ = false;
+    if (behaviour_ == Behaviour::FinishThenHold) {
+      finished_ = true;
+      journal_.changed.notify_all();
+    }
+    if (behaviour_ == Behaviour::Hold || behaviour_ == Behaviour::FinishThenHold)
       journal_.changed.wait(guard, [&] { return journal_.released; });
     if (behaviour_ == Behaviour::HoldUntilStopped) journal_.changed.wait(guard, [&] { return stop_; });
     --journal_.running;
@@ -75,9 +82,11 @@ class CJournalTask final : public CComObjectRoot<ITask> {
     return S_OK;
   }
   HRESULT QueryFinished(VARIANT_BOOL* finished) override {
-    *finished = VARIANT_FALSE;
+    std::lock_guard guard(journal_.lock);
+    *finished = finished_ ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
   }
+  bool Finished() const { return finished_; }
   HRESULT MarkWaiting() override {
     std::lock_guard guard(journal_.lock);
     journal_.waiting.push_back(name_);
@@ -89,6 +98,7 @@ class CJournalTask final : public CComObjectRoot<ITask> {
   std::string name_;
   Behaviour behaviour_;
   bool stop_ = false;
+  bool finished_ = false;
 };
 
 // Hands out its tasks in order, each once.
@@ -197,6 +207,23 @@ TEST(TaskQueueTest, RunsInOrderMarksWaitingTasksAndSkipsATaskQueuedTwice) {
   EXPECT_EQ(journal.started, (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(journal.waiting, (std::vector<std::string>{"b", "c"}));
   EXPECT_EQ(StateOf(queue.Get()), 0);
+}
+
+// A client that starts the next run when it hears a run's finish asks while
+// the task still ends its run: the request runs after it, never dropped.
+TEST(TaskQueueTest, ATaskAskedForAfterItsFinishWasToldRunsAgain) {
+  Journal journal;
+  const auto queue = MakeComObject<CTaskQueue>();
+  ASSERT_EQ(queue->Start(), S_OK);
+  const auto a = MakeComObject<CJournalTask>(journal, "a", Behaviour::FinishThenHold);
+  ITask* const once[] = {a.Get()};
+  ASSERT_EQ(queue->Add(once, 1), S_OK);
+  ASSERT_TRUE(journal.WaitFor([&] { return journal.running == 1 && a->Finished(); }));
+  ASSERT_EQ(queue->Add(once, 1), S_OK);
+  journal.Release();
+  ASSERT_TRUE(journal.WaitFor([&] { return journal.ended.size() == 2; })) << journal.ended.size() << " runs";
+  queue->Stop();
+  EXPECT_EQ(journal.started, (std::vector<std::string>{"a", "a"}));
 }
 
 TEST(TaskQueueTest, SuspendHoldsTheTakingRemoveDropsQueuedTasksResumeGoesOn) {

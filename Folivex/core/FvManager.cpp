@@ -399,6 +399,6 @@ void SetComErrorText(const char* format, ...)
     }
     va_end(args);
     SetLastErrorText("%s", text.c_str());
-    PublishComErrorInfo();
+    SetComErrorInfo(text);
 }
 

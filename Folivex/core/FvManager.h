@@ -117,6 +117,7 @@ void RevokeFvManagerClassObject();
 long GetAutomationObjectCount();
 void ResetAutomationObjectCount();
 
-// Stores a formatted text as the last error text and publishes it to the
-// automation client as the error info of the failing call.
+// Stores a formatted text as the last error text and publishes that same
+// text to the automation client as the error info of the failing call (not
+// the last error text as read back, which another thread may have replaced).
 void SetComErrorText(const char* format, ...) __attribute__((format(printf, 1, 2)));

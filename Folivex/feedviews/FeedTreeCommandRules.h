@@ -10,6 +10,10 @@
 
 namespace FeedTreeCommandRules {
 
+// The name a new group is offered under; at the root, which has no folder,
+// 新建频道 puts the channel into the group of this name.
+inline constexpr const char* kNewGroupName = "新建RSS频道组";
+
 // The parent of a new group: 新建同级频道组 puts it beside the selection,
 // 新建下级频道组 under it; with nothing selected, or beside the root, it
 // goes under the root.

@@ -104,10 +104,13 @@ bool IsTreeCommandEnabled(int command, const FeedSelection& s)
     case kImport:
     case kExport:
         return s.any;
-    // The root has no folder of its own to hold a channel, no sibling and
-    // no name to change.
+    // A new user's tree is the bare root, where both make something: a new
+    // group beside the root goes under it, and a channel made at the root
+    // goes into a group under it (the root has no folder of its own).
     case kNewChannel:
     case kNewSiblingGroup:
+        return s.any;
+    // The root has no name to change and cannot go.
     case kRename:
     case kDelete:
     case kCut:

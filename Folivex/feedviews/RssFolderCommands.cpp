@@ -142,7 +142,7 @@ void CRssFolderCommands::OnNewGroup(bool beside)
     case GroupParent::kRoot:
         break;
     }
-    const wxTreeItemId item = tree_.AppendItem(parent, Wx("新建RSS频道组"), CRssFolderView::kImageGroup);
+    const wxTreeItemId item = tree_.AppendItem(parent, Wx(kNewGroupName), CRssFolderView::kImageGroup);
     tree_.Node(item).Kind = -1;
     tree_.Expand(parent);
     tree_.editedItem_ = item;
@@ -153,7 +153,13 @@ void CRssFolderCommands::OnNewGroup(bool beside)
 
 void CRssFolderCommands::OnEndLabelEdit(wxTreeEvent& event)
 {
-    if (event.IsEditCancelled() || !tree_.editedItem_.IsOk()) {
+    // The toolkit ends an edit that left the offered text as it was (Enter,
+    // a click elsewhere) as a cancelled one, as it ends one on Escape. A new
+    // group is made either way, under the name it was offered with: a group
+    // that is only in the tree takes no channel and is gone at the next
+    // start.
+    const bool namingNewGroup = tree_.newGroup_ && tree_.editedItem_.IsOk();
+    if ((event.IsEditCancelled() && !namingNewGroup) || !tree_.editedItem_.IsOk()) {
         tree_.newGroup_ = false;
         // A channel's label comes back with the counts it has now: a fetch
         // may have ended while the editor was open.
@@ -168,7 +174,9 @@ void CRssFolderCommands::OnEndLabelEdit(wxTreeEvent& event)
     // The notification's own text is not used: the edit box is read.
     const wxTreeItemId item = tree_.editedItem_;
     wxString typed = event.GetLabel();
-    if (wxTextCtrl* editor = tree_.GetEditControl())
+    if (event.IsEditCancelled())
+        typed = Wx(kNewGroupName);
+    else if (wxTextCtrl* editor = tree_.GetEditControl())
         typed = editor->GetValue();
     event.Veto();
 
@@ -241,12 +249,22 @@ void CRssFolderCommands::OnNewChannel()
     CNewChannelDlg dialog(&tree_);
     if (dialog.ShowModal() != wxID_OK)
         return;
+    wxTreeItemId group = tree_.NewChannelGroup();
+    if (!group.IsOk() && tree_.IsRoot(tree_.GetSelection()))
+        group = tree_.ImportGroup(kNewGroupName, tree_.GetSelection());
+    if (!group.IsOk())
+        return;
     OutlineInfo info;
     info.Title = dialog.ChannelTitle();
     info.XmlUrl = dialog.ChannelAddress();
     // The dialog checked the address and the name; a channel already
     // there or refused by the engine is said by ImportChannel itself.
-    (void)tree_.ImportChannel(info, tree_.GetImportTarget(wxTreeItemId()));
+    if (!tree_.ImportChannel(info, group))
+        return;
+    // A channel is made to be read: its items come at once.
+    tree_.Expand(group);
+    if (tree_.m_pDownManager && FAILED(FetchChannel(tree_.GetLastChild(group), true)))
+        CRssFolderView::ReportFailure("CRssFolderView::OnNewChannel", &tree_);
 }
 
 void CRssFolderCommands::OnProperties()
@@ -359,10 +377,7 @@ void CRssFolderCommands::OnFetch(bool fetch)
         });
     };
     if (node.Kind == 1) {
-        node.Fetching = fetch ? 1 : 0;
-        if (!fetch)
-            tree_.SetItemImage(item, CRssFolderView::kImageChannel);
-        hr = fetch ? downloads->AddChannel(node.ChannelObject) : downloads->RemoveChannel(node.ChannelObject);
+        hr = FetchChannel(item, fetch);
     } else if (tree_.IsRoot(item)) {
         wxTreeItemIdValue cookie;
         for (wxTreeItemId child = tree_.GetFirstChild(item, cookie); child.IsOk() && SUCCEEDED(hr);
@@ -381,8 +396,21 @@ void CRssFolderCommands::OnFetch(bool fetch)
         CRssFolderView::ReportFailure("CRssFolderView::OnFetch", &tree_);
 }
 
+HRESULT CRssFolderCommands::FetchChannel(wxTreeItemId item, bool fetch)
+{
+    FeedNode& node = tree_.Node(item);
+    node.Fetching = fetch ? 1 : 0;
+    if (!fetch)
+        tree_.SetItemImage(item, CRssFolderView::kImageChannel);
+    IRssDownManager* downloads = tree_.m_pDownManager;
+    return fetch ? downloads->AddChannel(node.ChannelObject) : downloads->RemoveChannel(node.ChannelObject);
+}
+
 void CRssFolderCommands::OnRefresh()
 {
+    // A group still being named goes with the items it was not yet made
+    // from: ending its edit here makes nothing.
+    tree_.newGroup_ = false;
     tree_.DeleteAllItems();
     tree_.nodes_.clear();
     cutItem_ = wxTreeItemId();

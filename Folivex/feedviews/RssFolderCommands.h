@@ -8,6 +8,8 @@
 
 #include <wx/treebase.h>
 
+#include "Platform/ComBase.h"
+
 #include "Folivex/feedviews/FeedViewRules.h"
 
 class CRssFolderView;
@@ -38,6 +40,9 @@ private:
     void OnDelete();
     void OnPaste();
     void OnFetch(bool fetch);
+    // Fetches the channel of the item, or stops it; the download manager's
+    // answer.
+    HRESULT FetchChannel(wxTreeItemId item, bool fetch);
     void OnRefresh();
     void OnRssExport();
     void OnRssImport();

@@ -1,5 +1,6 @@
 #include "Folivex/feedviews/RssFolderView.h"
 #include "SRC/WxText.h"
+#include "Folivex/feedviews/FeedTreeCommandRules.h"
 #include "Folivex/feedviews/RssEventSink.h"
 
 #include <algorithm>
@@ -265,14 +266,20 @@ void CRssFolderView::GetChildItemTexts(wxTreeItemId item, std::vector<std::strin
         texts.push_back(Text(GetItemText(child)));
 }
 
+wxTreeItemId CRssFolderView::NewChannelGroup() const
+{
+    const wxTreeItemId selected = GetSelection();
+    if (IsRoot(selected))
+        return FindChildGroup(selected, FeedTreeCommandRules::kNewGroupName);
+    const FeedNode* node = FindNode(selected);
+    return node && node->Kind == 1 ? GetItemParent(selected) : selected;
+}
+
 bool CRssFolderView::IsChannelNameUsed(const std::string& name) const
 {
-    wxTreeItemId group = GetSelection();
-    if (!group.IsOk() || group == GetRootItem())
+    const wxTreeItemId group = NewChannelGroup();
+    if (!group.IsOk())
         return false;
-    const auto found = nodes_.find(group.GetID());
-    if (found != nodes_.end() && found->second.Kind == 1)
-        group = GetItemParent(group);
     std::vector<std::string> texts;
     GetChildItemTexts(group, texts);
     for (const std::string& text : texts)
@@ -331,10 +338,11 @@ void CRssFolderView::OnRightClick(wxTreeEvent& event)
         add(kFetch, "收取");
         add(kStopFetch, "停止收取");
         menu.AppendSeparator();
-        if (!IsRoot(item)) {
-            add(kNewChannel, "新建频道");
+        // At the root a new channel goes into a group under it; a group
+        // beside the root would be one under it too.
+        add(kNewChannel, "新建频道");
+        if (!IsRoot(item))
             add(kNewSiblingGroup, "新建同级频道组");
-        }
         add(kNewChildGroup, "新建下级频道组");
         if (!IsRoot(item)) {
             add(kRename, "重命名");
@@ -453,12 +461,8 @@ wxTreeItemId CRssFolderView::ImportGroup(const std::string& title, wxTreeItemId 
     const wxTreeItemId under = parent.IsOk() ? parent : GetRootItem();
     // A group of that name takes the imported one's outlines: importing a
     // file twice, or one that repeats a group, loses nothing.
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId child = GetFirstChild(under, cookie); child.IsOk(); child = GetNextChild(under, cookie)) {
-        const FeedNode* node = FindNode(child);
-        if (node && node->Kind == 0 && NodeName(child) == title)
-            return child;
-    }
+    if (const wxTreeItemId same = FindChildGroup(under, title); same.IsOk())
+        return same;
     CComPtr<IRssFolder> folder;
     const auto parentNode = nodes_.find(under.GetID());
     const HRESULT hr = parentNode != nodes_.end() && parentNode->second.FolderObject
@@ -472,6 +476,17 @@ wxTreeItemId CRssFolderView::ImportGroup(const std::string& title, wxTreeItemId 
     Node(item) = FeedNode{0, folder, nullptr, 0};
     Expand(under);
     return item;
+}
+
+wxTreeItemId CRssFolderView::FindChildGroup(wxTreeItemId parent, const std::string& name) const
+{
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = GetFirstChild(parent, cookie); child.IsOk(); child = GetNextChild(parent, cookie)) {
+        const FeedNode* node = FindNode(child);
+        if (node && node->Kind == 0 && NodeName(child) == name)
+            return child;
+    }
+    return {};
 }
 
 void CRssFolderView::EraseSubtreeNodes(wxTreeItemId item)

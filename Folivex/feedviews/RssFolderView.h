@@ -54,6 +54,10 @@ public:
     bool ImportChannel(const OutlineInfo& info, wxTreeItemId parent);
     wxTreeItemId ImportGroup(const std::string& title, wxTreeItemId parent);
     void GetChildItemTexts(wxTreeItemId item, std::vector<std::string>& texts) const;
+    // The group 新建频道 puts its channel into: the selected group, a
+    // selected channel's group, at the root the group named
+    // FeedTreeCommandRules::kNewGroupName (invalid when there is none yet).
+    wxTreeItemId NewChannelGroup() const;
     // The new-channel dialog's check against the target group's names.
     bool IsChannelNameUsed(const std::string& name) const;
 
@@ -109,6 +113,9 @@ private:
             ForEachItem(child, f);
     }
     void EraseSubtreeNodes(wxTreeItemId item);
+    // The group of that name among the children of `parent`; invalid when
+    // there is none.
+    wxTreeItemId FindChildGroup(wxTreeItemId parent, const std::string& name) const;
 
     void OnLeftDown(wxMouseEvent& event);
     void OnRightClick(wxTreeEvent& event);

@@ -60,6 +60,9 @@ CDialogCentring::CDialogCentring() { Register(); }
 int CDialogCentring::Enter(wxDialog* dialog) {
   // The toolkit's own message box is placed by the toolkit over its parent.
   if (dynamic_cast<wxMessageDialog*>(dialog)) return wxID_NONE;
+  // The generic message box makes its window only after this hook (and
+  // centres it itself): there is nothing to place yet.
+  if (!dialog->GetHandle()) return wxID_NONE;
   // A dialog that placed itself (centred on a window, or where its rules
   // put it) keeps its place; one nobody placed stands at the corner, and one
   // centred on a pane half off its window or at the screen's edge.

@@ -44,6 +44,8 @@ int CMessageBox::DoModal() {
   if (std::optional<int> remembered = GetRememberedAnswer(key_, flags_)) return *remembered;
 
   plan_ = PlanMessageBox(flags_, !details_.empty());
+  for (MsgBoxButton& button : plan_.buttons)
+    if (const auto text = buttonTexts_.find(button.id); text != buttonTexts_.end()) button.text = text->second.c_str();
   long style = wxCAPTION | wxSYSTEM_MENU;
   // A box that must be answered with a button has no close command.
   if (plan_.CanClose()) style |= wxCLOSE_BOX;
@@ -119,6 +121,14 @@ void CMessageBox::BuildTemplate() {
 
 void CMessageBox::OnInitDialog() {
   defaultButton_->SetFocus();
+  if (wxWindow* held = held_.milliseconds > 0 ? FindWindow(held_.id) : nullptr) {
+    held->Disable();
+    // Counted from now: the box shows as soon as this returns.
+    holdEnd_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      if (wxWindow* button = FindWindow(held_.id)) button->Enable();
+    });
+    holdEnd_.StartOnce(held_.milliseconds);
+  }
   // Over the owner's window: an owner that is a pane (the folder tree at
   // the main window's edge) would put the box beside the window. Before the
   // main window shows, the application's top window can be a hidden one at
@@ -161,6 +171,8 @@ void CMessageBox::OnClose(wxCloseEvent& event) {
 }
 
 void CMessageBox::OnCommand(int id) {
+  // A held button's access key answers nothing either.
+  if (wxWindow* button = FindWindow(id); button && !button->IsEnabled()) return;
   if (id == IDCANCEL) {
     OnCancel();
     return;

@@ -13,9 +13,11 @@
 //                        MB_YESNO | MB_ICONQUESTION | MB_DONT_ASK_AGAIN) & IDYES) ...
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include <wx/dialog.h>
+#include <wx/timer.h>
 
 #include "Folivex/ui/MessageBoxLogic.h"
 
@@ -35,6 +37,14 @@ class CMessageBox : public wxDialog {
 
   void SetDetails(const std::string& details) { details_ = details; }
   void SetKey(const std::string& key) { key_ = key; }
+  // The button answering `id` says `text` (its access key after "&")
+  // instead of the set's own word: a question whose yes is a deed ("导入").
+  void SetButtonText(int id, const std::string& text) { buttonTexts_[id] = text; }
+  // The button answering `id` takes no click and no key for the first
+  // `milliseconds` the box is up, greyed meanwhile: a click the user aimed
+  // at what stood there before the box came (the second of a double click)
+  // cannot answer it.
+  void HoldButton(int id, int milliseconds) { held_ = {id, milliseconds}; }
 
   // A remembered answer at once, without a window; otherwise shows the box
   // modally and returns the pressed button's answer (IDCANCEL when the window
@@ -58,6 +68,12 @@ class CMessageBox : public wxDialog {
   std::string details_;
   std::string key_;
   std::uint32_t flags_;
+  std::map<int, std::string> buttonTexts_;
+  struct Hold {
+    int id = 0;
+    int milliseconds = 0;
+  } held_;
+  wxTimer holdEnd_;
   MsgBoxPlan plan_;
   wxCheckBox* checkBox_ = nullptr;
   wxTextCtrl* detailsField_ = nullptr;

@@ -449,6 +449,23 @@ TEST_F(PerioscanDriverTest, ADeadServerADrippingPageAndADrippingExportEachEndWit
     search->Destroy();
 }
 
+// The browser refuses to open ports that other protocols use (9 is
+// "discard") without any error: it shows an empty page in place of the one
+// asked for. The search ends with that refusal at once, not after the page
+// deadline as a site that was too slow, and then works against the site.
+TEST_F(PerioscanDriverTest, APortTheBrowserRefusesEndsTheSearchAtOnceWithTheReason)
+{
+    const CComPtr<PerioscanSearch> search = NewSearch(SearchTask().Get());
+    const std::string blocked = "http://127.0.0.1:9";
+    PointSiteTo(blocked);
+    EXPECT_TRUE(SearchFails(*search));
+    EXPECT_EQ(FailureText(*search), SiteFailureText(blocked, std::string(kSiteLoadFailedText) + "（浏览器禁止连接端口9）"));
+
+    PointSiteTo(pages.Base());
+    EXPECT_TRUE(SearchFirstPage(*search));
+    search->Destroy();
+}
+
 // The site takes the connection and never answers: the page shows the
 // search under way until the page's load deadline ends it with the failure.
 TEST_F(PerioscanDriverTest, ASiteThatNeverAnswersKeepsThePageBusyUntilItsDeadlineFailsIt)

@@ -21,11 +21,21 @@
 
 namespace {
 
+// The file the reader reads, one per fuzzing process; it goes when the
+// process ends (libFuzzer ends a timed run through exit()).
 const std::filesystem::path& InputFile()
 {
-    static const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("folivex-fuzz-chunks-" + std::to_string(getpid()) + ".ris");
-    return path;
+    struct Owned {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("folivex-fuzz-chunks-" + std::to_string(getpid()) + ".ris");
+        ~Owned()
+        {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+    };
+    static const Owned file;
+    return file.path;
 }
 
 std::vector<std::string_view> Lines(std::string_view text, std::size_t linesBefore, std::size_t* last)

@@ -454,6 +454,45 @@ TEST_F(RssStoreTest, AFailingSetterLeavesTheObjectAsItWas)
     EXPECT_EQ(order, 0);
 }
 
+// The client reads the failing call's error info; the library's last error
+// text is shared by every call and thread, so an earlier failure's text
+// stands there while this one fails.
+TEST_F(RssStoreTest, AFailingCallCarriesItsOwnTextNotAnEarlierOne)
+{
+    CComPtr<CRssManager> manager = OpenManager();
+    CComPtr<IRssFolder> folder = AddFolder(manager, "F");
+    CComPtr<IRssChannel> channel = AddChannel(folder, "C", "http://example.com/c.xml");
+    CComPtr<IRssDownManager> down;
+    ASSERT_EQ(manager->get_DownManager(&down), S_OK);
+    const auto failEarlier = [&] {
+        EXPECT_EQ(folder->put_Parent(folder), E_INVALIDARG);
+        EXPECT_EQ(ErrorText(), "不能把文件夹移到它自己或它的子文件夹下");
+    };
+
+    // The channels of a folder cannot be read: the data engine's own reason.
+    failEarlier();
+    Sql(manager, "ALTER TABLE Channel RENAME TO ChannelGone;");
+    EXPECT_TRUE(FAILED(down->AddFolder(folder)));
+    EXPECT_NE(ErrorText().find("Channel"), std::string::npos);
+    Sql(manager, "ALTER TABLE ChannelGone RENAME TO Channel;");
+
+    // A folder row gone as soon as it is written: the row reader's own text.
+    failEarlier();
+    Sql(manager, "CREATE TRIGGER vanish AFTER INSERT ON Folder BEGIN DELETE FROM Folder WHERE ROWID=NEW.ROWID; END;");
+    CComPtr<IRssFolder> gone;
+    EXPECT_EQ(manager->AddFolder("G", &gone), E_FAIL);
+    EXPECT_EQ(ErrorText(), "记录集中没有内容");
+    Sql(manager, "DROP TRIGGER vanish;");
+
+    // A value read that finds no row keeps the one it has and is no failure:
+    // it leaves nothing for a later failure to take as its own.
+    Sql(manager, "DELETE FROM Channel;");
+    double last = 1;
+    EXPECT_EQ(channel->get_LastDownTime(&last), S_OK);
+    EXPECT_EQ(last, 0.0);
+    EXPECT_FALSE(TakeErrorInfo());
+}
+
 TEST_F(RssStoreTest, ItemsNewestFirstWithTheirValuesStateAndCounts)
 {
     CComPtr<CRssManager> manager = OpenManager();

@@ -67,6 +67,11 @@ const NameCase kNames[] = {
     {"group author with a comma inside", "National Institutes of Health, Office of AIDS Research,",
      "National Institutes of Health, Office of AIDS Research",
      "National Institutes of Health, Office of AIDS Research"},
+    // A surname that is also a body's word is still a surname.
+    {"surname Board with an initial", "Board J", "Board J", "BOARD J"},
+    {"surname Center with initials", "Center KJ", "Center KJ", "CENTER K J"},
+    {"a body ending in capitals", "American Heart Association AHA", "American Heart Association AHA",
+     "American Heart Association AHA"},
 };
 
 TEST(AuthorNameTest, FormsOfOneName)
@@ -101,6 +106,9 @@ const NameCase kSuffixes[] = {
     {"an organisation keeps its number", "Working Group II", "Working Group II", "Working Group II"},
     {"initials after a compound surname", "van der Berg IV", "van der Berg IV", "VAN DER BERG I V"},
     {"capital initials like a suffix", "van der Berg JR", "van der Berg JR", "VAN DER BERG J R"},
+    {"RIS: number after initials", "Smith J 2nd", "Smith J 2nd", "SMITH J 2nd"},
+    {"surname that is a body's word", "Board J 3rd", "Board J 3rd", "BOARD J 3rd"},
+    {"Scopus: body's word as surname", "Center Jr., K.J.", "Center KJ Jr", "CENTER K J Jr"},
 };
 
 TEST(AuthorNameTest, SuffixesStayAfterTheInitials)
@@ -147,7 +155,9 @@ TEST(AuthorListTest, CutAfterTheRulesNumberWithEtAlOfTheLanguage)
     AuthorRule vancouverGroups = vancouver;
     vancouverGroups.groupSeparator = "; ";
     std::vector<std::string> sevenAndGroup = Names(7);
-    sevenAndGroup.insert(sevenAndGroup.begin(), "GBD 2016 Stroke Collaborators,");
+    sevenAndGroup.push_back("GBD 2016 Stroke Collaborators,");
+    std::vector<std::string> groupAndSeven = Names(7);
+    groupAndSeven.insert(groupAndSeven.begin(), "GBD 2016 Stroke Collaborators,");
 
     struct Case {
         const char* label;
@@ -163,18 +173,29 @@ TEST(AuthorListTest, CutAfterTheRulesNumberWithEtAlOfTheLanguage)
         {"four cut to three", Names(4), gbt, false, "SMITH J, LEE K, WONG A, et al."},
         {"Chinese reference ends with 等", {"张三", "李四", "王五", "赵六"}, gbt, true, "张三, 李四, 王五, 等"},
         {"no names", {}, gbt, false, ""},
-        // Bodies follow the persons, and "et al." cuts the persons only.
-        {"group after the persons", {"GBD 2016 Stroke Collaborators,", "Johnson, Catherine Owens", "Nguyen, Minh"},
-         vancouverGroups, false, "Johnson CO, Nguyen M; GBD 2016 Stroke Collaborators"},
+        // Names keep the record's order, bodies too; "et al." cuts the
+        // persons only.
+        {"group before the persons", {"GBD 2016 Stroke Collaborators,", "Johnson, Catherine Owens", "Nguyen, Minh"},
+         vancouverGroups, false, "GBD 2016 Stroke Collaborators; Johnson CO, Nguyen M"},
+        {"group between persons", {"Margulies EH", "NISC Comparative Sequencing Program,", "Maduro VV", "Thomas PJ"},
+         vancouverGroups, false, "Margulies EH; NISC Comparative Sequencing Program; Maduro VV, Thomas PJ"},
         {"group after et al.", sevenAndGroup, vancouverGroups, false,
          "Smith J, Lee K, Wong A, Brown P, Garcia L, Müller E, et al.; GBD 2016 Stroke Collaborators"},
         {"group after the cut of GB/T", sevenAndGroup, gbt, false,
          "SMITH J, LEE K, WONG A, et al., GBD 2016 Stroke Collaborators"},
+        {"group before the cut persons", groupAndSeven, gbt, false,
+         "GBD 2016 Stroke Collaborators, SMITH J, LEE K, WONG A, et al."},
+        // A person is judged by the name without its suffix, whatever the
+        // surname means.
+        {"a suffixed person stays first", {"Gilstrap LC 3rd", "Cunningham FG", "Whalley PJ"}, vancouverGroups, false,
+         "Gilstrap LC 3rd, Cunningham FG, Whalley PJ"},
+        {"surnames that are body words", {"Board J", "Center KJ", "Smith J 2nd"}, gbt, false,
+         "BOARD J, CENTER K J, SMITH J 2nd"},
         {"a group alone", {"GBD 2016 Stroke Collaborators,"}, vancouverGroups, false, "GBD 2016 Stroke Collaborators"},
         {"names as stored keep their order, a group loses its mark", {"GBD 2016 Stroke Collaborators,", "Lee, Kim"},
          asStored, false, "GBD 2016 Stroke Collaborators, Lee, Kim"},
         {"an organisation the name tells", {"World Health Organization", "Smith, John"}, vancouverGroups, false,
-         "Smith J; World Health Organization"},
+         "World Health Organization; Smith J"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

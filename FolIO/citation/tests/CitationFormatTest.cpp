@@ -19,9 +19,7 @@ using Folivex::Test::SourceFolder;
 constexpr const char* kJournal = "{041D4F77-279E-4405-0002-4388361B9CFF}";
 constexpr const char* kBook = "{041D4F77-279E-4405-0003-4388361B9CFF}";
 constexpr const char* kThesis = "{041D4F77-279E-4405-0005-4388361B9CFF}";
-constexpr const char* kChapter = "{041D4F77-279E-4405-0004-4388361B9CFF}";
 constexpr const char* kGeneral = "{041D4F77-279E-4405-0001-4388361B9CFF}";
-constexpr const char* kPatent = "{041D4F77-279E-4405-0007-4388361B9CFF}";
 
 ImportRecord Make(const char* type, std::vector<std::pair<std::string_view, std::string>> fields)
 {
@@ -195,11 +193,28 @@ TEST_F(CitationFormatTest, KindsOfRecordsAsTheStandardsSamplesWriteThem)
                  "TI  - Psychiatry & the Law: Forensic Psychiatric Resource Page\nCY  - Tuscaloosa (AL)\n"
                  "PB  - University of Alabama, Department of Psychiatry and Neurology\nPY  - 1999/01/01\n"
                  "Y2  - 2007/02/23\nUR  - http://bama.ua.edu/~jhooper/\nER  - \n"),
-         "HOOPER J F. Psychiatry & the Law: Forensic Psychiatric Resource Page[EB/OL]. (1999-01-01)[2007-02-23]. "
+         "HOOPER J F. Psychiatry & the Law: Forensic Psychiatric Resource Page[EB/OL]. Tuscaloosa (AL): University "
+         "of Alabama, Department of Psychiatry and Neurology, 1999(1999-01-01)[2007-02-23]. "
          "http://bama.ua.edu/~jhooper/.",
          "Hooper JF. Psychiatry & the Law: Forensic Psychiatric Resource Page [Internet]. Tuscaloosa (AL): "
          "University of Alabama, Department of Psychiatry and Neurology; 1999 Jan 1 [cited 2007 Feb 23]. "
          "Available from: http://bama.ua.edu/~jhooper/"},
+        {"web page of a body with its year (RIS ELEC)",
+         FromRis("TY  - ELEC\nAU  - World Health Organization\nTI  - Coronavirus disease (COVID-19) pandemic\n"
+                 "CY  - Geneva\nPB  - WHO\nPY  - 2020\nY2  - 2023/03/01\n"
+                 "UR  - https://www.who.int/emergencies/diseases/novel-coronavirus-2019\nER  - \n"),
+         "World Health Organization. Coronavirus disease (COVID-19) pandemic[EB/OL]. Geneva: WHO, 2020[2023-03-01]. "
+         "https://www.who.int/emergencies/diseases/novel-coronavirus-2019.",
+         "World Health Organization. Coronavirus disease (COVID-19) pandemic [Internet]. Geneva: WHO; 2020 [cited "
+         "2023 Mar 1]. Available from: https://www.who.int/emergencies/diseases/novel-coronavirus-2019"},
+        {"web page without a date",
+         FromRis("TY  - ELEC\nAU  - World Health Organization\nTI  - Coronavirus disease (COVID-19) pandemic\n"
+                 "CY  - Geneva\nPB  - WHO\nY2  - 2023/03/01\n"
+                 "UR  - https://www.who.int/emergencies/diseases/novel-coronavirus-2019\nER  - \n"),
+         "World Health Organization. Coronavirus disease (COVID-19) pandemic[EB/OL]. Geneva: WHO[2023-03-01]. "
+         "https://www.who.int/emergencies/diseases/novel-coronavirus-2019.",
+         "World Health Organization. Coronavirus disease (COVID-19) pandemic [Internet]. Geneva: WHO; [cited 2023 "
+         "Mar 1]. Available from: https://www.who.int/emergencies/diseases/novel-coronavirus-2019"},
         {"newspaper: date and page",
          FromRis("TY  - NEWS\nAU  - 丁文祥\nTI  - 数字革命与竞争国际化\nT2  - 中国青年报\nDA  - 2000/11/20\n"
                  "SP  - 15\nER  - \n"),
@@ -214,10 +229,9 @@ TEST_F(CitationFormatTest, KindsOfRecordsAsTheStandardsSamplesWriteThem)
          "Gilstrap LC 3rd, Cunningham FG, VanDorsten JP, editors. Operative obstetrics. 2nd ed. New York: "
          "McGraw-Hill; 2002."},
         {"book of one editor, numbered edition",
-         Make(kBook, {{"Editor", "陈孝平"}, {"Title", "外科学"}, {"Version", "9"}, {"PubPlace", "北京"},
-                      {"Publisher", "人民卫生出版社"}, {"PubYear", "2018"}}),
-         "陈孝平. 外科学[M]. 9版. 北京: 人民卫生出版社, 2018.",
-         "陈孝平, editor. 外科学. 9th ed. 北京: 人民卫生出版社; 2018."},
+         FromRis("TY  - EDBOOK\nED  - 陈孝平\nTI  - 外科学\nET  - 9\nCY  - 北京\nPB  - 人民卫生出版社\nPY  - 2018\n"
+                 "ER  - \n"),
+         "陈孝平. 外科学[M]. 9版. 北京: 人民卫生出版社, 2018.", "陈孝平, 编. 外科学. 9th ed. 北京: 人民卫生出版社; 2018."},
         {"year from the date alone; a journal article's link is no part of it",
          FromRis("TY  - JOUR\nAU  - Smith, John\nTI  - Suffixes in names\nT2  - Journal of Name Studies\n"
                  "DA  - 2019/03/01\nVL  - 4\nSP  - 10\nEP  - 12\nUR  - https://example.org/names/4/10\nER  - \n"),
@@ -228,44 +242,40 @@ TEST_F(CitationFormatTest, KindsOfRecordsAsTheStandardsSamplesWriteThem)
                  "PY  - 2020\nVL  - 111\nC7  - 104501\nER  - \n"),
          "SMITH J Jr. Cortisol and sleep[J]. Psychoneuroendocrinology, 2020, 111: 104501.",
          "Smith J Jr. Cortisol and sleep. Psychoneuroendocrinology. 2020;111:104501."},
-        {"thesis with its kind",
-         Make(kThesis, {{"Author", "Borkowski, Mary M."},
-                        {"Title", "Infant sleep and feeding: a telephone survey of Hispanic Americans"},
-                        {"WorksType", "dissertation"}, {"PubPlace", "Mount Pleasant (MI)"},
-                        {"Publisher", "Central Michigan University"}, {"PubYear", "2002"}}),
+        {"thesis with its kind (RIS M3)",
+         FromRis("TY  - THES\nAU  - Borkowski, Mary M.\n"
+                 "TI  - Infant sleep and feeding: a telephone survey of Hispanic Americans\nM3  - dissertation\n"
+                 "CY  - Mount Pleasant (MI)\nPB  - Central Michigan University\nPY  - 2002\nER  - \n"),
          "BORKOWSKI M M. Infant sleep and feeding: a telephone survey of Hispanic Americans[D]. Mount Pleasant "
          "(MI): Central Michigan University, 2002.",
          "Borkowski MM. Infant sleep and feeding: a telephone survey of Hispanic Americans [dissertation]. Mount "
          "Pleasant (MI): Central Michigan University; 2002."},
         {"Chinese thesis with its kind",
-         Make(kThesis, {{"Author", "马欢"}, {"Title", "人类活动影响下海河流域典型区水循环变化分析"},
-                        {"WorksType", "博士学位论文"}, {"PubPlace", "北京"}, {"Publisher", "清华大学"},
-                        {"PubYear", "2011"}}),
+         FromRis("TY  - THES\nAU  - 马欢\nTI  - 人类活动影响下海河流域典型区水循环变化分析\nM3  - 博士学位论文\n"
+                 "CY  - 北京\nPB  - 清华大学\nPY  - 2011\nER  - \n"),
          "马欢. 人类活动影响下海河流域典型区水循环变化分析[D]. 北京: 清华大学, 2011.",
          "马欢. 人类活动影响下海河流域典型区水循环变化分析 [博士学位论文]. 北京: 清华大学; 2011."},
-        {"chapter with editors",
-         Make(kChapter, {{"Author", "Meltzer, Paul S.;Kallioniemi, Anne;Trent, Jeffrey M."},
-                         {"Title", "Chromosome alterations in human solid tumors"},
-                         {"Editor", "Vogelstein, Bert;Kinzler, Kenneth W."},
-                         {"Magazine", "The genetic basis of human cancer"}, {"PubPlace", "New York"},
-                         {"Publisher", "McGraw-Hill"}, {"PubYear", "2002"}, {"PageNum", "93-113"}}),
+        {"chapter with editors (RIS ED, T2)",
+         FromRis("TY  - CHAP\nAU  - Meltzer, Paul S.\nAU  - Kallioniemi, Anne\nAU  - Trent, Jeffrey M.\n"
+                 "TI  - Chromosome alterations in human solid tumors\nED  - Vogelstein, Bert\n"
+                 "ED  - Kinzler, Kenneth W.\nT2  - The genetic basis of human cancer\nCY  - New York\n"
+                 "PB  - McGraw-Hill\nPY  - 2002\nSP  - 93\nEP  - 113\nER  - \n"),
          "MELTZER P S, KALLIONIEMI A, TRENT J M. Chromosome alterations in human solid tumors[M]//VOGELSTEIN B, "
          "KINZLER K W. The genetic basis of human cancer. New York: McGraw-Hill, 2002: 93-113.",
          "Meltzer PS, Kallioniemi A, Trent JM. Chromosome alterations in human solid tumors. In: Vogelstein B, "
          "Kinzler KW, editors. The genetic basis of human cancer. New York: McGraw-Hill; 2002. p. 93-113."},
-        {"chapter with one editor",
-         Make(kChapter, {{"Author", "Meltzer, Paul S."}, {"Title", "Chromosome alterations in human solid tumors"},
-                         {"Editor", "Vogelstein, Bert"}, {"Magazine", "The genetic basis of human cancer"},
-                         {"PubPlace", "New York"}, {"Publisher", "McGraw-Hill"}, {"PubYear", "2002"},
-                         {"PageNum", "93-103"}}),
+        {"chapter with one editor (RIS A2, BT)",
+         FromRis("TY  - CHAP\nAU  - Meltzer, Paul S.\nTI  - Chromosome alterations in human solid tumors\n"
+                 "A2  - Vogelstein, Bert\nBT  - The genetic basis of human cancer\nCY  - New York\n"
+                 "PB  - McGraw-Hill\nPY  - 2002\nSP  - 93\nEP  - 103\nER  - \n"),
          "MELTZER P S. Chromosome alterations in human solid tumors[M]//VOGELSTEIN B. The genetic basis of human "
          "cancer. New York: McGraw-Hill, 2002: 93-103.",
          "Meltzer PS. Chromosome alterations in human solid tumors. In: Vogelstein B, editor. The genetic basis of "
          "human cancer. New York: McGraw-Hill; 2002. p. 93-103."},
         {"chapter without editors",
-         Make(kChapter, {{"Author", "Meltzer, Paul S."}, {"Title", "Chromosome alterations in human solid tumors"},
-                         {"Magazine", "The genetic basis of human cancer"}, {"PubPlace", "New York"},
-                         {"Publisher", "McGraw-Hill"}, {"PubYear", "2002"}}),
+         FromRis("TY  - CHAP\nAU  - Meltzer, Paul S.\nTI  - Chromosome alterations in human solid tumors\n"
+                 "T2  - The genetic basis of human cancer\nCY  - New York\nPB  - McGraw-Hill\nPY  - 2002\n"
+                 "ER  - \n"),
          "MELTZER P S. Chromosome alterations in human solid tumors[M]//The genetic basis of human cancer. New "
          "York: McGraw-Hill, 2002.",
          "Meltzer PS. Chromosome alterations in human solid tumors. In: The genetic basis of human cancer. New "
@@ -291,7 +301,17 @@ TEST_F(CitationFormatTest, KindsOfRecordsAsTheStandardsSamplesWriteThem)
         {"pages that are not two plain numbers",
          Make(kJournal, {{"Title", "Supplement pages"}, {"Magazine", "Blood"}, {"PubYear", "2010"},
                          {"Vol", "116"}, {"PageNum", "S12-S15"}}),
-         "Supplement pages[J]. Blood, 2010, 116: S12-S15.", "Supplement pages. Blood. 2010;116:S12-S15."},
+         "Supplement pages[J]. Blood, 2010, 116: S12-S15.", "Supplement pages. Blood. 2010;116:S12-5."},
+        {"supplement pages (RIS SP, EP)",
+         FromRis("TY  - JOUR\nAU  - Gorelick, Philip B.\nTI  - Stroke prevention in the elderly\n"
+                 "T2  - Neurology\nPY  - 1999\nVL  - 53\nIS  - 7 Suppl 4\nSP  - S49\nEP  - S73\nER  - \n"),
+         "GORELICK P B. Stroke prevention in the elderly[J]. Neurology, 1999, 53(7 Suppl 4): S49-S73.",
+         "Gorelick PB. Stroke prevention in the elderly. Neurology. 1999;53(7 Suppl 4):S49-73."},
+        {"electronic pages (MEDLINE PG)",
+         FromMedline("PMID- 27354039\nFAU - Lacy, Brian E\nAU  - Lacy BE\nTI  - Bowel disorders.\nDP  - 2016\n"
+                     "VI  - 150\nIP  - 6\nPG  - e124-e130\nTA  - Gastroenterology\nJT  - Gastroenterology\n"),
+         "LACY B E. Bowel disorders[J]. Gastroenterology, 2016, 150(6): e124-e130.",
+         "Lacy BE. Bowel disorders. Gastroenterology. 2016;150(6):e124-30."},
         {"title with its own final period",
          Make(kJournal, {{"Title", "Statins: an overview."}, {"Magazine", "BMJ"}, {"PubYear", "2020"}}),
          "Statins: an overview[J]. BMJ, 2020.", "Statins: an overview. BMJ. 2020."},
@@ -312,25 +332,59 @@ TEST_F(CitationFormatTest, KindsOfRecordsAsTheStandardsSamplesWriteThem)
          "Johnson CO, Nguyen M; GBD 2016 Stroke Collaborators. Global, regional, and national burden of stroke, "
          "1990-2016: a systematic analysis for the Global Burden of Disease Study 2016. Lancet Neurol. "
          "2019;18(5):439-58."},
+        {"a person with a suffix first (MEDLINE AU without FAU)",
+         FromMedline("PMID- 7207222\nAU  - Gilstrap LC 3rd\nAU  - Cunningham FG\nAU  - Whalley PJ\n"
+                     "TI  - Acute pyelonephritis in pregnancy: an anterospective study.\nDP  - 1981 Apr\nVI  - 57\n"
+                     "IP  - 4\nPG  - 409-13\nTA  - Obstet Gynecol\nJT  - Obstetrics and gynecology\n"),
+         "GILSTRAP L C 3rd, CUNNINGHAM F G, WHALLEY P J. Acute pyelonephritis in pregnancy: an anterospective "
+         "study[J]. Obstetrics and gynecology, 1981, 57(4): 409-413.",
+         "Gilstrap LC 3rd, Cunningham FG, Whalley PJ. Acute pyelonephritis in pregnancy: an anterospective study. "
+         "Obstet Gynecol. 1981;57(4):409-13."},
+        {"a numbered person among persons (RIS)",
+         FromRis("TY  - JOUR\nAU  - Lee, Kim\nAU  - Smith J 2nd\nAU  - Wong, Ann\nTI  - Names with numbers\n"
+                 "T2  - Journal of Name Studies\nPY  - 2019\nVL  - 4\nSP  - 10\nEP  - 12\nER  - \n"),
+         "LEE K, SMITH J 2nd, WONG A. Names with numbers[J]. Journal of Name Studies, 2019, 4: 10-12.",
+         "Lee K, Smith J 2nd, Wong A. Names with numbers. Journal of Name Studies. 2019;4:10-2."},
+        {"surnames that are body words, then a body (MEDLINE)",
+         FromMedline("PMID- 1\nAU  - Center KJ\nAU  - Board J\nCN  - American Heart Association Stroke Council\n"
+                     "TI  - Stroke units.\nDP  - 2010\nVI  - 41\nPG  - 1-5\nTA  - Stroke\nJT  - Stroke\n"),
+         "CENTER K J, BOARD J, American Heart Association Stroke Council. Stroke units[J]. Stroke, 2010, 41: 1-5.",
+         "Center KJ, Board J; American Heart Association Stroke Council. Stroke units. Stroke. 2010;41:1-5."},
         {"translator of a book (RIS A4)",
          FromRis("TY  - BOOK\nAU  - 昂温 G\nAU  - 昂温 P S\nTI  - 外国出版史\nA4  - 陈生铮\nCY  - 北京\n"
                  "PB  - 中国书籍出版社\nPY  - 1988\nER  - \n"),
          "昂温 G, 昂温 P S. 外国出版史[M]. 陈生铮, 译. 北京: 中国书籍出版社, 1988.",
-         "昂温 G, 昂温 P S. 外国出版史. 陈生铮, translator. 北京: 中国书籍出版社; 1988."},
+         "昂温 G, 昂温 P S. 外国出版史. 陈生铮, 译. 北京: 中国书籍出版社; 1988."},
+        {"translator of an English book",
+         FromRis("TY  - BOOK\nAU  - Foucault, Michel\nTI  - The archaeology of knowledge\n"
+                 "A4  - Sheridan Smith, A. M.\nCY  - London\nPB  - Tavistock Publications\nPY  - 1972\nER  - \n"),
+         "FOUCAULT M. The archaeology of knowledge[M]. SHERIDAN SMITH A M, trans. London: Tavistock Publications, "
+         "1972.",
+         "Foucault M. The archaeology of knowledge. Sheridan Smith AM, translator. London: Tavistock Publications; "
+         "1972."},
+        {"editors of an English book",
+         FromRis("TY  - EDBOOK\nED  - Gilstrap, Larry C., III\nTI  - Operative obstetrics\nCY  - New York\n"
+                 "PB  - McGraw-Hill\nPY  - 2002\nER  - \n"),
+         "GILSTRAP L C III. Operative obstetrics[M]. New York: McGraw-Hill, 2002.",
+         "Gilstrap LC 3rd, editor. Operative obstetrics. New York: McGraw-Hill; 2002."},
         {"two translators before the edition",
          FromRis("TY  - BOOK\nAU  - 库恩\nTI  - 科学革命的结构\nA4  - 金吾伦\nA4  - 胡新和\nET  - 2\nCY  - 北京\n"
                  "PB  - 北京大学出版社\nPY  - 2003\nER  - \n"),
          "库恩. 科学革命的结构[M]. 金吾伦, 胡新和, 译. 2版. 北京: 北京大学出版社, 2003.",
-         "库恩. 科学革命的结构. 金吾伦, 胡新和, translators. 2nd ed. 北京: 北京大学出版社; 2003."},
-        {"patent: number after the title, date",
-         Make(kPatent, {{"Author", "邓一刚"}, {"Title", "全智能节电器"}, {"AccessNum", "200610171314.3"},
-                        {"PubDate", "2006/12/13"}, {"PubYear", "2006"}}),
+         "库恩. 科学革命的结构. 金吾伦, 胡新和, 译. 2nd ed. 北京: 北京大学出版社; 2003."},
+        {"patent: number and country (RIS SN, CY)",
+         FromRis("TY  - PAT\nAU  - Mullis, Kary B.\nTI  - Process for amplifying nucleic acid sequences\n"
+                 "PB  - Cetus Corporation\nCY  - United States\nSN  - US 4683202\nDA  - 1987/07/28\nER  - \n"),
+         "MULLIS K B. Process for amplifying nucleic acid sequences: US 4683202[P]. 1987-07-28.",
+         "Mullis KB, inventor; Cetus Corporation, assignee. Process for amplifying nucleic acid sequences. United "
+         "States patent US 4683202. 1987 Jul 28."},
+        {"Chinese patent: number (RIS SN)",
+         FromRis("TY  - PAT\nAU  - 邓一刚\nTI  - 全智能节电器\nSN  - 200610171314.3\nDA  - 2006/12/13\nER  - \n"),
          "邓一刚. 全智能节电器: 200610171314.3[P]. 2006-12-13.", "邓一刚, inventor. 全智能节电器. 200610171314.3. 2006 Dec 13."},
-        {"patent: inventor, assignee, country",
-         Make(kPatent, {{"Author", "Pagedas, Anthony C."}, {"Publisher", "Ancel Surgical R&D Inc."},
-                        {"Title", "Flexible endoscopic grasping and cutting device and positioning tool assembly"},
-                        {"City", "United States"}, {"AccessNum", "US 20020087176"}, {"PubDate", "2002/07/04"},
-                        {"PubYear", "2002"}}),
+        {"patent: number in M1 (RIS)",
+         FromRis("TY  - PAT\nAU  - Pagedas, Anthony C.\nPB  - Ancel Surgical R&D Inc.\n"
+                 "TI  - Flexible endoscopic grasping and cutting device and positioning tool assembly\n"
+                 "CY  - United States\nM1  - US 20020087176\nDA  - 2002/07/04\nER  - \n"),
          "PAGEDAS A C. Flexible endoscopic grasping and cutting device and positioning tool assembly: US "
          "20020087176[P]. 2002-07-04.",
          "Pagedas AC, inventor; Ancel Surgical R&D Inc., assignee. Flexible endoscopic grasping and cutting device "
@@ -356,11 +410,9 @@ TEST_F(CitationFormatTest, KindsOfRecordsAsTheStandardsSamplesWriteThem)
          "全国信息与文献标准化技术委员会. 文献著录: 第4部分 非书资料: GB/T 3792.4—2009[S]. 北京: 中国标准出版社, 2010.",
          "全国信息与文献标准化技术委员会. 文献著录: 第4部分 非书资料. GB/T 3792.4—2009. 北京: 中国标准出版社; 2010."},
         {"chapter of a later edition",
-         Make(kChapter, {{"Author", "Phillips SJ;Whisnant JP"}, {"Title", "Hypertension and stroke"},
-                         {"Editor", "Laragh JH;Brenner BM"},
-                         {"Magazine", "Hypertension: pathophysiology, diagnosis, and management"}, {"Version", "2"},
-                         {"PubPlace", "New York"}, {"Publisher", "Raven Press"}, {"PubYear", "1995"},
-                         {"PageNum", "465-78"}}),
+         FromRis("TY  - CHAP\nAU  - Phillips SJ\nAU  - Whisnant JP\nTI  - Hypertension and stroke\n"
+                 "ED  - Laragh JH\nED  - Brenner BM\nT2  - Hypertension: pathophysiology, diagnosis, and management\n"
+                 "ET  - 2\nCY  - New York\nPB  - Raven Press\nPY  - 1995\nSP  - 465\nEP  - 78\nER  - \n"),
          "PHILLIPS S J, WHISNANT J P. Hypertension and stroke[M]//LARAGH J H, BRENNER B M. Hypertension: "
          "pathophysiology, diagnosis, and management. 2nd ed. New York: Raven Press, 1995: 465-478.",
          "Phillips SJ, Whisnant JP. Hypertension and stroke. In: Laragh JH, Brenner BM, editors. Hypertension: "
@@ -426,6 +478,43 @@ TEST_F(CitationFormatTest, DatesWithoutYearMonthAndDayStayAsStored)
         const ImportRecord record = Make(kNewspaper, {{"Magazine", "Daily"}, {"PubDate", c.stored}});
         EXPECT_EQ(One(gbt, record), c.gbt);
         EXPECT_EQ(One(vancouver, record), c.vancouver);
+    }
+}
+
+// GB/T 7714 writes a range out in full, Vancouver leaves out what the end
+// repeats of the start, a letter before the numbers included ("S49-73");
+// other ranges stay as stored.
+TEST_F(CitationFormatTest, PageRangesInBothForms)
+{
+    const struct {
+        const char* stored;
+        const char* gbt;
+        const char* vancouver;
+    } cases[] = {
+        {"1234-1240", "1234-1240", "1234-40"},
+        {"284-7", "284-287", "284-7"},
+        {"S49-S73", "S49-S73", "S49-73"},
+        {"S49-73", "S49-S73", "S49-73"},
+        {"e124-e130", "e124-e130", "e124-30"},
+        {"S9-S12", "S9-S12", "S9-12"},
+        {"e99-e100", "e99-e100", "e99-100"},
+        {"S7-S7", "S7-S7", "S7-S7"},
+        {"S73-S49", "S73-S49", "S73-S49"},
+        {"S12-T15", "S12-T15", "S12-T15"},
+        {"s12-S15", "s12-S15", "s12-S15"},
+        {"12a-15a", "12a-15a", "12a-15a"},
+        {"iii-xv", "iii-xv", "iii-xv"},
+        {"Suppl 1-3", "Suppl 1-3", "Suppl 1-3"},
+        {"S-12", "S-12", "S-12"},
+    };
+    const CitationStyle gbt = Style("GBT7714-2015.xml");
+    const CitationStyle vancouver = Style("Vancouver.xml");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const ImportRecord record =
+            Make(kJournal, {{"Magazine", "Blood"}, {"PubYear", "2010"}, {"Vol", "116"}, {"PageNum", c.stored}});
+        EXPECT_EQ(One(gbt, record), std::string("Blood, 2010, 116: ") + c.gbt + ".");
+        EXPECT_EQ(One(vancouver, record), std::string("Blood. 2010;116:") + c.vancouver + ".");
     }
 }
 

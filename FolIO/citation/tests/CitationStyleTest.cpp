@@ -113,6 +113,44 @@ TEST(CitationStyleTest, BadDefinitionsAreRefusedNamingTheFile)
     }
 }
 
+// Role words in both languages; a file written before the Chinese texts
+// keeps its one text for both, and an editor's text for several names is
+// never taken from the one for one name.
+TEST(CitationStyleTest, RoleWordsOfBothLanguages)
+{
+    TempProgramFolder home;
+    const auto file = home.WriteFile("CitFormats/t.xml", R"(<CITFORMAT ID="{00000000-0000-0000-0000-000000000001}" NAME="t">
+  <LAYOUT><GROUP>
+    <FIELD NAME="Translator" ROLE_SUFFIX=", trans." ROLE_SUFFIX_ZH=", 译"/>
+    <FIELD NAME="Translator" ROLE_SUFFIX=", 译"/>
+    <FIELD NAME="Editor" EDITOR_SUFFIX=", ed." EDITORS_SUFFIX=", eds." EDITOR_SUFFIX_ZH=", 编"/>
+    <FIELD NAME="Editor" EDITOR_SUFFIX=", ed."/>
+  </GROUP></LAYOUT>
+</CITFORMAT>)");
+    const auto& fields = LoadCitationStyle(file).layouts.at(0).groups.at(0).fields;
+    ASSERT_EQ(fields.size(), 4u);
+    const struct {
+        const char* label;
+        const FolIO::RoleWords& words;
+        const char* one;
+        const char* several;
+        const char* oneChinese;
+        const char* severalChinese;
+    } cases[] = {
+        {"both languages", fields[0].role, ", trans.", ", trans.", ", 译", ", 译"},
+        {"one text, an old file", fields[1].role, ", 译", ", 译", ", 译", ", 译"},
+        {"editors in both languages", fields[2].editor, ", ed.", ", eds.", ", 编", ""},
+        {"one editor's text, an old file", fields[3].editor, ", ed.", "", ", ed.", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.words.Of(1, false), c.one);
+        EXPECT_EQ(c.words.Of(2, false), c.several);
+        EXPECT_EQ(c.words.Of(1, true), c.oneChinese);
+        EXPECT_EQ(c.words.Of(2, true), c.severalChinese);
+    }
+}
+
 TEST(CitationStyleTest, ListedMarkIsWrittenBackAndNothingElseChanges)
 {
     TempProgramFolder home;

@@ -186,9 +186,9 @@ TEST_F(RalExportTest, CleanedFolderNamesStayApartFromTheirSiblingsAndEmptyFolder
                                   {"A"}, {"A", "a b (2)"}, {"A", "a b"}, {"A", "空"}, {"A", "a b (2)", "子"}}));
 }
 
-// A record's file link that points outside the attachment folder (as a RIS
-// "L1" brings it, a plain path or a file: address) leaves with an export
-// only as its text: the file itself is never read.
+// A record's file link that points outside the attachment folder (a plain
+// path as a RIS "L1" brings it, or a file: address stored otherwise)
+// leaves with an export only as its text: the file itself is never read.
 TEST_F(RalExportTest, AFileOutsideTheAttachmentFolderLeavesAsItsLinkOnly)
 {
     const auto secret = home.Path() / "private" / "secret.txt";
@@ -197,9 +197,14 @@ TEST_F(RalExportTest, AFileOutsideTheAttachmentFolderLeavesAsItsLinkOnly)
     std::ofstream(secret, std::ios::binary) << secretBytes;
     const std::string fileAddress = "file://" + secret.string();
     const ImportResult ris = RisReader().ReadText("TY  - JOUR\nTI  - Linked files\nL1  - " + secret.string() +
-                                                  "\nL1  - " + fileAddress + "\nL4  - " + secret.string() + "\nER  - \n");
+                                                  "\nL4  - " + secret.string() + "\nER  - \n");
     ASSERT_EQ(ris.records.size(), 1u);
-    const std::int32_t liid = FolIO::Test::StoreRecord(Folder(1), ris.records.front(), home.Path() / "scratch");
+    ImportRecord record = ris.records.front();
+    ImportAttachment address;
+    address.tag = kAdjunctFullText;
+    address.link = fileAddress;
+    record.attachments.insert(record.attachments.begin() + 1, address);
+    const std::int32_t liid = FolIO::Test::StoreRecord(Folder(1), record, home.Path() / "scratch");
 
     const ImportResult result = ExportAndRead(kExportParamRecords, Variant(CComPtr<IUnknown>(Records({liid}).Get())), "", true);
     ASSERT_EQ(result.records.size(), 1u);

@@ -363,19 +363,38 @@ TEST(ImportReaderTest, CutFilesAreSaidToBeCut)
          {"文件在一条记录的中间结束", "还没有内容"}},
         {"RIS whose only record is cut right after TY", kRisFilterId, "TY  - ", 0,
          {"文件在一条记录的中间结束", "还没有内容"}},
-        {"MEDLINE cut inside its last abstract", kMedlineFilterId, medline, 2,
-         {"文件在一条记录的中间结束", "最后一行没有换行"}, "Second title."},
+        // MEDLINE has no end mark, and some programs end their last line
+        // without a line end: a file that ends inside a value cannot be told
+        // from a whole one, and is read as whole.
+        {"MEDLINE without the line end of its last abstract", kMedlineFilterId, medline, 2, {}, "Second title."},
         {"MEDLINE ending with its line end", kMedlineFilterId, medline + "rd.\n", 2, {}},
         {"MEDLINE ending with a blank line", kMedlineFilterId,
          "PMID- 1\nTI  - A title.\n\n", 1, {}},
-        // Without its title still a record: some programs end their last
-        // line without a line end.
-        {"MEDLINE whose only record is cut before its title", kMedlineFilterId, "PMID- 7\nOWN - NLM\nDP  - 20", 1,
-         {"文件在一条记录的中间结束", "可能不完整"}},
+        {"MEDLINE without a title, without its last line end", kMedlineFilterId, "PMID- 7\nOWN - NLM\nDP  - 2020", 1,
+         {}},
         {"MEDLINE whose only record is cut right after its first tag", kMedlineFilterId, "PMID- ", 0,
          {"文件在一条记录的中间结束", "还没有内容"}},
         {"MEDLINE cut inside a character of its title", kMedlineFilterId, "PMID- 3\nTI  - 心力衰竭\xE7", 1,
          {"文件在一个字符的中间结束", "文件在一条记录的中间结束"}, "心力衰竭"},
+        // A cut inside a tag: the tag's letters are no text of the field
+        // before them, and are dropped with a word.
+        {"RIS cut inside a tag", kRisFilterId, "TY  - JOUR\nTI  - A Mathematical Theory of Communication\nJ", 1,
+         {"文件在字段名“J”的中间结束", "文件在一条记录的中间结束"}, "A Mathematical Theory of Communication"},
+        {"Web of Science cut inside a tag", kWebOfScienceFilterId,
+         "PT J\nTI A Mathematical Theory of Communication\nS", 1,
+         {"文件在字段名“S”的中间结束", "文件在一条记录的中间结束"}, "A Mathematical Theory of Communication"},
+        {"MEDLINE cut inside a tag", kMedlineFilterId,
+         "PMID- 1\nTI  - A Mathematical Theory of Communication\nJT  ", 1,
+         {"文件在字段名“JT”的中间结束", "文件在一条记录的中间结束"}, "A Mathematical Theory of Communication"},
+        // Cut before its title, a record is no reference in either format.
+        {"RIS whose only record is cut right after TI", kRisFilterId, "TY  - JOUR\nAU  - Smith, J\nTI  - ", 0,
+         {"文件在一条记录的中间结束", "没有标题"}},
+        {"MEDLINE whose only record is cut right after TI", kMedlineFilterId, "PMID- 7\nFAU - Smith, J\nTI  - ", 0,
+         {"文件在一条记录的中间结束", "没有标题"}},
+        {"MEDLINE record cut inside a tag before its title", kMedlineFilterId,
+         "PMID- 1\nTI  - Whole.\n\nPMID- 2\nFAU - Smith, J\nT", 1, {"文件在字段名“T”的中间结束", "没有标题"}, "Whole."},
+        {"MEDLINE record cut inside a character before its title", kMedlineFilterId,
+         "PMID- 1\nTI  - Whole.\n\nPMID- 2\nAB  - 心力衰竭\xE7", 1, {"文件在一个字符的中间结束", "没有标题"}, "Whole."},
     };
     Folivex::Test::TempProgramFolder folder;
     for (const auto& c : cases) {
@@ -398,6 +417,15 @@ TEST(ImportReaderTest, CutFilesAreSaidToBeCut)
             EXPECT_EQ(result.records.back().Get("Title"), c.lastTitle);
         }
     }
+
+    // A MEDLINE test file of another reference manager, shipped without the
+    // line end of its last line: its answer says nothing of a cut.
+    const ImportResult shipped =
+        MakeImportReader(kMedlineFilterId)->ReadFile(ImportTest::Corpus("medline/jabref_MedlinePlainImporterTestMultiAbstract.txt"));
+    ASSERT_EQ(shipped.records.size(), 1u) << ImportTest::Describe(shipped);
+    EXPECT_EQ(shipped.records[0].Get("Remark"), "PMC: 22664230\r\nCON: First Comment");
+    for (const ImportIssue& issue : shipped.warnings)
+        EXPECT_TRUE(!issue.told && issue.loss != ImportLoss::Lost) << issue.Text();
 }
 
 } // namespace

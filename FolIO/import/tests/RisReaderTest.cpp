@@ -253,7 +253,7 @@ TEST(RisReaderTest, LinksBecomeAttachmentsAndNotesStayLineByLine)
     const ImportResult result = RisReader().ReadText("TY  - JOUR\n"
                                                      "UR  - http://a.example; http://b.example\n"
                                                      "UR  - http://a.example\n"
-                                                     "L1  - file:///home/u/paper.pdf\n"
+                                                     "L1  - /home/u/paper.pdf\n"
                                                      "N1  - None\n"
                                                      "N1  - None\n"
                                                      "      indented\n"
@@ -285,6 +285,96 @@ TEST(RisReaderTest, OnlyWebAddressesBecomeLinks)
     EXPECT_EQ(attachments[0].link, "HTTPS://a.example/x");
     EXPECT_EQ(result.records[0].Get("Remark"), "UR: javascript:alert(1)\r\nUR: file:///etc/passwd\r\nL2: /usr/bin/xterm");
     EXPECT_EQ(result.warnings.size(), 3u) << Describe(result);
+}
+
+// A file's full texts, related files and pictures are kept as links to
+// where they are: a web address or a whole path on this machine. A "file:"
+// address or a path relative to somewhere unknown ("../../x", another
+// program's "internal-pdf://") names no file the user chose: it is no
+// attachment, is kept as text in the remark, and the import's answer says so.
+TEST(RisReaderTest, FileAddressesAndRelativePathsNeverBecomeFullTexts)
+{
+    const struct {
+        const char* label;
+        const char* line;
+        bool attached;
+    } cases[] = {
+        {"whole path", "L1  - /home/u/paper.pdf", true},
+        {"whole Windows path", "L1  - C:\\Papers\\paper.pdf", true},
+        {"Windows network path", "L1  - \\\\server\\papers\\paper.pdf", true},
+        {"web address", "L1  - https://a.example/paper.pdf", true},
+        {"file address", "L1  - file:///etc/passwd", false},
+        {"file address in capitals", "L1  - FILE:/etc/passwd", false},
+        {"relative path up", "L1  - ../../x", false},
+        {"plain file name", "L1  - paper.pdf", false},
+        {"another program's store", "L1  - internal-pdf://0123456789/paper.pdf", false},
+        {"related file up", "L3  - ../table.xls", false},
+        {"picture as file address", "L4  - file:///home/u/figure.png", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ImportResult result = RisReader().ReadText("TY  - JOUR\nTI  - A\n" + std::string(c.line) + "\nER  - \n");
+        ASSERT_EQ(result.records.size(), 1u) << Describe(result);
+        const ImportRecord& record = result.records[0];
+        const std::string link = std::string(c.line).substr(6);
+        if (c.attached) {
+            ASSERT_EQ(record.attachments.size(), 1u);
+            EXPECT_EQ(record.attachments[0].link, link);
+            EXPECT_EQ(record.Get("Remark"), "");
+            EXPECT_TRUE(result.warnings.empty()) << Describe(result);
+            continue;
+        }
+        EXPECT_TRUE(record.attachments.empty()) << record.attachments[0].link;
+        EXPECT_EQ(record.Get("Remark"), std::string(c.line).substr(0, 2) + ": " + link);
+        ASSERT_EQ(result.warnings.size(), 1u) << Describe(result);
+        EXPECT_TRUE(result.warnings[0].told) << "the import's answer names it";
+        EXPECT_NE(result.warnings[0].message.find(link), std::string::npos) << result.warnings[0].message;
+    }
+}
+
+// A patent's RIS number (SN, or M1 when SN is empty) and country (CY) go
+// to the columns the patent type shows, 专利号 and 国别, not to the ISSN
+// and the place of publication, which it hides.
+TEST(RisReaderTest, PatentsKeepTheirNumberAndCountry)
+{
+    struct Case {
+        const char* label;
+        const ImportRecord* record;
+        const char* number;
+        const char* country;
+        const char* remark = "";
+    };
+    const ImportResult file = RisReader().ReadFile(Fixture("patents.ris"));
+    ASSERT_EQ(file.records.size(), 3u) << Describe(file);
+    EXPECT_TRUE(file.warnings.empty()) << Describe(file);
+    // Beside the number, M1 and a database's accession number are other
+    // numbers: kept in the remark, whichever comes first.
+    const ImportResult more = RisReader().ReadText("TY  - PAT\nTI  - A\nAN  - 1987-123456\nM1  - 07/123,456\n"
+                                                   "SN  - US 4683202\nCY  - US\nER  - \n");
+    ASSERT_EQ(more.records.size(), 1u) << Describe(more);
+    EXPECT_EQ(WorstLoss(more), ImportLoss::None) << Describe(more);
+    const Case cases[] = {
+        {"English", &file.records[0], "US 4683202", "United States"},
+        {"Chinese", &file.records[1], "88105607.3", "中国"},
+        {"M1 with an empty SN", &file.records[2], "EP 0123456", "European Patent Office"},
+        {"AN and M1 beside SN", &more.records[0], "US 4683202", "US", "AN: 1987-123456\r\nM1: 07/123,456"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.record->type, kPatentType);
+        EXPECT_EQ(c.record->Get("AccessNum"), c.number);
+        EXPECT_EQ(c.record->Get("City"), c.country);
+        EXPECT_EQ(c.record->Get("ISSN"), "");
+        EXPECT_EQ(c.record->Get("PubPlace"), "");
+        EXPECT_EQ(c.record->Get("Remark"), c.remark);
+    }
+
+    // Other types keep SN as the ISSN and CY as the place.
+    const ImportResult journal = RisReader().ReadText("TY  - JOUR\nTI  - A\nSN  - 0140-6736\nCY  - London\nER  - \n");
+    ASSERT_EQ(journal.records.size(), 1u);
+    EXPECT_EQ(journal.records[0].Get("ISSN"), "0140-6736");
+    EXPECT_EQ(journal.records[0].Get("PubPlace"), "London");
+    EXPECT_EQ(journal.records[0].Get("AccessNum"), "");
 }
 
 // The record counts and values below are read off the files themselves.

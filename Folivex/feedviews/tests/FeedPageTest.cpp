@@ -820,7 +820,8 @@ TEST_F(FeedPageTest, EnteringThePageOffersTheRootsCommandsWithoutAClick)
     } cases[] = {
         {FeedViewRules::kImport, true},         {FeedViewRules::kExport, true},
         {FeedViewRules::kNewChildGroup, true},  {FeedViewRules::kRefresh, true},
-        {FeedViewRules::kNewChannel, false},    {FeedViewRules::kRename, false},
+        {FeedViewRules::kNewChannel, true},     {FeedViewRules::kNewSiblingGroup, true},
+        {FeedViewRules::kRename, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CommandRouting::IsEnabled(c.command, chain), c.enabled) << c.command;

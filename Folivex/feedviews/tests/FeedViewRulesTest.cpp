@@ -102,7 +102,11 @@ TEST(FeedViewRulesTest, FetchAndStopFollowTheFetchingState)
     EXPECT_FALSE(IsTreeCommandEnabled(kStopFetch, root));
     EXPECT_FALSE(IsTreeCommandEnabled(kRename, root));
     EXPECT_FALSE(IsTreeCommandEnabled(kDelete, root));
-    EXPECT_FALSE(IsTreeCommandEnabled(kNewChannel, root)) << "the root holds no channel";
+    // A new user's tree is the bare root: what is made there goes into a
+    // group under it.
+    EXPECT_TRUE(IsTreeCommandEnabled(kNewChannel, root));
+    EXPECT_TRUE(IsTreeCommandEnabled(kNewSiblingGroup, root));
+    EXPECT_FALSE(IsTreeCommandEnabled(kNewChannel, FeedSelection{})) << "nothing selected";
     EXPECT_TRUE(IsTreeCommandEnabled(kImport, root));
     EXPECT_TRUE(IsTreeCommandEnabled(kExport, root));
     EXPECT_FALSE(IsTreeCommandEnabled(kImport, FeedSelection{})) << "nothing selected";

@@ -516,18 +516,23 @@ LRESULT CLIReportWnd::ShowRecordAt(int row, bool show, bool askSave) {
   request.sourceNode = GetSourceNodeCode();
   currentRow_ = row;
 
-  // Without a page frame there is no record being edited to keep.
+  // Without a page frame there is no record being edited to keep. The
+  // frame asks the editor and the note dialog before anything moves; a
+  // refusal keeps every window on the record it shows.
   const HWND frame = GetRegisteredWindow(WindowNumbers::LIFrameWnd);
   const LRESULT answer = frame ? SendMessage(frame, WM_RECORD_CHANGED, reinterpret_cast<WPARAM>(&request)) : 1;
-  // The user kept the record being edited: it is still the one shown.
-  if (!answer) currentRecord_ = previousRecord;
+  if (request.record) request.record->Release();
+  if (!answer) {
+    // The user kept the record being edited: it is still the one shown.
+    currentRecord_ = previousRecord;
+    return 0;
+  }
 
   if (tab == 2)
     SendMessage(GetRegisteredWindow(WindowNumbers::NoteWnd), WM_RECORD_CHANGED, static_cast<WPARAM>(liid));
   else if (tab > 2)
     SendMessage(GetRegisteredWindow(WindowNumbers::AdjunctWnd), WM_RECORD_CHANGED, static_cast<WPARAM>(liid));
   SendMessage(GetRegisteredWindow(WindowNumbers::NoteDlg), WM_RECORD_CHANGED, static_cast<WPARAM>(liid));
-  if (request.record) request.record->Release();
   return answer;
 }
 

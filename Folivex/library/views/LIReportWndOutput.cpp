@@ -13,6 +13,7 @@
 #include "FolIO/plugin/IIORecordset.h"
 #include "FolIO/plugin/IPlugin.h"
 #include "FolIO/plugin/IPluginTask.h"
+#include "FolIO/plugin/TaskValues.h"
 #include "Folivex/core/LibraryMessages.h"
 #include "Folivex/core/ListCommandIds.h"
 #include "Folivex/core/OperateConfig.h"
@@ -316,7 +317,11 @@ void CLIReportWnd::UpdateItemByNet(const char* plugin) {
     std::int32_t count = 0;
     if (found) ThrowIfFailed(found->get_Count(&count));
     if (count == 0) {
-      Inform(this, "没有检索到题录信息");
+      // A plug-in that told the user how its update ended (its failure, a
+      // stop) leaves nothing more to say.
+      Variant said;
+      task->GetValue(std::string(TaskValue::kUpdateSaid), &said);
+      if (said.IsEmpty()) Inform(this, "没有检索到题录信息");
       return;
     }
     CComPtr<IUnknown> best;

@@ -5,6 +5,7 @@
 #include "SRC/StreamHelper.h"
 #include "SRC/TraceLog.h"
 #include "SRC/WebPagePolicy.h"
+#include "SRC/XmlFault.h"
 #include "SRC/XmlHelper.h"
 
 namespace {
@@ -19,12 +20,14 @@ std::string RootAttribute(xmlDocPtr doc, const char* name) {
 
 }  // namespace
 
-std::optional<ArticleListPage> RenderArticleList(std::string_view reply) {
-  const XmlDocPtr doc = ReadXmlText(reply);
-  if (!doc) {
-    TRACE_LOG(TraceLevel::Warning, "期刊文章列表不是XML");
+std::optional<ArticleListPage> RenderArticleList(std::string_view reply, std::string* fault) {
+  if (std::optional<std::string> refused = ReplyDocumentFault(reply, "LiteraturelList", "文章列表")) {
+    TRACE_LOG(TraceLevel::Warning, "期刊文章列表: %s", refused->c_str());
+    if (fault) *fault = std::move(*refused);
     return std::nullopt;
   }
+  const XmlDocPtr doc = ReadXmlText(reply);
+  if (!doc) return std::nullopt;
   ArticleListPage page;
   page.pubdate = RootAttribute(doc.get(), "pubdate");
   page.quilletUrl = RootAttribute(doc.get(), "quilleturl");

@@ -21,6 +21,6 @@ inline constexpr const char* kArticleListSheet = "JournalList.xslt";
 // from the program's scheme.
 inline constexpr const char* kArticleListBaseUrl = "folivex://local/JournalList.html";
 
-// nullopt when the reply is not well-formed or the sheet fails (the reason
-// is in the trace log).
-std::optional<ArticleListPage> RenderArticleList(std::string_view reply);
+// nullopt when the reply is no article list (`fault` says why, as the user
+// reads it) or the sheet fails (the reason is in the trace log).
+std::optional<ArticleListPage> RenderArticleList(std::string_view reply, std::string* fault = nullptr);

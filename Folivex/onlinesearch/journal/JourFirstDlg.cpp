@@ -118,11 +118,12 @@ void CJourFirstDlg::OnSize(wxSizeEvent& event) {
 bool CJourFirstDlg::Reload(const std::string& xml) {
   checkAll_->SetValue(false);
   if (!ready_ || !view_) return false;
-  const std::optional<ArticleListPage> page = RenderArticleList(xml);
-  // The trace log has the reply's fault; the page must not keep another
-  // journal's articles under this one's name.
+  std::string fault;
+  const std::optional<ArticleListPage> page = RenderArticleList(xml, &fault);
+  // The page must not keep another journal's articles under this one's
+  // name.
   if (!page) {
-    ShowNotice("期刊服务返回的文章列表无法显示。");
+    ShowNotice(fault.empty() ? std::string("期刊服务返回的文章列表无法显示。") : "无法显示文章列表：" + fault + "。");
     return false;
   }
   date_->SetLabel(wxString::FromUTF8("发布日期：" + page->pubdate));
@@ -198,8 +199,7 @@ void CJourFirstDlg::SaveToLiter() {
     }
     const RalRewriteResult records = RewriteRalRecords(*reply);
     if (records.status == RalRewriteResult::Status::kNotXml) {
-      ShowMessageBox("", "服务器返回数据不正确：返回的不是文献数据，没有保存。", "", this, kCaptionNotice,
-                     MB_OK | MB_ICONWARNING);
+      ShowMessageBox("", "对不起，导入失败：" + records.fault + "。", "", this, "导入", MB_OK | MB_ICONWARNING);
       return;
     }
     if (records.status == RalRewriteResult::Status::kNoRecords) {

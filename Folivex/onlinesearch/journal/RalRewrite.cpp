@@ -2,10 +2,15 @@
 
 #include <libxml/xmlsave.h>
 
+#include "SRC/XmlFault.h"
 #include "SRC/XmlHelper.h"
 
 RalRewriteResult RewriteRalRecords(std::string_view reply) {
   RalRewriteResult result;
+  if (std::optional<std::string> fault = ReplyDocumentFault(reply, "RAL", "文献数据")) {
+    result.fault = std::move(*fault);
+    return result;
+  }
   const XmlDocPtr doc = ReadXmlText(reply);
   if (!doc) return result;
   const xmlNodePtr root = xmlDocGetRootElement(doc.get());

@@ -11,6 +11,8 @@
 struct RalRewriteResult {
   enum class Status { kDone, kNotXml, kNoRecords };
   Status status = Status::kNotXml;
+  // Why the reply is no RAL document, as the user reads it (kNotXml).
+  std::string fault;
   int count = 0;
   // The root element as XML text.
   std::string xml;

@@ -1,5 +1,6 @@
 #include "Folivex/onlinesearch/search/BrowserImportText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <vector>
@@ -17,6 +18,20 @@ namespace BrowserImportText {
 std::string TrimTrailingCommas(std::string text) {
   while (!text.empty() && text.back() == ',') text.pop_back();
   return text;
+}
+
+std::size_t ChosenCount(std::string_view choice) {
+  std::size_t count = 0;
+  for (std::size_t start = 0; start <= choice.size();) {
+    const std::size_t comma = std::min(choice.find(',', start), choice.size());
+    if (comma > start) ++count;
+    start = comma + 1;
+  }
+  return count;
+}
+
+std::string ImportQuestion(std::size_t count, std::string_view folder) {
+  return "将本页选中的" + std::to_string(count) + "条题录导入到“" + std::string(folder) + "”？";
 }
 
 std::string CnkiRecordsXml(const std::vector<std::optional<std::string>>& rowLinks) {

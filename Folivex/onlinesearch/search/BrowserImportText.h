@@ -15,6 +15,13 @@ namespace BrowserImportText {
 
 // The text of a ticked choice: trailing "," removed ("123,456," -> "123,456").
 std::string TrimTrailingCommas(std::string text);
+// How many records a ticked choice names: its non-empty pieces between ","
+// ("1,,2," names 2).
+std::size_t ChosenCount(std::string_view choice);
+
+// The question before an import a page's click asked for:
+// "将本页选中的N条题录导入到“<folder>”？".
+std::string ImportQuestion(std::size_t count, std::string_view folder);
 
 // The CNKI record list: root `Records`, one `Record` per taken row in order.
 // A row with a title link gets `id` (query key FileName), `dbcode` (DbCode),

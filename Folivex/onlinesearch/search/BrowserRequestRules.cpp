@@ -1,12 +1,16 @@
 #include "Folivex/onlinesearch/search/BrowserRequestRules.h"
 
+#include <cctype>
+#include <cstdio>
 #include <map>
 #include <memory>
+#include <string_view>
 
 #include <json/json.h>
 #include <webkit2/webkit2.h>
 #include <wx/webview.h>
 
+#include "Folivex/onlinesearch/search/ExportAddresses.h"
 #include "Platform/PrivateTempFolder.h"
 #include "SRC/CompactJson.h"
 #include "SRC/PageScript.h"
@@ -16,7 +20,7 @@ namespace {
 
 // The export start's path on the application host (its query is the
 // site's to vary).
-constexpr const char* kExportStartPattern = "/OutboundService\\.do";
+constexpr std::string_view kStartPathAsSpelt = "OutboundService.do";
 // The browser compiles the rules in a moment; a browser that does not
 // answer at all leaves the view without them rather than hanging.
 constexpr guint kCompileWaitMilliseconds = 10000;
@@ -27,6 +31,29 @@ std::string Literal(const std::string& text) {
   for (const char c : text) {
     if (std::string_view(".*+?()[]{}^$|\\").find(c) != std::string_view::npos) out += '\\';
     out += c;
+  }
+  return out;
+}
+
+// The start of every address on the origin as the browser writes it
+// before matching: a user name may stand before the host. The browser
+// gives scheme and host in lower case, as OriginOf does.
+std::string OnOrigin(const std::string& origin) {
+  const std::size_t hostStart = origin.find("://") + 3;
+  return "^" + Literal(origin.substr(0, hostStart)) + "([^/?#@]*@)?" + Literal(origin.substr(hostStart)) + "/";
+}
+
+// The rules' patterns know no "or": each character of the path may come
+// as itself or as its escape ("S" or "%53"; letters in either case, as the
+// patterns ignore case). A little more matches (a lone "%"), never less.
+std::string AnySpelling(std::string_view path) {
+  std::string out;
+  for (const char c : path) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(c));
+    std::string first(1, hex[0]);
+    if (std::isalpha(static_cast<unsigned char>(c))) first = std::string("[") + hex[0] + char(hex[0] ^ 2) + "]";
+    out += std::string("[") + (c == '.' ? "." : std::string(1, c)) + "%](" + first + hex[1] + ")?";
   }
   return out;
 }
@@ -111,10 +138,26 @@ std::string BrowserRequestRules(const BrowserSites::Addresses& addresses) {
   Json::Value thirdParty = Rule(".*", "block-cookies");
   thirdParty["trigger"]["load-type"].append("third-party");
   rules.append(thirdParty);
-  if (const std::string app = BrowserSites::OriginOf(addresses.webOfScienceApp); !app.empty())
-    TopPageOnly(rules, "^" + Literal(app) + kExportStartPattern);
-  if (const std::string host = BrowserSites::OriginOf(addresses.webOfScienceExport); !host.empty())
-    TopPageOnly(rules, "^" + Literal(host) + "/");
+  // A site's session goes with nothing a frame of another origin loads,
+  // though the browser counts such a frame in the site's page as the site's
+  // own (the rule above judges by the top page alone).
+  for (const std::string& place : BrowserSites::BridgePlaces(addresses)) {
+    const std::string origin = OnOrigin(ExportAddresses::OriginOf(place));
+    Json::Value own = Rule(origin, "block-cookies");
+    own["trigger"]["load-context"].append("child-frame");
+    own["trigger"]["unless-frame-url"].append(origin);
+    rules.append(own);
+  }
+  // The top page's own moves carry the session as in any browser; where
+  // they may go is the view's to decide (ExportAddresses).
+  Json::Value topPages = Rule(".*", "ignore-previous-rules");
+  topPages["trigger"]["resource-type"].append("document");
+  topPages["trigger"]["load-context"].append("top-frame");
+  rules.append(topPages);
+  if (const std::string app = ExportAddresses::OriginOf(addresses.webOfScienceApp); !app.empty())
+    TopPageOnly(rules, OnOrigin(app) + "/*" + AnySpelling(kStartPathAsSpelt));
+  if (const std::string host = ExportAddresses::OriginOf(addresses.webOfScienceExport); !host.empty())
+    TopPageOnly(rules, OnOrigin(host));
   return WriteJson(rules);
 }
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <utility>
 
 #include <wx/utils.h>
 #include <wx/webview.h>
@@ -91,6 +92,12 @@ constexpr const char* kWebOfScienceFailedText = "无法从Web of Science下载�
 constexpr const char* kWebOfScienceEmptyText = "Web of Science没有返回任何题录，没有导入。";
 constexpr const char* kWebOfScienceWebPageText = "服务器返回的是网页，不是导出的题录（可能需要重新登录），没有导入";
 constexpr const char* kWebOfScienceUnreadableText = "导出的题录无法识别，没有导入";
+
+// The question's yes, and how long it stays greyed once the box is up: a
+// double click's second click comes within about half a second of the
+// first, which may have opened the box under the pointer.
+constexpr const char* kImportButton = "导入(&I)";
+constexpr int kImportButtonHoldMilliseconds = 600;
 
 // How long a click that posted nothing itself may take to start the
 // browser's navigation of the form.
@@ -212,6 +219,12 @@ std::string DecodeExport(const std::string& bytes, const std::string& charset) {
 }  // namespace
 
 void CLIBrowserSearchView::RunImport(const std::string& method, bool selected, const std::string& text) {
+  // The page's click: what the page drew decides nothing, the user does.
+  struct Asking {
+    bool& flag;
+    bool before;
+    ~Asking() { flag = before; }
+  } asking{askFirst_, std::exchange(askFirst_, true)};
   if (method == "ImportPubmedResult")
     ImportPubmedResult(selected, text);
   else if (method == "ImportCnkiResult")
@@ -220,6 +233,29 @@ void CLIBrowserSearchView::RunImport(const std::string& method, bool selected, c
     ImportGoogleResult(selected, text);
   else if (method == "ImportWebOfScienceResult")
     ImportWebOfScienceResult(selected, text);
+}
+
+bool CLIBrowserSearchView::UserImports(std::size_t count, ILIFolder* folder) {
+  std::string name;
+  if (!folder || FAILED(folder->GetName(&name))) return false;
+  CMessageBox box(wxGetTopLevelParent(this), BrowserImportText::ImportQuestion(count, name), kCaptionQuestion,
+                  MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
+  box.SetButtonText(IDOK, kImportButton);
+  box.HoldButton(IDOK, kImportButtonHoldMilliseconds);
+  if (box.DoModal() == IDOK) return true;
+  TRACE_LOG(TraceLevel::Info, "the user imported nothing of %s", UrlForLog(CurrentUrl()).c_str());
+  return false;
+}
+
+CComPtr<ILIFolder> CLIBrowserSearchView::ChooseFolder(IUserTable* database) {
+  CComPtr<IFolderChooser> chooser;
+  CreateInstance(CLSID_FolderChooser, &chooser);
+  if (!chooser) return nullptr;
+  ThrowIfFailed(chooser->SetDatabase(database));
+  if (chooser->ShowDialog(Platform::MessageWindow::FromWindow(this)) != S_OK) return nullptr;
+  CComPtr<ILIFolder> folder;
+  chooser->GetSelectedFolder(&folder);
+  return folder;
 }
 
 void CLIBrowserSearchView::WarnNothingChosen(const char* text) {
@@ -238,7 +274,8 @@ void CLIBrowserSearchView::StartFulltextDownload(IPluginTask* task) {
               reinterpret_cast<LPARAM>(&ids));
 }
 
-void CLIBrowserSearchView::ImportThroughPlugin(int site, const std::string& text, PageNode fulltextDocument) {
+void CLIBrowserSearchView::ImportThroughPlugin(int site, const std::string& text, std::size_t count,
+                                               PageNode fulltextDocument) {
   const CComPtr<IUserTable> database = CurrentDatabase();
   IImportManage* manage = GetSysManager()->m_pImportManage.Get();
   CComPtr<IPluginTask> task;
@@ -260,6 +297,11 @@ void CLIBrowserSearchView::ImportThroughPlugin(int site, const std::string& text
     if (!folder &&
         search->ImportSelected(Platform::MessageWindow::FromWindow(this), BrowserSites::FolderKeyOf(site)) != S_OK)
       return;
+  }
+  if (askFirst_) {
+    CComPtr<ILIFolder> target;
+    task->GetTargetFolder(&target);
+    if (!UserImports(count, target.Get())) return;
   }
 
   std::string account;
@@ -288,7 +330,8 @@ Variant CLIBrowserSearchView::ImportPubmedResult(bool selected, const std::strin
       if (selected) WarnNothingChosen("请选择要导入的PubMed检索结果记录。");
       return;
     }
-    ImportThroughPlugin(BrowserSites::kPubMed, ids, PageNode::Document());
+    ImportThroughPlugin(BrowserSites::kPubMed, ids, selected ? BrowserImportText::ChosenCount(ids) : 1,
+                        PageNode::Document());
   });
   return Variant();
 }
@@ -326,7 +369,8 @@ Variant CLIBrowserSearchView::ImportCnkiResult(bool selected, const std::string&
       anyLink = anyLink || href.has_value();
       links.push_back(std::move(href));
     }
-    if (anyLink) ImportThroughPlugin(BrowserSites::kCnki, BrowserImportText::CnkiRecordsXml(links), frame);
+    if (anyLink)
+      ImportThroughPlugin(BrowserSites::kCnki, BrowserImportText::CnkiRecordsXml(links), links.size(), frame);
     if (selected && links.empty()) WarnNothingChosen("请选择要导入的Cnki检索结果记录。");
   });
   return Variant();
@@ -342,7 +386,8 @@ Variant CLIBrowserSearchView::ImportGoogleResult(bool selected, const std::strin
     const std::optional<Json::Value> page =
         CallPageHelper(GetWebView(), "InsertImportIds", Arguments({PageNode::Document().handle, items}));
     if (!page || !page->isString()) return;
-    ImportThroughPlugin(BrowserSites::kGoogleScholar, page->asString(), PageNode{});
+    ImportThroughPlugin(BrowserSites::kGoogleScholar, page->asString(),
+                        selected ? BrowserImportText::ChosenCount(items) : 1, PageNode{});
   });
   return Variant();
 }
@@ -352,6 +397,27 @@ Variant CLIBrowserSearchView::ImportWebOfScienceResult(bool selected, const std:
     if (text.empty()) {
       if (selected) WarnNothingChosen("请选择要导入的项目。");
       return;
+    }
+    // The folder is known before the user is asked: a tab without one
+    // lets the user pick it first.
+    struct Confirmed {
+      CComPtr<ILIFolder>& folder;
+      ~Confirmed() { folder = nullptr; }
+    } confirmed{confirmedFolder_};
+    if (askFirst_) {
+      const CComPtr<IUserTable> database = CurrentDatabase();
+      const CLIBrowserSearchFrmWnd* frame = GetFrame();
+      CComPtr<ILIFolder> folder = ImportFolderOf(database.Get(), frame ? frame->m_nTargetFolderId : 0);
+      if (!folder && database) folder = ChooseFolder(database.Get());
+      const unsigned page = pageNumber_;
+      if (!folder || !UserImports(selected ? BrowserImportText::ChosenCount(text) : 1, folder.Get())) return;
+      // The page went on meanwhile: its forms are not what the user said
+      // 导入 to.
+      if (pageNumber_ != page) {
+        TRACE_LOG(TraceLevel::Warning, "Web of Science export: the page changed while the user was asked");
+        return;
+      }
+      confirmedFolder_ = folder;
     }
     wxWebView* view = GetWebView();
     const bool detail = text == "detail";
@@ -416,7 +482,7 @@ std::optional<std::string> CLIBrowserSearchView::OwnExportFormText(const std::op
   return text.asString();
 }
 
-void CLIBrowserSearchView::OnFormNavigation(void* held, const std::string& requestUrl) {
+void CLIBrowserSearchView::OnFormNavigation(void* held, ExportAddresses::TopNavigation navigation) {
   auto* decision = static_cast<WebKitPolicyDecision*>(held);
   ++formNavigations_;
   // Only while the program's own import click runs, and only the top
@@ -425,24 +491,16 @@ void CLIBrowserSearchView::OnFormNavigation(void* held, const std::string& reque
   std::optional<std::string> text;
   if (const std::string mark = exportMark_.Open(); !mark.empty()) {
     const std::optional<Json::Value> form = CallPageHelper(GetWebView(), "MarkedForm", Arguments({mark}));
-    if (form && form->isObject() && (*form)["action"].isString() && (*form)["action"].asString() == requestUrl)
+    if (form && form->isObject() && (*form)["action"].isString() && (*form)["action"].asString() == navigation.url)
       text = OwnExportFormText(form, mark);
   }
   if (!text) {
     // The export start and the export host take the user's session on the
-    // site: a page of another origin does not post there in the user's
-    // name.
-    const std::string startUrl = AddressOn(addresses_.webOfScienceApp, kExportStartPath);
-    const std::string site = BrowserSites::OriginOf(addresses_.webOfScienceApp);
-    const std::string exportHost = BrowserSites::OriginOf(addresses_.webOfScienceExport);
-    const bool toStart = !startUrl.empty() && BrowserSites::OnOrigin(requestUrl, site) &&
-                         UrlForLog(requestUrl) == UrlForLog(startUrl);
-    const bool toExportHost = BrowserSites::OnOrigin(requestUrl, exportHost);
-    const bool fromSite =
-        BrowserSites::OnOrigin(CurrentUrl(), site) || BrowserSites::OnOrigin(CurrentUrl(), exportHost);
-    if ((toStart || toExportHost) && !fromSite) {
+    // site: only the site's own page posts there in the user's name.
+    navigation.shown = CurrentUrl();
+    if (!ExportAddresses::TopNavigationAllowed(navigation, addresses_)) {
       TRACE_LOG(TraceLevel::Warning, "Web of Science export: refused the form post of %s to %s",
-                UrlForLog(CurrentUrl()).c_str(), UrlForLog(requestUrl).c_str());
+                UrlForLog(navigation.shown).c_str(), UrlForLog(navigation.url).c_str());
       webkit_policy_decision_ignore(decision);
       return;
     }
@@ -535,17 +593,12 @@ void CLIBrowserSearchView::ImportWebOfScienceExport(const std::string& exportTex
     return;
   }
   if (CLIBrowserSearchFrmWnd* frame = GetFrame()) {
-    CComPtr<ILIFolder> folder = ImportFolderOf(database.Get(), frame->m_nTargetFolderId);
-    if (!folder) {
-      // The page's folder went, or the page never had one: the user picks.
-      CComPtr<IFolderChooser> chooser;
-      CreateInstance(CLSID_FolderChooser, &chooser);
-      if (!chooser) return;
-      ThrowIfFailed(chooser->SetDatabase(database.Get()));
-      if (chooser->ShowDialog(Platform::MessageWindow::FromWindow(this)) != S_OK) return;
-      chooser->GetSelectedFolder(&folder);
-      if (!folder) return;
-    }
+    // The folder the user said 导入 to, else the page's; when that went, or
+    // the page never had one, the user picks.
+    CComPtr<ILIFolder> folder =
+        confirmedFolder_ ? confirmedFolder_ : ImportFolderOf(database.Get(), frame->m_nTargetFolderId);
+    if (!folder) folder = ChooseFolder(database.Get());
+    if (!folder) return;
     ThrowIfFailed(task->SetTargetFolder(folder.Get()), IPluginTask::kIID);
   }
   ThrowIfFailed(task->SetMode(kTaskModeImport), IPluginTask::kIID);

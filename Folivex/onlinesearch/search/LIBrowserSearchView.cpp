@@ -11,6 +11,7 @@
 #include <json/json.h>
 #include <webkit2/webkit2.h>
 
+#include "FolIO/ILIFolder.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/onlinesearch/search/BrowserRequestRules.h"
 #include "Folivex/onlinesearch/search/LIBrowserSearchFrmWnd.h"
@@ -152,29 +153,13 @@ CLIBrowserSearchView::CLIBrowserSearchView(wxWindow* parent, wxWindowID id)
   });
   SetTopPageHandler([this](TopPageLoad load, const std::string& url) { OnTopPage(load, url); });
   // After the toolkit's own handler, which has let the navigation through
-  // (a refused one never gets here). The form is read once the browser's
-  // callback has returned; the browser holds the navigation meanwhile.
+  // (a refused one never gets here).
   if (GetWebView())
     g_signal_connect(GetWebView()->GetNativeBackend(), "decide-policy",
                      G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                     gpointer self) -> gboolean {
-                       if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-                       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-                           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-                       const WebKitNavigationType kind = webkit_navigation_action_get_navigation_type(action);
-                       if (kind != WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED) return FALSE;
-                       const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-                       const std::string requestUrl = uri ? uri : "";
-                       auto* view = static_cast<CLIBrowserSearchView*>(self);
-                       wxWeakRef<CLIBrowserSearchView> alive(view);
-                       // Released undecided (the view went first), the browser
-                       // goes on with its navigation.
-                       const std::shared_ptr<WebKitPolicyDecision> held(
-                           WEBKIT_POLICY_DECISION(g_object_ref(decision)), g_object_unref);
-                       view->CallAfter([alive, held, requestUrl] {
-                         if (alive) alive->OnFormNavigation(held.get(), requestUrl);
-                       });
-                       return TRUE;
+                       return type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+                              static_cast<CLIBrowserSearchView*>(self)->DecideNavigation(decision);
                      }),
                      this);
   Bind(wxEVT_WEBVIEW_NEWWINDOW, &CLIBrowserSearchView::OnNewWindow2, this);
@@ -217,6 +202,7 @@ void CLIBrowserSearchView::NavigateTo(const std::string& url) {
   }
   if (CLIBrowserSearchFrmWnd* frame = GetFrame(); frame && frame->GetAddressBox())
     frame->GetAddressBox()->ChangeValue(wxString::FromUTF8(address));
+  programsMove_ = ExportAddresses::Normalised(address);
   Navigate(wxString::FromUTF8(address));
 }
 
@@ -289,14 +275,58 @@ void CLIBrowserSearchView::OnTopPage(TopPageLoad load, const std::string& url) {
   SetBusy(view && webkit_web_view_is_loading(static_cast<WebKitWebView*>(view->GetNativeBackend())));
 }
 
+bool CLIBrowserSearchView::DecideNavigation(void* held) {
+  auto* decision = static_cast<WebKitNavigationPolicyDecision*>(held);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(decision);
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const gchar* uri = webkit_uri_request_get_uri(request);
+  const gchar* method = webkit_uri_request_get_http_method(request);
+  SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request);
+  const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+  ExportAddresses::TopNavigation navigation{uri ? uri : "", method ? method : "GET", origin ? origin : "", {}};
+  const WebKitNavigationType kind = webkit_navigation_action_get_navigation_type(action);
+  if (kind == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED) {
+    // The form is read once the browser's callback has returned; the
+    // browser holds the navigation meanwhile, and goes on with it when the
+    // decision is released undecided (the view went first).
+    wxWeakRef<CLIBrowserSearchView> alive(this);
+    const std::shared_ptr<WebKitPolicyDecision> kept(WEBKIT_POLICY_DECISION(g_object_ref(decision)), g_object_unref);
+    CallAfter([alive, kept, navigation] {
+      if (alive) alive->OnFormNavigation(kept.get(), navigation);
+    });
+    return true;
+  }
+  if (ExportAddresses::TargetOf(navigation.url, addresses_) == ExportAddresses::Target::kNone) return false;
+  const std::string address = ExportAddresses::Normalised(navigation.url);
+  // The program's own move (the address box, a site's start page) goes
+  // where the user asked; the toolbar's and the history's where the view
+  // has been.
+  navigation.programs = address == std::exchange(programsMove_, std::string()) ||
+                        kind == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD || kind == WEBKIT_NAVIGATION_TYPE_RELOAD ||
+                        kind == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED;
+  navigation.shown = CurrentUrl();
+  if (ExportAddresses::TopNavigationAllowed(navigation, addresses_)) return false;
+  TRACE_LOG(TraceLevel::Warning, "Web of Science export: refused the navigation of %s to %s",
+            UrlForLog(navigation.shown).c_str(), UrlForLog(navigation.url).c_str());
+  webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+  return true;
+}
+
 void CLIBrowserSearchView::OnNewWindow2(wxWebViewEvent& event) {
   // A web page's new window becomes a tab of its own, under the same checks.
+  const std::string url = event.GetURL().utf8_string();
+  // A tab the page opens at the export addresses would take the session
+  // there from any page (a form's target, a script's window).
+  if (ExportAddresses::TargetOf(url, addresses_) != ExportAddresses::Target::kNone) {
+    TRACE_LOG(TraceLevel::Warning, "Web of Science export: refused a tab of %s for %s",
+              UrlForLog(CurrentUrl()).c_str(), UrlForLog(url).c_str());
+    return;
+  }
   wxWindow* ancestor = GetParent();
   for (int up = 0; ancestor && up < 3 && !dynamic_cast<CLISearchMainWnd*>(ancestor); ++up)
     ancestor = ancestor->GetParent();
   auto* window = dynamic_cast<CLISearchMainWnd*>(ancestor);
   if (!window) return;
-  const std::string url = event.GetURL().utf8_string();
   window->CallAfter([window, url] {
     if (CLIBrowserSearchView* view = window->OpenBrowserSearch(0, "")) view->NavigateTo(url);
   });

@@ -16,8 +16,11 @@
 // dropped with a trace note. The changes are made by the program's page helper in a script
 // world of its own; values from the page go into the added markup escaped.
 // Every request of its pages goes under the browser search's request rules
-// (BrowserRequestRules): no cookie to another host than the top page's, and
-// Web of Science's export addresses for the top page's own navigation only.
+// (BrowserRequestRules): no cookie to another host than the top page's nor
+// with a load of a frame of another origin, and Web of Science's export
+// addresses for the top page's own navigation only, which goes there only
+// from the site's own page or on the program's own move; no page opens a
+// tab there.
 
 #include <functional>
 #include <memory>
@@ -31,6 +34,8 @@
 
 #include "Folivex/onlinesearch/search/BridgeGate.h"
 #include "Folivex/onlinesearch/search/BrowserSites.h"
+#include "Folivex/onlinesearch/search/ExportAddresses.h"
+#include "Platform/ComPtr.h"
 #include "Platform/MessageWindow.h"
 #include "Platform/Variant.h"
 #include "SRC/DHTMLCtrl.h"
@@ -38,7 +43,9 @@
 
 class CCaptureMenu;
 class CLIBrowserSearchFrmWnd;
+struct ILIFolder;
 struct IPluginTask;
+struct IUserTable;
 
 class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
  public:
@@ -70,7 +77,10 @@ class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
   // records, else a record's own; `text` names the records. The records go
   // into the frame's target folder through the site's search plug-in (Web
   // of Science: through the site's own export and the text filter) and the
-  // import notice tells what came in. Empty in every case.
+  // import notice tells what came in. A call of the page's button (the
+  // gate's, RunImport) asks the user first, in the program's own box, and
+  // exports and imports only on 导入; the program's own calls import at
+  // once. Empty in every case.
   Variant ImportPubmedResult(bool selected, const std::string& text);
   Variant ImportCnkiResult(bool selected, const std::string& text);
   Variant ImportGoogleResult(bool selected, const std::string& text);
@@ -107,12 +117,18 @@ class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
   // The top page starts loading (the tab busy) or has come (its address in
   // the box).
   void OnTopPage(TopPageLoad load, const std::string& url);
+  // A page's new window becomes a tab of its own, never one at the export
+  // addresses.
   void OnNewWindow2(wxWebViewEvent& event);
-  // A navigation the page's form started to `requestUrl`, held by the
-  // browser until this decides it (`decision` is a WebKitPolicyDecision):
-  // the page's script may submit the marked export form itself, without a
-  // submit event.
-  void OnFormNavigation(void* decision, const std::string& requestUrl);
+  // The browser asks whether the view (its top page or a frame) may go
+  // where `decision` (a WebKitNavigationPolicyDecision) says: true when
+  // this decides it, now or later. A move of the top page to the export
+  // addresses goes only as ExportAddresses::TopNavigationAllowed says.
+  bool DecideNavigation(void* decision);
+  // A navigation the page's form started, held by the browser until this
+  // decides it (`decision` is a WebKitPolicyDecision): the page's script
+  // may submit the marked export form itself, without a submit event.
+  void OnFormNavigation(void* decision, ExportAddresses::TopNavigation navigation);
   // The posted text of a form the page helper read ({text, action}) by the
   // `mark` it carries when it is the export of the running import click:
   // the click's open mark (taken here, once), the top page on the site's
@@ -129,9 +145,19 @@ class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
   void SetBusy(bool busy);
   std::string DocumentTitle();
   void RunImport(const std::string& method, bool selected, const std::string& text);
-  // The plug-in road: the text to the site's plug-in, the notice, and with
-  // the full-text box of `fulltextDocument` ticked the full-text download.
-  void ImportThroughPlugin(int site, const std::string& text, PageNode fulltextDocument);
+  // Whether the user imports `count` records of the page into `folder`:
+  // "将本页选中的N条题录导入到“文件夹”？" in the program's box, owned by the
+  // main window, 导入 or 取消 (the default). The page cannot draw over the
+  // box, nor answer it: its 导入 takes a click only once the box has been
+  // up a moment, so a click aimed at the page before cannot land on it.
+  bool UserImports(std::size_t count, ILIFolder* folder);
+  // The plug-in road: the text naming `count` records to the site's
+  // plug-in, the notice, and with the full-text box of `fulltextDocument`
+  // ticked the full-text download.
+  void ImportThroughPlugin(int site, const std::string& text, std::size_t count, PageNode fulltextDocument);
+  // The folder the user picks in the program's chooser, for a tab whose
+  // folder went or that never had one; null when cancelled.
+  CComPtr<ILIFolder> ChooseFolder(IUserTable* database);
   void WarnNothingChosen(const char* text);
   // The records of the Web of Science export into the frame's folder.
   void ImportWebOfScienceExport(const std::string& exportText);
@@ -150,9 +176,18 @@ class CLIBrowserSearchView : public CDHTMLCtrl, private IDHTMLCtrlSink {
   unsigned pageNumber_ = 0;
   // Counts the form navigations whose form has been read.
   unsigned formNavigations_ = 0;
+  // The address the program itself moved the view to last (the address
+  // box, a site's start page), as ExportAddresses::Normalised gives it,
+  // until the browser has decided it.
+  std::string programsMove_;
   // The mark of the import click running now (the marker's
   // "data-folivex-export"); none open outside it.
   OneTimeMark exportMark_;
+  // A page's click is being carried out (RunImport): its import asks first.
+  bool askFirst_ = false;
+  // The folder the user said 导入 to for the Web of Science export of the
+  // running click; null outside it.
+  CComPtr<ILIFolder> confirmedFolder_;
   BridgeGate gate_;
   wxTimer disposeRetry_;
   // The capture entries of the page's context menu.

@@ -6,6 +6,7 @@ set(_search ${CMAKE_CURRENT_LIST_DIR})
 target_sources(folivex_onlinesearch PRIVATE
   ${_search}/BrowserImportText.cpp
   ${_search}/BrowserSites.cpp
+  ${_search}/ExportAddresses.cpp
   ${_search}/LISearchTabState.cpp
   ${_search}/SearchNodes.cpp
   ${_search}/SearchSites.cpp)
@@ -14,6 +15,7 @@ folivex_add_test(NAME onlinesearch_search_tests
   SOURCES
     ${_search}/tests/BrowserImportTextTest.cpp
     ${_search}/tests/BrowserSitesTest.cpp
+    ${_search}/tests/ExportAddressesTest.cpp
     ${_search}/tests/LISearchTabStateTest.cpp
     ${_search}/tests/SearchSitesTest.cpp
   LIBS folivex_onlinesearch folivex_test_support)
@@ -96,6 +98,7 @@ folivex_add_test(NAME onlinesearch_browser_import_gui_tests
     ${_search}/tests/LIBrowserSearchImportTest.cpp
     ${_search}/tests/SearchPageSetup.cpp
     ${CMAKE_SOURCE_DIR}/FolIO/tests/SqlFixtures.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
   LIBS folivex_onlinesearch_ui folivex_test_support FolIO_ui PkgConfig::JSONCPP
   LABELS gui webview
   TIMEOUT 900)

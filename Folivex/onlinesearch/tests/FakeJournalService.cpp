@@ -16,14 +16,16 @@ FakeJournalService::FakeJournalService(const TempProgramFolder& folder) : list_(
   server_.Get("/detail", [this](const httplib::Request& request, httplib::Response& response) {
     const int id = std::atoi(request.get_param_value("jid").c_str());
     std::chrono::milliseconds delay{0};
+    std::string body = ArticleList(id);
     {
       std::lock_guard lock(lock_);
       ++detailRequests_[id];
       if (const auto found = delays_.find(id); found != delays_.end()) delay = found->second;
+      if (const auto found = articles_.find(id); found != articles_.end()) body = found->second;
     }
     for (auto waited = std::chrono::milliseconds(0); waited < delay && !stopping_; waited += std::chrono::milliseconds(20))
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    response.set_content(ArticleList(id), "text/xml; charset=utf-8");
+    response.set_content(body, "text/xml; charset=utf-8");
   });
   server_.Get("/content", [this](const httplib::Request& request, httplib::Response& response) {
     ++contentRequests_;

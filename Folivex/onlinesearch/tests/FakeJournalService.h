@@ -44,6 +44,11 @@ class FakeJournalService {
     std::lock_guard lock(lock_);
     records_ = std::move(body);
   }
+  // The reply to the journal's article list in place of its articles.
+  void SetArticles(int journalId, std::string body) {
+    std::lock_guard lock(lock_);
+    articles_[journalId] = std::move(body);
+  }
   // Holds the article list of the journal back this long.
   void SetDelay(int journalId, std::chrono::milliseconds delay) {
     std::lock_guard lock(lock_);
@@ -70,6 +75,7 @@ class FakeJournalService {
   std::string list_;
   std::string records_;
   std::map<int, std::chrono::milliseconds> delays_;
+  std::map<int, std::string> articles_;
   std::map<int, int> detailRequests_;
   std::string lastIds_;
   std::atomic<int> listRequests_{0};

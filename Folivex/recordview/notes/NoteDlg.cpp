@@ -29,8 +29,10 @@ bool CNoteDlg::Show(bool show) {
 LRESULT CNoteDlg::OnMessage(UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_CAN_LEAVE_RECORD) return !IsShown() || noteWnd_->CanLeaveNote(wParam) ? 1 : 0;
   if (message != LibraryMessages::WM_RECORD_CHANGED) return 0;
-  recordId_ = static_cast<std::int32_t>(static_cast<std::intptr_t>(wParam));
-  if (IsShown()) noteWnd_->OnRecordChanged(recordId_);
+  const auto id = static_cast<std::int32_t>(static_cast<std::intptr_t>(wParam));
+  // A changed note the user kept (取消) stays with its own record, and so
+  // does the id the dialog shows next.
+  if (!IsShown() || noteWnd_->OnRecordChanged(id)) recordId_ = id;
   return 1;
 }
 

@@ -1,8 +1,11 @@
 #include "Folivex/recordview/notes/NoteEditorLink.h"
 
 #include "FolIO/ILIRecord.h"
+#include "FolIO/IUserTable.h"
+#include "Folivex/core/SysManager.h"
 #include "Folivex/recordview/editor/EditHtmView.h"
 #include "Folivex/recordview/pane/LIFrameWnd.h"
+#include "Platform/ComError.h"
 
 namespace {
 
@@ -18,6 +21,14 @@ CComPtr<ILIRecord> CNoteEditorLink::GetCurrentRecord() {
 std::int32_t CNoteEditorLink::GetCurrentRecordId() {
   CEditHtmView* editor = Editor(frame_);
   return editor ? editor->GetCurrentRecordId() : 0;
+}
+
+CComPtr<ILIRecord> CNoteEditorLink::GetStoredRecord(std::int32_t id) {
+  CComPtr<IUserTable> database = GetSysManager()->GetDatabase();
+  if (!database || id <= 0) return {};
+  CComPtr<ILIRecord> record;
+  ThrowIfFailed(database->GetRecord(id, nullptr, &record), IUserTable::kIID);
+  return record;
 }
 
 std::int32_t CNoteEditorLink::SaveNote(ILIRecord* record, const std::string& text, const std::string& fmtText) {

@@ -2,7 +2,9 @@
 
 #include "FolIO/ILIRecord.h"
 #include "Folivex/recordview/notes/HtmlNoteToRtf.h"
+#include "Folivex/recordview/notes/INoteEditorLink.h"
 #include "Platform/ComError.h"
+#include "Platform/Variant.h"
 
 namespace {
 
@@ -26,7 +28,28 @@ size_t PrefixBytes(const std::string& text, size_t count) {
   return pos;
 }
 
+// The id a record object stands for: its LIID, -1 for a new one.
+std::int32_t RecordIdOf(ILIRecord* record) {
+  VARIANT_BOOL isNew = VARIANT_FALSE;
+  ThrowIfFailed(record->IsNew(&isNew), ILIRecord::kIID);
+  if (isNew) return -1;
+  Variant liid;
+  ThrowIfFailed(record->GetField(Variant(std::int32_t{0}), &liid), ILIRecord::kIID);
+  return liid.ToInt32().value_or(0);
+}
+
 }  // namespace
+
+CComPtr<ILIRecord> EditorRecordOf(INoteEditorLink& link, std::int32_t id) {
+  if (id == 0) return {};
+  CComPtr<ILIRecord> current = link.GetCurrentRecord();
+  return current && RecordIdOf(current) == id ? current : CComPtr<ILIRecord>();
+}
+
+CComPtr<ILIRecord> NoteRecordOf(INoteEditorLink& link, std::int32_t id) {
+  if (CComPtr<ILIRecord> held = EditorRecordOf(link, id)) return held;
+  return id > 0 ? link.GetStoredRecord(id) : CComPtr<ILIRecord>();
+}
 
 std::string NoteTextToLoad(ILINote* note) {
   if (!note) return {};

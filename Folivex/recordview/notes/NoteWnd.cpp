@@ -147,12 +147,12 @@ LRESULT CNoteWnd::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
   }
 }
 
-void CNoteWnd::OnRecordChanged(std::int32_t id) {
+bool CNoteWnd::OnRecordChanged(std::int32_t id) {
   // 取消, or a save that did not store, keeps the changed note with the
   // record it belongs to.
-  if (currentRecordId_ != 0 && !CanLeaveNote()) return;
+  if (currentRecordId_ != 0 && !CanLeaveNote()) return false;
   LoadNote(id);
-  record_ = link_->GetCurrentRecord();
+  return true;
 }
 
 void CNoteWnd::LoadNote(std::int32_t id) {
@@ -161,23 +161,27 @@ void CNoteWnd::LoadNote(std::int32_t id) {
     ClearText();
     loading_ = false;
     currentRecordId_ = 0;
+    record_ = nullptr;
     modified_ = false;
     return;
   }
-  if (CComPtr<ILIRecord> record = link_->GetCurrentRecord()) {
-    CComPtr<ILINote> note;
-    ThrowIfFailed(record->GetNote(&note), ILIRecord::kIID);
-    // Read before the control changes, so that a failure leaves it as it was.
-    const std::string text = note ? NoteTextToLoad(note) : std::string();
-    loading_ = true;
-    if (note)
-      text_->LoadText(text);
-    else
-      ClearText();
-    loading_ = false;
-    if (dialogMode_) SetCaption(record);
-  }
+  // The record `id` names, whatever the editor holds now: the pane keeps a
+  // record the list has left while the notes tab is not shown, and the
+  // dialog's close loads it again.
+  CComPtr<ILIRecord> record = NoteRecordOf(*link_, id);
+  CComPtr<ILINote> note;
+  if (record) ThrowIfFailed(record->GetNote(&note), ILIRecord::kIID);
+  // Read before the control changes, so that a failure leaves it as it was.
+  const std::string text = note ? NoteTextToLoad(note) : std::string();
+  loading_ = true;
+  if (note)
+    text_->LoadText(text);
+  else
+    ClearText();
+  loading_ = false;
+  if (dialogMode_ && record) SetCaption(record);
   currentRecordId_ = id;
+  record_ = record;
   modified_ = false;
   EnableSaveTools(false);
 }
@@ -197,7 +201,9 @@ void CNoteWnd::SetCaption(ILIRecord* record) {
 bool CNoteWnd::SaveNote() {
   const std::string plain = text_->SaveText(false);
   const std::string rtf = text_->SaveText(true);
-  const std::int32_t stored = link_->SaveNote(record_, plain, rtf);
+  CComPtr<ILIRecord> target;
+  if (!CatchAtSite(CATCH_SITE(this), [&] { target = SaveTarget(); return true; }, false)) return false;
+  const std::int32_t stored = link_->SaveNote(target, plain, rtf);
   // A failed save has said its own cause (磁盘已满); only a record that was
   // never stored is this pane's to explain.
   if (stored == INoteEditorLink::kSaveFailed) return false;
@@ -208,6 +214,16 @@ bool CNoteWnd::SaveNote() {
   modified_ = false;
   EnableSaveTools(false);
   return true;
+}
+
+CComPtr<ILIRecord> CNoteWnd::SaveTarget() {
+  // For a stored record, the editor's own object when the editor has come
+  // to hold the record since the note was read: the note that object keeps
+  // is then the one saved. A new record's object is the only one there is
+  // (the editor may hold another new one by now).
+  if (currentRecordId_ > 0)
+    if (CComPtr<ILIRecord> held = EditorRecordOf(*link_, currentRecordId_)) return held;
+  return record_;
 }
 
 void CNoteWnd::OnTextChanged() {

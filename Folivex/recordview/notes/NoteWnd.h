@@ -41,14 +41,18 @@ class CNoteWnd : public wxPanel {
 
   CNoteWnd(wxWindow* parent, wxWindowID id, bool dialogMode, std::unique_ptr<INoteEditorLink> link);
 
-  // Shows the note of record `id` (0 none), offering a changed note for
-  // saving first.
+  // Shows the note of record `id` (0 none, -1 the new record the editor
+  // holds) and makes that record the one saving goes to; a record that is
+  // not there shows an empty note and takes no save. A changed note is not
+  // offered here: OnRecordChanged and the close ask first.
   void LoadNote(std::int32_t id);
-  // WM_RECORD_CHANGED: the note of `id`, then the editor's record is the
-  // one saving goes to.
-  void OnRecordChanged(std::int32_t id);
-  // False (with the message) when the editor has no stored record, or when
-  // the save failed (its own message has said why).
+  // WM_RECORD_CHANGED: a changed note offered for saving, then the note of
+  // `id`. False when the user kept the changed note (取消, or a save that
+  // did not store): the note and its record stay.
+  bool OnRecordChanged(std::int32_t id);
+  // Into the record whose note is shown. False (with the message) when
+  // that record was never stored, or when the save failed (its own message
+  // has said why).
   bool SaveNote();
   // "笔记内容已经改变，是否保存？" when the note holds changes, 是/否/取消, or
   // 是/否 for a close that cannot be refused (`question`, a
@@ -86,6 +90,9 @@ class CNoteWnd : public wxPanel {
   void OnZoom();
   void ClearText();
   void SetCaption(ILIRecord* record);
+  // The object the shown note is saved into: always of the record it was
+  // read from. Engine failures are thrown.
+  CComPtr<ILIRecord> SaveTarget();
   void EnableSaveTools(bool enable);
   void ShowColor();
 
@@ -96,6 +103,8 @@ class CNoteWnd : public wxPanel {
   wxComboBox* fontBox_ = nullptr;
   wxControl* colorSwatch_ = nullptr;
   bool dialogMode_;
+  // The record whose note is shown, and the object it was read from (null
+  // for none, or a record that is not there).
   std::int32_t currentRecordId_ = 0;
   CComPtr<ILIRecord> record_;
   bool modified_ = false;

@@ -85,7 +85,8 @@ LRESULT CLIFrameRecordChange::OnRecordChanged(const RecordChangeRequest& request
   // unsaved new record is a change like any other.
   if (!request.force && *recordId == currentRecordId_ && *recordId != -1) return 1;
 
-  if (request.askSave && !panes_.CanLeaveEditorRecord()) return 0;
+  // The editor first: a record it stores is the one a note's save goes to.
+  if (request.askSave && !(panes_.CanLeaveEditorRecord() && panes_.CanLeaveNoteDialog())) return 0;
   if (!request.show) return 1;
 
   CComPtr<ILIRecord> record = FetchRecord(request, *recordId);

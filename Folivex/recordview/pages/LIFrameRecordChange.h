@@ -1,6 +1,7 @@
 #pragma once
 // What the literature page frame does when the current record changes
-// (WM_RECORD_CHANGED): offer unsaved edits for saving, fetch the record,
+// (WM_RECORD_CHANGED): offer unsaved edits (the editor's, then the note
+// dialog's) for saving before anything moves, fetch the record,
 // choose the pane and the toolbar controls that fit it, and hand it to both
 // views. The frame window carries the steps out (ILIFramePanes); this class
 // decides them, so they are tested without a display.
@@ -32,6 +33,10 @@ class ILIFramePanes {
   // stored, or dropped by the user), false when the user cancelled or the
   // save did not store.
   virtual bool CanLeaveEditorRecord() = 0;
+  // The note dialog's changed note offered for saving the same way
+  // ("笔记内容已经改变，是否保存？"): the list moves the dialog to the new
+  // record, so it is asked before anything moves, as the editor is.
+  virtual bool CanLeaveNoteDialog() = 0;
   // 0 the editor, 1 the format preview.
   virtual void ShowPane(int index) = 0;
   virtual bool IsFormatPaneShown() const = 0;
@@ -54,8 +59,9 @@ class CLIFrameRecordChange {
  public:
   explicit CLIFrameRecordChange(ILIFramePanes& panes) : panes_(panes) {}
 
-  // 1 handled, 0 refused (the save prompt was cancelled, the save did not
-  // store, or an unknown kind). Engine failures are thrown to the sender.
+  // 1 handled, 0 refused (a save prompt was cancelled, a save did not
+  // store, or an unknown kind): nothing has moved, and the sender keeps its
+  // record. Engine failures are thrown to the sender.
   LRESULT OnRecordChanged(const RecordChangeRequest& request);
 
   std::int32_t CurrentRecordId() const { return currentRecordId_; }

@@ -387,6 +387,12 @@ bool CLIFrameWnd::CanLeaveEditorRecord() {
   return !editor || SendMessage(editor, WM_CAN_LEAVE_RECORD, kLeaveForOtherRecord) != 0;
 }
 
+bool CLIFrameWnd::CanLeaveNoteDialog() {
+  // A hidden dialog holds nothing and answers 1.
+  const HWND dialog = GetRegisteredWindow(WindowNumbers::NoteDlg);
+  return !dialog || SendMessage(dialog, WM_CAN_LEAVE_RECORD, kLeaveForOtherRecord) != 0;
+}
+
 void CLIFrameWnd::ShowWebPageControls(bool webPage) {
   if (webPage == webControlsShown_) return;
   webControlsShown_ = webPage;

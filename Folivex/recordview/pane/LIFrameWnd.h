@@ -107,6 +107,7 @@ class CLIFrameWnd : public wxPanel, private ILIFramePanes {
   void ShowCurrentPane() override;
   void RestoreTabs() override;
   bool CanLeaveEditorRecord() override;
+  bool CanLeaveNoteDialog() override;
   void ShowWebPageControls(bool webPage) override;
   void TurnEmptyFieldsOn() override;
   void EnableRecordControls() override;

@@ -17,6 +17,7 @@
 #include "SRC/ParseURL.h"
 #include "SRC/ServiceAddress.h"
 #include "SRC/TraceLog.h"
+#include "SRC/XmlFault.h"
 
 namespace {
 
@@ -203,7 +204,8 @@ AppealOutcome CAppealDeal::CallXml(const std::string& url, const std::string& bo
   AppealXmlReply parsed = ReadAppealXmlReply(bytes);
   if (parsed.status == AppealXmlReply::Status::NotXml) {
     SaveStreamToTempFile(bytes);
-    return Fail<AppealOutcome>(kNotXmlText);
+    const std::optional<std::string> fault = ReplyDocumentFault(bytes, kAppealReplyRoot, "全文求助数据");
+    return Fail<AppealOutcome>(fault ? std::string(kNotXmlText) + "（" + *fault + "）" : std::string(kNotXmlText));
   }
   if (parsed.status == AppealXmlReply::Status::ServiceError) {
     AppealOutcome refused = Fail<AppealOutcome>(parsed.errorText);

@@ -56,6 +56,10 @@ AppealXmlReply ReadAppealXmlReply(std::string_view bytes) {
   // The service has no use for a document type: one that declares any is
   // not the service speaking.
   if (!doc || doc->intSubset || doc->extSubset) return reply;
+  // Another document (a gateway's page that happens to be well-formed) is
+  // no answer of the service, however empty of errors it is.
+  const xmlNode* element = xmlDocGetRootElement(doc.get());
+  if (!element || !xmlStrEqual(element->name, BAD_CAST kAppealReplyRoot)) return reply;
   xmlNodePtr root = AsXmlNode(doc.get());
   if (xmlNodePtr error = SelectXmlNode(root, "/root/errMsg")) {
     reply.status = AppealXmlReply::Status::ServiceError;

@@ -41,6 +41,8 @@ struct AppealAccountInfo {
 
 // A reply of 1 MiB is far beyond what a page of 50 requests needs.
 inline constexpr std::size_t kMaxXmlReplyBytes = std::size_t{1} << 20;
+// The root element of every XML answer of the service.
+inline constexpr const char* kAppealReplyRoot = "root";
 
 struct AppealXmlReply {
   enum class Status { Ok, NotXml, ServiceError };

@@ -102,6 +102,30 @@ TEST(OnlineFailureTexts, EachFailureIsToldWithItsOwnCause) {
        "无法登录全文求助服务器！（无法连接到服务器）"},
       {"upload reply cut after the whole file went", [] {}, [&] { return upload(cutting.BaseUrl() + "/add"); },
        "上传RAL文件失败(数据已全部上传，但服务器的应答不完整，连接已断开)"},
+      // Answers that came whole but are not what was asked for.
+      {"sign-in answered by a well-formed web page",
+       [&] {
+         appeal.SetCanned(FakeAppealService::kLoginPath,
+                          FakeAppealService::Canned::Of(200, "<html><body>系统维护中</body></html>", "text/html"));
+       },
+       [&] { return signIn(appealSettings.loginUrl); },
+       "无法解析XML数据！（服务器返回的是网页，不是全文求助数据）"},
+      {"sign-in answered by a page that is no XML",
+       [&] {
+         appeal.SetCanned(FakeAppealService::kLoginPath,
+                          FakeAppealService::Canned::Of(200, "<!DOCTYPE html>\n<p>维护中<br></p>", "text/html"));
+       },
+       [&] { return signIn(appealSettings.loginUrl); },
+       "无法解析XML数据！（服务器返回的是网页，不是全文求助数据）"},
+      {"sign-in answered by XML cut short",
+       [&] {
+         appeal.SetCanned(FakeAppealService::kLoginPath, FakeAppealService::Canned::Of(200, "<root><records><rec"));
+       },
+       [&] { return signIn(appealSettings.loginUrl); },
+       "无法解析XML数据！（服务器返回的全文求助数据的内容不完整，在第1行中断）"},
+      {"sign-in answered by an empty body",
+       [&] { appeal.SetCanned(FakeAppealService::kLoginPath, FakeAppealService::Canned::Of(200, "")); },
+       [&] { return signIn(appealSettings.loginUrl); }, "无法解析XML数据！（服务器返回的内容为空，不是全文求助数据）"},
   };
   for (const auto& row : rows) {
     row.serve();

@@ -134,12 +134,14 @@ string(SUBSTRING "${_library_others}" 1 -1 _library_others)
 set_property(TEST frame_library_gui_tests APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-${_library_others}")
 
 # A changed note on the ways out of the whole program and of its database
-# (Alt+F4, 打开数据库), under openbox; the note left in the file is read with
-# SQLite once the program is gone.
+# (Alt+F4, 打开数据库), and the note dialog and the notes tab each on its
+# own record while real clicks move the list, under openbox; the note left
+# in the file is read with SQLite.
 folivex_add_test(NAME frame_note_leave_gui_tests
   SOURCES
     ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/NoteLeaveTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/NoteRecordTest.cpp
   LIBS folivex_shell_ui folivex_test_support PkgConfig::FOLIVEX_TEST_X11 PkgConfig::SQLITE3
   LABELS gui webview)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_note_leave_gui_tests

@@ -249,17 +249,20 @@ bool CSearchRepeatResultDlg::Remove(const std::vector<std::int32_t>& chosen, con
     ShowMessageBox("", "没有符合删除条件的文献", "", this, kCaptionNotice, MB_OK | MB_ICONINFORMATION);
     return true;
   }
-  ReportRemoved(removed);
+  ReportRemoved(removed, flags.deleteToRecycle);
   return true;
 }
 
-void CSearchRepeatResultDlg::ReportRemoved(int count) {
+void CSearchRepeatResultDlg::ReportRemoved(int count, bool toRecycleBin) {
   list_->Freeze();
   FillList();
   list_->Thaw();
   detail_->SetPage(wxString());
   ::SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), LibraryMessages::WM_RELOAD_LIST, 1, 0);
-  ShowMessageBox("", "删除了 " + std::to_string(count) + " 条重复文献", "", this, kCaptionNotice,
+  // Records that went to the bin can be restored from there: the user
+  // reads where they are, not that they are gone.
+  const std::string counted = std::to_string(count) + " 条重复文献";
+  ShowMessageBox("", toRecycleBin ? "已将 " + counted + "移入回收站" : "删除了 " + counted, "", this, kCaptionNotice,
                  MB_OK | MB_ICONINFORMATION);
 }
 

@@ -70,7 +70,7 @@ class CSearchRepeatResultDlg : public wxDialog {
   // Deletes in one engine call behind the wait box; false when it failed
   // (reported, nothing changed).
   bool Remove(const std::vector<std::int32_t>& ids, const char* waitText, bool automatic);
-  void ReportRemoved(int count);
+  void ReportRemoved(int count, bool toRecycleBin);
   void OnLinkDetail(wxHtmlLinkEvent& event);
 
   // "“标题、出版年”"; empty before SetComparedFields.

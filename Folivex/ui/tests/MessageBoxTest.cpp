@@ -13,6 +13,7 @@
 #include <wx/checkbox.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/modalhook.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -22,6 +23,7 @@
 #include "Folivex/ui/EventPump.h"
 #include "Folivex/ui/ExceptionBox.h"
 #include "SRC/CatchSite.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/ModalWatchdog.h"
 
 using Folivex::Test::ModalWatchdog;
@@ -172,6 +174,53 @@ TEST_F(MessageBoxTest, AccessKeysAnswerWithoutAlt) {
                                       c.set | MB_ICONQUESTION | MB_NOSOUND);
     EXPECT_EQ(answer, c.answer != 0 ? c.answer : IDYES) << c.label;
   }
+  EXPECT_FALSE(watchdog_.Fired());
+}
+
+// Runs `check` on each modal dialog as it comes up, before it shows and
+// before any time has passed.
+class AtShowing : public wxModalDialogHook {
+ public:
+  explicit AtShowing(std::function<void(wxDialog&)> check) : check_(std::move(check)) { Register(); }
+  ~AtShowing() override { Unregister(); }
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    check_(*dialog);
+    return wxID_NONE;
+  }
+  void Exit(wxDialog*) override {}
+
+ private:
+  std::function<void(wxDialog&)> check_;
+};
+
+// A question whose yes is a deed names it on its button, and that button
+// takes nothing (a click, its access key) until it has been up a moment.
+TEST_F(MessageBoxTest, ARenamedButtonAnswersOnlyOnceItsHoldIsOver) {
+  bool heldAtFirst = false;
+  AtShowing first([&](wxDialog& box) {
+    heldAtFirst = !box.FindWindow(IDOK)->IsEnabled();
+    Click(box, IDOK);
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = 'I';
+    key.SetEventObject(&box);
+    box.ProcessWindowEvent(key);
+  });
+  OnModal<CMessageBox> user([&](CMessageBox& box) {
+    EXPECT_EQ(Label(box, IDOK), "导入(&I)");
+    EXPECT_EQ(Label(box, IDCANCEL), "取消(&C)");
+    EXPECT_EQ(box.GetDefaultItem(), box.FindWindow(IDCANCEL));
+    ASSERT_TRUE(Folivex::Test::WaitFor([&] { return box.FindWindow(IDOK)->IsEnabled(); }, "the hold's end"));
+    Click(box, IDOK);
+  });
+  CMessageBox box(nullptr, "将本页选中的2条题录导入到“肺癌”？", kCaptionQuestion,
+                  MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2 | MB_NOSOUND);
+  box.SetButtonText(IDOK, "导入(&I)");
+  box.HoldButton(IDOK, 300);
+  EXPECT_EQ(box.DoModal(), IDOK);
+  EXPECT_TRUE(heldAtFirst);
+  EXPECT_EQ(user.Count(), 1) << "the held button's click or key answered the box at once";
   EXPECT_FALSE(watchdog_.Fired());
 }
 

@@ -328,10 +328,13 @@ TEST_F(WaitBoxTest, TheExportsBarShowsTheShareTheWorkHasWritten) {
   std::atomic<int> awaited{-1};
   std::vector<std::promise<void>> shown(std::size(steps));
   std::size_t step = 0;
-  wxWindow* bar = nullptr;
   UiProbe probe([&] {
+    // Looked for at every probe: the box and its bar go when the work ends,
+    // and the probe may come once more before it goes itself.
+    wxWindow* bar = nullptr;
     for (wxWindow* window : wxTopLevelWindows)
-      if (window != owner_ && window->IsShown() && window->FindWindow(CWaitBox::kProgressId))
+      if (window != owner_ && !window->IsBeingDeleted() && window->IsShown() &&
+          window->FindWindow(CWaitBox::kProgressId))
         bar = window->FindWindow(CWaitBox::kProgressId);
     if (!bar) return;
     if (!up) {

@@ -224,9 +224,12 @@ var folivexPage = (function () {
   // The page's styles reach the program's buttons: a button made
   // transparent and as large as the window, or drawn under a layer that
   // lets clicks through (pointer-events:none, inert), takes a click the
-  // user meant for what they see. A click counts only when the user saw
-  // the button as the program drew it: whole, opaque, at its picture's own
-  // size, and on top at the click's point and at its corners and centre.
+  // user meant for what they see. A click is passed on only when the
+  // button looks drawn as the program drew it: whole, opaque, at its
+  // picture's own size, and on top at the click's point and at its corners
+  // and centre. That is a first filter, no more: the page owns every style
+  // and script at the click, and no reading of them can know what the user
+  // saw. The program asks the user in a box of its own before it imports.
 
   // How far inside the button's edges its corners are tried: an edge pixel
   // may round onto the neighbour.

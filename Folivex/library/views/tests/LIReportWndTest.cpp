@@ -147,21 +147,25 @@ TEST_F(LIReportWndTest, ARefusedRowChangeGivesTheFocusBack) {
   const Ids records = AddRecords(3, 30);
   FakeWindow tabs(WindowNumbers::LowRightTabsView);
   FakeWindow notes(WindowNumbers::NoteWnd);
+  FakeWindow noteDialog(WindowNumbers::NoteDlg);
   tabs.answer = 2;
   ASSERT_EQ(ShowFolder(3, 0), 1);
   ASSERT_TRUE(WaitForList());
   ASSERT_TRUE(DispatchUntil([&] { return LastChange() == records[0]; }));
 
+  // The frame refuses (the editor's or the note dialog's 取消): the note
+  // windows stay on the record they show.
   pageFrame->answer = 0;
+  notes.Forget();
+  noteDialog.Forget();
   list->SetFocus();
   list->SetItemState(0, 0, wxLIST_STATE_SELECTED);
   list->SetItemState(5, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
   ASSERT_TRUE(DispatchUntil([&] { return LastChange() == records[5]; }));
   ASSERT_TRUE(Drain());
   EXPECT_EQ(list->GetFocusedRow(), 0) << "back on the record that stayed current";
-  ASSERT_FALSE(notes.Of(WM_RECORD_CHANGED).empty());
-  EXPECT_EQ(notes.Of(WM_RECORD_CHANGED).back().wParam, static_cast<WPARAM>(records[5]))
-      << "the notes pane was told before the frame refused";
+  EXPECT_TRUE(notes.Of(WM_RECORD_CHANGED).empty()) << "the notes pane moved to the refused record";
+  EXPECT_TRUE(noteDialog.Of(WM_RECORD_CHANGED).empty()) << "the note dialog moved to the refused record";
 
   pageFrame->answer = 1;
   list->SetItemState(0, 0, wxLIST_STATE_SELECTED);
@@ -169,6 +173,8 @@ TEST_F(LIReportWndTest, ARefusedRowChangeGivesTheFocusBack) {
   ASSERT_TRUE(DispatchUntil([&] { return LastChange() == records[7]; }));
   ASSERT_TRUE(Drain());
   EXPECT_EQ(list->GetFocusedRow(), 7);
+  ASSERT_FALSE(noteDialog.Of(WM_RECORD_CHANGED).empty());
+  EXPECT_EQ(noteDialog.Of(WM_RECORD_CHANGED).back().wParam, static_cast<WPARAM>(records[7]));
 
   // The notes tab's changed note kept (取消 in its question): the record
   // stays, the frame is not asked.

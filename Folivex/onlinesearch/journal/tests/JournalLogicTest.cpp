@@ -177,8 +177,9 @@ TEST(RalRecordRewrite, NumbersTheRecordsAndPutsThemIntoTheChosenFolder) {
 
   EXPECT_EQ(RewriteRalRecords("对不起").status, RalRewriteResult::Status::kNotXml);
   EXPECT_EQ(RewriteRalRecords("<RAL><Records/></RAL>").status, RalRewriteResult::Status::kNoRecords);
-  EXPECT_EQ(RewriteRalRecords("<Other><Records><Record/></Records></Other>").status,
-            RalRewriteResult::Status::kNoRecords);
+  const RalRewriteResult other = RewriteRalRecords("<Other><Records><Record/></Records></Other>");
+  EXPECT_EQ(other.status, RalRewriteResult::Status::kNotXml);
+  EXPECT_EQ(other.fault, "服务器返回的不是文献数据");
 
   const RalRewriteResult many =
       RewriteRalRecords("<RAL><Records>" + Repeat("<Record><Title>t</Title></Record>", 10000) + "</Records></RAL>");

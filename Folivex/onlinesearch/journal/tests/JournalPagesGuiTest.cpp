@@ -333,6 +333,18 @@ TEST_F(JournalPages, AFailedArticleListEmptiesThePaneUnderTheNewJournal) {
   journalTree->ShowJournal(21);
   EXPECT_TRUE(WaitForPage("21号刊文章1"));
   EXPECT_EQ(service->DetailRequests(21), 2);
+
+  // A list answered by a gateway's page, well-formed or not, is told as
+  // that, never shown as an empty list under a date.
+  for (const char* page : {"<html><body><p>维护中</p></body></html>", "<!DOCTYPE html><p>维护中"}) {
+    SCOPED_TRACE(page);
+    service->SetArticles(12, page);
+    journalTree->ShowJournal(12);
+    EXPECT_TRUE(WaitForPage("无法显示文章列表：服务器返回的是网页，不是文章列表。"));
+    EXPECT_EQ(DateText(), "");
+    journalTree->ShowJournal(11);
+    ASSERT_TRUE(WaitForPage("11号刊文章1"));
+  }
 }
 
 TEST_F(JournalPages, EachJournalIsFetchedOnceAndTheLastClickWins) {
@@ -454,8 +466,11 @@ TEST_F(JournalPages, TickedArticlesAreImportedIntoTheChosenFolder) {
   articles->SaveToLiter();
   service->SetRecords("服务器维护中");
   articles->SaveToLiter();
+  service->SetRecords("<html><head><title>登录</title></head><body>请先登录</body></html>");
+  articles->SaveToLiter();
   EXPECT_EQ(said, (std::vector<std::string>{"成功导入 2 条数据！", "对不起，导入失败！",
-                                            "服务器返回数据不正确：返回的不是文献数据，没有保存。"}));
+                                            "对不起，导入失败：服务器返回的文献数据不是格式正确的XML文档（第1行）。",
+                                            "对不起，导入失败：服务器返回的是网页，不是文献数据。"}));
   EXPECT_EQ(RecordsIn(folder), 4);
 
   // The service gone: the user is told.

@@ -30,6 +30,15 @@ TEST(BrowserImportTextTest, PostedFormPairs) {
   for (const auto& c : cases) EXPECT_EQ(ParsePostedForm(c.text), c.pairs) << c.text;
 }
 
+TEST(BrowserImportTextTest, TheQuestionCountsTheChosenRecords) {
+  const struct {
+    const char* choice;
+    std::size_t count;
+  } cases[] = {{"1,2,", 2}, {"111,,333", 2}, {",,,", 0}, {"", 0}, {"12", 1}, {"a,b,c", 3}};
+  for (const auto& c : cases) EXPECT_EQ(BrowserImportText::ChosenCount(c.choice), c.count) << c.choice;
+  EXPECT_EQ(BrowserImportText::ImportQuestion(2, "肺癌"), "将本页选中的2条题录导入到“肺癌”？");
+}
+
 TEST(BrowserImportTextTest, PostedFormOfTenMegabytes) {
   std::string text;
   for (int i = 0; text.size() < 10u << 20; ++i) text += "name" + std::to_string(i % 1000) + "=v&";

@@ -42,6 +42,7 @@
 #include "Folivex/onlinesearch/search/BrowserCookies.h"
 #include "Folivex/onlinesearch/search/LIBrowserSearchFrmWnd.h"
 #include "Folivex/onlinesearch/search/LISearchMainWnd.h"
+#include "Folivex/onlinesearch/search/LISearchTabsView.h"
 #include "Folivex/onlinesearch/search/PluginContainView.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Folivex/ui/WaitBox.h"
@@ -59,6 +60,7 @@
 #include "tests/support/WaitDeadline.h"
 #include "tests/support/WebViewScript.h"
 #include "tests/support/WebViewWaits.h"
+#include "tests/support/WindowManager.h"
 
 namespace {
 
@@ -134,6 +136,15 @@ class FixtureSite {
     for (const Seen& seen : seen_)
       if (seen.target.rfind(path, 0) == 0) out.push_back(seen);
     return out;
+  }
+  // Every request from the n-th on, in the order they came.
+  std::vector<Seen> SeenSince(std::size_t n) {
+    std::lock_guard lock(mutex_);
+    return std::vector<Seen>(seen_.begin() + static_cast<std::ptrdiff_t>(std::min(n, seen_.size())), seen_.end());
+  }
+  std::size_t SeenCount() {
+    std::lock_guard lock(mutex_);
+    return seen_.size();
   }
   std::string Base() const { return server_.BaseUrl(); }
 
@@ -357,6 +368,21 @@ class LIBrowserSearchImportTest : public testing::Test {
     return Folivex::Test::EvaluateInView(view->GetWebView(), script);
   }
 
+  // A real click on the program's import button, answered 导入 in the box
+  // that asks: an import the user wants. What the box asked.
+  static std::string ClickAndImport(CLIBrowserSearchView* view, const std::string& element) {
+    std::string asked;
+    Folivex::Test::OnModal<CMessageBox> yes([&](CMessageBox& box) {
+      wxWindow* text = box.FindWindow(CMessageBox::kTextId);
+      asked = text ? text->GetLabel().utf8_string() : std::string();
+      std::erase(asked, '\n');
+      box.EndModal(IDOK);
+    });
+    EXPECT_TRUE(SearchPageTest::ClickForReal(view, element));
+    EXPECT_TRUE(Folivex::Test::WaitFor([&] { return yes.Count() == 1; }, "the question whether to import"));
+    return asked;
+  }
+
   // The records a notice's link names, each as "title|remark|folders".
   std::vector<std::string> Records(const std::string& ids) {
     std::vector<std::string> out;
@@ -457,7 +483,8 @@ TEST_F(LIBrowserSearchImportTest, PubmedTickedRecordsGoToTheTabsFolderWithTheNot
   Eval(view, "document.getElementById('downloadfulltext').checked = true; var b = document.getElementsByName("
              "'EntrezSystem2.PEntrez.Pubmed.Pubmed_ResultsPanel.Pubmed_RVDocSum.uid'); b[0].checked = true; "
              "b[2].checked = true; 'ok'");
-  ASSERT_TRUE(SearchPageTest::ClickForReal(view, "document.querySelector(\"img[title='保存此页选择题录到Folivex']\")"));
+  EXPECT_EQ(ClickAndImport(view, "document.querySelector(\"img[title='保存此页选择题录到Folivex']\")"),
+            "将本页选中的2条题录导入到“肺癌”？");
   ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 2; }));
   EXPECT_EQ(Records(notices_[1].link)[0], "插件题录一|111,333|" + In(folderId_));
   ASSERT_EQ(mainFrame_.started.size(), 1u);
@@ -578,7 +605,7 @@ TEST_F(LIBrowserSearchImportTest, OnlyTheUsersClickOnTheProgramsOwnButtonImports
   // The user's own click on the program's button.
   CLIBrowserSearchView* view = OpenSite(31, pubmed_.Base() + "/pubmed/list", folderId_);
   ASSERT_TRUE(view);
-  ASSERT_TRUE(SearchPageTest::ClickForReal(view, button));
+  ClickAndImport(view, button);
   ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 1; }));
   EXPECT_EQ(Records(notices_[0].link)[0], "插件题录一|111|" + In(folderId_));
 }
@@ -604,7 +631,7 @@ TEST_F(LIBrowserSearchImportTest, APageBusyPastTheWaitGetsItsButtonsOnceItAnswer
                        "document.querySelectorAll(\"img[title='保存此页选择题录到Folivex']\").length + ',' + "
                        "document.querySelectorAll('#folivexid').length)"),
             "3,1,1");
-  ASSERT_TRUE(SearchPageTest::ClickForReal(view, "document.querySelectorAll(\"img[title='保存此题录到Folivex']\")[1]"));
+  ClickAndImport(view, "document.querySelectorAll(\"img[title='保存此题录到Folivex']\")[1]");
   ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 1; }));
   EXPECT_EQ(Records(notices_[0].link)[0], "插件题录一|222|" + In(folderId_));
 
@@ -824,9 +851,10 @@ class WebOfScienceImportTest : public LIBrowserSearchImportTest {
     exportType_ = type;
   }
   // The list page's import bar, after the page's boxes were ticked.
-  void ImportTicked(CLIBrowserSearchView* view) {
+  // What the user was asked.
+  std::string ImportTicked(CLIBrowserSearchView* view) {
     Eval(view, "checkAll(1); 'ok'");
-    ASSERT_TRUE(SearchPageTest::ClickForReal(view, "document.querySelector(\"img[title='保存此页选择题录到Folivex']\")"));
+    return ClickAndImport(view, "document.querySelector(\"img[title='保存此页选择题录到Folivex']\")");
   }
 
   std::mutex replyMutex_;
@@ -848,7 +876,7 @@ TEST_F(WebOfScienceImportTest, TheExportArrivesIntactInTheTabsFolder) {
   for (const auto& e : exports) {
     Replies(WosFirstReply(), e.bytes, e.type);
     const std::size_t before = notices_.size();
-    ImportTicked(view);
+    EXPECT_EQ(ImportTicked(view), "将本页选中的2条题录导入到“肺癌”？");
     ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == before + 1; })) << e.what;
     EXPECT_EQ(notices_.back().resource, 472);
     const std::vector<std::string> records = Records(notices_.back().link);
@@ -1050,59 +1078,149 @@ TEST_F(WebOfScienceImportTest, AFormThePageSubmitsItselfIsNeverTheProgramsExport
   ClearCookies(view);
 }
 
+// Whether a request's target, as a server that decodes escapes and
+// collapses slashes reads it, names the export start in any case.
+bool NamesExportStart(const std::string& target) {
+  std::string path;
+  const std::string raw = target.substr(0, target.find('?'));
+  for (std::size_t at = 0; at < raw.size(); ++at) {
+    char c = raw[at];
+    if (c == '%' && at + 2 < raw.size()) {
+      c = static_cast<char>(std::stoi(raw.substr(at + 1, 2), nullptr, 16));
+      at += 2;
+    }
+    if (c == '/' && path.ends_with('/')) continue;
+    path += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return path == "/outboundservice.do";
+}
+
 // The site's session cookies, set without SameSite as sites set them, go
-// with no request of a frame of another host in the site's page, nor of a
-// page of another host; and no such request reaches the export start or
-// the export host at all.
+// with no request that a frame of another host in the site's page starts,
+// nor with one of a page of another host; nothing but the site's own top
+// page reaches the export start (however its address is spelt) or the
+// export host, neither by a load of its own nor by moving the top page or
+// opening a tab there.
 TEST_F(WebOfScienceImportTest, FramesAndOtherHostsReachNoExportAndCarryNoSession) {
   FixtureSite other;
   const std::string port = other.Base().substr(other.Base().rfind(':') + 1);
   const std::string otherOnApp = "http://127.0.0.1:" + port, otherOnExport = "http://localhost:" + port;
-  const std::string exportStart = wos_.Base() + "/OutboundService.do?action=go";
+  const std::string app = wos_.Base();
+  const std::string exportStart = app + "/OutboundService.do?action=go";
   const std::string exportAddress = ExportBase() + "/ETS/saveDataToRef.do";
-  // Posts to both export addresses with the browser's cookies, then tells
-  // its own host that they are over.
-  other.Page("/poster", Html("prize", "<script>Promise.allSettled(['" + exportStart + "','" + exportAddress +
-                                          "'].map(function(a){return fetch(a,{method:'POST',body:'fromby=self',"
-                                          "credentials:'include',mode:'no-cors'});})).then(function(){"
-                                          "fetch('/done',{method:'POST',body:'x'});});</script>"));
+  // Posts to each address with the browser's cookies, then tells its own
+  // host that they are over.
+  auto poster = [](const std::vector<std::string>& addresses, const std::string& done) {
+    std::string list;
+    for (const std::string& address : addresses) list += (list.empty() ? "'" : ",'") + address + "'";
+    return Html("prize", "<script>Promise.allSettled([" + list +
+                             "].map(function(a){return fetch(a,{method:'POST',body:'fromby=self',"
+                             "credentials:'include',mode:'no-cors'});})).then(function(){fetch('/" + done +
+                             "',{method:'POST',body:'x'});});</script>");
+  };
+  // The site's page with a frame of another host showing `page`.
+  auto framed = [&](const std::string& name, const std::string& page) {
+    other.Page("/" + name, page);
+    wos_.Page("/framed-" + name, Html("Web of Science", "<iframe src=\"" + otherOnExport + "/" + name + "\"></iframe>"));
+    return app + "/framed-" + name;
+  };
+  const std::string submitNow = "<script>document.getElementById('f').submit();</script>";
+  other.Page("/poster", poster({exportStart, exportAddress}, "done"));
   other.Page("/formpost", Html("prize", "<form id=\"f\" method=\"post\" action=\"" + exportAddress +
-                                            "\"><input type=\"hidden\" name=\"SID\" value=\"1\"></form>"
-                                            "<script>document.getElementById('f').submit();</script>"));
+                                            "\"><input type=\"hidden\" name=\"SID\" value=\"1\"></form>" + submitNow));
+  other.Page("/located", Html("prize", "<script>location.href='" + exportStart + "';</script>"));
+  other.Page("/blank", Html("prize", "<form method=\"post\" action=\"" + exportStart + "\" target=\"_blank\">"
+                                         "<input type=\"hidden\" name=\"fromby\" value=\"self\">"
+                                         "<input type=\"submit\" id=\"go\" value=\"领取奖品\"></form>"));
   wos_.Page("/framed", Html("Web of Science", "<iframe src=\"" + otherOnExport + "/poster\"></iframe>"));
   wos_.SetCookieOnPages("WOSSID=S1; Path=/");
   export_.SetCookieOnPages("ETS=E1; Path=/");
 
-  CLIBrowserSearchView* view = OpenSite(34, wos_.Base() + "/summary", folderId_);
+  CLIBrowserSearchView* view = OpenSite(34, app + "/summary", folderId_);
   ASSERT_TRUE(view);
   view->NavigateTo(ExportBase() + "/setcookie");
   ASSERT_TRUE(DispatchUntil([&] { return ShowsLoadedPage(view, ExportBase() + "/setcookie"); }));
   ASSERT_NE(CookieHeaderFor(view->GetWebView(), exportAddress), "");
   ASSERT_NE(CookieHeaderFor(view->GetWebView(), exportStart), "");
+  const int tabs = page_->GetBrowserPage()->GetTabCount();
+  std::size_t logMark = 0;
+  // What the program said of the row so far.
+  auto logged = [&](const std::string& text) { return OwnTraceLog().find(text, logMark) != std::string::npos; };
+  std::size_t appMark = 0;
+  auto reachedStart = [&] {
+    const auto seen = wos_.SeenSince(appMark);
+    return std::any_of(seen.begin(), seen.end(), [](const auto& one) { return NamesExportStart(one.target); });
+  };
   const struct {
     const char* what;
     std::string page;
     std::function<bool()> over;
+    // A path of the site's that the row's page asks for itself: it must
+    // come, without the session.
+    std::string asked = {};
+    // What the user does on the page once it has loaded.
+    std::function<void()> act = {};
   } rows[] = {
-      {"a frame of another host in the site's page", wos_.Base() + "/framed",
+      {"a frame of another host in the site's page", app + "/framed",
        [&] { return other.SeenOf("/done").size() == 1; }},
+      {"a frame's post to the export start spelt with an escape",
+       framed("escaped", poster({app + "/Outbound%53ervice.do?action=go"}, "escaped-done")),
+       [&] { return !other.SeenOf("/escaped-done").empty(); }},
+      {"a frame's post to the export start with a doubled slash",
+       framed("doubled", poster({app + "//OutboundService.do?action=go"}, "doubled-done")),
+       [&] { return !other.SeenOf("/doubled-done").empty(); }},
+      {"a frame's requests to the site's other addresses",
+       framed("elsewhere", Html("prize", "<script>fetch('" + app + "/elsewhere',{credentials:'include',mode:'no-cors'})"
+                                         ".then(function(){fetch('/elsewhere-done',{method:'POST',body:'x'});});"
+                                         "</script>")),
+       [&] { return !other.SeenOf("/elsewhere-done").empty(); }, "/elsewhere"},
+      // The browser lets a frame of another origin move the top page only
+      // after the user's click in it: the frame is one button.
+      {"a frame's form posting to the export start into the top page",
+       framed("top", Html("prize", "<form method=\"post\" action=\"" + exportStart + "\" target=\"_top\">"
+                                   "<input type=\"hidden\" name=\"fromby\" value=\"self\"><input type=\"submit\" "
+                                   "value=\"领取奖品\" style=\"position:fixed;left:0;top:0;width:100%;height:100%\">"
+                                   "</form>")),
+       [&] { return reachedStart() || logged("to " + app + "/OutboundService.do"); }, "",
+       [&] { ASSERT_TRUE(SearchPageTest::ClickForReal(view, "document.querySelector('iframe')")); }},
       {"a page on the export host's name", otherOnExport + "/poster",
        [&] { return other.SeenOf("/done").size() == 2; }},
       {"a page on the application host's name", otherOnApp + "/poster",
        [&] { return other.SeenOf("/done").size() == 3; }},
       {"a form of another page posting to the export host", otherOnApp + "/formpost",
-       [&] {
-         return OwnTraceLog().find("refused the form post of " + otherOnApp + "/formpost to " + exportAddress) !=
-                std::string::npos;
-       }},
+       [&] { return logged("refused the form post of " + otherOnApp + "/formpost to " + exportAddress); }},
+      {"another host's page sending the top page to the export start", otherOnExport + "/located",
+       [&] { return reachedStart() || logged("to " + app + "/OutboundService.do"); }},
+      {"another host's form opening the export start in a tab", otherOnExport + "/blank",
+       [&] { return reachedStart() || logged("for " + app + "/OutboundService.do"); }, "",
+       [&] { ASSERT_TRUE(SearchPageTest::ClickForReal(view, "document.getElementById('go')")); }},
   };
   for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    logMark = OwnTraceLog().size();
+    appMark = wos_.SeenCount();
+    const std::size_t exportMark = export_.SeenCount();
     view->NavigateTo(row.page);
-    ASSERT_TRUE(Folivex::Test::WaitFor(row.over, row.what)) << OwnTraceLog();
+    if (row.act) {
+      ASSERT_TRUE(DispatchUntil([&] { return ShowsLoadedPage(view, row.page); }));
+      row.act();
+    }
+    ASSERT_TRUE(Folivex::Test::WaitFor(row.over, row.what)) << OwnTraceLog().substr(logMark);
     EXPECT_TRUE(Folivex::Test::DispatchQueued());
-    EXPECT_EQ(wos_.SeenOf("/OutboundService.do").size(), 0u) << row.what;
-    EXPECT_EQ(export_.SeenOf("/ETS/").size(), 0u) << row.what;
+    EXPECT_FALSE(reachedStart());
+    EXPECT_EQ(export_.SeenSince(exportMark).size(), 0u);
+    // The top page the program opened carries the session as in any
+    // browser; nothing else the row asked of the site does.
+    const std::string ownPage = row.page.rfind(app, 0) == 0 ? row.page.substr(app.size()) : std::string();
+    bool asked = row.asked.empty();
+    for (const auto& seen : wos_.SeenSince(appMark)) {
+      if (seen.target == ownPage) continue;
+      asked = asked || seen.target == row.asked;
+      EXPECT_EQ(seen.cookie, "") << seen.method << " " << seen.target;
+    }
+    EXPECT_TRUE(asked) << row.asked << " never came";
   }
+  EXPECT_EQ(page_->GetBrowserPage()->GetTabCount(), tabs) << "a tab the page opened";
   // The frame of another host got no cookie of the export host's name
   // either.
   const auto frames = other.SeenOf("/poster");
@@ -1325,6 +1443,29 @@ TEST_F(WebOfScienceImportTest, AFolderThatIsGoneIsChosenAndACancelImportsNothing
   }
   ASSERT_EQ(notices_.size(), 1u);
   EXPECT_EQ(Records(notices_[0].link)[0], "肺癌的早期诊断||" + In(otherFolderId_));
+
+  // A click in a tab without a folder: the user picks one before being
+  // asked about it, and nothing is exported before that.
+  CLIBrowserSearchView* loose = page_->OpenBrowserSearch(0, "");
+  loose->NavigateTo(wos_.Base() + "/summary");
+  ASSERT_TRUE(DispatchUntil([&] { return Eval(loose, "String(!!document.getElementById('folivexid'))") == "true"; }));
+  const std::size_t exports = wos_.SeenOf("/OutboundService.do").size();
+  {
+    OnModal<FolIO::FolderChooserDlg> cancel([](FolIO::FolderChooserDlg& chooser) { chooser.EndModal(wxID_CANCEL); });
+    Eval(loose, "checkAll(1); 'ok'");
+    ASSERT_TRUE(SearchPageTest::ClickForReal(loose, "document.querySelector(\"img[title='保存此页选择题录到Folivex']\")"));
+    ASSERT_TRUE(Folivex::Test::WaitFor([&] { return cancel.Count() == 1; }, "the folder chooser"));
+    EXPECT_TRUE(Folivex::Test::DispatchQueued());
+  }
+  EXPECT_EQ(wos_.SeenOf("/OutboundService.do").size(), exports);
+  {
+    OnModal<FolIO::FolderChooserDlg> pick(
+        [](FolIO::FolderChooserDlg& chooser) { Folivex::Test::PickChooserFolder(chooser, "另选"); });
+    EXPECT_EQ(ImportTicked(loose), "将本页选中的2条题录导入到“另选”？");
+    EXPECT_EQ(pick.Count(), 1);
+  }
+  ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 2; }));
+  EXPECT_EQ(Records(notices_[1].link)[0], "肺癌的早期诊断||" + In(otherFolderId_));
 }
 
 TEST_F(WebOfScienceImportTest, AnotherDatabaseOpenedDuringTheDownloadGetsNothing) {
@@ -1355,5 +1496,208 @@ TEST_F(WebOfScienceImportTest, AnotherDatabaseOpenedDuringTheDownloadGetsNothing
   other->FolderHasRecords(2, &has);
   EXPECT_EQ(has, VARIANT_FALSE);
 }
+
+// --- The user's say ------------------------------------------------------------
+
+// A Web of Science list whose page turns a click the user meant for
+// something else (its own "关闭广告 ×", an empty spot) into a click that
+// reaches the program's record button, which the in-page check takes for
+// the user's: the program asks in a box of its own, and only the user's
+// 导入 there exports and imports. The page owns every style and script at
+// the click.
+enum class Gesture { kClickButton, kClickAd, kDoubleClickAd, kClickAdUntilTaken };
+enum class Answer { kCancel, kClose, kImport };
+struct Clickjacking {
+  std::string label;
+  // Markup and script put at the end of the list's body.
+  std::string page;
+  Gesture gesture;
+  Answer answer;
+};
+
+std::ostream& operator<<(std::ostream& out, const Clickjacking& row) { return out << row.label; }
+
+constexpr const char* kRecordButtons = "img[title='保存此题录到Folivex']";
+const std::string kAd = "<div id=\"ad\" style=\"position:fixed;left:600px;top:300px;width:120px;height:40px;"
+                        "background:#eee\">关闭广告 ×</div>";
+// The record buttons, styled so: over the advertisement's middle, or at an
+// empty white spot, on top of everything.
+std::string OverTheAd(const std::string& style) {
+  return kAd + "<style>" + kRecordButtons + "{position:fixed;left:652px;top:312px;z-index:2147483647;" + style +
+         "}</style>";
+}
+std::string OnEmptySpace(const std::string& style) {
+  return std::string("<style>") + kRecordButtons + "{position:fixed;left:300px;top:420px;z-index:2147483647;" +
+         style + "}</style>";
+}
+// A script over every record button.
+std::string EachButton(const std::string& body) {
+  return std::string("document.querySelectorAll(\"") + kRecordButtons + "\").forEach(function(b){" + body + "});";
+}
+const std::string kWhiteCover = "position:fixed;left:0;top:0;width:100vw;height:100vh;z-index:2147483647;"
+                                "background:#fff";
+
+std::vector<Clickjacking> ClickjackingRows() {
+  return {
+      {"Zoomed", kAd + "<style>" + kRecordButtons + "{position:fixed;left:0;top:0;zoom:100;"
+                 "filter:brightness(0) invert(1);mix-blend-mode:multiply;z-index:2147483647}</style>",
+       Gesture::kClickAd, Answer::kCancel},
+      {"BlendedIntoWhite", OnEmptySpace("mix-blend-mode:screen"), Gesture::kClickButton, Answer::kClose},
+      {"BrightnessInverted", OnEmptySpace("filter:brightness(0) invert(1)"), Gesture::kClickButton, Answer::kCancel},
+      {"ClippedToFiveDots",
+       OnEmptySpace("clip-path:path('M1 1h2v2h-2zM13 1h2v2h-2zM1 13h2v2h-2zM13 13h2v2h-2zM7 7h2v2h-2z')"),
+       Gesture::kClickButton, Answer::kCancel},
+      {"MaskBoxImage", OnEmptySpace("-webkit-mask-box-image:linear-gradient(transparent,transparent)"),
+       Gesture::kClickButton, Answer::kClose},
+      {"ObjectPosition", OnEmptySpace("object-position:40px 40px"), Gesture::kClickButton, Answer::kCancel},
+      {"ImportantCover",
+       "<style>#cover{pointer-events:none!important}</style><div id=\"cover\" style=\"" + kWhiteCover +
+           "\">领取奖品</div>",
+       Gesture::kClickButton, Answer::kCancel},
+      {"ImportantAfterCover", "<style>body::after{content:'';" + kWhiteCover + ";pointer-events:none!important}</style>",
+       Gesture::kClickButton, Answer::kClose},
+      {"ClosedShadowRootCover",
+       "<div id=\"host\"></div><script>document.getElementById('host').attachShadow({mode:'closed'}).innerHTML="
+       "'<div style=\"" + kWhiteCover + ";pointer-events:none\">领取奖品</div>';</script>",
+       Gesture::kClickButton, Answer::kCancel},
+      {"OpaqueFromMouseUpToClick",
+       OverTheAd("opacity:0") + "<script>addEventListener('mouseup',function(){" + EachButton("b.style.opacity='1';") +
+           "},true);addEventListener('click',function(){" + EachButton("b.style.opacity='0';") + "});</script>",
+       Gesture::kClickAd, Answer::kCancel},
+      {"FollowingThePointer",
+       kAd + "<script>addEventListener('mousemove',function(e){" +
+           EachButton("b.style.cssText='position:fixed;z-index:2147483647;left:'+(e.clientX-8)+'px;top:'+"
+                      "(e.clientY-8)+'px';") +
+           "},true);</script>",
+       Gesture::kClickAd, Answer::kClose},
+      {"FlickeringEveryFrame",
+       OverTheAd("") + "<script>(function flip(){" +
+           EachButton("b.style.visibility=b.style.visibility=='hidden'?'visible':'hidden';") +
+           "requestAnimationFrame(flip);})();addEventListener('click',function(){window.clicks=(window.clicks||0)+1;},"
+           "true);</script>",
+       Gesture::kClickAdUntilTaken, Answer::kCancel},
+      {"MovedUnderTheDoubleClick",
+       kAd + "<script>addEventListener('click',function(e){" +
+           EachButton("b.style.cssText='position:fixed;z-index:2147483647;left:'+(e.clientX-8)+'px;top:'+"
+                      "(e.clientY-8)+'px';") +
+           "},true);</script>",
+       Gesture::kDoubleClickAd, Answer::kCancel},
+      {"TheUsersOwnClickAnsweredImport", "", Gesture::kClickButton, Answer::kImport},
+  };
+}
+
+class ClickjackingTest : public WebOfScienceImportTest, public testing::WithParamInterface<Clickjacking> {};
+
+TEST_P(ClickjackingTest, OnlyTheUsersImportInTheProgramsBoxExportsAndImports) {
+  const Clickjacking& row = GetParam();
+  std::unique_ptr<Folivex::Test::WindowManager> manager;
+  if (row.answer == Answer::kClose) {
+    manager = std::make_unique<Folivex::Test::WindowManager>();
+    ASSERT_TRUE(manager->IsRunning()) << manager->Error();
+  }
+  std::string page = WosList(wos_.Base());
+  page.insert(page.rfind("</body>"), row.page);
+  wos_.Page("/jacked", page);
+  const std::string url = wos_.Base() + "/jacked";
+  CLIBrowserSearchView* view = OpenSite(34, url, folderId_);
+  ASSERT_TRUE(view);
+
+  // What each box showed: its text, caption, owner and default button.
+  std::vector<std::string> asked;
+  Folivex::Test::OnModal<CMessageBox> answer([&](CMessageBox& box) {
+    const wxWeakRef<CMessageBox> alive(&box);
+    wxWindow* text = box.FindWindow(CMessageBox::kTextId);
+    auto* chosen = dynamic_cast<wxButton*>(box.GetDefaultItem());
+    std::string shown = text ? text->GetLabel().utf8_string() : std::string();
+    std::erase(shown, '\n');
+    asked.push_back(shown + "|" + box.GetTitle().utf8_string() +
+                    "|" + (box.GetParent() == frame_ ? "main window" : "another owner") + "|" +
+                    (chosen ? chosen->GetLabel().utf8_string() : std::string()));
+    auto press = [&](int id) {
+      wxWindow* button = box.FindWindow(id);
+      ASSERT_TRUE(button);
+      ASSERT_TRUE(Folivex::Test::WaitFor([&] { return button->IsEnabled(); }, "the button taking clicks"));
+      ASSERT_TRUE(Folivex::Test::ClickOnWindow(
+          button, [&] { return button->GetScreenRect().GetPosition() + button->GetSize() / 2; },
+          button->GetLabel().utf8_string(), 1, [&] { return !alive || !alive->IsShown(); }));
+    };
+    switch (row.answer) {
+      case Answer::kCancel: press(IDCANCEL); break;
+      case Answer::kImport: press(IDOK); break;
+      case Answer::kClose: ASSERT_TRUE(manager->RequestClose(&box)); break;
+    }
+  });
+  const std::string refusal = "refused the call of ImportWebOfScienceResult from " + url;
+  auto refusals = [&] {
+    const std::string log = OwnTraceLog();
+    std::size_t count = 0;
+    for (std::size_t at = log.find(refusal); at != std::string::npos; at = log.find(refusal, at + 1)) ++count;
+    return count;
+  };
+  const std::size_t refusedBefore = refusals();
+  // The click's end: the box the program drew, the page's call refused by
+  // the in-page check, or what an import leaves.
+  auto settled = [&] {
+    return answer.Count() > 0 || !notices_.empty() || refusals() > refusedBefore ||
+           !wos_.SeenOf("/OutboundService.do").empty();
+  };
+  const std::string button = std::string("document.querySelector(\"") + kRecordButtons + "\")";
+  const std::string ad = "document.getElementById('ad')";
+  switch (row.gesture) {
+    case Gesture::kClickButton: ASSERT_TRUE(SearchPageTest::ClickForReal(view, button)); break;
+    case Gesture::kClickAd: ASSERT_TRUE(SearchPageTest::ClickForReal(view, ad)); break;
+    case Gesture::kDoubleClickAd: ASSERT_TRUE(SearchPageTest::DoubleClickForReal(view, ad)); break;
+    case Gesture::kClickAdUntilTaken:
+      // Half the frames show the button; a click counts for it when both
+      // its press and its release come in such frames. A hand holds the
+      // button down for a tenth of a second, some frames: one of a few
+      // clicks lands.
+      for (int click = 1; click <= 20 && !settled(); ++click) {
+        const std::optional<wxPoint> point = SearchPageTest::ScreenPointOf(view, ad);
+        ASSERT_TRUE(point);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(*point);
+        ASSERT_TRUE(Folivex::Test::DispatchInput());
+        mouse.MouseDown();
+        ASSERT_TRUE(Folivex::Test::DispatchInput());
+        Folivex::Test::DispatchFor(std::chrono::milliseconds(100 + 7 * click));
+        mouse.MouseUp();
+        ASSERT_TRUE(Folivex::Test::DispatchInput());
+        ASSERT_TRUE(Folivex::Test::WaitFor(
+            [&] { return settled() || Eval(view, "String(window.clicks)") == std::to_string(click); },
+            "the page's click"));
+        ASSERT_TRUE(Folivex::Test::DispatchQueued());
+      }
+      break;
+  }
+  ASSERT_TRUE(Folivex::Test::WaitFor(settled, "the click's end")) << OwnTraceLog();
+  const std::string question = "将本页选中的1条题录导入到“肺癌”？|询问|main window|取消(&C)";
+  if (row.answer == Answer::kImport) {
+    ASSERT_TRUE(DispatchUntil([&] { return notices_.size() == 1; })) << answer.Seen();
+    EXPECT_EQ(asked, std::vector<std::string>{question});
+    const std::vector<std::string> records = Records(notices_[0].link);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0], "肺癌的早期诊断||" + In(folderId_));
+    EXPECT_EQ(wos_.SeenOf("/OutboundService.do").size(), 1u);
+    EXPECT_EQ(export_.SeenOf("/ETS/saveDataToRef.do").size(), 1u);
+    return;
+  }
+  EXPECT_TRUE(Folivex::Test::DispatchQueued());
+  // Every box the program drew asked; none was answered 导入.
+  EXPECT_LE(asked.size(), 1u);
+  if (row.gesture != Gesture::kClickAdUntilTaken) {
+    EXPECT_EQ(asked.size(), 1u) << "the page's call was refused";
+  }
+  for (const std::string& shown : asked) EXPECT_EQ(shown, question);
+  EXPECT_TRUE(notices_.empty());
+  EXPECT_TRUE(FolderEmpty(folderId_));
+  EXPECT_TRUE(wos_.SeenOf("/OutboundService.do").empty()) << "an export started";
+  EXPECT_TRUE(export_.SeenOf("/ETS/").empty());
+  EXPECT_EQ(Eval(view, "String(document.getElementsByName('fromby').length)"), "0") << "the marker stayed";
+  EXPECT_TRUE(Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ClickjackingTest, testing::ValuesIn(ClickjackingRows()),
+                         [](const testing::TestParamInfo<Clickjacking>& info) { return info.param.label; });
 
 }  // namespace

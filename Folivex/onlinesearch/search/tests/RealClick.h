@@ -5,11 +5,13 @@
 // frame of the page's own origin too.
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <wx/bookctrl.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
 #include <wx/webview.h>
 
 #include "Folivex/onlinesearch/search/LIBrowserSearchView.h"
@@ -19,15 +21,17 @@
 
 namespace SearchPageTest {
 
-// False when the element is not on the page or the click did not reach it.
-inline bool ClickForReal(CLIBrowserSearchView* view, const std::string& element) {
+// Where on the screen the user sees the element's centre, the view's tab in
+// front and the element scrolled into sight; nullopt when it is not on the
+// page.
+inline std::optional<wxPoint> ScreenPointOf(CLIBrowserSearchView* view, const std::string& element) {
   // The view's tab in front, as the user would have it.
   for (wxWindow *child = view, *parent = view->GetParent(); parent; child = parent, parent = parent->GetParent())
     if (auto* book = dynamic_cast<wxBookCtrlBase*>(parent)) {
       const int at = book->FindPage(child);
       if (at != wxNOT_FOUND && book->GetSelection() != at) book->SetSelection(static_cast<size_t>(at));
     }
-  if (!Folivex::Test::DispatchUntil([&] { return view->GetWebView()->IsShownOnScreen(); })) return false;
+  if (!Folivex::Test::DispatchUntil([&] { return view->GetWebView()->IsShownOnScreen(); })) return std::nullopt;
   const std::string at = Folivex::Test::EvaluateInView(
       view->GetWebView(),
       "(function(){var e=" + element +
@@ -36,11 +40,28 @@ inline bool ClickForReal(CLIBrowserSearchView* view, const std::string& element)
           "while(w.frameElement){var f=w.frameElement.getBoundingClientRect();x+=f.left+w.frameElement.clientLeft;"
           "y+=f.top+w.frameElement.clientTop;w=w.parent;}return Math.round(x)+','+Math.round(y);})()");
   const std::size_t comma = at.find(',');
-  if (comma == std::string::npos) return false;
+  if (comma == std::string::npos) return std::nullopt;
   if (wxTopLevelWindow* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(view))) top->Raise();
-  const wxPoint point = view->GetWebView()->GetScreenPosition() +
-                        wxPoint(std::atoi(at.substr(0, comma).c_str()), std::atoi(at.substr(comma + 1).c_str()));
-  return static_cast<bool>(Folivex::Test::ClickOnScreen(point));
+  return view->GetWebView()->GetScreenPosition() +
+         wxPoint(std::atoi(at.substr(0, comma).c_str()), std::atoi(at.substr(comma + 1).c_str()));
+}
+
+// False when the element is not on the page or the click did not reach it.
+inline bool ClickForReal(CLIBrowserSearchView* view, const std::string& element) {
+  const std::optional<wxPoint> point = ScreenPointOf(view, element);
+  return point && static_cast<bool>(Folivex::Test::ClickOnScreen(*point));
+}
+
+// Two clicks as one double click of the user, on the element's centre as
+// it stood before the first.
+inline bool DoubleClickForReal(CLIBrowserSearchView* view, const std::string& element) {
+  const std::optional<wxPoint> point = ScreenPointOf(view, element);
+  if (!point) return false;
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(*point);
+  if (!Folivex::Test::DispatchInput()) return false;
+  mouse.MouseDblClick();
+  return static_cast<bool>(Folivex::Test::DispatchInput());
 }
 
 }  // namespace SearchPageTest

@@ -37,9 +37,22 @@ class FixtureEditor : public INoteEditorLink {
  public:
   CComPtr<ILIRecord> record;
   std::int32_t id = 0;
+  IUserTable* database = nullptr;
 
   CComPtr<ILIRecord> GetCurrentRecord() override { return record; }
   std::int32_t GetCurrentRecordId() override { return id; }
+  CComPtr<ILIRecord> GetStoredRecord(std::int32_t liid) override {
+    CComPtr<ILIRecord> stored;
+    if (database) database->GetRecord(liid, nullptr, &stored);
+    return stored;
+  }
+  // The editor showing record `liid`, a new object read from the database
+  // as each record change fetches one.
+  void Show(IUserTable* from, std::int32_t liid) {
+    record = nullptr;
+    from->GetRecord(liid, nullptr, &record);
+    id = liid;
+  }
   std::int32_t SaveNote(ILIRecord* target, const std::string& text, const std::string& fmtText) override {
     VARIANT_BOOL isNew = VARIANT_FALSE;
     if (!target || target->IsNew(&isNew) != S_OK || isNew) return 0;
@@ -120,6 +133,7 @@ class NoteWindow : public FolIO::Test::UserTableFixture {
     editor = link.get();
     editor->id = id;
     editor->record = id > 0 ? Record(id) : CComPtr<ILIRecord>();
+    editor->database = db;
     auto* pane = new CNoteWnd(frame, wxID_ANY, false, std::move(link));
     frame->Show();
     frame->Layout();
@@ -358,6 +372,75 @@ TEST_F(NoteWindow, DialogCaptionSaveAndClose) {
   // The pane is enabled again and shows what the dialog saved.
   EXPECT_TRUE(pane->GetTextControl()->IsEnabled());
   EXPECT_EQ(pane->GetTextControl()->SaveText(false), "在对话框里写的笔记");
+  dialog->Destroy();
+}
+
+// The note dialog follows the list while the notes tab is not shown; the
+// pane keeps the record it was given. Closing the dialog loads the pane's
+// own record's note again, whatever record the editor holds by then, and a
+// save goes to that record, through the editor's own object once the
+// editor holds it: the note the editor's object keeps is the one saved.
+TEST_F(NoteWindow, ThePaneShowsAndSavesItsOwnRecordsNoteAfterTheDialog) {
+  CNoteWnd* pane = OpenPane(0);
+  auto link = std::make_unique<FixtureEditor>();
+  FixtureEditor* dialogEditor = link.get();
+  auto* dialog = new CNoteDlg(nullptr, std::move(link));
+  const HWND paneWindow = GetRegisteredWindow(WindowNumbers::NoteWnd);
+  const HWND dialogWindow = GetRegisteredWindow(WindowNumbers::NoteDlg);
+  // Both note windows speak to the one record editor.
+  const auto show = [&](std::int32_t id) {
+    editor->Show(db, id);
+    dialogEditor->record = editor->record;
+    dialogEditor->id = id;
+  };
+  const struct {
+    const char* label;
+    const char* secondNote;
+  } cases[] = {{"the second record has a note", "NOTE-OF-RECORD-2"}, {"the second record has none", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::int32_t first = NewRecord(2, "first");
+    const std::int32_t second = NewRecord(2, "second");
+    ASSERT_NE(editor->SaveNote(Record(first), "PANEWRITE S1", ""), 0);
+    if (c.secondNote) {
+      ASSERT_NE(editor->SaveNote(Record(second), c.secondNote, ""), 0);
+    }
+    const std::string secondStored = StoredPlain(Record(second));
+
+    // The first row, then 插入笔记 as the page frame does it.
+    show(first);
+    dialog->SetRecordId(first);
+    dialog->Show();
+    SendMessage(paneWindow, RecordViewMessages::WM_ENABLE_NOTE, 0);
+    SendMessage(paneWindow, LibraryMessages::WM_RECORD_CHANGED, static_cast<WPARAM>(first));
+    EXPECT_EQ(dialog->GetNoteWnd()->GetTextControl()->SaveText(false), "PANEWRITE S1");
+    // The second row: the list tells the dialog, not the pane (its tab is
+    // not shown).
+    show(second);
+    SendMessage(dialogWindow, LibraryMessages::WM_RECORD_CHANGED, static_cast<WPARAM>(second));
+    EXPECT_EQ(dialog->GetNoteWnd()->GetTextControl()->SaveText(false), secondStored);
+    dialog->Close();
+    ASSERT_FALSE(dialog->IsShown());
+    EXPECT_EQ(pane->GetTextControl()->SaveText(false), "PANEWRITE S1") << "the pane's record's note again";
+    // The first row again, its note read into the editor's new object, then
+    // the notes tab.
+    show(first);
+    SendMessage(dialogWindow, LibraryMessages::WM_RECORD_CHANGED, static_cast<WPARAM>(first));
+    EXPECT_EQ(StoredPlain(editor->record), "PANEWRITE S1");
+    SendMessage(paneWindow, RecordViewMessages::WM_TAB_ACTIVATED, 2);
+    ASSERT_EQ(pane->GetCurrentRecordId(), first);
+    EXPECT_EQ(pane->GetTextControl()->SaveText(false), "PANEWRITE S1");
+
+    pane->GetTextControl()->SetInsertionPointEnd();
+    pane->GetTextControl()->WriteText(" typed");
+    ASSERT_TRUE(pane->SaveNote());
+    EXPECT_EQ(StoredPlain(Record(first)), "PANEWRITE S1 typed");
+    EXPECT_EQ(StoredPlain(editor->record), "PANEWRITE S1 typed") << "the editor's object keeps another note";
+    EXPECT_EQ(StoredPlain(Record(second)), secondStored);
+    dialog->Show();
+    EXPECT_EQ(dialog->GetNoteWnd()->GetTextControl()->SaveText(false), "PANEWRITE S1 typed");
+    dialog->Close();
+  }
   dialog->Destroy();
 }
 

@@ -177,6 +177,18 @@ class RecordingPanes : public ILIFramePanes {
         },
         [&] { steps += "clear;"; });
   }
+  // The note dialog's question the same way, when its note is changed.
+  bool CanLeaveNoteDialog() override {
+    if (!noteModified) return true;
+    steps += "note?;";
+    return MayLeaveChanged(
+        noteAnswer,
+        [&] {
+          steps += "note saved;";
+          return true;
+        },
+        [&] { steps += "note dropped;"; });
+  }
   void ShowPane(int index) override {
     steps += "pane" + std::to_string(index) + ";";
     formatShown = index == 1;
@@ -201,6 +213,8 @@ class RecordingPanes : public ILIFramePanes {
   bool modified = false;
   int answer = IDNO;
   bool stores = true;
+  bool noteModified = false;
+  int noteAnswer = IDNO;
   bool formatShown = false;
 };
 
@@ -269,6 +283,45 @@ TEST_F(RecordChange, TheSameRecordAndTheSavePrompt) {
   EXPECT_EQ(change.OnRecordChanged(ById(b, 0, 0)), 1);
   EXPECT_EQ(panes.steps, "tabs;ask;clear;") << "show clear: only the prompt";
   EXPECT_EQ(change.CurrentRecordId(), a);
+}
+
+// The list moves the note dialog to the record it shows: a changed note
+// there is offered, after the editor's record, before anything moves; 取消
+// in either keeps every window on the record it shows.
+TEST_F(RecordChange, TheNoteDialogIsAskedBeforeAnythingMoves) {
+  const std::int32_t a = NewRecord(1, "a");
+  const std::int32_t b = NewRecord(1, "b");
+  const struct {
+    const char* label;
+    bool editorChanged;
+    int editorAnswer;
+    int noteAnswer;
+    std::int32_t askSave;
+    LRESULT result;
+    const char* steps;
+  } cases[] = {
+      {"the dialog's 取消 keeps the record", false, IDNO, IDCANCEL, 1, 0, "tabs;note?;"},
+      {"the editor's 取消 ends it before the dialog is asked", true, IDCANCEL, IDYES, 1, 0, "tabs;ask;"},
+      {"是 in both stores both, then the record moves", true, IDYES, IDYES, 1, 1,
+       "tabs;ask;save;note?;note saved;format;load();"},
+      {"the dialog's 否 drops its note and the record moves", false, IDNO, IDNO, 1, 1,
+       "tabs;note?;note dropped;format;load();"},
+      {"a change that asks nothing", true, IDCANCEL, IDCANCEL, 0, 1, "tabs;format;load();"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    change.SetCurrentRecordId(a);
+    panes.steps.clear();
+    panes.modified = c.editorChanged;
+    panes.answer = c.editorAnswer;
+    panes.noteModified = true;
+    panes.noteAnswer = c.noteAnswer;
+    auto request = ById(b);
+    request.askSave = c.askSave;
+    EXPECT_EQ(change.OnRecordChanged(request), c.result);
+    EXPECT_EQ(change.CurrentRecordId(), c.result ? b : a);
+    EXPECT_EQ(panes.steps, c.steps);
+  }
 }
 
 TEST_F(RecordChange, NewRecordsWebPagesAndNoRecord) {

@@ -75,7 +75,8 @@ TEST_F(AppealDealTest, FailedLogins) {
   EXPECT_FALSE(deal_.IsLogin({"reader", "wrong"}));
 
   service_.SetCanned(FakeAppealService::kLoginPath, FakeAppealService::Canned::Of(200, "<html>maintenance</html><p>", "text/html"));
-  EXPECT_EQ(deal_.Login(settings_, {"reader", "secret"}).errorText, "无法解析XML数据！");
+  EXPECT_EQ(deal_.Login(settings_, {"reader", "secret"}).errorText,
+            "无法解析XML数据！（服务器返回的是网页，不是全文求助数据）");
   EXPECT_EQ(RejectedCount(), 1u);
 
   // A service not reached says why: its status, or no server at all.

@@ -33,9 +33,11 @@
 #include "Folivex/shell/frame/LeftView.h"
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
 #include "Folivex/shell/tasks/PopupNotice.h"
+#include "Folivex/ui/MessageBox.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ModalWatchdog.h"
+#include "tests/support/PaintWait.h"
 #include "tests/support/ToolkitLogCatcher.h"
 #include "tests/support/WebViewScript.h"
 #include "tests/support/WindowManager.h"
@@ -94,6 +96,13 @@ class BrowserImportTest : public Folivex::Test::AppStartFixture {
         << "the page got no buttons";
     Settle(web);
     return page;
+  }
+
+  static std::string FolderName(std::int32_t id) {
+    CComPtr<ILIFolder> folder;
+    std::string name;
+    if (SUCCEEDED(GetSysManager()->GetDatabase()->GetFolder(id, &folder)) && folder) folder->GetName(&name);
+    return name;
   }
 
   // Where a record is filed, told from the tab's folder: "" for that folder,
@@ -200,12 +209,46 @@ class BrowserImportTest : public Folivex::Test::AppStartFixture {
     Folivex::Test::SaveWindowScreenshot(frame, shot + "-records.png");
   }
 
+  // A real click on the page's import button and the user's 导入 in the
+  // program's question, the button clicked as a hand does once it takes
+  // clicks; the box as the user saw it is kept as `shot`. What the box asked.
+  std::string ClickAndImport(wxWebView* web, const std::string& selector, const std::string& shot) {
+    std::string asked;
+    answer_ = [this, shot, &asked](CMessageBox& box) {
+      const wxWeakRef<CMessageBox> alive(&box);
+      wxWindow* text = box.FindWindow(CMessageBox::kTextId);
+      asked = (text ? text->GetLabel().utf8_string() : std::string()) + "|" + box.GetTitle().utf8_string();
+      std::erase(asked, '\n');
+      wxWindow* yes = box.FindWindow(IDOK);
+      ASSERT_TRUE(yes);
+      // Over the main window, as it came: 导入 greyed for a moment.
+      Settle(&box);
+      Folivex::Test::SaveScreenArea(wxGetTopLevelParent(box.GetParent())->GetScreenRect(), shot + "-ask.png");
+      EXPECT_TRUE(manager_.IsAbove(&box, wxGetTopLevelParent(box.GetParent())));
+      ASSERT_TRUE(Folivex::Test::WaitFor([&] { return yes->IsEnabled(); }, "导入 taking clicks"));
+      ASSERT_TRUE(Folivex::Test::ClickOnWindow(
+          yes, [&] { return yes->GetScreenRect().GetPosition() + yes->GetSize() / 2; }, "导入", 1,
+          [&] { return !alive || !alive->IsShown(); }));
+    };
+    ClickInPage(web, selector);
+    EXPECT_TRUE(Folivex::Test::WaitFor([&] { return !answer_; }, "the question whether to import"));
+    answer_ = nullptr;
+    return asked;
+  }
+
   Folivex::Test::WindowManager manager_;
-  // No box may stand in the way of these roads: one that comes up fails
-  // the test and goes, so the test ends instead of waiting for a user. The
-  // fixture's watchdog looks once, after a minute, which a loaded machine
-  // may pass with nothing wrong.
-  Folivex::Test::OnModal<wxDialog> unexpected_{[](wxDialog& dialog) {
+  // What answers the program's next box; the fixture's user does not wait
+  // for one.
+  std::function<void(CMessageBox&)> answer_;
+  // No other box may stand in the way of these roads: one that comes up
+  // fails the test and goes, so the test ends instead of waiting for a
+  // user. The fixture's watchdog looks once, after a minute, which a loaded
+  // machine may pass with nothing wrong.
+  Folivex::Test::OnModal<wxDialog> unexpected_{[this](wxDialog& dialog) {
+    if (auto* box = dynamic_cast<CMessageBox*>(&dialog); box && answer_) {
+      std::exchange(answer_, nullptr)(*box);
+      return;
+    }
     ADD_FAILURE() << "a dialog came up: " << dialog.GetTitle().utf8_string();
     dialog.EndModal(wxID_CANCEL);
   }};
@@ -279,7 +322,8 @@ TEST_F(BrowserImportTest, TickedRecordsOfPubmedAndWebOfScienceReachTheTabsFolder
   wxWebView* web = page->GetView()->GetWebView();
   ClickInPage(web, "input[value='31001']");
   ClickInPage(web, "input[value='31003']");
-  ClickInPage(web, "img[title='保存此页选择题录到Folivex']");
+  EXPECT_EQ(ClickAndImport(web, "img[title='保存此页选择题录到Folivex']", "browser-import-pubmed"),
+            "将本页选中的2条题录导入到“" + FolderName(folder) + "”？|询问");
   // The test plug-in brings its three records whatever it is handed; its
   // second names a folder path of its own, which goes below the tab's folder.
   FollowNotice(frame, "browser-import-pubmed", folder,
@@ -301,7 +345,8 @@ TEST_F(BrowserImportTest, TickedRecordsOfPubmedAndWebOfScienceReachTheTabsFolder
   web = page->GetView()->GetWebView();
   ClickInPage(web, "input[value='1']");
   ClickInPage(web, "input[value='2']");
-  ClickInPage(web, "img[title='保存此页选择题录到Folivex']");
+  EXPECT_EQ(ClickAndImport(web, "img[title='保存此页选择题录到Folivex']", "browser-import-wos"),
+            "将本页选中的2条题录导入到“" + FolderName(page->m_nTargetFolderId) + "”？|询问");
   FollowNotice(frame, "browser-import-wos", page->m_nTargetFolderId,
                {{"支气管哮喘的治疗", ""}, {"Asthma in children", ""}});
   {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -79,7 +80,8 @@ void PressButton(wxDialog& dialog, int id) {
 class FeedTabTest : public Folivex::Test::AppStartFixture {
  protected:
   FeedTabTest() {
-    server_.Get("/feed.xml", [](const httplib::Request&, httplib::Response& response) {
+    server_.Get("/feed.xml", [this](const httplib::Request&, httplib::Response& response) {
+      ++feedRequests_;
       response.set_content(ReadBytes(CorpusFolder() / "feeds" / "rsparser_rubenerd.rss"), "application/rss+xml");
     });
     server_.Start();
@@ -160,6 +162,19 @@ class FeedTabTest : public Folivex::Test::AppStartFixture {
         "the feed tab's tree and list"));
   }
 
+  // 新建频道 from the ribbon with the dialog answered: the title and the
+  // address, then 确定.
+  void NewChannelThroughTheRibbon(const std::string& title, const std::string& address) {
+    OnModal<CNewChannelDlg> user([&](CNewChannelDlg& dialog) {
+      static_cast<wxTextCtrl*>(dialog.FindWindow(CNewChannelDlg::kTitleId))->SetValue(wxString::FromUTF8(title));
+      static_cast<wxTextCtrl*>(dialog.FindWindow(CNewChannelDlg::kAddressId))->SetValue(address);
+      PressButton(dialog, CNewChannelDlg::kOkId);
+    });
+    ASSERT_NO_FATAL_FAILURE(ClickRibbon(CommandIds::kFeedNewChannel));
+    ASSERT_TRUE(Folivex::Test::WaitFor([&] { return user.Count() == 1; }, "the new channel's dialog",
+                                       [&] { return TreeAndBoxes(); }));
+  }
+
   // Types the name into the label editor a new group opened and presses
   // Enter; `group` is the named group under `parent`.
   void NameNewGroup(wxTreeItemId parent, const char* name, wxTreeItemId& group) {
@@ -181,6 +196,11 @@ class FeedTabTest : public Folivex::Test::AppStartFixture {
     ASSERT_NO_FATAL_FAILURE(ClickItem(channel));
     ASSERT_NO_FATAL_FAILURE(ClickRibbon(CommandIds::kFeedReceive));
     ASSERT_TRUE(DispatchUntil([&] { return Label(tree_, channel) == "Rubenerd(10/10)"; })) << Label(tree_, channel);
+    ASSERT_NO_FATAL_FAILURE(ReadRow(channel, row));
+  }
+
+  // A click on the item in `row` of the shown channel, which is read.
+  void ReadRow(wxTreeItemId channel, int row) {
     ASSERT_TRUE(DispatchUntil([&] { return list_->GetRowCount() == 11; })) << list_->GetRowCount();
     ASSERT_NO_FATAL_FAILURE(ClickRow(row, [&] { return Label(tree_, channel) == "Rubenerd(9/10)"; }));
   }
@@ -225,6 +245,7 @@ class FeedTabTest : public Folivex::Test::AppStartFixture {
   // loses its focus to nothing would show here.
   Folivex::Test::WindowManager manager_;
   Folivex::Test::LoopbackHttpServer server_;
+  std::atomic<int> feedRequests_{0};
   // Yes to a question, OK otherwise, the toolkit's own boxes included.
   Folivex::Test::MessageBoxAnswerer boxAnswerer_{Folivex::Test::MessageBoxAnswerer::ToolkitBoxes::kAnswer};
   CMainFrame* frame_ = nullptr;
@@ -264,9 +285,12 @@ TEST_F(FeedTabTest, AChannelIsAddedFetchedReadExportedImportedAndComesBackAfterA
   }
   wxTreeItemId channel = ChildStartingWith(tree_, group, "Rubenerd");
 
-  // 收取: the counts come into the label, the items into the list, and a
-  // click on an item shows it and marks it read.
-  ASSERT_NO_FATAL_FAILURE(FetchAndRead(channel, 2));
+  // The new channel is fetched at once: the counts come into the label,
+  // the items into the list, and a click on an item shows it and marks it
+  // read.
+  ASSERT_TRUE(DispatchUntil([&] { return Label(tree_, channel) == "Rubenerd(10/10)"; })) << Label(tree_, channel);
+  ASSERT_NO_FATAL_FAILURE(ClickItem(channel));
+  ASSERT_NO_FATAL_FAILURE(ReadRow(channel, 2));
   wxWebView* browser = feedFrame_->GetCurrentView()->GetBrowser();
   EXPECT_TRUE(DispatchUntil([&] { return browser->GetCurrentTitle().utf8_string() == list_->GetRecord(2)->title; }))
       << browser->GetCurrentTitle().utf8_string();
@@ -327,6 +351,54 @@ TEST_F(FeedTabTest, AChannelIsAddedFetchedReadExportedImportedAndComesBackAfterA
   Close();
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
   for (const std::string& box : Boxes()) EXPECT_EQ(box.find("异常"), std::string::npos) << box;
+}
+
+// A new user's tree is the bare root "RSS". Both of the ribbon's commands
+// that make something work there: 新建同级频道组 makes a group, named as it
+// comes when Enter takes the offered name, and 新建频道 with the root
+// selected puts the channel into that group of the offered name (made when
+// there is none). Each new channel is fetched at once.
+TEST_F(FeedTabTest, ANewUserMakesAGroupAndChannelsFromTheBareRootAndEachIsFetched) {
+  ASSERT_NO_FATAL_FAILURE(StartOnFeedTab());
+  const wxTreeItemId root = tree_->GetRootItem();
+  ASSERT_NO_FATAL_FAILURE(ClickItem(root));
+  ASSERT_EQ(Outline(tree_, root), "RSS");
+
+  ASSERT_NO_FATAL_FAILURE(ClickRibbon(CommandIds::kFeedNewGroup));
+  ASSERT_TRUE(Folivex::Test::WaitFor([&] { return tree_->GetEditControl() != nullptr; }, "the new group's label editor",
+                                     [&] { return TreeAndBoxes(); }));
+  wxUIActionSimulator keys;
+  keys.Char(WXK_RETURN);
+  ASSERT_TRUE(Folivex::Test::WaitFor([&] { return tree_->GetEditControl() == nullptr; }, "the editor closed",
+                                     [&] { return TreeAndBoxes(); }));
+  const wxTreeItemId group = ChildStartingWith(tree_, root, "新建RSS频道组");
+  ASSERT_TRUE(group.IsOk()) << TreeAndBoxes();
+
+  // Into the group as the naming left it selected.
+  ASSERT_EQ(tree_->GetSelection(), group) << SelectionText();
+  ASSERT_NO_FATAL_FAILURE(NewChannelThroughTheRibbon("Rubenerd", FeedAddress()));
+  // The label of the channel in the group, once it is there.
+  const auto channelLabel = [&](const std::string& start) {
+    const wxTreeItemId channel = ChildStartingWith(tree_, group, start);
+    return channel.IsOk() ? Label(tree_, channel) : std::string();
+  };
+  EXPECT_TRUE(DispatchUntil([&] { return channelLabel("Rubenerd") == "Rubenerd(10/10)"; })) << TreeAndBoxes();
+  EXPECT_EQ(feedRequests_.load(), 1);
+
+  // From the root: into the same group.
+  ASSERT_NO_FATAL_FAILURE(ClickItem(root));
+  ASSERT_NO_FATAL_FAILURE(NewChannelThroughTheRibbon("第二个", FeedAddress() + "?second"));
+  EXPECT_TRUE(DispatchUntil([&] { return channelLabel("第二个") == "第二个(10/10)"; })) << TreeAndBoxes();
+  EXPECT_EQ(feedRequests_.load(), 2);
+  EXPECT_EQ(Outline(tree_, root), "RSS(新建RSS频道组(Rubenerd(10/10) 第二个(10/10)))");
+
+  // The engine holds them: the next start shows them again.
+  Close();
+  ASSERT_NO_FATAL_FAILURE(StartOnFeedTab());
+  EXPECT_EQ(Outline(tree_, tree_->GetRootItem()), "RSS(新建RSS频道组(Rubenerd(10/10) 第二个(10/10)))");
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
 }
 
 }  // namespace

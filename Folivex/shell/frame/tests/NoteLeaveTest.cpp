@@ -5,8 +5,6 @@
 // full disk keeps them too, after one box that says why and nothing else.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <wx/button.h>
 #include <wx/toolbar.h>
 
@@ -30,6 +28,7 @@
 #include "Folivex/shell/frame/tests/AppStartFixture.h"
 #include "Folivex/shell/frame/tests/FrameTreeShown.h"
 #include "Folivex/shell/frame/tests/LiteraturePageSteps.h"
+#include "Folivex/shell/frame/tests/NoteInFile.h"
 #include "Folivex/ui/CommandIds.h"
 #include "Folivex/ui/MessageBox.h"
 #include "SRC/PageScript.h"
@@ -40,29 +39,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using Folivex::Test::FindDescendant;
+using Folivex::Test::NoteInFile;
 using Folivex::Test::OnModal;
 using Folivex::Test::WaitFor;
 
 constexpr const char* kQuestion = "笔记内容已经改变，是否保存？";
 constexpr const char* kStoredNote = "旧笔记";
 constexpr const char* kTypedNote = "旧笔记，今天补上的随访结果";
-
-// The plain text of the note the database file holds for `liid`, read with
-// SQLite itself (the program may be gone); "(none)" without a note.
-std::string NoteInFile(const fs::path& file, std::int32_t liid) {
-  sqlite3* db = nullptr;
-  std::string text = "(none)";
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* query = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT IFNULL(Content, '') FROM Note WHERE LIID = ?", -1, &query, nullptr) == SQLITE_OK) {
-      sqlite3_bind_int(query, 1, liid);
-      if (sqlite3_step(query) == SQLITE_ROW) text = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
-      sqlite3_finalize(query);
-    }
-  }
-  sqlite3_close(db);
-  return text;
-}
 
 // One answer to the note's question, and what it leads to.
 struct Case {

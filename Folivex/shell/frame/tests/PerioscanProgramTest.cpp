@@ -394,50 +394,40 @@ TEST_F(PerioscanProgramTest, SearchPageTicksImportAndHistoryFromTheRibbon) {
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
 }
 
-// Perioscan手动更新 on a record: the update form searches the site for the
-// record's title, the user picks the fourth of the candidates, and that one,
-// not the first, is what the record keeps.
-TEST_F(PerioscanProgramTest, ManualUpdateStoresTheCandidateTheUserPicked) {
-  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
-  frame_ = Start();
-  ASSERT_TRUE(frame_) << "the start failed";
-  IUserTable* database = GetSysManager()->GetDatabase();
+// A record of its own folder, shown alone and selected in the list, for a
+// Perioscan手动更新; its LIID.
+std::int32_t ShownRecordToUpdate(CMainFrame* frame, IUserTable* database) {
   CComPtr<ILIFolder> root, folder;
-  ASSERT_EQ(database->GetFolder(2, &root), S_OK);
-  ASSERT_EQ(root->AddChildFolder("待更新", &folder), S_OK);
+  EXPECT_EQ(database->GetFolder(2, &root), S_OK);
+  EXPECT_EQ(root->AddChildFolder("待更新", &folder), S_OK);
+  if (!folder) return 0;
   std::int32_t folderId = 0;
   folder->GetId(&folderId);
   CComPtr<ILIRecord> record;
-  ASSERT_EQ(folder->NewRecord(&record), S_OK);
-  ASSERT_EQ(record->PutField(Variant(std::string("Title")), Variant(std::string(kTerm))), S_OK);
-  ASSERT_EQ(record->Save(), S_OK);
+  EXPECT_EQ(folder->NewRecord(&record), S_OK);
+  EXPECT_EQ(record->PutField(Variant(std::string("Title")), Variant(std::string(kTerm))), S_OK);
+  EXPECT_EQ(record->Save(), S_OK);
   Variant liid;
   record->GetField(Variant(std::int32_t{0}), &liid);
   const auto id = static_cast<std::int32_t>(liid.IntValue());
-  CLIFolderView* folderTree = Folivex::Test::FolderTree(frame_);
-  ASSERT_TRUE(folderTree);
+  CLIFolderView* folderTree = Folivex::Test::FolderTree(frame);
+  EXPECT_TRUE(folderTree);
+  if (!folderTree) return 0;
   folderTree->OnRefresh();
-  ASSERT_TRUE(Folivex::Test::ShowFolder(folderId, id));
+  EXPECT_TRUE(Folivex::Test::ShowFolder(folderId, id));
   CLIReportWnd* list = CLIReportWnd::GetRegistered();
-  ASSERT_TRUE(list);
-  ASSERT_TRUE(DispatchUntil([&] { return list->GetItemCount() == 1 && list->GetSelectedItemCount() == 1; }))
-      << list->GetItemCount() << " rows";
+  EXPECT_TRUE(list && Folivex::Test::DispatchUntil([&] { return list->GetItemCount() == 1 && list->GetSelectedItemCount() == 1; }))
+      << (list ? list->GetItemCount() : -1) << " rows";
+  return id;
+}
 
-  // The form searches with the record's title; the candidate list offers
-  // the site's first page, and the user picks 标题4.
-  std::vector<std::string> candidates;
-  std::vector<std::string> said;
-  int forms = 0;
-  OnModal<wxDialog> user([&](wxDialog& dialog) {
-    auto click = [&](wxWindow* button) {
-      ASSERT_TRUE(button);
-      wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-      event.SetEventObject(button);
-      button->GetEventHandler()->ProcessEvent(event);
-    };
-    if (wxWindow* form = wxWindow::FindWindowByName("CPerioscanSearchDlg", &dialog)) {
-      ++forms;
-      click(Named<wxButton>(form, "1"));
+// The boxes a record update shows, as "caption|text", each answered OK.
+// `form` answers the update form, `chooser` the candidate list.
+OnModal<wxDialog> RecordBoxes(std::vector<std::string>& said, const std::function<void(wxWindow&)>& form,
+                              const std::function<void(FolIO::RecordChooserDlg&)>& chooser) {
+  return OnModal<wxDialog>([&said, form, chooser](wxDialog& dialog) {
+    if (wxWindow* shown = wxWindow::FindWindowByName("CPerioscanSearchDlg", &dialog)) {
+      form(*shown);
       return;
     }
     if (auto* box = dynamic_cast<CMessageBox*>(&dialog)) {
@@ -451,42 +441,113 @@ TEST_F(PerioscanProgramTest, ManualUpdateStoresTheCandidateTheUserPicked) {
       dialog.EndModal(wxID_OK);
       return;
     }
-    auto* chooser = dynamic_cast<FolIO::RecordChooserDlg*>(&dialog);
-    if (!chooser) return;
-    wxListCtrl* rows = Folivex::Test::FindDescendant<wxListCtrl>(chooser);
-    ASSERT_TRUE(rows);
-    for (long row = 0; row < rows->GetItemCount(); ++row) candidates.push_back(rows->GetItemText(row, 0).utf8_string());
-    const auto picked = std::find(candidates.begin(), candidates.end(), Perioscan::Test::SiteTitle(4));
-    ASSERT_NE(picked, candidates.end());
-    rows->SetItemState(picked - candidates.begin(), wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-    chooser->UpdateWindowUI();
-    click(chooser->FindWindow(wxID_OK));
+    if (auto* candidates = dynamic_cast<FolIO::RecordChooserDlg*>(&dialog)) chooser(*candidates);
   });
-  // The command runs from a running event loop, as a menu choice does in
-  // the program's main loop: the update's waits let the driver's pages load
-  // through it.
-  {
-    wxGUIEventLoop loop;
-    wxTheApp->CallAfter([&] {
-      list->OnCommand(ListCommandIds::kPerioscanUpdate);
-      loop.Exit();
-    });
-    loop.Run();
-  }
+}
+
+void ClickButton(wxWindow* button) {
+  ASSERT_TRUE(button);
+  wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+  event.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(event);
+}
+
+// The list's Perioscan手动更新, run from a running event loop, as a menu
+// choice does in the program's main loop: the update's waits let the
+// driver's pages load through it. It has ended when this returns.
+void RunPerioscanUpdate(CLIReportWnd* list) {
+  wxGUIEventLoop loop;
+  wxTheApp->CallAfter([&] {
+    list->OnCommand(ListCommandIds::kPerioscanUpdate);
+    loop.Exit();
+  });
+  loop.Run();
+}
+
+// Perioscan手动更新 on a record: the update form searches the site for the
+// record's title, the user picks the fourth of the candidates, and that one,
+// not the first, is what the record keeps.
+TEST_F(PerioscanProgramTest, ManualUpdateStoresTheCandidateTheUserPicked) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  frame_ = Start();
+  ASSERT_TRUE(frame_) << "the start failed";
+  IUserTable* database = GetSysManager()->GetDatabase();
+  const std::int32_t id = ShownRecordToUpdate(frame_, database);
+  ASSERT_NE(id, 0);
+  CLIReportWnd* list = CLIReportWnd::GetRegistered();
+
+  // The form searches with the record's title; the candidate list offers
+  // the site's first page, and the user picks 标题4.
+  std::vector<std::string> candidates;
+  std::vector<std::string> said;
+  int forms = 0;
+  auto user = RecordBoxes(
+      said,
+      [&](wxWindow& form) {
+        ++forms;
+        ClickButton(Named<wxButton>(&form, "1"));
+      },
+      [&](FolIO::RecordChooserDlg& chooser) {
+        wxListCtrl* rows = Folivex::Test::FindDescendant<wxListCtrl>(&chooser);
+        ASSERT_TRUE(rows);
+        for (long row = 0; row < rows->GetItemCount(); ++row)
+          candidates.push_back(rows->GetItemText(row, 0).utf8_string());
+        const auto picked = std::find(candidates.begin(), candidates.end(), Perioscan::Test::SiteTitle(4));
+        ASSERT_NE(picked, candidates.end());
+        rows->SetItemState(picked - candidates.begin(), wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                           wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        chooser.UpdateWindowUI();
+        ClickButton(chooser.FindWindow(wxID_OK));
+      });
+  RunPerioscanUpdate(list);
   auto stored = [&] {
     CComPtr<ILIRecord> now;
     Variant title;
     if (database->GetRecord(id, nullptr, &now) == S_OK && now) now->GetField(Variant(std::string("Title")), &title);
     return title.Type() == VT_BSTR ? title.StringValue() : std::string();
   };
-  // The update runs its windows in the command's own loops: it has ended.
   EXPECT_EQ(stored(), Perioscan::Test::SiteTitle(4))
       << "said: " << ::testing::PrintToString(said) << "; offered: " << ::testing::PrintToString(candidates)
       << "; searched: " << ::testing::PrintToString(site_.Log().expressions);
   EXPECT_EQ(forms, 1);
   EXPECT_EQ(said, std::vector<std::string>{});
   EXPECT_GT(candidates.size(), 4u) << "fewer candidates than the test picks among";
+  EXPECT_TRUE(DispatchUntil([&] { return DownloadWindows() == 0; })) << "the update kept its browser views";
+  EXPECT_TRUE(NoStrayWindows());
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+// Perioscan手动更新 ends with what happened and nothing else: a site that
+// fails is told as its failure alone, never followed by the list's "nothing
+// found"; a form the user cancels ends without a word.
+TEST_F(PerioscanProgramTest, AManualUpdateEndsWithItsOwnOutcomeOnly) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  frame_ = Start();
+  ASSERT_TRUE(frame_) << "the start failed";
+  ASSERT_NE(ShownRecordToUpdate(frame_, GetSysManager()->GetDatabase()), 0);
+  CLIReportWnd* list = CLIReportWnd::GetRegistered();
+  Perioscan::Test::SiteSettings failing;
+  failing.status = 500;
+  site_.Set(failing);
+  const std::string host = site_.Base().substr(site_.Base().find("//") + 2);
+  const struct {
+    const char* label;
+    const char* formButton;  // 1 检索, 2 取消
+    std::vector<std::string> said;
+  } rows[] = {
+      {"the site answers 500", "1", {"更新|对不起，从期刊网站“" + host + "”下载失败：服务器内部错误。请重试。"}},
+      {"the form cancelled", "2", {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    std::vector<std::string> said;
+    auto user = RecordBoxes(
+        said, [&](wxWindow& form) { ClickButton(Named<wxButton>(&form, row.formButton)); },
+        [](FolIO::RecordChooserDlg& chooser) { chooser.EndModal(wxID_CANCEL); });
+    RunPerioscanUpdate(list);
+    EXPECT_EQ(said, row.said);
+  }
   EXPECT_TRUE(DispatchUntil([&] { return DownloadWindows() == 0; })) << "the update kept its browser views";
   EXPECT_TRUE(NoStrayWindows());
   Close();

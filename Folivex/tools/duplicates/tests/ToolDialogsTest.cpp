@@ -175,7 +175,7 @@ TEST_F(ToolDialogsTest, FindAndDeleteDuplicates) {
   ASSERT_EQ(messages, (std::vector<std::string>{"确实要把选中的3篇文献放入回收站吗？每组文献的“标题、作者、出版年”相同。"
                                                 "它们的笔记和附件随之放入回收站，"
                                                 "它们所在的文件夹和标签转给每组保留的文献。",
-                                                "删除了 3 条重复文献"}));
+                                                "已将 3 条重复文献移入回收站"}));
   EXPECT_EQ(db.InFolder(99), (Ids{heart[0], heart[1], lung[0]})) << "into the recycle bin";
   EXPECT_EQ(db.InFolder(folder), (Ids{heart[2], lung[1], unique})) << "the kept copy of lung[0] takes its folder";
   EXPECT_EQ(std::count(list.received.begin(), list.received.end(), LibraryMessages::WM_RELOAD_LIST), 1)

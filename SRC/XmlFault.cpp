@@ -1,10 +1,13 @@
-#include "rss/XmlFault.h"
+#include "SRC/XmlFault.h"
+
+#include <cctype>
 
 #include <libxml/globals.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
 #include "SRC/TraceLog.h"
+#include "SRC/XmlHelper.h"
 
 XmlFirstError::XmlFirstError() : previousContext_(xmlStructuredErrorContext), previous_(xmlStructuredError)
 {
@@ -76,4 +79,69 @@ std::string XmlFaultText(const std::string& what, const std::optional<XmlFault>&
         break;
     }
     return what + "不是格式正确的XML文档（" + line + "）";
+}
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+            return false;
+    return true;
+}
+
+// The reply's text after a byte-order mark, blanks, an XML declaration and
+// comments: where a web page shows itself by its first markup.
+std::string_view FirstMarkup(std::string_view text)
+{
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    for (;;) {
+        while (!text.empty() && IsSpace(text.front()))
+            text.remove_prefix(1);
+        std::string_view end;
+        if (text.starts_with("<?"))
+            end = "?>";
+        else if (text.starts_with("<!--"))
+            end = "-->";
+        else
+            return text;
+        const std::size_t at = text.find(end);
+        if (at == std::string_view::npos)
+            return {};
+        text.remove_prefix(at + end.size());
+    }
+}
+
+bool LooksLikeWebPage(std::string_view reply)
+{
+    const std::string_view first = FirstMarkup(reply);
+    return StartsWithNoCase(first, "<!doctype html") || StartsWithNoCase(first, "<html");
+}
+
+} // namespace
+
+std::optional<std::string> ReplyDocumentFault(std::string_view reply, std::string_view root, const std::string& what)
+{
+    if (reply.find_first_not_of(" \t\r\n\f") == std::string_view::npos)
+        return "服务器返回的内容为空，不是" + what;
+    const std::string webPage = "服务器返回的是网页，不是" + what;
+    const XmlFirstError first;
+    const XmlDocPtr document = ReadXmlText(reply);
+    if (!document)
+        return LooksLikeWebPage(reply) ? webPage : XmlFaultText("服务器返回的" + what, first.Fault());
+    const xmlNode* element = xmlDocGetRootElement(document.get());
+    const std::string name = element && element->name ? reinterpret_cast<const char*>(element->name) : "";
+    if (name == root)
+        return std::nullopt;
+    if (StartsWithNoCase(name, "html") && name.size() == 4)
+        return webPage;
+    TRACE_LOG(TraceLevel::Warning, "reply root <%s> where <%.*s> was asked for", name.c_str(),
+              static_cast<int>(root.size()), root.data());
+    return "服务器返回的不是" + what;
 }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct XmlFault {
     int code = 0;
@@ -39,3 +40,11 @@ private:
 // `what` names the document as the sentence's subject ("订阅源",
 // "OPML文件“…”").
 std::string XmlFaultText(const std::string& what, const std::optional<XmlFault>& fault);
+
+// Why a service's reply is not the XML document it was asked for, as the
+// user reads it ("服务器返回的是网页，不是文章列表"), or nullopt when it is
+// one: well-formed, rooted in an element named `root`. The classes: an
+// empty reply, a web page (a gateway's login or error page, well-formed or
+// not), a document cut short, one not in its charset, another document.
+// `what` names the document asked for ("文章列表", "文献数据").
+std::optional<std::string> ReplyDocumentFault(std::string_view reply, std::string_view root, const std::string& what);
