@@ -11,10 +11,20 @@
 // key, a click) is timed: the state generation moves on, as an event moves
 // it, and every command of the list and of the library tools asks its
 // state. Then the key Down, which leaves one row selected, is timed with
-// the pass after it. Each figure is the median of 20 passes:
+// the pass after it. Then two shapes the list cannot read off its row
+// count: every row but one in the middle selected (全部选择, then one row
+// let go of), with the pass alone and with the key Ctrl+Down, which moves
+// only the focus; and two rows selected at the end: from the key Up on the
+// last row, Shift+Down with its pass (and, untimed after each, Shift+Up
+// back to one row). The keys go to the list's rows as the toolkit hands
+// them on. Each figure is the median of 20 passes:
 //
 //   update pass, 100000 rows selected by an import: <ms> ms    (goal < 5 ms)
 //   key Down and update pass, 100000 rows, one selected: <ms> ms (goal < 5 ms)
+//   update pass, 100000 rows, 99999 selected: <ms> ms          (goal < 5 ms)
+//   key Ctrl+Down and update pass, 100000 rows, 99999 selected: <ms> ms
+//   key Shift+Down and update pass, 100000 rows, two selected at the end:
+//     <ms> ms                                                  (goal < 5 ms)
 //
 // The selection itself is timed once per size ("selecting ... : <ms> ms").
 // Runs under an X display (xvfb-run).
@@ -173,6 +183,46 @@ class SelectionBench : public CPageScriptApp {
     lines.push_back(line);
     std::snprintf(line, sizeof line, "loading and selecting %ld rows: %.0f ms", records, selecting);
     lines.push_back(line);
+
+    wxWindow* rowsWindow = RowsOf(list);
+    if (!rowsWindow) return Fail("the list has no rows window");
+    const auto key = [rowsWindow](int code, bool shift, bool ctrl) {
+      wxKeyEvent event(wxEVT_CHAR);
+      event.m_keyCode = code;
+      event.SetShiftDown(shift);
+      event.SetControlDown(ctrl);
+      event.SetEventObject(rowsWindow);
+      rowsWindow->GetEventHandler()->ProcessEvent(event);
+    };
+    // Every row but one in the middle, as 全部选择 and a row let go of
+    // leave them.
+    SendMessage(window, WM_COMMAND, static_cast<WPARAM>(ListCommandIds::kSelectAll));
+    list->SetItemState(static_cast<long>(records / 2), 0, wxLIST_STATE_SELECTED);
+    if (list->GetSelectedItemCount() != records - 1) return Fail("every row but one was not selected");
+    std::snprintf(line, sizeof line, "update pass, %ld %s, %ld selected: %.2f ms", records, rows, records - 1,
+                  MedianPass(window, [] {}));
+    lines.push_back(line);
+    std::snprintf(line, sizeof line, "key Ctrl+Down and update pass, %ld %s, %ld selected: %.2f ms", records, rows,
+                  records - 1, MedianPass(window, [&] { key(WXK_DOWN, false, true); }));
+    lines.push_back(line);
+    if (list->GetSelectedItemCount() != records - 1) return Fail("Ctrl+Down changed the selection");
+    // The last row, then Up: the row before it is selected alone, and the
+    // toolkit's range starts there.
+    SendMessage(window, WM_COMMAND, static_cast<WPARAM>(ListCommandIds::kLastRecord));
+    key(WXK_UP, false, false);
+    int twoSelected = 0;
+    const double shiftPass = MedianPass(
+        window,
+        [&] {
+          key(WXK_DOWN, true, false);
+          if (list->GetSelectedItemCount() == 2 && list->NextSelectedRow(-1) == records - 2) ++twoSelected;
+        },
+        // Back to the one row after each pass, untimed.
+        [&] { key(WXK_UP, true, false); });
+    if (twoSelected != kPasses) return Fail("Shift+Down did not select the last two rows");
+    std::snprintf(line, sizeof line, "key Shift+Down and update pass, %ld %s, two selected at the end: %.2f ms",
+                  records, rows, shiftPass);
+    lines.push_back(line);
     frame->Destroy();
     wxTheApp->ProcessIdle();
     Platform::DispatchPendingMessages();
@@ -181,8 +231,9 @@ class SelectionBench : public CPageScriptApp {
   }
 
   // The median of the passes, each the event `event` and then every
-  // command's state asked, as the main window's update after an event.
-  static double MedianPass(HWND window, const std::function<void()>& event) {
+  // command's state asked, as the main window's update after an event;
+  // `after` runs after each pass, untimed.
+  static double MedianPass(HWND window, const std::function<void()>& event, const std::function<void()>& after = {}) {
     const std::vector<int> commands = AskedCommands();
     std::vector<double> passes;
     for (int pass = 0; pass < kPasses; ++pass) {
@@ -191,9 +242,18 @@ class SelectionBench : public CPageScriptApp {
       CommandRouting::StatesChanged();
       for (const int command : commands) SendMessage(window, WM_UPDATE_COMMAND_UI, static_cast<WPARAM>(command));
       passes.push_back(MillisecondsSince(start));
+      if (after) after();
     }
     std::sort(passes.begin(), passes.end());
     return passes[passes.size() / 2];
+  }
+
+  // The list's window of rows, where the toolkit takes the keys: the child
+  // below the column captions.
+  static wxWindow* RowsOf(wxWindow* list) {
+    for (wxWindow* child : list->GetChildren())
+      if (child->GetPosition().y > 0) return child;
+    return nullptr;
   }
 
   static int Fail(const std::string& why) {

@@ -13,6 +13,7 @@
 #include <wx/utils.h>
 
 #include "Folivex/ui/EventPump.h"
+#include "SRC/PageScript.h"
 
 namespace {
 
@@ -39,7 +40,6 @@ class CWaitBoxWindow : public wxFrame {
       progress_ = new wxGauge(panel, CWaitBox::kProgressId, kProgressEnd, ConvertDialogToPixels(wxPoint(10, 30)),
                               ConvertDialogToPixels(wxSize(180, 8)));
       timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Advance(); });
-      timer_.Start(kProgressTickMs);
     }
     int height = withProgress ? 50 : 35;
     if (cancel) {
@@ -58,6 +58,18 @@ class CWaitBoxWindow : public wxFrame {
       CentreOnScreen();
   }
 
+  // The bar sweeps while the box is shown: a box hidden behind a message
+  // box would otherwise wake the program 20 times a second for nothing.
+  bool Show(bool show = true) override {
+    if (progress_ && !shareShown_) {
+      if (show)
+        timer_.Start(kProgressTickMs);
+      else
+        timer_.Stop();
+    }
+    return wxFrame::Show(show);
+  }
+
   void SetLine(const std::string& text) {
     text_->SetLabelText(wxString::FromUTF8(text.c_str()));
     text_->Update();
@@ -66,6 +78,7 @@ class CWaitBoxWindow : public wxFrame {
   // The bar stops sweeping and shows the share of the work done.
   void SetShare(int share) {
     if (!progress_) return;
+    shareShown_ = true;
     timer_.Stop();
     progress_->SetValue(std::clamp(share, 0, kProgressEnd));
     progress_->Update();
@@ -81,6 +94,8 @@ class CWaitBoxWindow : public wxFrame {
   wxGauge* progress_ = nullptr;
   wxTimer timer_;
   int position_ = 0;
+  // The bar shows the work's share instead of sweeping.
+  bool shareShown_ = false;
 };
 
 CWaitBox::CWaitBox(wxWindow* owner, bool threaded, int delay)
@@ -212,14 +227,22 @@ void CWaitBox::CreateBox() {
 
 void CWaitBox::RunOnWorker(const std::function<void()>& body) {
   wxASSERT_MSG(wxIsMainThread(), "the wait box runs its work from the user-interface thread");
-  // The box appears within one dispatch slice of its due time.
   try {
+    // The work holds what the idle pass reads (the database connection, the
+    // record set's rows), and the window it would update is disabled: no
+    // idle pass until the work ends. Events, posted messages among them,
+    // still run.
+    const PageScriptWait noIdlePass;
+    // The box appears within one dispatch slice of its due time.
     RunOffTheUiThread(body, [&] {
       ApplyRequests();
       if (threaded_ && !closed_ && !box_ && std::chrono::steady_clock::now() >= showAt_) CreateBox();
     });
   } catch (...) {
-    ApplyRequests();
+    // A failed work ends the wait: the box that tells the failure comes
+    // after this one has gone, over a window that takes input again, and
+    // nothing of the wait keeps the program busy while it stands.
+    Close();
     throw;
   }
   ApplyRequests();

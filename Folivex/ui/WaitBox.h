@@ -6,8 +6,10 @@
 //
 // Windows live on the user-interface thread only, so the long work moves
 // instead: Run executes it on a worker while the user-interface thread keeps
-// dispatching events, shows the box once the work has outlasted the delay,
-// and returns the work's result (or rethrows its exception).
+// dispatching events (but runs no idle pass, which would read what the work
+// holds), shows the box once the work has outlasted the delay, and returns
+// the work's result. A work that throws ends the wait (Close) before Run
+// rethrows its exception, so whatever tells the failure stands alone.
 //
 //   CWaitBox wait(GetMainWindow(), true, 1000);
 //   wait.SetText("正在压缩数据库，请稍候……");
@@ -15,8 +17,9 @@
 //   wait.Close();
 //
 // The immediate form makes its box at once, hidden, for callers that Show
-// and Hide it themselves (Hide before a message box). Both forms stay in
-// force until Close, which the destructor calls too. The work must not touch
+// and Hide it themselves (Hide before a message box; a hidden box's bar does
+// not sweep). Both forms stay in force until Close, which the destructor
+// calls too. The work must not touch
 // windows; SetText, Show and Hide may be called from it.
 
 #include <chrono>

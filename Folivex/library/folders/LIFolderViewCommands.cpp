@@ -37,7 +37,6 @@
 #include "Platform/ComError.h"
 #include "Platform/OleDate.h"
 #include "SRC/CatchSite.h"
-#include "SRC/PageScript.h"
 
 #include <wx/clipbrd.h>
 
@@ -103,6 +102,11 @@ LRESULT RoutingAnswer(CommandState state) {
 bool Handles(int id) {
   const auto& all = FolderCommand::All();
   return std::find(all.begin(), all.end(), id) != all.end();
+}
+
+std::function<void()>& CompactHook() {
+  static std::function<void()> hook;
+  return hook;
 }
 
 }  // namespace
@@ -850,6 +854,8 @@ void CLIFolderView::OpenDatabaseFile(const std::string& path) {
   if (IMainFrameServices* frame = GetMainFrameServices()) frame->OpenDatabaseFile(path);
 }
 
+void CLIFolderView::SetCompactHook(std::function<void()> hook) { CompactHook() = std::move(hook); }
+
 void CLIFolderView::OnFileCompactDb() {
   CWaitBox wait(MainWindow(this), true, 1000);
   wait.SetText("正在压缩数据库，请稍候……");
@@ -857,12 +863,12 @@ void CLIFolderView::OnFileCompactDb() {
       CATCH_SITE(this),
       [&] {
         const SqlConnection db = Connection(CurrentDatabase().Get());
-        // The compaction holds the connection to its end: an idle pass
-        // meanwhile (the command states, the tools' states read from the
-        // database) would stop the window under it, and the box would
-        // never come.
-        const PageScriptWait noIdlePass;
+        // The compaction holds the connection to its end: the wait runs no
+        // idle pass meanwhile (the command states, the tools' states read
+        // from the database), which would stop the window under it, and the
+        // box would never come. A failure ends the wait before it is told.
         wait.Run([&] {
+          if (const auto& hook = CompactHook()) hook();
           db.Execute("VACUUM");
           // The compacted copy went through the write-ahead log: put it
           // into the database file and give the log's room back, or the
@@ -873,9 +879,8 @@ void CLIFolderView::OnFileCompactDb() {
         return true;
       },
       false);
-  wait.Hide();
-  if (compacted) Ask(this, "压缩数据库完成！", kCaptionMessage, MB_OK);
   wait.Close();
+  if (compacted) Ask(this, "压缩数据库完成！", kCaptionMessage, MB_OK);
 }
 
 std::string CLIFolderView::PasswordCommandCaption() const {

@@ -47,6 +47,17 @@ bool ByLiid(const LiteratureRow* a, const LiteratureRow* b) { return a->LIID < b
 // initializer-list assignment, which keeps the capacity.
 void FreeRows(RowList& rows) { RowList().swap(rows); }
 
+struct LoadEndHook {
+    std::mutex mutex;
+    std::function<void(const std::atomic<bool>&)> hook;
+};
+
+LoadEndHook& TheLoadEndHook()
+{
+    static LoadEndHook hook;
+    return hook;
+}
+
 } // namespace
 
 // What one worker run needs, shared by the user-interface thread (which stops
@@ -602,6 +613,13 @@ void CLIRecords::WorkQuery(LoadJob& job)
             }
         }
         const auto labels = ReadClassLabels(connection, first, last);
+        std::function<void(const std::atomic<bool>&)> hook;
+        {
+            std::lock_guard guard(TheLoadEndHook().mutex);
+            hook = TheLoadEndHook().hook;
+        }
+        if (hook)
+            hook(job.stop);
         if (!job.stop)
             FinishLoad(job, labels);
     } catch (...) {
@@ -656,6 +674,7 @@ void CLIRecords::FinishLoad(LoadJob& job, const ClassLabels& labels)
     if (current_ && current_->sortField != -1) {
         const RowSortKey keys[] = {{current_->sortField, current_->ascending}, {kTitleField, current_->ascending}};
         SortRows(current_->rows, keys);
+        ++orderChanges_;
     }
     loadedFlag_ = true;
     AnnounceFinishedLocked();
@@ -771,6 +790,7 @@ void CLIRecords::WorkSearch(LoadJob& job)
         if (current_ && current_->sortField != -1) {
             const RowSortKey keys[] = {{current_->sortField, current_->ascending}, {kTitleField, current_->ascending}};
             SortRows(current_->rows, keys);
+            ++orderChanges_;
         }
         AnnounceFinishedLocked();
     } catch (...) {
@@ -959,20 +979,21 @@ bool CLIRecords::AnyFavourite(std::span<const int> rows, bool value) const
     return std::any_of(found.begin(), found.end(), [&](const LiteratureRow* row) { return row->Favourite == value; });
 }
 
-CLIRecords::SelectionMarks CLIRecords::FindSelectionMarks(const std::function<int(int row)>& next) const
+CLIRecords::SelectionMarks CLIRecords::FindSelectionMarks(const std::function<int(int row)>& next,
+                                                          std::uint64_t selection) const
 {
     SelectionMarks marks;
     bool first = true;
-    // A state is asked after every key: a title is looked at where the row
-    // keeps it, without a copy (a Chinese title answers at its first
-    // character), and the database only for a row that does not keep it.
+    // A title is looked at where the row keeps it, without a copy (a Chinese
+    // title answers at its first character), and the database only for a
+    // row that does not keep it.
     const auto note = [&](const LiteratureRow& row) {
         (row.Favourite ? marks.anyFavourite : marks.anyNotFavourite) = true;
         if (!marks.anyLatinTitle) {
             const char* kept = GetFieldText(row, kTitleField);
-            const std::string read = kept ? std::string() : FieldTextLocked(row, kTitleField);
-            const char* title = kept ? kept : read.c_str();
-            if (!ListCommandStates::ContainsCjkIdeograph(title, std::strlen(title))) {
+            const bool cjk = kept ? ListCommandStates::ContainsCjkIdeograph(kept)
+                                  : ListCommandStates::ContainsCjkIdeograph(FieldTextLocked(row, kTitleField).c_str());
+            if (!cjk) {
                 marks.anyLatinTitle = true;
                 marks.firstLatinTitle = first;
             }
@@ -981,20 +1002,22 @@ CLIRecords::SelectionMarks CLIRecords::FindSelectionMarks(const std::function<in
         return marks.anyFavourite && marks.anyNotFavourite && marks.anyLatinTitle;
     };
     std::lock_guard guard(lock_);
-    if (!next) {
-        if (!current_)
-            return marks;
-        if (wholeListMarks_ && wholeListMarks_->list == current_ && wholeListMarks_->changes == rowChanges_)
-            return wholeListMarks_->marks;
+    if (!current_)
+        return marks;
+    const bool everyRow = !next;
+    if (keptMarks_ && keptMarks_->list == current_ && keptMarks_->changes == rowChanges_ &&
+        keptMarks_->everyRow == everyRow && (everyRow || keptMarks_->selection == selection))
+        return keptMarks_->marks;
+    if (everyRow) {
         for (const LiteratureRow* row : current_->rows)
             if (note(*row))
                 break;
-        wholeListMarks_ = WholeListMarks{current_, rowChanges_, marks};
-        return marks;
+    } else {
+        for (int index = next(-1); index >= 0; index = next(index))
+            if (const LiteratureRow* row = RowLocked(index); row && note(*row))
+                break;
     }
-    for (int index = next(-1); index >= 0; index = next(index))
-        if (const LiteratureRow* row = RowLocked(index); row && note(*row))
-            break;
+    keptMarks_ = KeptMarks{current_, rowChanges_, everyRow, selection, marks};
     return marks;
 }
 
@@ -1062,6 +1085,7 @@ void CLIRecords::SortCurrentList(std::span<const RowSortKey> keys)
     current_->ascending = keys.front().ascending;
     SortRows(current_->rows, keys);
     ++rowChanges_;
+    ++orderChanges_;
 }
 
 void CLIRecords::SortBy(int fieldId, bool ascending)
@@ -1090,7 +1114,21 @@ void CLIRecords::SetCurrentSort(const RowSortKey& key)
     if (loadedFlag_ && key.fieldId != -1) {
         const RowSortKey keys[] = {key, {kTitleField, key.ascending}};
         SortRows(current_->rows, keys);
+        ++rowChanges_;
+        ++orderChanges_;
     }
+}
+
+std::uint64_t CLIRecords::GetOrderChanges() const
+{
+    std::lock_guard guard(lock_);
+    return orderChanges_;
+}
+
+void CLIRecords::SetLoadEndHook(std::function<void(const std::atomic<bool>& stop)> hook)
+{
+    std::lock_guard guard(TheLoadEndHook().mutex);
+    TheLoadEndHook().hook = std::move(hook);
 }
 
 void CLIRecords::LoadClassLabels()

@@ -52,6 +52,7 @@
 #include "Platform/ComPtr.h"
 #include "Platform/WindowMessages.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -173,10 +174,12 @@ public:
     // The marks of the rows that `next` walks (next(-1) first, then
     // next(row) until it gives -1; every row of the current list when
     // `next` is empty). One walk under one lock, titles read in place; it
-    // ends as soon as every mark is known. The marks of the whole list are
-    // kept until its rows change, so a state asked after every key with
-    // every row selected walks nothing.
-    SelectionMarks FindSelectionMarks(const std::function<int(int row)>& next) const;
+    // ends as soon as every mark is known. `selection` names the selection
+    // `next` walks (its owner's count of the selection's changes): the marks
+    // are kept until the rows change or another selection is asked about,
+    // so the states asked after every event walk nothing while neither
+    // changes, whatever the selection's shape.
+    SelectionMarks FindSelectionMarks(const std::function<int(int row)>& next, std::uint64_t selection) const;
     bool SelectionContains(std::span<const int> rows, std::int32_t liid) const;
     // The field as the list shows it (FormatFieldText), from the database
     // when the row does not keep it; empty for a row that does not exist.
@@ -195,6 +198,16 @@ public:
     RowSortKey GetCurrentSort() const;
     // Remembers an order without sorting: the load under way applies it.
     void SetCurrentSort(const RowSortKey& key);
+    // Moves on each time the rows of the current list are put in an order:
+    // a sort, and the end of a load or search that sorts the rows it listed
+    // already. A window that shows rows by their places knows from it that
+    // the row it made current holds another record now.
+    std::uint64_t GetOrderChanges() const;
+
+    // Runs on a load's worker once its rows are read and listed, before the
+    // load's end puts them in order and announces it; `stop` is set when a
+    // newer load replaces this one. A test's load ends when its hook returns.
+    static void SetLoadEndHook(std::function<void(const std::atomic<bool>& stop)> hook);
 
     // --- changes of loaded records (written through to the database) ------
 
@@ -346,12 +359,16 @@ private:
     // Moves on with every change of the rows of any list: a new row, one
     // gone, a field written, an order, a load's or a search's end.
     std::uint64_t rowChanges_ = 0;
-    struct WholeListMarks {
+    std::uint64_t orderChanges_ = 0;
+    // The marks of the last walk: of the whole list, or of a selection.
+    struct KeptMarks {
         const CategoryList* list = nullptr;
         std::uint64_t changes = 0;
+        bool everyRow = false;
+        std::uint64_t selection = 0;
         SelectionMarks marks;
     };
-    mutable std::optional<WholeListMarks> wholeListMarks_;
+    mutable std::optional<KeptMarks> keptMarks_;
     HWND listWindow_;
     HWND notifyWindow_;
 

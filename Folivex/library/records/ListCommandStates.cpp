@@ -153,17 +153,34 @@ std::optional<bool> IsEnabled(int id, const ListStateSnapshot& s) {
   return std::nullopt;
 }
 
+namespace {
+
+// Whether the three bytes at `text` are the UTF-8 of U+4E00..U+9FA5: the
+// sequences E4 B8 80 .. E9 BE A5. A NUL among them is no continuation byte.
+bool IdeographAt(const char* text) {
+  const auto b0 = static_cast<unsigned char>(text[0]);
+  if (b0 < 0xE4 || b0 > 0xE9) return false;
+  const auto b1 = static_cast<unsigned char>(text[1]);
+  if ((b1 & 0xC0) != 0x80) return false;
+  const auto b2 = static_cast<unsigned char>(text[2]);
+  if ((b2 & 0xC0) != 0x80) return false;
+  const unsigned code = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+  return code >= 0x4E00 && code <= 0x9FA5;
+}
+
+}  // namespace
+
 bool ContainsCjkIdeograph(const char* text, std::size_t length) {
-  // U+4E00..U+9FA5 are three-byte sequences E4 B8 80 .. E9 BE A5.
-  for (std::size_t i = 0; i + 2 < length; ++i) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    if (b0 < 0xE4 || b0 > 0xE9) continue;
-    const auto b1 = static_cast<unsigned char>(text[i + 1]);
-    const auto b2 = static_cast<unsigned char>(text[i + 2]);
-    if ((b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80) continue;
-    const unsigned code = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
-    if (code >= 0x4E00 && code <= 0x9FA5) return true;
-  }
+  for (std::size_t i = 0; i + 2 < length; ++i)
+    if (IdeographAt(text + i)) return true;
+  return false;
+}
+
+bool ContainsCjkIdeograph(const char* text) {
+  // IdeographAt reads past a byte only while it is a lead or continuation
+  // byte, never past the NUL.
+  for (; *text; ++text)
+    if (IdeographAt(text)) return true;
   return false;
 }
 

@@ -74,5 +74,8 @@ bool IsPasteFolder(const ListStateSnapshot& state);
 
 // Whether a text holds a CJK ideograph (U+4E00 to U+9FA5).
 bool ContainsCjkIdeograph(const char* utf8, std::size_t length);
+// The same for a text that ends at its NUL, read no further than the first
+// ideograph: a Chinese title answers at its first character.
+bool ContainsCjkIdeograph(const char* utf8);
 
 }  // namespace ListCommandStates

@@ -215,6 +215,9 @@ class CLIFolderView : public CLabelEditTree {
   void OnOpenDatabase();
   void OpenDatabaseFile(const std::string& path);
   void OnFileCompactDb();
+  // Runs on the compaction's worker before it compacts (the wait box's delay
+  // counts from before): a test's compaction waits as long as its hook.
+  static void SetCompactHook(std::function<void()> hook);
   void OnDatabasePassword();
   // "设置密码" while the database has no password, else "更改密码".
   std::string PasswordCommandCaption() const;

@@ -124,6 +124,13 @@ CLIReportWnd::CLIReportWnd(wxWindow* parent, wxWindowID id, Platform::Profile pr
     };
   });
   Bind(wxEVT_LIST_ITEM_FOCUSED, &CLIReportWnd::OnFocused, this);
+  Bind(wxEVT_LIST_ITEM_SELECTED, &CLIReportWnd::OnSelectionEvent, this);
+  Bind(wxEVT_LIST_ITEM_DESELECTED, &CLIReportWnd::OnSelectionEvent, this);
+  if (wxWindow* rows = RowsWindow()) {
+    rows->Bind(wxEVT_CHAR, &CLIReportWnd::OnRowsInput, this);
+    for (const auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN})
+      rows->Bind(type, &CLIReportWnd::OnRowsInput, this);
+  }
   Bind(wxEVT_TIMER, &CLIReportWnd::OnRowTimer, this, rowTimer_.GetId());
   if (wxWindow* rows = RowsWindow()) rows->Bind(wxEVT_MOTION, &CLIReportWnd::OnMotion, this);
   Bind(wxEVT_LIST_KEY_DOWN, &CLIReportWnd::OnKeyDown, this);
@@ -171,6 +178,13 @@ CLIReportWnd::~CLIReportWnd() {
   // The toolkit still reports on its rows while it takes them down: no
   // handler of this object may run then.
   Unbind(wxEVT_LIST_ITEM_FOCUSED, &CLIReportWnd::OnFocused, this);
+  Unbind(wxEVT_LIST_ITEM_SELECTED, &CLIReportWnd::OnSelectionEvent, this);
+  Unbind(wxEVT_LIST_ITEM_DESELECTED, &CLIReportWnd::OnSelectionEvent, this);
+  if (wxWindow* rows = RowsWindow()) {
+    rows->Unbind(wxEVT_CHAR, &CLIReportWnd::OnRowsInput, this);
+    for (const auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN})
+      rows->Unbind(type, &CLIReportWnd::OnRowsInput, this);
+  }
   if (wxWindow* rows = RowsWindow()) rows->Unbind(wxEVT_MOTION, &CLIReportWnd::OnMotion, this);
   for (wxWindow* window : {static_cast<wxWindow*>(this), RowsWindow()})
     if (window) window->Unbind(wxEVT_SET_FOCUS, &CLIReportWnd::OnSetFocus, this);
@@ -338,13 +352,21 @@ void CLIReportWnd::OnChangeCount() {
       if (IsLoaded()) ShowRecordAt(-1, true, true);
       return;
     }
-    if (restore_ < 0) return;
-    if (selected > 0 && grown) {
+    // The end of a load sorts the rows listed before it by the folder's
+    // order: the row made current holds another record now.
+    const std::uint64_t order = GetOrderChanges();
+    const bool moved = order != orderSeen_;
+    orderSeen_ = order;
+    if (restore_ < 0 || (selected > 0 && grown)) {
       restore_ = kNoRestore;
       restoreStart_ = 0;
+      if (moved) KeepCurrentRecordInPlace();
       return;
     }
-    const int row = restore_ == 0 ? 0 : FindRowIndexFrom(restore_, restoreStart_);
+    // The rows searched already may have moved past where the search goes on.
+    if (moved) restoreStart_ = 0;
+    const bool firstRow = restore_ == 0;
+    const int row = firstRow ? 0 : FindRowIndexFrom(restore_, restoreStart_);
     if (row < 0) {
       restoreStart_ = rows;
       return;
@@ -352,8 +374,28 @@ void CLIReportWnd::OnChangeCount() {
     restore_ = kNoRestore;
     restoreStart_ = 0;
     FocusRow(row);
-    ShowRowRecord(row, true);
+    if (ShowRowRecord(row, true) && firstRow) firstRowShown_ = true;
   });
+}
+
+void CLIReportWnd::KeepCurrentRecordInPlace() {
+  if (currentRow_ < 0 || currentRecord_ == 0) return;
+  // The first row a load showed by itself, nobody's choice, gives way to
+  // the first row of the order; a record the user chose is followed to
+  // where it went, as after the user's own sort.
+  if (firstRowShown_) {
+    FocusRow(0);
+    if (GetRecordId(0) == currentRecord_) {
+      currentRow_ = 0;
+    } else if (ShowRowRecord(0, true)) {
+      firstRowShown_ = true;
+    }
+    return;
+  }
+  const int row = FindRowIndex(currentRecord_);
+  if (row < 0) return;
+  FocusRow(row);
+  currentRow_ = row;
 }
 
 void CLIReportWnd::SelectWhenLoaded(std::vector<std::int32_t> liids) { selectWhenLoaded_ = std::move(liids); }
@@ -381,6 +423,8 @@ void CLIReportWnd::SelectPendingRows() {
   for (int row = 0; row < rows; ++row)
     if (chosen[static_cast<std::size_t>(row)] != most)
       SetItemState(row, most ? 0 : wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  // Rows selected one by one are reported by the toolkit; all at once not.
+  if (most) SelectionSet(static_cast<int>(std::find(chosen.begin(), chosen.end(), true) - chosen.begin()));
 }
 
 void CLIReportWnd::OnTabSelect(int category) {
@@ -412,6 +456,7 @@ void CLIReportWnd::OnUpdateRecord(bool wasNew, std::int32_t liid) {
     if (row >= 0) {
       FocusRow(row);
       currentRow_ = row;
+      currentRecord_ = liid;
     }
     Refresh();
   });
@@ -461,6 +506,9 @@ LRESULT CLIReportWnd::ShowRecordAt(int row, bool show, bool askSave) {
     return 0;
   RecordChangeRequest request;
   const std::int32_t liid = row >= 0 ? GetRecordId(row) : 0;
+  const std::int32_t previousRecord = currentRecord_;
+  currentRecord_ = liid;
+  firstRowShown_ = false;
   request.kind = row >= 0 ? RecordChangeRequest::kRecordId : RecordChangeRequest::kNoRecord;
   request.recordId = liid;
   request.show = show ? 1 : 0;
@@ -474,7 +522,11 @@ LRESULT CLIReportWnd::ShowRecordAt(int row, bool show, bool askSave) {
   const HWND frame = GetRegisteredWindow(WindowNumbers::LIFrameWnd);
   const LRESULT answer = frame ? SendMessage(frame, WM_RECORD_CHANGED, reinterpret_cast<WPARAM>(&request)) : 1;
   if (request.record) request.record->Release();
-  if (!answer) return 0;
+  if (!answer) {
+    // The user kept the record being edited: it is still the one shown.
+    currentRecord_ = previousRecord;
+    return 0;
+  }
 
   if (tab == 2)
     SendMessage(GetRegisteredWindow(WindowNumbers::NoteWnd), WM_RECORD_CHANGED, static_cast<WPARAM>(liid));
@@ -524,17 +576,76 @@ std::vector<int> CLIReportWnd::GetSelectedRows() const {
 int CLIReportWnd::NextSelectedRow(int row) const {
   const int rows = GetItemCount();
   const int selected = GetSelectedItemCount();
+  if (selected == 0) return -1;
   if (selected == rows) return row + 1 < rows ? row + 1 : -1;
   // The control finds a selected row by asking each row after `row` in
-  // turn (13 ms over 300,000 rows). A single selected row is nearly always
-  // the focused one, which is asked alone.
-  if (selected == 1 && row < 0)
-    if (const int focused = GetFocusedRow(); focused >= 0 && GetItemState(focused, wxLIST_STATE_SELECTED)) return focused;
+  // turn (13 ms over 300,000 rows).
+  if (row < 0) return FirstSelectedRow();
   return static_cast<int>(GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
 }
 
+int CLIReportWnd::FirstSelectedRow() const {
+  const int rows = GetItemCount();
+  const int selected = GetSelectedItemCount();
+  if (selected == 0) return -1;
+  const int focused = GetFocusedRow();
+  const bool focusedSelected = focused >= 0 && GetItemState(focused, wxLIST_STATE_SELECTED);
+  // A single selected row is nearly always the focused one, asked alone.
+  if (selected == 1 && focusedSelected) {
+    rangeSelected_ = false;
+    return firstSelectedFloor_ = focused;
+  }
+  // After a range from the toolkit's anchor to the focused row: the run of
+  // selected rows the focused row stands in reaches back to the anchor at
+  // least. Rows before it were not touched by the range.
+  if (rangeSelected_ && focusedSelected) {
+    int start = focused;
+    while (start > 0 && GetItemState(start - 1, wxLIST_STATE_SELECTED)) --start;
+    firstSelectedFloor_ = std::min(firstSelectedFloor_, start);
+  }
+  rangeSelected_ = false;
+  const int floor = std::clamp(firstSelectedFloor_, 0, rows);
+  int first = static_cast<int>(GetNextItem(floor - 1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+  // Selected rows and none from the floor on: a change this list was not
+  // told of. The walk from row 0 still answers.
+  if (first < 0) first = static_cast<int>(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+  firstSelectedFloor_ = first;
+  return first;
+}
+
 int CLIReportWnd::GetFocusedRow() const {
+  if (focusedHint_ >= 0 && focusedHint_ < GetItemCount() && GetItemState(focusedHint_, wxLIST_STATE_FOCUSED))
+    return focusedHint_;
   return static_cast<int>(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED));
+}
+
+void CLIReportWnd::SelectionSet(int first) {
+  ++selectionChanges_;
+  firstSelectedFloor_ = first;
+  rangeSelected_ = false;
+}
+
+void CLIReportWnd::OnSelectionEvent(wxListEvent& event) {
+  event.Skip();
+  ++selectionChanges_;
+  // A row deselected leaves the floor where it is; -1 stands for many rows.
+  if (event.GetEventType() == wxEVT_LIST_ITEM_SELECTED && event.GetIndex() >= 0)
+    firstSelectedFloor_ = std::min(firstSelectedFloor_, static_cast<int>(event.GetIndex()));
+}
+
+void CLIReportWnd::OnRowsInput(wxEvent& event) {
+  event.Skip();
+  // The toolkit extends a selection with Shift (a key or a click) and
+  // finds a row by its first letters without reporting every row it
+  // selects or lets go of. Ctrl with a key only moves the focus.
+  if (event.GetEventType() == wxEVT_CHAR) {
+    const auto& key = static_cast<const wxKeyEvent&>(event);
+    if (key.ControlDown() || key.AltDown()) return;
+    rangeSelected_ = rangeSelected_ || key.ShiftDown();
+  } else {
+    rangeSelected_ = rangeSelected_ || static_cast<const wxMouseEvent&>(event).ShiftDown();
+  }
+  ++selectionChanges_;
 }
 
 void CLIReportWnd::FocusRow(int row) {
@@ -548,6 +659,7 @@ void CLIReportWnd::FocusRow(int row) {
   SetItemState(row, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
   EnsureVisible(row);
   quietFocus_ = false;
+  SelectionSet(row);
 }
 
 void CLIReportWnd::ClearSelection() {
@@ -558,10 +670,12 @@ void CLIReportWnd::ClearSelection() {
   // ten minutes.
   SetItemState(-1, 0, wxLIST_STATE_SELECTED);
   quietFocus_ = false;
+  SelectionSet(GetItemCount());
 }
 
 void CLIReportWnd::OnFocused(wxListEvent& event) {
   event.Skip();
+  focusedHint_ = static_cast<int>(event.GetIndex());
   if (quietFocus_) return;
   rowTimer_.StartOnce(kRowTimerMs);
 }

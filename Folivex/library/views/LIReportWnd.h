@@ -6,11 +6,13 @@
 //
 // It turns show requests (WM_SHOW_RECORDS) into loads of its record set,
 // grows its row count while a load goes on (WM_LIST_COUNT_CHANGED), makes
-// the wanted record current once its row has arrived, and tells the page
-// frame (window 6) with WM_RECORD_CHANGED whenever another record becomes
-// current. It follows the display settings of the configuration (colours,
-// font, read-mark names, list header) and keeps its column layout in the
-// field list when it is destroyed.
+// the wanted record current once its row has arrived, keeps the highlighted
+// row on the current record when the rows change places under it (a load's
+// end sorting the rows listed), and tells the page frame (window 6) with
+// WM_RECORD_CHANGED whenever another record becomes current. It follows the
+// display settings of the configuration (colours, font, read-mark names,
+// list header) and keeps its column layout in the field list when it is
+// destroyed.
 
 #include "Folivex/core/ConfigSections.h"
 #include "Folivex/core/ListenerToken.h"
@@ -70,9 +72,14 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   std::vector<int> GetSelectedRows() const;
   // The selected row after `row` (-1: the first), -1 after the last: a walk
   // that may stop at the row that answers. With every row selected the
-  // rows follow each other without asking the selection.
+  // rows follow each other without asking the selection; the first is
+  // looked for from where the selection can begin, not from row 0.
   int NextSelectedRow(int row) const;
   int GetFocusedRow() const;
+  // Moves on with every change of the selection and every input that may
+  // have changed it: the command states keep what they read of the
+  // selected rows until it moves.
+  std::uint64_t GetSelectionChanges() const { return selectionChanges_; }
   // The data of each column in display order: a field id or kNumberColumn,
   // kReadMarkIconField, kAbstractIconField.
   const std::vector<int>& GetColumnData() const { return columns_; }
@@ -229,6 +236,19 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
 
   // Focuses and selects a row without starting the row timer.
   void FocusRow(int row);
+  // This list's own code set the selection, whose first row is `first`
+  // (the row count for none).
+  void SelectionSet(int first);
+  // The first selected row, -1 for none (NextSelectedRow(-1)).
+  int FirstSelectedRow() const;
+  // What the toolkit tells of a selection the user changed, and the input
+  // after which the toolkit may have changed it without a word.
+  void OnSelectionEvent(wxListEvent& event);
+  void OnRowsInput(wxEvent& event);
+  // After the rows changed places under the list: the row of the current
+  // record is focused again, or the first row once the record was only the
+  // first row a load showed.
+  void KeepCurrentRecordInPlace();
   void SelectPendingRows();
   void ClearSelection();
 
@@ -251,7 +271,30 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   int restoreStart_ = 0;
   std::vector<std::int32_t> selectWhenLoaded_;
   int currentRow_ = -1;
+  // The record the record panes show, made current from row currentRow_.
+  std::int32_t currentRecord_ = 0;
+  // That record is the first row a load showed by itself.
+  bool firstRowShown_ = false;
+  // The record set's order changes the rows shown have been laid out for
+  // (CLIRecords::GetOrderChanges).
+  std::uint64_t orderSeen_ = 0;
   bool quietFocus_ = false;
+  // See GetSelectionChanges.
+  std::uint64_t selectionChanges_ = 0;
+  // No row before this one is selected. The toolkit keeps the selection
+  // in a form this list cannot read but row by row, and finding the first
+  // selected row from row 0 took 20 to 37 ms in a list of 300,000 with two
+  // rows selected at its end: the walk starts here instead. Lowered by
+  // every row the user selects, set by this list's own selections, made
+  // exact by the walk.
+  mutable int firstSelectedFloor_ = 0;
+  // A Shift key or click may have selected the rows from the toolkit's
+  // anchor (a row the user stood on before, out of this list's sight) to
+  // the focused row, which the toolkit does not report.
+  mutable bool rangeSelected_ = false;
+  // The focused row as the toolkit last reported it, checked before use:
+  // the toolkit finds the focused row by asking every row before it.
+  int focusedHint_ = -1;
   // The record to focus again once a sort has ended; -1 none.
   std::int32_t refocusAfterSort_ = -1;
   // A sort holds the record set on its worker: the rows are not asked for.

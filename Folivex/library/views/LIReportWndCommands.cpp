@@ -28,7 +28,6 @@
 #include "Platform/MessageWindow.h"
 #include "Platform/Variant.h"
 #include "SRC/CatchSite.h"
-#include "SRC/PageScript.h"
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -117,8 +116,9 @@ ListStateSnapshot CLIReportWnd::TakeSnapshot() {
   const bool everyRow = s.selectedCount > 0 && s.selectedCount == GetItemCount() && GetItemCount() == s.rowCount;
   int left = s.selectedCount;
   const auto next = [&](int row) { return left-- > 0 ? NextSelectedRow(row) : -1; };
-  const SelectionMarks marks =
-      s.selectedCount == 0 ? SelectionMarks() : FindSelectionMarks(everyRow ? std::function<int(int)>() : next);
+  const SelectionMarks marks = s.selectedCount == 0 ? SelectionMarks()
+                                                    : FindSelectionMarks(everyRow ? std::function<int(int)>() : next,
+                                                                         selectionChanges_);
   s.anySelectedFavourite = marks.anyFavourite;
   s.anySelectedNotFavourite = marks.anyNotFavourite;
   s.anySelectedLatinTitle = marks.anyLatinTitle;
@@ -180,6 +180,7 @@ bool CLIReportWnd::OnCommand(int id) {
       quietFocus_ = true;
       SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
       quietFocus_ = false;
+      SelectionSet(0);
       return true;
     case kInvertSelection: {
       quietFocus_ = true;
@@ -188,6 +189,7 @@ bool CLIReportWnd::OnCommand(int id) {
         SetItemState(row, GetItemState(row, wxLIST_STATE_SELECTED) ? 0 : wxLIST_STATE_SELECTED,
                      wxLIST_STATE_SELECTED);
       quietFocus_ = false;
+      SelectionSet(0);
       return true;
     }
     case kFirstRecord:
@@ -354,13 +356,12 @@ void CLIReportWnd::SortWaiting(const std::function<void()>& sort) {
   // read again for a text they do not keep, then ordered), all the while
   // holding the record set's lock. The sort runs on a worker; this thread
   // keeps dispatching and brings the box up once it has lasted, so nothing
-  // here may wait for the lock meanwhile: the idle pass (the command states)
-  // is held back, and the list keeps on the screen what it showed and asks
-  // for no row until the sort has ended.
+  // here may wait for the lock meanwhile: the wait runs no idle pass (the
+  // command states), and the list keeps on the screen what it showed and
+  // asks for no row until the sort has ended.
   CWaitBox wait(MainOrTopLevelWindow(this), true, kSortWaitDelayMs);
   wait.SetText("正在排序，请稍候……");
   {
-    const PageScriptWait noIdlePass;
     const wxWindowUpdateLocker keepShown(this);
     sorting_ = true;
     struct Sorted {
@@ -434,6 +435,7 @@ void CLIReportWnd::FileRecords(const RecordPasteRequest& request) {
     EnsureVisible(before);
     SetItemState(after - 1, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
     quietFocus_ = false;
+    SelectionSet(before);
     ShowRecordAt(after - 1, true, false);
     Refresh();
   });

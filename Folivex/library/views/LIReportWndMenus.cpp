@@ -210,6 +210,11 @@ void CLIReportWnd::OnColumnclick(int column) {
 void CLIReportWnd::AfterSort() {
   SetItemCount(GetShownCount());
   Refresh();
+  // The current record's row is where the sort put it, and a click there
+  // shows nothing new.
+  orderSeen_ = GetOrderChanges();
+  if (currentRow_ >= 0 && currentRecord_ != 0) currentRow_ = FindRowIndex(currentRecord_);
+  firstRowShown_ = false;
   if (refocusAfterSort_ < 0) return;
   const int row = FindRowIndex(refocusAfterSort_);
   refocusAfterSort_ = -1;

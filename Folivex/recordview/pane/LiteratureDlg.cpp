@@ -87,7 +87,14 @@ LRESULT CLiteratureDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case LibraryMessages::WM_SELECT_TAB: {
       const auto tab = static_cast<std::intptr_t>(wParam);
-      if (tab >= 0 && tab < kCategoryCount) tabs_->ChangeSelection(static_cast<size_t>(tab));
+      if (tab >= 0 && tab < kCategoryCount && tabs_->GetSelection() != static_cast<int>(tab)) {
+        // The toolkit gives the keyboard to the page it selects: a tab
+        // chosen for a folder the user clicked in the tree (or opened by
+        // keys) leaves the keyboard where the user has it.
+        wxWindow* focus = wxWindow::FindFocus();
+        tabs_->ChangeSelection(static_cast<size_t>(tab));
+        if (focus && wxWindow::FindFocus() != focus) focus->SetFocus();
+      }
       if (lParam == 0)
         SendMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), LibraryMessages::WM_SELECT_CATEGORY, wParam);
       return 0;

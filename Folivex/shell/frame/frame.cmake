@@ -101,11 +101,13 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_p
   Folivex Perioscan folio_user_template folivex_data)
 
 # The literature page's results in the whole program (an import, the
-# attachments tab, a new record), a program of its own under openbox.
+# attachments tab, a new record) and its folder tree and list after a start,
+# a program of its own under openbox.
 folivex_add_test(NAME frame_library_gui_tests
   SOURCES
     ${CMAKE_SOURCE_DIR}/tests/support/WindowManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/LibraryResultsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/FolderTreeAndListTest.cpp
   LIBS folivex_shell_ui folivex_test_support PkgConfig::FOLIVEX_TEST_X11
   LABELS gui webview)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL add_dependencies frame_library_gui_tests

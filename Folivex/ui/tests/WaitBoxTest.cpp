@@ -19,6 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/utils.h>
+
+#include "tests/support/EventWait.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -126,14 +133,137 @@ TEST_F(WaitBoxTest, WorkShorterThanTheDelayShowsNoBox) {
   EXPECT_TRUE(owner_->IsThisEnabled());
 }
 
-TEST_F(WaitBoxTest, FailureOfTheWorkReachesTheCaller) {
-  {
-    CWaitBox wait(owner_, true, 1000);
-    EXPECT_THROW(wait.Run([]() -> int { throw std::runtime_error("disk full"); }), std::runtime_error);
-    EXPECT_FALSE(owner_->IsThisEnabled());
+// The failure reaches the caller after the wait has ended, whenever it came:
+// the box that tells it stands alone, over a window that takes input, with
+// no busy cursor and no bar sweeping behind it.
+TEST_F(WaitBoxTest, AFailedWorkEndsTheWaitBeforeItsFailureReachesTheCaller) {
+  const struct {
+    const char* label;
+    int delay;
+    bool afterTheBox;
+  } cases[] = {{"before the box's delay", 60000, false}, {"with the box shown", 0, true}};
+  for (const auto& c : cases) {
+    CWaitBox wait(owner_, true, c.delay);
+    wait.SetText("正在压缩数据库，请稍候……");
+    std::promise<void> boxUp;
+    bool up = false;
+    UiProbe probe([&] {
+      if (!up && wait.GetBox() && wait.GetBox()->IsShown()) {
+        up = true;
+        boxUp.set_value();
+      }
+    });
+    bool boxCame = false;
+    try {
+      wait.Run([&]() -> int {
+        if (c.afterTheBox) boxCame = boxUp.get_future().wait_for(kPatience) == std::future_status::ready;
+        throw std::runtime_error("database is locked");
+      });
+      ADD_FAILURE() << c.label << ": the failure did not reach the caller";
+    } catch (const std::runtime_error& failure) {
+      EXPECT_STREQ(failure.what(), "database is locked") << c.label;
+      EXPECT_EQ(wait.GetBox(), nullptr) << c.label << ": the wait box is still there";
+      EXPECT_TRUE(owner_->IsThisEnabled()) << c.label;
+      EXPECT_FALSE(wxIsBusy()) << c.label << ": the busy cursor is still on";
+    }
+    EXPECT_EQ(boxCame, c.afterTheBox) << c.label;
+    wait.Close();
+    EXPECT_TRUE(owner_->IsThisEnabled()) << c.label;
   }
-  // Leaving the scope on the exception's path closes the box too.
-  EXPECT_TRUE(owner_->IsThisEnabled());
+}
+
+// Counts the sweeps of the wait box's bar, shown or hidden, looking every
+// 10 ms, and whether the box is shown.
+class SweepCounter {
+ public:
+  explicit SweepCounter(const CWaitBox& wait)
+      : probe_([this, &wait] {
+          wxWindow* box = wait.GetBox();
+          auto* bar = box ? static_cast<wxGauge*>(box->FindWindow(CWaitBox::kProgressId)) : nullptr;
+          shown_ = box && box->IsShown();
+          if (bar && bar->GetValue() != last_) {
+            last_ = bar->GetValue();
+            ++sweeps_;
+          }
+          ++looks_;
+        }) {}
+  int Sweeps() const { return sweeps_; }
+  bool Shown() const { return shown_; }
+  int Looks() const { return looks_; }
+
+ private:
+  std::atomic<int> sweeps_{0};
+  std::atomic<bool> shown_{false};
+  std::atomic<int> looks_{0};
+  int last_ = -1;
+  UiProbe probe_;
+};
+
+// Waits on the work's thread until `done`, or the patience is spent.
+bool AwaitFromWork(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + kPatience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+// The idle pass (the command states, which read the database) waits while
+// the work runs, though the box's bar sweeps and wakes the loop 20 times a
+// second; events posted meanwhile still run. Once the wait is over the
+// idle pass runs again, which shows that this test sees idle passes.
+TEST_F(WaitBoxTest, NoIdlePassRunsWhileTheWorkRuns) {
+  std::atomic<int> idlePasses{0};
+  const auto countIdle = [&](wxIdleEvent& event) {
+    event.Skip();
+    ++idlePasses;
+  };
+  wxTheApp->Bind(wxEVT_IDLE, countIdle);
+  CWaitBox wait(owner_, true, 0);
+  const SweepCounter bar(wait);
+  int passesMeanwhile = -1;
+  bool posted = false;
+  const bool swept = wait.Run([&] {
+    const int before = idlePasses;
+    // Every sweep is an event after which an idle pass would run.
+    const bool five = AwaitFromWork([&] { return bar.Sweeps() >= 5; });
+    std::promise<void> ran;
+    wxTheApp->CallAfter([&] { ran.set_value(); });
+    posted = ran.get_future().wait_for(kPatience) == std::future_status::ready;
+    passesMeanwhile = idlePasses - before;
+    return five;
+  });
+  wait.Close();
+  EXPECT_TRUE(swept) << "the bar swept " << bar.Sweeps() << " times";
+  EXPECT_TRUE(posted) << "an event posted during the work ran";
+  EXPECT_EQ(passesMeanwhile, 0) << "idle passes while the work ran";
+  wxWakeUpIdle();
+  EXPECT_TRUE(Folivex::Test::WaitFor([&] { return idlePasses > 0; }, "an idle pass once the wait is over"));
+  wxTheApp->Unbind(wxEVT_IDLE, countIdle);
+}
+
+// A box hidden for a message box keeps still until it is shown again: its
+// bar sweeps only while the user sees it.
+TEST_F(WaitBoxTest, AHiddenBoxDoesNotSweep) {
+  CWaitBox wait(owner_, true, 0);
+  const SweepCounter bar(wait);
+  int sweepsWhileHidden = -1;
+  const bool sweptAgain = wait.Run([&] {
+    if (!AwaitFromWork([&] { return bar.Sweeps() >= 2; })) return false;
+    wait.Hide();
+    if (!AwaitFromWork([&] { return !bar.Shown(); })) return false;
+    const int sweeps = bar.Sweeps();
+    // Time for four sweeps: 20 looks of the probe.
+    const int looks = bar.Looks();
+    AwaitFromWork([&] { return bar.Looks() >= looks + 20; });
+    sweepsWhileHidden = bar.Sweeps() - sweeps;
+    wait.Show();
+    return AwaitFromWork([&] { return bar.Sweeps() >= sweeps + 2; });
+  });
+  wait.Close();
+  EXPECT_EQ(sweepsWhileHidden, 0);
+  EXPECT_TRUE(sweptAgain) << "the bar sweeps again once the box is shown";
 }
 
 TEST_F(WaitBoxTest, ImmediateFormShowsOnlyWhenAsked) {

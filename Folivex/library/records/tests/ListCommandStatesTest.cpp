@@ -186,14 +186,27 @@ TEST(ListCommandStates, OtherCommandsAreLeftToTheChain) {
 }
 
 TEST(ListCommandStates, CjkIdeographs) {
-  const auto has = [](const std::string& t) { return ListCommandStates::ContainsCjkIdeograph(t.data(), t.size()); };
-  EXPECT_TRUE(has("肝癌的 treatment"));
-  EXPECT_TRUE(has("一"));     // U+4E00
-  EXPECT_TRUE(has("龥"));     // U+9FA5
-  EXPECT_FALSE(has("龦"));    // U+9FA6
-  EXPECT_FALSE(has("〇、，"));  // CJK punctuation is no ideograph
-  EXPECT_FALSE(has("Hepatocellular carcinoma"));
-  EXPECT_FALSE(has(std::string("\xE4\xB8", 2)));  // cut off
+  const struct {
+    const char* label;
+    std::string text;
+    bool ideograph;
+  } cases[] = {{"mixed", "肝癌的 treatment", true},
+               {"U+4E00", "一", true},
+               {"U+9FA5", "龥", true},
+               {"U+9FA6", "龦", false},
+               {"CJK punctuation", "〇、，", false},
+               {"English", "Hepatocellular carcinoma", false},
+               {"cut off", std::string("\xE4\xB8", 2), false},
+               {"cut off before its last byte", std::string("\xE4\xB8\0\x80", 4), false},
+               {"after English", "Hepatocellular carcinoma 肝癌", true}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ListCommandStates::ContainsCjkIdeograph(c.text.data(), c.text.size()), c.ideograph) << c.label;
+    // Up to the NUL: the same answer where the text has none inside it.
+    if (c.text.find('\0') == std::string::npos) {
+      EXPECT_EQ(ListCommandStates::ContainsCjkIdeograph(c.text.c_str()), c.ideograph) << c.label << ", up to the NUL";
+    }
+  }
+  EXPECT_FALSE(ListCommandStates::ContainsCjkIdeograph("\xE4\xB8")) << "a NUL ends the text";
 }
 
 }  // namespace

@@ -328,12 +328,25 @@ TEST_F(RecordSet, SortsTheCurrentListByItsRememberedOrderWhenTheLoadEnds)
     const std::int32_t none = AddRecord(2);
     const std::int32_t z = AddRecord(2, {{"Title", Variant("浙江")}});
     records->SelectCategory(0);
+    // A window that made a row current hears from the order count that the
+    // rows it lists moved: at the load's end that sorts, at every sort.
+    const std::uint64_t order = records->GetOrderChanges();
     records->LoadFolder(2, false);
     records->SetCurrentSort({7, false});
     WaitForLoad();
     EXPECT_EQ(Shown(), (Ids{z, b, a, none}));
+    EXPECT_EQ(records->GetOrderChanges(), order + 1);
     records->SortBy(7, true);
     EXPECT_EQ(Shown(), (Ids{none, a, b, z}));
+    EXPECT_EQ(records->GetOrderChanges(), order + 2);
+    records->SetCurrentSort({7, false});
+    EXPECT_EQ(Shown(), (Ids{z, b, a, none})) << "an order set after the load sorts at once";
+    EXPECT_EQ(records->GetOrderChanges(), order + 3);
+    records->SetCurrentSort({-1, true});
+    records->LoadFolder(2, true);
+    WaitForLoad();
+    EXPECT_EQ(Shown(), (Ids{b, a, none, z}));
+    EXPECT_EQ(records->GetOrderChanges(), order + 3) << "a load in its reading order moves nothing";
     // The loaded rows keep their id order for look-ups.
     ASSERT_NE(records->FindLoadedRow(z), nullptr);
     EXPECT_EQ(records->GetRecordFieldText(z, 7), "浙江");

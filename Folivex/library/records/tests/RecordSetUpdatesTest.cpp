@@ -110,7 +110,7 @@ TEST_F(RecordSetUpdates, TheWholeListsMarksFollowEveryChangeOfItsRows)
 {
     const std::int32_t below = AddFolder(5, "常看");
     LoadFolderWith({{{"Title", Variant("肝癌的治疗")}}, {{"Title", Variant("胃癌的诊断")}}});
-    const auto marks = [&] { return records->FindSelectionMarks({}); };
+    const auto marks = [&] { return records->FindSelectionMarks({}, 0); };
     const auto expect = [&](bool favourite, bool notFavourite, bool latin, bool firstLatin, const char* after) {
         for (int asked = 0; asked < 2; ++asked) {
             const CLIRecords::SelectionMarks m = marks();
@@ -131,6 +131,34 @@ TEST_F(RecordSetUpdates, TheWholeListsMarksFollowEveryChangeOfItsRows)
     expect(true, false, false, false, "the English one gone");
     records->AddRecord(AddRecord(2, {{"Title", Variant("Liver")}}));
     expect(true, true, true, false, "an English record added");
+}
+
+// The marks of a partial selection are kept for that selection: the states
+// asked after every event walk its rows again only once the selection (its
+// owner's count of changes) or the rows have changed.
+TEST_F(RecordSetUpdates, ASelectionsMarksAreKeptUntilItOrItsRowsChange)
+{
+    const std::int32_t below = AddFolder(5, "常看");
+    LoadFolderWith({{{"Title", Variant("肝癌的治疗")}}, {{"Title", Variant("胃癌的诊断")}}, {{"Title", Variant("肺癌")}}});
+    int walked = 0;
+    const auto rowsOneAndTwo = [&](int row) {
+        ++walked;
+        return row < 0 ? 1 : row < 2 ? row + 1 : -1;
+    };
+    const auto ask = [&](std::uint64_t selection) { return records->FindSelectionMarks(rowsOneAndTwo, selection); };
+    EXPECT_TRUE(ask(7).anyNotFavourite);
+    const int once = walked;
+    EXPECT_GT(once, 0);
+    EXPECT_TRUE(ask(7).anyNotFavourite);
+    EXPECT_EQ(walked, once) << "the same selection of the same rows walks nothing";
+    ask(8);
+    EXPECT_EQ(walked, 2 * once) << "another selection is walked";
+    records->SetFavourite(std::vector<int>{1, 2}, below, true);
+    const CLIRecords::SelectionMarks marks = ask(8);
+    EXPECT_EQ(walked, 3 * once) << "its rows changed";
+    EXPECT_TRUE(marks.anyFavourite);
+    EXPECT_FALSE(marks.anyNotFavourite);
+    EXPECT_FALSE(marks.anyLatinTitle);
 }
 
 TEST_F(RecordSetUpdates, FieldsAreWrittenWithTheirQuotesAndTheNoteLinkIsNot)

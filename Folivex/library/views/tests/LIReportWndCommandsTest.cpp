@@ -410,6 +410,66 @@ TEST_F(ListCommandsTest, TitleUpdatesFollowTheLanguageOfTheSelectedTitles) {
   }
 }
 
+// The states read what the selection holds after every way the toolkit and
+// the list change it: the keys of the rows (a Shift range from the row the
+// user last stood on, which the toolkit selects without reporting it), the
+// list's own moves and a row let go of. A key that only moves the focus
+// changes nothing the states read.
+TEST_F(ListCommandsTest, TheStatesFollowEverySelectionTheKeysAndTheListMake) {
+  const Ids records = AddRecords(folderA, 8);
+  Connection(db.Get()).Execute("UPDATE Literature SET Title=? WHERE LIID=?",
+                               {Variant("Heart failure in the elderly"), Variant(records[3])});
+  ShowFolder(folderA);
+  ASSERT_EQ(list->GetItemCount(), 8);
+  const int english = list->FindRowIndex(records[3]);
+  wxWindow* rows = nullptr;
+  for (wxWindow* child : list->GetChildren())
+    if (child->GetPosition().y > 0) rows = child;
+  ASSERT_TRUE(rows);
+  const auto key = [&](int code, bool shift = false, bool ctrl = false) {
+    return [&, code, shift, ctrl] {
+      wxKeyEvent event(wxEVT_CHAR);
+      event.m_keyCode = code;
+      event.SetShiftDown(shift);
+      event.SetControlDown(ctrl);
+      event.SetEventObject(rows);
+      rows->GetEventHandler()->ProcessEvent(event);
+    };
+  };
+  const auto command = [&](int id) { return [&, id] { list->OnCommand(id); }; };
+  const struct {
+    const char* label;
+    std::function<void()> act;
+    std::vector<int> selected;
+  } steps[] = {
+      {"the first record", command(kFirstRecord), {0}},
+      {"Down, Down: the toolkit's anchor on row 2", [&] { key(WXK_DOWN)(); key(WXK_DOWN)(); }, {2}},
+      {"the list's next record, three times", [&] { for (int i = 0; i < 3; ++i) command(kNextRecord)(); }, {5}},
+      {"Shift+Down: a range from the anchor", key(WXK_DOWN, true), {2, 3, 4, 5, 6}},
+      {"Shift+Up: one row less", key(WXK_UP, true), {2, 3, 4, 5}},
+      {"Ctrl+Down: the focus alone moves", key(WXK_DOWN, false, true), {2, 3, 4, 5}},
+      {"Up: the row above the focus alone", key(WXK_UP), {5}},
+      {"Shift+End: a range to the last row", key(WXK_END, true), {5, 6, 7}},
+      {"every row", command(kSelectAll), {0, 1, 2, 3, 4, 5, 6, 7}},
+      {"the English row let go of", [&] { list->SetItemState(english, 0, wxLIST_STATE_SELECTED); },
+       {0, 1, 2, 4, 5, 6, 7}},
+      {"the first row let go of", [&] { list->SetItemState(0, 0, wxLIST_STATE_SELECTED); }, {1, 2, 4, 5, 6, 7}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.label);
+    const std::uint64_t before = list->GetSelectionChanges();
+    step.act();
+    CommandRouting::StatesChanged();
+    ASSERT_EQ(list->GetSelectedRows(), step.selected);
+    EXPECT_EQ(list->NextSelectedRow(-1), step.selected.front());
+    const bool anyEnglish = std::find(step.selected.begin(), step.selected.end(), english) != step.selected.end();
+    EXPECT_EQ(Enabled(kPdfUpdate), anyEnglish) << "the states read the selected titles";
+    if (std::string_view(step.label).starts_with("Ctrl")) {
+      EXPECT_EQ(list->GetSelectionChanges(), before) << "a walk of the selection is asked for again";
+    }
+  }
+}
+
 TEST_F(ListCommandsTest, FavouritesThroughThePicker) {
   AddRecords(folderA, 3);
   const std::int32_t reading = AddFolder(5, "待读");

@@ -18,6 +18,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 #include <wx/webview.h>
 #include <wx/weakref.h>
 
@@ -846,6 +847,61 @@ TEST_F(LibraryResultsTest, TheCompactionShowsItsWaitBoxWhileItWaits) {
   EXPECT_EQ(endedBefore, 0u) << "the box came only after the compaction";
   EXPECT_EQ(said, (std::vector<std::string>{"压缩数据库完成！"}));
   EXPECT_TRUE(frame->IsThisEnabled());
+  other->Close();
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+// 压缩数据库 while another program holds the database for writing (BEGIN
+// IMMEDIATE): the compaction fails after its wait box came (this test's
+// compaction starts once the box is up, and its connection waits for no
+// lock). The failure's box comes alone, after the wait box has gone, over a
+// window that takes input again, and nothing of the wait sweeps behind it.
+TEST_F(LibraryResultsTest, AFailedCompactionIsToldAfterItsWaitBoxHasGone) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  CLIReportWnd* list = CLIReportWnd::GetRegistered();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(WaitFor([&] { return list->IsShownOnScreen() && list->IsLoaded(); }, "the first folder listed"));
+  CComPtr<IUnknown> connection;
+  ASSERT_EQ(GetSysManager()->GetDatabase()->GetConnection(&connection), S_OK);
+  CComPtr<ISqlDatabase> sql = connection.QueryInterface<ISqlDatabase>();
+  ASSERT_TRUE(sql);
+  ASSERT_EQ(sql->SetBusyTimeout(0), S_OK);
+  CComPtr<ISqlDatabase> other;
+  ASSERT_EQ(CreateInstance(CLSID_Database, &other), S_OK);
+  ASSERT_EQ(other->Open(GetSysManager()->GetDatabaseFileName(), ""), S_OK);
+  ASSERT_EQ(other->Execute("BEGIN IMMEDIATE"), S_OK);
+
+  Folivex::Test::FirstWaitBox box(*frame);
+  CLIFolderView::SetCompactHook([came = box.came] { came.wait_for(Folivex::Test::WaitDeadline()); });
+  struct Told {
+    std::string text;
+    bool waitBoxShown = true;
+    bool windowGreyed = true;
+    bool busy = true;
+  };
+  std::vector<Told> told;
+  OnModal<CMessageBox> failure([&](CMessageBox& message) {
+    auto* text = dynamic_cast<wxStaticText*>(message.FindWindow(CMessageBox::kTextId));
+    told.push_back({text ? text->GetLabel().utf8_string() : std::string(), box.IsShown(), !frame->IsThisEnabled(),
+                    wxIsBusy()});
+    Settle(&message);
+    SaveScreenshot(frame, "compaction-failed.png");
+    message.EndModal(IDOK);
+  });
+  EXPECT_TRUE(frame->ExecuteCommand(CommandIds::kCompactDatabase));
+  EXPECT_TRUE(WaitFor([&] { return failure.Count() == 1; }, "the compaction's failure told"));
+  CLIFolderView::SetCompactHook({});
+  EXPECT_EQ(box.text, "正在压缩数据库，请稍候……") << "the box came before the compaction failed";
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].text, "数据库正被其他操作使用，请稍后再试");
+  EXPECT_FALSE(told[0].waitBoxShown) << "the wait box stood behind the failure's box";
+  EXPECT_FALSE(told[0].windowGreyed) << "the window was still greyed by the wait";
+  EXPECT_FALSE(told[0].busy) << "the busy cursor was still on";
+  EXPECT_TRUE(frame->IsThisEnabled());
+  EXPECT_EQ(other->RollbackTrans(), S_OK);
   other->Close();
   Close();
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
