@@ -68,6 +68,11 @@ std::string WindowsLeft() {
   return left;
 }
 
+bool ShownByToolkit(const wxWindow& window) {
+  GtkWidget* widget = window.GetHandle();
+  return window.IsShown() && widget && gtk_widget_get_visible(widget);
+}
+
 ::testing::AssertionResult DestroyWindowsLeft() {
   // A window's Destroy may destroy others of the list (its children).
   const std::vector<wxWindow*> windows(wxTopLevelWindows.begin(), wxTopLevelWindows.end());

@@ -13,6 +13,7 @@
 
 // Declared only: a file may include X11's headers before GoogleTest's, whose
 // macros (None, Bool) break them.
+class wxWindow;
 namespace testing {
 class AssertionResult;
 }  // namespace testing
@@ -41,6 +42,11 @@ bool DispatchUntil(const std::function<bool()>& done);
 // window count that is destroyed already and goes when the events next run
 // dry.
 std::string WindowsLeft();
+
+// Whether the toolkit shows `window` now. wxWidgets' own flag (IsShown) can
+// turn back to shown after a hide: the window's map, asked for by a show
+// just before, may reach the process only after the hide.
+bool ShownByToolkit(const wxWindow& window);
 
 // Destroys every shown top-level window of wxWidgets, and waits until
 // WindowsLeft() is empty. What a test ends with, so that the next one starts

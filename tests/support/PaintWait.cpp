@@ -10,6 +10,8 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "tests/support/EventWait.h"
@@ -82,6 +84,37 @@ class PressWatch : public wxEventFilter {
   std::string seen_;
 };
 
+// A click where the last one was, sooner than the display's double-click
+// time after it, makes the toolkit drop the press and report a double
+// click: a test's second click waits that time out first.
+class ClickSpacing {
+ public:
+  void Before(const wxPoint& at, int button) {
+    GtkSettings* settings = gtk_settings_get_default();
+    gint time = 400;
+    gint distance = 5;
+    if (settings) g_object_get(settings, "gtk-double-click-time", &time, "gtk-double-click-distance", &distance, nullptr);
+    const auto since = std::chrono::steady_clock::now() - last_;
+    const auto wait = std::chrono::milliseconds(time + 50) - since;
+    if (button == button_ && std::abs(at.x - at_.x) <= distance && std::abs(at.y - at_.y) <= distance &&
+        wait > std::chrono::milliseconds(0))
+      DispatchFor(std::chrono::duration_cast<std::chrono::milliseconds>(wait));
+    at_ = at;
+    button_ = button;
+    last_ = std::chrono::steady_clock::now();
+  }
+
+ private:
+  wxPoint at_ = wxDefaultPosition;
+  int button_ = -1;
+  std::chrono::steady_clock::time_point last_;
+};
+
+ClickSpacing& Clicks() {
+  static ClickSpacing clicks;
+  return clicks;
+}
+
 }  // namespace
 
 ::testing::AssertionResult WaitForPaint(wxWindow* window) {
@@ -125,6 +158,7 @@ class PressWatch : public wxEventFilter {
   mouse.MouseMove(screen);
   // The press goes where the pointer stands once the move is handled.
   if (auto moved = DispatchInput(); !moved) return moved;
+  Clicks().Before(screen, button);
   mouse.MouseClick(button);
   return DispatchInput();
 }
@@ -146,6 +180,7 @@ class PressWatch : public wxEventFilter {
       },
       what + " on the display, under the pointer", [] { return WidgetUnderPointer(); });
   if (!pointed) return pointed;
+  Clicks().Before(at, button);
   PressWatch presses(target);
   mouse.MouseClick(button);
   return WaitFor([&] { return landed ? landed() : presses.Reached(); }, "the press on " + what,

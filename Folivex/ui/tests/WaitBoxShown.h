@@ -14,6 +14,7 @@
 #include <wx/window.h>
 
 #include "Folivex/ui/WaitBox.h"
+#include "tests/support/EventWait.h"
 
 namespace Folivex::Test {
 
@@ -62,7 +63,7 @@ class FirstWaitBox {
     };
   }
 
-  bool IsShown() const { return box && box->IsShown(); }
+  bool IsShown() const { return box && ShownByToolkit(*box); }
 
  private:
   WaitBoxShown watch_;
