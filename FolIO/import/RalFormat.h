@@ -19,6 +19,10 @@
 // `pathstring` lists, after the number of ids it names, the folders below
 // the import's target ("\" is the target itself) with the `ID`s of the
 // records that go there, in the text the folder tree builds for an export.
+// A whole library's list (its one top folder holds "收藏夹" and "回收站", or
+// its top does) is read from the library's root instead: the records' paths
+// then say ImportRecord::pathsFromRoot, and the folders without records are
+// ImportResult::rootFolders.
 
 #include "FolIO/import/ImportReader.h"
 #include "Platform/IStream.h"
