@@ -1,5 +1,6 @@
 #include "FolIO/export/RalExportPlugin.h"
 
+#include "FolIO/AttachmentStore.h"
 #include "FolIO/FolderTree.h"
 #include "FolIO/ILIRecord.h"
 #include "FolIO/export/ExportPluginIds.h"
@@ -78,7 +79,7 @@ std::int32_t RalExportPlugin::Write(IStream* stream, ILIRecordCollection* record
             if (options.files)
                 outside += static_cast<std::size_t>(
                     std::count_if(snapshot.attachments.begin(), snapshot.attachments.end(), [](const auto& a) {
-                        return a.Kind() != kAdjunctLink && !(a.tag & kAdjunctSaveToDB) && !a.link.empty();
+                        return a.Kind() != kAdjunctLink && !(a.tag & kAdjunctSaveToDB) && NamesLocalFile(a.link);
                     }));
             writer.Write(snapshot);
             for (const std::string& path : unreadable) {

@@ -1,5 +1,6 @@
 #include "FolIO/importmanage/RecordInserter.h"
 
+#include "FolIO/AttachmentStore.h"
 #include "FolIO/FolderTree.h"
 #include "FolIO/IdList.h"
 #include "FolIO/LIAdjunct.h"
@@ -12,8 +13,6 @@
 #include "Platform/MemoryStream.h"
 #include "Platform/OleDate.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <optional>
 #include <unordered_map>
@@ -135,25 +134,6 @@ std::string AttachmentTitle(const ImportAttachment& attachment)
         return attachment.title.empty() ? attachment.link : attachment.title;
     const std::size_t slash = attachment.link.find_last_of("/\\");
     return slash == std::string::npos ? attachment.link : attachment.link.substr(slash + 1);
-}
-
-// A link that names a file of a computer, not a web address: a path, or a
-// "file:" address.
-bool NamesLocalFile(std::string_view link)
-{
-    if (Trim(link).empty())
-        return false;
-    // A scheme is a letter, then letters, digits, "+", "-" or "."; a single
-    // letter before the colon is a drive.
-    std::size_t end = 0;
-    while (end < link.size() && (std::isalnum(static_cast<unsigned char>(link[end])) || link[end] == '+' ||
-                                 link[end] == '-' || link[end] == '.'))
-        ++end;
-    if (end < 2 || end >= link.size() || link[end] != ':' || !std::isalpha(static_cast<unsigned char>(link[0])))
-        return true;
-    std::string scheme(link.substr(0, end));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-    return scheme == "file";
 }
 
 // A link to a file that is not on this computer at that place: a relative
