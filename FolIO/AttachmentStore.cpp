@@ -4,11 +4,30 @@
 #include "FolIO/ILIRecord.h"
 #include "Platform/ComError.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <system_error>
 #include <vector>
 
 namespace FolIO {
+
+bool NamesLocalFile(std::string_view link)
+{
+    if (link.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return false;
+    // A scheme is a letter, then letters, digits, "+", "-" or "."; a single
+    // letter before the colon is a drive.
+    std::size_t end = 0;
+    while (end < link.size() && (std::isalnum(static_cast<unsigned char>(link[end])) || link[end] == '+' ||
+                                 link[end] == '-' || link[end] == '.'))
+        ++end;
+    if (end < 2 || end >= link.size() || link[end] != ':' || !std::isalpha(static_cast<unsigned char>(link[0])))
+        return true;
+    std::string scheme(link.substr(0, end));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    return scheme == "file";
+}
 
 namespace fs = std::filesystem;
 

@@ -19,6 +19,11 @@
 
 namespace FolIO {
 
+// Whether an attachment's link names a file of a computer (a path, or a
+// "file:" address) rather than a web address: a file outside any
+// attachment folder, which travels only as its link.
+bool NamesLocalFile(std::string_view link);
+
 class AttachmentStore {
 public:
     explicit AttachmentStore(const std::filesystem::path& databaseFile);

@@ -61,6 +61,10 @@ std::optional<std::string> FolderNameRefusal(std::string_view name)
         return "目录名不能包含“;”和“\\”，请重新输入！";
     if (characters.size() > static_cast<std::size_t>(kFolderNameLimit))
         return "目录名不能超过" + std::to_string(kFolderNameLimit) + "个字符，请重新输入！";
+    // A path names the folder itself or its parent with these: a folder so
+    // named makes the paths that list it read as other folders.
+    if (name == "." || name == "..")
+        return "目录名不能是“.”或“..”，请重新输入！";
     return std::nullopt;
 }
 
@@ -93,6 +97,8 @@ std::string CleanFolderName(std::string_view name)
     }
     if (std::all_of(cleaned.begin(), cleaned.end(), IsBlank))
         return std::string(kUnnamedFolderName);
+    if (cleaned == U"." || cleaned == U"..")
+        std::fill(cleaned.begin(), cleaned.end(), U'\uFF0E');
     if (cleaned.size() > static_cast<std::size_t>(kFolderNameLimit))
         cleaned.resize(static_cast<std::size_t>(kFolderNameLimit));
     std::string result;

@@ -83,16 +83,18 @@ inline constexpr int kFolderNameLimit = 64;
 // Why a folder cannot be named `name`, in the words of the folder tree;
 // nothing when it can. Empty and blank-only names (any blank, the
 // ideographic and no-break spaces too), names over the limit, names that
-// are no valid UTF-8, and names with control characters or ";" or "\\",
-// which a RAL file's folder paths cannot carry, are refused.
+// are no valid UTF-8, names with control characters or ";" or "\\", which
+// a RAL file's folder paths cannot carry, and "." and "..", which a path
+// reads as the folder itself and its parent, are refused.
 std::optional<std::string> FolderNameRefusal(std::string_view name);
 
 // The name a folder that an older database or a file names `name` is kept
 // under: the name itself when the tree takes it; otherwise control
 // characters become blanks, ";" and "\\" their full-width forms, text that
 // is no UTF-8 is read as GBK (or its odd bytes become "?"), a name over the
-// limit is cut and one that shows nothing becomes kUnnamedFolderName. The
-// export and the import both go by it, and say when they changed a name.
+// limit is cut, one that shows nothing becomes kUnnamedFolderName, and "."
+// and ".." become their full-width "．" and "．．". The export and the
+// import both go by it, and say when they changed a name.
 std::string CleanFolderName(std::string_view name);
 inline constexpr std::string_view kUnnamedFolderName = "未命名目录";
 // The `n`th name (2, 3, ...) for a folder whose cleaned name `base` a
@@ -101,6 +103,16 @@ inline constexpr std::string_view kUnnamedFolderName = "未命名目录";
 std::string NumberedFolderName(const std::string& base, int n);
 // A name for a message: control characters as "\t", "\x01" and so on.
 std::string VisibleFolderName(std::string_view name);
+
+// The deepest level an import makes a folder at, counted from the
+// library's root (its top folders are level 1), and the most names a path
+// of a RAL file's folder list holds. Libraries are a few levels deep; a
+// deeper path is a damaged or hostile file, and every level costs: a tree
+// 3,000 levels deep lists 4.5 million names in an export's folder list
+// (each folder's whole path), past what the RAL reader takes in one
+// attribute, while 100 levels of the longest names keep one path within
+// 6,500 characters.
+inline constexpr int kFolderDepthLimit = 100;
 
 // A sub-query for the ids of the recycle bin and of every folder below it
 // (the folders deleted into it): the one test of "outside the recycle bin"

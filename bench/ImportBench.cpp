@@ -4,6 +4,8 @@
 //
 // ReadRisManyAuthors reads one record of 100,000 author lines; the time
 // must grow in proportion to the lines, not with their square.
+// WriteRalDeepFolders writes the folder list of trees 750 to 3,000 levels
+// deep; its levels per second must stay level.
 // SplitManyAuthorsPlain does the same work with the standard library alone
 // (lines split, each author kept once in a hash set, joined by ";").
 //
@@ -126,6 +128,29 @@ void WriteRal(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 BENCHMARK(WriteRal)->Unit(benchmark::kMillisecond);
+
+// The folder list of a tree `levels` deep as the tree describes it for an
+// export, every folder's whole path (3,000 levels: 4.5 million names), put
+// into a RAL file's "pathstring": the writer keeps 100 levels and must
+// take time in proportion to the text, not to the levels cubed.
+void WriteRalDeepFolders(benchmark::State& state)
+{
+    const auto levels = static_cast<int>(state.range(0));
+    std::string pathString = "Count=1;", path;
+    for (int level = 1; level <= levels; ++level) {
+        path += "\\d" + std::to_string(level);
+        pathString += path + (level == levels ? ":1;" : ":;");
+    }
+    for (auto _ : state) {
+        auto stream = CMemoryStream::Create();
+        FolIO::RalWriter writer(stream.Get(), pathString);
+        writer.Finish();
+        benchmark::DoNotOptimize(stream->Bytes().size());
+    }
+    state.SetItemsProcessed(state.iterations() * levels);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(pathString.size()));
+}
+BENCHMARK(WriteRalDeepFolders)->Arg(750)->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 // One record with 100,000 authors, as a whole research consortium's paper
 // gives it, each a different name.

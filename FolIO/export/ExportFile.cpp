@@ -117,6 +117,12 @@ ExportFile::ExportFile(std::filesystem::path target, ExportRun* run)
 // committed: the members go in that order.
 ExportFile::~ExportFile() = default;
 
+void ExportFile::CheckCancel() const
+{
+    if (run_)
+        run_->ThrowIfCancelled();
+}
+
 void ExportFile::Write(std::string_view text)
 {
     if (run_)

@@ -68,6 +68,9 @@ public:
     // Throws CComError when the disk does not take it, and E_ABORT once the
     // run is cancelled.
     void Write(std::string_view text);
+    // Throws E_ABORT once the run is cancelled: for a writer's long work
+    // before its first item is done.
+    void CheckCancel() const;
     // Says that what was written so far is `done` of the writer's `total`
     // items. When a further hundredth is done (or all), a writer that keeps
     // text of its own pushes it into the stream (`flushWriter`, may be

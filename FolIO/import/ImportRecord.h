@@ -66,6 +66,11 @@ struct ImportRecord {
     // the import's target folder; an empty chain is the target itself. No
     // chain at all means the target itself as well.
     std::vector<std::vector<std::string>> folderPaths;
+    // The chains start at the library's root instead (a whole library's
+    // file): their first names are the library's top folders, the
+    // favourites and the recycle bin among them. An empty chain is still
+    // the target.
+    bool pathsFromRoot = false;
     // The record's id in its source (a RAL record's `ID`), 0 when it has
     // none.
     std::uint32_t sourceId = 0;

@@ -60,6 +60,9 @@ struct ImportResult {
     // The folders the source lists below the import's target, those that
     // hold no record too: an empty folder of an exported tree comes back.
     std::vector<std::vector<std::string>> folders;
+    // The same for a whole library's folder list: below the library's root
+    // (ImportRecord::pathsFromRoot).
+    std::vector<std::vector<std::string>> rootFolders;
     // Records the filter found but could not take, each with a warning.
     std::size_t skipped = 0;
     // The source ended inside a character, whose bytes the decoding dropped

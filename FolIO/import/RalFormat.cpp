@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -159,6 +160,12 @@ bool IsPlainFileName(std::string_view name)
     }
 }
 
+// The names every library made from the template gives two of its top
+// folders, which cannot be renamed: a folder list that holds both at one
+// level lists a whole library from that level on.
+constexpr std::string_view kFavouritesName = "收藏夹";
+constexpr std::string_view kRecycleBinName = "回收站";
+
 // The folders of `pathstring`: "Count=N;" then entries "\A\B:1,2;" whose
 // path ends at the entry's last colon (ids hold none, names may).
 class FolderPaths {
@@ -187,9 +194,12 @@ public:
         if (!counted || count != listed)
             result.Warn(line, ImportLoss::None,
                         "pathstring的Count与其中列出的记录数（" + std::to_string(listed) + "）不符");
+        FindLibraryRoot();
     }
 
     bool Present() const { return present_; }
+    // The paths start at the library's root (ImportRecord::pathsFromRoot).
+    bool FromRoot() const { return fromRoot_; }
     // Every folder the entries name, in their order, those without records too.
     const std::vector<std::vector<std::string>>& Folders() const { return folders_; }
 
@@ -217,7 +227,7 @@ private:
                 folders.emplace_back(name);
             path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
         }
-        if (!folders.empty() && std::find(folders_.begin(), folders_.end(), folders) == folders_.end())
+        if (!folders.empty() && listedFolders_.insert(folders).second)
             folders_.push_back(folders);
         std::size_t listed = 0;
         std::string_view ids = entry.substr(colon + 1);
@@ -240,9 +250,53 @@ private:
         return listed;
     }
 
+    // A whole library's list (the backup of a library, the export of its
+    // root) names the library's root as its one top folder, the favourites
+    // and the recycle bin below it; a list that names those two at its top
+    // starts below the root already. Either way its paths are taken from
+    // the library's root on, so that they end in the target library's own
+    // folders and not in copies of them below the import's target.
+    void FindLibraryRoot()
+    {
+        const auto namesBoth = [&](std::size_t level, std::string_view above) {
+            bool favourites = false, recycleBin = false;
+            for (const auto& path : folders_)
+                if (path.size() > level && (level == 0 || path[0] == above)) {
+                    favourites = favourites || path[level] == kFavouritesName;
+                    recycleBin = recycleBin || path[level] == kRecycleBinName;
+                }
+            return favourites && recycleBin;
+        };
+        if (folders_.empty())
+            return;
+        if (namesBoth(0, {})) {
+            fromRoot_ = true;
+            return;
+        }
+        const std::string root = folders_.front().front();
+        for (const auto& path : folders_)
+            if (path.front() != root)
+                return;
+        if (!namesBoth(1, root))
+            return;
+        fromRoot_ = true;
+        // The file's root is the library's: its name goes.
+        std::vector<std::vector<std::string>> below;
+        for (auto& path : folders_)
+            if (path.size() > 1)
+                below.emplace_back(std::make_move_iterator(path.begin() + 1), std::make_move_iterator(path.end()));
+        folders_ = std::move(below);
+        for (auto& [id, paths] : paths_)
+            for (auto& path : paths)
+                if (!path.empty())
+                    path.erase(path.begin());
+    }
+
     bool present_ = false;
+    bool fromRoot_ = false;
     std::map<std::uint32_t, std::vector<std::vector<std::string>>> paths_;
     std::vector<std::vector<std::string>> folders_;
+    std::set<std::vector<std::string>> listedFolders_;
 };
 
 // The first error of a parse: libxml2 goes on after some errors, and the
@@ -316,7 +370,8 @@ private:
             const std::string pathString = AttributeOf(records, "pathstring", &hasPaths);
             if (hasPaths) {
                 paths.Parse(pathString, LineOf(records), result_);
-                result_.folders.insert(result_.folders.end(), paths.Folders().begin(), paths.Folders().end());
+                auto& folders = paths.FromRoot() ? result_.rootFolders : result_.folders;
+                folders.insert(folders.end(), paths.Folders().begin(), paths.Folders().end());
             }
             ForEachElement(records, [&](xmlNodePtr record) {
                 if (NameOf(record) == "Record")
@@ -364,9 +419,10 @@ private:
             record.type.assign(kGeneralType);
         }
         if (paths.Present()) {
-            if (const auto* folders = record.sourceId ? paths.Of(record.sourceId) : nullptr)
+            if (const auto* folders = record.sourceId ? paths.Of(record.sourceId) : nullptr) {
                 record.folderPaths = *folders;
-            else
+                record.pathsFromRoot = paths.FromRoot();
+            } else
                 result_.Warn(record.line, ImportLoss::None, "pathstring中没有这条记录，记录导入到目标文件夹");
         }
         result_.Add(std::move(record));
@@ -511,19 +567,45 @@ bool XmlCarries(std::string_view name)
 // its cleaned name (CleanFolderName), made unique among the folder's
 // siblings as the import makes it: "a\x7fb" beside "a b" is written as
 // "a b (2)", never as a second "a b" that would come back as one folder.
-// Each change is added to `renamed`.
-std::string WritablePathString(std::string_view text, std::vector<std::pair<std::string, std::string>>& renamed)
+// Each change is added to `renamed`. A path of more than kFolderDepthLimit
+// names is cut to that many, its records listed at the last folder kept;
+// `cut` counts those paths. `checkCancel`, when given, is called between
+// entries and may throw to end the writing.
+//
+// The folders form a tree of their own here, each known by its parent's
+// number and its name, so that the work grows with the names the text
+// holds: a path is never copied to be looked up.
+std::string WritablePathString(std::string_view text, std::vector<std::pair<std::string, std::string>>& renamed,
+                               std::size_t& cut, const std::function<void()>& checkCancel)
 {
+    // Entries are checked for a cancel this many at a time.
+    constexpr std::size_t kCancelStride = 256;
+    const std::size_t size = text.size();
+    struct Folder {
+        std::size_t parent = 0;
+        std::string_view name;
+        bool carried = true;
+        // The cleaned name, once given.
+        std::string written;
+    };
+    // Folder 0 stands above the empty name before each path's leading "\".
+    std::vector<Folder> folders(1);
+    std::map<std::pair<std::size_t, std::string_view>, std::size_t> children;
+    // The names written as they are, under each parent, before any cleaned
+    // name takes its place among them.
+    std::set<std::pair<std::size_t, std::string>> taken;
     struct Entry {
-        // The folder names of "\A\B:1,2" (the first is the empty one before
-        // the leading "\"); none for "Count=N" and other entries without a path.
-        std::vector<std::string> names;
+        // The folders of "\A\B:1,2", the empty name before the leading "\"
+        // first; none for "Count=N" and other entries without a path.
+        std::vector<std::size_t> path;
         // What follows the path (":1,2"), or the whole entry without a path.
-        std::string rest;
+        std::string_view rest;
         bool terminated = false;
     };
     std::vector<Entry> entries;
     while (!text.empty()) {
+        if (entries.size() % kCancelStride == 0 && checkCancel)
+            checkCancel();
         const std::size_t end = text.find(';');
         const std::string_view entry = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
@@ -536,51 +618,56 @@ std::string WritablePathString(std::string_view text, std::vector<std::pair<std:
             continue;
         }
         parsed.rest = entry.substr(colon);
+        std::size_t parent = 0;
         while (true) {
+            if (parsed.path.size() > static_cast<std::size_t>(kFolderDepthLimit)) {
+                ++cut;
+                break;
+            }
             const std::size_t slash = path.find('\\');
-            parsed.names.emplace_back(path.substr(0, slash));
+            const std::string_view name = path.substr(0, slash);
+            const auto [it, added] = children.try_emplace({parent, name}, folders.size());
+            if (added) {
+                Folder& folder = folders.emplace_back();
+                folder.parent = parent;
+                folder.name = name;
+                folder.carried = XmlCarries(name);
+                if (folder.carried)
+                    taken.emplace(parent, std::string(name));
+            }
+            parent = it->second;
+            parsed.path.push_back(parent);
             if (slash == std::string_view::npos)
                 break;
             path.remove_prefix(slash + 1);
         }
     }
 
-    // The names written as they are, under each parent, before any cleaned
-    // name takes its place among them.
-    using Path = std::vector<std::string>;
-    std::map<Path, std::set<std::string>> taken;
-    for (const Entry& entry : entries)
-        for (std::size_t i = 0; i < entry.names.size(); ++i)
-            if (XmlCarries(entry.names[i]))
-                taken[Path(entry.names.begin(), entry.names.begin() + static_cast<std::ptrdiff_t>(i))].insert(
-                    entry.names[i]);
-
-    std::map<Path, std::string> written;
     std::string result;
-    for (const Entry& entry : entries) {
-        Path path;
-        for (const std::string& name : entry.names) {
-            if (!path.empty())
+    result.reserve(size);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i % kCancelStride == 0 && checkCancel)
+            checkCancel();
+        const Entry& entry = entries[i];
+        for (std::size_t level = 0; level < entry.path.size(); ++level) {
+            if (level > 0)
                 result += '\\';
-            const Path parent = path;
-            path.push_back(name);
-            if (XmlCarries(name)) {
-                result += name;
+            Folder& folder = folders[entry.path[level]];
+            if (folder.carried) {
+                result += folder.name;
                 continue;
             }
-            const auto [it, added] = written.try_emplace(path);
-            if (added) {
-                const std::string base = CleanFolderName(name);
+            if (folder.written.empty()) {
+                const std::string base = CleanFolderName(folder.name);
                 std::string cleaned = base;
-                std::set<std::string>& siblings = taken[parent];
-                for (int n = 2; !siblings.insert(cleaned).second; ++n)
+                for (int n = 2; !taken.emplace(folder.parent, cleaned).second; ++n)
                     cleaned = NumberedFolderName(base, n);
-                it->second = cleaned;
-                const std::pair<std::string, std::string> change(name, cleaned);
+                folder.written = cleaned;
+                const std::pair<std::string, std::string> change(std::string(folder.name), cleaned);
                 if (std::find(renamed.begin(), renamed.end(), change) == renamed.end())
                     renamed.push_back(change);
             }
-            result += it->second;
+            result += folder.written;
         }
         result += entry.rest;
         if (entry.terminated)
@@ -591,7 +678,7 @@ std::string WritablePathString(std::string_view text, std::vector<std::pair<std:
 
 } // namespace
 
-RalWriter::RalWriter(IStream* stream, std::string_view pathString)
+RalWriter::RalWriter(IStream* stream, std::string_view pathString, const std::function<void()>& checkCancel)
 {
     writer_.Create();
     attributes_.Create();
@@ -599,7 +686,8 @@ RalWriter::RalWriter(IStream* stream, std::string_view pathString)
         throw CComError(E_FAIL, "The RAL document could not be started.");
     writer_.StartElement("RAL");
     if (!pathString.empty())
-        attributes_.AddAttribute("pathstring", WritablePathString(pathString, renamedFolders_));
+        attributes_.AddAttribute("pathstring",
+                                 WritablePathString(pathString, renamedFolders_, deepFolders_, checkCancel));
     writer_.StartElement("Records", &attributes_);
 }
 

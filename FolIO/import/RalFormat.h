@@ -19,11 +19,16 @@
 // `pathstring` lists, after the number of ids it names, the folders below
 // the import's target ("\" is the target itself) with the `ID`s of the
 // records that go there, in the text the folder tree builds for an export.
+// A whole library's list (its one top folder holds "收藏夹" and "回收站", or
+// its top does) is read from the library's root instead: the records' paths
+// then say ImportRecord::pathsFromRoot, and the folders without records are
+// ImportResult::rootFolders.
 
 #include "FolIO/import/ImportReader.h"
 #include "Platform/IStream.h"
 #include "SRC/XMLWrite.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,7 +54,9 @@ public:
 class RalWriter {
 public:
     // `pathString` becomes the `pathstring` of `Records`; none when empty.
-    RalWriter(IStream* stream, std::string_view pathString);
+    // `checkCancel`, when given, is called while the path string is written
+    // (a tree's can run to millions of names) and may throw to end it.
+    RalWriter(IStream* stream, std::string_view pathString, const std::function<void()>& checkCancel = {});
     RalWriter(const RalWriter&) = delete;
     RalWriter& operator=(const RalWriter&) = delete;
 
@@ -65,6 +72,9 @@ public:
     // characters, text that is no UTF-8), each with the cleaned name
     // (CleanFolderName) the file holds instead.
     const std::vector<std::pair<std::string, std::string>>& RenamedFolders() const { return renamedFolders_; }
+    // The folders of the path string deeper than kFolderDepthLimit, which
+    // the file lists at their ancestor on that level.
+    std::size_t DeepFolders() const { return deepFolders_; }
 
 private:
     void WriteText(std::string_view element, std::string_view text);
@@ -73,6 +83,7 @@ private:
     CXMLWrite writer_;
     CXMLAttrib attributes_;
     std::vector<std::pair<std::string, std::string>> renamedFolders_;
+    std::size_t deepFolders_ = 0;
 };
 
 // The `pathstring` of records: every record with a source id under each of

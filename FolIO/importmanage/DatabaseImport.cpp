@@ -60,11 +60,11 @@ void DatabaseImport::Store(std::vector<ImportRecord>& records)
     }
 }
 
-void DatabaseImport::MakeFolders(const std::vector<std::vector<std::string>>& folders)
+void DatabaseImport::MakeFolders(const std::vector<std::vector<std::string>>& folders, bool fromRoot)
 {
     for (const std::vector<std::string>& path : folders) {
         CheckCancel();
-        inserter_.MakeFolder(path, outcome_.issues);
+        inserter_.MakeFolder(path, fromRoot, outcome_.issues);
     }
 }
 
@@ -76,6 +76,7 @@ ImportOutcome DatabaseImport::Commit()
         database_.WriteSysinfo(kLastImportIds, 0, JoinIds(outcome_.ids));
     transaction_.Commit();
     committed_ = true;
+    outcome_.fromRoot = inserter_.FiledFromRoot();
     return std::move(outcome_);
 }
 

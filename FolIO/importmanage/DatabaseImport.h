@@ -34,6 +34,8 @@ struct ImportOutcome {
     std::vector<std::int32_t> ids;
     // What the stored records lost or had corrected on the way in.
     std::vector<ImportIssue> issues;
+    // Some went into the folders a whole library's file names.
+    bool fromRoot = false;
 };
 
 class DatabaseImport {
@@ -52,9 +54,10 @@ public:
 
     // The records' values are moved into the database.
     void Store(std::vector<ImportRecord>& records);
-    // Makes the folders below the target that a source lists (ImportResult::
-    // folders), those its records did not already make.
-    void MakeFolders(const std::vector<std::vector<std::string>>& folders);
+    // Makes the folders below the target (below the library's root with
+    // `fromRoot`) that a source lists (ImportResult::folders, rootFolders),
+    // those its records did not already make.
+    void MakeFolders(const std::vector<std::vector<std::string>>& folders, bool fromRoot);
     ImportOutcome Commit();
 
 private:

@@ -21,8 +21,6 @@ namespace FolIO {
 namespace {
 
 constexpr const char* kPluginTaskSource = "PluginTask";
-// Where an import goes when the caller chose no folder.
-constexpr std::int32_t kDefaultImportFolder = 2;
 // A report of a partly failed import names this many problems; a file with
 // a broken tag on every record would otherwise fill a message box.
 constexpr std::size_t kReportedIssues = 20;
@@ -111,7 +109,7 @@ void PluginTask::Restore(const SavedTask& saved)
         ThrowIfFailed(database_->GetFolder(saved.targetFolder, &target), IUserTable::kIID);
         try {
             if (target)
-                CheckImportTarget(target, database_);
+                CheckImportTarget(target, database_, TakesRoot());
         } catch (const CComError&) {
             target = nullptr;
         }
@@ -157,7 +155,7 @@ HRESULT PluginTask::SetTargetFolder(ILIFolder* folder)
     return EngineCall(kPluginTaskSource, [&] {
         CComPtr<IUserTable> database = Database();
         if (folder) {
-            CheckImportTarget(folder, database);
+            CheckImportTarget(folder, database, TakesRoot());
             if (!database)
                 ThrowIfFailed(folder->GetDatabase(&database), ILIFolder::kIID);
         }
@@ -286,6 +284,11 @@ HRESULT PluginTask::RunWithWindowWith(std::int32_t count, HWND owner, std::int32
     });
 }
 
+bool PluginTask::TakesRoot() const
+{
+    return filter_ && SameGuidText(filter_->IdText(), kRalFilterId);
+}
+
 bool PluginTask::NamesSource() const
 {
     std::lock_guard lock(mutex_);
@@ -321,7 +324,8 @@ HRESULT PluginTask::RunImport(std::int32_t count, const ImportFilter* filter, co
             source.Read(filter, manage_->Filters(), result);
             if (!result.Failed()) {
                 batches.Flush();
-                import.MakeFolders(result.folders);
+                import.MakeFolders(result.folders, false);
+                import.MakeFolders(result.rootFolders, true);
             }
         } catch (const CComError& e) {
             if (e.Error() == E_ABORT)
@@ -365,7 +369,8 @@ HRESULT PluginTask::RunConfirmed(std::int32_t count, HWND owner)
     try {
         DatabaseImport import(ImportDatabase(), folder, manage_->Templates(), source.File(), cancel_);
         import.Store(result.records);
-        import.MakeFolders(result.folders);
+        import.MakeFolders(result.folders, false);
+        import.MakeFolders(result.rootFolders, true);
         return Stored(import.Commit(), std::move(result.warnings), result.unlistedLosses);
     } catch (const CComError& e) {
         if (e.Error() == E_ABORT)
@@ -403,6 +408,11 @@ HRESULT PluginTask::Stored(ImportOutcome outcome, std::vector<ImportIssue> issue
             importedIds_.clear();
         importedIds_.insert(importedIds_.end(), outcome.ids.begin(), outcome.ids.end());
         importedInRun_ = running_;
+        if (outcome.fromRoot)
+            values_.insert_or_assign(std::string(TaskValue::kImportedIntoRoot),
+                                     Variant(static_cast<std::int32_t>(kRootFolder)));
+        else
+            values_.erase(std::string(TaskValue::kImportedIntoRoot));
     }
     const std::string report = LossReport(outcome.ids.size(), issues, unlistedLosses);
     if (report.empty())

@@ -70,6 +70,9 @@ private:
     HRESULT RunConfirmed(std::int32_t count, HWND owner);
     // Whether the named values say what to import.
     bool NamesSource() const;
+    // Whether the root may be the target: a RAL file's records name their
+    // folders below it (CheckImportTarget).
+    bool TakesRoot() const;
     HRESULT RunSearch(IImportPlugin* search, std::int32_t count);
     // Keeps the result of a committed import; S_FALSE when the source or
     // the storing lost something (`issues`, and `unlistedLosses` more that

@@ -1,11 +1,13 @@
 #include "FolIO/importmanage/RecordInserter.h"
 
+#include "FolIO/AttachmentStore.h"
 #include "FolIO/FolderTree.h"
 #include "FolIO/IdList.h"
 #include "FolIO/LIAdjunct.h"
 #include "FolIO/LiteratureFields.h"
 #include "FolIO/UserTable.h"
 #include "FolIO/import/TextInput.h"
+#include "FolIO/importmanage/TargetFolder.h"
 #include "Platform/ComError.h"
 #include "Platform/Guid.h"
 #include "Platform/MemoryStream.h"
@@ -134,6 +136,20 @@ std::string AttachmentTitle(const ImportAttachment& attachment)
     return slash == std::string::npos ? attachment.link : attachment.link.substr(slash + 1);
 }
 
+// A link to a file that is not on this computer at that place: a relative
+// path or a "file:" address, which name no place of their own here, or an
+// absolute path with no file behind it. A backup restored on the computer
+// that made it finds the files kept outside its attachment folder where
+// they were.
+bool NamesAbsentLocalFile(const std::string& link)
+{
+    if (!NamesLocalFile(link))
+        return false;
+    std::error_code error;
+    const std::filesystem::path path(link);
+    return !path.is_absolute() || !std::filesystem::is_regular_file(path, error);
+}
+
 std::string LinkStatement(std::size_t count)
 {
     std::string sql = "INSERT INTO FolderNexus(FOID,LIID) VALUES";
@@ -151,6 +167,14 @@ RecordInserter::RecordInserter(CUserTable& database, ILIFolder* target, ITemplat
     if (!target_)
         throw CComError(E_POINTER, "导入没有目标文件夹");
     ThrowIfFailed(target_->GetId(&targetId_), ILIFolder::kIID);
+    const FolderTree tree(database_.Sql());
+    targetDepth_ = static_cast<int>(tree.Ancestors(targetId_).size());
+    homeId_ = targetId_;
+    if (targetId_ == kRootFolder) {
+        homeId_ = kDefaultImportFolder;
+        if (!tree.Exists(homeId_))
+            throw CComError(E_FAIL, "数据库中没有默认的导入文件夹");
+    }
     if (!templates)
         return;
     templates_ = templates;
@@ -286,6 +310,18 @@ void RecordInserter::InsertAttachments(std::int32_t liid, const ImportRecord& re
                                   "附件“" + AttachmentTitle(attachment) + "”的文件没有随题录一起导入"});
                 continue;
             }
+            if (!keep && !attachment.hasData && attachment.Kind() != kAdjunctLink &&
+                NamesAbsentLocalFile(attachment.link)) {
+                // A file that names no file here (one another library kept
+                // outside its attachment folder) would be a full text with
+                // nothing behind it: its path stays as a plain link.
+                const std::string title = AttachmentTitle(attachment);
+                CLIAdjunct::AddLinkRow(&database_, liid, title, attachment.link, attachment.describe, kAdjunctLink);
+                issues.push_back({record.line, ImportLoss::Lost,
+                                  "附件“" + title + "”的文件没有随题录一起导入，这里也没有它（" + attachment.link +
+                                      "），只导入了它的位置，作为链接"});
+                continue;
+            }
             if (!keep && !attachment.hasData) {
                 // A link (most attachments of a file: the record's web
                 // address) is one row, written without an object of its own.
@@ -339,25 +375,99 @@ std::string RecordInserter::StoredName(std::int32_t parent, const std::string& n
     return stored;
 }
 
-std::int32_t RecordInserter::FolderOf(const std::vector<std::string>& path, std::size_t line,
+void RecordInserter::TellFromRoot(std::vector<ImportIssue>& issues)
+{
+    if (toldFromRoot_)
+        return;
+    toldFromRoot_ = true;
+    std::string text = "文件包含整个文献库的目录：目录已放回本库相应的位置，其中的收藏夹、回收站、临时题录和文献速递就是本库的这些文件夹";
+    if (targetId_ != kRootFolder) {
+        std::string title;
+        ThrowIfFailed(target_->GetTitle(&title), ILIFolder::kIID);
+        text += "，没有放在所选的目录“" + title + "”中";
+    }
+    issues.push_back({0, ImportLoss::Corrected, std::move(text), true});
+}
+
+std::int32_t RecordInserter::FolderOf(const std::vector<std::string>& path, bool fromRoot, std::size_t line,
                                       std::vector<ImportIssue>& issues)
 {
-    if (path.empty())
-        return targetId_;
-    if (const auto it = folders_.find(path); it != folders_.end())
-        return it->second;
-    CComPtr<ILIFolder> folder = target_;
-    std::int32_t id = targetId_;
+    if (fromRoot)
+        TellFromRoot(issues);
+    std::int32_t id = fromRoot ? static_cast<std::int32_t>(kRootFolder) : targetId_;
+    int depth = fromRoot ? 0 : targetDepth_;
+    // The base is never in the recycle bin (no import targets it); a whole
+    // library's path reaches it through the root.
+    bool inRecycleBin = false;
     for (const std::string& name : path) {
-        const std::string stored = StoredName(id, name, line, issues);
-        CComPtr<ILIFolder> child;
-        ThrowIfFailed(folder->FindChildFolder(stored, &child), ILIFolder::kIID);
-        if (!child)
-            ThrowIfFailed(folder->AddChildFolder(stored, &child), ILIFolder::kIID);
-        folder = child;
-        ThrowIfFailed(folder->GetId(&id), ILIFolder::kIID);
+        if (depth >= kFolderDepthLimit) {
+            if (cutAt_.insert(id).second) {
+                std::string title;
+                CComPtr<ILIFolder> folder;
+                ThrowIfFailed(database_.GetFolder(id, &folder), IUserTable::kIID);
+                if (folder)
+                    ThrowIfFailed(folder->GetTitle(&title), ILIFolder::kIID);
+                issues.push_back({line, ImportLoss::Lost,
+                                  "目录“" + title + "”在第" + std::to_string(kFolderDepthLimit) +
+                                      "层，它下面的目录超过了层数的限制，没有导入；其中的题录已放入“" + title + "”"});
+            }
+            break;
+        }
+        const std::int32_t parent = id;
+        if (const auto known = children_.find({parent, name}); known != children_.end()) {
+            id = known->second;
+        } else {
+            id = ChildFolder(parent, inRecycleBin, name, line, issues);
+            children_.emplace(std::pair(parent, name), id);
+        }
+        inRecycleBin = inRecycleBin || id == kRecycleBinFolder;
+        ++depth;
     }
-    folders_.emplace(path, id);
+    if (id == kRootFolder || (!fromRoot && id == targetId_)) {
+        if (id == kRootFolder && !toldHome_ && homeId_ != targetId_) {
+            toldHome_ = true;
+            std::string title;
+            CComPtr<ILIFolder> home;
+            ThrowIfFailed(database_.GetFolder(homeId_, &home), IUserTable::kIID);
+            if (home)
+                ThrowIfFailed(home->GetTitle(&title), ILIFolder::kIID);
+            issues.push_back({line, ImportLoss::Corrected,
+                              "文献库的根目录不存放题录，没有目录的题录已导入“" + title + "”", true});
+        }
+        return homeId_;
+    }
+    return id;
+}
+
+std::int32_t RecordInserter::ChildFolder(std::int32_t parent, bool inRecycleBin, const std::string& name,
+                                         std::size_t line, std::vector<ImportIssue>& issues)
+{
+    const std::string stored = StoredName(parent, name, line, issues);
+    CComPtr<ILIFolder> folder;
+    ThrowIfFailed(database_.GetFolder(parent, &folder), IUserTable::kIID);
+    if (!folder)
+        throw CComError(E_FAIL, "文件夹已被删除：" + std::to_string(parent));
+    CComPtr<ILIFolder> child;
+    ThrowIfFailed(folder->FindChildFolder(stored, &child), ILIFolder::kIID);
+    std::int32_t id = 0;
+    if (child) {
+        ThrowIfFailed(child->GetId(&id), ILIFolder::kIID);
+        return id;
+    }
+    if (!inRecycleBin) {
+        ThrowIfFailed(folder->AddChildFolder(stored, &child), ILIFolder::kIID);
+        ThrowIfFailed(child->GetId(&id), ILIFolder::kIID);
+        return id;
+    }
+    // A whole library's recycle bin gives back the folders deleted into
+    // it, which the tree makes nowhere else. The file keeps no place they
+    // came from: one directly in the bin goes back to the library's top
+    // when it is restored, as if deleted from there.
+    const FolderTree tree(database_.Sql());
+    if (parent != kRecycleBinFolder)
+        return tree.Add(parent, stored);
+    id = tree.Add(kRootFolder, stored);
+    tree.MoveToRecycleBin(id);
     return id;
 }
 
@@ -390,11 +500,12 @@ std::int32_t RecordInserter::Insert(ImportRecord& record, std::vector<ImportIssu
     if (!record.attachments.empty())
         InsertAttachments(liid, record, issues);
     if (record.folderPaths.empty()) {
-        Link(targetId_, liid);
+        Link(FolderOf({}, false, record.line, issues), liid);
     } else {
         std::set<std::int32_t> linked;
         for (const auto& path : record.folderPaths)
-            if (const std::int32_t folder = FolderOf(path, record.line, issues); linked.insert(folder).second)
+            if (const std::int32_t folder = FolderOf(path, record.pathsFromRoot, record.line, issues);
+                linked.insert(folder).second)
                 Link(folder, liid);
     }
     return liid;

@@ -17,7 +17,10 @@
 // source brings, or from the imported file itself (a dropped document is its
 // record's full text); any other path a source names stays a link, so that
 // a downloaded file cannot make the engine copy another local file into the
-// database's folder.
+// database's folder. A file attachment whose path names no file on this
+// computer (a relative path, a "file:" address, an absolute path with
+// nothing there) is stored as a plain link and told: as a full text it would
+// have nothing behind it.
 //
 // Problems that cost part of a record (a number that is no number, an
 // attachment that cannot be kept) are reported as issues with the record's
@@ -56,11 +59,14 @@ public:
     // Stores the record and returns its LIID. The record's field values and
     // note are moved into the database.
     std::int32_t Insert(ImportRecord& record, std::vector<ImportIssue>& issues);
-    // Makes the folder of a chain of names below the target when missing.
-    void MakeFolder(const std::vector<std::string>& path, std::vector<ImportIssue>& issues)
+    // Makes the folder of a chain of names below the target (below the
+    // library's root with `fromRoot`) when missing.
+    void MakeFolder(const std::vector<std::string>& path, bool fromRoot, std::vector<ImportIssue>& issues)
     {
-        FolderOf(path, 0, issues);
+        FolderOf(path, fromRoot, 0, issues);
     }
+    // Whether a path from the library's root was filed.
+    bool FiledFromRoot() const { return toldFromRoot_; }
     // Writes the folder links still collected. Call before committing.
     void Flush();
     // The files copied into the attachment folder so far, for the caller to
@@ -82,26 +88,45 @@ private:
     const std::string& InsertText(const ColumnSet& columns);
     void InsertNote(std::int32_t liid, ImportNote& note);
     void InsertAttachments(std::int32_t liid, const ImportRecord& record, std::vector<ImportIssue>& issues);
-    // The folder of a chain of names below the target, made when missing.
-    // A name the tree refuses is filed under its cleaned name, told once.
-    std::int32_t FolderOf(const std::vector<std::string>& path, std::size_t line, std::vector<ImportIssue>& issues);
+    // The folder of a chain of names below the target (the library's root
+    // with `fromRoot`), made when missing; the records' home for an empty
+    // chain. A name the tree refuses is filed under its cleaned name, and a
+    // chain deeper than kFolderDepthLimit ends at that level, each told once.
+    std::int32_t FolderOf(const std::vector<std::string>& path, bool fromRoot, std::size_t line,
+                          std::vector<ImportIssue>& issues);
+    // The child of `parent` the source names `name`, found or made.
+    std::int32_t ChildFolder(std::int32_t parent, bool inRecycleBin, const std::string& name, std::size_t line,
+                             std::vector<ImportIssue>& issues);
     std::string StoredName(std::int32_t parent, const std::string& name, std::size_t line,
                            std::vector<ImportIssue>& issues);
+    // Tells once that a whole library's folders went to the library's own.
+    void TellFromRoot(std::vector<ImportIssue>& issues);
     void Link(std::int32_t folder, std::int32_t liid);
 
     CUserTable& database_;
     CComPtr<ILIFolder> target_;
     std::filesystem::path sourceFile_;
     std::int32_t targetId_ = 0;
+    // The target's level below the library's root (the root's is 0).
+    int targetDepth_ = 0;
+    // Where records go that name no folder: the target, or the library's
+    // default import folder when the target is the root, which holds none.
+    std::int32_t homeId_ = 0;
+    bool toldHome_ = false;
+    bool toldFromRoot_ = false;
     // The known literature types; empty when any GUID is taken.
     std::set<GUID> types_;
     CComPtr<ITemplates> templates_;
     double now_;
-    std::map<std::vector<std::string>, std::int32_t> folders_;
+    // The folders found or made, by their parent and the source's name:
+    // a path is walked a name at a time, never looked up whole.
+    std::map<std::pair<std::int32_t, std::string>, std::int32_t> children_;
     // The names this import stored under a parent, each with the name the
     // source gave it; and the source's names it told of changing.
     std::map<std::pair<std::int32_t, std::string>, std::string> claimed_;
     std::set<std::pair<std::int32_t, std::string>> renamed_;
+    // The folders at the depth limit below which a source's path was cut.
+    std::set<std::int32_t> cutAt_;
     std::unordered_map<ColumnSet, std::string> insertTexts_;
     // A value for each importable column, by its place; only the filled
     // ones of the record at hand are read.

@@ -11,7 +11,7 @@ std::string DatabasePath(IUserTable* database)
     return path;
 }
 
-void CheckImportTarget(ILIFolder* folder, IUserTable* database)
+void CheckImportTarget(ILIFolder* folder, IUserTable* database, bool rootAllowed)
 {
     std::int32_t id = 0;
     std::string title;
@@ -20,7 +20,7 @@ void CheckImportTarget(ILIFolder* folder, IUserTable* database)
     ThrowIfFailed(folder->GetTitle(&title), ILIFolder::kIID);
     ThrowIfFailed(folder->IsChildOf(Variant(static_cast<std::int32_t>(kRecycleBinFolder)), &inRecycleBin),
                   ILIFolder::kIID);
-    if (id == kRootFolder || id == kFavouritesFolder || id == kRecycleBinFolder || inRecycleBin)
+    if ((id == kRootFolder && !rootAllowed) || id == kFavouritesFolder || id == kRecycleBinFolder || inRecycleBin)
         throw CComError(E_INVALIDARG, "题录不能导入到“" + title + "”，请选择其他文件夹");
     if (!database)
         return;

@@ -49,6 +49,11 @@ constexpr std::string_view kUpdateId = "__UP_UpdateID__";
 constexpr std::string_view kUpdateName = "__UP_UpdateName__";
 // The import result document of an alert-service run.
 constexpr std::string_view kSwiftleafImportResult = "__Swiftleaf_ImportResult__";
+// Written by the engine after an import that filed records into the folders
+// a whole library's file names (ImportRecord::pathsFromRoot): the root's id
+// (VT_I4), since the records lie all over the library and not only below
+// the target. Absent after any other import.
+constexpr std::string_view kImportedIntoRoot = "__FS_ImportedIntoRoot__";
 // The records chosen in a plug-in's result list (an IIORecordset as
 // VT_UNKNOWN), handed over once through IImportPlugin::GetSelectedRecordset.
 constexpr std::string_view kSelectedRecordset = "SelectedRecordset";

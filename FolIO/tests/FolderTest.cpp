@@ -157,6 +157,9 @@ TEST_F(FolderTest, NamesTheTreeWouldRefuseAreRefusedByTheEngineToo)
         {"针\u3000灸", ""},
         {"Müller 组", ""},
         {sixtyFour + "x", "目录名不能超过64个字符，请重新输入！"},
+        {"..", "目录名不能是“.”或“..”，请重新输入！"},
+        {".", "目录名不能是“.”或“..”，请重新输入！"},
+        {"...", ""},
         {"乙", "目录中已经存在乙,请重新指定名称！"},
         {sixtyFour, ""},
         {"Z", ""},
@@ -206,6 +209,8 @@ TEST_F(FolderTest, EveryNameCleansToOneTheTreeTakes)
         {"\xD5\xEB", "针"}, // an older version's GBK
         {"A\xC3", "A?"},
         {sixtyFour + "尾", sixtyFour},
+        {"..", "\uFF0E\uFF0E"},
+        {".", "\uFF0E"},
         {"针\u3000灸", "针\u3000灸"}, // taken as it is
     };
     for (const auto& c : cases) {

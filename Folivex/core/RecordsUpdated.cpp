@@ -2,6 +2,7 @@
 
 #include "FolIO/ILIFolder.h"
 #include "FolIO/plugin/IPluginTask.h"
+#include "FolIO/plugin/TaskValues.h"
 #include "Folivex/core/LibraryMessages.h"
 #include "Folivex/core/PrivateMessages.h"
 #include "Folivex/core/RecordViewMessages.h"
@@ -32,5 +33,9 @@ void NotifyRecordsImported(IPluginTask* task) {
   std::int32_t folderId = 0;
   CComPtr<ILIFolder> folder;
   if (task->GetTargetFolder(&folder) == S_OK && folder && FAILED(folder->GetId(&folderId))) folderId = 0;
+  // A whole library's file filed its records all over the library.
+  Variant intoRoot;
+  if (SUCCEEDED(task->GetValue(std::string(TaskValue::kImportedIntoRoot), &intoRoot)))
+    if (const auto root = IntegerOfVariant(intoRoot)) folderId = static_cast<std::int32_t>(*root);
   NotifyRecordsImported(folderId);
 }

@@ -23,5 +23,6 @@ void NotifyRecordsUpdated(const std::vector<std::int32_t>& ids);
 
 void NotifyRecordsImported(std::int32_t folderId);
 // After a task's run: nothing when it stored nothing, else the notice for
-// its target folder.
+// its target folder, or for the root when a whole library's file filed its
+// records into the library's own folders.
 void NotifyRecordsImported(IPluginTask* task);

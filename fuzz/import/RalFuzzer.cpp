@@ -23,15 +23,29 @@ std::vector<std::vector<std::string>> FoldersOf(const ImportRecord& record)
     return folders;
 }
 
-// `renamed`: the writer wrote some folder names under cleaned names (names
-// XML cannot carry), so the paths differ, but no two of them may become one.
-bool SameRecord(const ImportRecord& a, const ImportRecord& b, bool renamed)
+// How the folders of a record written and read again compare.
+enum class Folders {
+    Same,
+    // The writer wrote some folder names under cleaned names (names XML
+    // cannot carry), so the paths differ, but no two of them may become one.
+    Renamed,
+    // Not compared: the writer cut paths deeper than it keeps (two may
+    // become one); a read took its paths from a library's root, which the
+    // written list, naming the records' folders only, may show or not; or
+    // two records share an id (of two "Records" elements), whose folders
+    // the written list, one entry per id, joins.
+    Any,
+};
+
+bool SameRecord(const ImportRecord& a, const ImportRecord& b, Folders folders)
 {
     if (a.type != b.type || a.sourceId != b.sourceId || a.fields.size() != b.fields.size() ||
         a.note.content != b.note.content || a.note.fmtContent != b.note.fmtContent ||
         a.attachments.size() != b.attachments.size())
         return false;
-    if (renamed ? FoldersOf(a).size() != FoldersOf(b).size() : FoldersOf(a) != FoldersOf(b))
+    if (folders == Folders::Same && FoldersOf(a) != FoldersOf(b))
+        return false;
+    if (folders == Folders::Renamed && FoldersOf(a).size() != FoldersOf(b).size())
         return false;
     for (std::size_t i = 0; i < a.fields.size(); ++i)
         if (a.fields[i].column != b.fields[i].column || a.fields[i].value != b.fields[i].value)
@@ -64,14 +78,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FolIO::ImportResult second = FolIO::RalReader().ReadText(written);
     ImportFuzz::Check(!second.Failed(), "written RAL reads again");
     ImportFuzz::Check(second.records.size() == first.records.size(), "written RAL keeps every record");
-    const bool renamed = !writer.RenamedFolders().empty();
-    for (std::size_t i = 0; i < first.records.size(); ++i)
-        ImportFuzz::Check(SameRecord(first.records[i], second.records[i], renamed),
-                          "written RAL reads as the same record");
-    std::set<std::vector<std::string>> folders;
+    const auto fromRoot = [](const FolIO::ImportResult& result) {
+        return !result.rootFolders.empty() ||
+               std::any_of(result.records.begin(), result.records.end(), [](const auto& r) { return r.pathsFromRoot; });
+    };
+    std::set<std::uint32_t> ids;
+    bool sharedId = false;
     for (const ImportRecord& record : first.records)
-        folders.insert(record.folderPaths.begin(), record.folderPaths.end());
-    folders.erase(std::vector<std::string>());
-    ImportFuzz::Check(second.folders.size() == folders.size(), "written RAL keeps every folder apart");
+        sharedId = sharedId || (record.sourceId != 0 && !ids.insert(record.sourceId).second);
+    const Folders folders = writer.DeepFolders() > 0 || fromRoot(first) || fromRoot(second) || sharedId ? Folders::Any
+                            : !writer.RenamedFolders().empty()                               ? Folders::Renamed
+                                                                                             : Folders::Same;
+    for (std::size_t i = 0; i < first.records.size(); ++i)
+        ImportFuzz::Check(SameRecord(first.records[i], second.records[i], folders),
+                          "written RAL reads as the same record");
+    std::set<std::vector<std::string>> paths;
+    for (const ImportRecord& record : first.records)
+        paths.insert(record.folderPaths.begin(), record.folderPaths.end());
+    paths.erase(std::vector<std::string>());
+    if (folders != Folders::Any)
+        ImportFuzz::Check(second.folders.size() == paths.size(), "written RAL keeps every folder apart");
     return 0;
 }

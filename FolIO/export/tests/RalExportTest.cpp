@@ -5,6 +5,8 @@
 #include "FolIO/export/tests/ExportTestFixture.h"
 
 #include "FolIO/export/ExportPluginIds.h"
+#include "FolIO/FolderTree.h"
+#include "FolIO/ISqlDatabase.h"
 #include "FolIO/LiteratureFields.h"
 #include "FolIO/export/RecordSnapshot.h"
 #include "FolIO/import/RalFormat.h"
@@ -217,6 +219,42 @@ TEST_F(RalExportTest, AFileOutsideTheAttachmentFolderLeavesAsItsLinkOnly)
     std::ifstream written(home.Path() / "out.ral", std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(written), {}};
     EXPECT_EQ(bytes.find(secretBytes), std::string::npos) << "the outside file's bytes were written";
+    // The finish notice says how many files stayed out, and why.
+    std::string notes;
+    ASSERT_EQ(Plugin(kRalExportId)->GetExportNotes(&notes), S_OK);
+    EXPECT_NE(notes.find("3个全文或附件的文件存放在附件文件夹之外"), std::string::npos) << notes;
+}
+
+// A library whose folders lie 3,000 levels deep exports its folder list,
+// as the tree describes it (every folder's whole path), cut at the depth an
+// import makes: the file reads back, its records listed at the deepest
+// folder kept, and the finish notice says how many folders lay deeper.
+TEST_F(RalExportTest, ATreeDeeperThanTheLimitIsWrittenDownToItAndSaysSo)
+{
+    // Folder 1000 + n is d<n>, below d<n-1>.
+    CComPtr<IUnknown> connection;
+    ASSERT_EQ(db->GetConnection(&connection), S_OK);
+    SqlConnection(connection.Get())
+        .Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000) "
+                 "INSERT INTO Folder(FOID,Name,ParentID,OrderNum) "
+                 "SELECT 1000+i,'d'||i,CASE i WHEN 1 THEN 1 ELSE 999+i END,1 FROM n");
+    std::string path, description;
+    for (int level = 1; level <= 3000; ++level) {
+        path += "\\d" + std::to_string(level);
+        description += path + ":;";
+    }
+    const std::int32_t liid = Article(4000, "最深");
+    description = "Count=1;" + description.substr(0, description.size() - 1) + std::to_string(liid) + ";";
+    const ImportResult result = ExportAndRead(kExportParamFolder, Variant(std::int32_t{1}), description, false);
+    ASSERT_EQ(result.records.size(), 1u);
+    ASSERT_EQ(result.records.front().folderPaths.size(), 1u);
+    const std::vector<std::string>& kept = result.records.front().folderPaths.front();
+    ASSERT_EQ(kept.size(), static_cast<std::size_t>(kFolderDepthLimit));
+    EXPECT_EQ(kept.back(), "d" + std::to_string(kFolderDepthLimit));
+    EXPECT_EQ(result.folders.size(), static_cast<std::size_t>(kFolderDepthLimit));
+    std::string notes;
+    ASSERT_EQ(Plugin(kRalExportId)->GetExportNotes(&notes), S_OK);
+    EXPECT_NE(notes.find("2900个目录在第100层以下"), std::string::npos) << notes;
 }
 
 } // namespace

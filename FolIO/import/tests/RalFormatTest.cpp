@@ -1,8 +1,10 @@
 #include "FolIO/import/RalFormat.h"
 
+#include "FolIO/FolderTree.h"
 #include "FolIO/LiteratureFields.h"
 #include "FolIO/import/TypeMap.h"
 #include "FolIO/import/tests/ImportTestSupport.h"
+#include "Platform/ComError.h"
 #include "Platform/MemoryStream.h"
 #include "Platform/TextCodec.h"
 
@@ -167,6 +169,84 @@ TEST(RalFormatTest, JournalServiceReplyGoesIntoTheChosenFolder)
     EXPECT_EQ(result.records[0].Get("Author"), "张三;李四");
     EXPECT_EQ(result.records[1].Get("Title"), "乙");
     EXPECT_EQ(WorstLoss(result), ImportLoss::None) << Describe(result);
+}
+
+// A whole library's folder list names the favourites and the recycle bin
+// below the library's root; its paths are then read from the root on (the
+// root's own name goes), so that an import files them into the library's
+// own folders. A list that names them at its top starts below the root.
+TEST(RalFormatTest, AWholeLibrarysFolderListIsReadFromTheLibrarysRoot)
+{
+    using Paths = std::vector<std::vector<std::string>>;
+    const struct {
+        const char* label;
+        std::string pathString;
+        bool fromRoot;
+        Paths folders;
+        Paths recordPaths;
+    } cases[] = {
+        {"a backup of a library", "Count=2;\\我的文献库:;\\我的文献库\\我的题录\\糖尿病:1;\\我的文献库\\收藏夹:1;"
+                                  "\\我的文献库\\回收站:;",
+         true, {{"我的题录", "糖尿病"}, {"收藏夹"}, {"回收站"}}, {{"我的题录", "糖尿病"}, {"收藏夹"}}},
+        {"a list below the root", "Count=2;\\我的题录:1;\\收藏夹:1;\\回收站:;", true,
+         {{"我的题录"}, {"收藏夹"}, {"回收站"}}, {{"我的题录"}, {"收藏夹"}}},
+        {"a folder with a favourites folder of its own", "Count=1;\\课题\\收藏夹:1;\\课题\\其他:;", false,
+         {{"课题", "收藏夹"}, {"课题", "其他"}}, {{"课题", "收藏夹"}}},
+        {"the two under two roots", "Count=1;\\甲\\收藏夹:1;\\乙\\回收站:;", false,
+         {{"甲", "收藏夹"}, {"乙", "回收站"}}, {{"甲", "收藏夹"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ImportResult result = RalReader().ReadText("<RAL><Records pathstring=\"" + c.pathString +
+                                                         "\"><Record ID=\"1\"><Title>甲</Title></Record></Records></RAL>");
+        ASSERT_FALSE(result.Failed()) << Describe(result);
+        ASSERT_EQ(result.records.size(), 1u);
+        EXPECT_EQ(result.records[0].pathsFromRoot, c.fromRoot);
+        EXPECT_EQ(result.records[0].folderPaths, c.recordPaths);
+        EXPECT_EQ(c.fromRoot ? result.rootFolders : result.folders, c.folders);
+        EXPECT_TRUE((c.fromRoot ? result.folders : result.rootFolders).empty());
+    }
+}
+
+// The folder list of a tree 3,000 levels deep, every folder's whole path
+// as the tree writes it: the writer keeps the depth an import makes, listing
+// the records of deeper folders at their ancestor on that level, counts the
+// folders it cut, and asks for a cancel while it works through the list.
+TEST(RalFormatTest, AFolderListDeeperThanTheLimitIsCutAndMayBeCancelled)
+{
+    std::string pathString = "Count=1;", path;
+    for (int level = 1; level <= 3000; ++level) {
+        path += "\\d" + std::to_string(level);
+        pathString += path + (level == 3000 ? ":1;" : ":;");
+    }
+    ImportRecord record;
+    record.type = std::string(kGeneralType);
+    record.fields = {{"Title", "最深"}};
+    record.sourceId = 1;
+    int asked = 0;
+    auto stream = CMemoryStream::Create();
+    RalWriter writer(stream.Get(), pathString, [&] { ++asked; });
+    writer.Write(record);
+    ASSERT_TRUE(writer.Finish());
+    EXPECT_EQ(writer.DeepFolders(), 2900u);
+    EXPECT_GT(asked, 2) << "a cancel is asked for along the list";
+    const auto& bytes = stream->Bytes();
+    const ImportResult result = RalReader().ReadText(std::string(bytes.begin(), bytes.end()));
+    ASSERT_FALSE(result.Failed()) << Describe(result);
+    ASSERT_EQ(result.records.size(), 1u);
+    ASSERT_EQ(result.records[0].folderPaths.size(), 1u);
+    EXPECT_EQ(result.records[0].folderPaths[0].size(), static_cast<std::size_t>(kFolderDepthLimit));
+    EXPECT_EQ(result.records[0].folderPaths[0].back(), "d" + std::to_string(kFolderDepthLimit));
+
+    // A cancel ends the writing where it is asked.
+    asked = 0;
+    EXPECT_THROW(RalWriter(CMemoryStream::Create().Get(), pathString,
+                           [&] {
+                               if (++asked == 2)
+                                   throw CComError(E_ABORT, "导出已取消");
+                           }),
+                 CComError);
+    EXPECT_EQ(asked, 2);
 }
 
 TEST(RalFormatTest, EncodingsOfTextAndFile)

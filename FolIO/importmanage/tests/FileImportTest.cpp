@@ -2,6 +2,7 @@
 
 #include "FolIO/ICollections.h"
 #include "FolIO/ILIRecord.h"
+#include "FolIO/DatabaseFile.h"
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/IdList.h"
 #include "FolIO/import/ImportFilterIds.h"
@@ -9,6 +10,7 @@
 #include "FolIO/importmanage/tests/ImportFixture.h"
 #include "FolIO/plugin/IIORecordset.h"
 #include "FolIO/plugin/TaskValues.h"
+#include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
 #include "Platform/MemoryStream.h"
 #include "SRC/ErrorManager.h"
@@ -507,10 +509,11 @@ TEST_F(ImportFixture, RalFolderNamesTheTreeRefusesAreFiledUnderCleanedNamesAndTo
     // Siblings that clean alike stay apart; a folder below a cleaned one
     // goes below it.
     const std::string ral =
-        "<RAL><Records pathstring=\"Count=5;\\甲&#9;乙:1;\\   :2;\\\u3000:3;\\   \\子:4;\\好:5;\">"
+        "<RAL><Records pathstring=\"Count=7;\\甲&#9;乙:1;\\   :2;\\\u3000:3;\\   \\子:4;\\好:5;\\..:6;\\..\\.:7;\">"
         "<Record ID=\"1\"><Title>一</Title></Record><Record ID=\"2\"><Title>二</Title></Record>"
         "<Record ID=\"3\"><Title>三</Title></Record><Record ID=\"4\"><Title>四</Title></Record>"
-        "<Record ID=\"5\"><Title>五</Title></Record></Records></RAL>";
+        "<Record ID=\"5\"><Title>五</Title></Record><Record ID=\"6\"><Title>六</Title></Record>"
+        "<Record ID=\"7\"><Title>七</Title></Record></Records></RAL>";
     CComPtr<IPluginTask> task = TextTask(kRalFilterId.data(), ral);
     ASSERT_EQ(task->SetTargetFolder(Folder(target)), S_OK);
     ASSERT_EQ(task->Run(kAllRecords), S_FALSE);
@@ -530,6 +533,9 @@ TEST_F(ImportFixture, RalFolderNamesTheTreeRefusesAreFiledUnderCleanedNamesAndTo
         {"未命名目录 (2)", nullptr, {"三"}},
         {"子", "未命名目录", {"四"}},
         {"好", nullptr, {"五"}},
+        // A path reads these as the folder itself and its parent.
+        {"\uFF0E\uFF0E", nullptr, {"六"}},
+        {"\uFF0E", "\uFF0E\uFF0E", {"七"}},
     };
     for (const auto& f : folders) {
         SCOPED_TRACE(f.name);
@@ -538,9 +544,9 @@ TEST_F(ImportFixture, RalFolderNamesTheTreeRefusesAreFiledUnderCleanedNamesAndTo
         ASSERT_GT(id, 0);
         EXPECT_EQ(Titles(id), f.titles);
     }
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Folder WHERE ParentID=" + std::to_string(target)), "4");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Folder WHERE ParentID=" + std::to_string(target)), "5");
     // Each changed name once, as the user can read it; the kept one not.
-    for (const char* told : {"“甲\\t乙”", "“甲 乙”", "“   ”", "“\u3000”", "“未命名目录 (2)”"})
+    for (const char* told : {"“甲\\t乙”", "“甲 乙”", "“   ”", "“\u3000”", "“未命名目录 (2)”", "“..”", "“.”"})
         EXPECT_NE(report.find(told), std::string::npos) << told << "\n" << report;
     EXPECT_EQ(report.find("好"), std::string::npos) << report;
 }
@@ -640,6 +646,191 @@ TEST_F(ImportFixture, ARunnerHearsEachBatchAndItsCancelStoresNothing)
         } else {
             EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Literature WHERE Title='Record 2500'"), "1");
         }
+    }
+}
+
+// A whole library's RAL (a backup of the library, the export of its root)
+// gives the library back into a new one: its folders below the library's
+// own root, and its favourites, recycle bin, 临时题录 and alert folders
+// into the library's own, whichever folder the user chose; never a copy of
+// the library below the chosen folder beside ordinary folders named like
+// the special ones.
+TEST_F(ImportFixture, AWholeLibrarysRalFillsTheLibrarysOwnFolders)
+{
+    // The folders as the library lists them below its root, each with the
+    // records filed there; the root itself lists 七, which it cannot hold.
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"", "7"},           {"\\我的题录", ""},  {"\\我的题录\\糖尿病", "1"}, {"\\我的题录\\糖尿病\\空", ""},
+        {"\\临时题录", "2"}, {"\\网络资料", ""},  {"\\收藏夹", "1"},           {"\\文献速递1", "3"},
+        {"\\回收站", "4"},   {"\\回收站\\旧课题", "5"}, {"\\课题", "6"},
+    };
+    const auto ral = [&](const std::string& root) {
+        std::string paths = "Count=8;";
+        for (const auto& [path, ids] : entries)
+            paths += (root + path).empty() ? "\\:" + ids + ";" : root + path + ":" + ids + ";";
+        std::string text = "<RAL><Records pathstring=\"" + paths + "\">";
+        const char* titles[] = {"一", "二", "三", "四", "五", "六", "七"};
+        for (int i = 0; i < 7; ++i)
+            text += "<Record ID=\"" + std::to_string(i + 1) + "\"><Title>" + titles[i] + "</Title></Record>";
+        return text + "</Records></RAL>";
+    };
+    const struct {
+        const char* label;
+        // The name the file's paths start with: the library's root's, or
+        // none when they start below it.
+        std::string root;
+        std::int32_t target;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"a backup of the library into its root", "\\我的文献库", kRootFolder,
+         {"文件包含整个文献库的目录", "文献库的根目录不存放题录，没有目录的题录已导入“我的题录”"}},
+        {"the same into 我的题录", "\\我的文献库", kDefaultImportFolder,
+         {"文件包含整个文献库的目录", "没有放在所选的目录“我的题录”中"}},
+        {"a list that starts below the root", "", kRootFolder, {"文件包含整个文献库的目录"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        // A new library for each.
+        const std::filesystem::path path = home.Path() / "DB" / ("新库" + std::to_string(n++) + ".fvd");
+        CreateDatabaseFromTemplate((Folivex::Test::BuildProgramFolder() / "NewUserTab.fvt").string(), path.string());
+        CComPtr<IUserTable> library;
+        ASSERT_EQ(CreateInstance(CLSID_UserTable, &library), S_OK);
+        ASSERT_EQ(library->Open(path.string(), ""), S_OK);
+        CComPtr<IUnknown> connection;
+        ASSERT_EQ(library->GetConnection(&connection), S_OK);
+        const SqlConnection sql(connection);
+        const std::string folders = sql.Scalar("SELECT COUNT(*) FROM Folder");
+        CComPtr<IPluginTask> task;
+        ASSERT_EQ(manage->CreateTask(Variant(kRalFilterId.data()), library, &task), S_OK);
+        task->PutValue(std::string(TaskValue::kSourceType), Variant::Integer(VT_INT, kSourceText));
+        task->PutValue(std::string(TaskValue::kContent), Variant(ral(c.root)));
+        CComPtr<ILIFolder> target;
+        ASSERT_EQ(library->GetFolder(c.target, &target), S_OK);
+        ASSERT_EQ(task->SetTargetFolder(target), S_OK) << ErrorManager::GetErrorText();
+        ASSERT_EQ(task->Run(kAllRecords), S_FALSE) << ErrorManager::GetErrorText();
+        const std::string report = ErrorManager::GetErrorText();
+        for (const std::string& told : c.told)
+            EXPECT_NE(report.find(told), std::string::npos) << told << "\n" << report;
+        Variant intoRoot;
+        ASSERT_EQ(task->GetValue(std::string(TaskValue::kImportedIntoRoot), &intoRoot), S_OK);
+        EXPECT_EQ(IntegerOfVariant(intoRoot), std::optional<std::int64_t>(kRootFolder)) << "the tree reads its root again";
+
+        const auto titles = [&](const std::string& folder) {
+            return sql.Scalar("SELECT group_concat(Title, ',') FROM (SELECT Title FROM Literature JOIN FolderNexus "
+                              "USING(LIID) WHERE FOID=(" + folder + ") ORDER BY LIID)");
+        };
+        const auto child = [](const std::string& parent, const std::string& name) {
+            return "SELECT FOID FROM Folder WHERE ParentID=(" + parent + ") AND Name='" + name + "'";
+        };
+        EXPECT_EQ(titles("2"), "七");
+        EXPECT_EQ(titles(child("2", "糖尿病")), "一");
+        EXPECT_EQ(sql.Scalar("SELECT COUNT(*) FROM Folder WHERE FOID=(" + child(child("2", "糖尿病"), "空") + ")"), "1");
+        EXPECT_EQ(titles("3"), "二");
+        EXPECT_EQ(titles(std::to_string(kFavouritesFolder)), "一") << "the favourites are the library's own";
+        EXPECT_EQ(titles(std::to_string(kFirstAlertFolder)), "三");
+        EXPECT_EQ(titles(std::to_string(kRecycleBinFolder)), "四");
+        EXPECT_EQ(titles(child(std::to_string(kRecycleBinFolder), "旧课题")), "五");
+        EXPECT_EQ(titles(child("1", "课题")), "六");
+        EXPECT_EQ(sql.Scalar("SELECT COUNT(*) FROM Folder"), std::to_string(std::stoi(folders) + 4))
+            << "no folder but 糖尿病, 空, 旧课题 and 课题 is new";
+        // The deleted folder goes back to the library's top when restored.
+        CComPtr<ILIFolder> deleted;
+        ASSERT_EQ(library->GetFolder(std::stoi(sql.Scalar(child(std::to_string(kRecycleBinFolder), "旧课题"))), &deleted),
+                  S_OK);
+        ASSERT_EQ(deleted->Restore(), S_OK);
+        EXPECT_EQ(titles(child("1", "旧课题")), "五");
+    }
+}
+
+// The root stands for the whole library only to a RAL file, whose records
+// name their folders; a RIS file's records would have no place in it.
+TEST_F(ImportFixture, OnlyARalImportTakesTheRootAsItsTarget)
+{
+    EXPECT_EQ(Task(Variant(kRalFilterId.data()))->SetTargetFolder(Folder(kRootFolder)), S_OK);
+    EXPECT_EQ(Task(Variant(kRisFilterId.data()))->SetTargetFolder(Folder(kRootFolder)), E_INVALIDARG);
+    TakeErrorInfo();
+    // An ordinary RAL into the root: its folders at the library's top, the
+    // records that name none in 我的题录.
+    CComPtr<IPluginTask> task = TextTask(kRalFilterId.data(), "<RAL><Records pathstring=\"Count=2;\\:1;\\备份夹:2;\">"
+                                                              "<Record ID=\"1\"><Title>一</Title></Record>"
+                                                              "<Record ID=\"2\"><Title>二</Title></Record></Records></RAL>");
+    ASSERT_EQ(task->SetTargetFolder(Folder(kRootFolder)), S_OK);
+    ASSERT_EQ(task->Run(kAllRecords), S_FALSE);
+    EXPECT_NE(ErrorManager::GetErrorText().find("没有目录的题录已导入“我的题录”"), std::string::npos)
+        << ErrorManager::GetErrorText();
+    EXPECT_EQ(Titles(kDefaultImportFolder), std::vector<std::string>{"一"});
+    EXPECT_EQ(Titles(std::stoi(Scalar("SELECT FOID FROM Folder WHERE ParentID=1 AND Name='备份夹'"))),
+              std::vector<std::string>{"二"});
+}
+
+// A RAL whose folder path is 3,000 levels deep: the import makes the
+// folders down to the depth limit, files what lies deeper at the last one
+// and says so.
+TEST_F(ImportFixture, ADeepRalIsImportedDownToTheDepthLimitAndSaysSo)
+{
+    const std::int32_t target = AddFolder(1, "深");
+    std::string deepest, middle;
+    for (int level = 1; level <= 3000; ++level) {
+        deepest += "\\d" + std::to_string(level);
+        if (level == 50)
+            middle = deepest;
+    }
+    const std::string ral = "<RAL><Records pathstring=\"Count=2;" + deepest + ":1;" + middle +
+                            ":2;\"><Record ID=\"1\"><Title>最深</Title></Record>"
+                            "<Record ID=\"2\"><Title>第五十层</Title></Record></Records></RAL>";
+    CComPtr<IPluginTask> task = TextTask(kRalFilterId.data(), ral);
+    ASSERT_EQ(task->SetTargetFolder(Folder(target)), S_OK);
+    ASSERT_EQ(task->Run(kAllRecords), S_FALSE);
+    const std::string report = ErrorManager::GetErrorText();
+    EXPECT_NE(report.find("导入了2条题录"), std::string::npos) << report;
+    // 深 is at level 1: d99 at the limit.
+    EXPECT_NE(report.find("目录“d99”在第100层，它下面的目录超过了层数的限制，没有导入"), std::string::npos) << report;
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Folder WHERE Name GLOB 'd[0-9]*'"), "99");
+    EXPECT_EQ(Titles(std::stoi(Scalar("SELECT FOID FROM Folder WHERE Name='d99'"))), std::vector<std::string>{"最深"});
+    EXPECT_EQ(Titles(std::stoi(Scalar("SELECT FOID FROM Folder WHERE Name='d50'"))),
+              std::vector<std::string>{"第五十层"});
+}
+
+// A file attachment that comes without its file and names none here (one
+// another library kept outside its attachment folder) is no full text with
+// nothing behind it: its place stays as a link, and the answer names it.
+TEST_F(ImportFixture, AnAttachmentWhoseFileDidNotComeIsNamed)
+{
+    const auto here = home.WriteFile("在这里.pdf", "%PDF");
+    const struct {
+        const char* label;
+        const char* tag;
+        std::string link;
+        // The kind and the kept bit the attachment is stored with.
+        const char* stored;
+        bool named;
+    } cases[] = {
+        {"an absolute path with no file", "1", "/nowhere/lose8.pdf", "3 0", true},
+        {"another computer's path", "1", "D:\\papers\\lose8.pdf", "3 0", true},
+        {"a relative path", "2", "../../lose8.pdf", "3 0", true},
+        {"a file: address", "4", "file:///nowhere/lose8.png", "3 0", true},
+        {"a kept file without its bytes", "32769", "lose8.pdf", "1 32768", true},
+        {"a file on this computer", "1", here.string(), "1 0", false},
+        {"a web address", "1", "https://example.org/lose8.pdf", "1 0", false},
+    };
+    std::string ral = "<RAL><Records>";
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string id = std::to_string(++n);
+        ral += "<Record ID=\"" + id + "\"><Title>" + c.label + "</Title><Adjunct Tag=\"" + c.tag + "\"><Title>附件" +
+               id + "</Title><Link>" + c.link + "</Link></Adjunct></Record>";
+    }
+    ral += "</Records></RAL>";
+    CComPtr<IPluginTask> task = TextTask(kRalFilterId.data(), ral);
+    ASSERT_EQ(task->Run(kAllRecords), S_FALSE);
+    const std::string report = ErrorManager::GetErrorText();
+    n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string title = "附件" + std::to_string(++n);
+        EXPECT_EQ(Scalar("SELECT (Tag&15)||' '||(Tag&32768) FROM Adjunct WHERE Title='" + title + "'"), c.stored);
+        EXPECT_EQ(report.find("“" + title + "”的文件没有随题录一起导入") != std::string::npos, c.named) << report;
     }
 }
 

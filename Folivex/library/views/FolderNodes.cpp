@@ -13,13 +13,6 @@ constexpr std::int32_t kFolder4 = 4;
 // id of its own.
 constexpr std::int32_t kStrategyRemembered = 2;
 
-bool IsBelow(ILISpecialFolder* node, std::int32_t ancestorCode) {
-  VARIANT_BOOL below = VARIANT_FALSE;
-  ThrowIfFailed(node->IsChildOf(Variant(static_cast<std::uint32_t>(ancestorCode)), &below),
-                ILISpecialFolder::kIID);
-  return below != VARIANT_FALSE;
-}
-
 // Counts characters, not bytes: the tooltip's limit is in characters.
 std::size_t CharacterCount(const std::string& text) {
   return static_cast<std::size_t>(
@@ -45,7 +38,7 @@ bool IsFolderBelow(ILIFolder* folder, std::int32_t ancestorId) {
   return below != VARIANT_FALSE;
 }
 
-std::unique_ptr<FolderNodeData> MakeFolderNode(CComPtr<ILIFolder> folder) {
+std::unique_ptr<FolderNodeData> MakeFolderNode(CComPtr<ILIFolder> folder, const CFolderNodeList* known) {
   if (!folder) ThrowIfFailed(E_POINTER, "no folder");
   auto node = std::make_unique<FolderNodeData>();
   node->kind = kFolderNode;
@@ -54,8 +47,12 @@ std::unique_ptr<FolderNodeData> MakeFolderNode(CComPtr<ILIFolder> folder) {
   ThrowIfFailed(folder->GetParent(&parent), ILIFolder::kIID);
   if (parent) ThrowIfFailed(parent->GetId(&node->parentId), ILIFolder::kIID);
   node->alert = IsAlertFolderId(node->id);
-  for (std::int32_t alert = kFirstAlertFolder; !node->alert && alert <= kLastAlertFolder; ++alert)
-    node->alert = IsFolderBelow(folder.Get(), alert);
+  const FolderNodeData* parentNode = known && node->parentId != 0 ? known->FindNodeData(node->parentId) : nullptr;
+  if (parentNode && parentNode->IsFolder())
+    node->alert = node->alert || parentNode->alert;
+  else
+    for (std::int32_t alert = kFirstAlertFolder; !node->alert && alert <= kLastAlertFolder; ++alert)
+      node->alert = IsFolderBelow(folder.Get(), alert);
   node->folder = std::move(folder);
   return node;
 }
@@ -233,43 +230,62 @@ bool ShowsSpecialNode(std::int32_t code, const tagFolderDisplay& display) {
 
 FolderNodeData* CFolderNodeList::Add(std::unique_ptr<FolderNodeData> node) {
   nodes_.push_back(std::move(node));
+  Index(nodes_.back().get());
   return nodes_.back().get();
 }
 
+void CFolderNodeList::Index(FolderNodeData* node) {
+  if (node->IsFolder() || node->IsSpecial()) byId_.try_emplace(node->id, node);
+}
+
 FolderNodeData* CFolderNodeList::FindNodeData(std::int32_t id) const {
+  const auto it = byId_.find(id);
+  return it == byId_.end() ? nullptr : it->second;
+}
+
+std::unordered_set<const FolderNodeData*> CFolderNodeList::Below(FolderNodeKind kind, std::int32_t id) const {
+  std::unordered_multimap<std::int32_t, const FolderNodeData*> children;
   for (const auto& node : nodes_)
-    if ((node->IsFolder() || node->IsSpecial()) && node->id == id) return node.get();
-  return nullptr;
+    if (node->kind == kind && (node->IsFolder() || node->IsSpecial())) children.emplace(node->parentId, node.get());
+  std::unordered_set<const FolderNodeData*> below;
+  std::vector<std::int32_t> pending{id};
+  while (!pending.empty()) {
+    const std::int32_t parent = pending.back();
+    pending.pop_back();
+    const auto [first, last] = children.equal_range(parent);
+    for (auto it = first; it != last; ++it)
+      // A damaged file's loop of parents ends where it began.
+      if (below.insert(it->second).second) pending.push_back(it->second->id);
+  }
+  return below;
 }
 
 void CFolderNodeList::RemoveNodeAndBelow(const FolderNodeData* removed) {
   if (!removed || !(removed->IsFolder() || removed->IsSpecial())) return;
-  const FolderNodeKind kind = removed->kind;
-  const std::int32_t id = removed->id;
-  EraseWhere([&](const FolderNodeData& node) {
-    if (&node == removed) return true;
-    if (node.kind != kind) return false;
-    if (node.IsFolder()) return IsFolderBelow(node.folder.Get(), id);
-    return node.IsSpecial() && IsBelow(node.special.Get(), id);
-  });
+  const std::unordered_set<const FolderNodeData*> below = Below(removed->kind, removed->id);
+  EraseWhere([&](const FolderNodeData& node) { return &node == removed || below.contains(&node); });
 }
 
 void CFolderNodeList::RemoveFoldersBelow(std::int32_t folderId) {
-  EraseWhere([&](const FolderNodeData& node) { return node.IsFolder() && IsFolderBelow(node.folder.Get(), folderId); });
+  std::unordered_set<const FolderNodeData*> below = Below(kFolderNode, folderId);
+  below.erase(FindNodeData(folderId));
+  EraseWhere([&](const FolderNodeData& node) { return below.contains(&node); });
 }
 
 void CFolderNodeList::RemoveAllBut(const FolderNodeData* kept) {
-  std::erase_if(nodes_, [&](const std::unique_ptr<FolderNodeData>& node) { return node.get() != kept; });
+  EraseWhere([&](const FolderNodeData& node) { return &node != kept; });
 }
 
 void CFolderNodeList::EraseWhere(const std::function<bool(const FolderNodeData&)>& test) {
-  // Every engine question is asked before anything is taken out, so a
-  // failing one leaves the list whole.
+  // Every node is tested before anything is taken out, so a test that
+  // throws leaves the list whole.
   std::vector<bool> erase;
   erase.reserve(nodes_.size());
   for (const auto& node : nodes_) erase.push_back(test(*node));
   std::size_t index = 0;
   std::erase_if(nodes_, [&](const std::unique_ptr<FolderNodeData>&) { return erase[index++]; });
+  byId_.clear();
+  for (const auto& node : nodes_) Index(node.get());
 }
 
 void CFolderNodeList::RemoveStrategies() {

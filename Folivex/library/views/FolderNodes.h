@@ -22,6 +22,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 enum FolderNodeKind : std::int32_t {
@@ -80,8 +82,12 @@ bool IsAlertFolderId(std::int32_t id);
 // Whether the folder lies anywhere below the folder of that id.
 bool IsFolderBelow(ILIFolder* folder, std::int32_t ancestorId);
 
-// The node of a folder (parent id, id, alert mark read from the engine).
-std::unique_ptr<FolderNodeData> MakeFolderNode(CComPtr<ILIFolder> folder);
+class CFolderNodeList;
+// The node of a folder (parent id, id, alert mark). The alert mark is the
+// parent's node's when `known` holds it, so that a tree built from the top
+// reads each folder's parent once; else it is asked of the engine, which
+// walks up the folder's whole path.
+std::unique_ptr<FolderNodeData> MakeFolderNode(CComPtr<ILIFolder> folder, const CFolderNodeList* known = nullptr);
 // The node of a virtual node.
 std::unique_ptr<FolderNodeData> MakeSpecialNode(CComPtr<ILISpecialFolder> node);
 
@@ -131,7 +137,10 @@ std::int32_t SelectionValue(const FolderNodeData& node);
 bool ShowsSpecialNode(std::int32_t code, const tagFolderDisplay& display);
 
 // All nodes of the tree in insertion order; it owns them, the tree's items
-// point into it.
+// point into it. A lookup by id costs the same for any number of nodes, and
+// what lies below a node is found from the nodes' parent ids, without the
+// engine: a tree is built and rebuilt in time that grows with its folders,
+// not with their folders times their depth.
 class CFolderNodeList {
  public:
   FolderNodeData* Add(std::unique_ptr<FolderNodeData> node);
@@ -149,13 +158,21 @@ class CFolderNodeList {
   void RemoveAllBut(const FolderNodeData* kept);
   // Takes out every strategy node (before the strategies are listed anew).
   void RemoveStrategies();
-  void Clear() { nodes_.clear(); }
+  void Clear() {
+    nodes_.clear();
+    byId_.clear();
+  }
 
   std::size_t size() const { return nodes_.size(); }
   const std::vector<std::unique_ptr<FolderNodeData>>& Nodes() const { return nodes_; }
 
  private:
   void EraseWhere(const std::function<bool(const FolderNodeData&)>& test);
+  // The nodes of `kind` below the node of that id, by the parent ids.
+  std::unordered_set<const FolderNodeData*> Below(FolderNodeKind kind, std::int32_t id) const;
+  void Index(FolderNodeData* node);
 
   std::vector<std::unique_ptr<FolderNodeData>> nodes_;
+  // The first folder or virtual node of each id.
+  std::unordered_map<std::int32_t, FolderNodeData*> byId_;
 };

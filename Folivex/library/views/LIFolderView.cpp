@@ -276,10 +276,13 @@ LRESULT CLIFolderView::GetFolderRecordsAndPath(const FolderNodeData* node, ILIRe
 
 // --- nodes -------------------------------------------------------------------
 
-wxTreeItemId CLIFolderView::InsertFolderItem(CComPtr<ILIFolder> folder, const wxTreeItemId& insertAfter) {
-  std::unique_ptr<FolderNodeData> made = MakeFolderNode(std::move(folder));
+wxTreeItemId CLIFolderView::InsertFolderItem(CComPtr<ILIFolder> folder, const wxTreeItemId& insertAfter,
+                                             const wxTreeItemId& knownParent) {
+  std::unique_ptr<FolderNodeData> made = MakeFolderNode(std::move(folder), &nodes_);
   wxTreeItemId parent = GetRootItem();
-  if (made->parentId != 0) {
+  if (knownParent.IsOk()) {
+    parent = knownParent;
+  } else if (made->parentId != 0) {
     CComPtr<IUserTable> database;
     ThrowIfFailed(made->folder->GetDatabase(&database), ILIFolder::kIID);
     parent = ParentItem(database.Get(), made->parentId);
@@ -476,15 +479,16 @@ void CLIFolderView::OnOpenUserTable(IUserTable* database) {
   Refresh();
 }
 
-void CLIFolderView::InsertFolderTree(CComPtr<ILIFolder> folder, const wxTreeItemId& insertAfter) {
+void CLIFolderView::InsertFolderTree(CComPtr<ILIFolder> folder, const wxTreeItemId& insertAfter,
+                                     const wxTreeItemId& parent) {
   std::int32_t id = 0;
   ThrowIfFailed(folder->GetId(&id), ILIFolder::kIID);
   if (id == kRecycleBinFolder && !FolderDisplay().Recycle) return;
-  InsertFolderItem(folder, insertAfter);
-  InsertChildFolders(folder.Get());
+  const wxTreeItemId item = InsertFolderItem(folder, insertAfter, parent);
+  InsertChildFolders(folder.Get(), item);
 }
 
-void CLIFolderView::InsertChildFolders(ILIFolder* folder) {
+void CLIFolderView::InsertChildFolders(ILIFolder* folder, const wxTreeItemId& item) {
   CComPtr<IUnknownCollection> children;
   ThrowIfFailed(folder->GetChildFolders(&children), ILIFolder::kIID);
   // Folders made at the top after it would follow the recycle bin in the
@@ -496,9 +500,9 @@ void CLIFolderView::InsertChildFolders(ILIFolder* folder) {
     if (id == kRecycleBinFolder)
       recycleBin = child;
     else
-      InsertFolderTree(child, wxTreeItemId());
+      InsertFolderTree(child, wxTreeItemId(), item);
   }
-  if (recycleBin) InsertFolderTree(recycleBin, wxTreeItemId());
+  if (recycleBin) InsertFolderTree(recycleBin, wxTreeItemId(), item);
 }
 
 void CLIFolderView::InsertSpecialTree(CComPtr<ILISpecialFolder> node, const wxTreeItemId& insertAfter) {
@@ -587,8 +591,7 @@ void CLIFolderView::ApplyFolderDisplay(const tagFolderDisplay& display) {
         CComPtr<ILIFolder> recycleBin;
         ThrowIfFailed(database->GetFolder(kRecycleBinFolder, &recycleBin), IUserTable::kIID);
         if (recycleBin) {
-          InsertFolderItem(recycleBin, lastFolder());
-          InsertChildFolders(recycleBin.Get());
+          InsertChildFolders(recycleBin.Get(), InsertFolderItem(recycleBin, lastFolder()));
         }
       }
     } else {
@@ -617,7 +620,7 @@ void CLIFolderView::RefreshFolderItem(const wxTreeItemId& item) {
     ThrowIfFailed(folder->GetName(&name), ILIFolder::kIID);
     SetItemText(item, wxString::FromUTF8(name));
   }
-  InsertChildFolders(folder.Get());
+  InsertChildFolders(folder.Get(), item);
   if (root) InsertTopSpecialNodes(CurrentDatabase().Get());
   RefreshNewCounts();
 }

@@ -52,8 +52,10 @@ class CLIFolderView : public CLabelEditTree {
   // --- nodes -----------------------------------------------------------------
 
   // Inserts the item of one folder (not its children) or one virtual node
-  // after `insertAfter`, or last when that is not set.
-  wxTreeItemId InsertFolderItem(CComPtr<ILIFolder> folder, const wxTreeItemId& insertAfter);
+  // after `insertAfter`, or last when that is not set; below `parent` when
+  // the caller knows the parent folder's item, else below the item found.
+  wxTreeItemId InsertFolderItem(CComPtr<ILIFolder> folder, const wxTreeItemId& insertAfter,
+                                const wxTreeItemId& parent = {});
   wxTreeItemId InsertSpecialItem(CComPtr<ILISpecialFolder> node, const wxTreeItemId& insertAfter);
   // An item with its subtree and the nodes of all of them.
   void RemoveNodeItem(const wxTreeItemId& item);
@@ -74,9 +76,12 @@ class CLIFolderView : public CLabelEditTree {
   // --- building ----------------------------------------------------------------
 
   void OnOpenUserTable(IUserTable* database);
-  void InsertFolderTree(CComPtr<ILIFolder> folder, const wxTreeItemId& insertAfter);
+  // A folder's item and its subtree's, each below its parent's item as it
+  // is made: the tree is never searched for a parent on the way.
+  void InsertFolderTree(CComPtr<ILIFolder> folder, const wxTreeItemId& insertAfter, const wxTreeItemId& parent = {});
   void InsertSpecialTree(CComPtr<ILISpecialFolder> node, const wxTreeItemId& insertAfter);
-  void InsertChildFolders(ILIFolder* folder);
+  // The subtrees of a folder's children below its item (found when not given).
+  void InsertChildFolders(ILIFolder* folder, const wxTreeItemId& item = {});
   void InsertTopSpecialNodes(IUserTable* database);
   void ApplyFolderDisplay(const tagFolderDisplay& display);
   // Reads a folder again and rebuilds its item's subtree.

@@ -188,6 +188,9 @@ void CBackupManagerDlg::DownloadImportFile(int row) {
     CComPtr<IFolderChooser> chooser;
     ThrowIfFailed(CreateInstance(CLSID_FolderChooser, &chooser), IFolderChooser::kIID);
     ThrowIfFailed(chooser->SetDatabase(database), IFolderChooser::kIID);
+    // The root takes a whole library's backup as it was, its folders into
+    // the library's own; a backup of a folder goes into the library's top.
+    ThrowIfFailed(chooser->SetOptions(kChooserAllowRoot), IFolderChooser::kIID);
     if (chooser->ShowDialog(Platform::MessageWindow::FromWindow(this)) != S_OK) return;
     CComPtr<ILIFolder> folder;
     ThrowIfFailed(chooser->GetSelectedFolder(&folder), IFolderChooser::kIID);

@@ -3,6 +3,7 @@
 #include "FolIO/IImportManage.h"
 #include "FolIO/ILIFolder.h"
 #include "FolIO/IUserTable.h"
+#include "FolIO/import/ImportFilterIds.h"
 #include "FolIO/plugin/IPluginTask.h"
 #include "FolIO/plugin/TaskValues.h"
 #include "FolIO/ui/IFolderChooser.h"
@@ -12,6 +13,7 @@
 #include "Folivex/ui/MessageBox.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
+#include "Platform/Guid.h"
 #include "Platform/MessageWindow.h"
 #include "Platform/Variant.h"
 #include "SRC/CatchSite.h"
@@ -26,6 +28,9 @@ void CHandedFileImport::ImportHandedFile(const std::string& fileName, std::strin
     CComPtr<IFolderChooser> chooser;
     ThrowIfFailed(CreateInstance(CLSID_FolderChooser, &chooser));
     ThrowIfFailed(chooser->SetDatabase(database));
+    // A RAL file's records name their folders: into the root, a whole
+    // library's file gives them back to the library's own folders.
+    if (SameGuidText(filterId, FolIO::kRalFilterId)) ThrowIfFailed(chooser->SetOptions(kChooserAllowRoot));
     if (chooser->ShowDialog(Platform::MessageWindow::FromWindow(owner_)) != S_OK) return false;
     CComPtr<ILIFolder> folder;
     ThrowIfFailed(chooser->GetSelectedFolder(&folder));

@@ -14,11 +14,11 @@
 #include "Folivex/core/ReloadFactor.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/core/WindowNumbers.h"
+#include "Folivex/library/folders/ImportRun.h"
 #include "Folivex/library/views/FolderNodes.h"
 #include "Folivex/shell/frame/FrameCommandRules.h"
 #include "Folivex/shell/frame/SearchComponents.h"
 #include "Folivex/ui/WaitBox.h"
-#include "Folivex/ui/WaitBoxRunner.h"
 #include "Platform/ClassRegistry.h"
 #include "Platform/ComError.h"
 #include "SRC/CatchSite.h"
@@ -57,18 +57,21 @@ void HandOverTerms(ISearchComponent& component, ISearchTermTarget& target, std::
 }  // namespace
 
 void CMainFrame::OnSpecialImport(const Variant& filterId) {
-  CatchAtSite(CATCH_SITE(this), [&] {
-    CComPtr<IPluginTask> task = CreateImportTask(filterId);
+  CComPtr<IPluginTask> task;
+  const bool ready = CatchAtSite(CATCH_SITE(this), [&] {
+    task = CreateImportTask(filterId);
     const auto* node = reinterpret_cast<const FolderNodeData*>(
         SendMessage(GetRegisteredWindow(WindowNumbers::LIFolderView), LibraryMessages::WM_GET_SELECTED_NODE));
     if (node && node->folder) ThrowIfFailed(task->SetTargetFolder(node->folder));
-    // The engine's import dialog takes over; a cancel, in it or in the wait
-    // box, is no failure. The file is read and stored behind the wait box.
-    const HRESULT ran =
-        task->RunWithWindowWith(kAllRecords, Platform::MessageWindow::FromWindow(this), 0, ImportWaitBox(this));
-    NotifyRecordsImported(task.Get());
-    if (ran != E_ABORT) ThrowIfFailed(ran);
-  });
+    return true;
+  }, false);
+  if (!ready) return;
+  // The engine's import dialog takes over, then the file is read and stored
+  // behind the wait box; the user is told what went in and what did not,
+  // as the import command tells it. A cancel tells nothing.
+  const ImportRun run = RunImportTask(task.Get(), this, this);
+  CatchAtSite(CATCH_SITE(this), [&] { NotifyRecordsImported(task.Get()); });
+  TellImport(run, this);
 }
 
 void CMainFrame::OnSetImportFilter() {

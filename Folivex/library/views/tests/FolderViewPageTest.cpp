@@ -7,6 +7,7 @@
 
 #include "Folivex/core/RecordsUpdated.h"
 #include "Folivex/core/WindowNumbers.h"
+#include "Folivex/library/views/LIFolderView.h"
 
 #include <wx/frame.h>
 
@@ -213,6 +214,40 @@ TEST_F(FolderViewPage, AFolderThatIsGoneLeavesTheRootSelected) {
   ASSERT_TRUE(DispatchUntil([&] { return tree->GetShownItem().IsOk(); }));
   EXPECT_EQ(tree->GetShownItem(), Item(1));
   EXPECT_EQ(SelectedId(), 1);
+}
+
+// A tree 3,000 levels deep is built and built again after an import: every
+// folder below its parent, a folder below an alert folder marked from its
+// parent's node, and the rebuilt subtree whole, with no node left over.
+TEST_F(FolderViewPage, ATreeThousandsOfLevelsDeepIsBuiltAndRebuilt) {
+  // Folder 1000 + n is d<n>, below d<n-1>, below folder 2; 5001 and 5002 lie
+  // below the alert folder 7.
+  Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000) "
+          "INSERT INTO Folder(FOID,Name,ParentID,OrderNum) SELECT 1000+i,'d'||i,CASE i WHEN 1 THEN 2 ELSE 999+i END,1 "
+          "FROM n");
+  Execute("INSERT INTO Folder(FOID,Name,ParentID,OrderNum) VALUES(5001,'速递下',7,1),(5002,'再下一层',5001,1)");
+  ShowPage();
+  ASSERT_TRUE(DispatchUntil([&] { return tree->GetShownItem().IsOk(); }));
+  const auto expectWhole = [&] {
+    for (const std::int32_t id : {1001, 2000, 4000}) {
+      const FolderNodeData* node = tree->FindNodeData(id);
+      ASSERT_NE(node, nullptr) << id;
+      ASSERT_TRUE(node->item) << id;
+      EXPECT_EQ(tree->GetItemParent(wxTreeItemId(node->item)), wxTreeItemId(tree->FindNodeData(node->parentId)->item))
+          << id;
+      EXPECT_FALSE(node->alert) << id;
+    }
+    EXPECT_EQ(tree->GetItemText(wxTreeItemId(tree->FindNodeData(4000)->item)).utf8_string(), "d3000");
+    ASSERT_NE(tree->FindNodeData(5002), nullptr);
+    EXPECT_TRUE(tree->FindNodeData(5002)->alert) << "below an alert folder";
+  };
+  expectWhole();
+  const std::size_t items = tree->GetCount();
+
+  AddRecords(4000, 1);
+  NotifyRecordsImported(2);
+  expectWhole();
+  EXPECT_EQ(tree->GetCount(), items);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "FolIO/ILIFolder.h"
+#include "FolIO/ILIRecord.h"
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/ITemplates.h"
 #include "FolIO/export/RecordSnapshot.h"
@@ -383,6 +384,81 @@ TEST_F(BackupTasksTest, FoldersWithNamesTheTreeRefusesAndAMissingFileComeBackWho
   ASSERT_EQ(other->GetConnection(&connection), S_OK);
   EXPECT_EQ(SqlConnection(connection.Get()).Scalar("SELECT Link || ' ' || (Tag & 32768) FROM Adjunct WHERE Title = '缺失'"),
             "缺失.pdf 32768");
+}
+
+// The folders of a library below its root, each with the titles of its
+// records: "path=title,title | ...", in path order.
+std::string TreeOf(IUserTable* database) {
+  CComPtr<IUnknown> connection;
+  EXPECT_EQ(database->GetConnection(&connection), S_OK);
+  return SqlConnection(connection.Get())
+      .Scalar("WITH RECURSIVE t(id, path) AS (SELECT FOID, Name FROM Folder WHERE ParentID = 1 UNION ALL "
+              "SELECT f.FOID, t.path || '\\' || f.Name FROM Folder f JOIN t ON f.ParentID = t.id) "
+              "SELECT group_concat(row, ' | ') FROM (SELECT t.path || '=' || ifnull((SELECT group_concat(Title) FROM "
+              "(SELECT Title FROM Literature JOIN FolderNexus USING(LIID) WHERE FOID = t.id ORDER BY Title)), '') "
+              "AS row FROM t ORDER BY t.path)");
+}
+
+// A backup of the whole library, restored into a new library's root, gives
+// the same tree back: the folders below the root as they were, the
+// favourites in the new library's 收藏夹, 临时题录 and the alert folders
+// theirs, a folder deleted into the recycle bin in its recycle bin. No copy
+// of the library is nested below a folder, no ordinary folder is named like
+// a special one. The upload's notice says that the full text kept outside
+// the attachment folder stayed out, and why.
+TEST_F(BackupTasksTest, AWholeLibrarysBackupGivesTheLibraryBackIntoANewOne) {
+  const std::int32_t diabetes = AddFolder(2, "糖尿病");
+  AddFolder(diabetes, "空");
+  const std::int32_t top = AddFolder(1, "课题");
+  const std::int32_t old = AddFolder(2, "旧课题");
+  const std::int32_t first = NewRecord(diabetes, "甲");
+  ASSERT_EQ(Record(first)->AddToFolder(Folder(kFavouritesFolder)), S_OK);
+  NewRecord(3, "乙");
+  NewRecord(kFirstAlertFolder, "丙");
+  NewRecord(top, "丁");
+  NewRecord(old, "戊");
+  ASSERT_EQ(Folder(old)->Delete(VARIANT_TRUE), S_OK);
+  const std::filesystem::path outside = home.Path() / "papers" / "外面的全文.pdf";
+  std::filesystem::create_directories(outside.parent_path());
+  std::ofstream(outside, std::ios::binary) << "%PDF";
+  CComPtr<ILIAdjunct> linked;
+  ASSERT_EQ(Record(first)->AddAdjunct("外面的全文", Variant(outside.string()), {}, kAdjunctFullText, &linked), S_OK);
+
+  // As the backup dialog asks the tree for the whole library.
+  std::string text;
+  int count = 0;
+  AppendFolderRecordPaths("", Folder(kRootFolder).Get(), text, count);
+  const auto upload = Upload(kRootFolder);
+  upload->scope = kBackupDatabase;
+  upload->fullTextFlag = 1;
+  upload->folderDescription = "Count=" + std::to_string(count) + ";" + text;
+  ASSERT_EQ(RunBackupUpload(*upload), 0) << upload->GetError();
+  EXPECT_NE(upload->GetNotes().find("1个全文或附件的文件存放在附件文件夹之外"), std::string::npos) << upload->GetNotes();
+
+  const std::filesystem::path path = home.Path() / "DB" / "新库.fvd";
+  FolIO::Test::MakeTemplateDatabase(path);
+  CComPtr<IUserTable> other = NewDatabaseObject();
+  ASSERT_EQ(other->Open(path.string(), ""), S_OK);
+  const auto restore = Restore(other, kRootFolder, service_.Backups().at(0).id);
+  ASSERT_EQ(RunBackupRestore(*restore), 0) << restore->GetError();
+  EXPECT_EQ(restore->importedCount, 4);
+  EXPECT_EQ(restore->folderId, static_cast<std::uint32_t>(kRootFolder)) << "the tree is read again from its root";
+  EXPECT_NE(restore->GetNotes().find("文件包含整个文献库的目录"), std::string::npos) << restore->GetNotes();
+
+  // What lies in the recycle bin is no part of the library's records: the
+  // deleted folder comes back without its record.
+  std::string want = TreeOf(db);
+  const std::string binned = "回收站\\旧课题=戊";
+  ASSERT_NE(want.find(binned), std::string::npos) << want;
+  want.replace(want.find(binned), binned.size(), "回收站\\旧课题=");
+  EXPECT_EQ(TreeOf(other), want);
+  CComPtr<IUnknown> connection;
+  ASSERT_EQ(other->GetConnection(&connection), S_OK);
+  EXPECT_EQ(SqlConnection(connection.Get())
+                .Scalar("SELECT Title FROM Literature JOIN FolderNexus USING(LIID) WHERE FOID = " +
+                        std::to_string(kFavouritesFolder)),
+            "甲")
+      << "the favourites are the new library's own";
 }
 
 TEST_F(BackupTasksTest, SelectedRecordsAreUploaded) {

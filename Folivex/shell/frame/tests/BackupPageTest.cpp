@@ -16,8 +16,11 @@
 
 #include "FolIO/ISqlDatabase.h"
 #include "FolIO/ui/FolderChooserDlg.h"
+#include "Folivex/core/LibraryMessages.h"
 #include "Folivex/core/MainFrameServices.h"
+#include "Folivex/core/RecordsUpdated.h"
 #include "Folivex/core/WindowNumbers.h"
+#include "Folivex/library/views/LIFolderView.h"
 #include "Folivex/library/views/tests/LibraryViewsFixture.h"
 #include "Folivex/services/account/ServiceAccountDlg.h"
 #include "Folivex/core/SysManager.h"
@@ -32,6 +35,7 @@
 #include "SRC/BackgroundTasks.h"
 #include "SRC/TraceLogHolder.h"
 #include "Folivex/ui/MessageBox.h"
+#include "tests/support/FindDescendant.h"
 #include "tests/support/ModalWatchdog.h"
 
 namespace {
@@ -283,6 +287,66 @@ TEST_F(BackupPageTest, TheListDeletesOneBackupAndRestoresTheOtherIntoAChosenFold
   EXPECT_EQ(tip.Count(), 1);
   EXPECT_EQ(Count(target), "3");
   EXPECT_FALSE(mainFrame->GetTasks().HasBackupThread());
+  CloseNotices();
+}
+
+// A backup of the whole library is restored into the library's root, which
+// the chooser offers: the folders come back below the library's own root,
+// the favourites into its 收藏夹, and the tree shows them at once; no copy
+// of the root and no ordinary folder named like a special one is made.
+TEST_F(BackupPageTest, AWholeLibrarysBackupIsRestoredIntoTheLibrarysRoot) {
+  Folivex::Test::ModalWatchdog watchdog;
+  const std::int32_t diabetes = AddFolder(2, "糖尿病");
+  const LibraryViewsTest::Ids records = AddRecords(diabetes, 2);
+  Execute("INSERT INTO FolderNexus(FOID,LIID) VALUES(5," + std::to_string(records[0]) + ")");
+  // The whole library as the backup dialog asks the tree for it.
+  const std::filesystem::path ral = home.Path() / "library.ral";
+  BackupUploadRequest exported;
+  exported.scope = kBackupDatabase;
+  exported.folderId = kRootFolder;
+  exported.database = db;
+  exported.exportManage = GetSysManager()->m_pExportManage;
+  ASSERT_EQ(SendMessage(GetRegisteredWindow(WindowNumbers::LIFolderView), LibraryMessages::WM_GET_FOLDER_INFO,
+                        kRootFolder, reinterpret_cast<LPARAM>(&exported.folderDescription)),
+            0);
+  ASSERT_EQ(ExportBackupData(ral.string(), &exported), 2);
+  // The library emptied, as a new one is.
+  Execute("DELETE FROM FolderNexus");
+  Execute("DELETE FROM Literature");
+  Execute("DELETE FROM Folder WHERE FOID=" + std::to_string(diabetes));
+  NotifyRecordsImported(kRootFolder);
+  service.AddBackup({0, "整个文献库", "", Folivex::Test::ReadBytes(ral)});
+
+  auto account = Account();
+  OnModal<FolIO::FolderChooserDlg> chooser([](FolIO::FolderChooserDlg& dialog) {
+    SaveScreenshot(&dialog, "backup-restore-into-root.png");
+    LibraryViewsTest::PickChooserFolder(dialog, "我的文献库");
+  });
+  OnModal<CBackupManagerDlg> list([&](CBackupManagerDlg& dialog) {
+    ASSERT_TRUE(DispatchUntil([&] { return dialog.IsListFetched(); }));
+    dialog.GetReport()->Select(0);
+    Press(&dialog, CBackupManagerDlg::kDownloadId);
+  });
+  OnModal<CWorkTipBox> tip([](CWorkTipBox& box) { box.EndModal(wxID_OK); });
+  ASSERT_TRUE(Ribbon(CommandIds::kBackupList));
+  ASSERT_TRUE(DispatchUntil([&] { return !mainFrame->GetTasks().HasBackupThread() && NoticeShown(); }));
+  EXPECT_EQ(chooser.Count(), 1);
+
+  CComPtr<IUnknown> connection;
+  ASSERT_EQ(db->GetConnection(&connection), S_OK);
+  const SqlConnection sql(connection.Get());
+  const std::string restored = sql.Scalar("SELECT FOID FROM Folder WHERE ParentID=2 AND Name='糖尿病'");
+  ASSERT_FALSE(restored.empty()) << "糖尿病 is back below 我的题录";
+  EXPECT_EQ(Count(std::stoi(restored)), "2");
+  EXPECT_EQ(Count(kFavouritesFolder), "1") << "the favourite is in the library's own 收藏夹";
+  for (const char* name : {"我的文献库", "我的题录", "收藏夹", "回收站", "临时题录", "文献速递1"})
+    EXPECT_EQ(sql.Scalar("SELECT COUNT(*) FROM Folder WHERE Name=?", {Variant(std::string(name))}), "1") << name;
+  // The tree read itself again from the root.
+  auto* tree = Folivex::Test::FindDescendant<CLIFolderView>(mainFrame);
+  ASSERT_TRUE(tree);
+  const FolderNodeData* shown = tree->FindNodeData(std::stoi(restored));
+  ASSERT_TRUE(shown && shown->item);
+  EXPECT_EQ(tree->GetItemParent(wxTreeItemId(shown->item)), tree->FindItemByIdFromRoot(2));
   CloseNotices();
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "FolIO/ISqlDatabase.h"
 #include "FolIO/IdList.h"
 #include "FolIO/import/ImportFilterIds.h"
 #include "FolIO/ui/FolderChooserDlg.h"
@@ -121,6 +122,26 @@ TEST_F(HandedFileImportTest, TheUserIsToldWhatTheImportOfAHandedFileDid) {
     db->GetNamedValue("LastImportIDs", &stored);
     EXPECT_EQ(stored == before ? 0 : FolIO::ParseIdList(stored).size(), c.stored);
   }
+}
+
+// A RAL file handed over may go into the library's root, which the chooser
+// offers for it: its folders come to the library's top.
+TEST_F(HandedFileImportTest, AHandedRalFileMayGoIntoTheRoot) {
+  InstallImportManage();
+  home.WriteFile("交来的.ral", "<RAL><Records pathstring=\"Count=1;\\交来的文件夹:1;\">"
+                               "<Record ID=\"1\"><Title>交来的一篇</Title></Record></Records></RAL>");
+  OnModal<FolIO::FolderChooserDlg> chooser(
+      [](FolIO::FolderChooserDlg& dialog) { Folivex::Test::PickChooserFolder(dialog, "我的文献库"); });
+  Answers answers;
+  CHandedFileImport(frame).ImportHandedFile((home.Path() / "交来的.ral").string(), FolIO::kRalFilterId);
+  ASSERT_EQ(chooser.Count(), 1);
+  EXPECT_EQ(answers.texts, std::vector<std::string>{"导入已经完成，本次一共导入1条题录。"});
+  CComPtr<IUnknown> connection;
+  ASSERT_EQ(db->GetConnection(&connection), S_OK);
+  EXPECT_EQ(SqlConnection(connection.Get())
+                .Scalar("SELECT Title FROM Literature JOIN FolderNexus USING(LIID) JOIN Folder USING(FOID) "
+                        "WHERE Folder.Name='交来的文件夹' AND Folder.ParentID=1"),
+            "交来的一篇");
 }
 
 }  // namespace

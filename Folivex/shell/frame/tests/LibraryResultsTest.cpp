@@ -166,10 +166,11 @@ class LibraryResultsTest : public Folivex::Test::AppStartFixture {
     return path;
   }
 
-  // Imports `file` through the ribbon's "更多导入" and its dialog; the
-  // program's boxes are written down (and pictured once) and closed.
+  // Imports `file` through the ribbon's "更多导入" (or `command`) and its
+  // dialog; the program's boxes are written down (and pictured once) and
+  // closed.
   std::vector<ShownBox> ImportThroughTheRibbon(CMainFrame* frame, const std::filesystem::path& file,
-                                               const char* screenshot) {
+                                               const char* screenshot, int command = ListCommandIds::kImport) {
     std::vector<ShownBox> boxes;
     OnModal<FolIO::ImportSourceDlg> source([&](FolIO::ImportSourceDlg& dialog) {
       auto* path = dynamic_cast<wxTextCtrl*>(dialog.FindWindow("path"));
@@ -188,7 +189,7 @@ class LibraryResultsTest : public Folivex::Test::AppStartFixture {
       Folivex::Test::SaveWindowScreenshot(&box, screenshot);
       box.EndModal(IDOK);
     });
-    EXPECT_TRUE(frame->ExecuteCommand(ListCommandIds::kImport));
+    EXPECT_TRUE(frame->ExecuteCommand(command));
     EXPECT_TRUE(Folivex::Test::DispatchQueued());
     EXPECT_EQ(source.Count(), 1) << "the import dialog did not come";
     return boxes;
@@ -249,6 +250,50 @@ TEST_F(LibraryResultsTest, AnImportListsSelectsAndReportsWhatItStored) {
   EXPECT_NE(refused[0].text.find("没有导入任何题录"), std::string::npos) << refused[0].text;
   EXPECT_EQ(refused[0].text.find("Exception"), std::string::npos) << refused[0].text;
   EXPECT_EQ(list->GetItemCount(), before + 3);
+  Close();
+  EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
+}
+
+// RAL导入 of a whole library's RAL says what it did, as the import command
+// does: the records it stored, the library's own folders it filed them in,
+// and the attachment whose file did not come, by name. The tree shows the
+// folders at once.
+TEST_F(LibraryResultsTest, RalImportSaysWhatItDidAndNamesAFileThatDidNotCome) {
+  ASSERT_TRUE(manager_.IsRunning()) << manager_.Error();
+  CMainFrame* frame = Start();
+  ASSERT_TRUE(frame) << "the start failed";
+  CLIFolderView* tree = FolderTree(frame);
+  ASSERT_TRUE(tree);
+  // "JVBERi0xLjQK" is "%PDF-1.4\n", "iVBORw0KGgo=" a PNG's first bytes.
+  const auto ral = WriteFile(
+      "library.ral",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<RAL><Records pathstring=\"Count=4;\\我的文献库:;"
+      "\\我的文献库\\我的题录:;\\我的文献库\\我的题录\\糖尿病:1,2;\\我的文献库\\收藏夹:1;"
+      "\\我的文献库\\回收站:;\\我的文献库\\临时题录:3;\">\n"
+      "<Record ID=\"1\"><Title>Insulin pumps</Title><Note><Content>读过</Content></Note>"
+      "<Adjunct Tag=\"32769\"><Title>pumps.pdf</Title><Link>pumps.pdf</Link><Data>JVBERi0xLjQK</Data></Adjunct>"
+      "<Adjunct Tag=\"32772\"><Title>figure.png</Title><Link>figure.png</Link><Data>iVBORw0KGgo=</Data></Adjunct>"
+      "</Record>\n"
+      "<Record ID=\"2\"><Title>Metformin</Title>"
+      "<Adjunct Tag=\"1\"><Title>lose8.pdf</Title><Link>C:\\Users\\wang\\lose8.pdf</Link></Adjunct></Record>\n"
+      "<Record ID=\"3\"><Title>Screening</Title></Record>\n</Records></RAL>\n");
+  const std::vector<ShownBox> boxes = ImportThroughTheRibbon(frame, ral, "ral-import-result.png", CommandIds::kImportRal);
+  ASSERT_EQ(boxes.size(), 1u) << "one result box";
+  EXPECT_EQ(boxes[0].caption, "导入");
+  for (const char* said : {"导入了3条题录", "附件“lose8.pdf”的文件没有随题录一起导入", "文件包含整个文献库的目录"})
+    EXPECT_NE(boxes[0].text.find(said), std::string::npos) << said << "\n" << boxes[0].text;
+
+  CComPtr<IUnknown> connection;
+  ASSERT_EQ(GetSysManager()->GetDatabase()->GetConnection(&connection), S_OK);
+  const CComPtr<ISqlDatabase> sql = connection.QueryInterface<ISqlDatabase>();
+  ASSERT_TRUE(sql);
+  std::string diabetes;
+  ASSERT_EQ(sql->ExecuteScalar("SELECT FOID FROM Folder WHERE ParentID=2 AND Name='糖尿病'", &diabetes), S_OK);
+  ASSERT_FALSE(diabetes.empty()) << "糖尿病 below the library's own 我的题录";
+  ASSERT_TRUE(WaitFor([&] { return tree->FindNodeData(std::stoi(diabetes)) != nullptr; }, "the tree shows 糖尿病"));
+  std::string favourite;
+  ASSERT_EQ(sql->ExecuteScalar("SELECT Title FROM Literature JOIN FolderNexus USING(LIID) WHERE FOID=5", &favourite), S_OK);
+  EXPECT_EQ(favourite, "Insulin pumps");
   Close();
   EXPECT_FALSE(watchdog_.Fired()) << "a dialog stood in the way";
 }
