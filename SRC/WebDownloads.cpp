@@ -98,12 +98,13 @@ std::string PageOf(WebKitWebView* view) {
   return uri ? uri : "";
 }
 
-// A box over the view's window, once the browser's signal has returned.
+// A box over the view's window, once the browser's signal has returned; over
+// the program's main window when the view has gone meanwhile.
 void Tell(wxWindow* view, const std::string& text, const char* caption, long icon) {
   wxWeakRef<wxWindow> owner(view);
   wxTheApp->CallAfter([owner, text, caption, icon] {
-    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK | icon,
-                 owner ? wxGetTopLevelParent(owner.get()) : nullptr);
+    wxWindow* over = owner ? wxGetTopLevelParent(owner.get()) : wxTheApp->GetTopWindow();
+    wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(caption), wxOK | icon, over);
   });
 }
 
@@ -177,7 +178,7 @@ bool ChooseTarget(int id) {
   std::filesystem::path folder = DownloadsFolder();
   std::string name = job->name;
   for (;;) {
-    wxWindow* owner = job->view ? wxGetTopLevelParent(job->view.get()) : nullptr;
+    wxWindow* owner = job->view ? wxGetTopLevelParent(job->view.get()) : wxTheApp->GetTopWindow();
     wxFileDialog chooser(owner, wxString::FromUTF8("另存为"), wxString::FromUTF8(folder.string()),
                          wxString::FromUTF8(name), wxString::FromUTF8("所有文件(*.*)|*"),
                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
