@@ -407,7 +407,10 @@ TEST_F(WebDownloadsTest, ADeviceNameTheUserTypesIsRefusedAndTheChooserAsksAgain)
   ASSERT_TRUE(ShowPage("<a id='link' href=\"" + FileLink("/files/typed", "attachment; filename=\"Heart.pdf\"") +
                        "\" style='font-size:40px'>下载全文</a>"));
   ASSERT_TRUE(Click("link"));
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(chosen_ / "Heart.pdf"); }, "the file saved under the second name"));
+  // The engine makes the chosen file at once and moves the data into it at
+  // the end: the download's finish is what the test waits for.
+  ASSERT_TRUE(
+      WaitForLog("saved download of " + server_.BaseUrl() + "/files/typed as " + (chosen_ / "Heart.pdf").string()));
   EXPECT_EQ(user.boxes, std::vector<std::string>{"“PRN.pdf”是系统保留的设备名，不能用作文件名，请另选一个文件名。"});
   ASSERT_EQ(user.proposals.size(), 2u);
   EXPECT_EQ(user.proposals[1].folder, chosen_.string());
