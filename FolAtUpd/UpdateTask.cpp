@@ -354,6 +354,12 @@ HRESULT CUpdateTask::put_Initiative(VARIANT_BOOL initiative) {
 
 HRESULT CUpdateTask::QueryFinished(VARIANT_BOOL* finished) { return get_IsFinish(finished); }
 
+HRESULT CUpdateTask::QueryEndTold(VARIANT_BOOL* told) {
+  if (!told) return E_POINTER;
+  *told = endTold_ ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
 HRESULT CUpdateTask::MarkWaiting() {
   waiting_ = true;
   CUpdateManager* owner;
@@ -466,6 +472,7 @@ HRESULT CUpdateTask::RunTask() {
   try {
     if (IntegerField(kState) == 0) return S_OK;
     const RunStart start = ReadRunStart();
+    endTold_ = false;
     running_ = true;
     abandoned_ = false;
     taken_ = true;
@@ -503,6 +510,9 @@ HRESULT CUpdateTask::RunTask() {
       plugin_ = nullptr;
     }
     work.reset();
+    // A client may ask for the next run on hearing this, before the runner
+    // has let go of this one.
+    endTold_ = true;
     owner->Events().Fire_TaskChangeState(entry.Get(), this, emFinish);
   }
   return clause != 0 ? ReportComMethodFailure(TASK_SITE, errorText, clause) : result;

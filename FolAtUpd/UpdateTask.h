@@ -56,7 +56,7 @@ struct ITaskCalls : ITask {
   virtual HRESULT StopRun() = 0;
 };
 
-class CUpdateTask final : public CComObjectRoot<IUpdateTaskCalls, ITaskCalls, ISupportErrorInfo> {
+class CUpdateTask final : public CComObjectRoot<IUpdateTaskCalls, ITaskCalls, ITaskRunEnd, ISupportErrorInfo> {
  public:
   CUpdateTask() = default;
 
@@ -119,6 +119,9 @@ class CUpdateTask final : public CComObjectRoot<IUpdateTaskCalls, ITaskCalls, IS
   // ITask
   HRESULT QueryFinished(VARIANT_BOOL* finished) override;
   HRESULT MarkWaiting() override;
+
+  // ITaskRunEnd
+  HRESULT QueryEndTold(VARIANT_BOOL* told) override;
 
   // ISupportErrorInfo: S_OK for IUpdateTask.
   HRESULT InterfaceSupportsErrorInfo(const IID& iid) override;
@@ -184,6 +187,8 @@ class CUpdateTask final : public CComObjectRoot<IUpdateTaskCalls, ITaskCalls, IS
 
   std::atomic<bool> running_{false};
   std::atomic<bool> finished_{false};
+  // From just before a run fires its end until the next run starts.
+  std::atomic<bool> endTold_{false};
   std::atomic<bool> stopRequested_{false};
   std::atomic<bool> waiting_{false};
   std::atomic<bool> taken_{false};

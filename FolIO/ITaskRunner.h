@@ -23,6 +23,17 @@ struct ITask : IUnknown {
     virtual HRESULT MarkWaiting() = 0;
 };
 
+// A task that can tell whether its run has told its end already (its last
+// event is out and only the return is left), whether the run ended well or
+// not. A task asked for again in that moment, by a client that starts the
+// next run when it hears the end, runs once more instead of being taken for
+// the run under way. Tasks without it are asked QueryFinished instead.
+struct ITaskRunEnd : IUnknown {
+    static constexpr IID kIID = GuidLiteral("{37B214F0-B029-43D7-8598-B7224C60AB5C}");
+
+    virtual HRESULT QueryEndTold(VARIANT_BOOL* told) = 0;
+};
+
 struct ITaskManager : IUnknown {
     static constexpr IID kIID = GuidLiteral("{D87F2D3E-D80B-41BA-9750-CF816CEB83D6}");
 

@@ -17,6 +17,17 @@ bool CTaskQueue::IsQueued(ITask* task) const {
   return std::any_of(queue_.begin(), queue_.end(), [&](const CComPtr<ITask>& queued) { return queued.Get() == task; });
 }
 
+bool CTaskQueue::HasToldItsEnd(ITask* task) {
+  VARIANT_BOOL told = VARIANT_FALSE;
+  CComPtr<ITaskRunEnd> end;
+  if (SUCCEEDED(task->QueryInterface(ITaskRunEnd::kIID, reinterpret_cast<void**>(&end))) && end) {
+    if (FAILED(end->QueryEndTold(&told))) return false;
+  } else if (FAILED(task->QueryFinished(&told))) {
+    return false;
+  }
+  return told != VARIANT_FALSE;
+}
+
 HRESULT CTaskQueue::Add(ITask* const* tasks, std::int32_t count) {
   if (count < 0) return E_INVALIDARG;
   if (!tasks && count > 0) return E_POINTER;
@@ -32,11 +43,10 @@ HRESULT CTaskQueue::Add(ITask* const* tasks, std::int32_t count) {
       if (!task || IsQueued(task)) continue;
       if (IsTaskRunning(task)) {
         // A task asked for while it runs is running already; but one whose
-        // run has told its end (a client that starts the next run on that
-        // finish) runs once more after it, on this worker or the next
-        // free one, instead of being dropped unsaid.
-        VARIANT_BOOL finished = VARIANT_FALSE;
-        if (FAILED(task->QueryFinished(&finished)) || finished == VARIANT_FALSE) continue;
+        // run has told its end, well or not (a client that starts the next
+        // run on that end), runs once more after it, on this worker or the
+        // next free one, instead of being dropped unsaid.
+        if (!HasToldItsEnd(task)) continue;
         queue_.emplace_back(task);
         continue;
       }

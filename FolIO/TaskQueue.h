@@ -23,6 +23,7 @@ class CTaskQueue final : public CTaskRunner<ITaskQueue> {
   void Work() override;
   // Under lock_.
   bool IsQueued(ITask* task) const;
+  static bool HasToldItsEnd(ITask* task);
 
   std::deque<CComPtr<ITask>> queue_;
 };

@@ -127,6 +127,43 @@ class CListSource final : public CComObjectRoot<ITaskManager> {
   std::vector<CComPtr<ITask>> tasks_;
 };
 
+// A run that fails: it tells its end (ITaskRunEnd, never QueryFinished)
+// and then holds until released.
+class CFailingRun final : public CComObjectRoot<ITask, ITaskRunEnd> {
+ public:
+  CFailingRun(Journal& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+
+  HRESULT Start() override {
+    std::unique_lock guard(journal_.lock);
+    journal_.started.push_back(name_);
+    ++journal_.running;
+    endTold_ = true;
+    journal_.changed.notify_all();
+    journal_.changed.wait(guard, [&] { return journal_.released; });
+    --journal_.running;
+    journal_.ended.push_back(name_);
+    journal_.changed.notify_all();
+    return E_FAIL;
+  }
+  HRESULT Stop() override { return S_OK; }
+  HRESULT QueryFinished(VARIANT_BOOL* finished) override {
+    *finished = VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT QueryEndTold(VARIANT_BOOL* told) override {
+    std::lock_guard guard(journal_.lock);
+    *told = endTold_ ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT MarkWaiting() override { return S_OK; }
+  bool EndTold() const { return endTold_; }
+
+ private:
+  Journal& journal_;
+  std::string name_;
+  bool endTold_ = false;
+};
+
 CComPtr<ITask> MakeTask(Journal& journal, const std::string& name, Behaviour behaviour = Behaviour::Quick) {
   return CComPtr<ITask>(MakeComObject<CJournalTask>(journal, name, behaviour).Get());
 }
@@ -209,21 +246,26 @@ TEST(TaskQueueTest, RunsInOrderMarksWaitingTasksAndSkipsATaskQueuedTwice) {
   EXPECT_EQ(StateOf(queue.Get()), 0);
 }
 
-// A client that starts the next run when it hears a run's finish asks while
-// the task still ends its run: the request runs after it, never dropped.
-TEST(TaskQueueTest, ATaskAskedForAfterItsFinishWasToldRunsAgain) {
-  Journal journal;
-  const auto queue = MakeComObject<CTaskQueue>();
-  ASSERT_EQ(queue->Start(), S_OK);
-  const auto a = MakeComObject<CJournalTask>(journal, "a", Behaviour::FinishThenHold);
-  ITask* const once[] = {a.Get()};
-  ASSERT_EQ(queue->Add(once, 1), S_OK);
-  ASSERT_TRUE(journal.WaitFor([&] { return journal.running == 1 && a->Finished(); }));
-  ASSERT_EQ(queue->Add(once, 1), S_OK);
-  journal.Release();
-  ASSERT_TRUE(journal.WaitFor([&] { return journal.ended.size() == 2; })) << journal.ended.size() << " runs";
-  queue->Stop();
-  EXPECT_EQ(journal.started, (std::vector<std::string>{"a", "a"}));
+// A client that starts the next run when it hears a run's end asks while
+// the task still ends its run: the request runs after it, never dropped,
+// whether the run ended well (QueryFinished) or failed (ITaskRunEnd).
+TEST(TaskQueueTest, ATaskAskedForAfterItsEndWasToldRunsAgain) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "a failed run" : "a finished run");
+    Journal journal;
+    const auto queue = MakeComObject<CTaskQueue>();
+    ASSERT_EQ(queue->Start(), S_OK);
+    const auto finishing = MakeComObject<CJournalTask>(journal, "a", Behaviour::FinishThenHold);
+    const auto failing = MakeComObject<CFailingRun>(journal, "a");
+    ITask* const once[] = {fails ? static_cast<ITask*>(failing.Get()) : finishing.Get()};
+    ASSERT_EQ(queue->Add(once, 1), S_OK);
+    ASSERT_TRUE(journal.WaitFor([&] { return journal.running == 1 && (fails ? failing->EndTold() : finishing->Finished()); }));
+    ASSERT_EQ(queue->Add(once, 1), S_OK);
+    journal.Release();
+    ASSERT_TRUE(journal.WaitFor([&] { return journal.ended.size() == 2; })) << journal.ended.size() << " runs";
+    queue->Stop();
+    EXPECT_EQ(journal.started, (std::vector<std::string>{"a", "a"}));
+  }
 }
 
 TEST(TaskQueueTest, SuspendHoldsTheTakingRemoveDropsQueuedTasksResumeGoesOn) {
