@@ -33,9 +33,12 @@ void NotifyRecordsImported(IPluginTask* task) {
   std::int32_t folderId = 0;
   CComPtr<ILIFolder> folder;
   if (task->GetTargetFolder(&folder) == S_OK && folder && FAILED(folder->GetId(&folderId))) folderId = 0;
-  // A whole library's file filed its records all over the library.
+  NotifyRecordsImported(ImportedIntoRoot(task).value_or(folderId));
+}
+
+std::optional<std::int32_t> ImportedIntoRoot(IPluginTask* task) {
   Variant intoRoot;
-  if (SUCCEEDED(task->GetValue(std::string(TaskValue::kImportedIntoRoot), &intoRoot)))
-    if (const auto root = IntegerOfVariant(intoRoot)) folderId = static_cast<std::int32_t>(*root);
-  NotifyRecordsImported(folderId);
+  if (!task || FAILED(task->GetValue(std::string(TaskValue::kImportedIntoRoot), &intoRoot))) return std::nullopt;
+  if (const auto root = IntegerOfVariant(intoRoot)) return static_cast<std::int32_t>(*root);
+  return std::nullopt;
 }

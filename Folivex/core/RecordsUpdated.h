@@ -15,6 +15,7 @@
 // wParam 0 and the folder id (0: not known) as lParam.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct IPluginTask;
@@ -22,6 +23,10 @@ struct IPluginTask;
 void NotifyRecordsUpdated(const std::vector<std::int32_t>& ids);
 
 void NotifyRecordsImported(std::int32_t folderId);
+// The root's id when the task's last import filed a whole library's file
+// into the library's own folders, its records lying all over the library
+// and not only below the target; nothing after any other import.
+std::optional<std::int32_t> ImportedIntoRoot(IPluginTask* task);
 // After a task's run: nothing when it stored nothing, else the notice for
 // its target folder, or for the root when a whole library's file filed its
 // records into the library's own folders.

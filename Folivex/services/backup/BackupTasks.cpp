@@ -10,7 +10,7 @@
 #include "FolIO/import/ImportFilterIds.h"
 #include "FolIO/import/RalFormat.h"
 #include "FolIO/plugin/IPluginTask.h"
-#include "FolIO/plugin/TaskValues.h"
+#include "Folivex/core/RecordsUpdated.h"
 #include "Platform/ComError.h"
 #include "SRC/BackgroundTasks.h"
 #include "SRC/CatchSite.h"
@@ -226,10 +226,7 @@ int RunBackupRestore(BackupDownloadRequest& request) {
     request.importedCount = count;
     // A whole library's backup filed its records all over the library: the
     // tree is read again from its root.
-    Variant intoRoot;
-    if (SUCCEEDED(task->GetValue(std::string(TaskValue::kImportedIntoRoot), &intoRoot)) &&
-        IntegerOfVariant(intoRoot))
-      request.folderId = static_cast<std::uint32_t>(*IntegerOfVariant(intoRoot));
+    if (const auto root = ImportedIntoRoot(task.Get())) request.folderId = static_cast<std::uint32_t>(*root);
     return 0;
   } catch (...) {
     TRACE_LOG(TraceLevel::Error, "从服务器下载备份文件时产生异常(%s)", CaughtText(std::current_exception()).c_str());
