@@ -2,6 +2,7 @@
 
 #include "FolIO/plugin/IPluginTask.h"
 #include "FolIO/plugin/TaskValues.h"
+#include "Folivex/core/RecordsUpdated.h"
 #include "Folivex/library/folders/ImportReport.h"
 #include "Folivex/ui/MessageBox.h"
 #include "Folivex/ui/WaitBoxRunner.h"
@@ -33,4 +34,10 @@ void TellImport(const ImportRun& run, wxWindow* owner) {
   if (const std::optional<ImportReport> report = DescribeImport(run.ran, run.imported, run.engineText))
     ShowMessageBox({}, report->text, {}, owner, kImportReportCaption,
                    MB_OK | (report->warning ? MB_ICONWARNING : MB_ICONINFORMATION));
+}
+
+void RunAndTellImport(IPluginTask* task, wxWindow* owner, wxWindow* waitOwner) {
+  const ImportRun run = RunImportTask(task, owner, waitOwner);
+  CatchAtSite(CATCH_SITE(owner), [&] { NotifyRecordsImported(task); });
+  TellImport(run, owner);
 }

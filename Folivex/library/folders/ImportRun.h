@@ -27,3 +27,7 @@ ImportRun RunImportTask(IPluginTask* task, wxWindow* owner, wxWindow* waitOwner)
 // The answer in the import's own box; nothing for an import the user
 // cancelled.
 void TellImport(const ImportRun& run, wxWindow* owner);
+// RunImportTask, then the notice that records were stored (the folder tree
+// and the list show them), then TellImport over `owner`: the road of an
+// import that starts outside the folder tree.
+void RunAndTellImport(IPluginTask* task, wxWindow* owner, wxWindow* waitOwner);

@@ -7,7 +7,6 @@
 #include "FolIO/plugin/IPluginTask.h"
 #include "FolIO/plugin/TaskValues.h"
 #include "FolIO/ui/IFolderChooser.h"
-#include "Folivex/core/RecordsUpdated.h"
 #include "Folivex/core/SysManager.h"
 #include "Folivex/library/folders/ImportRun.h"
 #include "Folivex/ui/MessageBox.h"
@@ -47,9 +46,7 @@ void CHandedFileImport::ImportHandedFile(const std::string& fileName, std::strin
   if (!ready) return;
   // The import command's own road: the running count with 取消, then the
   // answer, a cut file's account included.
-  const ImportRun run = RunImportTask(task.Get(), owner_, owner_);
-  CatchAtSite(CATCH_SITE(owner_), [&] { NotifyRecordsImported(task.Get()); });
-  TellImport(run, owner_);
+  RunAndTellImport(task.Get(), owner_, owner_);
 }
 
 void CHandedFileImport::RefuseHandedFile(const std::string& message) {

@@ -69,9 +69,7 @@ void CMainFrame::OnSpecialImport(const Variant& filterId) {
   // The engine's import dialog takes over, then the file is read and stored
   // behind the wait box; the user is told what went in and what did not,
   // as the import command tells it. A cancel tells nothing.
-  const ImportRun run = RunImportTask(task.Get(), this, this);
-  CatchAtSite(CATCH_SITE(this), [&] { NotifyRecordsImported(task.Get()); });
-  TellImport(run, this);
+  RunAndTellImport(task.Get(), this, this);
 }
 
 void CMainFrame::OnSetImportFilter() {
