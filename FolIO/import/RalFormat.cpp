@@ -683,7 +683,7 @@ RalWriter::RalWriter(IStream* stream, std::string_view pathString, const std::fu
     writer_.Create();
     attributes_.Create();
     if (!writer_.StartDocument(stream, "UTF-8"))
-        throw CComError(E_FAIL, "The RAL document could not be started.");
+        throw CComError(E_FAIL, "无法开始写入RAL文件");
     writer_.StartElement("RAL");
     if (!pathString.empty())
         attributes_.AddAttribute("pathstring",
