@@ -215,10 +215,14 @@ LRESULT CLIReportWnd::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnTabSelect(static_cast<int>(wParam));
       return 0;
     case WM_LIST_COUNT_CHANGED:
-      // A refresh of a load that a newer one replaced brings nothing.
-      if (wParam != GetLoadGeneration()) return 0;
-      OnChangeCount();
-      if (lParam == 1) SelectPendingRows();
+      // The sort's worker holds the rows: the change waits for its end, so
+      // that this thread never waits for them while the wait box is due.
+      if (sorting_) {
+        const bool selectPending = lParam == 1 || (heldCountChange_ && heldCountChange_->second);
+        heldCountChange_.emplace(wParam, selectPending);
+        return 0;
+      }
+      OnCountChanged(wParam, lParam == 1);
       return 0;
     case WM_RECORD_SAVED:
       OnUpdateRecord(wParam == 1, static_cast<std::int32_t>(lParam));
@@ -331,6 +335,13 @@ LRESULT CLIReportWnd::OnShowReocrd(const ListShowRequest* request) {
     CatchAtSite(CATCH_SITE(this),
                 [&] { ShowSortColumn(RestoreFolderSort(*this, context->database.Get(), request->nodeCode)); });
   return 1;
+}
+
+void CLIReportWnd::OnCountChanged(WPARAM generation, bool selectPending) {
+  // A refresh of a load that a newer one replaced brings nothing.
+  if (generation != GetLoadGeneration()) return;
+  OnChangeCount();
+  if (selectPending) SelectPendingRows();
 }
 
 void CLIReportWnd::OnChangeCount() {

@@ -31,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CPrintHtmlCtrl;
@@ -90,6 +91,9 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   // The message handlers other windows reach by number.
   LRESULT OnShowReocrd(const ListShowRequest* request);
   void OnChangeCount();
+  // WM_LIST_COUNT_CHANGED of load `generation`; `selectPending` after its
+  // last rows.
+  void OnCountChanged(WPARAM generation, bool selectPending);
   void OnTabSelect(int category);
   void OnUpdateRecord(bool wasNew, std::int32_t liid);
   void SelectRecord(std::int32_t liid, bool show);
@@ -299,6 +303,9 @@ class CLIReportWnd : public CReportControl, public CLIRecords {
   std::int32_t refocusAfterSort_ = -1;
   // A sort holds the record set on its worker: the rows are not asked for.
   bool sorting_ = false;
+  // A load's count change that came during a sort, taken up after it (its
+  // generation and whether it asks for the pending selection).
+  std::optional<std::pair<WPARAM, bool>> heldCountChange_;
   // The snapshot the states are read from; dropped when a command runs.
   std::optional<ListStateSnapshot> snapshot_;
   // The state generation the snapshot was taken in

@@ -374,6 +374,7 @@ void CLIReportWnd::SortWaiting(const std::function<void()>& sort) {
     });
   }
   AfterSort();
+  if (const auto held = std::exchange(heldCountChange_, std::nullopt)) OnCountChanged(held->first, held->second);
   wait.Close();
 }
 

@@ -479,6 +479,10 @@ TEST_F(LIReportWndTest, ALongSortShowsTheWaitBoxUntilTheSortedRowsAreListed) {
   ASSERT_TRUE(WaitForList());
   ASSERT_EQ(list->GetItemCount(), kRecords);
 
+  // The load's last count change may still be on its way when the user
+  // clicks: it waits for the sort instead of for the rows.
+  PostMessage(GetRegisteredWindow(WindowNumbers::LIReportWnd), WM_LIST_COUNT_CHANGED,
+              static_cast<WPARAM>(list->GetLoadGeneration()), 1);
   Folivex::Test::FirstWaitBox box(*frame);
   bool sortHeldUntilTheBox = false;
   CLIReportWnd::SetSortHook([&, came = box.came] {
